@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QObject;
+
+namespace CustomControls {
+
+// The one face every register-bound widget shows the applet framework: its
+// binding text, its value as a double (or bytes), and its activation signal.
+// Widgets derive from their Qt class first and from this interface second;
+// they are always destroyed through their Qt base, hence the protected,
+// non-virtual destructor.
+class UniversalControl
+{
+public:
+    enum Type {
+        TypeCheckBox = 1,
+        TypePushButton = 2,
+        TypeSpinBox = 3,        // also the progress bar
+        TypeLineEdit = 4,
+        TypeRealEdit = 5,
+        TypeComboBox = 6,
+        TypeButtonBox = 7,
+        TypeSwitch = 8,
+        TypeDial = 10,
+        TypeSlider = 11,
+        TypeRadioButton = 12,
+    };
+
+    // Which part of the binding text bindingName() returns.
+    enum BindingPart { RangePart = 0, NamePart = 1, FullText = 2 };
+
+    virtual bool isEditable() const = 0;
+    virtual void setEditable(bool editable) = 0;
+    virtual void setValue(double value) = 0;
+    virtual double value() const = 0;
+    virtual QString bindingName(int part) = 0;
+    virtual bool connectActivated(const char *slot, QObject *receiver) = 0;
+    virtual void disconnectActivated() = 0;
+    virtual void setToolTip(const QString &tip) = 0;
+    virtual void setText(const QString &text) = 0;
+    virtual QString text() const = 0;
+    virtual QString toolTip() const = 0;
+    virtual void setOptions(const QString &) {}
+    virtual void setRange(double, double) {}
+    virtual QByteArray data() const { return {}; }
+    virtual void setData(const QByteArray &) {}
+    virtual void setup() {}
+
+    int controlType() const { return m_controlType; }
+    void setControlType(int type) { m_controlType = type; }
+    bool isSignalConnected() const { return m_connected; }
+
+    // Splits "OBJ.NAME[RANGE]", "NAME(ARG)" and the like into its parts;
+    // outputs that are null or not assigned keep their value.
+    static void parseName(const QString &text, QString *objectPart, QString *namePart,
+                          QString *rangePart);
+    // "leREG00L517_9_0" -> "REG00L517[9:0]", "leCLKFreq1L552" -> "CLKFreq1L552".
+    static QString objectNameToField(const QString &objectName);
+
+protected:
+    UniversalControl() = default;
+    ~UniversalControl() = default;
+    UniversalControl(const UniversalControl &) = delete;
+    UniversalControl &operator=(const UniversalControl &) = delete;
+
+    int m_controlType = 0;
+    bool m_connected = false;       // set by connectActivated, never cleared
+    bool m_bindingParsed = false;
+    QString m_fullBinding;
+    QString m_namePart;
+    QString m_rangePart;
+};
+
+} // namespace CustomControls
