@@ -1,0 +1,214 @@
+#include "board/Bootloader.h"
+
+#include "board/FlashRecord.h"
+
+#include "ui_Bootloader.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+
+#include <exception>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcFirmware, "lumatrix.firmware")
+
+namespace {
+
+// The board picture; drawn here when the resources carry no photo of the board.
+QPixmap boardPicture()
+{
+    QPixmap photo(QStringLiteral(":/cvmcu.png"));
+    if (!photo.isNull())
+        return photo;
+    QPixmap pix(100, 120);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x0b, 0x3d, 0x1c), 2));
+    p.setBrush(QColor(0x1f, 0x7a, 0x3a));
+    p.drawRoundedRect(QRectF(4, 4, 92, 112), 6, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xc8, 0xa0, 0x3c)); // pins of the MCU
+    for (int i = 0; i < 6; ++i) {
+        p.drawRect(QRectF(34 + i * 6, 34, 3, 6));
+        p.drawRect(QRectF(34 + i * 6, 72, 3, 6));
+        p.drawRect(QRectF(28, 40 + i * 6, 6, 3));
+        p.drawRect(QRectF(66, 40 + i * 6, 6, 3));
+    }
+    p.setBrush(QColor(0x20, 0x20, 0x20));
+    p.drawRect(QRectF(34, 40, 32, 32));
+    p.setBrush(QColor(0xb0, 0xb0, 0xb8)); // USB socket
+    p.drawRect(QRectF(38, 98, 24, 14));
+    p.setBrush(QColor(0x10, 0x10, 0x10)); // headers of the daughter boards
+    p.drawRect(QRectF(10, 12, 8, 60));
+    p.drawRect(QRectF(82, 12, 8, 60));
+    return pix;
+}
+
+} // namespace
+
+Bootloader::Bootloader(QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::Bootloader>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(518, 163);
+    ui->lbPicture->setPixmap(boardPicture());
+    ui->pbDefault->setEnabled(QFile::exists(QString::fromLatin1(BuiltInImage)));
+    ui->pbFlash->setEnabled(false);
+    ui->progressBar->setValue(0);
+
+    connect(ui->pbLoadHex, &QPushButton::clicked, this, &Bootloader::slot_pbLoadHex_clicked);
+    connect(ui->pbFlash, &QPushButton::clicked, this, &Bootloader::slot_pbFlash_clicked);
+    connect(ui->pbDefault, &QPushButton::clicked, this, &Bootloader::slot_pbDefault_clicked);
+    connect(ui->pbRestart, &QPushButton::clicked, this, &Bootloader::slot_pbRestart_clicked);
+    connect(ui->cbVersionIgnore, &QCheckBox::clicked, this,
+            &Bootloader::slot_cbVersionIgnore_clicked);
+}
+
+Bootloader::~Bootloader() = default;
+
+void Bootloader::setLink(FlashWriter::Transaction transaction, std::function<void()> restart)
+{
+    m_transaction = std::move(transaction);
+    m_restart = std::move(restart);
+}
+
+void Bootloader::setIgnoreVersion(bool ignore, std::function<void(bool)> store)
+{
+    ui->cbVersionIgnore->setChecked(ignore);
+    m_storeIgnoreVersion = std::move(store);
+}
+
+void Bootloader::appendMessage(const QString& html)
+{
+    ui->teMessages->appendHtml(html);
+}
+
+void Bootloader::warn(const QString& title, const QString& text)
+{
+    QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+}
+
+void Bootloader::setBusy(bool busy)
+{
+    // While records go out, pending events are processed: no second load, flash or
+    // restart may start in between.
+    ui->pbLoadHex->setEnabled(!busy);
+    ui->pbDefault->setEnabled(!busy && QFile::exists(QString::fromLatin1(BuiltInImage)));
+    ui->pbFlash->setEnabled(!busy && !m_image.isEmpty());
+    ui->pbRestart->setEnabled(!busy);
+}
+
+bool Bootloader::loadHex(const QString& fileName)
+{
+    m_image.clear();
+    hexText.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui->pbFlash->setEnabled(false);
+        appendMessage(QStringLiteral("<font color=red>Cannot read</font> %1")
+                          .arg(fileName.toHtmlEscaped()));
+        return false;
+    }
+    hexText = file.readAll();
+    QString fault;
+    if (!m_image.loadHex(hexText, FlashRecord::MaxImageSize, &fault)) {
+        qCWarning(lcFirmware) << fileName << fault;
+        ui->pbFlash->setEnabled(false);
+        appendMessage(QStringLiteral("<font color=red>%1</font> %2")
+                          .arg(fault.toHtmlEscaped(), fileName.toHtmlEscaped()));
+        warn(tr("Error"), tr("bad HEX file format!"));
+        return false;
+    }
+    appendMessage(QStringLiteral("File loaded ::<font color=blue>%1</font>")
+                      .arg(fileName.toHtmlEscaped()));
+    ui->pbFlash->setEnabled(true);
+    ui->progressBar->setValue(0);
+    return true;
+}
+
+void Bootloader::slot_pbLoadHex_clicked()
+{
+    const QString fileName = QFileDialog::getOpenFileName(
+        nullptr, tr("Spec path"), QStringLiteral("Firmware"), tr("Files (*.hex)"));
+    // A cancelled dialog keeps the image that is loaded.
+    if (!fileName.isEmpty())
+        loadHex(fileName);
+}
+
+void Bootloader::slot_pbDefault_clicked()
+{
+    loadHex(QString::fromLatin1(BuiltInImage));
+}
+
+void Bootloader::slot_pbFlash_clicked()
+{
+    if (m_image.isEmpty())
+        return;
+    if (!m_transaction) {
+        warn(QString(), tr("CVMCU board is not connected!"));
+        return;
+    }
+    closingRecord = FlashRecord::closingLine();
+    appendMessage(tr("Flash..."));
+    setBusy(true);
+    FlashWriter writer(m_transaction, [this](int done, int total) {
+        ui->progressBar->setMaximum(qMax(total, 1));
+        ui->progressBar->setValue(done);
+        QApplication::processEvents();
+    });
+    FlashWriter::Result result;
+    try {
+        result = writer.write(m_image.data());
+    } catch (const std::exception& e) {
+        qCWarning(lcFirmware) << "update failed:" << e.what();
+        setBusy(false);
+        warn(QString(), tr("CVMCU board is not connected!"));
+        return;
+    } catch (...) {
+        setBusy(false);
+        warn(QString(), tr("CVMCU board is not connected!"));
+        return;
+    }
+    setBusy(false);
+    if (result != FlashWriter::Result::Finished) {
+        if (result == FlashWriter::Result::RecordFailed)
+            qCWarning(lcFirmware) << "record" << writer.failedRecord() << "refused";
+        else
+            qCWarning(lcFirmware) << "closing record refused";
+        appendMessage(QStringLiteral("<font color=red> Error</font>"));
+        warn(QString(), tr("Some error during sending appears"));
+        return;
+    }
+    ui->progressBar->setValue(ui->progressBar->maximum());
+    ui->teMessages->appendPlainText(tr("Finished.\n Please restart MCU! it can take up to 10 seconds "));
+}
+
+void Bootloader::slot_pbRestart_clicked()
+{
+    if (!m_restart) {
+        warn(QString(), tr("CVMCU board is not connected!"));
+        return;
+    }
+    appendMessage(tr("Restarting..."));
+    QApplication::processEvents();
+    m_restart();
+    appendMessage(tr("Done!"));
+}
+
+void Bootloader::slot_cbVersionIgnore_clicked()
+{
+    const bool ignore = ui->cbVersionIgnore->isChecked();
+    if (m_storeIgnoreVersion)
+        m_storeIgnoreVersion(ignore);
+    appendMessage(tr("Compatibility checking is %1")
+                      .arg(ignore ? QStringLiteral("DISABLED") : QStringLiteral("ENABLED")));
+}

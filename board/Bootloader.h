@@ -1,0 +1,58 @@
+#pragma once
+
+#include "board/FirmwareImage.h"
+#include "board/FlashWriter.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class Bootloader;
+}
+
+// The firmware-update window: loads an Intel HEX file, writes it into the board's
+// flash record by record, restarts the board, and keeps the "ignore incompatible
+// firmware" option. The board link and the option store are handed in by the owner,
+// so the window works with any link (the real board, a test double).
+class Bootloader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* BuiltInImage = ":/project/firmware.hex";
+
+    explicit Bootloader(QWidget* parent = nullptr);
+    ~Bootloader() override;
+
+    // `transaction` carries one line to the board and back; `restart` resets the board.
+    void setLink(FlashWriter::Transaction transaction, std::function<void()> restart);
+    // Shows the current value of the option and stores every change the user makes.
+    void setIgnoreVersion(bool ignore, std::function<void(bool)> store);
+
+    // Replaces the image with the file's contents; false when the file was refused.
+    bool loadHex(const QString& fileName);
+    int imageSize() const { return m_image.size(); }
+
+private slots:
+    void slot_pbLoadHex_clicked();
+    void slot_pbFlash_clicked();
+    void slot_pbDefault_clicked();
+    void slot_pbRestart_clicked();
+    void slot_cbVersionIgnore_clicked();
+
+private:
+    void appendMessage(const QString& html);
+    void setBusy(bool busy);
+    static void warn(const QString& title, const QString& text);
+
+    std::unique_ptr<Ui::Bootloader> ui;
+    QByteArray closingRecord;
+    FirmwareImage m_image;
+    QByteArray hexText;
+    FlashWriter::Transaction m_transaction;
+    std::function<void()> m_restart;
+    std::function<void(bool)> m_storeIgnoreVersion;
+};
