@@ -1,0 +1,201 @@
+#include "board/Bootloader.h"
+#include "board/FlashRecord.h"
+
+#include "HexText.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace HexText;
+
+namespace {
+
+// Answers every message box that comes up and keeps its title and text.
+class BoxAnswerer : public QObject
+{
+public:
+    QStringList seen;
+
+    BoxAnswerer()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box && box->isVisible()) {
+                    seen.append(box->windowTitle() + "|" + box->text());
+                    box->done(QMessageBox::Ok);
+                }
+            }
+        });
+        m_timer.start(5);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class tst_Bootloader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void window();
+    void loadAndFlash();
+    void refusedFileKeepsFlashDisabled();
+    void failedRecordStopsUpdate_data();
+    void failedRecordStopsUpdate();
+    void noLink();
+    void restart();
+    void versionBox();
+
+private:
+    QString writeFile(const QString& name, const QByteArray& text);
+    QString messages() const { return m_window->findChild<QPlainTextEdit*>("teMessages")->toPlainText(); }
+    QPushButton* button(const char* name) const { return m_window->findChild<QPushButton*>(name); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Bootloader> m_window;
+    QList<QByteArray> m_lines;
+    QMap<int, QByteArray> m_replies;
+};
+
+QString tst_Bootloader::writeFile(const QString& name, const QByteArray& text)
+{
+    QFile f(m_dir.filePath(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        qFatal("cannot write test file");
+    return f.fileName();
+}
+
+void tst_Bootloader::init()
+{
+    m_lines.clear();
+    m_replies.clear();
+    m_window = std::make_unique<Bootloader>();
+    m_window->setLink(
+        [this](const QByteArray& line, QByteArray* reply) {
+            const int i = int(m_lines.size());
+            m_lines.append(line);
+            *reply = m_replies.value(i, "flash:ok");
+            return true;
+        },
+        [this] { m_lines.append("<reset>"); });
+}
+
+void tst_Bootloader::window()
+{
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("FIRMWARE Update"));
+    QCOMPARE(m_window->size(), QSize(518, 163));
+    QCOMPARE(m_window->windowModality(), Qt::ApplicationModal);
+    QVERIFY(!button("pbFlash")->isEnabled());
+    // No built-in image in this build's resources.
+    QVERIFY(!button("pbDefault")->isEnabled());
+}
+
+void tst_Bootloader::loadAndFlash()
+{
+    BoxAnswerer boxes;
+    const QString file = writeFile("fw.hex", image(0x00450000, pattern(300)));
+    QVERIFY(m_window->loadHex(file));
+    QCOMPARE(m_window->imageSize(), 300);
+    QVERIFY(button("pbFlash")->isEnabled());
+    QVERIFY(messages().contains("File loaded ::" + file));
+
+    button("pbFlash")->click();
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(m_lines.size(), 3);
+    QCOMPARE(m_lines[0], FlashRecord::line(0x80050000, pattern(256)));
+    QCOMPARE(m_lines[1], FlashRecord::line(0x80050100, pattern(300).mid(256)));
+    QCOMPARE(m_lines[2], FlashRecord::closingLine());
+    auto* bar = m_window->findChild<QProgressBar*>("progressBar");
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(messages().contains("Flash..."));
+    QVERIFY(messages().endsWith("Finished.\n Please restart MCU! it can take up to 10 seconds "));
+    QVERIFY(button("pbFlash")->isEnabled());
+}
+
+void tst_Bootloader::refusedFileKeepsFlashDisabled()
+{
+    BoxAnswerer boxes;
+    QVERIFY(m_window->loadHex(writeFile("good.hex", image(0, pattern(64)))));
+    QByteArray bad = image(0, pattern(64));
+    bad.replace(":10001000", ":10001001"); // address changed, checksum not
+    QVERIFY(!m_window->loadHex(writeFile("bad.hex", bad)));
+    QCOMPARE(boxes.seen, QStringList{"Error|bad HEX file format!"});
+    QVERIFY(!button("pbFlash")->isEnabled());
+    QCOMPARE(m_window->imageSize(), 0);
+    QVERIFY(messages().contains("checksum error"));
+
+    button("pbFlash")->click();
+    QVERIFY(m_lines.isEmpty());
+
+    QVERIFY(!m_window->loadHex(m_dir.filePath("missing.hex")));
+    QVERIFY(!button("pbFlash")->isEnabled());
+}
+
+void tst_Bootloader::failedRecordStopsUpdate_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("second record") << 1 << 2;
+    QTest::newRow("short last record") << 2 << 3;
+    QTest::newRow("closing record") << 3 << 4;
+}
+
+void tst_Bootloader::failedRecordStopsUpdate()
+{
+    QFETCH(int, failing);
+    QFETCH(int, sent);
+    BoxAnswerer boxes;
+    QVERIFY(m_window->loadHex(writeFile("fw.hex", image(0, pattern(600)))));
+    m_replies[failing] = "flash:err";
+    button("pbFlash")->click();
+    QCOMPARE(m_lines.size(), sent);
+    QCOMPARE(m_lines.contains(FlashRecord::closingLine()), failing == 3);
+    QCOMPARE(boxes.seen, QStringList{"|Some error during sending appears"});
+    QVERIFY(messages().endsWith("Error"));
+    QVERIFY(!messages().contains("Finished."));
+}
+
+void tst_Bootloader::noLink()
+{
+    BoxAnswerer boxes;
+    Bootloader window;
+    QVERIFY(window.loadHex(writeFile("fw.hex", image(0, pattern(10)))));
+    window.findChild<QPushButton*>("pbFlash")->click();
+    QCOMPARE(boxes.seen, QStringList{"|CVMCU board is not connected!"});
+}
+
+void tst_Bootloader::restart()
+{
+    button("pbRestart")->click();
+    QCOMPARE(m_lines, QList<QByteArray>{"<reset>"});
+    QCOMPARE(messages(), QStringLiteral("Restarting...\nDone!"));
+}
+
+void tst_Bootloader::versionBox()
+{
+    QList<bool> stored;
+    m_window->setIgnoreVersion(false, [&](bool ignore) { stored.append(ignore); });
+    auto* box = m_window->findChild<QCheckBox*>("cbVersionIgnore");
+    box->click();
+    box->click();
+    QCOMPARE(stored, (QList<bool>{true, false}));
+    QCOMPARE(messages(),
+             QStringLiteral("Compatibility checking is DISABLED\nCompatibility checking is ENABLED"));
+
+    m_window->setIgnoreVersion(true, {});
+    QVERIFY(box->isChecked());
+}
+
+QTEST_MAIN(tst_Bootloader)
+#include "tst_bootloader.moc"
