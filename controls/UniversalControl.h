@@ -61,6 +61,14 @@ public:
     static QString objectNameToField(const QString &objectName);
 
 protected:
+    // The common binding body: worked out once from the accessible name, else
+    // from the object name, and kept. Widgets pass their own two names.
+    QString resolveBinding(int part, const QString &accessibleName, const QString &objectName);
+    // The command-button body: the binding names a command and its argument,
+    // and the full binding text is the command name alone.
+    QString resolveCommandBinding(int part, const QString &accessibleName,
+                                  const QString &objectName);
+
     UniversalControl() = default;
     ~UniversalControl() = default;
     UniversalControl(const UniversalControl &) = delete;

@@ -1,0 +1,71 @@
+#include "controls/CheckBox.h"
+
+#include "controls/ScriptDrag.h"
+
+#include <QMouseEvent>
+
+namespace CustomControls {
+
+CheckBox::CheckBox(QWidget *parent)
+    : QCheckBox(parent)
+{
+    setControlType(TypeCheckBox);
+}
+
+void CheckBox::setValue(double value)
+{
+    setChecked(value != 0);     // NaN counts as set
+}
+
+double CheckBox::value() const
+{
+    return isChecked() ? 1 : 0;
+}
+
+QString CheckBox::bindingName(int part)
+{
+    return resolveBinding(part, accessibleName(), objectName());
+}
+
+bool CheckBox::connectActivated(const char *slot, QObject *receiver)
+{
+    m_connected = true;
+    return bool(connect(this, SIGNAL(clicked()), receiver, slot));
+}
+
+void CheckBox::disconnectActivated()
+{
+    disconnect(this, nullptr, this, SIGNAL(clicked()));
+}
+
+void CheckBox::mousePressEvent(QMouseEvent *event)
+{
+    if (ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
+        return;
+    if (m_editable)
+        QCheckBox::mousePressEvent(event);
+}
+
+void CheckBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    emit doubleClick();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CheckBox::mouseMoveEvent(QMouseEvent *)
+{
+    repaint();
+}
+
+void CheckBox::leaveEvent(QEvent *)
+{
+    repaint();
+}
+
+void CheckBox::paintEvent(QPaintEvent *event)
+{
+    QCheckBox::paintEvent(event);
+    ScriptDrag::paintOverlay(this);
+}
+
+} // namespace CustomControls

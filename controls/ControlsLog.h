@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Debug output of the custom controls ("lumatrix.controls").
+Q_DECLARE_LOGGING_CATEGORY(lcControls)

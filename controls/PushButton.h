@@ -1,0 +1,40 @@
+#pragma once
+
+#include "controls/TextlessControl.h"
+
+#include <QPushButton>
+
+namespace CustomControls {
+
+// Runs an applet command: the binding names the command and its argument
+// ("Read(1;2;3)", or "pbSpiL552_ReadREG0EL552_2" by object name). The label
+// belongs to the form: the interface text is empty and setting it does nothing.
+class PushButton : public QPushButton, public TextlessControl
+{
+    Q_OBJECT
+
+public:
+    explicit PushButton(QWidget *parent = nullptr);
+
+    // Forms and applets still reach the button label.
+    using QPushButton::setText;
+    using QPushButton::text;
+
+    bool isEditable() const override { return isCheckable(); }
+    void setEditable(bool editable) override { setCheckable(editable); }
+    void setValue(double) override {}
+    double value() const override { return 0; }
+    QString bindingName(int part) override;
+    bool connectActivated(const char *slot, QObject *receiver) override;
+    void disconnectActivated() override;
+    void setToolTip(const QString &tip) override { QPushButton::setToolTip(tip); }
+    QString toolTip() const override { return QPushButton::toolTip(); }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace CustomControls

@@ -1,0 +1,54 @@
+#include "controls/RadioButton.h"
+
+#include "controls/ScriptDrag.h"
+
+#include <QMouseEvent>
+
+namespace CustomControls {
+
+RadioButton::RadioButton(QWidget *parent)
+    : QRadioButton(parent)
+{
+    setControlType(TypeRadioButton);
+}
+
+QString RadioButton::bindingName(int part)
+{
+    return resolveBinding(part, accessibleName(), objectName());
+}
+
+bool RadioButton::connectActivated(const char *slot, QObject *receiver)
+{
+    m_connected = true;
+    return bool(connect(this, SIGNAL(clicked()), receiver, slot));
+}
+
+void RadioButton::disconnectActivated()
+{
+    disconnect(this, nullptr, this, SIGNAL(clicked()));
+}
+
+void RadioButton::mousePressEvent(QMouseEvent *event)
+{
+    if (ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
+        return;
+    QRadioButton::mousePressEvent(event);
+}
+
+void RadioButton::mouseMoveEvent(QMouseEvent *)
+{
+    repaint();
+}
+
+void RadioButton::leaveEvent(QEvent *)
+{
+    repaint();
+}
+
+void RadioButton::paintEvent(QPaintEvent *event)
+{
+    QRadioButton::paintEvent(event);
+    ScriptDrag::paintOverlay(this);
+}
+
+} // namespace CustomControls

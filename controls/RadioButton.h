@@ -1,0 +1,36 @@
+#pragma once
+
+#include "controls/UniversalControl.h"
+
+#include <QRadioButton>
+
+namespace CustomControls {
+
+// The radio-button twin of the check box; editable means checkable.
+class RadioButton : public QRadioButton, public UniversalControl
+{
+    Q_OBJECT
+
+public:
+    explicit RadioButton(QWidget *parent = nullptr);
+
+    bool isEditable() const override { return isCheckable(); }
+    void setEditable(bool editable) override { setCheckable(editable); }
+    void setValue(double value) override { setChecked(value != 0); }
+    double value() const override { return isChecked() ? 1 : 0; }
+    QString bindingName(int part) override;
+    bool connectActivated(const char *slot, QObject *receiver) override;
+    void disconnectActivated() override;
+    void setToolTip(const QString &tip) override { QRadioButton::setToolTip(tip); }
+    void setText(const QString &text) override { QRadioButton::setText(text); }
+    QString text() const override { return QRadioButton::text(); }
+    QString toolTip() const override { return QRadioButton::toolTip(); }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace CustomControls
