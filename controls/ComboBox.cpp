@@ -1,0 +1,201 @@
+#include "controls/ComboBox.h"
+
+#include "controls/EditField.h"
+#include "controls/EngineeringText.h"
+#include "controls/ScriptDrag.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace CustomControls {
+
+ComboBox::ComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    setMouseTracking(true);
+    setControlType(TypeComboBox);
+    connect(this, &QComboBox::editTextChanged, this, &ComboBox::slot_TextChanged);
+    connect(this, &QComboBox::activated, this, &ComboBox::slot_activated);
+}
+
+bool ComboBox::hasValue(double *out) const
+{
+    double v = 0.0;
+    bool ok = false;
+    if (!m_itemsCarryValues) {
+        ok = currentIndex() >= 0;
+        v = currentIndex();
+    } else if (const int match = findText(currentText(), Qt::MatchExactly); match >= 0) {
+        ok = true;
+        v = itemData(match, Qt::UserRole).toDouble();
+    } else if (isTextEditable()) {
+        ok = parseEngineering(currentText(), &v);
+    } else if (currentIndex() >= 0) {
+        ok = true;
+        v = itemData(currentIndex(), Qt::UserRole).toDouble();
+    }
+    if (out)
+        *out = ok ? v : 0.0;
+    return ok;
+}
+
+double ComboBox::value() const
+{
+    double v = 0.0;
+    if (!m_itemsCarryValues)
+        return currentIndex();
+    hasValue(&v);
+    return v;
+}
+
+void ComboBox::setValue(double value)
+{
+    if (!m_itemsCarryValues) {
+        setCurrentIndex(int(value));
+    } else {
+        int match = -1;
+        for (int i = 0; i < count(); ++i) {
+            if (itemData(i, Qt::UserRole).toDouble() == value) {
+                match = i;
+                break;
+            }
+        }
+        if (match >= 0)
+            setCurrentIndex(match);
+        if (match < 0 || isTextEditable())
+            setEditText(formatEngineering(value));
+    }
+    clearEditStyle();
+}
+
+void ComboBox::setItems(const QMap<int, QString> &items)
+{
+    if (items.isEmpty())
+        return;
+    clear();
+    int widest = 0;
+    const QFontMetrics metrics(font());
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        insertItem(it.key(), it.value(), it.key());
+        widest = std::max(widest, metrics.horizontalAdvance(it.value()));
+    }
+    setMinimumWidth(widest + 20);
+    adjustSize();
+    m_itemsCarryValues = true;
+}
+
+QString ComboBox::bindingName(int part)
+{
+    return resolveBinding(part, accessibleName(), objectName());
+}
+
+bool ComboBox::connectActivated(const char *slot, QObject *receiver)
+{
+    m_connected = true;
+    return bool(QObject::connect(this, SIGNAL(signal_activated()), receiver, slot));
+}
+
+void ComboBox::disconnectActivated()
+{
+    QObject::disconnect(this, nullptr, this, SIGNAL(signal_activated()));
+}
+
+QByteArray ComboBox::data() const
+{
+    return currentText().toLatin1();
+}
+
+void ComboBox::setData(const QByteArray &bytes)
+{
+    const int end = bytes.indexOf('\0');
+    setEditText(QString::fromLatin1(end < 0 ? bytes : bytes.left(end)));
+}
+
+QString ComboBox::formatEngineering(double value)
+{
+    return EngineeringText::formatCombo(value);
+}
+
+bool ComboBox::parseEngineering(const QString &text, double *out)
+{
+    const EngineeringText::Reading r = EngineeringText::parseCombo(text);
+    if (r.ok)
+        *out = r.value;
+    return r.ok;
+}
+
+int ComboBox::prefixIndex(const QString &text)
+{
+    return EngineeringText::prefixOfText(text);
+}
+
+void ComboBox::slot_activated()
+{
+    activate();
+}
+
+void ComboBox::slot_TextChanged()
+{
+    m_edited = true;
+    setStyleSheet(QString::fromLatin1(EditField::EditedStyle));
+}
+
+void ComboBox::clearEditStyle()
+{
+    if (!m_edited)
+        return;
+    setStyleSheet(QString());
+    m_edited = false;
+}
+
+void ComboBox::activate()
+{
+    if (!hasValue()) {
+        // No item chosen, or a typed text that is not a number: nothing to apply.
+        if (m_itemsCarryValues && isTextEditable() && !currentText().isEmpty())
+            setStyleSheet(QString::fromLatin1(EditField::ErrorStyle));
+        return;
+    }
+    emit signal_activated();
+    clearEditStyle();
+}
+
+void ComboBox::mousePressEvent(QMouseEvent *event)
+{
+    if (m_locked)
+        return;
+    if (m_connected && ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
+        return;
+    QComboBox::mousePressEvent(event);
+}
+
+void ComboBox::mouseMoveEvent(QMouseEvent *)
+{
+    repaint();
+}
+
+void ComboBox::leaveEvent(QEvent *)
+{
+    repaint();
+}
+
+void ComboBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return) {
+        activate();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void ComboBox::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    if (m_connected)
+        ScriptDrag::paintOverlay(this);
+}
+
+} // namespace CustomControls

@@ -1,0 +1,73 @@
+#include "controls/EditField.h"
+
+#include <QWheelEvent>
+
+namespace CustomControls {
+
+const char *const EditField::EditedStyle = "color:blue;";
+const char *const EditField::ErrorStyle = "color:red";
+
+EditField::EditField(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setFocusPolicy(Qt::WheelFocus);
+    connect(this, &QLineEdit::textChanged, this, &EditField::slot_TextChanged);
+    connect(this, &QLineEdit::returnPressed, this, &EditField::slot_triggered);
+    connect(this, &QLineEdit::editingFinished, this, &EditField::slot_triggered);
+}
+
+void EditField::slot_TextChanged()
+{
+    markEdited();
+}
+
+void EditField::slot_triggered()
+{
+    if (!m_edited)
+        return;
+    if (!acceptEdit())
+        return;     // refused: keeps its error style and its mark, nothing is written
+    emit signal_activated();
+    clearEditStyle();
+}
+
+void EditField::markEdited()
+{
+    m_edited = true;
+    setStyleSheet(QString::fromLatin1(EditedStyle));
+}
+
+void EditField::clearEditStyle()
+{
+    if (!m_edited)
+        return;
+    setStyleSheet(QString());
+    m_edited = false;
+}
+
+void EditField::showError()
+{
+    setStyleSheet(QString::fromLatin1(ErrorStyle));
+}
+
+int EditField::takeNotches(int &counter, int delta)
+{
+    counter += delta;
+    if (counter > -120 && counter < 120)
+        return 0;
+    const int notches = counter / 120;
+    counter %= 120;
+    return notches;
+}
+
+} // namespace CustomControls
+
+namespace CustomControls {
+
+int EditField::wheelDelta(const QWheelEvent *event)
+{
+    const QPoint d = event->angleDelta();
+    return d.y() != 0 ? d.y() : d.x();
+}
+
+} // namespace CustomControls

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace CustomControls {
+
+// What the two bound text fields (LineEdit, RealEdit) share: a change shows
+// blue until Return or the end of editing applies it, a text that does not
+// read as a number shows red and is refused (nothing is emitted, the field
+// stays marked), and wheel notches are collected in a counter per class.
+class EditField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit EditField(QWidget *parent = nullptr);
+
+    bool isEdited() const { return m_edited; }
+    bool isWheelArmed() const { return m_wheelArmed; }
+
+    static const char *const EditedStyle;   // "color:blue;"
+    static const char *const ErrorStyle;    // "color:red"
+
+signals:
+    void signal_activated();
+
+protected slots:
+    void slot_TextChanged();
+    void slot_triggered();
+
+protected:
+    // Reads the text before it is applied; false refuses the edit.
+    virtual bool acceptEdit() = 0;
+
+    void markEdited();
+    void clearEditStyle();
+    void showError();
+    // Adds the wheel delta to the counter; returns the whole notches taken
+    // out of it (the counter keeps the remainder).
+    static int takeNotches(int &counter, int delta);
+    // The vertical wheel delta; some platforms turn Shift+wheel horizontal.
+    static int wheelDelta(const QWheelEvent *event);
+
+    bool m_edited = false;
+    bool m_wheelArmed = false;
+};
+
+} // namespace CustomControls

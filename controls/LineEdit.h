@@ -1,0 +1,80 @@
+#pragma once
+
+#include "controls/EditField.h"
+#include "controls/TextlessControl.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+
+namespace CustomControls {
+
+// The bound number field: a register field or integer variable as a whole
+// number in base 16, 2 or 10 ("0x", "0b", "0d" typed in front switch the
+// base), or a text item in array mode ("#" or the menu's "ARRAY"). The
+// context menu switches the mode; the wheel (after a click in the field) and
+// Up/Down step the number by one.
+class LineEdit : public EditField, public TextlessControl
+{
+    Q_OBJECT
+
+public:
+    explicit LineEdit(QWidget *parent = nullptr);
+
+    using QLineEdit::setText;
+    using QLineEdit::text;
+
+    bool isEditable() const override { return !isReadOnly(); }
+    void setEditable(bool editable) override { setReadOnly(!editable); }
+    void setValue(double value) override;
+    // The number the text reads as; 0 for a text that is not one (such a text
+    // is never applied) and for an array text.
+    double value() const override;
+    QString bindingName(int part) override;
+    bool connectActivated(const char *slot, QObject *receiver) override;
+    void disconnectActivated() override;
+    void setToolTip(const QString &tip) override { QLineEdit::setToolTip(tip); }
+    QString toolTip() const override { return QLineEdit::toolTip(); }
+    QByteArray data() const override;
+    void setData(const QByteArray &bytes) override;
+    void setup() override;
+
+    int base() const { return m_base; }
+    bool isArrayMode() const { return m_arrayMode; }
+    QMenu *modeMenu() const { return m_menu; }
+
+    // Reads the text as the field applies it: a typed prefix selects the base
+    // (or array mode) and is removed; a text that is not a number turns red
+    // and gives false.
+    bool readValue(double *out);
+
+private slots:
+    void slot_ActionMode(bool);
+
+protected:
+    bool acceptEdit() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void step(int amount);
+    void checkCurrentMode();
+
+    bool m_arrayMode = false;
+    int m_base = 10;
+    QMenu *m_menu = nullptr;
+    QActionGroup *m_group = nullptr;
+    QAction *m_hex = nullptr;
+    QAction *m_bin = nullptr;
+    QAction *m_dec = nullptr;
+    QAction *m_array = nullptr;
+
+    static int s_wheelCounter;    // shared by every LineEdit
+};
+
+} // namespace CustomControls

@@ -1,0 +1,189 @@
+#include "controls/RealEdit.h"
+
+#include "controls/EngineeringText.h"
+#include "controls/ScriptDrag.h"
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace CustomControls {
+
+int RealEdit::s_wheelCounter = 0;
+
+RealEdit::RealEdit(QWidget *parent)
+    : EditField(parent)
+{
+    m_menu = new QMenu(this);
+    setPrecision(2);
+    setControlType(TypeRealEdit);
+}
+
+QString RealEdit::formatValue(double value, int decimals)
+{
+    return EngineeringText::formatField(value, decimals, &m_prefixIndex);
+}
+
+bool RealEdit::parseValue(const QString &text, double *out)
+{
+    const EngineeringText::Reading r = EngineeringText::parseField(text);
+    if (!r.ok)
+        return false;
+    m_prefixIndex = r.prefix;
+    *out = r.value;
+    return true;
+}
+
+int RealEdit::prefixIndex(const QString &text)
+{
+    return EngineeringText::prefixOfText(text);
+}
+
+void RealEdit::setValue(double value)
+{
+    setText(formatValue(value, m_precision));
+    m_remembered = value;
+    clearEditStyle();
+}
+
+double RealEdit::value() const
+{
+    const EngineeringText::Reading r = EngineeringText::parseField(text());
+    return r.ok ? r.value : 0.0;
+}
+
+void RealEdit::setPrecision(int decimals)
+{
+    m_precision = std::clamp(decimals, 0, 15);
+    m_step = 1.0;
+    for (int i = 0; i < m_precision; ++i)
+        m_step /= 10.0;
+    double v = 0.0;
+    if (!parseValue(text(), &v))
+        v = m_remembered;   // an unreadable text is not shown as 0
+    setValue(v);
+}
+
+void RealEdit::slot_CustomPrecision()
+{
+    const int n = QInputDialog::getInt(nullptr, QString(), tr("Precision"), m_precision, 0, 15, 1);
+    setPrecision(n);
+}
+
+bool RealEdit::acceptEdit()
+{
+    double v = 0.0;
+    if (parseValue(text(), &v))
+        return true;
+    showError();
+    return false;
+}
+
+QString RealEdit::bindingName(int part)
+{
+    return resolveBinding(part, accessibleName(), objectName());
+}
+
+bool RealEdit::connectActivated(const char *slot, QObject *receiver)
+{
+    m_connected = true;
+    return bool(QObject::connect(this, SIGNAL(signal_activated()), receiver, slot));
+}
+
+void RealEdit::disconnectActivated()
+{
+    QObject::disconnect(this, nullptr, this, SIGNAL(signal_activated()));
+}
+
+void RealEdit::stepBy(int notches, bool wholeUnits)
+{
+    if (notches == 0)
+        return;
+    double v = 0.0;
+    if (!parseValue(text(), &v)) {
+        showError();
+        return;     // nothing to step from
+    }
+    double unit = EngineeringText::factor(m_prefixIndex);
+    if (wholeUnits) {
+        setValue(v + notches * unit);
+    } else {
+        const double d = notches * m_step;
+        // Stepping down from exactly one unit goes on in the next smaller
+        // prefix (1.00k -> 999.99); there is none below p.
+        if (v == unit && d < 0 && m_prefixIndex + 1 < EngineeringText::PrefixCount)
+            unit = EngineeringText::factor(m_prefixIndex + 1);
+        setValue(v + d * unit);
+    }
+    markEdited();
+}
+
+void RealEdit::mousePressEvent(QMouseEvent *event)
+{
+    if (m_connected && ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
+        return;
+    QLineEdit::mousePressEvent(event);
+}
+
+void RealEdit::wheelEvent(QWheelEvent *event)
+{
+    if (isReadOnly() || !m_wheelArmed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const int notches = takeNotches(s_wheelCounter, wheelDelta(event));
+    stepBy(notches, event->modifiers() == Qt::ShiftModifier);
+}
+
+void RealEdit::keyPressEvent(QKeyEvent *event)
+{
+    QLineEdit::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        if (!isReadOnly())
+            stepBy(1, false);
+        break;
+    case Qt::Key_Down:
+        if (!isReadOnly())
+            stepBy(-1, false);
+        break;
+    case Qt::Key_Escape:
+        if (m_edited)
+            setValue(m_remembered);
+        break;
+    default:
+        break;
+    }
+}
+
+void RealEdit::focusInEvent(QFocusEvent *event)
+{
+    m_wheelArmed = true;
+    QLineEdit::focusInEvent(event);
+}
+
+void RealEdit::focusOutEvent(QFocusEvent *event)
+{
+    m_wheelArmed = false;
+    QLineEdit::focusOutEvent(event);
+}
+
+void RealEdit::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (m_connected)
+        ScriptDrag::paintOverlay(this);
+}
+
+void RealEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_menu->exec(event->globalPos());
+}
+
+} // namespace CustomControls

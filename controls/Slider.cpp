@@ -1,0 +1,66 @@
+#include "controls/Slider.h"
+
+#include "controls/IntegerValue.h"
+#include "controls/ScriptDrag.h"
+
+#include <QMouseEvent>
+
+namespace CustomControls {
+
+Slider::Slider(QWidget *parent)
+    : QSlider(parent)
+{
+    setMouseTracking(true);
+    setControlType(TypeSlider);
+}
+
+void Slider::setValue(double value)
+{
+    const int n = IntegerValue::truncate(value);
+    if (n != m_lastValue)
+        QSlider::setValue(n);
+    m_lastValue = n;
+}
+
+QString Slider::bindingName(int part)
+{
+    return resolveBinding(part, accessibleName(), objectName());
+}
+
+bool Slider::connectActivated(const char *slot, QObject *receiver)
+{
+    m_connected = true;
+    return bool(QObject::connect(this, SIGNAL(sliderReleased()), receiver, slot));
+}
+
+void Slider::disconnectActivated()
+{
+    QObject::disconnect(this, nullptr, this, SIGNAL(sliderReleased()));
+}
+
+void Slider::mousePressEvent(QMouseEvent *event)
+{
+    if (ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
+        return;
+    QSlider::mousePressEvent(event);
+}
+
+void Slider::mouseMoveEvent(QMouseEvent *event)
+{
+    QSlider::mouseMoveEvent(event);
+    repaint();
+}
+
+void Slider::leaveEvent(QEvent *event)
+{
+    QSlider::leaveEvent(event);
+    repaint();
+}
+
+void Slider::paintEvent(QPaintEvent *event)
+{
+    QSlider::paintEvent(event);
+    ScriptDrag::paintOverlay(this);
+}
+
+} // namespace CustomControls

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "controls/TextlessControl.h"
+
+#include <QSlider>
+
+namespace CustomControls {
+
+// A bound slider: the value is applied when the user releases the handle.
+class Slider : public QSlider, public TextlessControl
+{
+    Q_OBJECT
+
+public:
+    explicit Slider(QWidget *parent = nullptr);
+
+    using QAbstractSlider::setValue;
+
+    bool isEditable() const override { return true; }
+    void setEditable(bool) override {}
+    // Passes the value on only when it differs from the one passed before.
+    void setValue(double value) override;
+    double value() const override { return QSlider::value(); }
+    QString bindingName(int part) override;
+    bool connectActivated(const char *slot, QObject *receiver) override;
+    void disconnectActivated() override;
+    void setToolTip(const QString &tip) override { QSlider::setToolTip(tip); }
+    QString toolTip() const override { return QSlider::toolTip(); }
+
+    int lastValue() const { return m_lastValue; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_lastValue = 0;
+};
+
+} // namespace CustomControls

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "controls/TextlessControl.h"
+
+#include <QSpinBox>
+
+namespace CustomControls {
+
+// A bound spin box: a change the user made (arrows, wheel, keys, typing) is
+// applied on Return or when the box loses the focus. Leaving it without a
+// change, or after a refresh from the item, applies nothing.
+class SpinBox : public QSpinBox, public TextlessControl
+{
+    Q_OBJECT
+
+public:
+    explicit SpinBox(QWidget *parent = nullptr);
+
+    using QSpinBox::setValue;
+
+    bool isEditable() const override { return !isReadOnly(); }
+    void setEditable(bool editable) override { setReadOnly(!editable); }
+    void setValue(double value) override;
+    double value() const override { return QSpinBox::value(); }
+    QString bindingName(int part) override;
+    bool connectActivated(const char *slot, QObject *receiver) override;
+    void disconnectActivated() override;
+    void setToolTip(const QString &tip) override { QSpinBox::setToolTip(tip); }
+    QString toolTip() const override { return QSpinBox::toolTip(); }
+
+signals:
+    void signal_activated();
+
+private slots:
+    void slot_valueChanged();
+    void slot_editingFinished();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_refreshing = false;
+    bool m_userChanged = false;
+};
+
+} // namespace CustomControls
