@@ -1,0 +1,849 @@
+#include "board/ControlBoard.h"
+#include "board/LinkHost.h"
+#include "board/LinkLog.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMetaObject>
+#include <QRegularExpression>
+
+Q_LOGGING_CATEGORY(lcLink, "lumatrix.link")
+
+QMutex linkMutex;
+
+namespace {
+
+const char *const BuildFormat = "ddd MMM d hh:mm:ss yyyy";
+const int RequiredBuild = 0x1044C;
+const QDate RequiredDate(2024, 8, 26);
+
+QByteArray upToZero(const QByteArray &bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    return zero < 0 ? bytes : bytes.left(zero);
+}
+
+QDateTime parseBuildDate(const QString &text)
+{
+    return QLocale(QLocale::English).toDateTime(text.trimmed(), QString::fromLatin1(BuildFormat));
+}
+
+// Hexadecimal text with an optional "0x"; 0 when it does not read.
+int readHex(QString text)
+{
+    if (text.startsWith(QLatin1String("0x")) || text.startsWith(QLatin1String("0X")))
+        text = text.mid(2);
+    bool ok = false;
+    const int value = int(text.toUInt(&ok, 16));
+    return ok ? value : 0;
+}
+
+LinkHost &defaultHost()
+{
+    static LinkHost host;
+    return host;
+}
+
+} // namespace
+
+bool checkProjectCompatible(const QString &type, const QString &buildNumber, const QString &buildDate)
+{
+    bool ok = false;
+    const int number = int(buildNumber.mid(2).toUInt(&ok, 16));
+    const QDate date = parseBuildDate(buildDate).date();
+    qCDebug(lcLink) << "build" << buildNumber << "build_number" << number;
+    qCDebug(lcLink) << "CheckProjectCompatible" << "project" << type << "build_number" << number
+                    << "d(to string)" << date.toString();
+    return type == QLatin1String("GENERIC") && ok && number > 0x1044B && date.isValid() && date >= RequiredDate;
+}
+
+ControlBoard::ControlBoard(LinkHost *host, QObject *parent) : QThread(parent), linkHost(host)
+{
+    fwBuild = parseBuildDate(QStringLiteral("Mon Jan 1 01:01:01 1900"));
+    setObjectName(QStringLiteral("ControlBoard"));
+    start(QThread::HighPriority);
+}
+
+ControlBoard::~ControlBoard()
+{
+    stopRequested = true;
+    {
+        QMutexLocker lock(&idleMutex);
+        idleWake.wakeAll();
+    }
+    port.wakeUp();
+    wait();
+    port.close();
+}
+
+void ControlBoard::setHost(LinkHost *host)
+{
+    linkHost = host;
+}
+
+LinkHost *ControlBoard::host() const
+{
+    return linkHost ? linkHost : &defaultHost();
+}
+
+void ControlBoard::setTiming(const Timing &timing)
+{
+    QMutexLocker lock(&timingMutex);
+    timingValues = timing;
+}
+
+ControlBoard::Timing ControlBoard::timing() const
+{
+    QMutexLocker lock(&timingMutex);
+    return timingValues;
+}
+
+QString ControlBoard::currentPort() const
+{
+    QMutexLocker lock(&const_cast<QRecursiveMutex &>(connectMutex));
+    return portName;
+}
+
+bool ControlBoard::inGuiThread() const
+{
+    return QThread::currentThread() == thread();
+}
+
+// Runs the work in the GUI thread: at once when already there, else posted.
+// The caller never waits for the GUI thread, so a worker or the port thread
+// cannot deadlock against a GUI thread that waits for a transaction.
+void ControlBoard::inGui(std::function<void()> work)
+{
+    if (inGuiThread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+// --- Traffic log ---------------------------------------------------------
+
+void ControlBoard::log(LogType type, const QString &text)
+{
+    static std::atomic<qint64> lastLogged { 0 };
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    qint64 expected = 0;
+    lastLogged.compare_exchange_strong(expected, now);
+    if (!commLogging)
+        return;
+    qint64 d = now - lastLogged.load();
+    QString unit = QStringLiteral("ms");
+    if (d > 1000) {
+        d /= 1000;
+        unit = QStringLiteral("s");
+    }
+    const QString clock = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+    QString line;
+    int level = 0;
+    switch (type) {
+    case LogTx:
+        line = QStringLiteral("TX(%1):%2").arg(clock, text);
+        level = LevelTx;
+        break;
+    case LogRx:
+        line = QStringLiteral("RX(+%1%2):%3").arg(d).arg(unit, text);
+        level = LevelRx;
+        break;
+    case LogInfo:
+        line = QStringLiteral("INF(%1):%2").arg(clock, text);
+        level = LevelInfo;
+        break;
+    case LogRxError:
+        line = QStringLiteral("RX_ERR(+%1%2):%3").arg(d).arg(unit, text);
+        level = LevelRxError;
+        break;
+    }
+    emit signal_log(level, line);
+    lastLogged = now;
+}
+
+// --- Buffers ---------------------------------------------------------------
+
+void ControlBoard::queueCommand(const QByteArray &bytes)
+{
+    {
+        QMutexLocker lock(&linkMutex);
+        txBuffer += bytes;
+    }
+    port.wakeUp();
+}
+
+QByteArray ControlBoard::readLine()
+{
+    QMutexLocker lock(&linkMutex);
+    auto trimFront = [this] {
+        qsizetype i = 0;
+        while (i < rxBuffer.size() && (rxBuffer.at(i) == '\n' || rxBuffer.at(i) == '\r'))
+            ++i;
+        rxBuffer.remove(0, i);
+    };
+    if (rxBuffer.startsWith('\n'))
+        trimFront();
+    QByteArray line;
+    const qsizetype end = rxBuffer.indexOf('\n');
+    if (end >= 0) {
+        line = rxBuffer.left(end);
+        rxBuffer.remove(0, end);
+        trimFront();
+    }
+    rxLineCount = int(rxBuffer.count('\n'));
+    return line;
+}
+
+void ControlBoard::clearBuffers()
+{
+    QMutexLocker lock(&linkMutex);
+    rxBuffer.clear();
+    txBuffer.clear();
+    rxLineCount = 0;
+}
+
+// Waits for a transaction in flight, so its reply is never thrown away.
+void ControlBoard::clearReceiveBuffer()
+{
+    QMutexLocker exchangeLocker(&exchange);
+    QMutexLocker lock(&linkMutex);
+    rxBuffer.clear();
+    rxLineCount = 0;
+}
+
+bool ControlBoard::waitForLine(int count)
+{
+    QMutexLocker lock(&linkMutex);
+    QDeadlineTimer deadline(qMax(0, count));
+    while (rxLineCount <= 0 && !deadline.hasExpired())
+        rxArrived.wait(&linkMutex, deadline);
+    return rxLineCount > 0;
+}
+
+// --- Transactions ------------------------------------------------------------
+
+bool ControlBoard::transaction(const QByteArray &command, QByteArray *reply)
+{
+    emit signal_tx();
+    QMutexLocker exchangeLocker(&exchange);
+    if (!linkUp || dropping)
+        return false;
+    log(LogTx, QString::fromLatin1(upToZero(command)));
+
+    QByteArray answer;
+    bool ok = false;
+    switch (mode.load()) {
+    case ModeScript:
+        ok = scriptTransaction(command, &answer);
+        break;
+    case ModeMockup:
+        answer = mockupReply(command);
+        ok = true;
+        break;
+    case ModeSerial:
+        ok = serialExchange(command, &answer);
+        break;
+    }
+    if (ok) {
+        if (reply)
+            *reply = answer;
+        log(LogRx, QString::fromLatin1(answer));
+        return true;
+    }
+    log(LogRxError, QString::fromLatin1(answer));
+    exchangeLocker.unlock();
+    countFailure();
+    return false;
+}
+
+void ControlBoard::countFailure()
+{
+    if (++errors <= 12)
+        return;
+    errors = 0;
+    disconnectBoard(ReasonTooManyErrors);
+}
+
+bool ControlBoard::serialExchange(const QByteArray &command, QByteArray *reply)
+{
+    if (command.isEmpty())
+        return false;
+    QByteArray line = command;
+    if (!line.endsWith('\n'))
+        line += '\n';
+    {
+        // A late reply to an earlier command must never answer this one.
+        QMutexLocker lock(&linkMutex);
+        rxBuffer.clear();
+        rxLineCount = 0;
+    }
+    queueCommand(line);
+    if (!waitForReply(replyTimeout)) {
+        log(LogRxError, QStringLiteral("RX: No answer"));
+        return false;
+    }
+    QByteArray last;
+    while (rxLineCount > 0)
+        last = readLine();
+    *reply = last;
+    return !last.isEmpty() && !last.contains("err");
+}
+
+bool ControlBoard::waitForReply(int timeoutMs)
+{
+    QDeadlineTimer deadline(qMax(0, timeoutMs));
+    if (QThread::currentThread() == this) {
+        // The port thread's own transaction: nobody else moves its bytes.
+        bool lost = false;
+        while (rxLineCount <= 0 && !lost && !deadline.hasExpired())
+            movePortBytes(int(qMin<qint64>(deadline.remainingTime(), 50)), &lost);
+        return rxLineCount > 0;
+    }
+    QMutexLocker lock(&linkMutex);
+    while (rxLineCount <= 0 && linkUp && !dropping && !deadline.hasExpired())
+        rxArrived.wait(&linkMutex, deadline);
+    return rxLineCount > 0;
+}
+
+bool ControlBoard::set(const QString &name, const QByteArray &value)
+{
+    QMutexLocker exchangeLocker(&exchange);
+    clearReceiveBuffer();
+    const QString line = QStringLiteral("set %1=%2\n").arg(name, QString::fromLatin1(upToZero(value)));
+    QByteArray reply;
+    return transaction(line.toLatin1(), &reply);
+}
+
+bool ControlBoard::set(const QString &name, int value)
+{
+    return set(name, QByteArray::number(value));
+}
+
+bool ControlBoard::get(const QString &name, QByteArray *value)
+{
+    const QByteArray line = QStringLiteral("get %1").arg(name).toLatin1();
+    QMutexLocker exchangeLocker(&exchange);
+    clearReceiveBuffer();
+    QByteArray reply;
+    const bool ok = transaction(line, &reply);
+    QByteArray found;
+    const bool parsed = parseReply(reply, name, &found);
+    if (value && !found.isEmpty())
+        *value = found;
+    return ok && parsed;
+}
+
+bool ControlBoard::get(const QString &name, int *value)
+{
+    QByteArray text;
+    const bool ok = get(name, &text);
+    if (value && !text.isEmpty())
+        *value = text.toInt();
+    return ok;
+}
+
+bool ControlBoard::get(const char *name, int *value)
+{
+    return get(QString::fromLatin1(name), value);
+}
+
+bool ControlBoard::parseReply(const QByteArray &reply, const QString &name, QByteArray *value)
+{
+    if (!value || reply.isEmpty())
+        return false;
+    const QByteArray key = name.toLatin1();
+    for (const QByteArray &word : reply.split(' ')) {
+        if (word.isEmpty())
+            continue;
+        const qsizetype eq = word.indexOf('=');
+        if (eq < 0 || word.left(eq) != key)
+            continue; // a bare name carries no value
+        const qsizetype next = word.indexOf('=', eq + 1);
+        *value = next < 0 ? word.mid(eq + 1) : word.mid(eq + 1, next - eq - 1);
+        return true;
+    }
+    return false;
+}
+
+void ControlBoard::seedMockup()
+{
+    QMutexLocker lock(&mockupMutex);
+    mockupRandom.seed(100);
+}
+
+QByteArray ControlBoard::mockupReply(const QByteArray &command)
+{
+    QByteArray text = command;
+    QByteArray reply;
+    if (command.contains("set")) {
+        text.replace("set ", "").replace("\n", "");
+        for (const QByteArray &item : text.trimmed().split(' ')) {
+            const qsizetype eq = item.indexOf('=');
+            reply += (eq < 0 ? item : item.left(eq)) + ":ok ";
+        }
+        return reply;
+    }
+    text.replace("get ", "").replace("\n", "");
+    QMutexLocker lock(&mockupMutex);
+    for (const QByteArray &name : text.trimmed().split(' ')) {
+        int number = int(mockupRandom.bounded(32768));
+        if (name.contains("DIO"))
+            number = 0;
+        else if (name.contains("AIN"))
+            number %= 1023;
+        reply += ' ' + name + '=' + QByteArray::number(number);
+    }
+    return reply.trimmed();
+}
+
+bool ControlBoard::scriptTransaction(const QByteArray &command, QByteArray *reply)
+{
+    QByteArray line = command;
+    line.replace('\n', QByteArray());
+    QByteArray output;
+    const bool ok = host()->runPython(scriptPath, line, &output);
+    *reply = output;
+    return ok;
+}
+
+// --- Pin proxy --------------------------------------------------------------
+
+ControlBoard *ControlBoard::selectPin(const char *name)
+{
+    pinName = QByteArray(name);
+    return this;
+}
+
+bool ControlBoard::writeSelectedPin(int value)
+{
+    if (!pinName.startsWith("DIO"))
+        return false;
+    return set(QString::fromLatin1(pinName), value);
+}
+
+int ControlBoard::readSelectedPin()
+{
+    if (!pinName.startsWith("DIO"))
+        return 0;
+    int value = 0;
+    get(QString::fromLatin1(pinName), &value);
+    return value;
+}
+
+// --- Port thread --------------------------------------------------------------
+
+void ControlBoard::interruptibleSleep(int ms)
+{
+    QMutexLocker lock(&idleMutex);
+    if (!stopRequested)
+        idleWake.wait(&idleMutex, QDeadlineTimer(qMax(0, ms)));
+}
+
+// One pass of byte moving: waits up to waitMs for input (a queued command
+// wakes it early), writes the transmit buffer and drains the input. Returns
+// whether bytes were received; *lost is set when the port failed.
+bool ControlBoard::movePortBytes(int waitMs, bool *lost)
+{
+    {
+        QMutexLocker lock(&linkMutex);
+        if (!txBuffer.isEmpty())
+            waitMs = 0;
+    }
+    port.waitForReadyRead(waitMs);
+    if (!linkMutex.tryLock(100))
+        return false;
+    if (!txBuffer.isEmpty()) {
+        port.write(txBuffer);
+        txBuffer.clear();
+    }
+    int batches = 0;
+    while (port.bytesAvailable() > 0) {
+        ++batches;
+        QByteArray bytes;
+        if (port.readAll(&bytes) < 0) {
+            *lost = true;
+            break;
+        }
+        rxBuffer += bytes;
+    }
+    if (batches == 0) {
+        // Nothing waiting: see whether the device went away.
+        QByteArray none;
+        if (port.readAll(&none) < 0)
+            *lost = true;
+    }
+    rxLineCount = int(rxBuffer.count('\n'));
+    if (rxLineCount > 0)
+        rxArrived.wakeAll();
+    linkMutex.unlock();
+    for (int i = 0; i < batches; ++i)
+        emit signal_rx();
+    return batches > 0;
+}
+
+void ControlBoard::run()
+{
+    QElapsedTimer quiet;
+    quiet.start();
+    bool active = false;
+    while (!stopRequested) {
+        if (mode != ModeSerial || !linkUp || dropping) {
+            active = false;
+            interruptibleSleep(500);
+            continue;
+        }
+        if (!active) {
+            active = true;
+            quiet.restart();
+        }
+        const int epoch = linkEpoch;
+        const int interval = timing().linkCheckIntervalMs;
+        const int wait = int(qBound(qint64(1), qint64(interval) - quiet.elapsed(), qint64(50)));
+        bool lost = false;
+        if (movePortBytes(wait, &lost))
+            quiet.restart();
+        if (quiet.elapsed() > interval && exchange.tryLock()) {
+            // Only between transactions, so a check never eats a reply.
+            if (linkUp && !dropping && epoch == linkEpoch) {
+                quiet.restart();
+                lost = !ping();
+            }
+            exchange.unlock();
+        }
+        if (lost && !stopRequested)
+            reconnect(epoch);
+    }
+}
+
+bool ControlBoard::ping()
+{
+    if (mode != ModeSerial)
+        return true;
+    if (!port.isOpen())
+        return false;
+    QByteArray dropped;
+    while (port.readAll(&dropped) > 0) {
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (port.write(QByteArray(1, '\x05')) != 1)
+            return false;
+        for (int i = 0; i < 10; ++i) {
+            QByteArray byte;
+            if (port.read(&byte, 1) == 1 && byte.at(0) == '\x06')
+                return true;
+            QThread::msleep(1);
+        }
+    }
+    return false;
+}
+
+void ControlBoard::reset()
+{
+    log(LogInfo, QStringLiteral("Board reset"));
+    port.write(QByteArray(1, '\x18'));
+    QThread::msleep(100);
+    QByteArray dropped;
+    while (port.readAll(&dropped) > 0) {
+    }
+}
+
+void ControlBoard::reconnect(int epoch)
+{
+    QString name;
+    {
+        QMutexLocker exchangeLocker(&exchange);
+        QMutexLocker connectLocker(&connectMutex);
+        // Someone dropped or replaced the link meanwhile: not ours to mend.
+        if (epoch != linkEpoch || !linkUp || mode != ModeSerial)
+            return;
+        log(LogInfo, QStringLiteral("Reconnect"));
+        dropLink();
+        epoch = linkEpoch;
+        name = portName;
+    }
+    log(LogInfo, QStringLiteral("Auto reconnecting..."));
+    const Timing t = timing();
+    for (int attempt = 0; attempt < t.reconnectTries && !stopRequested; ++attempt) {
+        {
+            QMutexLocker exchangeLocker(&exchange);
+            QMutexLocker connectLocker(&connectMutex);
+            if (epoch != linkEpoch)
+                return;
+            if (connectLocked(name, false, true))
+                return;
+        }
+        interruptibleSleep(t.reconnectDelayMs);
+    }
+    if (stopRequested || epoch != linkEpoch || linkUp)
+        return;
+    disconnectBoard(ReasonTooManyErrors);
+}
+
+// --- Connecting and dropping ------------------------------------------------------
+
+bool ControlBoard::connectBoard(const QString &name, bool resetBoard)
+{
+    QMutexLocker exchangeLocker(&exchange);
+    QMutexLocker connectLocker(&connectMutex);
+    ++linkEpoch; // stops an automatic reconnection still under way
+    if (linkUp) {
+        // A new port replaces the link: drop the old one properly first.
+        log(LogInfo, QStringLiteral("Disconnect by user"));
+        dropLink();
+    }
+    return connectLocked(name, resetBoard, false);
+}
+
+// Connects with exchange and connectMutex held. An automatic reconnection
+// (port thread) skips the identification, which would need answers to the
+// user, and keeps the firmware fields of the last identification.
+bool ControlBoard::connectLocked(const QString &name, bool resetBoard, bool automatic)
+{
+    if (name == QLatin1String("mockup")) {
+        mode = ModeMockup;
+        seedMockup();
+        portName = name;
+        if (!host()->quietMode()) {
+            const QString notice = QStringLiteral("Software is in Mock-up mode. \n Communication is simulated!");
+            inGui([this, notice] { host()->showMockupNotice(notice); });
+        }
+        linkUp = true;
+        clearBuffers();
+        finishConnect(name);
+        return true;
+    }
+    if (name == QLatin1String("script")) {
+        mode = ModeScript;
+        const QString chosen = automatic ? scriptPath : (inGuiThread() ? host()->askScriptPath() : QString());
+        const bool ok = !chosen.isEmpty() && QFileInfo(chosen).isFile();
+        if (ok) {
+            scriptPath = chosen;
+            portName = name;
+            linkUp = true;
+        }
+        clearBuffers();
+        if (!ok)
+            return false;
+        finishConnect(name);
+        return true;
+    }
+
+    mode = ModeSerial;
+    if (name.isEmpty() || !port.open(name)) {
+        clearBuffers();
+        return false;
+    }
+    if (!ping()) {
+        // No board behind the port: nothing to identify, nothing to offer.
+        port.close();
+        clearBuffers();
+        return false;
+    }
+    if (resetBoard)
+        reset();
+    portName = name;
+    const int epoch = linkEpoch;
+    linkUp = true;
+    {
+        QMutexLocker lock(&idleMutex);
+        idleWake.wakeAll(); // start moving bytes now, not after the idle sleep
+    }
+    clearBuffers();
+    if (!automatic)
+        checkFirmware();
+    clearBuffers();
+    if (!linkUp || epoch != linkEpoch)
+        return false; // dropped while identifying: no success to report
+    finishConnect(name);
+    return true;
+}
+
+void ControlBoard::finishConnect(const QString &name)
+{
+    log(LogInfo, QStringLiteral("Connected to ") + name);
+    emit signal_connected();
+}
+
+// The drop itself, with exchange and connectMutex held. Receivers of
+// signal_disconnected in this thread still see isConnected() true, but their
+// transactions fail at once instead of waiting on a closed port.
+void ControlBoard::dropLink()
+{
+    dropping = true;
+    if (mode == ModeSerial)
+        port.close(); // waits until no read or write is in flight
+    {
+        QMutexLocker lock(&linkMutex);
+        rxBuffer.clear();
+        txBuffer.clear();
+        rxLineCount = 0;
+        rxArrived.wakeAll();
+    }
+    ++linkEpoch;
+    emit signal_disconnected();
+    linkUp = false;
+    dropping = false;
+}
+
+void ControlBoard::disconnectBoard(DisconnectReason reason)
+{
+    switch (reason) {
+    case ReasonByUser: {
+        QMutexLocker exchangeLocker(&exchange);
+        QMutexLocker connectLocker(&connectMutex);
+        log(LogInfo, QStringLiteral("Disconnect by user"));
+        dropLink();
+        return;
+    }
+    case ReasonReconnect: {
+        QMutexLocker exchangeLocker(&exchange);
+        QMutexLocker connectLocker(&connectMutex);
+        log(LogInfo, QStringLiteral("Reconnect"));
+        dropLink();
+        return;
+    }
+    case ReasonTooManyErrors:
+        if (host()->quietMode()) {
+            QMutexLocker exchangeLocker(&exchange);
+            QMutexLocker connectLocker(&connectMutex);
+            log(LogRxError, QStringLiteral("Disconnect due to errors"));
+            dropLink();
+            return;
+        }
+        askAboutErrors(linkEpoch);
+        return;
+    }
+}
+
+// The communication-error question, in the GUI thread. Asked from another
+// thread it is posted there; the answer then applies to the link the question
+// was about, and to nothing when the link was replaced meanwhile.
+void ControlBoard::askAboutErrors(int epoch)
+{
+    inGui([this, epoch] {
+        if (epoch != linkEpoch)
+            return;
+        if (host()->askContinueAfterErrors())
+            return;
+        QMutexLocker exchangeLocker(&exchange);
+        QMutexLocker connectLocker(&connectMutex);
+        if (epoch != linkEpoch)
+            return;
+        log(LogInfo, QStringLiteral("Disconnect by user"));
+        dropLink();
+    });
+}
+
+// --- Identification ---------------------------------------------------------------
+
+QString ControlBoard::firmwareBuild(const QString &format) const
+{
+    return fwBuild.toString(format);
+}
+
+bool ControlBoard::checkFirmware()
+{
+    fwType = QStringLiteral("UNKNOWN");
+    fwVersion = 0;
+    fwBuild = parseBuildDate(QStringLiteral("Mon Jan 1 01:01:01 1900"));
+    fwCompatible = false;
+
+    QByteArray reply;
+    transaction("*IDN?", &reply);
+    reply.clear();
+    const bool ok = transaction("*IDN?", &reply);
+    const QString line = QString::fromLatin1(reply);
+    qCDebug(lcLink) << "IDN (Version check):" << ok << "idn:" << line;
+
+    static const QRegularExpression form2(QStringLiteral("Corvane Devices,(\\w+),(\\w+),([\\d\\.]+)\\s*(\\[V2\\])*"));
+    static const QRegularExpression form1(QStringLiteral("Corvane Devices,(\\w+),(\\w+),(.*)"));
+    QRegularExpressionMatch match = form2.match(line);
+    if (match.hasMatch()) {
+        qCDebug(lcLink) << "IDN format v2";
+    } else {
+        match = form1.match(line);
+        if (match.hasMatch())
+            qCDebug(lcLink) << "IDN format v1";
+    }
+    if (!match.hasMatch()) {
+        qCDebug(lcLink) << "error reading IDN";
+        emit signal_log(LevelMessage, QStringLiteral("Error reading IDN"));
+    } else {
+        const bool compatible = checkProjectCompatible(match.captured(1), match.captured(2), match.captured(3));
+        qCDebug(lcLink) << (compatible ? "Compatible" : "Not compatible");
+        fwType = match.captured(1);
+        fwVersion = readHex(match.captured(2));
+        fwBuild = parseBuildDate(match.captured(3));
+        fwCompatible = compatible;
+        if (compatible)
+            return ok;
+    }
+
+    if (!host()->option(QStringLiteral("ignore_version")).toBool()) {
+        const QString text = QStringLiteral("CVMCU FW version not compatible!");
+        const QString info = QStringLiteral(
+            "Current version of Firmware might not be compatible with this Control Software.\n"
+            "\t\tRequired \t\tCurrent\n\tType:\t%1\t\t\t%2\n\tVer.:\t0x%3\t\t0x%4\n\tBuild:\t%5\t\t%6\n\n"
+            "You may continue to use this SW or perform update.\nDo you want to update CVMCU Firmware now?")
+            .arg(QStringLiteral("GENERIC"), fwType)
+            .arg(RequiredBuild, 8, 16, QLatin1Char('0'))
+            .arg(uint(fwVersion), 8, 16, QLatin1Char('0'))
+            .arg(RequiredDate.toString(Qt::TextDate), fwBuild.date().toString(Qt::TextDate));
+        inGui([this, text, info] {
+            const bool update = host()->askFirmwareUpdate(text, info);
+            emit signal_log(LevelMessage, text);
+            if (update)
+                host()->updateFirmware();
+        });
+    }
+    emit signal_log(LevelMessage, QStringLiteral("Incompatible version of CVMCU FW detected"));
+    return ok;
+}
+
+QString ControlBoard::readIDN()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        clearReceiveBuffer();
+        QByteArray reply;
+        if (transaction("\n*IDN?\n", &reply))
+            return QString::fromLatin1(reply);
+        qCDebug(lcLink) << "**************************MISS" << reply;
+    }
+    return {};
+}
+
+// --- Port list ----------------------------------------------------------------
+
+void ControlBoard::availablePorts(QStringList *ports)
+{
+    if (!ports)
+        return;
+    SerialPort::enumeratePorts(ports);
+    ports->append(QStringLiteral("mockup"));
+    ports->append(QStringLiteral("script"));
+}
+
+void ControlBoard::detectBoards(const QStringList &ports, QStringList *found)
+{
+    if (!found)
+        return;
+    QMutexLocker exchangeLocker(&exchange);
+    QMutexLocker connectLocker(&connectMutex);
+    if (linkUp)
+        return;
+    for (const QString &name : ports) {
+        if (name == QLatin1String("script") || name == QLatin1String("mockup")) {
+            found->append(name);
+            continue;
+        }
+        if (!port.open(name))
+            continue;
+        mode = ModeSerial;
+        if (ping())
+            found->append(name);
+        port.close();
+    }
+}

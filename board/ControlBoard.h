@@ -1,0 +1,203 @@
+#pragma once
+
+#include "board/SerialPort.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <functional>
+
+class LinkHost;
+class Register;
+class Variable;
+
+// Guards the receive and transmit buffers of the board link and their line count.
+extern QMutex linkMutex;
+
+// The one link to the CVmcu board. Every board command is one text line that
+// goes through transaction() (or set()/get()), from any thread, one at a time.
+// The object is also the port thread: while a serial link is up that thread
+// alone moves bytes between the port and the buffers, checks a quiet link with
+// 0x05/0x06 and reconnects a link that stopped answering.
+//
+// Questions to the user (communication errors, firmware update, mock-up notice)
+// go through the LinkHost and are asked only in the thread this object lives
+// in (the GUI thread); from any other thread they are posted there.
+class ControlBoard : public QThread
+{
+    Q_OBJECT
+
+public:
+    enum Mode { ModeSerial = 0, ModeScript = 1, ModeMockup = 2 };
+    enum LogType { LogRx = 0, LogTx = 1, LogInfo = 2, LogRxError = 3 };
+    enum DisconnectReason { ReasonByUser = 0, ReasonTooManyErrors = 1, ReasonReconnect = 2 };
+
+    // Waits of the port thread. Tests shorten them; the program keeps these.
+    struct Timing
+    {
+        int linkCheckIntervalMs = 1000; // quiet time before a link check
+        int reconnectTries = 10;
+        int reconnectDelayMs = 1000;    // pause after each failed reconnect try
+    };
+
+    static constexpr int LevelTx = 109;
+    static constexpr int LevelRx = 114;
+    static constexpr int LevelInfo = 104;
+    static constexpr int LevelRxError = 107;
+    static constexpr int LevelMessage = 1000;
+
+    // The host is not owned; without one a headless default is used.
+    explicit ControlBoard(LinkHost *host = nullptr, QObject *parent = nullptr);
+    ~ControlBoard() override;
+
+    void setHost(LinkHost *host);
+    LinkHost *host() const;
+
+    // --- Transactions ---------------------------------------------------
+    // Sends one command line and waits for its reply line (up to timeout()
+    // ms). True for a non-empty reply without "err"; the reply (without its
+    // line feed) is stored only then. While the link is down: false at once,
+    // not counted. Every other failure is counted; the 13th asks the user.
+    bool transaction(const QByteArray &command, QByteArray *reply = nullptr);
+    bool set(const QString &name, const QByteArray &value);
+    bool set(const QString &name, int value);
+    bool get(const QString &name, QByteArray *value);
+    bool get(const QString &name, int *value);
+    bool get(const char *name, int *value);
+    static bool parseReply(const QByteArray &reply, const QString &name, QByteArray *value);
+
+    // Serialises transactions. Hold it (QMutexLocker) to keep several
+    // transactions together, e.g. a whole SPI exchange (set channel data, get
+    // it back); transactions of other threads wait meanwhile. Recursive.
+    QRecursiveMutex &exchangeLock() { return exchange; }
+
+    // --- Link state -----------------------------------------------------
+    bool connectBoard(const QString &portName, bool reset = false);
+    void disconnectBoard(DisconnectReason reason);
+    bool isConnected() const { return linkUp; }
+    Mode linkMode() const { return mode; }
+    QString currentPort() const;
+    bool ping();
+    void reset();
+    bool checkFirmware();
+    QString readIDN();
+
+    void setLogComm(bool on) { commLogging = on; }
+    bool logComm() const { return commLogging; }
+    int errorCount() const { return errors; }
+    void setTimeout(int ms) { replyTimeout = ms; }
+    int timeout() const { return replyTimeout; }
+    void setTiming(const Timing &timing);
+    Timing timing() const;
+
+    void availablePorts(QStringList *ports);
+    void detectBoards(const QStringList &ports, QStringList *found);
+
+    // --- Identification results -----------------------------------------
+    int firmwareVersion() const { return fwVersion; }
+    QString firmwareBuildText() const { return firmwareBuild(QStringLiteral("dd.MM.yyyy hh:mm")); }
+    QString firmwareBuild(const QString &format) const;
+    QDateTime firmwareBuildDate() const { return fwBuild; }
+    QString boardType() const { return fwType; }
+    bool isFirmwareCompatible() const { return fwCompatible; }
+
+    // --- Buffers and small helpers --------------------------------------
+    bool waitForLine(int count);
+    bool hasLine() const { return rxLineCount > 0; }
+    void clearReceiveBuffer();
+    void seedMockup();
+
+    ControlBoard *selectPin(const char *name);
+    bool writeSelectedPin(int value);
+    int readSelectedPin();
+
+    // --- Batched variables and DIO sequences -----------------------------
+    bool setVariables(const QList<Variable *> &variables);
+    bool getVariables(QList<Variable *> *variables);
+    bool setPin(const char *pin, unsigned int value, bool send);
+    bool setPinDirection(const char *pin, unsigned int value, bool send);
+    bool setDioSeq1(const char *a, const char *b, const char *c, int d, int e, int f, const QByteArray &data);
+    bool getDioSeq1(QByteArray *data);
+    bool setDioSeq2(const char *a, int b, int c, int d);
+    bool setDioSeq2Pattern(const char *name, int count, unsigned int value, const char *unit);
+    bool dioSeq52(int unused, const char *a, int b, int c, QByteArray *reply);
+    bool dioSeq6(const char *a, const char *b, const char *c, char mode, Register *reg);
+    bool dioSeq9(const char *a, const char *b, int c, int d, int n, QList<int> *values);
+    bool dioSeq(int n, const QByteArray &data, int timeoutMs, QByteArray *reply);
+
+signals:
+    void signal_log(int level, const QString &text);
+    void signal_tx();
+    void signal_rx();
+    void signal_disconnected();
+    void signal_connected();
+
+protected:
+    void run() override;
+
+private:
+    void queueCommand(const QByteArray &bytes);
+    QByteArray readLine();
+    void log(LogType type, const QString &text);
+    QByteArray mockupReply(const QByteArray &command);
+    bool scriptTransaction(const QByteArray &command, QByteArray *reply);
+    bool serialExchange(const QByteArray &command, QByteArray *reply);
+    bool waitForReply(int timeoutMs);
+    void countFailure();
+    void clearBuffers();
+
+    bool connectLocked(const QString &name, bool reset, bool automatic);
+    void finishConnect(const QString &name);
+    void dropLink();
+    void askAboutErrors(int epoch);
+    void reconnect(int epoch);
+    bool movePortBytes(int waitMs, bool *lost);
+    void interruptibleSleep(int ms);
+    bool inGuiThread() const;
+    void inGui(std::function<void()> work);
+
+    LinkHost *linkHost = nullptr;
+    QByteArray pinName;
+    int fwVersion = 0;
+    QDateTime fwBuild;
+    bool fwCompatible = false;
+    QString fwType = QStringLiteral("UNKNOWN");
+    std::atomic<bool> commLogging { false };
+    std::atomic<int> replyTimeout { 1000 };
+    QString scriptPath;
+    QString portName;
+    std::atomic<Mode> mode { ModeSerial };
+    std::atomic<int> errors { 0 };
+    QByteArray rxBuffer;
+    QByteArray txBuffer;
+    std::atomic<bool> stopRequested { false };
+    std::atomic<int> rxLineCount { 0 };
+    std::atomic<bool> linkUp { false };
+    SerialPort port;
+
+    QWaitCondition rxArrived;          // with linkMutex: a line came in or the link dropped
+    QRecursiveMutex exchange;          // one transaction (or held exchange) at a time
+    QRecursiveMutex connectMutex;      // connecting and dropping; taken after exchange
+    std::atomic<int> linkEpoch { 0 };  // changes on every connect by a caller and every drop
+    std::atomic<bool> dropping { false };
+    QMutex idleMutex;
+    QWaitCondition idleWake;           // wakes the idle port thread and its sleeps
+    mutable QMutex timingMutex;
+    Timing timingValues;
+    QMutex mockupMutex;
+    QRandomGenerator mockupRandom { 100 };
+};
+
+// The compatibility rule of the board firmware: project "GENERIC", build number
+// (hexadecimal after a two-character prefix) above 0x1044B and a build date
+// ("ddd MMM d hh:mm:ss yyyy", English) not before 26 August 2024.
+bool checkProjectCompatible(const QString &type, const QString &buildNumber, const QString &buildDate);

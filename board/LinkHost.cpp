@@ -1,0 +1,53 @@
+#include "board/LinkHost.h"
+#include "board/LinkLog.h"
+#include "board/ScriptRunner.h"
+
+LinkHost::~LinkHost() = default;
+
+QVariant LinkHost::option(const QString &name) const
+{
+    if (name == QLatin1String("python_path"))
+        return QStringLiteral("python3");
+    if (name == QLatin1String("ignore_version"))
+        return false;
+    return {};
+}
+
+bool LinkHost::quietMode() const
+{
+    return false;
+}
+
+bool LinkHost::runPython(const QString &scriptPath, const QByteArray &command, QByteArray *output)
+{
+    QString program = option(QStringLiteral("python_path")).toString();
+    if (program.isEmpty())
+        program = QStringLiteral("python3");
+    return ScriptRunner::run(program, scriptPath, command, output);
+}
+
+bool LinkHost::askContinueAfterErrors()
+{
+    qCInfo(lcLink) << "Communication errors detected: no one to ask, stopping";
+    return false;
+}
+
+bool LinkHost::askFirmwareUpdate(const QString &text, const QString &)
+{
+    qCInfo(lcLink).noquote() << text << "(no one to ask, not updating)";
+    return false;
+}
+
+void LinkHost::updateFirmware()
+{
+}
+
+void LinkHost::showMockupNotice(const QString &text)
+{
+    qCInfo(lcLink).noquote() << text;
+}
+
+QString LinkHost::askScriptPath()
+{
+    return {};
+}

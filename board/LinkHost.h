@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+// What the board link needs from the application around it: options, the
+// script interpreter, and the questions the link asks the user. ControlBoard
+// calls the question functions only in its own (the GUI) thread.
+//
+// This base works headless: options have their defaults, no box is shown and
+// every question takes its default answer. The application installs a host
+// that shows boxes; tests install one that records and answers.
+class LinkHost
+{
+public:
+    virtual ~LinkHost();
+
+    // "python_path" (default "python3") and "ignore_version" (default false).
+    virtual QVariant option(const QString &name) const;
+    // Suppresses the link's boxes: errors drop the link without asking.
+    virtual bool quietMode() const;
+
+    // One script-mode exchange: runs the interpreter on the script with the
+    // command as argument. False when the command failed (no start, time-out,
+    // non-zero exit); output holds the printed text without line breaks.
+    virtual bool runPython(const QString &scriptPath, const QByteArray &command, QByteArray *output);
+
+    // "Communication errors detected": true for Ignore (keep going), false for
+    // Cancel (drop the link). Default: Cancel.
+    virtual bool askContinueAfterErrors();
+    // "CVMCU FW version not compatible!": true for Yes (update now). Default: No.
+    virtual bool askFirmwareUpdate(const QString &text, const QString &informativeText);
+    // Opens the firmware updater after a Yes.
+    virtual void updateFirmware();
+    // "Software is in Mock-up mode. \n Communication is simulated!"
+    virtual void showMockupNotice(const QString &text);
+    // The script of script mode ("Script path", "Files (*.py)"); empty when cancelled.
+    virtual QString askScriptPath();
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "board/LinkHost.h"
+
+#include <QStringList>
+#include <QThread>
+#include <QVariantMap>
+
+// A LinkHost for tests: options from a map, answers set beforehand, and a
+// record of every question with the thread it was asked in.
+class RecordingLinkHost : public LinkHost
+{
+public:
+    QVariantMap options;
+    bool quiet = false;
+    bool continueAfterErrors = false; // Ignore (true) or Cancel (false)
+    bool acceptUpdate = false;
+    QString scriptToChoose;
+
+    int errorQuestions = 0;
+    int firmwareQuestions = 0;
+    int firmwareUpdates = 0;
+    int mockupNotices = 0;
+    QStringList firmwareTexts;
+    QStringList firmwareInfos;
+    QList<QThread *> questionThreads;
+
+    QVariant option(const QString &name) const override
+    {
+        return options.contains(name) ? options.value(name) : LinkHost::option(name);
+    }
+    bool quietMode() const override { return quiet; }
+    bool askContinueAfterErrors() override
+    {
+        ++errorQuestions;
+        questionThreads.append(QThread::currentThread());
+        return continueAfterErrors;
+    }
+    bool askFirmwareUpdate(const QString &text, const QString &info) override
+    {
+        ++firmwareQuestions;
+        firmwareTexts.append(text);
+        firmwareInfos.append(info);
+        questionThreads.append(QThread::currentThread());
+        return acceptUpdate;
+    }
+    void updateFirmware() override { ++firmwareUpdates; }
+    void showMockupNotice(const QString &) override
+    {
+        ++mockupNotices;
+        questionThreads.append(QThread::currentThread());
+    }
+    QString askScriptPath() override { return scriptToChoose; }
+};
