@@ -1,0 +1,548 @@
+#include "app/AutomationTarget.h"
+#include "app/LocalServer.h"
+#include "app/PipeNamePrompt.h"
+
+#include <QtTest>
+#include <QLocalSocket>
+
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Records every call as one line and answers from a fixed table.
+class FakeTarget : public AutomationTarget
+{
+public:
+    QStringList calls;
+    QHash<QString, QVariant> results;
+    QSet<QString> failing;
+    std::function<void(const QString &)> whileRunning;
+
+    static QString describe(const QVariant &value)
+    {
+        if (!value.isValid())
+            return QStringLiteral("none");
+        const QString text = value.typeId() == QMetaType::QByteArray
+                                 ? QString::fromLatin1(value.toByteArray().toHex())
+                                 : value.toString();
+        return QString::fromLatin1(value.typeName()) + QLatin1Char(':') + text;
+    }
+
+    bool set(const QString &name, QVariant &value) override
+    {
+        calls << QStringLiteral("set %1 %2").arg(name, describe(value));
+        if (whileRunning)
+            whileRunning(name);
+        return !failing.contains(name);
+    }
+    bool get(const QString &name, QVariant *result) override
+    {
+        calls << QStringLiteral("get %1").arg(name);
+        *result = results.value(name);
+        return !failing.contains(name);
+    }
+    bool run(const QString &name, QVariant &value, QVariant *result) override
+    {
+        calls << QStringLiteral("run %1 %2").arg(name, describe(value));
+        *result = results.value(name);
+        return !failing.contains(name);
+    }
+};
+
+// Answers the start-up questions from a script.
+class ScriptedPrompt : public PipeNamePrompt
+{
+public:
+    QList<bool> useAnother;
+    QStringList names;
+    QStringList questions;
+    QStringList labels;
+    QStringList failures;
+
+    bool askUseAnotherName(const QString &question) override
+    {
+        questions << question;
+        return !useAnother.isEmpty() && useAnother.takeFirst();
+    }
+    QString askPipeName(const QString &label) override
+    {
+        labels << label;
+        return names.isEmpty() ? QString() : names.takeFirst();
+    }
+    void showStartFailure(const QString &title, const QString &text) override
+    {
+        failures << title + QLatin1Char('|') + text;
+    }
+};
+
+// A real client: collects what the server sends, chunk by chunk, and when
+// the server closed the connection.
+class Client
+{
+public:
+    explicit Client(const QString &name)
+    {
+        QObject::connect(&socket, &QLocalSocket::readyRead, [this] { chunks << socket.readAll(); });
+        QObject::connect(&socket, &QLocalSocket::disconnected, [this] {
+            if (socket.bytesAvailable() > 0)
+                chunks << socket.readAll();
+            closedAfterMs = clock.elapsed();
+        });
+        socket.connectToServer(name);
+        connected = socket.waitForConnected(1000);
+        clock.start();
+    }
+
+    void send(const QByteArray &bytes)
+    {
+        clock.restart();
+        socket.write(bytes);
+        socket.flush();
+    }
+
+    bool waitClosed(int timeoutMs = 3000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (closedAfterMs < 0 && waited.elapsed() < timeoutMs)
+            QTest::qWait(1);
+        return closedAfterMs >= 0;
+    }
+
+    QByteArray reply() const { return chunks.join(); }
+
+    QLocalSocket socket;
+    QElapsedTimer clock;
+    QList<QByteArray> chunks;
+    qint64 closedAfterMs = -1;
+    bool connected = false;
+};
+
+QString socketPath(const QString &name)
+{
+    return QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
+}
+
+const QString inUseQuestion =
+    QStringLiteral("Pipe is already used by another software\nUse another pipename?(Yes)");
+
+} // namespace
+
+class TestLocalServer : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+    int m_serial = 0;
+    QString m_name;
+    FakeTarget *m_target = nullptr;
+    LocalServer *m_server = nullptr;
+
+    QByteArray exchange(const QByteArray &request)
+    {
+        Client client(m_name);
+        if (!client.connected)
+            return "<no connection>";
+        client.send(request);
+        if (!client.waitClosed())
+            return "<not closed>";
+        return client.reply();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Sockets of plain names live in TMPDIR: keep ours apart from other runs.
+        QVERIFY(m_tmp.isValid());
+        qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+        QCOMPARE(QDir::cleanPath(QDir::tempPath()), QDir::cleanPath(m_tmp.path()));
+    }
+
+    void init()
+    {
+        m_name = QStringLiteral("pipe%1").arg(++m_serial);
+        m_target = new FakeTarget;
+        m_target->results = {
+            {"A.int", 5},
+            {"A.neg", -7},
+            {"A.bool1", true},
+            {"A.bool0", false},
+            {"A.real", 1.5},
+            {"A.text", QStringLiteral("abc")},
+            {"A.bytes", QByteArray("\x01\xab", 2)},
+            {"A.big", qlonglong(4294967295LL)},
+            {"A.list", QVariantList{1, 2}},
+        };
+        m_target->failing = {"A.fail"};
+        m_server = new LocalServer(m_target);
+        QVERIFY(m_server->start(m_name, nullptr));
+        QCOMPARE(m_server->pipeName(), m_name);
+    }
+
+    void cleanup()
+    {
+        delete m_server;
+        m_server = nullptr;
+        delete m_target;
+        m_target = nullptr;
+    }
+
+    // --- one request line, its reply and the call it makes ---
+
+    void requests_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("calls");
+
+        const QByteArray err("err\n");
+        auto row = [](const char *tag, const QByteArray &request, const QByteArray &reply,
+                      const QStringList &calls) { QTest::newRow(tag) << request << reply << calls; };
+
+        row("set i", "set\tA.x\ti5\n", "ok\n", {"set A.x int:5"});
+        row("set i negative", "set\tA.x\ti-3\n", "ok\n", {"set A.x int:-3"});
+        row("set i bit 31", "set\tA.x\ti2147483648\n", "ok\n", {"set A.x qlonglong:2147483648"});
+        row("set f", "set\tA.x\tf1.5\n", "ok\n", {"set A.x double:1.5"});
+        row("set s", "set\tA.x\tshi there\n", "ok\n", {"set A.x QByteArray:6869207468657265"});
+        row("set s empty", "set\tA.x\ts\n", "ok\n", {"set A.x QByteArray:"});
+        row("set refused by item", "set\tA.fail\ti1\n", err, {"set A.fail int:1"});
+
+        row("get int", "get\tA.int\n", "i5", {"get A.int"});
+        row("get negative", "get\tA.neg\n", "i-7", {"get A.neg"});
+        row("get 64-bit", "get\tA.big\n", "i4294967295", {"get A.big"});
+        row("get true", "get\tA.bool1\n", "i1", {"get A.bool1"});
+        row("get false", "get\tA.bool0\n", "i0", {"get A.bool0"});
+        row("get real", "get\tA.real\n", "f1.5", {"get A.real"});
+        row("get string", "get\tA.text\n", "sabc", {"get A.text"});
+        row("get bytes as s", "get\tA.bytes\n", QByteArray("s\x01\xab", 3), {"get A.bytes"});
+        row("get list", "get\tA.list\n", err, {"get A.list"});
+        row("get empty", "get\tA.none\n", err, {"get A.none"});
+        row("get failing", "get\tA.fail\n", err, {"get A.fail"});
+        row("get CR LF", "get\tA.int\r\n", "i5", {"get A.int"});
+        row("get CR inside", "get\tA.i\rnt\n", "i5", {"get A.int"});
+        row("blank stays in name", "get\tA.int \n", err, {"get A.int "});
+        row("name ends at zero byte", QByteArray("get\tA.int\0junk\n", 15), "i5", {"get A.int"});
+        row("no line feed at all", "get\tA.int", "i5", {"get A.int"});
+
+        row("run no argument", "run\tA.bytes\n", "x01ab", {"run A.bytes none"});
+        row("run empty argument", "run\tA.bytes\t\n", "x01ab", {"run A.bytes none"});
+        row("run x argument", "run\tA.bytes\tx01AB\n", "x01ab", {"run A.bytes QByteArray:01ab"});
+        row("run x empty", "run\tA.int\tx\n", "i5", {"run A.int QByteArray:"});
+        row("run i argument", "run\tA.int\ti3\n", "i5", {"run A.int int:3"});
+        row("run f argument", "run\tA.real\tf-2.5e3\n", "f1.5", {"run A.real double:-2500"});
+        row("run s argument", "run\tA.text\tsCOM1\n", "sabc", {"run A.text QByteArray:434f4d31"});
+        row("run empty result", "run\tA.none\n", err, {"run A.none none"});
+        row("run failing", "run\tA.fail\n", err, {"run A.fail none"});
+
+        // Refused before anything is called.
+        row("other verb", "put\tA.x\ti1\n", err, {});
+        row("verb in capitals", "GET\tA.int\n", err, {});
+        row("one field", "get\n", err, {});
+        row("set two fields", "set\tA.x\n", err, {});
+        row("set four fields", "set\tA.x\ti1\tmore\n", err, {});
+        row("get three fields", "get\tA.int\ti1\n", err, {});
+        row("run four fields", "run\tA.int\ti1\ti2\n", err, {});
+        row("set unsupported type", "set\tA.x\tq1\n", err, {});
+        row("set x", "set\tA.x\tx01\n", err, {});
+        row("set empty value", "set\tA.x\t\n", err, {});
+        row("run unsupported type", "run\tA.int\tz1\n", err, {});
+        row("i not a number", "set\tA.x\tiabc\n", err, {});
+        row("i trailing junk", "set\tA.x\ti12x\n", err, {});
+        row("i blank", "set\tA.x\ti 5\n", err, {});
+        row("i empty", "set\tA.x\ti\n", err, {});
+        row("i beyond 64 bits", "set\tA.x\ti99999999999999999999\n", err, {});
+        row("i real text", "set\tA.x\ti1.5\n", err, {});
+        row("f not a number", "set\tA.x\tf1.2.3\n", err, {});
+        row("f nan", "set\tA.x\tfnan\n", err, {});
+        row("f inf", "set\tA.x\tfinf\n", err, {});
+        row("f empty", "set\tA.x\tf\n", err, {});
+        row("run i not a number", "run\tA.int\tix\n", err, {});
+        row("x not hex", "run\tA.int\tx0g\n", err, {});
+        row("x odd digits", "run\tA.int\tx123\n", err, {});
+    }
+
+    void requests()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, calls);
+
+        QCOMPARE(exchange(request), reply);
+        QCOMPARE(m_target->calls, calls);
+    }
+
+    // --- batches ---
+
+    void batchAnsweredInOrderInOneWrite()
+    {
+        m_target->failing << "Nope.item";
+        Client client(m_name);
+        QVERIFY(client.connected);
+        client.send("set\tA.x\ti1\r\n"
+                    "\n"
+                    "get\tA.int\n"
+                    " \t \n"
+                    "GET\tA.int\n"
+                    "get\tA.real\tX\n"
+                    "get\tNope.item\n"
+                    "get\tA.real\r\n"
+                    "run\tA.bytes\tx00ff\n"
+                    "set\tA.y\tf2.25");
+        QVERIFY(client.waitClosed());
+
+        QCOMPARE(client.reply(), QByteArray("ok\n" "i5" "err\n" "err\n" "err\n" "f1.5" "x01ab" "ok\n"));
+        QCOMPARE(client.chunks.size(), 1);
+        QCOMPARE(m_target->calls, (QStringList{"set A.x int:1", "get A.int", "get Nope.item", "get A.real",
+                                               "run A.bytes QByteArray:00ff", "set A.y double:2.25"}));
+    }
+
+    void repeatedLines_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("setCalls");
+
+        QTest::newRow("twice") << QByteArray("set\tA.x\ti1\nset\tA.x\ti1\n") << QByteArray("ok\n") << 1;
+        QTest::newRow("blank between") << QByteArray("set\tA.x\ti1\n\nset\tA.x\ti1\n") << QByteArray("ok\n") << 1;
+        QTest::newRow("other line between") << QByteArray("set\tA.x\ti1\nget\tA.int\nset\tA.x\ti1\n")
+                                            << QByteArray("ok\ni5ok\n") << 2;
+    }
+
+    void repeatedLines()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, setCalls);
+
+        QCOMPARE(exchange(request), reply);
+        QCOMPARE(m_target->calls.filter(QStringLiteral("set ")).size(), setCalls);
+    }
+
+    // --- waiting for the first line feed ---
+
+    void clientWithoutLineFeedIsAnsweredAfterTheWait_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("reply");
+
+        QTest::newRow("unterminated line") << QByteArray("get\tA.int") << QByteArray("i5");
+        QTest::newRow("silent client") << QByteArray() << QByteArray();
+    }
+
+    void clientWithoutLineFeedIsAnsweredAfterTheWait()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, reply);
+
+        Client client(m_name);
+        QVERIFY(client.connected);
+        client.send(request);
+        QVERIFY(client.waitClosed());
+        QCOMPARE(client.reply(), reply);
+        QVERIFY2(client.closedAfterMs >= LocalServer::FirstLineWaitMs * 9 / 10,
+                 qPrintable(QString::number(client.closedAfterMs)));
+        QVERIFY2(client.closedAfterMs < 1000, qPrintable(QString::number(client.closedAfterMs)));
+    }
+
+    void silentClientDoesNotHoldUpOthers()
+    {
+        Client silent(m_name);
+        QVERIFY(silent.connected);
+        QTest::qWait(10);
+
+        Client quick(m_name);
+        QVERIFY(quick.connected);
+        quick.send("get\tA.int\n");
+        QVERIFY(quick.waitClosed());
+        QCOMPARE(quick.reply(), QByteArray("i5"));
+        QVERIFY2(quick.closedAfterMs < LocalServer::FirstLineWaitMs / 2,
+                 qPrintable(QString::number(quick.closedAfterMs)));
+        QCOMPARE(silent.socket.state(), QLocalSocket::ConnectedState);
+
+        QVERIFY(silent.waitClosed());
+        QVERIFY(silent.reply().isEmpty());
+    }
+
+    void clientLeavingEarlyStillHasItsLineHandled()
+    {
+        {
+            Client leaving(m_name);
+            QVERIFY(leaving.connected);
+            leaving.send("set\tA.x\ti7");
+            leaving.socket.disconnectFromServer();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_target->calls, QStringList{"set A.x int:7"}, 1000);
+        QCOMPARE(exchange("get\tA.int\n"), QByteArray("i5"));
+    }
+
+    void clientArrivingDuringARequestWaitsItsTurn()
+    {
+        // The first request runs an event loop (as a command's window
+        // would); the second client's batch completes meanwhile.
+        Client first(m_name);
+        Client second(m_name);
+        QVERIFY(first.connected && second.connected);
+        m_target->whileRunning = [&](const QString &name) {
+            if (name != QLatin1String("A.slow"))
+                return;
+            second.send("get\tA.int\nget\tA.real\n");
+            QTest::qWait(LocalServer::FirstLineWaitMs);
+            m_target->calls << QStringLiteral("slow done");
+        };
+        first.send("set\tA.slow\ti1\nget\tA.text\n");
+        QVERIFY(first.waitClosed());
+        QVERIFY(second.waitClosed());
+
+        QCOMPARE(first.reply(), QByteArray("ok\nsabc"));
+        QCOMPARE(second.reply(), QByteArray("i5f1.5"));
+        QCOMPARE(m_target->calls,
+                 (QStringList{"set A.slow int:1", "slow done", "get A.text", "get A.int", "get A.real"}));
+    }
+
+    // --- traffic log ---
+
+    void trafficIsLoggedEscapedOnlyWhileSwitchedOn()
+    {
+        QSignalSpy spy(m_server, &LocalServer::signal_log);
+        const QByteArray request("set\tA.x\ti1\nget\tA.<b>&\n");
+
+        QCOMPARE(exchange(request), QByteArray("ok\nerr\n"));
+        QCOMPARE(spy.size(), 0);
+
+        m_server->setLogComm(true);
+        QVERIFY(m_server->logComm());
+        QCOMPARE(exchange(request), QByteArray("ok\nerr\n"));
+        QCOMPARE(spy.size(), 3);
+        const QStringList expected{"set A.x i1", "get A.&lt;b&gt;&amp;", "ok\nerr\n"};
+        for (int i = 0; i < spy.size(); ++i) {
+            QCOMPARE(spy.at(i).at(0).toInt(), LocalServer::TrafficLogLevel);
+            QCOMPARE(spy.at(i).at(1).toString(), expected.at(i));
+        }
+
+        m_server->setLogComm(false);
+        QCOMPARE(exchange(request), QByteArray("ok\nerr\n"));
+        QCOMPARE(spy.size(), 3);
+    }
+
+    // --- starting on a name ---
+
+    void secondServerSeesThePipeInUse()
+    {
+        QVERIFY(LocalServer::isInUse(m_name));
+        QVERIFY(!LocalServer::isInUse(m_name + QStringLiteral("free")));
+
+        FakeTarget otherTarget;
+        LocalServer other(&otherTarget);
+        ScriptedPrompt prompt;
+        prompt.useAnother = {false};
+        QVERIFY(!other.start(m_name, &prompt));
+        QCOMPARE(prompt.questions, QStringList{inUseQuestion});
+        QVERIFY(prompt.labels.isEmpty());
+        QVERIFY(other.pipeName().isEmpty());
+        QVERIFY(!other.start(m_name, nullptr));
+
+        // The first server is untouched.
+        QCOMPARE(exchange("get\tA.int\n"), QByteArray("i5"));
+    }
+
+    void pipeInUseAsksUntilAUsableName()
+    {
+        FakeTarget otherTarget;
+        otherTarget.results.insert("B.int", 9);
+        LocalServer other(&otherTarget);
+        ScriptedPrompt prompt;
+        prompt.useAnother = {true, true, true, true};
+        const QString otherName = m_name + QStringLiteral("b");
+        // Cancelled, a path, a parent reference: the same name is tried again.
+        prompt.names = {QString(), QStringLiteral("sub/x"), QStringLiteral(".."), otherName};
+        QVERIFY(other.start(m_name, &prompt));
+
+        QCOMPARE(prompt.questions.size(), 4);
+        QCOMPARE(prompt.labels, QStringList(4, QStringLiteral("Pipename")));
+        QVERIFY(prompt.failures.isEmpty());
+        QCOMPARE(other.pipeName(), otherName);
+        QVERIFY(!QFileInfo::exists(m_tmp.path() + QStringLiteral("/sub")));
+
+        Client client(otherName);
+        QVERIFY(client.connected);
+        client.send("get\tB.int\n");
+        QVERIFY(client.waitClosed());
+        QCOMPARE(client.reply(), QByteArray("i9"));
+    }
+
+    void staleSocketFileIsReused()
+    {
+        // A socket file whose server died without removing it.
+        const QString name = m_name + QStringLiteral("stale");
+        const QByteArray path = QFile::encodeName(socketPath(name));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+        QVERIFY(QFileInfo::exists(QString::fromLocal8Bit(path)));
+        QVERIFY(!LocalServer::isInUse(name));
+
+        FakeTarget otherTarget;
+        otherTarget.results.insert("C.int", 3);
+        LocalServer other(&otherTarget);
+        ScriptedPrompt prompt;
+        QVERIFY(other.start(name, &prompt));
+        QVERIFY(prompt.questions.isEmpty());
+        QVERIFY(prompt.failures.isEmpty());
+
+        Client client(name);
+        QVERIFY(client.connected);
+        client.send("get\tC.int\n");
+        QVERIFY(client.waitClosed());
+        QCOMPARE(client.reply(), QByteArray("i3"));
+    }
+
+    void otherFileInTheWayIsLeftAlone()
+    {
+        const QString name = m_name + QStringLiteral("file");
+        QFile file(socketPath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+        file.close();
+
+        FakeTarget otherTarget;
+        LocalServer other(&otherTarget);
+        ScriptedPrompt prompt;
+        QVERIFY(!other.start(name, &prompt));
+        QCOMPARE(prompt.failures.size(), 1);
+        QVERIFY(prompt.failures.first().startsWith(
+            QStringLiteral("Local server failed|Unable to start interprocess server: \n")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+    }
+
+    void nameWithAPathIsRefused()
+    {
+        FakeTarget otherTarget;
+        LocalServer other(&otherTarget);
+        ScriptedPrompt prompt;
+        QVERIFY(!other.start(m_tmp.path() + QStringLiteral("/abs"), &prompt));
+        QCOMPARE(prompt.failures.size(), 1);
+        QVERIFY(!QFileInfo::exists(m_tmp.path() + QStringLiteral("/abs")));
+    }
+
+    void socketIsForThisUserOnly()
+    {
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(socketPath(m_name)).constData(), &info), 0);
+        QVERIFY(S_ISSOCK(info.st_mode));
+        QCOMPARE(info.st_uid, ::geteuid());
+        QCOMPARE(info.st_mode & 077, 0u);
+    }
+};
+
+QTEST_MAIN(TestLocalServer)
+#include "tst_localserver.moc"
