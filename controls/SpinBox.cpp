@@ -13,29 +13,23 @@ SpinBox::SpinBox(QWidget *parent)
     setMouseTracking(true);
     setMaximum(65535);
     setControlType(TypeSpinBox);
-    connect(this, &QSpinBox::valueChanged, this, &SpinBox::slot_valueChanged);
+    m_shownValue = QSpinBox::value();
     connect(this, &QAbstractSpinBox::editingFinished, this, &SpinBox::slot_editingFinished);
 }
 
 void SpinBox::setValue(double value)
 {
-    m_refreshing = true;
     QSpinBox::setValue(IntegerValue::truncate(value));
-    m_refreshing = false;
-    m_userChanged = false;
-}
-
-void SpinBox::slot_valueChanged()
-{
-    if (!m_refreshing)
-        m_userChanged = true;
+    m_shownValue = QSpinBox::value();
 }
 
 void SpinBox::slot_editingFinished()
 {
-    if (!m_userChanged)
+    // The box re-reads its text on Return and reports it as a change even
+    // when it is the value last shown; only a different value is the user's.
+    if (QSpinBox::value() == m_shownValue)
         return;
-    m_userChanged = false;
+    m_shownValue = QSpinBox::value();
     emit signal_activated();
 }
 

@@ -7,8 +7,8 @@
 namespace CustomControls {
 
 // A bound spin box: a change the user made (arrows, wheel, keys, typing) is
-// applied on Return or when the box loses the focus. Leaving it without a
-// change, or after a refresh from the item, applies nothing.
+// applied on Return or when the box loses the focus. Leaving it with the
+// value last shown (also one the box clamped) applies nothing.
 class SpinBox : public QSpinBox, public TextlessControl
 {
     Q_OBJECT
@@ -32,7 +32,6 @@ signals:
     void signal_activated();
 
 private slots:
-    void slot_valueChanged();
     void slot_editingFinished();
 
 protected:
@@ -42,8 +41,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool m_refreshing = false;
-    bool m_userChanged = false;
+    int m_shownValue = 0;     // the value last shown or applied
 };
 
 } // namespace CustomControls
