@@ -1,5 +1,6 @@
 #include "board/Bootloader.h"
 
+#include "board/ControlBoard.h"
 #include "board/FlashRecord.h"
 
 #include "ui_Bootloader.h"
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 
 #include <exception>
 #include <utility>
@@ -79,6 +81,19 @@ void Bootloader::setLink(FlashWriter::Transaction transaction, std::function<voi
 {
     m_transaction = std::move(transaction);
     m_restart = std::move(restart);
+}
+
+void Bootloader::setBoard(ControlBoard* board)
+{
+    const QPointer<ControlBoard> link(board);
+    setLink(
+        [link](const QByteArray& line, QByteArray* reply) {
+            return link && link->transaction(line, reply);
+        },
+        [link] {
+            if (link)
+                link->reset();
+        });
 }
 
 void Bootloader::setIgnoreVersion(bool ignore, std::function<void(bool)> store)

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class ControlBoard;
+
 namespace Ui {
 class Bootloader;
 }
@@ -29,6 +31,8 @@ public:
 
     // `transaction` carries one line to the board and back; `restart` resets the board.
     void setLink(FlashWriter::Transaction transaction, std::function<void()> restart);
+    // The same over the board link (ControlBoard::transaction and ControlBoard::reset).
+    void setBoard(ControlBoard* board);
     // Shows the current value of the option and stores every change the user makes.
     void setIgnoreVersion(bool ignore, std::function<void(bool)> store);
 

@@ -1,0 +1,161 @@
+// The firmware update end to end: the update window, the board link and the
+// simulated board's loader on a pseudo-terminal.
+#include "board/Bootloader.h"
+#include "board/ControlBoard.h"
+#include "board/FlashRecord.h"
+#include "tests/support/RecordingLinkHost.h"
+#include "tests/support/SimulatedBoard.h"
+
+#include "HexText.h"
+
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace HexText;
+
+namespace {
+
+// The board's loader: takes "flash=<address><crc><length><data>" records, checks
+// each one and keeps the bytes; refuses a chosen record with "flash:err".
+class FlashLoader : public SimulatedBoard::Handler
+{
+public:
+    QMap<quint32, QByteArray> written; // address -> data
+    QList<quint32> addresses;
+    int refuse = -1;                   // index of the record to refuse
+    QStringList faults;
+
+    QByteArray set(SimulatedBoard&, const QByteArray& name, const QByteArray& value) override
+    {
+        const int index = int(addresses.size());
+        bool okA = false, okC = false, okL = false;
+        const quint32 address = value.left(8).toUInt(&okA, 16);
+        const quint32 crc = value.mid(8, 8).toUInt(&okC, 16);
+        const int length = value.mid(16, 8).toInt(&okL, 16);
+        const QByteArray hex = value.mid(24);
+        const QByteArray data = QByteArray::fromHex(hex);
+        addresses.append(address);
+        if (!okA || !okC || !okL || hex.size() != 2 * length || hex != hex.toLower()
+            || data.size() != length)
+            faults.append(QStringLiteral("record %1 malformed").arg(index));
+        else if (crc != FlashRecord::crc(data))
+            faults.append(QStringLiteral("record %1 CRC").arg(index));
+        if (index == refuse || !faults.isEmpty())
+            return name + ":err";
+        written.insert(address, data);
+        return name + ":ok";
+    }
+};
+
+// Answers every message box and keeps its text.
+class BoxAnswerer : public QObject
+{
+public:
+    QStringList seen;
+    BoxAnswerer()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    seen.append(box->text());
+                    box->done(QMessageBox::Ok);
+                }
+        });
+        timer.start(5);
+    }
+    QTimer timer;
+};
+
+} // namespace
+
+class tst_BootloaderBoard : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SimulatedBoard> sim;
+    std::unique_ptr<RecordingLinkHost> host;
+    std::unique_ptr<ControlBoard> board;
+    std::shared_ptr<FlashLoader> loader;
+    std::unique_ptr<Bootloader> window;
+    QTemporaryDir dir;
+
+    QString messages() const { return window->findChild<QPlainTextEdit*>("teMessages")->toPlainText(); }
+
+private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.link.debug=false")); }
+
+    void init()
+    {
+        sim = std::make_unique<SimulatedBoard>();
+        loader = std::make_shared<FlashLoader>();
+        sim->addHandler("flash", loader);
+        QVERIFY(sim->start());
+        host = std::make_unique<RecordingLinkHost>();
+        board = std::make_unique<ControlBoard>(host.get());
+        QVERIFY(board->connectBoard(sim->devicePath()));
+        sim->clearReceived();
+        window = std::make_unique<Bootloader>();
+        window->setBoard(board.get());
+
+        const QString file = dir.filePath("small.hex");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image(0x00450000, pattern(300)));
+        f.close();
+        QVERIFY(window->loadHex(file));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        board.reset();
+        sim.reset();
+    }
+
+    void sendsImage()
+    {
+        BoxAnswerer boxes;
+        window->findChild<QPushButton*>("pbFlash")->click();
+        QVERIFY2(loader->faults.isEmpty(), qPrintable(loader->faults.join(", ")));
+        QVERIFY(boxes.seen.isEmpty());
+
+        const QByteArray data = pattern(300);
+        const QList<QByteArray> expected{
+            "set flash=80050000" + QByteArray::number(FlashRecord::crc(data.left(256)), 16).rightJustified(8, '0')
+                + "00000100" + data.left(256).toHex(),
+            "set flash=80050100" + QByteArray::number(FlashRecord::crc(data.mid(256)), 16).rightJustified(8, '0')
+                + "0000002c" + data.mid(256).toHex(),
+            FlashRecord::closingLine().chopped(1),
+        };
+        QCOMPARE(sim->receivedLines(), expected);
+        QCOMPARE(loader->written.value(0x80050000) + loader->written.value(0x80050100), data);
+        QVERIFY(messages().endsWith("Finished.\n Please restart MCU! it can take up to 10 seconds "));
+    }
+
+    void refusedRecordStops()
+    {
+        BoxAnswerer boxes;
+        loader->refuse = 0;
+        window->findChild<QPushButton*>("pbFlash")->click();
+        QCOMPARE(boxes.seen, QStringList{"Some error during sending appears"});
+        QCOMPARE(loader->addresses, QList<quint32>{0x80050000});
+        QCOMPARE(sim->lineCount(), 1);
+        QVERIFY(!messages().contains("Finished."));
+    }
+
+    void restart()
+    {
+        window->findChild<QPushButton*>("pbRestart")->click();
+        QVERIFY(messages().endsWith("Done!"));
+        QTRY_COMPARE(sim->resetCount(), 1);
+    }
+};
+
+QTEST_MAIN(tst_BootloaderBoard)
+#include "tst_bootloader_board.moc"
