@@ -166,21 +166,25 @@ int SerialPort::read(QByteArray *data, int count)
     timer.start();
     int done = 0;
     while (done < count) {
-        const ssize_t n = ::read(fd, area + done, size_t(count - done));
-        if (n > 0) {
-            done += int(n);
-            continue;
-        }
-        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            if (done == 0)
-                return -1;
-            break;
-        }
-        const int left = remainingMs(timer, budget);
-        if (left == 0)
-            break;
         pollfd p { fd, POLLIN, 0 };
-        if (::poll(&p, 1, left) > 0 && (p.revents & (POLLERR | POLLNVAL)))
+        const int ready = ::poll(&p, 1, remainingMs(timer, budget));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break; // time is up
+        if (p.revents & POLLIN) {
+            // In raw mode with VMIN = 0 a read without data gives 0, not EOF.
+            const ssize_t n = ::read(fd, area + done, size_t(count - done));
+            if (n > 0) {
+                done += int(n);
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return done > 0 ? (data->append(area, done), done) : -1;
+        }
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
+            return done > 0 ? (data->append(area, done), done) : -1;
+        if (remainingMs(timer, budget) == 0)
             break;
     }
     data->append(area, done);

@@ -1,0 +1,122 @@
+// The port thread's link check on a quiet link and the automatic
+// reconnection of a board that stopped answering it.
+#include "board/ControlBoard.h"
+#include "tests/support/LinkLogRecorder.h"
+#include "tests/support/RecordingLinkHost.h"
+#include "tests/support/SimulatedBoard.h"
+
+#include <QtTest>
+
+#include <memory>
+
+class TstLinkReconnect : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SimulatedBoard> sim;
+    std::unique_ptr<RecordingLinkHost> host;
+    std::unique_ptr<ControlBoard> board;
+    std::unique_ptr<LinkLogRecorder> rec;
+
+    int indexOf(const QString &fragment) const
+    {
+        for (int i = 0; i < rec->lines.size(); ++i)
+            if (rec->lines.at(i).second.contains(fragment))
+                return i;
+        return -1;
+    }
+
+private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.link.debug=false")); }
+    void init()
+    {
+        sim = std::make_unique<SimulatedBoard>();
+        QVERIFY(sim->start());
+        host = std::make_unique<RecordingLinkHost>();
+        board = std::make_unique<ControlBoard>(host.get());
+        board->setLogComm(true);
+        rec = std::make_unique<LinkLogRecorder>(board.get());
+        QVERIFY(board->connectBoard(sim->devicePath()));
+    }
+    void cleanup()
+    {
+        rec.reset();
+        board.reset();
+        sim.reset();
+    }
+
+    // Once a second without received bytes (the real interval).
+    void quietLinkIsCheckedEverySecond()
+    {
+        const int before = sim->pingCount();
+        QTest::qWait(2400);
+        const int checks = sim->pingCount() - before;
+        QVERIFY2(checks >= 2 && checks <= 3, qPrintable(QString::number(checks)));
+        QVERIFY(board->isConnected());
+        QCOMPARE(sim->lineCount(), 2); // only the identification lines: checks are single bytes
+    }
+
+    // Traffic keeps the line busy: no check while replies keep coming.
+    void trafficPostponesTheCheck()
+    {
+        const int before = sim->pingCount();
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(board->transaction("get A") || true);
+            QTest::qWait(50);
+        }
+        QVERIFY(sim->pingCount() - before <= 1);
+    }
+
+    void boardThatComesBackIsReconnected()
+    {
+        ControlBoard::Timing timing;
+        timing.reconnectDelayMs = 100;
+        board->setTiming(timing);
+        const QString type = board->boardType();
+        const int version = board->firmwareVersion();
+        QCOMPARE(type, QStringLiteral("GENERIC"));
+        sim->clearReceived();
+
+        sim->setAnswerPing(false);
+        QTRY_VERIFY_WITH_TIMEOUT(indexOf(QStringLiteral("Auto reconnecting...")) >= 0, 5000);
+        QVERIFY(indexOf(QStringLiteral("INF(")) >= 0);
+        QVERIFY(indexOf(QStringLiteral("Reconnect")) < indexOf(QStringLiteral("Auto reconnecting...")));
+        QTRY_COMPARE(rec->disconnected, 1);
+        QVERIFY(!board->isConnected());
+        QVERIFY(!board->transaction("get A"));
+
+        sim->setAnswerPing(true);
+        QTRY_COMPARE_WITH_TIMEOUT(rec->connected, 2, 5000);
+        QVERIFY(board->isConnected());
+        QCOMPARE(rec->count(QStringLiteral("Connected to ") + sim->devicePath()), 2);
+        // No identification from the port thread: the old fields stay.
+        QVERIFY(!sim->receivedLines().contains("*IDN?"));
+        QCOMPARE(board->boardType(), type);
+        QCOMPARE(board->firmwareVersion(), version);
+        QCOMPARE(host->firmwareQuestions, 0);
+        QCOMPARE(host->errorQuestions, 0);
+        sim->setValue("A", "5");
+        QByteArray reply;
+        QVERIFY(board->transaction("get A", &reply));
+        QCOMPARE(reply, QByteArray("A=5"));
+    }
+
+    // The user's disconnect ends an automatic reconnection.
+    void userDisconnectStopsReconnecting()
+    {
+        ControlBoard::Timing timing;
+        timing.reconnectDelayMs = 100;
+        board->setTiming(timing);
+        sim->setAnswerPing(false);
+        QTRY_VERIFY_WITH_TIMEOUT(indexOf(QStringLiteral("Auto reconnecting...")) >= 0, 5000);
+        board->disconnectBoard(ControlBoard::ReasonByUser);
+        sim->setAnswerPing(true);
+        QTest::qWait(1200);
+        QCOMPARE(rec->connected, 1);
+        QVERIFY(!board->isConnected());
+        QCOMPARE(host->errorQuestions, 0);
+    }
+};
+
+QTEST_MAIN(TstLinkReconnect)
+#include "tst_link_reconnect.moc"

@@ -1,0 +1,148 @@
+// Script mode: one interpreter process per command, started with an argument
+// list, killed after its time; failures fail the transaction.
+#include "board/ControlBoard.h"
+#include "board/ScriptRunner.h"
+#include "tests/support/LinkLogRecorder.h"
+#include "tests/support/RecordingLinkHost.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstLinkScript : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    // The system interpreter starts fastest; wrappers on PATH can be slow.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                             : QStringLiteral("python3");
+
+    QString writeScript(const QString &name, const QByteArray &body)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(body);
+        return path;
+    }
+
+    // Plays a board: answers "get A" with "A=1", a set with "<name>:ok",
+    // exits with 3 on "fail", sleeps on "hang".
+    QString boardScript()
+    {
+        return writeScript(QStringLiteral("board.py"),
+                           "import sys, time\n"
+                           "cmd = sys.argv[1]\n"
+                           "if cmd == 'fail': sys.exit(3)\n"
+                           "if cmd == 'hang': time.sleep(10)\n"
+                           "if cmd.startswith('set '):\n"
+                           "    print(' '.join(i.split('=')[0] + ':ok' for i in cmd[4:].split()))\n"
+                           "elif cmd.startswith('get '):\n"
+                           "    print(' '.join(n + '=1' for n in cmd[4:].split()))\n"
+                           "else:\n"
+                           "    print('echo')\n"
+                           "    print(cmd)\n");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.link.debug=false\nlumatrix.link.warning=false"));
+        QVERIFY(dir.isValid());
+    }
+
+    void runner_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("lines joined") << QByteArray("other") << true << QByteArray("echoother");
+        QTest::newRow("text stays one argument") << QByteArray("x; touch pwned $(id) 'q'") << true
+                                                 << QByteArray("echox; touch pwned $(id) 'q'");
+        QTest::newRow("up to the first zero byte") << QByteArray("get A\0get B", 11) << true << QByteArray("A=1");
+        QTest::newRow("non-zero exit fails") << QByteArray("fail") << false << QByteArray();
+    }
+    void runner()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, output);
+        QByteArray out;
+        QCOMPARE(ScriptRunner::run(python, boardScript(), command, &out), ok);
+        QCOMPARE(out, output);
+        QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+    }
+
+    void runnerKillsAfterTimeout()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        QVERIFY(!ScriptRunner::run(python, boardScript(), "hang", nullptr, 300, &error));
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(error.contains(QStringLiteral("timed out")));
+    }
+
+    void runnerWithoutInterpreter()
+    {
+        QByteArray out = "x";
+        QVERIFY(!ScriptRunner::run(QStringLiteral("/nonexistent/python"), boardScript(), "get A", &out, 2000));
+        QVERIFY(out.isEmpty());
+    }
+
+    void connectAsksForTheScript_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("cancelled") << QString() << false;
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/board.py") << false;
+        QTest::newRow("existing file") << QStringLiteral("board") << true;
+    }
+    void connectAsksForTheScript()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, ok);
+        RecordingLinkHost host;
+        host.options.insert(QStringLiteral("python_path"), python);
+        host.scriptToChoose = chosen == QLatin1String("board") ? boardScript() : chosen;
+        ControlBoard board(&host);
+        board.setLogComm(true);
+        LinkLogRecorder rec(&board);
+        QCOMPARE(board.connectBoard(QStringLiteral("script")), ok);
+        QCOMPARE(board.isConnected(), ok);
+        QCOMPARE(rec.connected, ok ? 1 : 0);
+        QCOMPARE(rec.count(QStringLiteral("Connected to script")), ok ? 1 : 0);
+    }
+
+    void transactionsRunTheScript()
+    {
+        RecordingLinkHost host;
+        host.options.insert(QStringLiteral("python_path"), python);
+        host.scriptToChoose = boardScript();
+        ControlBoard board(&host);
+        QVERIFY(board.connectBoard(QStringLiteral("script")));
+        QByteArray reply;
+        QVERIFY(board.transaction("get A B\n", &reply));
+        QCOMPARE(reply, QByteArray("A=1 B=1"));
+        QVERIFY(board.set(QStringLiteral("LED"), "3"));
+        int value = 0;
+        QVERIFY(board.get(QStringLiteral("X"), &value));
+        QCOMPARE(value, 1);
+        QVERIFY(board.ping()); // no link check in script mode
+
+        reply = "kept";
+        QVERIFY(!board.transaction("fail", &reply));
+        QCOMPARE(reply, QByteArray("kept"));
+        QCOMPARE(board.errorCount(), 1);
+
+        // The interpreter comes from the option python_path.
+        host.options.insert(QStringLiteral("python_path"), QStringLiteral("/nonexistent/python"));
+        QVERIFY(!board.transaction("get A"));
+        QCOMPARE(board.errorCount(), 2);
+    }
+};
+
+QTEST_MAIN(TstLinkScript)
+#include "tst_link_script.moc"
