@@ -109,9 +109,14 @@ bool FieldParser::parse(const char *item)
         default: break;
         }
         if (target < 0) {
-            // Five bytes stay free for the separators: a longer item is cut.
-            if (pos < BufferSize - 5)
-                m_buffer[pos++] = c;
+            // Five bytes stay free for the separators; an item whose tokens
+            // do not fit is refused rather than cut into another meaning.
+            if (pos >= BufferSize - 5) {
+                qCWarning(lcModel) << "ERROR parsing field" << item;
+                ok = false;
+                break;
+            }
+            m_buffer[pos++] = c;
             continue;
         }
         if (target < section) {

@@ -13,7 +13,8 @@ public:
 
     // Clears the state, parses and remembers the result as the valid flag.
     bool reset(const char *item);
-    // False when a ":", "[" or "=" comes after a later section has begun.
+    // False when a ":", "[" or "=" comes after a later section has begun, or
+    // when the tokens do not fit the buffer.
     bool parse(const char *item);
 
     const char *name() const { return token(0); }
@@ -42,8 +43,8 @@ public:
 private:
     void clear();
 
-    // Tokens and their five separators share this many bytes; longer items
-    // are cut.
+    // Tokens and their five separators share this many bytes; a longer item
+    // is refused.
     static constexpr int BufferSize = 1000;
     static constexpr int MaxScan = 10000;
 

@@ -44,13 +44,17 @@ int referenceNumber(QStringView text)
 
 // The selector of an item reference: the text inside the last brackets of
 // "NAME[...]", else the whole text; classified as bit, range or name.
-SelectorKind classifyReference(const QString &ref, QString *selector, int *first, int *second)
+SelectorKind classifyReference(const QString &ref, QString *selector, int *first, int *second,
+                               bool *bracketed)
 {
+    *bracketed = false;
     QString sel = ref;
     if (ref.endsWith(u']') && !ref.contains(u'\n')) {
         const qsizetype open = ref.lastIndexOf(u'[', ref.size() - 2);
-        if (open >= 0)
+        if (open >= 0) {
             sel = ref.mid(open + 1, ref.size() - open - 2);
+            *bracketed = true;
+        }
     }
     *selector = sel;
     if (allDigits(sel)) {
@@ -767,8 +771,9 @@ bool Register::setValue(const QString &ref, uint value)
     QString selector;
     int first = -1;
     int second = -1;
+    bool bracketed = false;
     bool ok = false;
-    switch (classifyReference(ref, &selector, &first, &second)) {
+    switch (classifyReference(ref, &selector, &first, &second, &bracketed)) {
     case SelectorBit:
         if (isValidIndex(first))
             ok = setBit(first, value != 0);
@@ -788,6 +793,10 @@ bool Register::setValue(const QString &ref, uint value)
             ok = true;
         } else if (m_virtuals.contains(selector)) {
             ok = setVirtualValue(selector, value);
+        } else if (!bracketed && selector == m_name) {
+            // The bare register name addresses the whole register.
+            setUInt(value, true);
+            ok = true;
         }
         break;
     case SelectorNotFound:
@@ -804,7 +813,8 @@ uint Register::value(const QString &ref)
     QString selector;
     int first = -1;
     int second = -1;
-    switch (classifyReference(ref, &selector, &first, &second)) {
+    bool bracketed = false;
+    switch (classifyReference(ref, &selector, &first, &second, &bracketed)) {
     case SelectorBit:
         if (isValidIndex(first))
             return uint(bit(first));
@@ -821,6 +831,8 @@ uint Register::value(const QString &ref)
             return m_sub->toUInt(true);
         if (Virtual *item = m_virtuals.value(selector))
             return item->value();
+        if (!bracketed && selector == m_name)
+            return toUInt(true);
         break;
     }
     case SelectorNotFound:
@@ -894,12 +906,12 @@ bool Register::hasSameFields(const Register *other) const
     return true;
 }
 
-RegisterBit *Register::bit(const char *field)
+RegisterBit *Register::bit(const char *field) const
 {
     return bit(QString::fromLatin1(field));
 }
 
-RegisterBit *Register::bit(const QString &field)
+RegisterBit *Register::bit(const QString &field) const
 {
     const int index = indexOfField(field);
     if (index < 0) {

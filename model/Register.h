@@ -150,8 +150,8 @@ public:
     bool hasField(const QString &field) const { return indexOfField(field) != -1; }
     QStringList fieldNames() const;
     bool hasSameFields(const Register *other) const;
-    RegisterBit *bit(const char *field);
-    RegisterBit *bit(const QString &field);
+    RegisterBit *bit(const char *field) const;
+    RegisterBit *bit(const QString &field) const;
     void removeField(const QString &field);
     bool setBit(const QString &field, bool value);
     bool setFieldValues(const QString &text, char itemSeparator, char valueSeparator);

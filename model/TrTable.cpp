@@ -45,7 +45,7 @@ QStringList TrTable::entries(int side) const
     QStringList list;
     const QChar letter = side == 0 ? u'K' : u'V';
     for (auto it = m_pairs.cbegin(); it != m_pairs.cend(); ++it) {
-        const QString &entry = it.value();
+        const QString &entry = it.key();
         if (!entry.isEmpty() && entry.at(0) == letter)
             list.append(entry.mid(2));
     }
