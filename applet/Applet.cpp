@@ -1,0 +1,986 @@
+#include "applet/Applet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QMimeData>
+#include <QThread>
+
+#include <cmath>
+
+#include "applet/AppletLog.h"
+#include "applet/AppletRegistry.h"
+#include "applet/Logs.h"
+#include "controls/UniversalControl.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+
+using CustomControls::UniversalControl;
+
+namespace {
+
+Applet::HelpPanelProvider &helpPanelProvider()
+{
+    static Applet::HelpPanelProvider provider;
+    return provider;
+}
+
+// The name part of an item reference: "REG01L552[8:0]" -> "REG01L552".
+QString keyOf(const QString &name)
+{
+    QString key;
+    UniversalControl::parseName(name, nullptr, &key, nullptr);
+    return key;
+}
+
+// A control's value as a register word: truncated toward zero, a negative
+// number as its 32-bit two's complement. NaN (a text that did not parse) is
+// refused.
+bool controlValueToWord(double value, uint *word)
+{
+    if (!std::isfinite(value))
+        return false;
+    const double truncated = std::trunc(value);
+    const double clamped = qBound(-2147483648.0, truncated, 4294967295.0);
+    *word = clamped < 0 ? uint(qint64(clamped)) : uint(quint64(clamped));
+    return true;
+}
+
+// A set() value as an unsigned word; text that is not a number is refused.
+bool variantToWord(const QVariant &value, uint *word)
+{
+    const int type = value.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return false;
+    }
+    bool ok = false;
+    const uint result = value.toUInt(&ok);
+    if (!ok)
+        return false;
+    *word = result;
+    return true;
+}
+
+bool variantToReal(const QVariant &value, double *real)
+{
+    bool ok = false;
+    const double result = value.toDouble(&ok);
+    if (!ok || !std::isfinite(result))
+        return false;
+    *real = result;
+    return true;
+}
+
+QByteArray upToZero(const QByteArray &bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    return zero < 0 ? bytes : bytes.left(zero);
+}
+
+// Script texts are VBScript string literals: a quote is written twice.
+QByteArray vbQuoted(const QByteArray &text)
+{
+    QByteArray quoted = text;
+    return quoted.replace('"', "\"\"");
+}
+
+} // namespace
+
+Applet::Applet(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+Applet::~Applet()
+{
+    if (ownsAction)
+        delete menuAction.data();
+    // A help panel is a top-level window of its own.
+    delete helpPanel.data();
+}
+
+// ---------------------------------------------------------------------------
+// Virtual interface
+
+bool Applet::set(const QString &name, const QVariant &value, int /*tag*/)
+{
+    if (name.isEmpty() || !value.isValid() || value.isNull())
+        return false;
+    const QString key = keyOf(name);
+    ParameterEntry *entry = parameter(key);
+    if (key.isEmpty() || !entry)
+        return false;
+
+    bool taken = false;
+    bool parsed = true;
+    if (entry->kind == ParameterEntry::RegisterItem) {
+        uint word = 0;
+        parsed = variantToWord(value, &word);
+        if (parsed)
+            taken = entry->reg->setValue(name, word);
+    } else if (entry->var->type() == Variable::String) {
+        taken = entry->var->setValue(value.toByteArray());
+    } else {
+        double real = 0;
+        parsed = variantToReal(value, &real);
+        if (parsed)
+            taken = entry->var->setValue(real);
+    }
+
+    refreshControlsSafely(key);
+    // A value that does not parse writes nothing, to the model or the board.
+    if (!parsed)
+        return false;
+    syncItem(0, key);
+    emit signal_RegisterChanged();
+    return taken;
+}
+
+QVariant Applet::get(const QString &name, int /*tag*/)
+{
+    if (name.isEmpty())
+        return {};
+    const QString key = keyOf(name);
+    ParameterEntry *entry = parameter(key);
+    if (key.isEmpty() || !entry)
+        return {};
+
+    syncItem(1, key);
+    QVariant result;
+    if (entry->kind == ParameterEntry::RegisterItem)
+        result = QVariant::fromValue(entry->reg->value(name));
+    else if (entry->var->type() == Variable::String)
+        result = QString::fromLatin1(upToZero(entry->var->text()));
+    else
+        result = entry->var->value();
+    refreshControlsSafely(key);
+    return result;
+}
+
+bool Applet::sync(int, const QString &)
+{
+    return true;
+}
+
+void Applet::closeApplet() {}
+
+void Applet::refresh() {}
+
+void Applet::emptyHook(const QVariant &) {}
+
+// One line per parameter, "name:value\n":
+//   register  "0b" and its bits, bit 0 first; nothing after the colon for a
+//             register that is read-only as a whole;
+//   variable  its value with 6 decimals; a text variable "s" and its text
+//             percent-encoded, so that ":" and line feeds survive.
+QByteArray Applet::saveState()
+{
+    QByteArray state;
+    for (const auto &[name, entry] : parameters) {
+        state += name.toLatin1() + ':';
+        if (entry.kind == ParameterEntry::RegisterItem) {
+            if (!entry.reg->isReadOnly())
+                state += "0b" + entry.reg->toBinary(true);
+        } else if (entry.var->type() == Variable::String) {
+            state += 's' + entry.var->text().toPercentEncoding();
+        } else {
+            state += QByteArray::number(entry.var->value(), 'f', 6);
+        }
+        state += '\n';
+    }
+    return state;
+}
+
+// Reads registers as "0x" hexadecimal, "0b" bits (first digit to bit 0) or
+// decimal, variables as a real number or (text variables) "s" and the
+// percent-encoded text. Malformed lines, unknown names and values that are
+// not numbers are skipped; every control is refreshed at the end.
+bool Applet::restoreState(const QByteArray &state)
+{
+    const QList<QByteArray> lines = state.split('\n');
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QList<QByteArray> pieces = line.split(':');
+        if (pieces.size() != 2)
+            continue;
+        const QString name = QString::fromLatin1(upToZero(pieces.at(0)));
+        ParameterEntry *entry = name.isEmpty() ? nullptr : parameter(name);
+        if (!entry)
+            continue;
+        const QByteArray text = pieces.at(1).trimmed();
+
+        if (entry->kind == ParameterEntry::RegisterItem) {
+            bool ok = false;
+            if (text.startsWith("0x")) {
+                const uint word = text.mid(2).toUInt(&ok, 16);
+                if (ok)
+                    entry->reg->setUInt(word, true);
+            } else if (text.startsWith("0b")) {
+                const QByteArray bits = text.mid(2);
+                ok = !bits.isEmpty()
+                     && std::all_of(bits.begin(), bits.end(),
+                                    [](char c) { return c == '0' || c == '1'; });
+                if (ok)
+                    entry->reg->setBinary(bits, true);
+            } else {
+                const uint word = text.toUInt(&ok, 10);
+                if (ok)
+                    entry->reg->setUInt(word, true);
+            }
+        } else if (entry->var->type() == Variable::String && text.startsWith('s')) {
+            entry->var->setValue(QByteArray::fromPercentEncoding(text.mid(1)));
+        } else {
+            bool ok = false;
+            const double real = text.toDouble(&ok);
+            if (ok && std::isfinite(real))
+                entry->var->setValue(real);
+        }
+    }
+    slot_updateAllControls();
+    return true;
+}
+
+bool Applet::init()
+{
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Window container and menu action
+
+QWidget *Applet::createContainer(int newMode, QWidget *parent)
+{
+    mode = newMode;
+    if (mode == SubWindow) {
+        if (subWindow)
+            return subWindow;
+        subWindow = new QMdiSubWindow(nullptr, Qt::WindowFlags());
+        const QRect geometry = this->geometry();
+        subWindow->setWidget(this);
+        subWindow->setGeometry(geometry.x(), geometry.y(), geometry.width() + 20,
+                               geometry.height() + 40);
+        if (fixedWidth)
+            subWindow->setFixedWidth(width() + 10);
+        if (fixedHeight)
+            subWindow->setFixedHeight(height() + 35);
+        subWindow->setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+        subWindow->hide();
+        connect(this, &Applet::signal_HideWindow, this, &Applet::slot_SetInactiveWindow,
+                Qt::UniqueConnection);
+        return subWindow;
+    }
+    if (mode == DockWidget) {
+        if (dockWidget)
+            return dockWidget;
+        dockWidget = new QDockWidget(windowTitle(), parent, Qt::WindowFlags());
+        dockWidget->setObjectName(objectName() + QStringLiteral("Dock"));
+        dockWidget->setWidget(this);
+        dockWidget->hide();
+        return dockWidget;
+    }
+    return nullptr;
+}
+
+QWidget *Applet::container() const
+{
+    if (mode == SubWindow)
+        return subWindow;
+    if (mode == DockWidget)
+        return dockWidget;
+    return nullptr;
+}
+
+QAction *Applet::action()
+{
+    if (menuAction)
+        return menuAction;
+    if (mode == DockWidget) {
+        if (!dockWidget)
+            return nullptr;
+        menuAction = dockWidget->toggleViewAction();
+        ownsAction = false;
+        menuAction->setIcon(windowIcon());
+        connect(dockWidget, &QDockWidget::visibilityChanged, this,
+                &Applet::slot_SetInactiveWindow, Qt::UniqueConnection);
+        return menuAction;
+    }
+    if (mode == SubWindow) {
+        auto *newAction = new QAction(windowTitle(), nullptr);
+        newAction->setCheckable(true);
+        newAction->setWhatsThis(objectName());
+        newAction->setIcon(windowIcon());
+        connect(newAction, &QAction::triggered, this, &Applet::slot_ActionTriggered);
+        menuAction = newAction;
+        ownsAction = true;
+        return menuAction;
+    }
+    return nullptr;
+}
+
+void Applet::showWindow()
+{
+    if (QWidget *box = container())
+        box->show();
+    if (QAction *act = action())
+        act->setChecked(true);
+}
+
+void Applet::hideWindow()
+{
+    if (QWidget *box = container())
+        box->hide();
+    if (QAction *act = action())
+        act->setChecked(false);
+}
+
+void Applet::setName(const QString &name)
+{
+    setObjectName(name);
+    if (menuAction)
+        menuAction->setText(name);
+    setWindowTitle(name);
+}
+
+void Applet::releaseAction()
+{
+    disconnect(this, &Applet::signal_HideWindow, this, &Applet::slot_SetInactiveWindow);
+    if (dockWidget)
+        disconnect(dockWidget, &QDockWidget::visibilityChanged, this,
+                   &Applet::slot_SetInactiveWindow);
+    if (menuAction) {
+        disconnect(menuAction, &QAction::triggered, this, &Applet::slot_ActionTriggered);
+        // The dock's toggle-view action belongs to the dock.
+        if (ownsAction)
+            delete menuAction.data();
+    }
+    menuAction = nullptr;
+    ownsAction = false;
+}
+
+void Applet::assignShortcut(int number)
+{
+    shortcutKey = '0' + number;
+    setWindowTitle(QStringLiteral("(Ctrl+%1) ").arg(number) + windowTitle());
+}
+
+void Applet::slot_ActionTriggered()
+{
+    if (menuAction && menuAction->isChecked()) {
+        if (QWidget *box = container())
+            box->show();
+    } else if (QWidget *box = container()) {
+        box->hide();
+    }
+}
+
+void Applet::slot_SetInactiveWindow()
+{
+    if (mode == DockWidget) {
+        // The dock's own toggle action follows what the user sees.
+        if (menuAction && dockWidget)
+            menuAction->setChecked(dockWidget->isVisible());
+        return;
+    }
+    if (menuAction)
+        menuAction->setChecked(false);
+    if (mode == SubWindow && subWindow)
+        subWindow->hide();
+}
+
+void Applet::slot_adjustSize()
+{
+    adjustSize();
+    if (QWidget *box = container())
+        box->adjustSize();
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+void Applet::resume()
+{
+    refresh();
+    if (QAction *act = action())
+        act->setEnabled(true);
+    active = true;
+    emit signal_log(0, windowTitle() + QStringLiteral(" has been resumed"));
+}
+
+void Applet::suspend()
+{
+    if (QAction *act = action())
+        act->setEnabled(false);
+    closeApplet();
+    active = false;
+    emit signal_log(0, windowTitle() + QStringLiteral(" has been suspended"));
+}
+
+void Applet::closeEvent(QCloseEvent *event)
+{
+    // Closing only hides: the applet lives until shut-down.
+    event->ignore();
+    emit signal_HideWindow();
+}
+
+void Applet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier)
+        slot_showHelp();
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------
+// Help and commands
+
+QStringList Applet::functions() const
+{
+    // QMap keeps its keys in code-unit order: upper case before lower case.
+    return functionHelp.keys();
+}
+
+void Applet::setHelpPanelProvider(HelpPanelProvider provider)
+{
+    helpPanelProvider() = std::move(provider);
+}
+
+void Applet::slot_showHelp()
+{
+    const HelpPanelProvider &provider = helpPanelProvider();
+    if (!provider)
+        return;
+    QWidget *panel = provider(this, helpPanel);
+    if (!panel)
+        return;
+    helpPanel = panel;
+    panel->setVisible(true);
+    panel->raise();
+    panel->activateWindow();
+}
+
+QMimeData *Applet::vbScriptMimeData(const QByteArray &command, const QByteArray &argument)
+{
+    const QByteArray app = "Lumatrix";
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("VBScript Init Object"),
+                  "Set @" + app + " = GetObject(,\"" + app + ".Rozud\") ");
+    mime->setData(QStringLiteral("VBScript Set Data"),
+                  "call @" + app + ".run(\"" + vbQuoted(command) + "\", \"" + vbQuoted(argument)
+                      + "\" ) ");
+    mime->setData(QStringLiteral("VBScript Clean-up"), "Set @" + app + " = Nothing ");
+    mime->setText(QStringLiteral("%1 #%2: run")
+                      .arg(QString::fromLatin1(command), QString::fromLatin1(app)));
+    return mime;
+}
+
+void Applet::exportVBScript(QWidget *source, const QByteArray &command,
+                            const QByteArray &argument)
+{
+    auto *drag = new QDrag(source);
+    drag->setMimeData(vbScriptMimeData(command, argument));
+    drag->exec(Qt::CopyAction);
+    drag->deleteLater();
+}
+
+// ---------------------------------------------------------------------------
+// Parameter table
+
+bool Applet::addRegister(Register *reg, int expectedWidth)
+{
+    if (!reg || reg->name().isEmpty())
+        return false;
+    if (expectedWidth >= 1 && expectedWidth != reg->size()) {
+        qCWarning(lcApplet).noquote()
+            << QStringLiteral("Register size control fail : %1 .size %2 != %3")
+                   .arg(reg->name())
+                   .arg(reg->size())
+                   .arg(expectedWidth);
+        return false;
+    }
+    qCDebug(lcApplet) << QStringLiteral("%3.add(reg:%2:%1)")
+                             .arg(reg->size())
+                             .arg(reg->name(), objectName());
+    return addParameter(reg->name(), reg);
+}
+
+bool Applet::addVariable(Variable *var)
+{
+    if (!var || var->name().isEmpty())
+        return false;
+    return addParameter(var->name(), var);
+}
+
+bool Applet::addParameter(const QString &name, Register *reg)
+{
+    if (parameters.count(name)) {
+        qCWarning(lcApplet)
+            << QStringLiteral("Applet %1 already contains %2").arg(objectName(), name);
+        return false;
+    }
+    if (!reg)
+        return false;
+    ParameterEntry &entry = parameters[name];
+    entry.kind = ParameterEntry::RegisterItem;
+    entry.reg = reg;
+    reg->connectUpdates(this, SLOT(slot_updateSet(QString)), SLOT(slot_updateGet(QString)));
+    connect(reg, &Register::removed, this, &Applet::register_removed, Qt::UniqueConnection);
+    return true;
+}
+
+bool Applet::addParameter(const QString &name, Variable *var)
+{
+    if (parameters.count(name)) {
+        qCWarning(lcApplet)
+            << QStringLiteral("Applet %1 already contains %2").arg(objectName(), name);
+        return false;
+    }
+    if (!var)
+        return false;
+    ParameterEntry &entry = parameters[name];
+    entry.kind = ParameterEntry::VariableItem;
+    entry.var = var;
+    // Unique, so re-adding a removed variable does not double its requests.
+    connect(var, &Variable::signal_updateSet, this, &Applet::slot_updateSet,
+            Qt::UniqueConnection);
+    connect(var, &Variable::signal_updateGet, this, &Applet::slot_updateGet,
+            Qt::UniqueConnection);
+    return true;
+}
+
+void Applet::removeParameter(const QString &name)
+{
+    const auto it = parameters.find(name);
+    if (it == parameters.end())
+        return;
+    clearParameter(name);
+    parameters.erase(it);
+}
+
+void Applet::removeRegister(Register *reg)
+{
+    if (reg)
+        removeParameter(reg->name());
+}
+
+void Applet::removeVariable(Variable *var)
+{
+    if (var)
+        removeParameter(var->name());
+}
+
+void Applet::clearParameter(const QString &name)
+{
+    ParameterEntry *entry = parameter(name);
+    if (!entry)
+        return;
+    for (UniversalControl *control : std::as_const(entry->controls))
+        control->disconnectActivated();
+    entry->controls.clear();
+}
+
+ParameterEntry *Applet::parameter(const QString &name)
+{
+    const auto it = parameters.find(name);
+    return it == parameters.end() ? nullptr : &it->second;
+}
+
+QStringList Applet::parameterNames() const
+{
+    QStringList names;
+    for (const auto &item : parameters)
+        names.append(item.first);
+    return names;
+}
+
+bool Applet::isReadOnly(const QString &name) const
+{
+    const auto it = parameters.find(name);
+    if (it == parameters.end())
+        return false;
+    const ParameterEntry &entry = it->second;
+    if (entry.kind == ParameterEntry::RegisterItem)
+        return entry.reg->isReadOnly();
+    return entry.var->isReadOnly();
+}
+
+void Applet::register_removed()
+{
+    // The register is being destroyed: only its QObject part is safe to use,
+    // so the entry is found by pointer rather than by asking its name.
+    QObject *gone = sender();
+    if (!gone)
+        return;
+    for (auto it = parameters.begin(); it != parameters.end(); ++it) {
+        if (it->second.kind == ParameterEntry::RegisterItem
+            && static_cast<QObject *>(it->second.reg) == gone) {
+            removeParameter(it->first);
+            return;
+        }
+    }
+}
+
+void Applet::variable_removed() {}
+
+// ---------------------------------------------------------------------------
+// Binding
+
+bool Applet::setup()
+{
+    const bool result = init();
+    if (QAction *act = action())
+        act->setEnabled(false);
+    connectControls();
+    if (logsApplet)
+        connect(this, &Applet::signal_log, logsApplet.data(), &Logs::slot_addLog,
+                Qt::UniqueConnection);
+    connectSlotsByNameOnce();
+    slot_updateAllControls();
+    active = false;
+    return result;
+}
+
+// Like QMetaObject::connectSlotsByName, but with unique connections: forms
+// made with uic have connected their on_<child>_<signal> slots already.
+void Applet::connectSlotsByNameOnce()
+{
+    const QMetaObject *meta = metaObject();
+    QList<QObject *> candidates = findChildren<QObject *>();
+    candidates.prepend(this);
+    for (int m = 0; m < meta->methodCount(); ++m) {
+        const QMetaMethod slot = meta->method(m);
+        const QByteArray slotName = slot.name();
+        if (slot.methodType() != QMetaMethod::Slot || !slotName.startsWith("on_"))
+            continue;
+        for (QObject *child : std::as_const(candidates)) {
+            const QByteArray childName = child->objectName().toLatin1();
+            if (childName.isEmpty())
+                continue;
+            const QByteArray prefix = "on_" + childName + '_';
+            if (!slotName.startsWith(prefix))
+                continue;
+            const QByteArray signalName = slotName.mid(prefix.size());
+            const QMetaObject *childMeta = child->metaObject();
+            bool connected = false;
+            for (int s = 0; s < childMeta->methodCount() && !connected; ++s) {
+                const QMetaMethod signal = childMeta->method(s);
+                if (signal.methodType() != QMetaMethod::Signal || signal.name() != signalName
+                    || !QMetaObject::checkConnectArgs(signal, slot)
+                    || signal.parameterCount() != slot.parameterCount())
+                    continue;
+                connect(child, signal, this, slot, Qt::UniqueConnection);
+                connected = true;
+            }
+            if (connected)
+                break;
+        }
+    }
+}
+
+void Applet::findControls()
+{
+    QList<QObject *> found;
+    QList<QObject *> level;
+    for (QObject *child : children())
+        level.append(child);
+    found += level;
+    // Descendants down to eleven levels below the applet.
+    for (int round = 0; round < 10; ++round) {
+        QList<QObject *> next;
+        for (QObject *object : std::as_const(level))
+            for (QObject *child : object->children())
+                next.append(child);
+        found += next;
+        level = next;
+    }
+
+    controls.clear();
+    widgets.clear();
+    for (QObject *object : std::as_const(found)) {
+        if (QString::fromLatin1(object->metaObject()->className()).contains("CustomControls")) {
+            if (auto *control = dynamic_cast<UniversalControl *>(object))
+                controls.append(control);
+        }
+        if (object->inherits("QWidget"))
+            widgets.append(static_cast<QWidget *>(object));
+    }
+}
+
+void Applet::connectControl(UniversalControl *control)
+{
+    if (!control)
+        return;
+    const QString name = control->bindingName(UniversalControl::NamePart);
+    const QByteArray slot = SLOT(slot_ControlTriggered());
+
+    if (control->controlType() == UniversalControl::TypePushButton) {
+        control->setToolTip(QStringLiteral("<font color=#0000ff>%1 (%2)</font><br>")
+                                .arg(name, control->bindingName(UniversalControl::RangePart)));
+        control->connectActivated(slot.constData(), this);
+        return;
+    }
+
+    control->setup();
+    ParameterEntry *entry = parameter(name);
+    if (!entry)
+        return;     // unknown name: no tool tip, no connection
+    entry->controls.append(control);
+
+    const QString binding = control->bindingName(UniversalControl::FullText);
+    QString tipText;
+    if (entry->kind == ParameterEntry::RegisterItem) {
+        QString fieldName;
+        entry->reg->describeField(&fieldName, &tipText, binding.toLatin1());
+        if (control->text().isEmpty())
+            control->setText(fieldName);
+        if (entry->reg->isReadOnly())
+            control->setEditable(false);
+    } else {
+        if (entry->var->isReadOnly())
+            control->setEditable(false);
+        control->setRange(entry->var->minimum(), entry->var->maximum());
+        tipText = entry->var->caption();
+    }
+    control->setToolTip(
+        QStringLiteral("%1 <font color=#0000ff><br>%2</font><br>").arg(tipText, binding));
+    control->connectActivated(slot.constData(), this);
+}
+
+void Applet::connectControls()
+{
+    findControls();
+    for (UniversalControl *control : std::as_const(controls))
+        if (!control->isSignalConnected())
+            connectControl(control);
+}
+
+QStringList Applet::bindingNames() const
+{
+    QStringList names;
+    for (UniversalControl *control : controls)
+        names.append(control->bindingName(UniversalControl::FullText));
+    return names;
+}
+
+void Applet::updateEnabled(const QString &name)
+{
+    for (QWidget *widget : std::as_const(widgets)) {
+        const QString description = widget->accessibleDescription();
+        bool enabled = true;
+        if (!description.isEmpty() && description.contains(name)) {
+            for (const QString &item : description.split(u';')) {
+                const qsizetype colon = item.indexOf(u':');
+                if (colon < 0 || item.left(colon) != name)
+                    continue;
+                enabled = item.mid(colon + 1).toInt() != 0;
+            }
+        }
+        widget->setEnabled(enabled);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Controls and model
+
+void Applet::slot_ControlTriggered()
+{
+    auto *control = dynamic_cast<UniversalControl *>(sender());
+    if (!control)
+        return;
+    const QString name = control->bindingName(UniversalControl::NamePart);
+
+    if (control->controlType() == UniversalControl::TypePushButton) {
+        QVariant argument(control->bindingName(UniversalControl::RangePart).toLatin1());
+        interactive = true;
+        run(name, argument);
+        interactive = false;
+        return;
+    }
+
+    ParameterEntry *entry = parameter(name);
+    if (!entry)
+        return;
+
+    bool parsed = true;
+    if (entry->kind == ParameterEntry::RegisterItem) {
+        uint word = 0;
+        parsed = controlValueToWord(control->value(), &word);
+        if (parsed)
+            entry->reg->setValue(control->bindingName(UniversalControl::FullText), word);
+    } else if (entry->var->type() == Variable::String) {
+        entry->var->setValue(control->data());
+    } else {
+        const double value = control->value();
+        parsed = std::isfinite(value);
+        if (parsed)
+            entry->var->setValue(value);
+    }
+    // A text that is not a number writes nothing; the control keeps the
+    // text (and the error look its widget gives it) so the user can fix it.
+    if (!parsed)
+        return;
+
+    // Refused values are taken back on screen as well.
+    slot_updateControls(name);
+    syncItem(0, name);
+    emit signal_RegisterChanged();
+}
+
+void Applet::slot_updateControls(QString names)
+{
+    if (names.isEmpty() || names.contains(u'*')) {
+        slot_updateAllControls();
+        return;
+    }
+    for (const QString &name : names.split(u';')) {
+        ParameterEntry *entry = parameter(name);
+        if (!entry)
+            continue;
+        for (UniversalControl *control : std::as_const(entry->controls)) {
+            if (control->controlType() == UniversalControl::TypePushButton)
+                continue;
+            if (entry->kind == ParameterEntry::RegisterItem) {
+                control->setValue(
+                    double(entry->reg->value(control->bindingName(UniversalControl::FullText))));
+            } else if (entry->var->type() == Variable::String) {
+                control->setData(entry->var->text());
+            } else {
+                control->setValue(entry->var->value());
+            }
+        }
+    }
+}
+
+void Applet::slot_updateControls(const Register &reg)
+{
+    slot_updateControls(reg.name());
+}
+
+void Applet::slot_updateControls(const Variable &var)
+{
+    slot_updateControls(var.name());
+}
+
+void Applet::slot_updateAllControls()
+{
+    for (const QString &name : parameterNames())
+        slot_updateControls(name);
+}
+
+void Applet::refreshControlsSafely(const QString &key)
+{
+    // Widgets belong to the GUI thread: a worker's set/get asks for the
+    // refresh instead of doing it.
+    if (QThread::currentThread() == thread()) {
+        slot_updateControls(key);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, key] { slot_updateControls(key); }, Qt::QueuedConnection);
+}
+
+void Applet::slot_updateSet(QString name)
+{
+    if (!active)
+        return;
+    emit signal_updateControls(name);
+    syncOnUpdate(0, name);
+    emit signal_RegisterChanged(name);
+}
+
+void Applet::slot_updateGet(QString name)
+{
+    if (!active)
+        return;
+    syncOnUpdate(1, name);
+    refreshControlsSafely(name);
+}
+
+// ---------------------------------------------------------------------------
+// Synchronisation
+
+bool Applet::syncItem(int direction, const QString &name)
+{
+    return guardedSync(direction, name);
+}
+
+bool Applet::syncOnUpdate(int direction, const QString &name)
+{
+    return guardedSync(direction, name);
+}
+
+// A request for a name whose sync is under way in this thread counts as
+// done; other names, and other threads, run their own sync.
+bool Applet::guardedSync(int direction, const QString &name)
+{
+    QThread *self = QThread::currentThread();
+    const QPair<QThread *, QString> busy(self, name);
+    {
+        QMutexLocker lock(&busyLock);
+        if (busyNames.contains(busy))
+            return true;
+        busyNames.append(busy);
+    }
+    const bool result = sync(direction, name);
+    {
+        QMutexLocker lock(&busyLock);
+        busyNames.removeOne(busy);
+    }
+    return result;
+}
+
+bool Applet::readAll(const QString &names)
+{
+    return transferAll(1, names);
+}
+
+bool Applet::writeAll(const QString &names)
+{
+    return transferAll(0, names);
+}
+
+bool Applet::transferAll(int direction, const QString &names)
+{
+    const bool guiThread = QThread::currentThread() == qApp->thread();
+    if (guiThread)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    const QStringList items = (names.isEmpty() || names == QLatin1String("all")
+                               || names == QLatin1String("*"))
+                                  ? parameterNames()
+                                  : names.split(u';');
+    bool result = true;
+    for (const QString &item : items) {
+        if (item == QLatin1String("*") || item == QLatin1String("all")) {
+            transferAll(direction, QString());
+            continue;
+        }
+        if (direction == 0 && isReadOnly(item))
+            continue;
+        const bool ok = syncItem(direction, item);
+        if (ok && direction == 1)
+            refreshControlsSafely(item);
+        if (!ok) {
+            const QString text = (direction == 1 ? tr("%1 Parameter %2 fail to read")
+                                                 : tr("%1 Parameter %2 fail to write"))
+                                     .arg(objectName(), item);
+            // A box only for a user's action; automation logs and fails.
+            if (interactive && guiThread)
+                QMessageBox::warning(nullptr, QString(), text, QMessageBox::Ok);
+            else
+                emit signal_log(-1, text);
+            result = false;
+        }
+    }
+
+    if (guiThread)
+        QApplication::restoreOverrideCursor();
+    return result;
+}

@@ -1,0 +1,202 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+#include "applet/ParameterEntry.h"
+
+class QAction;
+class QDockWidget;
+class QMdiSubWindow;
+class QMimeData;
+class QThread;
+class Register;
+class Variable;
+
+namespace CustomControls {
+class UniversalControl;
+}
+
+// Base of every applet: a widget shown in an MDI sub-window (window mode 0)
+// or a dock widget (mode 1), with a checkable menu action, a parameter table
+// of the registers and variables it exposes, the custom controls on its form
+// bound to them by name, and the uniform set/get/run/sync interface through
+// which controls, the help panel and the named pipe drive it.
+//
+// One edit: a bound control emits its activation signal -> slot_ControlTriggered
+// writes the control's value into the item, refreshes every control bound to
+// the name, calls sync(0, name) under the busy-name guard and emits
+// signal_RegisterChanged(). Model write/read requests (signal_updateSet/Get of
+// the items) reach sync() only while the applet is active.
+//
+// Input that does not parse is refused: a value control showing NaN, a set()
+// value that is not a number and a text-state line that is not a number
+// write nothing to the model or the board.
+class Applet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum WindowMode { SubWindow = 0, DockWidget = 1 };
+
+    // Builds (or refreshes) the F1 help panel of an applet: called with the
+    // panel made before (null the first time); returns the panel to show.
+    using HelpPanelProvider = std::function<QWidget *(Applet *applet, QWidget *existing)>;
+
+    explicit Applet(QWidget *parent = nullptr);
+    ~Applet() override;
+
+    // --- virtual interface, in this order ---------------------------------
+    // Writes an item ("REG01L552[8:0]", "FREQ1L574"); true when the model took
+    // the value. The tag changes nothing.
+    virtual bool set(const QString &name, const QVariant &value, int tag = 0);
+    // Reads an item from the board, then returns the model's value (invalid
+    // for an unknown name).
+    virtual QVariant get(const QString &name, int tag = 0);
+    // Runs a named command; subclasses enter their commands into functionHelp.
+    virtual QVariant run(const QString &command, QVariant &argument) = 0;
+    // Direction 0 writes the item (every item for "*") to the board, 1 reads
+    // it; false reports a failed transfer. The base does nothing.
+    virtual bool sync(int direction, const QString &name);
+    virtual void closeApplet();     // on suspend
+    virtual void refresh();         // on resume
+    virtual void emptyHook(const QVariant &argument);
+    // Text state: one "name:value" line per parameter (see the .cpp).
+    virtual QByteArray saveState();
+    virtual bool restoreState(const QByteArray &state);
+    // Registers the items (addRegister/addVariable); false stops start-up.
+    virtual bool init();
+
+    // --- window container and menu action ---------------------------------
+    QWidget *createContainer(int mode, QWidget *parent);
+    QWidget *container() const;
+    int windowMode() const { return mode; }
+    QAction *action();
+    void showWindow();
+    void hideWindow();
+    void setName(const QString &name);
+    QWidget *widget() { return this; }
+    void releaseAction();
+
+    // Start-up numbering of sub-window applets: key code 48 + number and the
+    // title prefix "(Ctrl+number) ".
+    void assignShortcut(int number);
+    int shortcut() const { return shortcutKey; }
+
+    // --- life cycle -------------------------------------------------------
+    void resume();
+    void suspend();
+    bool isActive() const { return active; }
+    bool isInteractive() const { return interactive; }
+
+    // --- help and commands ------------------------------------------------
+    QStringList functions() const;
+    static void setHelpPanelProvider(HelpPanelProvider provider);
+    QWidget *helpPanelWidget() const { return helpPanel; }
+
+    // Script snippets of a command, as dragged out of a control.
+    static QMimeData *vbScriptMimeData(const QByteArray &command, const QByteArray &argument);
+    static void exportVBScript(QWidget *source, const QByteArray &command,
+                               const QByteArray &argument);
+
+    // --- parameter table and binding --------------------------------------
+    bool setup();
+    bool addRegister(Register *reg, int expectedWidth);
+    bool addVariable(Variable *var);
+    bool addParameter(const QString &name, Register *reg);
+    bool addParameter(const QString &name, Variable *var);
+    void removeParameter(const QString &name);
+    void removeRegister(Register *reg);
+    void removeVariable(Variable *var);
+    void clearParameter(const QString &name);
+    ParameterEntry *parameter(const QString &name);
+    QStringList parameterNames() const;
+    bool isReadOnly(const QString &name) const;
+
+    void findControls();
+    void connectControl(CustomControls::UniversalControl *control);
+    void connectControls();
+    QStringList bindingNames() const;
+    void updateEnabled(const QString &name);
+    QList<CustomControls::UniversalControl *> customControls() const { return controls; }
+    QList<QWidget *> foundWidgets() const { return widgets; }
+
+    // --- synchronisation --------------------------------------------------
+    bool syncItem(int direction, const QString &name);
+    bool syncOnUpdate(int direction, const QString &name);
+    bool readAll(const QString &names);
+    bool writeAll(const QString &names);
+
+    // Refresh by register or variable (plain functions beside the slots).
+    void slot_updateControls(const Register &reg);
+    void slot_updateControls(const Variable &var);
+
+signals:
+    void signal_updateAllControls();
+    void signal_updateControls(QString name);
+    void signal_HideWindow();
+    void signal_RegisterChanged();
+    void signal_RegisterChanged(QString name);
+    void signal_log(int level, QString text);
+
+private slots:
+    void slot_ActionTriggered();
+    void slot_SetInactiveWindow();
+    void slot_ControlTriggered();
+    void slot_showHelp();
+    void register_removed();
+    void variable_removed();
+
+public slots:
+    void slot_updateSet(QString name);
+    void slot_updateGet(QString name);
+    void slot_updateControls(QString names);
+    void slot_updateAllControls();
+    void slot_adjustSize();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    // Subclass constructors set these to fix the sub-window's size.
+    bool fixedHeight = false;
+    bool fixedWidth = false;
+    // Command names and their help texts, listed by the help panel.
+    QMap<QString, QString> functionHelp;
+    // True only while a push button's command runs from slot_ControlTriggered:
+    // message boxes, beeps and progress windows only for a user's action.
+    bool interactive = false;
+
+private:
+    bool guardedSync(int direction, const QString &name);
+    void refreshControlsSafely(const QString &key);
+    bool transferAll(int direction, const QString &names);
+    void connectSlotsByNameOnce();
+
+    // Names whose sync is under way, per calling thread (a worker's sync of a
+    // name must not count as done because the GUI thread syncs it).
+    QList<QPair<QThread *, QString>> busyNames;
+    QMutex busyLock;
+    QPointer<QMdiSubWindow> subWindow;
+    QPointer<QDockWidget> dockWidget;
+    QPointer<QAction> menuAction;
+    bool ownsAction = false;
+    // Ordered by name, so the text state and "all" transfers have a fixed order.
+    std::map<QString, ParameterEntry> parameters;
+    bool active = false;
+    int shortcutKey = 0;
+    int mode = SubWindow;
+    QPointer<QWidget> helpPanel;
+    QList<CustomControls::UniversalControl *> controls;
+    QList<QWidget *> widgets;
+};

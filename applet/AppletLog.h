@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Debug output of the applet framework ("lumatrix.applet").
+Q_DECLARE_LOGGING_CATEGORY(lcApplet)

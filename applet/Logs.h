@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QPointer>
+#include <QVariant>
+
+#include "applet/Applet.h"
+
+class QCheckBox;
+class QFile;
+class QGridLayout;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace CustomControls {
+class HtmlListBox;
+}
+
+// The log window (a dock widget): one coloured HTML row per line, optionally
+// appended to the daily file "yyyyMMdd.log" in the current directory as
+// "C(<level>)  ::: <text> \n".
+//
+// Log level: below 0 an error ("red", prefixed "C(<level>) [<date time>]",
+// and the tone "1000:100;1200:200;2000:100" while the sound button is on);
+// 0 "black"; 1 to 100 the list's default colour; 101 to 119 Qt's global
+// colour number level - 100 as #rrggbb; above 119 dark red.
+//
+// Escaping (where outside text becomes plain text):
+// - slot_addLog(level, text) shows `text` as HTML, so applets may colour or
+//   bold their own messages. Text at the traffic levels 101 to 119 (board
+//   lines sent and received, link messages, pipe traffic) is escaped here
+//   whatever its sender, since those levels only ever carry outside text.
+// - slot_addText(level, text) always escapes: the board link's signal_log,
+//   the pipe server and the "log" command use it for text from outside.
+// - Anything else that puts outside text (a pipe name, a file line, a board
+//   reply) into an applet message sends it through QString::toHtmlEscaped()
+//   or slot_addText.
+// The file always receives the text as given, never the markup.
+class Logs : public Applet
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *ErrorTones = "1000:100;1200:200;2000:100";
+
+    explicit Logs(QWidget *parent = nullptr);
+    ~Logs() override;
+
+    // "log" (any letter case) with a non-null argument adds the argument's
+    // text as a level-0 line.
+    QVariant run(const QString &command, QVariant &argument) override;
+    virtual bool addStatusButtons(const QString &text);
+
+    // The colour text of a level ("red", "black", "" or "#rrggbb").
+    static QString levelColour(int level);
+    // The row as shown: error prefix, then the coloured text.
+    static QString rowText(int level, const QString &html, const QDateTime &when);
+    // The file line, Latin-1.
+    static QByteArray fileLine(int level, const QString &text);
+    // The daily file name of a date: "yyyyMMdd.log".
+    static QString fileNameFor(const QDate &date);
+
+    CustomControls::HtmlListBox *list() const { return logList; }
+    QCheckBox *saveBox() const { return cbSaveLog; }
+    QPushButton *sound() const;
+    QToolButton *status() const;
+    QString fileName() const { return logFileName; }
+
+public slots:
+    void slot_addLog(int type, QString text);
+    void slot_addText(int type, QString text);
+    void slot_ButtonClicked();
+
+private slots:
+    void slot_pbClear_clicked();
+    void slot_cbSaveLog_toggled(bool checked);
+    void slot_LogContextMenu(QPoint point);
+    void slot_ActionCopy();
+    void slot_ActionCopyAll();
+
+private:
+    static QString copiedText(const QString &row);
+    void addRow(int type, const QString &html, const QString &plain);
+
+    QGridLayout *gridLayout = nullptr;
+    QPushButton *pbClear = nullptr;
+    CustomControls::HtmlListBox *logList = nullptr;
+    QCheckBox *cbSaveLog = nullptr;
+    // No parent until a status bar takes them; deleted here if still ours.
+    QPointer<QToolButton> statusButton;
+    QPointer<QPushButton> soundButton;
+    QFile *logFile = nullptr;
+    QMenu *contextMenu = nullptr;
+    QString logFileName;
+};

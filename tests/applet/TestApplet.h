@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QVariant>
+
+#include "applet/Applet.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+
+namespace Ui {
+class TestApplet;
+}
+
+// A small applet with its own register table and form, recording what the
+// framework asks of it.
+class TestApplet : public Applet
+{
+    Q_OBJECT
+
+public:
+    explicit TestApplet(QWidget *parent = nullptr);
+    ~TestApplet() override;
+
+    QVariant run(const QString &command, QVariant &argument) override;
+    bool sync(int direction, const QString &name) override;
+    bool init() override;
+    void refresh() override { ++refreshCalls; }
+    void closeApplet() override { ++closeCalls; }
+
+    Ui::TestApplet *ui;
+
+    // The table: an 8-bit register with two fields, a real and a text variable,
+    // and a read-only register.
+    Register rega{QStringLiteral("LOW[4]#Low nibble;HIGH[4]#High nibble"), QStringLiteral("REGA")};
+    Register status{QStringLiteral("FLAGS[4]#Status flags"), QStringLiteral("STATUS")};
+    Variable freq{1000.0, QStringLiteral("FREQ"), QStringLiteral("Clock frequency"), 1, 60000};
+    Variable label;
+
+    struct SyncCall
+    {
+        int direction;
+        QString name;
+        int depth;
+    };
+    QList<SyncCall> syncCalls;
+    int depth = 0;
+    int maxDepth = 0;
+    // While set, a write of REGA stores this "reply" into REGA, which asks to
+    // be written again from inside the sync.
+    bool echoReply = false;
+    uint echoValue = 0;
+    // Names whose sync fails.
+    QStringList failing;
+
+    struct RunCall
+    {
+        QString command;
+        QVariant argument;
+        bool interactive;
+    };
+    QList<RunCall> runCalls;
+    int plainClicks = 0;
+    int refreshCalls = 0;
+    int closeCalls = 0;
+
+private slots:
+    void on_pbPlain_clicked();
+};

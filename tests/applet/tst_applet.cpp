@@ -1,0 +1,661 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPushButton>
+#include <QThread>
+
+#include "applet/AppletRegistry.h"
+#include "controls/PushButton.h"
+#include "tests/applet/TestApplet.h"
+#include "tests/applet/TestEdit.h"
+#include "ui_TestApplet.h"
+
+using CustomControls::TestEdit;
+
+namespace {
+
+int countSyncs(const TestApplet &applet, int direction, const QString &name)
+{
+    int n = 0;
+    for (const auto &call : applet.syncCalls)
+        n += call.direction == direction && call.name == name;
+    return n;
+}
+
+} // namespace
+
+class TestAppletFramework : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // One edit, end to end
+    void editWritesFieldRefreshesAndSyncsOnce();
+    void syncIsNotReenteredForTheSameName();
+    void activeEditAlsoWritesThroughUpdateRequest();
+    void nestedSyncOfAnotherNameRuns();
+    void refusedValueIsTakenBackOnScreen();
+    void textThatIsNotANumberWritesNothing();
+    void pushButtonRunsItsCommand();
+    void unknownBindingIsIgnored();
+    void bindingSetsToolTipsRangeAndReadOnly();
+    void formSlotsConnectedOnce();
+    void modelRequestsDroppedWhileInactive();
+
+    // Parameter table
+    void duplicateIsRefused();
+    void widthCheck();
+    void removeUnbindsControls();
+    void destroyedRegisterLeavesTable();
+
+    // set / get
+    void setAndGet_data();
+    void setAndGet();
+    void setRefusesWhatDoesNotParse_data();
+    void setRefusesWhatDoesNotParse();
+    void getOfUnknownNameReadsNothing();
+    void setFromWorkerRefreshesInGuiThread();
+
+    // Bulk transfers
+    void readAllAndWriteAll();
+
+    // Text state
+    void saveStateFormat();
+    void stateRoundTrip();
+    void restoreStateReads_data();
+    void restoreStateReads();
+
+    // Window, life cycle, help, script
+    void subWindowContainerAndAction();
+    void dockContainerActionFollowsVisibility();
+    void shortcutAndName();
+    void resumeAndSuspend();
+    void f1OpensHelp_data();
+    void f1OpensHelp();
+    void functionsInCodeOrder();
+    void vbScriptSnippets();
+
+    // Registry
+    void registryGrowsAndRefusesNull();
+
+private:
+    TestApplet *applet = nullptr;
+    Ui::TestApplet *ui = nullptr;
+};
+
+void TestAppletFramework::init()
+{
+    applet = new TestApplet;
+    ui = applet->ui;
+    QVERIFY(applet->setup());
+    applet->syncCalls.clear();
+}
+
+void TestAppletFramework::cleanup()
+{
+    delete applet;
+    applet = nullptr;
+    Applet::setHelpPanelProvider({});
+}
+
+void TestAppletFramework::editWritesFieldRefreshesAndSyncsOnce()
+{
+    QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
+    ui->leREGA_7_0->edit(QStringLiteral("165"));    // 0xA5
+
+    QCOMPARE(applet->rega.toUInt(), 0xA5u);
+    // Every control bound to REGA shows the model again.
+    QCOMPARE(ui->leLowNibble->shown(), QStringLiteral("5"));
+    QCOMPARE(ui->leREGA_7_0->shown(), QStringLiteral("165"));
+    QCOMPARE(applet->syncCalls.size(), 1);
+    QCOMPARE(applet->syncCalls.first().direction, 0);
+    QCOMPARE(applet->syncCalls.first().name, QStringLiteral("REGA"));
+    QCOMPARE(changed.count(), 1);
+
+    // A field binding writes only its bits.
+    ui->leLowNibble->edit(QStringLiteral("3"));
+    QCOMPARE(applet->rega.toUInt(), 0xA3u);
+    QCOMPARE(ui->leREGA_7_0->shown(), QStringLiteral("163"));
+}
+
+void TestAppletFramework::syncIsNotReenteredForTheSameName()
+{
+    // The sync stores a reply into the same register, which asks to be
+    // written again: the request counts as done.
+    applet->resume();
+    applet->rega.setUpdateMode(Register::UpdateAlways);
+    applet->syncCalls.clear();
+    applet->echoReply = true;
+    applet->echoValue = 0x11;
+    ui->leREGA_7_0->edit(QStringLiteral("7"));
+
+    QCOMPARE(applet->maxDepth, 1);
+    for (const auto &call : applet->syncCalls)
+        QCOMPARE(call.depth, 1);
+    QCOMPARE(applet->rega.toUInt(), 0x11u);
+}
+
+void TestAppletFramework::activeEditAlsoWritesThroughUpdateRequest()
+{
+    // While active, the model's own request and the edit's sync both write:
+    // one after the other, never nested.
+    applet->resume();
+    applet->syncCalls.clear();
+    QSignalSpy named(applet, qOverload<QString>(&Applet::signal_RegisterChanged));
+    ui->leREGA_7_0->edit(QStringLiteral("9"));
+    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("REGA")), 2);
+    QCOMPARE(applet->maxDepth, 1);
+    QCOMPARE(named.count(), 1);
+    QCOMPARE(named.first().first().toString(), QStringLiteral("REGA"));
+}
+
+void TestAppletFramework::nestedSyncOfAnotherNameRuns()
+{
+    // REGA's sync writes FREQ (a different name): that sync runs nested.
+    applet->resume();
+    applet->syncCalls.clear();
+    QObject::connect(&applet->rega, &Register::changed, applet,
+                     [this] { applet->freq.setValue(2000.0); });
+    applet->echoReply = true;
+    applet->echoValue = 0x42;
+    QVERIFY(applet->syncItem(0, QStringLiteral("REGA")));
+    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("FREQ")), 1);
+    QCOMPARE(applet->maxDepth, 2);
+}
+
+void TestAppletFramework::refusedValueIsTakenBackOnScreen()
+{
+    ui->leFREQ->edit(QStringLiteral("70000"));     // above the maximum
+    QCOMPARE(applet->freq.value(), 1000.0);
+    QCOMPARE(ui->leFREQ->shown(), QStringLiteral("1000"));
+    // The item is synchronised all the same.
+    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("FREQ")), 1);
+}
+
+void TestAppletFramework::textThatIsNotANumberWritesNothing()
+{
+    applet->rega.setUInt(0x12, true);
+    QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
+    ui->leREGA_7_0->edit(QStringLiteral("twelve"));
+    ui->leFREQ->edit(QStringLiteral("fast"));
+    QCOMPARE(applet->rega.toUInt(), 0x12u);
+    QCOMPARE(applet->freq.value(), 1000.0);
+    QVERIFY(applet->syncCalls.isEmpty());
+    QCOMPARE(changed.count(), 0);
+    // The text stays for the user to fix.
+    QCOMPARE(ui->leFREQ->shown(), QStringLiteral("fast"));
+}
+
+void TestAppletFramework::pushButtonRunsItsCommand()
+{
+    QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
+    ui->pbRun->click();
+    QCOMPARE(applet->runCalls.size(), 1);
+    QCOMPARE(applet->runCalls.first().command, QStringLiteral("DoThing"));
+    QCOMPARE(applet->runCalls.first().argument.toByteArray(), QByteArray("5"));
+    QVERIFY(applet->runCalls.first().interactive);
+    QVERIFY(!applet->isInteractive());
+    QVERIFY(applet->syncCalls.isEmpty());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(ui->pbRun->toolTip(), QStringLiteral("<font color=#0000ff>DoThing (5)</font><br>"));
+}
+
+void TestAppletFramework::unknownBindingIsIgnored()
+{
+    QVERIFY(!static_cast<CustomControls::UniversalControl *>(ui->leNOPE)->isSignalConnected());
+    QVERIFY(ui->leNOPE->toolTip().isEmpty());
+    QCOMPARE(ui->leNOPE->setupCalls, 1);
+    QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
+    ui->leNOPE->edit(QStringLiteral("5"));
+    QVERIFY(applet->syncCalls.isEmpty());
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!applet->parameter(QStringLiteral("NOPE")));
+}
+
+void TestAppletFramework::bindingSetsToolTipsRangeAndReadOnly()
+{
+    QCOMPARE(ui->leLowNibble->toolTip(),
+             QStringLiteral("Low nibble <font color=#0000ff><br>REGA[LOW]</font><br>"));
+    QCOMPARE(ui->leLowNibble->text(), QStringLiteral("LOW"));    // the field name as caption
+    QCOMPARE(ui->leFREQ->toolTip(),
+             QStringLiteral("Clock frequency <font color=#0000ff><br>FREQ</font><br>"));
+    QCOMPARE(ui->leFREQ->m_minimum, 1.0);
+    QCOMPARE(ui->leFREQ->m_maximum, 60000.0);
+    QCOMPARE(applet->parameter(QStringLiteral("REGA"))->controls.size(), 2);
+    // Found at any depth (the variables sit in a group box).
+    QCOMPARE(applet->customControls().size(), 6);
+    QCOMPARE(ui->leFREQ->shown(), QStringLiteral("1000"));   // refreshed at set-up
+}
+
+void TestAppletFramework::formSlotsConnectedOnce()
+{
+    // setupUi connected on_pbPlain_clicked already; set-up must not add a
+    // second connection.
+    ui->pbPlain->click();
+    QCOMPARE(applet->plainClicks, 1);
+}
+
+void TestAppletFramework::modelRequestsDroppedWhileInactive()
+{
+    QVERIFY(!applet->isActive());
+    applet->rega.setUpdateMode(Register::UpdateAlways);
+    applet->rega.setUInt(3, true);
+    applet->freq.setValue(5.0);
+    QVERIFY(applet->syncCalls.isEmpty());
+
+    applet->resume();
+    applet->syncCalls.clear();
+    applet->rega.setUInt(4, true);
+    applet->freq.setValue(6.0);
+    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("REGA")), 1);
+    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("FREQ")), 1);
+}
+
+void TestAppletFramework::duplicateIsRefused()
+{
+    Register other(8, QStringLiteral("REGA"), 5);
+    QTest::ignoreMessage(QtWarningMsg, "\"Applet TestApplet already contains REGA\"");
+    QVERIFY(!applet->addRegister(&other, 8));
+    QCOMPARE(applet->parameter(QStringLiteral("REGA"))->reg, &applet->rega);
+    QCOMPARE(applet->parameter(QStringLiteral("REGA"))->controls.size(), 2);
+
+    Variable again(1, QStringLiteral("FREQ"), QString(), 0, 10);
+    QTest::ignoreMessage(QtWarningMsg, "\"Applet TestApplet already contains FREQ\"");
+    QVERIFY(!applet->addVariable(&again));
+    QVERIFY(!applet->addRegister(nullptr, 0));
+    QVERIFY(!applet->addVariable(nullptr));
+}
+
+void TestAppletFramework::widthCheck()
+{
+    Register narrow(10, QStringLiteral("NARROW"), 5);
+    QTest::ignoreMessage(QtWarningMsg, "Register size control fail : NARROW .size 10 != 16");
+    QVERIFY(!applet->addRegister(&narrow, 16));
+    QVERIFY(!applet->parameter(QStringLiteral("NARROW")));
+    QVERIFY(applet->addRegister(&narrow, 0));
+    QVERIFY(applet->parameter(QStringLiteral("NARROW")));
+    applet->removeRegister(&narrow);
+}
+
+void TestAppletFramework::removeUnbindsControls()
+{
+    applet->removeParameter(QStringLiteral("FREQ"));
+    QVERIFY(!applet->parameter(QStringLiteral("FREQ")));
+    ui->leFREQ->edit(QStringLiteral("50"));
+    QCOMPARE(applet->freq.value(), 1000.0);
+    QVERIFY(applet->syncCalls.isEmpty());
+    applet->removeParameter(QStringLiteral("NOT_THERE"));   // no effect
+}
+
+void TestAppletFramework::destroyedRegisterLeavesTable()
+{
+    auto *temporary = new Register(4, QStringLiteral("TEMP"), 5);
+    QVERIFY(applet->addRegister(temporary, 4));
+    delete temporary;
+    QVERIFY(!applet->parameter(QStringLiteral("TEMP")));
+    QVERIFY(!applet->saveState().contains("TEMP"));
+}
+
+void TestAppletFramework::setAndGet_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("register whole") << "REGA" << QVariant(0x5A) << QVariant(0x5Au) << "REGA";
+    QTest::newRow("register range") << "REGA[7:4]" << QVariant(0xC) << QVariant(0xCu) << "REGA";
+    QTest::newRow("register field") << "REGA[HIGH]" << QVariant(3) << QVariant(3u) << "REGA";
+    QTest::newRow("register bit") << "REGA[2]" << QVariant(1) << QVariant(1u) << "REGA";
+    QTest::newRow("register from text") << "REGA" << QVariant(QStringLiteral("17"))
+                                        << QVariant(17u) << "REGA";
+    QTest::newRow("real") << "FREQ" << QVariant(2500.5) << QVariant(2500.5) << "FREQ";
+    QTest::newRow("real from int") << "FREQ" << QVariant(42) << QVariant(42.0) << "FREQ";
+    QTest::newRow("real from text") << "FREQ" << QVariant(QStringLiteral("12.25"))
+                                    << QVariant(12.25) << "FREQ";
+    QTest::newRow("text") << "LABEL" << QVariant(QByteArray("board A"))
+                          << QVariant(QStringLiteral("board A")) << "LABEL";
+}
+
+void TestAppletFramework::setAndGet()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+    QFETCH(QString, key);
+
+    QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
+    QVERIFY(applet->set(name, value, 1000));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(countSyncs(*applet, 0, key), 1);
+
+    applet->syncCalls.clear();
+    const QVariant read = applet->get(name, 1000);
+    QCOMPARE(countSyncs(*applet, 1, key), 1);
+    QCOMPARE(read.metaType(), expected.metaType());
+    QCOMPARE(read, expected);
+}
+
+void TestAppletFramework::setRefusesWhatDoesNotParse_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("register, word") << "REGA" << QVariant(QStringLiteral("abc"));
+    QTest::newRow("register, empty text") << "REGA" << QVariant(QString(""));
+    QTest::newRow("register range, word") << "REGA[3:0]" << QVariant(QByteArray("x1"));
+    QTest::newRow("real, word") << "FREQ" << QVariant(QStringLiteral("fast"));
+    QTest::newRow("real, NaN") << "FREQ" << QVariant(qQNaN());
+    QTest::newRow("null") << "FREQ" << QVariant();
+    QTest::newRow("unknown") << "NOPE" << QVariant(1);
+    QTest::newRow("empty name") << "" << QVariant(1);
+}
+
+void TestAppletFramework::setRefusesWhatDoesNotParse()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    applet->rega.setUInt(0x33, true);
+    applet->syncCalls.clear();
+    QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
+
+    QVERIFY(!applet->set(name, value, 0));
+    QCOMPARE(applet->rega.toUInt(), 0x33u);
+    QCOMPARE(applet->freq.value(), 1000.0);
+    QVERIFY(applet->syncCalls.isEmpty());
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestAppletFramework::getOfUnknownNameReadsNothing()
+{
+    QVERIFY(!applet->get(QStringLiteral("NOPE")).isValid());
+    QVERIFY(!applet->get(QString()).isValid());
+    QVERIFY(applet->syncCalls.isEmpty());
+}
+
+void TestAppletFramework::setFromWorkerRefreshesInGuiThread()
+{
+    bool taken = false;
+    QThread *worker = QThread::create([&] { taken = applet->set(QStringLiteral("FREQ"), 321.0); });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QVERIFY(taken);
+    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("FREQ")), 1);
+    // The control follows once the GUI thread runs its queue.
+    QTRY_COMPARE(ui->leFREQ->shown(), QStringLiteral("321"));
+}
+
+void TestAppletFramework::readAllAndWriteAll()
+{
+    QSignalSpy log(applet, &Applet::signal_log);
+
+    QVERIFY(applet->readAll(QStringLiteral("all")));
+    QCOMPARE(applet->syncCalls.size(), 4);     // one by one, not "*"
+    for (const auto &call : applet->syncCalls)
+        QVERIFY(call.direction == 1 && call.name != QLatin1String("*"));
+
+    // Read-only items are skipped; unknown names still go to sync.
+    applet->syncCalls.clear();
+    QVERIFY(applet->writeAll(QStringLiteral("STATUS;FREQ;NOPE")));
+    QCOMPARE(applet->syncCalls.size(), 2);
+    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("NOPE")), 1);
+
+    // A failure outside a user's action is logged, not boxed.
+    applet->failing = {QStringLiteral("FREQ")};
+    QVERIFY(!applet->writeAll(QStringLiteral("FREQ;REGA")));
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.first().at(0).toInt(), -1);
+    QCOMPARE(log.first().at(1).toString(), QStringLiteral("TestApplet Parameter FREQ fail to write"));
+
+    // "all" inside a list runs everything again; only the first item counts.
+    applet->syncCalls.clear();
+    QVERIFY(applet->readAll(QStringLiteral("REGA;all")));
+    QCOMPARE(applet->syncCalls.size(), 5);
+}
+
+void TestAppletFramework::saveStateFormat()
+{
+    applet->rega.setUInt(3, true);
+    applet->freq.setValue(1000.0);
+    applet->label.setValue(QByteArray("a:b"));
+    const QByteArray state = applet->saveState();
+    const QList<QByteArray> lines = state.split('\n');
+    QVERIFY(state.endsWith('\n'));
+    QVERIFY(lines.contains("REGA:0b11000000"));
+    QVERIFY(lines.contains("FREQ:1000.000000"));
+    QVERIFY(lines.contains("STATUS:"));          // read-only as a whole
+    QVERIFY(lines.contains("LABEL:sa%3Ab"));
+}
+
+void TestAppletFramework::stateRoundTrip()
+{
+    applet->rega.setUInt(0x96, true);
+    applet->freq.setValue(12.345678);
+    applet->status.setUInt(0x5, true);
+    applet->label.setValue(QByteArray("line one\nkey: value %"));
+    const QByteArray state = applet->saveState();
+
+    TestApplet other;
+    QVERIFY(other.setup());
+    QVERIFY(other.restoreState(state));
+    QCOMPARE(other.rega.toUInt(), 0x96u);
+    QCOMPARE(other.freq.value(), 12.345678);
+    QCOMPARE(other.label.text(), QByteArray("line one\nkey: value %"));
+    // A read-only register's empty value is no value: left alone.
+    QCOMPARE(other.status.toUInt(), 0u);
+    // Every control shows the restored state.
+    QCOMPARE(other.ui->leREGA_7_0->shown(), QStringLiteral("150"));
+    QCOMPARE(other.ui->leFREQ->shown(), QStringLiteral("12.345678"));
+}
+
+void TestAppletFramework::restoreStateReads_data()
+{
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<uint>("rega");
+    QTest::addColumn<double>("freq");
+
+    // REGA starts at 0xF0, FREQ at 1000.
+    QTest::newRow("0b sets bit 0 only") << QByteArray("REGA:0b1") << 0xF1u << 1000.0;
+    QTest::newRow("0b first digit is bit 0") << QByteArray("REGA:0b0011") << 0xFCu << 1000.0;
+    QTest::newRow("0x whole register") << QByteArray("REGA:0x1") << 0x01u << 1000.0;
+    QTest::newRow("decimal") << QByteArray("REGA:1") << 0x01u << 1000.0;
+    QTest::newRow("CR LF lines") << QByteArray("REGA:0x2a\r\nFREQ:7.5\r\n") << 0x2Au << 7.5;
+    QTest::newRow("variable real") << QByteArray("FREQ:250.125000") << 0xF0u << 250.125;
+    QTest::newRow("no colon skipped") << QByteArray("REGA 0x1\nFREQ:5") << 0xF0u << 5.0;
+    QTest::newRow("two colons skipped") << QByteArray("REGA:0x1:2") << 0xF0u << 1000.0;
+    QTest::newRow("unknown name skipped") << QByteArray("OTHER:0x1") << 0xF0u << 1000.0;
+    QTest::newRow("not a number skipped") << QByteArray("REGA:zz\nFREQ:fast") << 0xF0u << 1000.0;
+    QTest::newRow("bad bits skipped") << QByteArray("REGA:0b12") << 0xF0u << 1000.0;
+    QTest::newRow("empty text") << QByteArray() << 0xF0u << 1000.0;
+}
+
+void TestAppletFramework::restoreStateReads()
+{
+    QFETCH(QByteArray, state);
+    QFETCH(uint, rega);
+    QFETCH(double, freq);
+    applet->rega.setUInt(0xF0, true);
+    ui->leREGA_7_0->QLineEdit::setText(QStringLiteral("stale"));
+    QVERIFY(applet->restoreState(state));
+    QCOMPARE(applet->rega.toUInt(), rega);
+    QCOMPARE(applet->freq.value(), freq);
+    QCOMPARE(ui->leREGA_7_0->shown(), QString::number(rega));
+}
+
+void TestAppletFramework::subWindowContainerAndAction()
+{
+    QWidget *box = applet->createContainer(Applet::SubWindow, nullptr);
+    QVERIFY(qobject_cast<QMdiSubWindow *>(box));
+    QCOMPARE(applet->createContainer(Applet::SubWindow, nullptr), box);
+    QCOMPARE(applet->container(), box);
+    QVERIFY(!box->isVisible());
+
+    QAction *act = applet->action();
+    QVERIFY(act->isCheckable());
+    QCOMPARE(act->text(), QStringLiteral("Test Board"));
+    QCOMPARE(act->whatsThis(), QStringLiteral("TestApplet"));
+    QVERIFY(!act->isEnabled());      // disabled by set-up until resumed
+
+    act->setEnabled(true);
+    act->trigger();                  // checks and shows
+    QVERIFY(act->isChecked());
+    QVERIFY(box->isVisible());
+
+    // Closing only hides; the applet lives on.
+    QVERIFY(!box->close());
+    QVERIFY(!box->isVisible());
+    QVERIFY(!act->isChecked());
+
+    applet->showWindow();
+    QVERIFY(box->isVisible() && act->isChecked());
+    applet->hideWindow();
+    QVERIFY(!box->isVisible() && !act->isChecked());
+
+    QVERIFY(!applet->createContainer(2, nullptr));
+    QCOMPARE(applet->windowMode(), 2);
+    QVERIFY(!applet->container());
+    applet->setParent(nullptr);
+    delete box;
+}
+
+void TestAppletFramework::dockContainerActionFollowsVisibility()
+{
+    TestApplet docked;
+    QWidget *box = docked.createContainer(Applet::DockWidget, nullptr);
+    auto *dock = qobject_cast<QDockWidget *>(box);
+    QVERIFY(dock);
+    QCOMPARE(docked.action(), dock->toggleViewAction());
+    dock->show();
+    QVERIFY(docked.action()->isChecked());
+    dock->hide();
+    QVERIFY(!docked.action()->isChecked());
+    docked.setParent(nullptr);
+    delete dock;
+}
+
+void TestAppletFramework::shortcutAndName()
+{
+    applet->assignShortcut(3);
+    QCOMPARE(applet->shortcut(), int('3'));
+    QCOMPARE(applet->windowTitle(), QStringLiteral("(Ctrl+3) Test Board"));
+    applet->assignShortcut(10);
+    QCOMPARE(applet->shortcut(), int(':'));
+
+    applet->setName(QStringLiteral("Buck 1"));
+    QCOMPARE(applet->objectName(), QStringLiteral("Buck 1"));
+    QCOMPARE(applet->windowTitle(), QStringLiteral("Buck 1"));
+    QCOMPARE(applet->action()->text(), QStringLiteral("Buck 1"));
+}
+
+void TestAppletFramework::resumeAndSuspend()
+{
+    QSignalSpy log(applet, &Applet::signal_log);
+    applet->resume();
+    QVERIFY(applet->isActive());
+    QVERIFY(applet->action()->isEnabled());
+    QCOMPARE(applet->refreshCalls, 1);
+    applet->suspend();
+    QVERIFY(!applet->isActive());
+    QVERIFY(!applet->action()->isEnabled());
+    QCOMPARE(applet->closeCalls, 1);
+    QCOMPARE(log.count(), 2);
+    QCOMPARE(log.at(0).at(0).toInt(), 0);
+    QCOMPARE(log.at(0).at(1).toString(), QStringLiteral("Test Board has been resumed"));
+    QCOMPARE(log.at(1).at(1).toString(), QStringLiteral("Test Board has been suspended"));
+}
+
+void TestAppletFramework::f1OpensHelp_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("F1") << int(Qt::NoModifier) << 2;
+    QTest::newRow("Shift+F1") << int(Qt::ShiftModifier) << 0;
+    QTest::newRow("Ctrl+F1") << int(Qt::ControlModifier) << 0;
+    QTest::newRow("Alt+F1") << int(Qt::AltModifier) << 0;
+}
+
+void TestAppletFramework::f1OpensHelp()
+{
+    QFETCH(int, modifiers);
+    QFETCH(int, calls);
+    int made = 0;
+    QList<QWidget *> existing;
+    auto *panel = new QWidget;
+    QPointer<QWidget> panelGuard(panel);
+    Applet::setHelpPanelProvider([&](Applet *owner, QWidget *old) {
+        existing.append(old);
+        made += owner == applet;
+        return panel;
+    });
+    QTest::keyClick(applet, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(applet, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(made, calls);
+    if (calls) {
+        // The panel is made once and reused, and goes with its applet.
+        QVERIFY(!existing.at(0));
+        QCOMPARE(existing.at(1), panel);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(applet->helpPanelWidget(), panel);
+        delete applet;
+        applet = nullptr;
+        QVERIFY(!panelGuard);
+    } else {
+        delete panel;
+    }
+}
+
+void TestAppletFramework::functionsInCodeOrder()
+{
+    QVariant none;
+    applet->run(QStringLiteral("anything"), none);
+    QCOMPARE(applet->functions(), QStringList({QStringLiteral("DoThing"), QStringLiteral("abort")}));
+}
+
+void TestAppletFramework::vbScriptSnippets()
+{
+    std::unique_ptr<QMimeData> mime(Applet::vbScriptMimeData("ReadCRALL", "1"));
+    QCOMPARE(mime->data(QStringLiteral("VBScript Init Object")),
+             QByteArray("Set @Lumatrix = GetObject(,\"Lumatrix.Rozud\") "));
+    QCOMPARE(mime->data(QStringLiteral("VBScript Set Data")),
+             QByteArray("call @Lumatrix.run(\"ReadCRALL\", \"1\" ) "));
+    QCOMPARE(mime->data(QStringLiteral("VBScript Clean-up")), QByteArray("Set @Lumatrix = Nothing "));
+    QCOMPARE(mime->text(), QStringLiteral("ReadCRALL #Lumatrix: run"));
+
+    // A quote cannot end the script's string early.
+    std::unique_ptr<QMimeData> quoted(Applet::vbScriptMimeData("Run", "a\"b"));
+    QCOMPARE(quoted->data(QStringLiteral("VBScript Set Data")),
+             QByteArray("call @Lumatrix.run(\"Run\", \"a\"\"b\" ) "));
+}
+
+void TestAppletFramework::registryGrowsAndRefusesNull()
+{
+    AppletRegistry registry;
+    QList<TestApplet *> made;
+    for (int i = 0; i < 120; ++i) {
+        made.append(new TestApplet);
+        QCOMPARE(registry.append(made.last()), i);
+    }
+    QCOMPARE(registry.count(), 120);
+    QTest::ignoreMessage(QtWarningMsg, "appletRegistry: refused to register a null applet");
+    QCOMPARE(registry.append(nullptr), -1);
+    QCOMPARE(registry.count(), 120);
+    QCOMPARE(registry.at(119), made.last());
+    QVERIFY(!registry.at(120));
+    QVERIFY(!registry.at(-1));
+
+    // A deleted applet leaves an empty slot, never a dangling pointer.
+    delete made.takeAt(5);
+    QVERIFY(!registry.at(5));
+    registry.deleteAll();
+    QCOMPARE(registry.count(), 0);
+}
+
+QTEST_MAIN(TestAppletFramework)
+#include "tst_applet.moc"

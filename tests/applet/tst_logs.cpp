@@ -1,0 +1,323 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QMutex>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "applet/Logs.h"
+#include "board/Beeper.h"
+#include "controls/HtmlListBox.h"
+
+namespace {
+
+// Records the tones the beeper would play.
+struct ToneRecorder
+{
+    QMutex lock;
+    QList<Beeper::Tone> tones;
+
+    void install()
+    {
+        Beeper::setSink([this](const Beeper::Tone &tone) {
+            QMutexLocker locker(&lock);
+            tones.append(tone);
+        });
+    }
+    QList<Beeper::Tone> played()
+    {
+        Beeper::waitUntilIdle(5000);
+        QMutexLocker locker(&lock);
+        return tones;
+    }
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+class TestLogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void levelColours_data();
+    void levelColours();
+    void rowFormat();
+    void errorLineHasPrefixAndBeeps();
+    void noBeepWithoutErrorOrSound();
+    void dailyFileLines();
+    void fileAppendsAcrossToggles();
+    void clearKeepsFile();
+    void outsideTextIsEscaped_data();
+    void outsideTextIsEscaped();
+    void copyAndCopyAll();
+    void logCommand_data();
+    void logCommand();
+    void hiddenLogMarksStatusButton();
+
+private:
+    QTemporaryDir dir;
+    QString previousDir;
+    ToneRecorder recorder;
+    Logs *logs = nullptr;
+};
+
+void TestLogs::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    previousDir = QDir::currentPath();
+    // The daily file goes to the current directory.
+    QVERIFY(QDir::setCurrent(dir.path()));
+    recorder.install();
+}
+
+void TestLogs::init()
+{
+    QFile::remove(Logs::fileNameFor(QDate::currentDate()));
+    logs = new Logs;
+    recorder.played();
+    QMutexLocker locker(&recorder.lock);
+    recorder.tones.clear();
+}
+
+void TestLogs::cleanup()
+{
+    delete logs;
+    logs = nullptr;
+}
+
+void TestLogs::cleanupTestCase()
+{
+    Beeper::setSink({});
+    Beeper::shutdown();
+    QDir::setCurrent(previousDir);
+}
+
+void TestLogs::levelColours_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("-1") << -1 << "red";
+    QTest::newRow("-1000") << -1000 << "red";
+    QTest::newRow("0") << 0 << "black";
+    QTest::newRow("1") << 1 << "";
+    QTest::newRow("50") << 50 << "";
+    QTest::newRow("100") << 100 << "";
+    QTest::newRow("101 color1") << 101 << "#000000";
+    QTest::newRow("102 black") << 102 << "#000000";
+    QTest::newRow("103 white") << 103 << "#ffffff";
+    QTest::newRow("104 darkGray") << 104 << "#808080";
+    QTest::newRow("105 gray") << 105 << "#a0a0a4";
+    QTest::newRow("107 red") << 107 << "#ff0000";
+    QTest::newRow("109 blue") << 109 << "#0000ff";
+    QTest::newRow("110 cyan") << 110 << "#00ffff";
+    QTest::newRow("114 darkGreen") << 114 << "#008000";
+    QTest::newRow("118 darkYellow") << 118 << "#808000";
+    QTest::newRow("119 transparent") << 119 << "#000000";
+    QTest::newRow("1000") << 1000 << "#800000";
+}
+
+void TestLogs::levelColours()
+{
+    QFETCH(int, level);
+    QFETCH(QString, colour);
+    QCOMPARE(Logs::levelColour(level), colour);
+    logs->slot_addLog(level, QStringLiteral("x"));
+    const QString row = logs->list()->itemText(logs->list()->count() - 1);
+    QVERIFY2(row.contains(QStringLiteral("<font color=\"%1\"> x</font> <br>").arg(colour)),
+             qPrintable(row));
+}
+
+void TestLogs::rowFormat()
+{
+    const QDateTime when(QDate(2024, 12, 3), QTime(14, 17, 16));
+    QCOMPARE(Logs::rowText(-1, QStringLiteral("x"), when),
+             QStringLiteral("C(-1) [%1]<font color=\"red\"> x</font> <br>")
+                 .arg(when.toString(Qt::TextDate)));
+    QCOMPARE(Logs::rowText(0, QStringLiteral("x"), when),
+             QStringLiteral("<font color=\"black\"> x</font> <br>"));
+    QCOMPARE(Logs::fileLine(-1, QStringLiteral("x")), QByteArray("C(-1)  ::: x \n"));
+    QCOMPARE(Logs::fileLine(114, QStringLiteral("SPILEDCS1DATA=02ff00")),
+             QByteArray("C(114)  ::: SPILEDCS1DATA=02ff00 \n"));
+    QCOMPARE(Logs::fileNameFor(QDate(2026, 3, 4)), QStringLiteral("20260304.log"));
+}
+
+void TestLogs::errorLineHasPrefixAndBeeps()
+{
+    logs->slot_addLog(-1, QStringLiteral("SpiL552:Spi register write error"));
+    const QString row = logs->list()->itemText(0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^C\\(-1\\) \\[\\w{3} \\w{3} +\\d+ "
+                                               "\\d\\d:\\d\\d:\\d\\d \\d{4}\\]<font color=\"red\">"
+                                               " SpiL552:Spi register write error</font> <br>$"))
+                 .match(row)
+                 .hasMatch(),
+             qPrintable(row));
+    QCOMPARE(logs->list()->currentRow(), 0);
+
+    const QList<Beeper::Tone> expected = {{1000, 100}, {1200, 200}, {2000, 100}};
+    QCOMPARE(recorder.played(), expected);
+}
+
+void TestLogs::noBeepWithoutErrorOrSound()
+{
+    logs->slot_addLog(0, QStringLiteral("ok"));
+    logs->slot_addLog(1000, QStringLiteral("report"));
+    logs->sound()->setChecked(false);
+    logs->slot_addLog(-1, QStringLiteral("quiet error"));
+    QVERIFY(recorder.played().isEmpty());
+    QCOMPARE(logs->list()->count(), 3);
+}
+
+void TestLogs::dailyFileLines()
+{
+    const QString name = Logs::fileNameFor(QDate::currentDate());
+    QCOMPARE(logs->fileName(), name);
+    QCOMPARE(logs->saveBox()->text(), name);
+    QVERIFY(!logs->saveBox()->isChecked());
+
+    logs->slot_addLog(0, QStringLiteral("before saving"));
+    QVERIFY(!QFile::exists(name));
+
+    logs->saveBox()->setChecked(true);
+    logs->slot_addLog(-1, QStringLiteral("x"));
+    logs->slot_addLog(109, QStringLiteral("set SPILEDCS1DATA=02<8000>"));
+    logs->slot_addLog(0, QStringLiteral("<b>bold</b> caf\u00e9"));
+    // Written and flushed at once, without colour, prefix or escaping.
+    QCOMPARE(readFile(name), QByteArray("C(-1)  ::: x \n"
+                                        "C(109)  ::: set SPILEDCS1DATA=02<8000> \n"
+                                        "C(0)  ::: <b>bold</b> caf\xe9 \n"));
+}
+
+void TestLogs::fileAppendsAcrossToggles()
+{
+    const QString name = logs->fileName();
+    logs->saveBox()->setChecked(true);
+    logs->slot_addLog(0, QStringLiteral("one"));
+    logs->saveBox()->setChecked(false);
+    logs->slot_addLog(0, QStringLiteral("not saved"));
+    logs->saveBox()->setChecked(true);
+    logs->slot_addLog(0, QStringLiteral("two"));
+    delete logs;
+
+    // A new run appends to the day's file.
+    logs = new Logs;
+    logs->saveBox()->setChecked(true);
+    logs->slot_addLog(0, QStringLiteral("three"));
+    QCOMPARE(readFile(name), QByteArray("C(0)  ::: one \nC(0)  ::: two \nC(0)  ::: three \n"));
+}
+
+void TestLogs::clearKeepsFile()
+{
+    logs->saveBox()->setChecked(true);
+    logs->slot_addLog(0, QStringLiteral("kept"));
+    QTest::mouseClick(logs->findChild<QPushButton *>(QStringLiteral("pbClear")), Qt::LeftButton);
+    QCOMPARE(logs->list()->count(), 0);
+    QCOMPARE(readFile(logs->fileName()), QByteArray("C(0)  ::: kept \n"));
+}
+
+void TestLogs::outsideTextIsEscaped_data()
+{
+    QTest::addColumn<bool>("plainSlot");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("board reply") << false << 114 << "DATA=<b>&"
+                                 << "<font color=\"#008000\"> DATA=&lt;b&gt;&amp;</font> <br>";
+    QTest::newRow("pipe line") << false << 110 << "set\tX\ts<i>"
+                               << "<font color=\"#00ffff\"> set\tX\ts&lt;i&gt;</font> <br>";
+    QTest::newRow("applet markup") << false << 0 << "<b>done</b>"
+                                   << "<font color=\"black\"> <b>done</b></font> <br>";
+    QTest::newRow("outside text slot") << true << 1000 << "IDN <x>"
+                                       << "<font color=\"#800000\"> IDN &lt;x&gt;</font> <br>";
+}
+
+void TestLogs::outsideTextIsEscaped()
+{
+    QFETCH(bool, plainSlot);
+    QFETCH(int, level);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    if (plainSlot)
+        logs->slot_addText(level, text);
+    else
+        logs->slot_addLog(level, text);
+    QCOMPARE(logs->list()->itemText(0), shown);
+}
+
+void TestLogs::copyAndCopyAll()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    logs->slot_addLog(-1, QStringLiteral("first"));
+    logs->slot_addLog(114, QStringLiteral("a<b>&c"));
+    logs->slot_addLog(0, QStringLiteral("x <b>bold</b> y"));
+
+    QMetaObject::invokeMethod(logs, "slot_ActionCopy");
+    // Up to the first closing tag, as the row holds it.
+    QCOMPARE(clipboard->text(), QStringLiteral(" x <b>bold"));
+
+    logs->list()->setCurrentRow(1);
+    QMetaObject::invokeMethod(logs, "slot_ActionCopy");
+    QCOMPARE(clipboard->text(), QStringLiteral(" a<b>&c"));   // the text as it came
+
+    QMetaObject::invokeMethod(logs, "slot_ActionCopyAll");
+    QCOMPARE(clipboard->text(), QStringLiteral(" first\n a<b>&c\n x <b>bold\n"));
+
+    logs->list()->clear();
+    QMetaObject::invokeMethod(logs, "slot_ActionCopyAll");
+    QCOMPARE(clipboard->text(), QString());
+    clipboard->setText(QStringLiteral("untouched"));
+    QMetaObject::invokeMethod(logs, "slot_ActionCopy");      // no row: nothing to copy
+    QCOMPARE(clipboard->text(), QStringLiteral("untouched"));
+}
+
+void TestLogs::logCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QVariant>("argument");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("log") << "log" << QVariant(QStringLiteral("hello")) << true;
+    QTest::newRow("LOG") << "LOG" << QVariant(QStringLiteral("hello")) << true;
+    QTest::newRow("Log") << "Log" << QVariant(QByteArray("hello")) << true;
+    QTest::newRow("logs") << "logs" << QVariant(QStringLiteral("hello")) << false;
+    QTest::newRow("empty") << "" << QVariant(QStringLiteral("hello")) << false;
+    QTest::newRow("null argument") << "log" << QVariant() << false;
+}
+
+void TestLogs::logCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(QVariant, argument);
+    QFETCH(bool, result);
+    QCOMPARE(logs->run(command, argument).toBool(), result);
+    QCOMPARE(logs->list()->count(), result ? 1 : 0);
+    if (result)
+        QCOMPARE(logs->list()->itemText(0), QStringLiteral("<font color=\"black\"> hello</font> <br>"));
+    QVERIFY(logs->functions().contains(QStringLiteral("log")));
+}
+
+void TestLogs::hiddenLogMarksStatusButton()
+{
+    QVERIFY(!logs->isVisible());
+    logs->slot_addLog(0, QStringLiteral("while hidden"));
+    QVERIFY(logs->status()->styleSheet().contains(QStringLiteral("#cc1212")));
+    QMetaObject::invokeMethod(logs, "slot_ButtonClicked");
+    QVERIFY(logs->status()->styleSheet().isEmpty());
+}
+
+QTEST_MAIN(TestLogs)
+#include "tst_logs.moc"
