@@ -15,6 +15,9 @@ class CheckBox : public QCheckBox, public UniversalControl
 public:
     explicit CheckBox(QWidget *parent = nullptr);
 
+    // QObject has a protected isSignalConnected(QMetaMethod) of its own.
+    using UniversalControl::isSignalConnected;
+
     bool isEditable() const override { return m_editable; }
     void setEditable(bool editable) override { m_editable = editable; }
     void setValue(double value) override;

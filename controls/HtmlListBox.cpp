@@ -28,7 +28,8 @@ HtmlListBox::HtmlListBox(int rowCount, QWidget *parent)
 
 void HtmlListBox::resizeEvent(QResizeEvent *event)
 {
-    m_delegate->setItemSize(event->size().width() / 2 - 10, m_delegate->itemSize().height());
+    // Also called for the viewport's resize: take the list's own width.
+    m_delegate->setItemSize(width() / 2 - 10, m_delegate->itemSize().height());
     // The base keeps the scroll bars and the row layout in step with the size.
     QListView::resizeEvent(event);
 }

@@ -4,19 +4,50 @@
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QVariant>
 
 namespace CustomControls {
 
 namespace {
 
+const QUrl blockedImage(QStringLiteral("lumatrix-row:blocked-image"));
+
 // Rows come from board replies, pipe requests and files: nothing they name
 // (an <img> source, a style sheet) is ever read from disk or resources.
 class RowDocument : public QTextDocument
 {
 public:
-    using QTextDocument::QTextDocument;
+    RowDocument()
+    {
+        QImage blank(1, 1, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        addResource(ImageResource, blockedImage, blank);
+    }
+
+    void setRowHtml(const QString &html)
+    {
+        setHtml(html);
+        // The image handler falls back to loading an image's name as a file
+        // path: point every image at the blank one instead.
+        QTextImageFormat blank;
+        blank.setName(blockedImage.toString());
+        for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.charFormat().isImageFormat())
+                    continue;
+                QTextCursor cursor(this);
+                cursor.setPosition(fragment.position());
+                cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+                cursor.mergeCharFormat(blank);
+            }
+        }
+    }
 
 protected:
     QVariant loadResource(int, const QUrl &) override { return {}; }
@@ -38,7 +69,7 @@ void HtmlTextItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->save();
 
     RowDocument document;
-    document.setHtml(opt.text);
+    document.setRowHtml(opt.text);
 
     // Background, selection and focus frame without the text.
     opt.text.clear();

@@ -20,6 +20,9 @@ public:
     using QPushButton::setText;
     using QPushButton::text;
 
+    // QObject has a protected isSignalConnected(QMetaMethod) of its own.
+    using UniversalControl::isSignalConnected;
+
     bool isEditable() const override { return isCheckable(); }
     void setEditable(bool editable) override { setCheckable(editable); }
     void setValue(double) override {}

@@ -12,6 +12,16 @@ RadioButton::RadioButton(QWidget *parent)
     setControlType(TypeRadioButton);
 }
 
+void RadioButton::setValue(double value)
+{
+    // An auto-exclusive radio button refuses to be unchecked while it is the
+    // checked one; the bound value must still show 0.
+    const bool exclusive = autoExclusive();
+    setAutoExclusive(false);
+    setChecked(value != 0);
+    setAutoExclusive(exclusive);
+}
+
 QString RadioButton::bindingName(int part)
 {
     return resolveBinding(part, accessibleName(), objectName());

@@ -14,9 +14,12 @@ class RadioButton : public QRadioButton, public UniversalControl
 public:
     explicit RadioButton(QWidget *parent = nullptr);
 
+    // QObject has a protected isSignalConnected(QMetaMethod) of its own.
+    using UniversalControl::isSignalConnected;
+
     bool isEditable() const override { return isCheckable(); }
     void setEditable(bool editable) override { setCheckable(editable); }
-    void setValue(double value) override { setChecked(value != 0); }
+    void setValue(double value) override;
     double value() const override { return isChecked() ? 1 : 0; }
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;

@@ -39,12 +39,14 @@ SwitchLook SwitchLook::fromText(const QString &lookText)
             look.mirrorX = ok && mirror != 0;
         }
     } else {
-        // A key the text lacks reads the value of the key looked up before it.
+        // A key the text lacks keeps its default: the map would otherwise hand
+        // out the value of the key looked up before it ("angle=180" without
+        // mirror keys would mirror both ways).
         PropertyMap map(lookText, QStringLiteral(","), QStringLiteral("="));
-        type = map[QStringLiteral("type")].text();
-        look.angle = map[QStringLiteral("angle")].toDouble();
-        look.mirrorX = map[QStringLiteral("mirrorX")].toBool();
-        look.mirrorY = map[QStringLiteral("mirrorY")].toBool();
+        map.get(QStringLiteral("type"), &type);
+        map.get(QStringLiteral("angle"), &look.angle);
+        map.get(QStringLiteral("mirrorX"), &look.mirrorX);
+        map.get(QStringLiteral("mirrorY"), &look.mirrorY);
     }
     look.model = modelForType(type);
     return look;

@@ -6,7 +6,8 @@ namespace CustomControls {
 
 // The look of a bound switch, read from the text its form stores as the
 // label text: "type=[/-3],mirrorX=0, mirrorY=1" (keys type, angle, mirrorX,
-// mirrorY) or positional "[/-3],90,1" (type, angle, mirrorX).
+// mirrorY; a missing key keeps its default) or positional "[/-3],90,1"
+// (type, angle, mirrorX).
 struct SwitchLook
 {
     int model = -1;            // MySwitch::Model, or -1 when the type names none

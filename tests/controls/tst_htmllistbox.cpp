@@ -1,0 +1,174 @@
+// The log's HTML list: rows, clearing, sizing and the row painting.
+#include "controls/HtmlListBox.h"
+#include "controls/HtmlTextItemDelegate.h"
+
+#include <QAbstractItemModel>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+using CustomControls::HtmlListBox;
+using CustomControls::HtmlTextItemDelegate;
+
+class TestHtmlListBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowsAreAppendedAfterTheEmptyFirstRow();
+    void clearLeavesNoRow();
+    void setItemsResizes_data();
+    void setItemsResizes();
+    void currentRowAndMissingRows();
+    void rowSizeFollowsWidth();
+    void rowsAreNotEditable();
+    void rowIsPaintedAsHtml();
+    void rowLoadsNoExternalImage();
+
+private:
+    // Paints row 0 of the list into an image and returns it.
+    static QImage paintRow(HtmlListBox &list);
+};
+
+void TestHtmlListBox::rowsAreAppendedAfterTheEmptyFirstRow()
+{
+    HtmlListBox list;
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.itemText(0), QString());
+    list.addItem("<font color=\"red\"> one</font> <br>");
+    list.addItem("two");
+    QCOMPARE(list.count(), 3);
+    QCOMPARE(list.itemText(1), QString("<font color=\"red\"> one</font> <br>"));
+    QCOMPARE(list.itemText(2), QString("two"));
+    list.setItemText(0, "zero");
+    QCOMPARE(list.itemText(0), QString("zero"));
+    QCOMPARE(list.model()->columnCount(), 1);
+}
+
+void TestHtmlListBox::clearLeavesNoRow()
+{
+    HtmlListBox list;
+    list.addItem("a");
+    list.clear();
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(list.model()->columnCount(), 1);
+    list.addItem("b");
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.itemText(0), QString("b"));
+}
+
+void TestHtmlListBox::setItemsResizes_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("shorter") << QStringList{"x"};
+    QTest::newRow("longer") << QStringList{"x", "y", "z", "w", "v"};
+    QTest::newRow("empty") << QStringList{};
+}
+
+void TestHtmlListBox::setItemsResizes()
+{
+    QFETCH(QStringList, rows);
+    HtmlListBox list(3);
+    list.setItems({"a", "b", "c"});
+    list.setItems(rows);
+    QCOMPARE(list.count(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(list.itemText(i), rows.at(i));
+}
+
+void TestHtmlListBox::currentRowAndMissingRows()
+{
+    HtmlListBox list;
+    list.clear();
+    QCOMPARE(list.currentRow(), -1);
+    QCOMPARE(list.itemText(list.currentRow()), QString());
+    QCOMPARE(list.itemText(7), QString());
+    list.addItem("a");
+    list.addItem("b");
+    list.setCurrentRow(list.count() - 1);
+    QCOMPARE(list.currentRow(), 1);
+    QCOMPARE(list.itemText(list.currentRow()), QString("b"));
+}
+
+void TestHtmlListBox::rowSizeFollowsWidth()
+{
+    HtmlListBox list;
+    list.resize(400, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QCOMPARE(list.delegate()->itemSize(), QSize(list.width() / 2 - 10, 20));
+    list.resize(300, 200);
+    QTRY_COMPARE(list.width(), 300);
+    QCOMPARE(list.delegate()->itemSize(), QSize(140, 20));
+    list.setItemSize(50, 30);
+    QCOMPARE(list.delegate()->sizeHint(QStyleOptionViewItem(), list.model()->index(0, 0)),
+             QSize(50, 30));
+}
+
+void TestHtmlListBox::rowsAreNotEditable()
+{
+    HtmlListBox list;
+    list.addItem("row");
+    list.resize(300, 100);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QRect rect = list.visualRect(list.model()->index(1, 0));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+    QVERIFY(!list.indexWidget(list.model()->index(1, 0)));
+    QVERIFY(!list.findChild<QLineEdit *>());
+}
+
+QImage TestHtmlListBox::paintRow(HtmlListBox &list)
+{
+    QImage image(120, 20, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 120, 20);
+    option.widget = &list;
+    list.itemDelegate()->paint(&painter, option, list.model()->index(0, 0));
+    return image;
+}
+
+static int countPixels(const QImage &image, const std::function<bool(QColor)> &test)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += test(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+void TestHtmlListBox::rowIsPaintedAsHtml()
+{
+    HtmlListBox list;
+    list.setItemText(0, "<font color=\"#0000ff\">BLUE TEXT</font>");
+    const QImage markup = paintRow(list);
+    auto blue = [](QColor c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; };
+    QVERIFY(countPixels(markup, blue) > 5);
+
+    // Escaped, the same text shows as plain characters: no blue at all.
+    list.setItemText(0, QString("<font color=\"#0000ff\">BLUE TEXT</font>").toHtmlEscaped());
+    QCOMPARE(countPixels(paintRow(list), blue), 0);
+}
+
+void TestHtmlListBox::rowLoadsNoExternalImage()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("red.png");
+    QImage red(40, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(path));
+
+    HtmlListBox list;
+    list.setItemText(0, QString("<img src=\"file://%1\"><img src=\"%1\">").arg(path));
+    auto isRed = [](QColor c) { return c.red() > 200 && c.green() < 50 && c.blue() < 50; };
+    QCOMPARE(countPixels(paintRow(list), isRed), 0);
+}
+
+QTEST_MAIN(TestHtmlListBox)
+#include "tst_htmllistbox.moc"
