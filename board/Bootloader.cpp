@@ -153,7 +153,7 @@ bool Bootloader::loadHex(const QString& fileName)
 void Bootloader::slot_pbLoadHex_clicked()
 {
     const QString fileName = QFileDialog::getOpenFileName(
-        nullptr, tr("Spec path"), QStringLiteral("Firmware"), tr("Files (*.hex)"));
+        this, tr("Spec path"), QStringLiteral("Firmware"), tr("Files (*.hex)"));
     // A cancelled dialog keeps the image that is loaded.
     if (!fileName.isEmpty())
         loadHex(fileName);

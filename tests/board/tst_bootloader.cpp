@@ -97,8 +97,7 @@ void tst_Bootloader::window()
     QCOMPARE(m_window->size(), QSize(518, 163));
     QCOMPARE(m_window->windowModality(), Qt::ApplicationModal);
     QVERIFY(!button("pbFlash")->isEnabled());
-    // No built-in image in this build's resources.
-    QVERIFY(!button("pbDefault")->isEnabled());
+    QCOMPARE(button("pbDefault")->isEnabled(), QFile::exists(Bootloader::BuiltInImage));
 }
 
 void tst_Bootloader::loadAndFlash()
