@@ -165,6 +165,7 @@ int SerialPort::read(QByteArray *data, int count)
     QElapsedTimer timer;
     timer.start();
     int done = 0;
+    bool failed = false;
     while (done < count) {
         pollfd p { fd, POLLIN, 0 };
         const int ready = ::poll(&p, 1, remainingMs(timer, budget));
@@ -179,14 +180,20 @@ int SerialPort::read(QByteArray *data, int count)
                 done += int(n);
                 continue;
             }
-            if (n < 0 && errno != EAGAIN && errno != EINTR)
-                return done > 0 ? (data->append(area, done), done) : -1;
+            if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                failed = true;
+                break;
+            }
         }
-        if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
-            return done > 0 ? (data->append(area, done), done) : -1;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            failed = true;
+            break;
+        }
         if (remainingMs(timer, budget) == 0)
             break;
     }
+    if (failed && done == 0)
+        return -1;
     data->append(area, done);
     return done;
 }
