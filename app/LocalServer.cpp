@@ -206,13 +206,13 @@ void LocalServer::answer(Batch &batch)
     QByteArray input = batch.input;
     input.replace("\r", "");
     QByteArray replies;
-    QByteArray lastLine;
+    // Every non-blank line is a request of its own, also one that repeats
+    // the line before it: the client counts on one reply per request.
     for (const QByteArray &line : input.split('\n')) {
-        if (line == lastLine || line.trimmed().isEmpty())
+        if (line.trimmed().isEmpty())
             continue;
         log(line);
         replies += handleRequest(line);
-        lastLine = line;
     }
     log(replies);
 
