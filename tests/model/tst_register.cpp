@@ -27,6 +27,7 @@ private slots:
     void copyConstructorAndCopyFrom();
     void destructionOrder();
     void freeHelpers();
+    void wholeRegisterOperations();
 };
 
 // One register write per row: which signals it emits under each update mode,
@@ -345,6 +346,12 @@ void tst_Register::destructionOrder()
     Register *ownView = owner.sub(QStringLiteral("A"));
     owner.removeBit(owner.bitAt(0));
     QCOMPARE(ownView->size(), 3);
+    // Removing through the view never deletes the owner's bit.
+    ownView = owner.sub(QStringLiteral("A"));
+    RegisterBit *kept = ownView->bitAt(0);
+    ownView->removeBit(kept);
+    QCOMPARE(ownView->size(), 2);
+    QCOMPARE(owner.bitAt(0), kept);
     owner.clear();
     QVERIFY(ownView->isEmpty());
 }
@@ -365,6 +372,50 @@ void tst_Register::freeHelpers()
     QCOMPARE(bytesToBinary(QByteArray(1, char(0x01)), 3, 0), QByteArray("001"));
     QCOMPARE(bytesToBinary(QByteArray(1, char(0x01)), 9, 1), QByteArray());
     QCOMPARE(binaryToBytes("1000000001", true, false), QByteArray::fromHex("0102"));
+}
+
+void tst_Register::wholeRegisterOperations()
+{
+    Register reg(QStringLiteral("A[3:0];B[3:0]"), QStringLiteral("R"));
+    Register *view = reg.sub(QStringLiteral("A"));
+    QSignalSpy changed(&reg, &Register::changed);
+    QSignalSpy viewChanged(view, &Register::changed);
+    Register source(QStringLiteral("A[3:0];B[3:0]"), QStringLiteral("S"));
+    source.setUInt(0x5A);
+    reg = source;   // copied with signals blocked, then one changed()
+    QCOMPARE(reg.toUInt(), 0x5Au);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(viewChanged.count(), 0);
+    QCOMPARE(reg.name(), QStringLiteral("R"));
+    QVERIFY(reg == 0x5Au);
+    QVERIFY(reg != 0x5Bu);
+
+    reg.reverse();
+    QCOMPARE(reg.toUInt(), 0x5Au);   // 01011010 mirrored is itself
+    reg.setUInt(0x01);
+    reg.reverse();
+    QCOMPARE(reg.toUInt(), 0x80u);
+    reg.shiftRight(3, true);
+    QCOMPARE(reg.toUInt(), 0xF0u);
+    reg.shiftLeft(2, false);
+    QCOMPARE(reg.toUInt(), 0xC0u);
+
+    Register flags(QStringLiteral("@field=X[1:0] @init=1;@field=Y @init=0;@field=Z @init=no"),
+                   QStringLiteral("F"));
+    flags.setUInt(0xF);
+    flags.setBitsFromAttribute(QStringLiteral("init"));
+    QCOMPARE(flags.toUInt(), 0xBu);
+    QCOMPARE(flags.lastFieldIndex(), 2);
+
+    // Appending copies bits to a register, shares them on a view.
+    Register target(0, QStringLiteral("T"), 1);
+    target.append(flags);
+    QCOMPARE(target.size(), 4);
+    QVERIFY(target.bitAt(0) != flags.bitAt(0));
+    QCOMPARE(target.bitAt(3)->fieldName(), QStringLiteral("Z"));
+    Register *flagView = flags.sub(QStringLiteral("Y"));
+    flagView->append(flags);
+    QCOMPARE(flagView->bitAt(1), flags.bitAt(0));
 }
 
 QTEST_GUILESS_MAIN(tst_Register)
