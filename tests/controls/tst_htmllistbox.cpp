@@ -26,6 +26,7 @@ private slots:
     void rowSizeFollowsWidth();
     void rowsAreNotEditable();
     void rowIsPaintedAsHtml();
+    void rowLoadsNoExternalImage_data();
     void rowLoadsNoExternalImage();
 
 private:
@@ -155,8 +156,21 @@ void TestHtmlListBox::rowIsPaintedAsHtml()
     QCOMPARE(countPixels(paintRow(list), blue), 0);
 }
 
+void TestHtmlListBox::rowLoadsNoExternalImage_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::newRow("img path") << "<img src=\"%1\" width=40 height=16>";
+    QTest::newRow("img file url") << "<img src=\"file://%1\" width=40 height=16>";
+    QTest::newRow("table background")
+        << "<table background=\"%1\" width=100><tr><td>xxxxxxxx</td></tr></table>";
+    QTest::newRow("style background")
+        << "<p style=\"background-image:url(%1)\">xxxxxxxxxxxxxxxx</p>";
+    QTest::newRow("body background") << "<body background=\"%1\">xxxxxxxxxxxxxxxx</body>";
+}
+
 void TestHtmlListBox::rowLoadsNoExternalImage()
 {
+    QFETCH(QString, html);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("red.png");
@@ -165,7 +179,7 @@ void TestHtmlListBox::rowLoadsNoExternalImage()
     QVERIFY(red.save(path));
 
     HtmlListBox list;
-    list.setItemText(0, QString("<img src=\"file://%1\"><img src=\"%1\">").arg(path));
+    list.setItemText(0, html.arg(path));
     auto isRed = [](QColor c) { return c.red() > 200 && c.green() < 50 && c.blue() < 50; };
     QCOMPARE(countPixels(paintRow(list), isRed), 0);
 }
