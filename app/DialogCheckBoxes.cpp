@@ -1,0 +1,106 @@
+#include "app/DialogCheckBoxes.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+DialogCheckBoxes::DialogCheckBoxes(int mode, QWidget *parent)
+    : QDialog(parent)
+    , m_mode(mode)
+    , m_list(new QListWidget(this))
+    , m_layout(new QVBoxLayout(this))
+    , m_buttonBox(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+                                       Qt::Horizontal, this))
+{
+    m_layout->addWidget(m_list);
+    m_layout->addWidget(m_buttonBox);
+
+    // A single choice has nothing to switch all on or off.
+    if (m_mode != RadioButtons) {
+        QPushButton *allOn = m_buttonBox->addButton(tr("All On"), QDialogButtonBox::ActionRole);
+        QPushButton *allOff = m_buttonBox->addButton(tr("All Off"), QDialogButtonBox::ActionRole);
+        connect(allOn, &QPushButton::clicked, this, &DialogCheckBoxes::slot_SetAllOn);
+        connect(allOff, &QPushButton::clicked, this, &DialogCheckBoxes::slot_SetAllOff);
+    }
+    connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::close);
+}
+
+DialogCheckBoxes::~DialogCheckBoxes()
+{
+    // The list widget owns the rows and the row widgets; emptying our own
+    // lists first keeps them from pointing at freed objects meanwhile.
+    m_buttons.clear();
+    m_items.clear();
+}
+
+void DialogCheckBoxes::setItems(const QStringList &texts)
+{
+    bool first = true;
+    for (const QString &text : texts) {
+        QAbstractButton *button = nullptr;
+        switch (m_mode) {
+        case CheckBoxes:
+            button = new QCheckBox;
+            break;
+        case RadioButtons:
+            button = new QRadioButton;
+            button->setChecked(first);
+            break;
+        case PushButtons:
+            button = new QPushButton;
+            break;
+        default:
+            continue;
+        }
+        first = false;
+        auto *item = new QListWidgetItem;
+        button->setText(text);
+        button->setFixedSize(150, 15);
+        m_items.append(item);
+        m_buttons.append(button);
+        m_list->addItem(item);
+        m_list->setItemWidget(item, button);
+    }
+}
+
+int DialogCheckBoxes::checkedItems(QStringList &texts) const
+{
+    texts.clear();
+    for (QAbstractButton *button : m_buttons)
+        if (button->isChecked())
+            texts.append(button->text());
+    return int(texts.size());
+}
+
+int DialogCheckBoxes::checkedIndexes(QList<int> &indexes) const
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons.at(i)->isChecked())
+            indexes.append(i);
+    return int(indexes.size());
+}
+
+void DialogCheckBoxes::addWidget(QWidget *widget)
+{
+    m_layout->addWidget(widget);
+}
+
+void DialogCheckBoxes::slot_SetAllOn()
+{
+    setAllChecked(true);
+}
+
+void DialogCheckBoxes::slot_SetAllOff()
+{
+    setAllChecked(false);
+}
+
+void DialogCheckBoxes::setAllChecked(bool checked)
+{
+    for (QAbstractButton *button : m_buttons)
+        button->setChecked(checked);
+}
