@@ -1,0 +1,49 @@
+#pragma once
+
+#include "controls/MySwitch.h"
+#include "controls/TextlessControl.h"
+
+namespace CustomControls {
+
+// The register-bound multi-state switch. Its look (model, rotation,
+// mirroring) comes from a look text the form stores as the label text, read
+// when the applet sets the control up; its value is the current state's.
+// Every left press the switch handles is an activation; a refresh from the
+// item only selects the state.
+class Switch : public MySwitch, public TextlessControl
+{
+    Q_OBJECT
+    Q_PROPERTY(CustomControls::MySwitch::Model model READ model WRITE setModel)
+    Q_PROPERTY(int currentState READ currentState WRITE setCurrentState)
+    Q_PROPERTY(double angle READ angle WRITE setAngle)
+    Q_PROPERTY(bool mirroredX READ mirroredX WRITE setMirroredX)
+    Q_PROPERTY(bool mirroredY READ mirroredY WRITE setMirroredY)
+
+public:
+    explicit Switch(QWidget *parent = nullptr);
+    ~Switch() override;
+
+    // The look text is the label's own text.
+    using QLabel::setText;
+    using QLabel::text;
+
+    bool isEditable() const override { return !isLocked(); }
+    void setEditable(bool editable) override { setLocked(!editable); }
+    void setValue(double value) override;
+    double value() const override { return currentState(); }
+    QString bindingName(int part) override;
+    bool connectActivated(const char *slot, QObject *receiver) override;
+    void disconnectActivated() override;
+    void setToolTip(const QString &tip) override { MySwitch::setToolTip(tip); }
+    QString toolTip() const override { return MySwitch::toolTip(); }
+    // Reads the look text and selects the model.
+    void setup() override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace CustomControls
