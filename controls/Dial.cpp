@@ -59,9 +59,22 @@ void Dial::disconnectActivated()
 
 void Dial::mousePressEvent(QMouseEvent *event)
 {
-    if (ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
+    m_pressDragged = ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet);
+    if (m_pressDragged)
         return;
     QDial::mousePressEvent(event);
+}
+
+void Dial::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The dial takes the value under the pointer on release; not when the
+    // press was a script drag.
+    if (m_pressDragged) {
+        m_pressDragged = false;
+        event->accept();
+        return;
+    }
+    QDial::mouseReleaseEvent(event);
 }
 
 void Dial::mouseMoveEvent(QMouseEvent *event)

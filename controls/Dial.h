@@ -42,6 +42,7 @@ private slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -49,6 +50,7 @@ protected:
 private:
     int m_lastValue = 0;
     bool m_refreshing = false;
+    bool m_pressDragged = false;    // the press went to a script drag
 };
 
 } // namespace CustomControls
