@@ -51,6 +51,8 @@ public:
 
     int controlType() const { return m_controlType; }
     void setControlType(int type) { m_controlType = type; }
+    // QObject has a protected isSignalConnected(QMetaMethod) too: widgets add
+    // `using UniversalControl::isSignalConnected;` to call this one directly.
     bool isSignalConnected() const { return m_connected; }
 
     // Splits "OBJ.NAME[RANGE]", "NAME(ARG)" and the like into its parts;
