@@ -1,6 +1,8 @@
 #include "board/ControlBoard.h"
 #include "board/LinkHost.h"
 #include "board/LinkLog.h"
+#include "model/Register.h"
+#include "model/Variable.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,6 +11,8 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QRegularExpression>
+
+#include <cctype>
 
 Q_LOGGING_CATEGORY(lcLink, "lumatrix.link")
 
@@ -846,4 +850,234 @@ void ControlBoard::detectBoards(const QStringList &ports, QStringList *found)
             found->append(name);
         port.close();
     }
+}
+
+// --- Batched variables and DIO sequences ----------------------------------------
+
+namespace {
+
+// Pin items collected over several calls; one line each for the program.
+QByteArray pinLine;
+QByteArray directionLine;
+
+QByteArray hexDigitsOnly(const QByteArray &text)
+{
+    QByteArray digits;
+    for (const char c : text) {
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            digits.append(c);
+    }
+    return digits;
+}
+
+QByteArray decodeHex(const QByteArray &text)
+{
+    return QByteArray::fromHex(hexDigitsOnly(text));
+}
+
+// The value of "NAME=value" when the reply has that form, else the reply.
+QByteArray replyValue(const QByteArray &reply, const QString &name)
+{
+    QByteArray value;
+    return ControlBoard::parseReply(reply, name, &value) ? value : reply;
+}
+
+bool addPinItem(QByteArray *line, const QByteArray &item)
+{
+    if (!line->startsWith("set"))
+        line->prepend("set ");
+    line->append(item);
+    return true;
+}
+
+} // namespace
+
+bool ControlBoard::setVariables(const QList<Variable *> &variables)
+{
+    QMutexLocker exchangeLocker(&exchange);
+    clearReceiveBuffer();
+    if (variables.isEmpty())
+        return false;
+    QByteArray line = "set ";
+    for (const Variable *v : variables) {
+        const QByteArray name = v->name().toLatin1();
+        switch (v->type()) {
+        case Variable::Integer:
+            line += name + '=' + QByteArray::number(qint64(v->value())) + ' ';
+            break;
+        case Variable::Real:
+            line += name + '=' + QString::asprintf("%g", v->value()).toLatin1() + ' ';
+            break;
+        case Variable::String:
+            line += name + '=' + upToZero(v->text()) + ' ';
+            break;
+        default:
+            break;
+        }
+    }
+    QByteArray reply;
+    if (!transaction(line, &reply))
+        return false;
+    for (const Variable *v : variables) {
+        if (!reply.contains(v->name().toLatin1()))
+            return false;
+    }
+    return true;
+}
+
+// A name the reply does not carry, or a number that does not read, leaves
+// that Variable as it was and makes the result false.
+bool ControlBoard::getVariables(QList<Variable *> *variables)
+{
+    QMutexLocker exchangeLocker(&exchange);
+    clearReceiveBuffer();
+    if (!variables || variables->isEmpty())
+        return false;
+    QByteArray line = "get ";
+    for (const Variable *v : *variables)
+        line += v->name().toLatin1() + ' ';
+    QByteArray reply;
+    if (!transaction(line, &reply))
+        return false;
+    bool result = true;
+    for (Variable *v : *variables) {
+        QByteArray text;
+        if (!parseReply(reply, v->name(), &text)) {
+            result = false;
+            continue;
+        }
+        bool ok = true;
+        switch (v->type()) {
+        case Variable::Integer: {
+            const int number = text.toInt(&ok);
+            if (ok)
+                v->setValue(number);
+            break;
+        }
+        case Variable::Real: {
+            const double number = text.toDouble(&ok);
+            if (ok)
+                v->setValue(number);
+            break;
+        }
+        case Variable::String:
+            v->setValue(text);
+            break;
+        default:
+            break;
+        }
+        result = result && ok;
+    }
+    return result;
+}
+
+bool ControlBoard::setPin(const char *pin, unsigned int value, bool send)
+{
+    addPinItem(&pinLine, QByteArray(pin) + '=' + QByteArray::number(value) + ' ');
+    if (!send)
+        return false;
+    const QByteArray line = pinLine;
+    pinLine.clear();
+    return transaction(line);
+}
+
+bool ControlBoard::setPinDirection(const char *pin, unsigned int value, bool send)
+{
+    addPinItem(&directionLine, QByteArray(pin) + "DIR=" + QByteArray::number(value) + ' ');
+    if (!send)
+        return false;
+    const QByteArray line = directionLine;
+    directionLine.clear();
+    return transaction(line);
+}
+
+bool ControlBoard::setDioSeq1(const char *a, const char *b, const char *c, int d, int e, int f, const QByteArray &data)
+{
+    const QByteArray line = "set DIOSEQ1=" + QString::asprintf("%s,%s,%s,%1d,%04d,%04d,", a, b, c, d, e, f).toLatin1()
+        + data.toHex();
+    return transaction(line);
+}
+
+bool ControlBoard::getDioSeq1(QByteArray *data)
+{
+    QByteArray reply;
+    const bool ok = transaction("get DIOSEQ1", &reply);
+    if (ok && data)
+        *data = decodeHex(replyValue(reply, QStringLiteral("DIOSEQ1")));
+    return ok;
+}
+
+bool ControlBoard::setDioSeq2(const char *a, int b, int c, int d)
+{
+    return transaction("set DIOSEQ2=" + QString::asprintf("%s,%04d,%1d,%02d", a, b, c, d).toLatin1());
+}
+
+bool ControlBoard::setDioSeq2Pattern(const char *name, int count, unsigned int value, const char *unit)
+{
+    QByteArray line = "set DIOSEQ2=" + QByteArray(name) + (qstrcmp(unit, "ms") == 0 ? ",1," : ",0,");
+    const QByteArray item = QString::asprintf("%2x", value).toLatin1();
+    for (int i = 0; i < count; ++i)
+        line += item;
+    return transaction(line);
+}
+
+bool ControlBoard::dioSeq52(int, const char *a, int b, int c, QByteArray *reply)
+{
+    QMutexLocker exchangeLocker(&exchange);
+    const bool sent = transaction("set DIOSEQ52=" + QString::asprintf("%s,%04d,%04d", a, b, c).toLatin1());
+    QByteArray answer;
+    const bool read = transaction("get DIOSEQ52", &answer);
+    if (read && reply)
+        *reply = answer;
+    return sent && read;
+}
+
+bool ControlBoard::dioSeq6(const char *a, const char *b, const char *c, char seqMode, Register *reg)
+{
+    if (!reg)
+        return false;
+    QMutexLocker exchangeLocker(&exchange);
+    const QByteArray line = seqMode == 'r'
+        ? QString::asprintf("set DIOSEQ6=%s,%s,%s,%04d,read", a, b, c, reg->size()).toLatin1()
+        : QString::asprintf("set DIOSEQ6=%s,%s,%s,%04d,", a, b, c, reg->size()).toLatin1()
+            + reg->toHex(true, false).toLatin1();
+    transaction(line);
+    QByteArray reply;
+    if (!transaction("get DIOSEQ6", &reply))
+        return false;
+    const QByteArray hex = hexDigitsOnly(replyValue(reply, QStringLiteral("DIOSEQ6")));
+    if (hex.isEmpty())
+        return false; // nothing that reads as data: the register keeps its bits
+    reg->setHex(QString::fromLatin1(hex), -1, 1, false);
+    return true;
+}
+
+bool ControlBoard::dioSeq9(const char *a, const char *b, int c, int d, int n, QList<int> *values)
+{
+    QMutexLocker exchangeLocker(&exchange);
+    set(QStringLiteral("DIOSEQ9"), QString::asprintf("%s,%s,%02d,%02d,%04d", a, b, c, d, n).toLatin1());
+    QByteArray value;
+    const bool ok = get(QStringLiteral("DIOSEQ9"), &value);
+    const QByteArray bytes = decodeHex(value);
+    if (ok && values && bytes.size() == n) {
+        for (const char byte : bytes)
+            values->append(int(qint8(byte)));
+    }
+    return ok;
+}
+
+bool ControlBoard::dioSeq(int n, const QByteArray &data, int timeoutMs, QByteArray *reply)
+{
+    QMutexLocker exchangeLocker(&exchange);
+    replyTimeout = timeoutMs;
+    const QString name = QStringLiteral("DIOSEQ%1").arg(n);
+    if (!set(name, data))
+        return false;
+    if (!reply)
+        return true;
+    QByteArray value;
+    if (!get(name, &value))
+        return false;
+    *reply = decodeHex(value);
+    return true;
 }

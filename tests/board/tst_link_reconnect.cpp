@@ -59,9 +59,10 @@ private slots:
     // Traffic keeps the line busy: no check while replies keep coming.
     void trafficPostponesTheCheck()
     {
+        sim->setValue("A", "1");
         const int before = sim->pingCount();
         for (int i = 0; i < 30; ++i) {
-            QVERIFY(board->transaction("get A") || true);
+            QVERIFY(board->transaction("get A"));
             QTest::qWait(50);
         }
         QVERIFY(sim->pingCount() - before <= 1);
