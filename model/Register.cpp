@@ -586,11 +586,23 @@ bool Register::setDescription(const QString &text)
 
 bool Register::addFields(const QString &text, int position)
 {
+    // While nobody can hear changed() (a description being built), the
+    // field numbers are worked out once at the end instead of per item: the
+    // result is the same and a large map builds several times faster.
+    const bool wasDeferred = m_deferRenumber;
+    m_deferRenumber = signalsBlocked();
+    bool ok = true;
     const QStringList items = text.split(u';', Qt::SkipEmptyParts);
-    for (const QString &item : items)
-        if (!addField(item.trimmed(), position))
-            return false;
-    return true;
+    for (const QString &item : items) {
+        if (!addField(item.trimmed(), position)) {
+            ok = false;
+            break;
+        }
+    }
+    m_deferRenumber = wasDeferred;
+    if (!m_deferRenumber)
+        renumberFields();
+    return ok;
 }
 
 bool Register::addField(const QString &item, int position)
@@ -601,7 +613,8 @@ bool Register::addField(const QString &item, int position)
             ok = parseField(item, position);
         else
             ok = parseCompactField(item, position);
-        renumberFields();
+        if (!m_deferRenumber)
+            renumberFields();
     }
     emit changed();
     if (!ok) {
@@ -613,7 +626,7 @@ bool Register::addField(const QString &item, int position)
 
 void Register::placeField(const QString &fieldName, const QString &text, int lower, int upper,
                           uint value, bool writeProtected, bool readOnly,
-                          const QHash<QString, QString> *attributes)
+                          const RegisterBit::Attributes *attributes)
 {
     resize(upper + 1);
     for (int i = lower; i <= upper; ++i) {
@@ -634,7 +647,7 @@ void Register::placeField(const QString &fieldName, const QString &text, int low
 
 void Register::appendField(const QString &fieldName, const QString &text, int lower, int upper,
                            uint value, bool writeProtected, bool readOnly,
-                           const QHash<QString, QString> *attributes, int position)
+                           const RegisterBit::Attributes *attributes, int position)
 {
     // "[5]" means five bits, "[8:0]" nine, no bracket and "[0]" one.
     const int width = (lower == upper && upper > 0) ? upper : upper - lower + 1;
@@ -666,7 +679,8 @@ bool Register::parseCompactField(const QString &item, int position)
     else
         appendField(fieldName, text, parser.lsb(), parser.msb(), parser.value(),
                     parser.isWriteProtected(), false, nullptr, position);
-    renumberFields();
+    if (!m_deferRenumber)
+        renumberFields();
     return true;
 }
 
@@ -681,7 +695,7 @@ bool Register::parseField(const QString &item, int position)
     int upper = 0;
     uint value = 0;
     bool readOnly = false;
-    QHash<QString, QString> attributes;
+    RegisterBit::Attributes attributes;
 
     QString key;
     QString keyValue;
@@ -722,13 +736,13 @@ bool Register::parseField(const QString &item, int position)
         } else if (key == QLatin1String("readonly")) {
             const QString flag = keyValue.isEmpty() ? QStringLiteral("1") : keyValue;
             if (open) {
-                attributes.insert(key, flag);
+                RegisterBit::insertAttribute(attributes, key, flag);
                 readOnly = flag.toInt(nullptr, 10) != 0;
             } else {
                 m_readOnly = flag.toUInt(nullptr, 10) != 0;
             }
         } else if (open) {
-            attributes.insert(key, keyValue);
+            RegisterBit::insertAttribute(attributes, key, keyValue);
         } else {
             setAttribute(key, keyValue);
         }
@@ -1246,12 +1260,11 @@ QString groupAttributeList(const RegisterBit *b)
 {
     QString list;
     int counter = 0;
-    const QHash<QString, QString> &attributes = b->attributes();
-    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
-        if (it.value().isEmpty())
-            list += QStringLiteral("%1 ").arg(it.key());
+    for (const auto &attribute : b->attributes()) {
+        if (attribute.second.isEmpty())
+            list += QStringLiteral("%1 ").arg(attribute.first);
         else
-            list += QStringLiteral("%1=%2 ").arg(it.key(), it.value());
+            list += QStringLiteral("%1=%2 ").arg(attribute.first, attribute.second);
         if (counter >= 5) {
             list += QStringLiteral("...");
             break;
@@ -1259,6 +1272,12 @@ QString groupAttributeList(const RegisterBit *b)
         ++counter;
     }
     return list;
+}
+
+void replaceAttributes(QString &line, const RegisterBit::Attributes &attributes)
+{
+    for (const auto &attribute : attributes)
+        line.replace(u'@' + attribute.first, attribute.second);
 }
 
 void replaceAttributes(QString &line, const QHash<QString, QString> &attributes)

@@ -210,10 +210,10 @@ private:
     void emitUpdateSet(const QString &regname);
     void appendField(const QString &fieldName, const QString &text, int lower, int upper,
                      uint value, bool writeProtected, bool readOnly,
-                     const QHash<QString, QString> *attributes, int position);
+                     const RegisterBit::Attributes *attributes, int position);
     void placeField(const QString &fieldName, const QString &text, int lower, int upper,
                     uint value, bool writeProtected, bool readOnly,
-                    const QHash<QString, QString> *attributes);
+                    const RegisterBit::Attributes *attributes);
     Register *ensureSub();
     void fillSubByField(const QString &field);
 
@@ -223,6 +223,7 @@ private:
     Register *m_sub = nullptr;
     bool m_isSub = false;
     bool m_readOnly = false;
+    bool m_deferRenumber = false;
     int m_updateMode = UpdateOnChange;
     QString m_description;
     QString m_name;

@@ -17,10 +17,40 @@ int main(int argc, char **argv)
     const QString text = registerMapText(QStringLiteral("SPI_MAPL574"), 64);
     int fields = 0;
     {
+        // The first builds of the process, as at start-up: a small register
+        // pays the one-time costs of the process, then the first large map.
+        QElapsedTimer cold;
+        cold.start();
+        Register small(QStringLiteral("@register=W_BANK;@field=SA[5] @value=0;@field=FT[2] @value=1;"),
+                       QString());
+        const double smallMs = cold.nsecsElapsed() / 1e6;
+        cold.restart();
         Register probe(text, QString());
+        out << QStringLiteral("first small register: %1 ms; first large map after it: %2 ms\n")
+                   .arg(smallMs, 0, 'f', 3)
+                   .arg(cold.nsecsElapsed() / 1e6, 0, 'f', 3);
         fields = int(probe.fieldNames().size());
         out << "map: " << probe.size() << " bits, " << fields << " fields, " << text.size()
             << " characters of description\n";
+    }
+
+    // Chip tables keep their maps for the whole run: 20 maps kept alive.
+    {
+        QList<Register *> kept;
+        QList<double> keptMs;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            kept << new Register(text, QString());
+            keptMs << timer.nsecsElapsed() / 1e6;
+        }
+        double total = 0;
+        for (double ms : keptMs)
+            total += ms;
+        out << QStringLiteral("20 maps kept alive: mean %1 ms, max %2 ms\n")
+                   .arg(total / keptMs.size(), 0, 'f', 3)
+                   .arg(*std::max_element(keptMs.cbegin(), keptMs.cend()), 0, 'f', 3);
+        qDeleteAll(kept);
     }
 
     // Building: chip tables build every map before main, so one build must stay

@@ -171,5 +171,5 @@ void tst_DataObject::noControls()
     QCOMPARE(reg.toUInt(), 9u);
 }
 
-QTEST_MAIN(tst_DataObject)
+QTEST_GUILESS_MAIN(tst_DataObject)
 #include "tst_dataobject.moc"
