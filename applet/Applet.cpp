@@ -581,8 +581,12 @@ void Applet::clearParameter(const QString &name)
     ParameterEntry *entry = parameter(name);
     if (!entry)
         return;
-    for (UniversalControl *control : std::as_const(entry->controls))
+    for (UniversalControl *control : std::as_const(entry->controls)) {
         control->disconnectActivated();
+        // Whatever the widget's own undo does, it no longer reaches us.
+        if (auto *object = dynamic_cast<QObject *>(control))
+            disconnect(object, nullptr, this, SLOT(slot_ControlTriggered()));
+    }
     entry->controls.clear();
 }
 
