@@ -36,6 +36,8 @@ public:
     ~Variable() override;
     Variable &operator=(const Variable &other);
 
+    // Value 0, default limits, name "", unset, writable, no table, update
+    // mode 2; caption, text and attributes stay.
     void reset();
 
     // The tag changes nothing.
@@ -96,7 +98,8 @@ public:
     // "@variable=FREQ1L574@value=1000@min=1 @max=60000"; never fails.
     void setDescription(const QString &text);
 
-    // Translation table
+    // Translation table. The variable owns the table it attaches; a table
+    // offered while one is attached is not taken and stays the caller's.
     void setTrTable(TrTable *table);
     TrTable *trTable() const { return m_tr; }
     bool hasTrTable() const { return m_tr != nullptr; }

@@ -54,6 +54,7 @@ private slots:
     void connectUpdatesOnce();
     void blockAllSignals();
     void virtualItems();
+    void smallViewOperations();
 };
 
 void tst_RegisterReference::readWrite_data()
@@ -362,6 +363,47 @@ void tst_RegisterReference::virtualItems()
     QCOMPARE(text, QStringLiteral("Computed"));
     // sub() of a virtual name selects nothing and writes no message.
     QVERIFY(reg.sub(QStringLiteral("CALC"))->isEmpty());
+}
+
+void tst_RegisterReference::smallViewOperations()
+{
+    Register reg(kChipTable, QStringLiteral("R"));
+    Register *view = reg.sub(QStringLiteral("MODE"));
+    reg.unselect();
+    QVERIFY(view->isEmpty());
+    reg.addToSub(reg.bitAt(12));
+    QCOMPARE(view->bitAt(0), reg.bitAt(12));
+
+    // Another register shown as a view of one field index or of a range.
+    Register target(0, QStringLiteral("T"), 1);
+    reg.viewField(&target, 1);
+    QVERIFY(target.isSub());
+    QCOMPARE(target.size(), 3);
+    QCOMPARE(target.bitAt(0), reg.bitAt(9));
+    reg.viewRange(&target, 10, -1);
+    QCOMPARE(target.size(), 3);
+    QCOMPARE(target.bitAt(2), reg.bitAt(12));
+
+    // An owner set by hand hears the view's changed() and writes for it.
+    Register owner(QStringLiteral("A[1:0]"), QStringLiteral("OWNER"));
+    owner.setUpdateMode(Register::UpdateAlways);
+    Register view2(0, QStringLiteral("V"), 1);
+    view2.setIsSub(true);
+    view2.append(owner);
+    view2.setOwner(&owner);
+    QCOMPARE(view2.owner(), &owner);
+    QSignalSpy ownerChanged(&owner, &Register::changed);
+    QSignalSpy ownerSets(&owner, &Register::signal_updateSet);
+    view2.setUInt(3);
+    QCOMPARE(owner.toUInt(), 3u);
+    QCOMPARE(ownerChanged.count(), 1);
+    QCOMPARE(ownerSets.count(), 1);
+    QCOMPARE(ownerSets.at(0).at(0).toString(), QStringLiteral("V"));
+
+    // "name=value" pairs write whole fields; the result is always false.
+    QVERIFY(!reg.setFieldValues(QStringLiteral("MODE=5,EN=1,bad,"), ',', '='));
+    QCOMPARE(reg.value(QStringLiteral("[MODE]")), 5u);
+    QCOMPARE(reg.value(QStringLiteral("[EN]")), 1u);
 }
 
 QTEST_GUILESS_MAIN(tst_RegisterReference)

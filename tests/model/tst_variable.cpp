@@ -44,6 +44,7 @@ private slots:
     void trTable();
     void trTableParse();
     void connectUpdates();
+    void resetKeepsCaptionTextAttributes();
 };
 
 // Limits 1..60000; a write of each value under each update mode.
@@ -401,6 +402,25 @@ void tst_Variable::connectUpdates()
     QCOMPARE(receiver.sets, QStringList{"V"});
     emit var.signal_updateGet(var.name());
     QCOMPARE(receiver.gets, QStringList{"V"});
+}
+
+void tst_Variable::resetKeepsCaptionTextAttributes()
+{
+    Variable var(QStringLiteral("@variable=X@descr=Cap@value=txt@min=1 @max=2@readonly@tr=sA::i1@u=v"));
+    var.setUpdateMode(Variable::UpdateAlways);
+    var.reset();
+    QCOMPARE(var.name(), QString());
+    QVERIFY(var.isUnset());
+    QVERIFY(!var.isReadOnly());
+    QVERIFY(!var.hasTrTable());
+    QCOMPARE(var.minimum(), std::numeric_limits<double>::lowest());
+    QCOMPARE(var.caption(), QStringLiteral("Cap"));
+    QCOMPARE(var.text(), QByteArray("txt"));
+    QCOMPARE(var.attribute(QStringLiteral("u")), QStringLiteral("v"));
+    QSignalSpy sets(&var, &Variable::signal_updateSet);
+    QVERIFY(var.setValue(1.0));
+    QVERIFY(var.setValue(1.0));
+    QCOMPARE(sets.count(), 1);   // back to mode 2
 }
 
 QTEST_GUILESS_MAIN(tst_Variable)
