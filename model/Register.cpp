@@ -992,9 +992,20 @@ void Register::fillSubByField(const QString &field)
 {
     ensureSub();
     m_sub->m_bits.clear();
-    for (RegisterBit *b : std::as_const(m_bits))
-        if (b->fieldName() == field)
+    // Bits of one field share their name's data: compare once per run.
+    const QChar *previous = nullptr;
+    qsizetype previousSize = -1;
+    bool matches = false;
+    for (RegisterBit *b : std::as_const(m_bits)) {
+        const QString &name = b->fieldName();
+        if (name.constData() != previous || name.size() != previousSize) {
+            previous = name.constData();
+            previousSize = name.size();
+            matches = name == field;
+        }
+        if (matches)
             m_sub->m_bits.append(b);
+    }
 }
 
 Register *Register::sub(const QString &spec)
