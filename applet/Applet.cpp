@@ -265,6 +265,7 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
             return subWindow;
         subWindow = new QMdiSubWindow(nullptr, Qt::WindowFlags());
         const QRect geometry = this->geometry();
+        const Qt::WindowFlags ownFlags = windowFlags();
         subWindow->setWidget(this);
         subWindow->setGeometry(geometry.x(), geometry.y(), geometry.width() + 20,
                                geometry.height() + 40);
@@ -272,7 +273,7 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
             subWindow->setFixedWidth(width() + 10);
         if (fixedHeight)
             subWindow->setFixedHeight(height() + 35);
-        subWindow->setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+        subWindow->setWindowFlags(ownFlags & ~Qt::WindowMaximizeButtonHint);
         subWindow->hide();
         connect(this, &Applet::signal_HideWindow, this, &Applet::slot_SetInactiveWindow,
                 Qt::UniqueConnection);
@@ -530,7 +531,13 @@ bool Applet::addParameter(const QString &name, Register *reg)
     ParameterEntry &entry = parameters[name];
     entry.kind = ParameterEntry::RegisterItem;
     entry.reg = reg;
-    reg->connectUpdates(this, SLOT(slot_updateSet(QString)), SLOT(slot_updateGet(QString)));
+    // Direct, so that a write request raised by a set() from a worker thread
+    // is served in that thread, inside that set(), as in the GUI thread.
+    constexpr auto direct = Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection);
+    connect(reg, &Register::signal_updateSet, this, &Applet::slot_updateSet, direct);
+    connect(reg, &Register::signal_updateGet, this, &Applet::slot_updateGet, direct);
+    if (!reg->subRegister())
+        reg->createSub();
     connect(reg, &Register::removed, this, &Applet::register_removed, Qt::UniqueConnection);
     return true;
 }
@@ -547,11 +554,11 @@ bool Applet::addParameter(const QString &name, Variable *var)
     ParameterEntry &entry = parameters[name];
     entry.kind = ParameterEntry::VariableItem;
     entry.var = var;
-    // Unique, so re-adding a removed variable does not double its requests.
-    connect(var, &Variable::signal_updateSet, this, &Applet::slot_updateSet,
-            Qt::UniqueConnection);
-    connect(var, &Variable::signal_updateGet, this, &Applet::slot_updateGet,
-            Qt::UniqueConnection);
+    // Unique, so re-adding a removed variable does not double its requests;
+    // direct for the same reason as a register's.
+    constexpr auto direct = Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection);
+    connect(var, &Variable::signal_updateSet, this, &Applet::slot_updateSet, direct);
+    connect(var, &Variable::signal_updateGet, this, &Applet::slot_updateGet, direct);
     return true;
 }
 

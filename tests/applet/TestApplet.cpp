@@ -39,7 +39,7 @@ bool TestApplet::sync(int direction, const QString &name)
 {
     ++depth;
     maxDepth = qMax(maxDepth, depth);
-    syncCalls.append({direction, name, depth});
+    syncCalls.append({direction, name, depth, QThread::currentThread()});
     if (echoReply && direction == 0 && name == rega.name())
         rega.setUInt(echoValue, true);
     --depth;

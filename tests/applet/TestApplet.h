@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QThread>
 #include <QVariant>
 
 #include "applet/Applet.h"
@@ -42,6 +43,7 @@ public:
         int direction;
         QString name;
         int depth;
+        QThread *thread;
     };
     QList<SyncCall> syncCalls;
     int depth = 0;

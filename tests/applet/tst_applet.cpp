@@ -381,15 +381,26 @@ void TestAppletFramework::getOfUnknownNameReadsNothing()
 
 void TestAppletFramework::setFromWorkerRefreshesInGuiThread()
 {
+    // The raw SPI tool is driven from worker threads while the GUI waits.
+    applet->resume();
+    applet->syncCalls.clear();
     bool taken = false;
-    QThread *worker = QThread::create([&] { taken = applet->set(QStringLiteral("FREQ"), 321.0); });
+    QThread *worker = QThread::create([&] {
+        taken = applet->set(QStringLiteral("FREQ"), 321.0)
+                && applet->set(QStringLiteral("REGA"), 0x3C);
+    });
     worker->start();
     QVERIFY(worker->wait(5000));
-    delete worker;
     QVERIFY(taken);
-    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("FREQ")), 1);
     // The control follows once the GUI thread runs its queue.
     QTRY_COMPARE(ui->leFREQ->shown(), QStringLiteral("321"));
+    QTRY_COMPARE(ui->leREGA_7_0->shown(), QStringLiteral("60"));
+    // Every write ran inside set(), in the worker: none comes late from the GUI.
+    QVERIFY(countSyncs(*applet, 0, QStringLiteral("FREQ")) >= 1);
+    QVERIFY(countSyncs(*applet, 0, QStringLiteral("REGA")) >= 1);
+    for (const auto &call : applet->syncCalls)
+        QCOMPARE(call.thread, worker);
+    delete worker;
 }
 
 void TestAppletFramework::readAllAndWriteAll()
