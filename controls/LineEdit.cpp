@@ -173,10 +173,14 @@ void LineEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
     if (isReadOnly())
         return;
-    if (event->key() == Qt::Key_Up)
+    // Taken here, the arrows do not also scroll a surrounding area.
+    if (event->key() == Qt::Key_Up) {
         step(1);
-    else if (event->key() == Qt::Key_Down)
+        event->accept();
+    } else if (event->key() == Qt::Key_Down) {
         step(-1);
+        event->accept();
+    }
 }
 
 void LineEdit::focusInEvent(QFocusEvent *event)

@@ -150,18 +150,24 @@ void RealEdit::wheelEvent(QWheelEvent *event)
 void RealEdit::keyPressEvent(QKeyEvent *event)
 {
     QLineEdit::keyPressEvent(event);
+    // Keys used here do not travel on (arrows scrolling a surrounding area,
+    // Escape closing a dialog).
     switch (event->key()) {
     case Qt::Key_Up:
         if (!isReadOnly())
             stepBy(1, false);
+        event->accept();
         break;
     case Qt::Key_Down:
         if (!isReadOnly())
             stepBy(-1, false);
+        event->accept();
         break;
     case Qt::Key_Escape:
-        if (m_edited)
+        if (m_edited) {
             setValue(m_remembered);
+            event->accept();
+        }
         break;
     default:
         break;
