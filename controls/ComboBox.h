@@ -14,6 +14,9 @@ namespace CustomControls {
 class ComboBox : public QComboBox, public TextlessControl
 {
     Q_OBJECT
+    // The typing field for forms: uic turns the property "editable" into a
+    // setEditable() call, which on this class is the interface's lock.
+    Q_PROPERTY(bool textEditable READ isTextEditable WRITE setTextEditable)
 
 public:
     explicit ComboBox(QWidget *parent = nullptr);

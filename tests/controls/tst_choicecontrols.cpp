@@ -126,7 +126,9 @@ void TstChoiceControls::comboValueTable()
 void TstChoiceControls::comboEditableEngineering()
 {
     ComboBox *c = comboWith({});
-    c->setTextEditable(true);
+    QVERIFY(c->setProperty("textEditable", true));
+    QVERIFY(c->isTextEditable());
+    QVERIFY(c->isEditable());               // the lock is another matter
     c->setItems({{1, "1 Ohm"}, {1000, "1 kOhm"}});
     c->setValue(1);
     QCOMPARE(c->currentText(), QStringLiteral("1 "));
