@@ -16,6 +16,22 @@ EditField::EditField(QWidget *parent)
     connect(this, &QLineEdit::editingFinished, this, &EditField::slot_triggered);
 }
 
+QString EditField::bindingName(int part)
+{
+    return resolveBinding(part, accessibleName(), objectName());
+}
+
+bool EditField::connectActivated(const char *slot, QObject *receiver)
+{
+    m_connected = true;
+    return bool(QObject::connect(this, SIGNAL(signal_activated()), receiver, slot));
+}
+
+void EditField::disconnectActivated()
+{
+    QObject::disconnect(this, nullptr, this, SIGNAL(signal_activated()));
+}
+
 void EditField::slot_TextChanged()
 {
     markEdited();

@@ -1,19 +1,34 @@
 #pragma once
 
+#include "controls/TextlessControl.h"
+
 #include <QLineEdit>
 
 namespace CustomControls {
 
-// What the two bound text fields (LineEdit, RealEdit) share: a change shows
-// blue until Return or the end of editing applies it, a text that does not
-// read as a number shows red and is refused (nothing is emitted, the field
-// stays marked), and wheel notches are collected in a counter per class.
-class EditField : public QLineEdit
+// What the two bound text fields (LineEdit, RealEdit) share: the binding and
+// activation glue, a change shown blue until Return or the end of editing
+// applies it, a text that does not read as a number shown red and refused
+// (nothing is emitted, the field stays marked), and wheel notches collected
+// in a counter per class.
+class EditField : public QLineEdit, public TextlessControl
 {
     Q_OBJECT
 
 public:
     explicit EditField(QWidget *parent = nullptr);
+
+    // The field's own text; the interface's text is empty.
+    using QLineEdit::setText;
+    using QLineEdit::text;
+
+    bool isEditable() const override { return !isReadOnly(); }
+    void setEditable(bool editable) override { setReadOnly(!editable); }
+    QString bindingName(int part) override;
+    bool connectActivated(const char *slot, QObject *receiver) override;
+    void disconnectActivated() override;
+    void setToolTip(const QString &tip) override { QLineEdit::setToolTip(tip); }
+    QString toolTip() const override { return QLineEdit::toolTip(); }
 
     bool isEdited() const { return m_edited; }
     bool isWheelArmed() const { return m_wheelArmed; }

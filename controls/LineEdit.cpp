@@ -76,22 +76,6 @@ bool LineEdit::acceptEdit()
     return readValue(&v) || m_arrayMode;
 }
 
-QString LineEdit::bindingName(int part)
-{
-    return resolveBinding(part, accessibleName(), objectName());
-}
-
-bool LineEdit::connectActivated(const char *slot, QObject *receiver)
-{
-    m_connected = true;
-    return bool(QObject::connect(this, SIGNAL(signal_activated()), receiver, slot));
-}
-
-void LineEdit::disconnectActivated()
-{
-    QObject::disconnect(this, nullptr, this, SIGNAL(signal_activated()));
-}
-
 QByteArray LineEdit::data() const
 {
     return text().toLatin1();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls/EditField.h"
-#include "controls/TextlessControl.h"
 
 class QAction;
 class QActionGroup;
@@ -14,27 +13,17 @@ namespace CustomControls {
 // base), or a text item in array mode ("#" or the menu's "ARRAY"). The
 // context menu switches the mode; the wheel (after a click in the field) and
 // Up/Down step the number by one.
-class LineEdit : public EditField, public TextlessControl
+class LineEdit : public EditField
 {
     Q_OBJECT
 
 public:
     explicit LineEdit(QWidget *parent = nullptr);
 
-    using QLineEdit::setText;
-    using QLineEdit::text;
-
-    bool isEditable() const override { return !isReadOnly(); }
-    void setEditable(bool editable) override { setReadOnly(!editable); }
     void setValue(double value) override;
     // The number the text reads as; 0 for a text that is not one (such a text
     // is never applied) and for an array text.
     double value() const override;
-    QString bindingName(int part) override;
-    bool connectActivated(const char *slot, QObject *receiver) override;
-    void disconnectActivated() override;
-    void setToolTip(const QString &tip) override { QLineEdit::setToolTip(tip); }
-    QString toolTip() const override { return QLineEdit::toolTip(); }
     QByteArray data() const override;
     void setData(const QByteArray &bytes) override;
     void setup() override;

@@ -84,22 +84,6 @@ bool RealEdit::acceptEdit()
     return false;
 }
 
-QString RealEdit::bindingName(int part)
-{
-    return resolveBinding(part, accessibleName(), objectName());
-}
-
-bool RealEdit::connectActivated(const char *slot, QObject *receiver)
-{
-    m_connected = true;
-    return bool(QObject::connect(this, SIGNAL(signal_activated()), receiver, slot));
-}
-
-void RealEdit::disconnectActivated()
-{
-    QObject::disconnect(this, nullptr, this, SIGNAL(signal_activated()));
-}
-
 void RealEdit::stepBy(int notches, bool wholeUnits)
 {
     if (notches == 0)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls/EditField.h"
-#include "controls/TextlessControl.h"
 
 class QMenu;
 
@@ -12,27 +11,17 @@ namespace CustomControls {
 // also the short form with the letter as the decimal point ("4k7"). Escape
 // drops a change; the wheel and Up/Down move the last shown digit (Shift on
 // the wheel: one whole prefix unit).
-class RealEdit : public EditField, public TextlessControl
+class RealEdit : public EditField
 {
     Q_OBJECT
 
 public:
     explicit RealEdit(QWidget *parent = nullptr);
 
-    using QLineEdit::setText;
-    using QLineEdit::text;
-
-    bool isEditable() const override { return !isReadOnly(); }
-    void setEditable(bool editable) override { setReadOnly(!editable); }
     void setValue(double value) override;
     // The value of the text; 0 for a text that is not a number (such a text
     // is never applied).
     double value() const override;
-    QString bindingName(int part) override;
-    bool connectActivated(const char *slot, QObject *receiver) override;
-    void disconnectActivated() override;
-    void setToolTip(const QString &tip) override { QLineEdit::setToolTip(tip); }
-    QString toolTip() const override { return QLineEdit::toolTip(); }
     void setup() override {}
 
     // Decimals shown, bounded to 0..15; shows the value again.
