@@ -144,6 +144,43 @@ private slots:
         QVERIFY(m_texts.isEmpty());
     }
 
+    void overlay_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("tinted");
+        QTest::newRow("line edit") << "LineEdit" << true << true;
+        QTest::newRow("line edit unbound") << "LineEdit" << false << false;
+        QTest::newRow("real edit unbound") << "RealEdit" << false << false;
+        QTest::newRow("real edit") << "RealEdit" << true << true;
+        QTest::newRow("combo box unbound") << "ComboBox" << false << false;
+        QTest::newRow("combo box") << "ComboBox" << true << true;
+        QTest::newRow("dial unbound") << "Dial" << false << true;
+        QTest::newRow("spin box unbound") << "SpinBox" << false << true;
+        QTest::newRow("progress bar unbound") << "ProgressBar" << false << true;
+        QTest::newRow("switch unbound") << "Switch" << false << true;
+        QTest::newRow("button box unbound") << "ButtonBox" << false << true;
+    }
+
+    void overlay()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, connected);
+        QFETCH(bool, tinted);
+        QWidget *w = make(kind, connected);
+        m_applet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_applet));
+        // Beside the spin box's own text field, which paints over its parent.
+        const QPoint at = kind == QLatin1String("SpinBox") ? QPoint(w->width() - 4, 4) : QPoint(3, 3);
+        QCursor::setPos(w->mapToGlobal(at));
+        QTest::keyRelease(w, Qt::Key_Control, Qt::NoModifier);
+        const QColor plain = w->grab().toImage().pixelColor(at);
+        QTest::keyPress(w, Qt::Key_Control, Qt::ControlModifier);
+        const QColor held = w->grab().toImage().pixelColor(at);
+        QTest::keyRelease(w, Qt::Key_Control, Qt::NoModifier);
+        QCOMPARE(held != plain, tinted);
+    }
+
     void lockedComboIgnoresPress()
     {
         auto *c = static_cast<ComboBox *>(make(QStringLiteral("ComboBox"), true));
