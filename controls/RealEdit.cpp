@@ -101,11 +101,9 @@ void RealEdit::stepBy(int notches, bool wholeUnits)
         // Stepping down from exactly one unit goes on in the next smaller
         // prefix (1.00k -> 999.99). There is none below p: the step stops
         // there rather than leave a value the field cannot show.
-        if (v == unit && d < 0 && m_prefixIndex != EngineeringText::NoPrefix) {
+        if (v == unit && d < 0) {
             if (m_prefixIndex + 1 >= EngineeringText::PrefixCount)
                 return;
-            unit = EngineeringText::factor(m_prefixIndex + 1);
-        } else if (v == unit && d < 0) {
             unit = EngineeringText::factor(m_prefixIndex + 1);
         }
         setValue(v + d * unit);
