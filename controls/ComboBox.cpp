@@ -28,7 +28,8 @@ bool ComboBox::hasValue(double *out) const
     if (!m_itemsCarryValues) {
         ok = currentIndex() >= 0;
         v = currentIndex();
-    } else if (const int match = findText(currentText(), Qt::MatchExactly); match >= 0) {
+    } else if (const int match = findText(currentText(), Qt::MatchExactly);
+               match >= 0 && itemData(match, Qt::UserRole).isValid()) {
         ok = true;
         v = itemData(match, Qt::UserRole).toDouble();
     } else if (isTextEditable()) {
@@ -85,6 +86,8 @@ void ComboBox::setItems(const QMap<int, QString> &items)
     setMinimumWidth(widest + 20);
     adjustSize();
     m_itemsCarryValues = true;
+    // A typed value is read, not added as an item that carries none.
+    setInsertPolicy(QComboBox::NoInsert);
 }
 
 QString ComboBox::bindingName(int part)

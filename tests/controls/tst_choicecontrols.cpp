@@ -149,6 +149,14 @@ void TstChoiceControls::comboEditableEngineering()
     QTest::keyClick(c, Qt::Key_Return);
     QCOMPARE(receiver->values.last(), 1000.0);
 
+    // The keypad's Enter is the box's own: it adds no item without a value.
+    WidgetEvents::typeOver(c->lineEdit(), QStringLiteral("2k2"));
+    QTest::keyClick(c, Qt::Key_Enter);
+    QCOMPARE(c->count(), 2);
+    QTest::keyClick(c, Qt::Key_Return);
+    QCOMPARE(receiver->values.last(), 2200.0);
+    receiver->values.removeLast();
+
     // A text that is not a number is refused.
     WidgetEvents::typeOver(c->lineEdit(), QStringLiteral("lots"));
     QTest::keyClick(c, Qt::Key_Return);
