@@ -75,7 +75,7 @@ protected:
 
 private:
     QWidget *ensureContent();
-    // Places a row at the next free cell; returns the grid row used.
+    // Places a row at the next free cell, with a trailing spacer when asked.
     void placeRow(QGroupBox *group, QGridLayout *grid, RegisterBoxControl *row, bool spacer);
 
     QMap<QString, QGroupBox *> m_groups;
