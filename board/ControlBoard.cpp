@@ -463,21 +463,18 @@ bool ControlBoard::movePortBytes(int waitMs, bool *lost)
         port.write(txBuffer);
         txBuffer.clear();
     }
+    // readAll gives what is waiting, 0 when nothing is, -1 when the device
+    // failed or went away.
     int batches = 0;
-    while (port.bytesAvailable() > 0) {
-        ++batches;
+    for (;;) {
         QByteArray bytes;
-        if (port.readAll(&bytes) < 0) {
+        const int n = port.readAll(&bytes);
+        if (n < 0)
             *lost = true;
+        if (n <= 0)
             break;
-        }
+        ++batches;
         rxBuffer += bytes;
-    }
-    if (batches == 0) {
-        // Nothing waiting: see whether the device went away.
-        QByteArray none;
-        if (port.readAll(&none) < 0)
-            *lost = true;
     }
     rxLineCount = int(rxBuffer.count('\n'));
     if (rxLineCount > 0)
@@ -517,7 +514,8 @@ void ControlBoard::run()
             }
             exchange.unlock();
         }
-        if (lost && !stopRequested)
+        // A port closed by a drop in another thread is no lost link.
+        if (lost && !stopRequested && !dropping && epoch == linkEpoch)
             reconnect(epoch);
     }
 }

@@ -210,7 +210,7 @@ private slots:
         QVERIFY(portIsFree(sim->devicePath()));
         second.setValue("W", "3");
         QByteArray reply;
-        QVERIFY(board->transaction("get W", &reply));
+        QVERIFY2(board->transaction("get W", &reply), qPrintable(rec->texts().join(QLatin1Char('\n'))));
         QCOMPARE(reply, QByteArray("W=3"));
         board.reset(); // before the second board goes away
     }

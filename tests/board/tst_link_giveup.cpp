@@ -5,6 +5,7 @@
 #include "tests/support/RecordingLinkHost.h"
 #include "tests/support/SimulatedBoard.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -29,6 +30,11 @@ private slots:
         QFETCH(bool, ignore);
         SimulatedBoard sim;
         QVERIFY(sim.start());
+        // Connect through a link of our own: once removed, the path is gone for
+        // good, even when a test running beside us gets the same pty number.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("board"));
+        QVERIFY(QFile::link(sim.devicePath(), path));
         RecordingLinkHost host;
         host.continueAfterErrors = ignore;
         ControlBoard board(&host);
@@ -37,11 +43,13 @@ private slots:
         board.setTiming(timing);
         board.setLogComm(true);
         LinkLogRecorder rec(&board);
-        QVERIFY(board.connectBoard(sim.devicePath()));
+        QVERIFY(board.connectBoard(path));
 
         const int pingsBefore = sim.pingCount();
-        if (vanish)
+        if (vanish) {
+            QFile::remove(path);
             sim.stop();
+        }
         else
             sim.setAnswerPing(false);
         QTRY_COMPARE_WITH_TIMEOUT(rec.disconnected, 1, 3000);
