@@ -232,6 +232,8 @@ bool ControlBoard::waitForLine(int count)
 bool ControlBoard::transaction(const QByteArray &command, QByteArray *reply)
 {
     emit signal_tx();
+    if (!linkUp || dropping)
+        return false; // without waiting for the lock: a reconnection may hold it
     QMutexLocker exchangeLocker(&exchange);
     if (!linkUp || dropping)
         return false;
@@ -312,10 +314,10 @@ bool ControlBoard::waitForReply(int timeoutMs)
     return rxLineCount > 0;
 }
 
+// set, get and the batched lines need not empty the receive buffer
+// themselves: every serial transaction does so under the exchange lock.
 bool ControlBoard::set(const QString &name, const QByteArray &value)
 {
-    QMutexLocker exchangeLocker(&exchange);
-    clearReceiveBuffer();
     const QString line = QStringLiteral("set %1=%2\n").arg(name, QString::fromLatin1(upToZero(value)));
     QByteArray reply;
     return transaction(line.toLatin1(), &reply);
@@ -329,8 +331,6 @@ bool ControlBoard::set(const QString &name, int value)
 bool ControlBoard::get(const QString &name, QByteArray *value)
 {
     const QByteArray line = QStringLiteral("get %1").arg(name).toLatin1();
-    QMutexLocker exchangeLocker(&exchange);
-    clearReceiveBuffer();
     QByteArray reply;
     const bool ok = transaction(line, &reply);
     QByteArray found;
@@ -892,8 +892,6 @@ bool addPinItem(QByteArray *line, const QByteArray &item)
 
 bool ControlBoard::setVariables(const QList<Variable *> &variables)
 {
-    QMutexLocker exchangeLocker(&exchange);
-    clearReceiveBuffer();
     if (variables.isEmpty())
         return false;
     QByteArray line = "set ";
@@ -927,8 +925,6 @@ bool ControlBoard::setVariables(const QList<Variable *> &variables)
 // that Variable as it was and makes the result false.
 bool ControlBoard::getVariables(QList<Variable *> *variables)
 {
-    QMutexLocker exchangeLocker(&exchange);
-    clearReceiveBuffer();
     if (!variables || variables->isEmpty())
         return false;
     QByteArray line = "get ";

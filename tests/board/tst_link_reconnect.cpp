@@ -5,6 +5,7 @@
 #include "tests/support/RecordingLinkHost.h"
 #include "tests/support/SimulatedBoard.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -84,7 +85,12 @@ private slots:
         QVERIFY(indexOf(QStringLiteral("Reconnect")) < indexOf(QStringLiteral("Auto reconnecting...")));
         QTRY_COMPARE(rec->disconnected, 1);
         QVERIFY(!board->isConnected());
-        QVERIFY(!board->transaction("get A"));
+        // While the port thread tries again, transactions fail at once.
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!board->transaction("get A"));
+        QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
 
         sim->setAnswerPing(true);
         QTRY_COMPARE_WITH_TIMEOUT(rec->connected, 2, 5000);
