@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QScrollBar>
 
 #include "controls/CheckBox.h"
 #include "controls/ComboBox.h"
@@ -87,6 +88,7 @@ private slots:
     void search();
     void searchByCtrlF();
     void singleRegisterGroups();
+    void checkedGroupsAndSize();
     void dict_data();
     void dict();
     void colours_data();
@@ -371,6 +373,32 @@ void TstRegisterBox::singleRegisterGroups()
     QVERIFY(box.checkedGroups().isEmpty());
     box.search(QStringLiteral("B"));        // only the registers' build can be searched
     QCOMPARE(b->label()->styleSheet(), QString());
+}
+
+void TstRegisterBox::checkedGroupsAndSize()
+{
+    Register reg(QStringLiteral("@register=OTP@color=rgb(9,9,9);@field=A[0]@BANK=2;@field=B[0]@BANK=1"),
+                 QStringLiteral("OTP"));
+    RegisterBox box;
+    box.groupAttribute = QStringLiteral("BANK");
+    box.setFlags(RegisterBox::Checkable);
+    box.setRegister(&reg);
+    QVERIFY(box.groupBox(QStringLiteral("1"))->title().isEmpty());
+    // Without alternating colours the register's colour serves every group.
+    QVERIFY(box.groupBox(QStringLiteral("1"))->styleSheet().contains(QLatin1String("rgb(9,9,9)")));
+    box.setGroupChecked(QStringLiteral("2"), true);
+    box.setGroupChecked(QStringLiteral("1"), true);
+    box.setGroupChecked(QStringLiteral("7"), true);
+    QCOMPARE(box.checkedGroups(), (QStringList{"1", "2"}));
+    box.setGroupChecked(QStringLiteral("1"), false);
+    QCOMPARE(box.checkedGroups(), QStringList{"2"});
+
+    box.resize(300, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.widget()->width(), 300 - box.verticalScrollBar()->width() - 5);
+    box.setContentHeight(500);
+    QCOMPARE(box.widget()->height(), 500);
 }
 
 void TstRegisterBox::dict_data()
