@@ -68,6 +68,7 @@ private slots:
     void logCommand_data();
     void logCommand();
     void hiddenLogMarksStatusButton();
+    void lineFromWorkerThreadArrivesInOrder();
 
 private:
     QTemporaryDir dir;
@@ -317,6 +318,21 @@ void TestLogs::hiddenLogMarksStatusButton()
     QVERIFY(logs->status()->styleSheet().contains(QStringLiteral("#cc1212")));
     QMetaObject::invokeMethod(logs, "slot_ButtonClicked");
     QVERIFY(logs->status()->styleSheet().isEmpty());
+}
+
+void TestLogs::lineFromWorkerThreadArrivesInOrder()
+{
+    QThread *worker = QThread::create([this] {
+        for (int i = 0; i < 3; ++i)
+            logs->slot_addLog(104, QStringLiteral("line %1").arg(i));
+    });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    // Rows are added by the GUI thread, in the order the worker sent them.
+    QTRY_COMPARE(logs->list()->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(logs->list()->itemText(i).contains(QStringLiteral("line %1").arg(i)));
 }
 
 QTEST_MAIN(TestLogs)
