@@ -21,6 +21,8 @@ namespace {
 class ToneQueue
 {
 public:
+    // The category is made first, so it outlives the worker at exit.
+    ToneQueue() { lcBeeper(); }
     ~ToneQueue() { stop(); }
 
     void push(const QList<Beeper::Tone> &tones)

@@ -544,6 +544,7 @@ bool ControlBoard::ping()
 
 void ControlBoard::reset()
 {
+    QMutexLocker exchangeLocker(&exchange); // not in the middle of a transaction
     log(LogInfo, QStringLiteral("Board reset"));
     port.write(QByteArray(1, '\x18'));
     QThread::msleep(100);

@@ -5,8 +5,14 @@
 #include <QVariant>
 
 // What the board link needs from the application around it: options, the
-// script interpreter, and the questions the link asks the user. ControlBoard
-// calls the question functions only in its own (the GUI) thread.
+// script interpreter, and the questions the link asks the user.
+//
+// Threads: option(), quietMode() and runPython() are called in the thread of
+// the transaction or connection (any thread). The question functions
+// (askContinueAfterErrors, askFirmwareUpdate, updateFirmware,
+// showMockupNotice, askScriptPath) are called only in the thread the
+// ControlBoard lives in (the GUI thread); the link posts them there and never
+// waits for the GUI thread from another thread.
 //
 // This base works headless: options have their defaults, no box is shown and
 // every question takes its default answer. The application installs a host
