@@ -71,7 +71,12 @@ public:
     virtual void closeApplet();     // on suspend
     virtual void refresh();         // on resume
     virtual void emptyHook(const QVariant &argument);
-    // Text state: one "name:value" line per parameter (see the .cpp).
+    // Text state, one "name:value\n" line per parameter in name order:
+    // a register "0b" and its bits, bit 0 first (nothing for a register that
+    // is read-only as a whole); a variable its value with 6 decimals; a text
+    // variable "s" and its percent-encoded text. restoreState reads "0x",
+    // "0b" or decimal for registers, skips lines that do not parse, and
+    // refreshes every control.
     virtual QByteArray saveState();
     virtual bool restoreState(const QByteArray &state);
     // Registers the items (addRegister/addVariable); false stops start-up.

@@ -45,6 +45,8 @@ class Logs : public Applet
 public:
     static constexpr const char *ErrorTones = "1000:100;1200:200;2000:100";
 
+    // Builds the widgets and its dock widget (window mode 1) without a parent:
+    // the main window takes the dock when it adds the applet.
     explicit Logs(QWidget *parent = nullptr);
     ~Logs() override;
 
