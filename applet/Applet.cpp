@@ -588,12 +588,11 @@ void Applet::clearParameter(const QString &name)
     ParameterEntry *entry = parameter(name);
     if (!entry)
         return;
-    for (UniversalControl *control : std::as_const(entry->controls)) {
+    // The controls' connections to slot_ControlTriggered stay: a chip applet
+    // that removes and re-adds a register during its set-up keeps its form's
+    // controls working, because each activation looks its name up again.
+    for (UniversalControl *control : std::as_const(entry->controls))
         control->disconnectActivated();
-        // Whatever the widget's own undo does, it no longer reaches us.
-        if (auto *object = dynamic_cast<QObject *>(control))
-            disconnect(object, nullptr, this, SLOT(slot_ControlTriggered()));
-    }
     entry->controls.clear();
 }
 

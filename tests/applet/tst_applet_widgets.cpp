@@ -51,7 +51,7 @@ private slots:
     void lineEditEditEndToEnd();
     void realEditEditEndToEnd();
     void textThatIsNotANumberWritesNothing();
-    void removedItemNoLongerHearsItsControls();
+    void clearedItemIsLookedUpAgainOnActivation();
 };
 
 void TestAppletWidgets::lineEditEditEndToEnd()
@@ -100,15 +100,21 @@ void TestAppletWidgets::textThatIsNotANumberWritesNothing()
     QVERIFY(applet.syncs.isEmpty());
 }
 
-void TestAppletWidgets::removedItemNoLongerHearsItsControls()
+void TestAppletWidgets::clearedItemIsLookedUpAgainOnActivation()
 {
     WidgetApplet applet;
     QVERIFY(applet.setup());
     applet.clearParameter(QStringLiteral("CTRL"));
+    applet.connectControls();   // binds nothing twice
     applet.edit->setText(QStringLiteral("7"));
     emit applet.edit->returnPressed();
-    QCOMPARE(applet.ctrl.toUInt(), 0u);
-    QVERIFY(applet.syncs.isEmpty());
+    QCOMPARE(applet.ctrl.toUInt(), 7u);
+    QCOMPARE(applet.syncs, QStringList({QStringLiteral("0:CTRL")}));
+
+    applet.removeParameter(QStringLiteral("CTRL"));
+    applet.edit->setText(QStringLiteral("9"));
+    emit applet.edit->returnPressed();
+    QCOMPARE(applet.ctrl.toUInt(), 7u);
 }
 
 QTEST_MAIN(TestAppletWidgets)
