@@ -439,10 +439,12 @@ int ControlBoard::readSelectedPin()
 
 // --- Port thread --------------------------------------------------------------
 
-void ControlBoard::interruptibleSleep(int ms)
+void ControlBoard::interruptibleSleep(int ms, bool whileIdle)
 {
     QMutexLocker lock(&idleMutex);
-    if (!stopRequested)
+    // Checked under idleMutex: a link that came up just now is not slept through.
+    const bool idle = mode != ModeSerial || !linkUp || dropping;
+    if (!stopRequested && (!whileIdle || idle))
         idleWake.wait(&idleMutex, QDeadlineTimer(qMax(0, ms)));
 }
 
@@ -493,7 +495,7 @@ void ControlBoard::run()
     while (!stopRequested) {
         if (mode != ModeSerial || !linkUp || dropping) {
             active = false;
-            interruptibleSleep(500);
+            interruptibleSleep(500, true);
             continue;
         }
         if (!active) {

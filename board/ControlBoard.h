@@ -161,7 +161,7 @@ private:
     void askAboutErrors(int epoch);
     void reconnect(int epoch);
     bool movePortBytes(int waitMs, bool *lost);
-    void interruptibleSleep(int ms);
+    void interruptibleSleep(int ms, bool whileIdle = false);
     bool inGuiThread() const;
     void inGui(std::function<void()> work);
 
