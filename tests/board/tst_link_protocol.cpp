@@ -219,6 +219,19 @@ private slots:
         QCOMPARE(rec->count(QStringLiteral("Disconnect by user")), ignore ? 0 : 1);
     }
 
+    // Quiet mode asks nothing: the link is dropped and the reason logged.
+    void quietModeDropsWithoutAsking()
+    {
+        openLink();
+        host->quiet = true;
+        failTimes(13);
+        QCOMPARE(host->errorQuestions, 0);
+        QVERIFY(!board->isConnected());
+        QCOMPARE(rec->count(QStringLiteral("Disconnect due to errors"), ControlBoard::LevelRxError), 1);
+        QVERIFY(board->connectBoard(QStringLiteral("mockup")));
+        QCOMPARE(host->mockupNotices, 0);
+    }
+
     // A worker's 13th failure is asked in the GUI thread; the worker does not
     // wait for the answer, so a GUI thread busy with the link cannot deadlock.
     void failureInWorkerAskedInGuiThread()
