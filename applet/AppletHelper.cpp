@@ -1,0 +1,500 @@
+#include "applet/AppletHelper.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <cmath>
+
+#include "applet/Applet.h"
+#include "applet/AppletLog.h"
+#include "applet/RegisterConfigFile.h"
+#include "controls/LineEdit.h"
+#include "controls/RealEdit.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+
+using CustomControls::LineEdit;
+using CustomControls::RealEdit;
+
+namespace {
+
+std::unique_ptr<AppletHelperDialogs> &installedDialogs()
+{
+    static std::unique_ptr<AppletHelperDialogs> dialogs;
+    return dialogs;
+}
+
+// The command help texts an applet keeps for its panel (a protected member).
+struct FunctionHelpAccess : Applet
+{
+    static const QMap<QString, QString> &of(const Applet &applet)
+    {
+        return applet.*(&FunctionHelpAccess::functionHelp);
+    }
+};
+
+QSpacerItem *rowSpacer()
+{
+    return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+}
+
+void setLargeFont(QWidget *widget)
+{
+    QFont font = widget->font();
+    font.setPointSize(15);
+    widget->setFont(font);
+}
+
+QPushButton *button(const QString &text, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+bool isIntegral(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+AppletHelper::AppletHelper(Applet *applet, const QString &title)
+    : QWidget(nullptr)
+    , m_applet(applet)
+{
+    createWidgets();
+    setWindowTitle(title);
+    teItemHelp->setReadOnly(true);
+    teFunctionHelp->setReadOnly(true);
+    setStyleSheet(QStringLiteral("QTextEdit{background: rgb(255,255,240)}"));
+    leIntResult->setVisible(false);
+    reRealResult->setVisible(false);
+    leTextResult->setVisible(true);
+    connect(pbUpdateAll, &QPushButton::clicked, this, &AppletHelper::slot_pbUpdateAll_clicked);
+    connect(pbGet, &QPushButton::clicked, this, &AppletHelper::slot_pbGet_clicked);
+    connect(pbSet, &QPushButton::clicked, this, &AppletHelper::slot_pbSet_clicked);
+    connect(pbRun, &QPushButton::clicked, this, &AppletHelper::slot_pbRun_clicked);
+    fillConfigurations();
+}
+
+AppletHelper::~AppletHelper() = default;
+
+void AppletHelper::install(std::unique_ptr<AppletHelperDialogs> dialogs)
+{
+    installedDialogs() = std::move(dialogs);
+    Applet::setHelpPanelProvider([](Applet *applet, QWidget *existing) -> QWidget * {
+        auto *panel = qobject_cast<AppletHelper *>(existing);
+        if (!panel) {
+            panel = new AppletHelper(applet, QStringLiteral("HELP:") + applet->windowTitle());
+            // The applet's help slot rebuilds the panel and shows it again.
+            connect(panel, SIGNAL(signal_update()), applet, SLOT(slot_showHelp()));
+        }
+        panel->showItemHelp(QStringLiteral("functions+nodes"));
+        return panel;
+    });
+}
+
+AppletHelperDialogs *AppletHelper::dialogs()
+{
+    std::unique_ptr<AppletHelperDialogs> &dialogs = installedDialogs();
+    if (!dialogs)
+        dialogs = std::make_unique<AppletHelperDialogs>();
+    return dialogs.get();
+}
+
+void AppletHelper::createWidgets()
+{
+    cbConfigurations = new QComboBox(this);
+    cbConfigurations->setObjectName(QStringLiteral("cbConfigurations"));
+    panelLayout = new QGridLayout(this);
+    tabWidget = new QTabWidget(this);
+    tabWidget->setObjectName(QStringLiteral("tabWidget"));
+
+    // Items page
+    itemsPage = new QWidget;
+    itemsLayout = new QGridLayout(itemsPage);
+    itemRow = new QFrame(itemsPage);
+    itemRow->setFrameShape(QFrame::StyledPanel);
+    itemRow->setFrameShadow(QFrame::Raised);
+    itemRowLayout = new QHBoxLayout(itemRow);
+    cbItems = new QComboBox(itemRow);
+    cbItems->setObjectName(QStringLiteral("cbItems"));
+    cbItems->setEditable(true);
+    cbItems->setMinimumWidth(200);
+    lbEquals = new QLabel(QStringLiteral("="), itemRow);
+    leValue = new LineEdit(itemRow);
+    leValue->setObjectName(QStringLiteral("leValue"));
+    leValue->setMaximumWidth(100);
+    pbSet = button(tr("Set"), "pbSet", itemRow);
+    pbGet = button(tr("Get"), "pbGet", itemRow);
+    pbUpdateAll = button(tr("Update all"), "pbUpdateAll", itemsPage);
+    teItemHelp = new QTextEdit(itemsPage);
+    teItemHelp->setObjectName(QStringLiteral("teItemHelp"));
+
+    itemRowLayout->addWidget(cbItems);
+    itemRowLayout->addWidget(lbEquals);
+    itemRowLayout->addWidget(leValue);
+    itemRowLayout->addItem(rowSpacer());
+    itemRowLayout->addWidget(pbSet);
+    itemRowLayout->addWidget(pbGet);
+    itemRowLayout->addItem(rowSpacer());
+
+    QPushButton *pbExport = button(tr("Export"), "pbExport", itemsPage);
+    QPushButton *pbImport = button(tr("Import"), "pbImport", itemsPage);
+    itemsLayout->addWidget(itemRow, 0, 0, 1, 10);
+    itemsLayout->addWidget(teItemHelp, 1, 0, 1, 10);
+    itemsLayout->addWidget(pbExport, 2, 0);
+    itemsLayout->addWidget(pbImport, 2, 1);
+    itemsLayout->addWidget(new QLabel(tr("Configurations"), itemsPage), 2, 2);
+    itemsLayout->addWidget(cbConfigurations, 2, 3, 1, 6);
+    itemsLayout->addWidget(pbUpdateAll, 2, 9);
+
+    // Functions page
+    functionsPage = new QWidget;
+    functionsLayout = new QGridLayout(functionsPage);
+    functionRow = new QFrame(functionsPage);
+    functionRow->setFrameShape(QFrame::StyledPanel);
+    functionRow->setFrameShadow(QFrame::Raised);
+    functionRowLayout = new QHBoxLayout(functionRow);
+    cbFunctions = new QComboBox(functionRow);
+    cbFunctions->setObjectName(QStringLiteral("cbFunctions"));
+    cbFunctions->setEditable(true);
+    cbFunctions->setMinimumWidth(150);
+    lbOpen = new QLabel(QStringLiteral("("), functionRow);
+    leArgument = new LineEdit(functionRow);
+    leArgument->setObjectName(QStringLiteral("leArgument"));
+    lbClose = new QLabel(QStringLiteral(")="), functionRow);
+    leIntResult = new LineEdit(functionRow);
+    leIntResult->setObjectName(QStringLiteral("leIntResult"));
+    reRealResult = new RealEdit(functionRow);
+    reRealResult->setObjectName(QStringLiteral("reRealResult"));
+    leTextResult = new QLineEdit(functionRow);
+    leTextResult->setObjectName(QStringLiteral("leTextResult"));
+    pbRun = button(tr("Run"), "pbRun", functionRow);
+    teFunctionHelp = new QTextEdit(functionsPage);
+    teFunctionHelp->setObjectName(QStringLiteral("teFunctionHelp"));
+
+    functionRowLayout->addWidget(cbFunctions);
+    functionRowLayout->addWidget(lbOpen);
+    functionRowLayout->addWidget(leArgument);
+    functionRowLayout->addWidget(lbClose);
+    functionRowLayout->addWidget(leIntResult);
+    functionRowLayout->addWidget(reRealResult);
+    functionRowLayout->addWidget(leTextResult);
+    functionRowLayout->addItem(rowSpacer());
+    functionRowLayout->addWidget(pbRun);
+    functionRowLayout->addItem(rowSpacer());
+    functionsLayout->addWidget(functionRow, 0, 0);
+    functionsLayout->addWidget(teFunctionHelp, 1, 0);
+
+    tabWidget->addTab(itemsPage, tr("Registers/Variables"));
+    tabWidget->addTab(functionsPage, tr("Functions"));
+    tabWidget->setCurrentIndex(0);
+    panelLayout->addWidget(tabWidget, 0, 0);
+
+    for (QWidget *w : {static_cast<QWidget *>(cbItems), static_cast<QWidget *>(cbFunctions),
+                       static_cast<QWidget *>(lbEquals), static_cast<QWidget *>(lbOpen),
+                       static_cast<QWidget *>(lbClose)})
+        setLargeFont(w);
+    resize(400, 400);
+
+    connect(cbConfigurations, &QComboBox::currentIndexChanged, this, &AppletHelper::slot_ApplyFile);
+    connect(pbExport, &QPushButton::clicked, this, &AppletHelper::slot_exportRegistersTo101);
+    connect(pbImport, &QPushButton::clicked, this, &AppletHelper::slot_importRegistersFrom101);
+}
+
+QString AppletHelper::styleBlock()
+{
+    return QStringLiteral(
+        "<style type=\"text/css\">p {font-family: Verdana;font-size:12px;margin-top:1px;"
+        "color:#585858;}body {font-family: Calibri;}strong {font-weight: bold; "
+        "background-color:#DAE3DC;}em {font-size:12px;font-style: italic;color:#BDBDBD;}"
+        "h1 {font-weight: bold;background-color:#A8E39F;text-align:left;}"
+        "div {font-size:12px;}ul {list-style-type: disc;}"
+        "fu {font-style: italic;font-weight: bold;}</style>");
+}
+
+// ---------------------------------------------------------------------------
+// Lists and help pages
+
+void AppletHelper::showItemHelp(const QString &what)
+{
+    if (!m_applet)
+        return;
+    if (what.contains(QLatin1String("nodes")))
+        fillItems();
+    if (what.contains(QLatin1String("functions")))
+        fillFunctions();
+}
+
+void AppletHelper::fillItems()
+{
+    const int scroll = teItemHelp->verticalScrollBar()->value();
+    const QString chosen = cbItems->currentText();
+    cbItems->clear();
+
+    const QStringList names = m_applet->parameterNames();
+    QStringList entries;
+    for (const QString &name : names) {
+        const ParameterEntry *entry = m_applet->parameter(name);
+        if (!entry)
+            continue;
+        if (entry->kind == ParameterEntry::RegisterItem && entry->reg) {
+            // "A;B;" gives REG[A], REG[B] and REG[] for the whole register.
+            const QStringList fields = entry->reg->format(QStringLiteral("@purename;"), true, true, true)
+                                           .split(u';', Qt::KeepEmptyParts);
+            for (const QString &field : fields)
+                entries.append(QStringLiteral("%1[%2]").arg(entry->reg->name(), field));
+        } else if (entry->kind == ParameterEntry::VariableItem && entry->var) {
+            entries.append(entry->var->name());
+        }
+    }
+    cbItems->addItems(entries);
+
+    m_helpText = styleBlock() + QStringLiteral("<body>");
+    for (const QString &name : names) {
+        const ParameterEntry *entry = m_applet->parameter(name);
+        if (!entry)
+            continue;
+        if (entry->kind == ParameterEntry::RegisterItem && entry->reg) {
+            const Register *reg = entry->reg;
+            const QStringList parts = reg->format(QStringLiteral("@bitn;@name;@value;@descr;"), true, true, true)
+                                          .split(u';', Qt::KeepEmptyParts);
+            m_helpText += QStringLiteral("<p><strong><em>REG &nbsp;</em>%1[%2..0]</strong></p>")
+                              .arg(reg->name())
+                              .arg(reg->size() - 1);
+            m_helpText += QStringLiteral("<ul>");
+            // Groups of bit number, name, value and text that end before the last part.
+            for (qsizetype i = 0; i + 4 < parts.size(); i += 4)
+                m_helpText += QStringLiteral("<p><li><b>{%1}&nbsp; %2</b> = %3</li>%4</p>")
+                                  .arg(parts.at(i), parts.at(i + 1), parts.at(i + 2), parts.at(i + 3));
+            m_helpText += QStringLiteral("</ul><br>");
+        } else if (entry->kind == ParameterEntry::VariableItem && entry->var) {
+            const Variable *var = entry->var;
+            m_helpText += QStringLiteral("<p><strong><em>VARIABLE  &nbsp;</em>%1 </strong><br>=%3<br>%2<p>")
+                              .arg(var->name(), var->caption(), QString::number(var->value(), 'g', 6));
+        }
+    }
+    m_helpText += QStringLiteral("</body>");
+
+    teItemHelp->clear();
+    teItemHelp->setHtml(m_helpText);
+    teItemHelp->verticalScrollBar()->setValue(scroll);
+
+    const int index = cbItems->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        cbItems->setCurrentIndex(index);
+}
+
+void AppletHelper::fillFunctions()
+{
+    const int scroll = teFunctionHelp->verticalScrollBar()->value();
+    m_helpText.clear();
+    cbFunctions->clear();
+    m_helpText = styleBlock() + QStringLiteral("<body>");
+
+    // Every applet enters its commands and their help texts when run() is called.
+    QVariant none(0);
+    m_applet->run(QString(), none);
+
+    const QStringList names = m_applet->functions();
+    const QMap<QString, QString> &help = FunctionHelpAccess::of(*m_applet);
+    for (const QString &name : names) {
+        m_helpText += QStringLiteral("<p><strong><em>FUNCTION</em> %1</strong></p>").arg(name);
+        m_helpText += QStringLiteral("<p>%1</p>").arg(help.value(name));
+    }
+    m_helpText += QStringLiteral("</body>");
+    cbFunctions->addItems(names);
+    teFunctionHelp->clear();
+    teFunctionHelp->setHtml(m_helpText);
+    teFunctionHelp->verticalScrollBar()->setValue(scroll);
+}
+
+// ---------------------------------------------------------------------------
+// Set, Get, Run, Update all
+
+void AppletHelper::slot_pbUpdateAll_clicked()
+{
+    emit signal_update();
+    fillConfigurations();
+}
+
+void AppletHelper::slot_pbSet_clicked()
+{
+    if (!m_applet)
+        return;
+    // A text that is not a number writes nothing (the edit shows it red).
+    double value = 0;
+    if (!leValue->readValue(&value) || leValue->isArrayMode() || !std::isfinite(value)) {
+        qCDebug(lcApplet) << "Help panel: not a number:" << leValue->text();
+        return;
+    }
+    m_applet->set(cbItems->currentText(), QVariant(value));
+    showItemHelp(QStringLiteral("nodes"));
+}
+
+void AppletHelper::slot_pbGet_clicked()
+{
+    if (!m_applet)
+        return;
+    const QVariant result = m_applet->get(cbItems->currentText());
+    bool ok = false;
+    const double value = result.toDouble(&ok);
+    // An unknown item shows nothing rather than a 0 it does not hold.
+    if (ok)
+        leValue->setValue(value);
+    else
+        leValue->setText(result.toString());
+}
+
+void AppletHelper::slot_pbRun_clicked()
+{
+    if (!m_applet)
+        return;
+    QVariant argument(leArgument->text());
+    const QVariant result = m_applet->run(cbFunctions->currentText(), argument);
+
+    const int type = result.metaType().id();
+    const bool bytes = type == QMetaType::QByteArray;
+    const bool real = type == QMetaType::Double || type == QMetaType::Float;
+    const bool integral = isIntegral(result);
+    leIntResult->setVisible(integral);
+    reRealResult->setVisible(real);
+    leTextResult->setVisible(!integral && !real);
+    if (bytes)
+        leTextResult->setText(QString::fromLatin1(result.toByteArray().toHex()));
+    else if (real)
+        reRealResult->setValue(result.toDouble());
+    else if (integral)
+        leIntResult->setValue(double(result.toLongLong()));
+    else
+        leTextResult->setText(result.toString());
+}
+
+// ---------------------------------------------------------------------------
+// Register configuration files
+
+QStringList AppletHelper::chooseRegisters()
+{
+    if (!m_applet)
+        return {};
+    const QStringList names = m_applet->parameterNames();
+    if (names.isEmpty())
+        return {};
+    return dialogs()->chooseItems(QStringLiteral("REGISTER"), names);
+}
+
+void AppletHelper::exportFile()
+{
+    if (!m_applet)
+        return;
+    const QStringList chosen = chooseRegisters();
+    QString directory;
+    QString given;
+    if (!dialogs()->saveFileName(tr("Save file"), QStringLiteral("Files (*.101)"), &directory, &given))
+        return;
+    if (given.isEmpty() || chosen.isEmpty())
+        return;
+    // Only a plain name in the directory the dialog was in.
+    if (!RegisterConfigFile::isAcceptableName(given)) {
+        dialogs()->warning(tr("Save file"),
+                           tr("The file name \"%1\" is refused: it may not contain a path "
+                              "separator or \"..\".")
+                               .arg(given));
+        return;
+    }
+
+    QByteArray content;
+    for (const QString &name : chosen) {
+        const ParameterEntry *entry = m_applet->parameter(name);
+        if (entry && entry->kind == ParameterEntry::RegisterItem && entry->reg)
+            content += RegisterConfigFile::line(name, *entry->reg);
+    }
+
+    const QString path = QDir(directory).filePath(
+        RegisterConfigFile::fileName(given, m_applet->objectName()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        qCDebug(lcApplet) << "Help panel: cannot write" << path;
+}
+
+bool AppletHelper::importFile(const QString &fileName)
+{
+    if (fileName.isEmpty() || !m_applet)
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = file.readAll();
+    file.close();
+
+    // Only registers of this applet are set.
+    for (const RegisterConfigFile::Line &line : RegisterConfigFile::parse(content)) {
+        const ParameterEntry *entry = m_applet->parameter(line.name);
+        if (entry && entry->kind == ParameterEntry::RegisterItem && entry->reg)
+            RegisterConfigFile::apply(line, *entry->reg);
+    }
+
+    showItemHelp(QStringLiteral("nodes"));
+    m_applet->slot_updateAllControls();
+    m_applet->writeAll(QStringLiteral("*"));
+    return true;
+}
+
+void AppletHelper::fillConfigurations()
+{
+    if (!m_applet)
+        return;
+    const QStringList files = QDir::current().entryList(
+        {RegisterConfigFile::nameFilter(m_applet->objectName())}, QDir::AllEntries,
+        QDir::Name | QDir::IgnoreCase);
+
+    // Refilling and restoring the choice apply nothing: a file is applied
+    // only when the user picks it.
+    const QSignalBlocker blocker(cbConfigurations);
+    const QString chosen = cbConfigurations->currentText();
+    cbConfigurations->clear();
+    cbConfigurations->addItem(QString());
+    cbConfigurations->addItems(files);
+    const int index = cbConfigurations->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    cbConfigurations->setCurrentIndex(qMax(index, 0));
+}
+
+void AppletHelper::slot_exportRegistersTo101()
+{
+    exportFile();
+    fillConfigurations();
+}
+
+void AppletHelper::slot_importRegistersFrom101()
+{
+    importFile(dialogs()->openFileName(tr("Load file"), QStringLiteral("Files (*.101)")));
+}
+
+void AppletHelper::slot_ApplyFile()
+{
+    importFile(cbConfigurations->currentText());
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+#include "applet/AppletHelperDialogs.h"
+
+class Applet;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpacerItem;
+class QTabWidget;
+class QTextEdit;
+
+namespace CustomControls {
+class LineEdit;
+class RealEdit;
+}
+
+// The F1 help panel of one applet, a top-level window: lists the applet's
+// items (register fields, whole registers, variables) and commands with their
+// help, reads, writes and runs one of them by hand, and saves chosen
+// registers to a register configuration file (".101", see RegisterConfigFile)
+// or loads one back into the applet and onto the board.
+//
+// The applet makes its panel on the first help request through the provider
+// that install() sets, and keeps it for its life; "Update all" asks the
+// applet (signal_update) to rebuild the lists and show the panel again.
+class AppletHelper : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AppletHelper(Applet *applet, const QString &title);
+    ~AppletHelper() override;
+
+    // Makes every applet's F1 open its help panel. The panel's dialogs come
+    // from dialogs (the base: file dialogs, no register chooser).
+    static void install(std::unique_ptr<AppletHelperDialogs> dialogs);
+    // Start-up's call, with the application's check-box dialog as the
+    // register chooser: AppletHelper::install<DialogCheckBoxes>().
+    template <class CheckDialog>
+    static void install()
+    {
+        install(std::make_unique<CheckListDialogs<CheckDialog>>());
+    }
+    static AppletHelperDialogs *dialogs();
+
+    // Rebuilds the item list and help when what contains "nodes", the command
+    // list and help when it contains "functions" (case-sensitive).
+    void showItemHelp(const QString &what);
+    // Lists the applet's ".101" files of the working directory, keeping the
+    // current choice without applying it again.
+    void fillConfigurations();
+    // Loads a ".101" file (relative to the working directory or absolute)
+    // into the applet's registers, then pushes every parameter to the board;
+    // false when the file cannot be opened (nothing changes then).
+    bool importFile(const QString &fileName);
+    // Asks for registers and a file name, then writes the file.
+    void exportFile();
+    // The parameter names the user ticked; empty when cancelled.
+    QStringList chooseRegisters();
+
+    Applet *applet() const { return m_applet; }
+    QString helpText() const { return m_helpText; }
+
+signals:
+    void signal_update();
+
+private slots:
+    void slot_pbUpdateAll_clicked();
+    void slot_pbSet_clicked();
+    void slot_pbGet_clicked();
+    void slot_pbRun_clicked();
+    void slot_exportRegistersTo101();
+    void slot_importRegistersFrom101();
+    void slot_ApplyFile();
+
+private:
+    void createWidgets();
+    void fillItems();
+    void fillFunctions();
+    static QString styleBlock();
+
+    QComboBox *cbConfigurations = nullptr;
+    QGridLayout *panelLayout = nullptr;
+    QTabWidget *tabWidget = nullptr;
+    QWidget *itemsPage = nullptr;
+    QGridLayout *itemsLayout = nullptr;
+    QFrame *itemRow = nullptr;
+    QHBoxLayout *itemRowLayout = nullptr;
+    QComboBox *cbItems = nullptr;
+    QLabel *lbEquals = nullptr;
+    CustomControls::LineEdit *leValue = nullptr;
+    QPushButton *pbSet = nullptr;
+    QPushButton *pbGet = nullptr;
+    QPushButton *pbUpdateAll = nullptr;
+    QTextEdit *teItemHelp = nullptr;
+    QWidget *functionsPage = nullptr;
+    QGridLayout *functionsLayout = nullptr;
+    QFrame *functionRow = nullptr;
+    QHBoxLayout *functionRowLayout = nullptr;
+    QComboBox *cbFunctions = nullptr;
+    QLabel *lbOpen = nullptr;
+    CustomControls::LineEdit *leArgument = nullptr;
+    QLabel *lbClose = nullptr;
+    CustomControls::LineEdit *leIntResult = nullptr;
+    CustomControls::RealEdit *reRealResult = nullptr;
+    QLineEdit *leTextResult = nullptr;
+    QPushButton *pbRun = nullptr;
+    QTextEdit *teFunctionHelp = nullptr;
+    QString m_helpText;
+    QPointer<Applet> m_applet;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+// The dialogs of the applet help panel, behind one seam so that tests answer
+// them without a modal window. The base shows the toolkit's file dialogs and
+// message boxes; it has no check-box list of its own (that dialog lives with
+// the application), so its chooseItems() chooses nothing. CheckListDialogs
+// below adds one.
+class AppletHelperDialogs
+{
+public:
+    virtual ~AppletHelperDialogs();
+
+    // A modal check-box list titled title with one box per name: the ticked
+    // names in list order when accepted, else nothing.
+    virtual QStringList chooseItems(const QString &title, const QStringList &names);
+    // A save dialog: false when cancelled; otherwise the directory the
+    // dialog was in and the name typed there, relative to that directory
+    // (a typed path keeps its separators, so it can be refused).
+    virtual bool saveFileName(const QString &title, const QString &filter,
+                              QString *directory, QString *name);
+    // An open dialog: the chosen path, empty when cancelled.
+    virtual QString openFileName(const QString &title, const QString &filter);
+    virtual void warning(const QString &title, const QString &text);
+};
+
+// The help panel's dialogs with a check-box list of type CheckDialog: a
+// QDialog default-constructible without arguments, with setItems(QStringList)
+// and checkedItems(QStringList &) (the application's DialogCheckBoxes).
+template <class CheckDialog>
+class CheckListDialogs : public AppletHelperDialogs
+{
+public:
+    QStringList chooseItems(const QString &title, const QStringList &names) override
+    {
+        CheckDialog dialog;
+        dialog.setWindowTitle(title);
+        dialog.setItems(names);
+        QStringList checked;
+        if (dialog.exec() == QDialog::Accepted)
+            dialog.checkedItems(checked);
+        return checked;
+    }
+};

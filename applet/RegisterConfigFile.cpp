@@ -1,0 +1,47 @@
+#include "applet/RegisterConfigFile.h"
+
+#include "model/Register.h"
+
+QByteArray RegisterConfigFile::line(const QString &name, const Register &reg)
+{
+    return name.toLatin1() + "::" + reg.toBinary(true) + '\n';
+}
+
+QList<RegisterConfigFile::Line> RegisterConfigFile::parse(const QByteArray &content)
+{
+    const qsizetype zero = content.indexOf('\0');
+    const QByteArray text = zero < 0 ? content : content.left(zero);
+
+    QList<Line> lines;
+    for (QByteArray row : text.split('\n')) {
+        // Files saved with Windows line ends read as if the CR were absent.
+        if (row.endsWith('\r'))
+            row.chop(1);
+        const qsizetype at = row.indexOf("::");
+        if (at < 0 || row.indexOf("::", at + 2) >= 0)
+            continue;
+        lines.append({QString::fromLatin1(row.left(at)), row.mid(at + 2)});
+    }
+    return lines;
+}
+
+void RegisterConfigFile::apply(const Line &line, Register &reg)
+{
+    reg.setBinary(line.bits, true);
+}
+
+QString RegisterConfigFile::nameFilter(const QString &objectName)
+{
+    return QStringLiteral("*.101.") + objectName;
+}
+
+QString RegisterConfigFile::fileName(const QString &given, const QString &objectName)
+{
+    return given + u'.' + objectName;
+}
+
+bool RegisterConfigFile::isAcceptableName(const QString &given)
+{
+    return !given.isEmpty() && !given.contains(u'/') && !given.contains(u'\\')
+           && !given.contains(QLatin1String(".."));
+}
