@@ -107,7 +107,7 @@ ControlBoard::Timing ControlBoard::timing() const
 
 QString ControlBoard::currentPort() const
 {
-    QMutexLocker lock(&const_cast<QRecursiveMutex &>(connectMutex));
+    QMutexLocker lock(&connectMutex);
     return portName;
 }
 

@@ -186,7 +186,7 @@ private:
 
     QWaitCondition rxArrived;          // with linkMutex: a line came in or the link dropped
     QRecursiveMutex exchange;          // one transaction (or held exchange) at a time
-    QRecursiveMutex connectMutex;      // connecting and dropping; taken after exchange
+    mutable QRecursiveMutex connectMutex; // connecting and dropping; taken after exchange
     std::atomic<int> linkEpoch { 0 };  // changes on every connect by a caller and every drop
     std::atomic<bool> dropping { false };
     QMutex idleMutex;
