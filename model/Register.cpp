@@ -1008,16 +1008,16 @@ void Register::fillSubByField(const QString &field)
     }
 }
 
-Register *Register::sub(const QString &spec)
+Register *Register::sub(const QString &selection)
 {
     ensureSub();
-    if (!spec.contains(u';'))
-        fillSubByField(spec);
+    if (!selection.contains(u';'))
+        fillSubByField(selection);
     else
-        select(spec.split(u';'));
-    if (m_sub->isEmpty() && !m_virtuals.contains(spec))
+        select(selection.split(u';'));
+    if (m_sub->isEmpty() && !m_virtuals.contains(selection))
         qCDebug(lcModel) << QStringLiteral("%3Register(%1).sub(\"%2\") - can't find field")
-                                .arg(m_name, spec, m_isSub ? QStringLiteral("sub") : QString());
+                                .arg(m_name, selection, m_isSub ? QStringLiteral("sub") : QString());
     return m_sub;
 }
 

@@ -166,8 +166,8 @@ public:
     Register *createSub();
     Register *subRegister() const { return m_sub; }
     Register *owner() const { return m_owner; }
-    Register *sub(const QString &spec);
-    Register *sub(const char *spec) { return sub(QString::fromLatin1(spec)); }
+    Register *sub(const QString &selection);
+    Register *sub(const char *selection) { return sub(QString::fromLatin1(selection)); }
     Register *sub(int a, int b);
     Register *select(const QStringList &items);
     Register *selectByAttribute(const QString &key, const QString &value);
