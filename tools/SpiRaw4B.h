@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "tools/SpiFrameTransfer.h"
+#include "tools/SpiTool.h"
+
+namespace Ui {
+class SpiRaw4B;
+}
+
+// The "SPI Raw 4B" tool: 32-bit SPI frames with CRC-4, composed and sent
+// from its window, and the road of the chip applets with 32-bit frames to
+// their chips.
+//
+// Items: "SpiIn4B" (request frame, bits 31..24 the first byte), "SpiOut4B"
+// (reply frame), "SPIFreq4B" (kHz), "SPIChannel4B" (0 to 15), "CRCValid",
+// "CRCType". Commands: "Transfer", "setSPIFreq4B", "calcCRC"; each answers
+// its real outcome. After a transfer the "ECRC Valid" box shows whether the
+// reply's ECRC matches; that verdict does not change the result.
+class SpiRaw4B : public SpiTool, public SpiFrameTransfer
+{
+    Q_OBJECT
+
+public:
+    explicit SpiRaw4B(QWidget *parent = nullptr);
+    ~SpiRaw4B() override;
+
+    QVariant run(const QString &command, QVariant &argument) override;
+    bool init() override;
+
+    // One frame: "SpiIn4B" out on "SPIChannel4B", the reply into "SpiOut4B".
+    bool transfer();
+    bool transferFrame(int channel, quint32 request, quint32 *reply) override;
+
+    // The ECRC verdict of the last transfer that worked.
+    bool lastReplyCrcValid() const { return replyCrcOk; }
+
+    Ui::SpiRaw4B *ui;
+
+private:
+    bool setFrequency();
+    bool calculateCrc();
+    void showVerdict(bool valid);
+    QString crcTypeText() const;
+
+    Register spiIn { 32, QStringLiteral("SpiIn4B"), 5 };
+    Register spiOut { 32, QStringLiteral("SpiOut4B"), 5 };
+    Variable spiFreq { 300, QStringLiteral("SPIFreq4B"), QStringLiteral("SPI Clk. Freq. kHz"), 1, 10000 };
+    Variable spiChannel { 5, QStringLiteral("SPIChannel4B"), QStringLiteral("SPI channel"), 0, 15 };
+    Variable crcValid { QStringLiteral("@variable=CRCValid@value=0@min=0 @max=1") };
+    Variable crcType { QStringLiteral("@variable=CRCType@value=0@min=0 @max=99") };
+
+    std::atomic<bool> replyCrcOk { false };
+    // The CRC-type box's text, kept for commands run outside the GUI thread.
+    mutable QMutex crcTypeMutex;
+    QString crcTypeShown;
+};
