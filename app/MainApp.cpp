@@ -1,12 +1,77 @@
 #include "app/MainApp.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSettings>
+#include <QUrl>
+
+#include "app/DialogCheckBoxes.h"
+#include "app/DialogProgressBar.h"
+#include "app/GuiLinkHost.h"
+#include "app/LocalServer.h"
+#include "app/MainWindow.h"
+#include "app/StartupPipePrompt.h"
+#include "app/ToolApplets.h"
 #include "applet/Applet.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "board/Bootloader.h"
 #include "board/ControlBoard.h"
+#include "board/ScriptRunner.h"
+
+Q_LOGGING_CATEGORY(lcApp, "lumatrix.app")
+
+namespace {
+
+const QString programId = QStringLiteral("Lumatrix");
+
+// Sets the wait cursor for the whole application while it lives.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// A decimal field of a state line; anything else counts as 0.
+int decimalField(const QByteArray &field)
+{
+    bool ok = false;
+    const int value = field.trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+// An automation name: applet part and item part when it has exactly one ".".
+bool splitName(const QString &name, QString *applet, QString *item)
+{
+    const QStringList parts = name.split(QLatin1Char('.'));
+    if (parts.size() != 2)
+        return false;
+    *applet = parts.at(0);
+    *item = parts.at(1);
+    return true;
+}
+
+} // namespace
 
 MainApp::MainApp()
     : QObject(nullptr)
+    , m_fileDirectory(qEnvironmentVariable("LUMATRIX_FILE_DIR"))
 {
 }
 
@@ -17,6 +82,134 @@ MainApp *MainApp::instance()
     return app;
 }
 
+// ---------------------------------------------------------------------------
+// Start-up and shut-down
+
+void MainApp::splashStep(int progress, const QString &text)
+{
+    if (!m_splash)
+        return;
+    if (!text.isNull())
+        m_splash->setText(text);
+    if (progress >= 0)
+        m_splash->setProgress(progress, 100);
+    // Paint the splash without serving the pipe or user input half-way
+    // through start-up.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
+                                    | QEventLoop::ExcludeSocketNotifiers);
+}
+
+bool MainApp::init()
+{
+    // The picture is a file of the working directory; without it the splash
+    // shows without picture.
+    m_splash = new DialogProgressBar(nullptr, QImage(QStringLiteral("CV_Logo.png")));
+    m_splash->show();
+    splashStep(0, tr("Initializing ..."));
+    splashStep(10);
+
+    m_localServer = new LocalServer(this, this);
+    StartupPipePrompt boxes;
+    if (!m_localServer->start(programId, m_pipePrompt ? m_pipePrompt : &boxes)) {
+        delete m_splash;
+        m_splash = nullptr;
+        return false;
+    }
+
+    m_mainWindow = new MainWindow;
+    createToolApplets();
+    splashStep(20);
+
+    const bool result = setupApplets();
+
+    connect(this, &MainApp::signal_log, logsApplet.data(), &Logs::slot_addLog);
+    if (logsApplet)
+        connect(m_localServer, &LocalServer::signal_log, logsApplet.data(), &Logs::slot_addText);
+
+    m_linkHost = new GuiLinkHost;
+    m_board = new ControlBoard(m_linkHost);
+    if (logsApplet)
+        connect(m_board, &ControlBoard::signal_log, logsApplet.data(), &Logs::slot_addText);
+    connect(m_board, &ControlBoard::signal_tx, m_mainWindow, &MainWindow::slot_ActivityTx_LED);
+    connect(m_board, &ControlBoard::signal_rx, m_mainWindow, &MainWindow::slot_ActivityRx_LED);
+    connect(m_board, &ControlBoard::signal_disconnected, this, &MainApp::slot_disconnected);
+    connect(m_board, &ControlBoard::signal_connected, this, &MainApp::slot_connected);
+
+    if (!result) {
+        delete m_splash;
+        m_splash = nullptr;
+    }
+    return result;
+}
+
+// Sets up every registered applet, re-reading the count so that applets
+// registered meanwhile (the board page's chip applets) are set up too.
+bool MainApp::setupApplets()
+{
+    if (appletRegistry.count() == 0)
+        return false;
+    int shortcut = 0;
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        if (!applet)
+            continue;
+        splashStep(-1, applet->objectName());
+        const bool ok = applet->setup();
+        if (applet->windowMode() == Applet::SubWindow)
+            applet->assignShortcut(shortcut++);
+        if (!ok) {
+            qCWarning(lcApp).noquote() << applet->objectName() << "failed to initialise";
+            return false;
+        }
+        splashStep(m_splash ? m_splash->value() + i : -1);
+    }
+    return true;
+}
+
+void MainApp::start()
+{
+    setDefaultOptions();
+    loadOptions();
+
+    splashStep(90, tr("Starting mainwindow"));
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        if (!applet)
+            continue;
+        splashStep(m_splash ? m_splash->value() + i : -1);
+        if (applet == logsApplet.data())
+            m_mainWindow->addApplet(MainWindow::MenuProject, applet, false);
+        else
+            m_mainWindow->addApplet(MainWindow::MenuApplication, applet, true);
+    }
+
+    splashStep(-1, tr("Initializing channel connection..."));
+    rescanPorts();
+
+    if (m_splash) {
+        m_splash->hide();
+        delete m_splash;
+        m_splash = nullptr;
+    }
+    m_mainWindow->show();
+}
+
+void MainApp::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    closeConnection();
+    saveOptions();
+    appletRegistry.deleteAll();
+    delete m_board;
+    m_board = nullptr;
+    // The firmware window keeps only a guarded pointer to the link.
+}
+
+// ---------------------------------------------------------------------------
+// Accessors and look-up
+
 bool MainApp::isConnected() const
 {
     return m_board && m_board->isConnected();
@@ -25,6 +218,11 @@ bool MainApp::isConnected() const
 Logs *MainApp::logs() const
 {
     return logsApplet.data();
+}
+
+Bootloader *MainApp::bootloader() const
+{
+    return m_bootloader.data();
 }
 
 int MainApp::appletCount() const
@@ -59,12 +257,553 @@ Applet *MainApp::findApplet(const QVariant &key, int mode)
     return nullptr;
 }
 
+bool MainApp::isChipApplet(const Applet *applet)
+{
+    const QString title = applet->windowTitle();
+    return title.contains(QLatin1String("Buck")) || title.contains(QLatin1String("Boost"));
+}
+
+uint MainApp::channelField(const Applet *applet, const char *lineEditName)
+{
+    const auto *edit = applet->findChild<QLineEdit *>(QLatin1String(lineEditName));
+    if (!edit)
+        return 0;
+    bool ok = false;
+    const uint value = edit->text().toUInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Options
+
 QVariant MainApp::option(const QString &name, const QVariant &defaultValue) const
 {
-    return m_options.value(name, defaultValue);
+    QMutexLocker lock(&m_optionsLock);
+    const auto it = m_options.constFind(name);
+    if (it != m_options.constEnd())
+        return it.value();
+    // Asked for once, the name is kept and written with the others.
+    m_options.insert(name, QVariant());
+    return defaultValue;
 }
 
 void MainApp::setOption(const QString &name, const QVariant &value)
 {
+    QMutexLocker lock(&m_optionsLock);
     m_options.insert(name, value);
+}
+
+bool MainApp::hasOption(const QString &name) const
+{
+    QMutexLocker lock(&m_optionsLock);
+    return m_options.contains(name);
+}
+
+QStringList MainApp::optionNames() const
+{
+    QMutexLocker lock(&m_optionsLock);
+    return m_options.keys();
+}
+
+void MainApp::setDefaultOptions()
+{
+    setOption(QStringLiteral("comm_timeout"), 50);
+    // Nothing is started until the user names the updater.
+    setOption(QStringLiteral("updater_path"), QString());
+    setOption(QStringLiteral("spec_path"), QString());
+    setOption(QStringLiteral("script_path"), QString());
+    setOption(QStringLiteral("python_path"), QStringLiteral("python3"));
+    setOption(QStringLiteral("ignore_version"), false);
+}
+
+void MainApp::loadOptions()
+{
+    const QString path = optionsFile();
+    if (!QFileInfo::exists(path))
+        return;
+    QSettings file(path, QSettings::IniFormat);
+    QMutexLocker lock(&m_optionsLock);
+    for (auto it = m_options.begin(); it != m_options.end(); ++it)
+        it.value() = file.value(it.key(), it.value());
+}
+
+bool MainApp::saveOptions()
+{
+    QSettings file(optionsFile(), QSettings::IniFormat);
+    // Written through a temporary file and renamed: a crash never leaves
+    // half a file.
+    file.setAtomicSyncRequired(true);
+    {
+        QMutexLocker lock(&m_optionsLock);
+        for (auto it = m_options.cbegin(); it != m_options.cend(); ++it)
+            file.setValue(it.key(), it.value());
+    }
+    file.sync();
+    if (file.status() != QSettings::NoError) {
+        qCWarning(lcApp).noquote() << "cannot write" << optionsFile();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+QString MainApp::fileDirectory() const
+{
+    return m_fileDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : m_fileDirectory;
+}
+
+void MainApp::setFileDirectory(const QString &directory)
+{
+    m_fileDirectory = directory;
+}
+
+QString MainApp::optionsFile() const
+{
+    return fileDirectory() + QStringLiteral("/options.ini");
+}
+
+QString MainApp::stateFile() const
+{
+    return fileDirectory() + QLatin1Char('/') + programId + QStringLiteral(".state");
+}
+
+bool MainApp::saveState()
+{
+    QByteArray text;
+    if (m_mainWindow)
+        text += m_mainWindow->saveGeometry().toHex();
+    text += '\n';
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        if (!applet)
+            continue;
+        const QWidget *box = applet->container();
+        const QRect place = box ? box->geometry() : QRect();
+        text += applet->objectName().toLatin1() + ',' + QByteArray::number(place.x()) + ','
+                + QByteArray::number(place.y()) + ',' + QByteArray::number(place.width()) + ','
+                + QByteArray::number(place.height()) + ',' + (applet->isVisible() ? '1' : '0')
+                + '\n';
+    }
+    QSaveFile file(stateFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        qCWarning(lcApp).noquote() << "cannot write" << stateFile();
+        return false;
+    }
+    return true;
+}
+
+void MainApp::restoreState()
+{
+    if (!isConnected()) {
+        if (!m_quietMode)
+            QMessageBox::warning(nullptr, tr("Warning"), tr("Board is not connected"),
+                                 QMessageBox::Ok);
+        return;
+    }
+    restoreStateFile();
+}
+
+bool MainApp::restoreStateFile()
+{
+    QFile file(stateFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QList<QByteArray> lines = file.readAll().split('\n');
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    if (m_mainWindow && !lines.isEmpty())
+        m_mainWindow->restoreGeometry(QByteArray::fromHex(lines.first()));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines.at(i).split(',');
+        if (fields.size() != 6)
+            continue;
+        Applet *applet = findApplet(QString::fromLatin1(fields.at(0)), ByName);
+        if (!applet)
+            continue;
+        if (QWidget *box = applet->container())
+            box->setGeometry(decimalField(fields.at(1)), decimalField(fields.at(2)),
+                             decimalField(fields.at(3)), decimalField(fields.at(4)));
+        if (decimalField(fields.at(5)) != 0)
+            applet->showWindow();
+        else
+            applet->hideWindow();
+    }
+    return true;
+}
+
+QStringList MainApp::workspaceCandidates() const
+{
+    QStringList names;
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        if (!applet || !isChipApplet(applet) || applet->objectName().isEmpty())
+            continue;
+        if (channelField(applet, "leEEPROMChannel") != 0 && channelField(applet, "leSPIChannel") != 0)
+            names.append(applet->objectName());
+    }
+    return names;
+}
+
+void MainApp::saveWorkspace()
+{
+    DialogCheckBoxes dialog(DialogCheckBoxes::CheckBoxes);
+    dialog.setWindowTitle(tr("Select windows save..."));
+    dialog.setItems(workspaceCandidates());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QStringList names;
+    if (dialog.checkedItems(names) == 0)
+        return;
+    const QString fileName = QFileDialog::getSaveFileName(nullptr, tr("Save workspace"), QString(),
+                                                          tr("Files (*.bench)"));
+    if (fileName.isEmpty())
+        return;
+    writeWorkspace(fileName, names);
+}
+
+bool MainApp::writeWorkspace(const QString &fileName, const QStringList &names)
+{
+    QByteArray text;
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        if (!applet || !names.contains(applet->objectName()))
+            continue;
+        text += applet->objectName().toLatin1() + "\n{\n" + applet->saveState() + "\n}\n";
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        qCWarning(lcApp).noquote() << "cannot write" << fileName;
+        return false;
+    }
+    return true;
+}
+
+void MainApp::loadWorkspace(const QString &fileName)
+{
+    QString name = fileName;
+    if (name.isEmpty())
+        name = QFileDialog::getOpenFileName(nullptr, tr("Load workspace"), QString(),
+                                            tr("Files (*.bench)"));
+    if (name.isEmpty())
+        return;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+
+    // Whole lines of any length; a carriage return before the line feed is
+    // dropped, so files edited elsewhere read the same.
+    Applet *current = nullptr;
+    bool inBlock = false;
+    QByteArray block;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line == "{") {
+            block.clear();
+            inBlock = true;
+        } else if (line == "}" && inBlock) {
+            if (current)
+                current->restoreState(block);
+            block.clear();
+            inBlock = false;
+        } else if (inBlock) {
+            block += line + '\n';
+        } else {
+            current = findApplet(QString::fromLatin1(line), ByName);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+bool MainApp::openPort(const QString &portName)
+{
+    if (!m_board)
+        return false;
+    WaitCursor wait;
+    return m_board->connectBoard(portName, false);
+}
+
+void MainApp::closeConnection()
+{
+    if (!m_board)
+        return;
+    WaitCursor wait;
+    if (isConnected())
+        saveState();
+    suspendApplets();
+    m_board->disconnectBoard(ControlBoard::ReasonByUser);
+}
+
+QString MainApp::statusLine(const QString &type, int version, const QString &build,
+                            bool compatible, bool simulation)
+{
+    static const QString red = QStringLiteral("<span style=\"background-color:#FF0000;\">%1</span>");
+    if (simulation)
+        return red.arg(QStringLiteral("!!! SIMULATION !!!"));
+    const QString line = QStringLiteral("FW %1: v%2 from %3")
+                             .arg(type)
+                             .arg(uint(version), 10, 16, QLatin1Char(' '))
+                             .arg(build);
+    return compatible ? line : red.arg(line);
+}
+
+void MainApp::slot_connected()
+{
+    if (!m_board || !m_mainWindow)
+        return;
+    m_mainWindow->setStatusText(statusLine(m_board->boardType(), m_board->firmwareVersion(),
+                                           m_board->firmwareBuildText(),
+                                           m_board->isFirmwareCompatible(),
+                                           m_mainWindow->currentPort() == QLatin1String("mockup")));
+    m_mainWindow->setConnected(1);
+    resumeAllApplets();
+}
+
+void MainApp::slot_disconnected()
+{
+    suspendApplets();
+    if (m_mainWindow)
+        m_mainWindow->setConnected(0);
+}
+
+void MainApp::resumeAllApplets()
+{
+    qCDebug(lcApp) << "resumeAllApplets";
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        if (!applet)
+            continue;
+        // A chip applet with neither channel has no daughter board behind it.
+        if (isChipApplet(applet) && channelField(applet, "leEEPROMChannel") == 0
+            && channelField(applet, "leSPIChannel") == 0)
+            continue;
+        applet->resume();
+    }
+    if (MainWindow *window = instance()->mainWindow())
+        window->checkActivWindow();
+}
+
+void MainApp::suspendApplets()
+{
+    if (!isConnected())
+        return;
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        if (!applet || applet->objectName() == QLatin1String("Logs") || !applet->isActive())
+            continue;
+        applet->hideWindow();
+        applet->suspend();
+    }
+}
+
+bool MainApp::rescanPorts()
+{
+    QStringList found;
+    if (m_board) {
+        QStringList ports;
+        m_board->availablePorts(&ports);
+        m_board->detectBoards(ports, &found);
+    }
+    if (m_mainWindow)
+        m_mainWindow->setPortList(found);
+    return true;
+}
+
+void MainApp::setLogComm(bool on)
+{
+    if (m_board)
+        m_board->setLogComm(on);
+    if (m_localServer)
+        m_localServer->setLogComm(on);
+}
+
+bool MainApp::logComm() const
+{
+    return m_board && m_board->logComm();
+}
+
+void MainApp::closeAllApplets()
+{
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        if (Applet *applet = appletRegistry.at(i))
+            applet->hideWindow();
+    }
+}
+
+void MainApp::closeAllButActive()
+{
+    QWidget *active = m_mainWindow ? m_mainWindow->activeApplet() : nullptr;
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        if (applet && applet != active)
+            applet->hideWindow();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Automation
+
+// The applet of an automation request, when the request may reach it: the
+// board is connected and the applet is active. An inactive applet (a chip
+// applet left suspended, bound to no position) is refused, so nothing goes
+// out on a channel that belongs to another position.
+Applet *MainApp::automationApplet(const QString &name) const
+{
+    Applet *applet = findApplet(name, ByName);
+    if (!applet || !isConnected() || !applet->isActive())
+        return nullptr;
+    return applet;
+}
+
+bool MainApp::set(const QString &name, QVariant &value)
+{
+    QString appletName;
+    QString item;
+    if (!splitName(name, &appletName, &item))
+        return true;
+    Applet *applet = automationApplet(appletName);
+    qCDebug(lcApp).noquote() << "applet" << (applet ? applet->objectName() : QStringLiteral("none"));
+    qCDebug(lcApp).noquote() << "property" << ('"' + item + '"');
+    qCDebug(lcApp) << "value" << value;
+    if (applet)
+        return applet->set(item, value);
+    emit signal_log(-1, QStringLiteral("Error SET:%1").arg(name.toHtmlEscaped()));
+    return false;
+}
+
+bool MainApp::get(const QString &name, QVariant *result)
+{
+    QString appletName;
+    QString item;
+    if (!splitName(name, &appletName, &item)) {
+        getGlobal(name, result);
+        return true;
+    }
+    if (Applet *applet = automationApplet(appletName)) {
+        *result = applet->get(item);
+        return !result->isNull();
+    }
+    emit signal_log(-1, QStringLiteral("Error GET %1").arg(name.toHtmlEscaped()));
+    return false;
+}
+
+bool MainApp::run(const QString &name, QVariant &value, QVariant *result)
+{
+    QString appletName;
+    QString item;
+    if (!splitName(name, &appletName, &item)) {
+        runCommand(name, value, result);
+        return true;
+    }
+    if (Applet *applet = automationApplet(appletName)) {
+        *result = applet->run(item, value);
+        return true;
+    }
+    emit signal_log(-1, QStringLiteral("Error RUN:%1").arg(name.toHtmlEscaped()));
+    return false;
+}
+
+void MainApp::getGlobal(const QString &name, QVariant *result)
+{
+    if (name.toLower() == QLatin1String("version"))
+        *result = true;
+}
+
+void MainApp::runCommand(const QString &name, QVariant &value, QVariant *result)
+{
+    const QString command = name.toLower();
+    if (command == QLatin1String("shutdown")) {
+        shutdown();
+        *result = true;
+    } else if (command == QLatin1String("close")) {
+        closeConnection();
+        *result = true;
+    } else if (command == QLatin1String("open")) {
+        // The answer is the real outcome of connecting.
+        *result = openPort(value.toString());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// External programs
+
+bool MainApp::runPython(const QString &scriptPath, const QByteArray &command, QByteArray *output,
+                        int timeoutMs)
+{
+    QString program = instance()->option(QStringLiteral("python_path")).toString();
+    if (program.isEmpty())
+        program = QStringLiteral("python3");
+    // One process per call: calls from several threads never share one.
+    return ScriptRunner::run(program, scriptPath, command, output, timeoutMs);
+}
+
+void MainApp::startUpdater()
+{
+    QString path = option(QStringLiteral("updater_path")).toString();
+    while (!QFileInfo(path).isFile()) {
+        bool ok = false;
+        // Preset with the default path, which is empty on this platform.
+        const QString entered = QInputDialog::getText(nullptr, QString(), tr("Enter updater path:"),
+                                                      QLineEdit::Normal, QString(), &ok);
+        if (!ok)
+            break;
+        path = entered;
+    }
+    if (!launchUpdater(path))
+        QMessageBox::warning(nullptr, programId, tr("Error starting updater. \n Updater is not installed!"),
+                             QMessageBox::Ok);
+}
+
+bool MainApp::launchUpdater(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    // An argument list, no shell: the path and the directory are passed as
+    // they are, blanks included.
+    const QStringList arguments = {programId, QDir::currentPath()};
+    if (!QProcess::startDetached(path, arguments)) {
+        qCWarning(lcApp).noquote() << "cannot start the updater" << path;
+        return false;
+    }
+    setOption(QStringLiteral("updater_path"), path);
+    return true;
+}
+
+void MainApp::openDatasheet()
+{
+    const QString path = QFileDialog::getOpenFileName(nullptr, tr("Datasheet path"),
+                                                      QCoreApplication::applicationDirPath(),
+                                                      tr("Files (*.pdf)"));
+    openDatasheetFile(path);
+}
+
+bool MainApp::openDatasheetFile(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    // The desktop's viewer for PDF files, without a shell.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    setOption(QStringLiteral("spec_path"), path);
+    return true;
+}
+
+void MainApp::updateFirmware()
+{
+    if (!m_bootloader) {
+        m_bootloader = new Bootloader;
+        m_bootloader->setBoard(m_board);
+        m_bootloader->setIgnoreVersion(option(QStringLiteral("ignore_version")).toBool(),
+                                       [this](bool ignore) {
+                                           setOption(QStringLiteral("ignore_version"), ignore);
+                                       });
+    }
+    m_bootloader->show();
+    m_bootloader->raise();
 }

@@ -1,18 +1,40 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include "app/AutomationTarget.h"
+
 class Applet;
+class Bootloader;
 class ControlBoard;
+class DialogProgressBar;
+class LinkHost;
+class LocalServer;
 class Logs;
+class MainWindow;
+class PipeNamePrompt;
 
 // The one application object, made on the first call of instance() and kept
-// for the whole run. It owns the board link and the option table; applets
-// reach both through it.
-class MainApp : public QObject
+// for the whole run. It brings the program up (init, start) and down
+// (shutdown), owns the board link, the main window, the pipe server and the
+// option table, ties the link to the applets (resume on connect, suspend on
+// disconnect) and answers the automation requests of the pipe.
+//
+// Files: options.ini and "Lumatrix.state" live in fileDirectory(), the
+// executable's directory unless the environment variable LUMATRIX_FILE_DIR
+// or setFileDirectory() names another; workspaces (".bench") anywhere.
+// Every file is written whole or not at all (QSaveFile).
+//
+// GUI thread only, except option() and runPython(), which the board link
+// calls from the thread of a transaction.
+class MainApp : public QObject, public AutomationTarget
 {
     Q_OBJECT
 
@@ -20,10 +42,27 @@ public:
     // Look-up modes of findApplet.
     enum FindMode { ByName = 0, ByShortcut = 1, First = 2 };
 
+    static constexpr int ScriptTimeoutMs = 30000;
+
     static MainApp *instance();
 
-    // The board link; null until it is made and after shut-down.
+    // --- start-up and shut-down -----------------------------------------
+    // Splash, pipe server, main window, tool applets, set-up of every
+    // registered applet, board link. False: the program must end.
+    bool init();
+    // Options, applets into the main window, port box, main window shown.
+    void start();
+    // Closes the link, writes options.ini, deletes the applets and the link.
+    // Runs once; later calls do nothing.
+    void shutdown();
+    bool isShutDown() const { return m_shutDown; }
+
+    // --- accessors ------------------------------------------------------
+    // The board link; null until init() made it and after shut-down.
     ControlBoard *board() const { return m_board; }
+    MainWindow *mainWindow() const { return m_mainWindow; }
+    LocalServer *localServer() const { return m_localServer; }
+    Bootloader *bootloader() const;
     // False while there is no link.
     bool isConnected() const;
     // The log applet, or null.
@@ -36,11 +75,91 @@ public:
     // object name (case-sensitive), by shortcut key code, or the first one.
     static Applet *findApplet(const QVariant &key, int mode);
 
-    // The option table: name to value (options.ini).
+    // A chip applet: its window title contains "Buck" or "Boost".
+    static bool isChipApplet(const Applet *applet);
+    // The number in the applet's child line edit of that name
+    // ("leSPIChannel", "leEEPROMChannel"); 0 when missing or not a number.
+    static uint channelField(const Applet *applet, const char *lineEditName);
+
+    // --- options (options.ini) ------------------------------------------
+    // The stored value; a name not in the table is entered with an empty
+    // value (so it is written at shut-down) and defaultValue is returned.
     QVariant option(const QString &name, const QVariant &defaultValue = QVariant()) const;
     void setOption(const QString &name, const QVariant &value);
-    bool hasOption(const QString &name) const { return m_options.contains(name); }
-    QStringList optionNames() const { return m_options.keys(); }
+    bool hasOption(const QString &name) const;
+    QStringList optionNames() const;
+    void setDefaultOptions();
+    // Reads the table's names from options.ini when the file exists.
+    void loadOptions();
+    // Writes every option into options.ini; other keys of the file stay.
+    bool saveOptions();
+
+    // --- files ----------------------------------------------------------
+    QString fileDirectory() const;
+    void setFileDirectory(const QString &directory);
+    QString optionsFile() const;
+    QString stateFile() const;
+
+    // Window state ("Lumatrix.state"): main window geometry, then per applet
+    // "name,x,y,width,height,visible".
+    bool saveState();
+    // "Restore last": refused with a box while not connected.
+    void restoreState();
+    // Reads the state file back; false when it cannot be read.
+    bool restoreStateFile();
+
+    // Workspaces (".bench"): asks which chip applets, then the file name.
+    void saveWorkspace();
+    // Object names of the chip applets bound to both channels.
+    QStringList workspaceCandidates() const;
+    // Writes the text state of the named applets, in registry order.
+    bool writeWorkspace(const QString &fileName, const QStringList &names);
+    // An empty name asks for the file first.
+    void loadWorkspace(const QString &fileName);
+
+    // --- connection -----------------------------------------------------
+    bool openPort(const QString &portName);
+    void closeConnection();
+    static void resumeAllApplets();
+    void suspendApplets();
+    bool rescanPorts();
+    void setLogComm(bool on);
+    bool logComm() const;
+    void closeAllApplets();
+    void closeAllButActive();
+    // The status line after a connection.
+    static QString statusLine(const QString &type, int version, const QString &build,
+                              bool compatible, bool simulation);
+
+    // --- external programs ----------------------------------------------
+    // Runs the interpreter of option python_path on the script with the
+    // command as its argument (no shell). False when it did not start, ran
+    // past the time-out (then it is killed) or exited with an error; the
+    // output is what it printed, line breaks removed.
+    static bool runPython(const QString &scriptPath, const QByteArray &command, QByteArray *output,
+                          int timeoutMs = ScriptTimeoutMs);
+    // "Updater Software": asks for the updater while option updater_path
+    // names no file, then starts it detached.
+    void startUpdater();
+    // Starts the updater with "Lumatrix" and the current directory as its
+    // arguments; stores the path on success.
+    bool launchUpdater(const QString &path);
+    // "Datasheet Open": asks for a PDF and opens it.
+    void openDatasheet();
+    bool openDatasheetFile(const QString &path);
+    // "Update Firmware": the firmware-update window, made once.
+    void updateFirmware();
+
+    // Start-up asks its pipe questions through this (boxes by default).
+    void setPipeNamePrompt(PipeNamePrompt *prompt) { m_pipePrompt = prompt; }
+
+    // --- automation (the pipe) ------------------------------------------
+public slots:
+    bool set(const QString &name, QVariant &value) override;
+    bool get(const QString &name, QVariant *result) override;
+    bool run(const QString &name, QVariant &value, QVariant *result) override;
+    void slot_disconnected();
+    void slot_connected();
 
 signals:
     void signal_log(int level, QString text);
@@ -48,7 +167,23 @@ signals:
 private:
     MainApp();
 
+    bool setupApplets();
+    void splashStep(int progress, const QString &text = QString());
+    void getGlobal(const QString &name, QVariant *result);
+    void runCommand(const QString &name, QVariant &value, QVariant *result);
+    // The applet an automation name addresses, when it may be used now.
+    Applet *automationApplet(const QString &applet) const;
+
     ControlBoard *m_board = nullptr;
-    QMap<QString, QVariant> m_options;
+    QPointer<Bootloader> m_bootloader;
+    LocalServer *m_localServer = nullptr;
+    MainWindow *m_mainWindow = nullptr;
+    DialogProgressBar *m_splash = nullptr;
+    LinkHost *m_linkHost = nullptr;
+    PipeNamePrompt *m_pipePrompt = nullptr;
+    mutable QMutex m_optionsLock;
+    mutable QMap<QString, QVariant> m_options;
+    QString m_fileDirectory;
     bool m_quietMode = false;
+    bool m_shutDown = false;
 };

@@ -1,12 +1,28 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QFile>
+
+#include "app/MainApp.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Corvane Lumatrix EVK <<< Lumatrix >>> %1,%2")
-                              .arg(QStringLiteral(__DATE__), QStringLiteral(__TIME__)));
-    window.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    // The main window's close ends the event loop itself.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QFile styleSheet(QStringLiteral(":/stylesheet/stylesheet"));
+    if (styleSheet.open(QIODevice::ReadOnly)) {
+        QByteArray text = styleSheet.readAll();
+        const qsizetype zero = text.indexOf('\0');
+        if (zero >= 0)
+            text.truncate(zero);
+        application.setStyleSheet(QString::fromUtf8(text));
+    }
+
+    MainApp *app = MainApp::instance();
+    if (!app->init())
+        return 0;
+    app->start();
+    const int code = QApplication::exec();
+    app->shutdown();
+    return code;
 }

@@ -1,0 +1,60 @@
+#include "app/GuiLinkHost.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "app/MainApp.h"
+
+QVariant GuiLinkHost::option(const QString &name) const
+{
+    MainApp *app = MainApp::instance();
+    // Before the options are loaded the link's own defaults hold.
+    if (!app->hasOption(name))
+        return LinkHost::option(name);
+    return app->option(name);
+}
+
+bool GuiLinkHost::quietMode() const
+{
+    return MainApp::instance()->quietMode();
+}
+
+bool GuiLinkHost::runPython(const QString &scriptPath, const QByteArray &command, QByteArray *output)
+{
+    return MainApp::runPython(scriptPath, command, output);
+}
+
+bool GuiLinkHost::askContinueAfterErrors()
+{
+    QMessageBox box;
+    box.setText(QObject::tr("Communication errors detected"));
+    box.setInformativeText(QObject::tr("Do you want to continue(Ignore) or stop(Cancel)?"));
+    box.setStandardButtons(QMessageBox::Ignore | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ignore;
+}
+
+bool GuiLinkHost::askFirmwareUpdate(const QString &text, const QString &informativeText)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Lumatrix"), text,
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setInformativeText(informativeText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void GuiLinkHost::updateFirmware()
+{
+    MainApp::instance()->updateFirmware();
+}
+
+void GuiLinkHost::showMockupNotice(const QString &text)
+{
+    QMessageBox::information(nullptr, QString(), text, QMessageBox::Ok);
+}
+
+QString GuiLinkHost::askScriptPath()
+{
+    return QFileDialog::getOpenFileName(nullptr, QObject::tr("Script path"), QString(),
+                                        QObject::tr("Files (*.py)"));
+}

@@ -1,0 +1,39 @@
+#include "app/ToolApplets.h"
+
+#include <QPointer>
+
+#include "app/PlaceholderApplet.h"
+#include "applet/AppletRegistry.h"
+#include "applet/Logs.h"
+
+namespace {
+
+// Registers a tool applet and sets its process-wide pointer.
+template <class Tool>
+void addTool(Tool *applet, QPointer<Tool> &pointer)
+{
+    appletRegistry.append(applet);
+    pointer = applet;
+}
+
+// A tool whose class has not landed yet: registered under its final name.
+void addPlaceholder(const char *objectName, const char *title)
+{
+    appletRegistry.append(new PlaceholderApplet(QString::fromLatin1(objectName),
+                                                QString::fromLatin1(title)));
+}
+
+} // namespace
+
+// One line per tool; a tool's own class replaces its placeholder line with
+// addTool(new <Class>, <pointer>).
+void createToolApplets()
+{
+    addTool(new Logs, logsApplet);
+    addPlaceholder("EEPROMConfig", "External EEPROM Device configuration");
+    addPlaceholder("SpiRaw", "SPI Raw");
+    addPlaceholder("SpiRaw4B", "SPI Raw 4B");
+    addPlaceholder("SpiEEPROM", "External SPI EEPROM");
+    addPlaceholder("DevicesDlg", "Add custom device");
+    addPlaceholder("MainForm", "SPI Lumatrix EVK Board");
+}
