@@ -27,7 +27,8 @@ QList<RegisterConfigFile::Line> RegisterConfigFile::parse(const QByteArray &cont
 
 void RegisterConfigFile::apply(const Line &line, Register &reg)
 {
-    reg.setBinary(line.bits, true);
+    // Characters past the register's width name no bit.
+    reg.setBinary(line.bits.left(reg.size()), true);
 }
 
 QString RegisterConfigFile::nameFilter(const QString &objectName)

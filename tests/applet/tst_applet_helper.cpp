@@ -1,0 +1,695 @@
+#include <QtTest>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include "applet/Applet.h"
+#include "applet/AppletHelper.h"
+#include "controls/LineEdit.h"
+#include "controls/RealEdit.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+
+using CustomControls::LineEdit;
+using CustomControls::RealEdit;
+
+namespace {
+
+// A small applet whose commands and board transfers are recorded.
+class HelpApplet : public Applet
+{
+    Q_OBJECT
+
+public:
+    explicit HelpApplet(const QString &name)
+    {
+        setObjectName(name);
+        setWindowTitle(name + QStringLiteral(" Buck"));
+        status.setReadOnly(true);
+        addRegister(&ctrl, 16);
+        addRegister(&cfg, 8);
+        addRegister(&status, 4);
+        addVariable(&gain);
+    }
+
+    QVariant run(const QString &command, QVariant &argument) override
+    {
+        functionHelp.insert(QStringLiteral("Read"), QStringLiteral("Reads <b>all</b> registers"));
+        functionHelp.insert(QStringLiteral("Bytes"), QStringLiteral("Gives two bytes"));
+        functionHelp.insert(QStringLiteral("abort"), QStringLiteral("Stops"));
+        runCalls.append({command, argument});
+        return result;
+    }
+
+    bool sync(int direction, const QString &name) override
+    {
+        // The value CTRL holds when the transfer happens.
+        syncCalls.append({direction, name, ctrl.toUInt(true)});
+        return true;
+    }
+
+    struct SyncCall
+    {
+        int direction;
+        QString name;
+        uint ctrlValue;
+    };
+    struct RunCall
+    {
+        QString command;
+        QVariant argument;
+    };
+
+    Register ctrl{QStringLiteral("EN#Enable;MODE[3]#Mode select;DIV[12]#Divider"),
+                  QStringLiteral("CTRL")};
+    Register cfg{QStringLiteral("SEL[8]#Selection"), QStringLiteral("CFG")};
+    Register status{QStringLiteral("FLAGS[4]#Flags"), QStringLiteral("STATUS")};
+    Variable gain{2.5, QStringLiteral("GAIN"), QStringLiteral("Amplifier gain"), 0, 100};
+    QList<SyncCall> syncCalls;
+    QList<RunCall> runCalls;
+    QVariant result;
+};
+
+// Answers every dialog of the panel and records what was asked.
+class FakeDialogs : public AppletHelperDialogs
+{
+public:
+    QStringList chooseItems(const QString &title, const QStringList &names) override
+    {
+        asked << title;
+        offered = names;
+        return ticked;
+    }
+    bool saveFileName(const QString &title, const QString &, QString *directory,
+                      QString *name) override
+    {
+        asked << title;
+        *directory = saveDirectory;
+        *name = saveName;
+        return !saveName.isNull();
+    }
+    QString openFileName(const QString &title, const QString &) override
+    {
+        asked << title;
+        return openName;
+    }
+    void warning(const QString &, const QString &text) override { warnings << text; }
+
+    QStringList ticked;
+    QStringList offered;
+    QString saveDirectory;
+    QString saveName;
+    QString openName;
+    QStringList asked;
+    QStringList warnings;
+};
+
+// A check-box dialog that accepts at once, for the chooser glue.
+class AcceptingCheckDialog : public QDialog
+{
+public:
+    void setItems(const QStringList &texts) { items = texts; }
+    int checkedItems(QStringList &texts) const
+    {
+        texts = items.mid(1);
+        return int(texts.size());
+    }
+    int exec() override
+    {
+        lastTitle = windowTitle();
+        return Accepted;
+    }
+    QStringList items;
+    static inline QString lastTitle;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QStringList items(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+class TestAppletHelper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Panel and lists
+    void f1OpensOnePanelPerApplet();
+    void itemListAndHelp();
+    void itemChoiceSurvivesRebuild();
+    void commandListAndHelp();
+    void updateAllRebuildsTheLists();
+
+    // By hand
+    void setWritesTheItem_data();
+    void setWritesTheItem();
+    void getReadsTheItem();
+    void runShowsTypedResult_data();
+    void runShowsTypedResult();
+
+    // Register configuration files
+    void exportImportRoundTrip();
+    void exportWritesRegistersOnly();
+    void exportNeedsNameAndChoice_data();
+    void exportNeedsNameAndChoice();
+    void exportRefusesPathNames_data();
+    void exportRefusesPathNames();
+    void exportReplacesWholeFile();
+    void importReadsWindowsLineEnds();
+    void importUnknownFileChangesNothing();
+    void importTouchesOnlyItsApplet();
+    void importPushesEveryParameter();
+    void configurationList();
+    void choosingAFileAppliesIt();
+    void rebuildDoesNotApplyAgain();
+    void checkListChooser();
+
+private:
+    AppletHelper *openPanel(HelpApplet &applet);
+    template <class T>
+    T *child(AppletHelper *panel, const char *name)
+    {
+        T *widget = panel->findChild<T *>(QLatin1String(name));
+        [&] { QVERIFY2(widget, name); }();
+        return widget;
+    }
+
+    FakeDialogs *dialogs = nullptr;
+    QTemporaryDir *dir = nullptr;
+    QString startDir;
+};
+
+void TestAppletHelper::initTestCase()
+{
+    startDir = QDir::currentPath();
+}
+
+void TestAppletHelper::init()
+{
+    dialogs = new FakeDialogs;
+    AppletHelper::install(std::unique_ptr<AppletHelperDialogs>(dialogs));
+    dir = new QTemporaryDir;
+    QVERIFY(dir->isValid());
+    QVERIFY(QDir::setCurrent(dir->path()));
+    dialogs->saveDirectory = dir->path();
+}
+
+void TestAppletHelper::cleanup()
+{
+    QDir::setCurrent(startDir);
+    delete dir;
+    dir = nullptr;
+}
+
+AppletHelper *TestAppletHelper::openPanel(HelpApplet &applet)
+{
+    QTest::keyClick(&applet, Qt::Key_F1);
+    return qobject_cast<AppletHelper *>(applet.helpPanelWidget());
+}
+
+// ---------------------------------------------------------------------------
+
+void TestAppletHelper::f1OpensOnePanelPerApplet()
+{
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    QTest::keyClick(&applet, Qt::Key_F1, Qt::ShiftModifier);
+    QVERIFY(!applet.helpPanelWidget());
+
+    AppletHelper *panel = openPanel(applet);
+    QVERIFY(panel);
+    QCOMPARE(panel->windowTitle(), QStringLiteral("HELP:SpiT1 Buck"));
+    QVERIFY(panel->isVisible());
+    QVERIFY(!panel->parentWidget());
+    QCOMPARE(panel->applet(), &applet);
+
+    panel->hide();
+    QCOMPARE(openPanel(applet), panel);
+    QVERIFY(panel->isVisible());
+}
+
+void TestAppletHelper::itemListAndHelp()
+{
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    applet.ctrl.setUInt(0x0035, true);    // EN 1, MODE 2, DIV 3
+    AppletHelper *panel = openPanel(applet);
+    QVERIFY(panel);
+
+    // Parameter names in table order (by name), fields then the whole register.
+    QCOMPARE(items(child<QComboBox>(panel, "cbItems")),
+             (QStringList{"CFG[SEL]", "CFG[]", "CTRL[EN]", "CTRL[MODE]", "CTRL[DIV]", "CTRL[]",
+                          "GAIN", "STATUS[FLAGS]", "STATUS[]"}));
+
+    // The help text holds the page built last.
+    panel->showItemHelp(QStringLiteral("nodes"));
+    const QString help = panel->helpText();
+    QVERIFY(help.contains(QLatin1String("<p><strong><em>REG &nbsp;</em>CTRL[15..0]</strong></p><ul>")));
+    QVERIFY(help.contains(QLatin1String("<p><li><b>{0 }&nbsp; EN</b> = 1</li>Enable</p>")));
+    QVERIFY(help.contains(QLatin1String("<p><li><b>{3:1 }&nbsp; MODE[3]</b> = 2</li>Mode select</p>")));
+    QVERIFY(help.contains(QLatin1String("<p><li><b>{15:4 }&nbsp; DIV[12]</b> = 3</li>Divider</p></ul><br>")));
+    QVERIFY(help.contains(
+        QLatin1String("<p><strong><em>VARIABLE  &nbsp;</em>GAIN </strong><br>=2.5<br>Amplifier gain<p>")));
+    QVERIFY(help.indexOf(QLatin1String("CFG[7..0]")) < help.indexOf(QLatin1String("CTRL[15..0]")));
+    QVERIFY(child<QTextEdit>(panel, "teItemHelp")->toPlainText().contains(QLatin1String("Divider")));
+}
+
+void TestAppletHelper::itemChoiceSurvivesRebuild()
+{
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper *panel = openPanel(applet);
+    auto *box = child<QComboBox>(panel, "cbItems");
+    box->setCurrentIndex(box->findText(QStringLiteral("GAIN")));
+    panel->showItemHelp(QStringLiteral("nodes"));
+    QCOMPARE(box->currentText(), QStringLiteral("GAIN"));
+
+    applet.removeParameter(QStringLiteral("GAIN"));
+    panel->showItemHelp(QStringLiteral("nodes"));
+    QCOMPARE(box->currentIndex(), 0);
+}
+
+void TestAppletHelper::commandListAndHelp()
+{
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper *panel = openPanel(applet);
+
+    // The help asks the applet for its commands with an empty name.
+    QCOMPARE(applet.runCalls.size(), 1);
+    QCOMPARE(applet.runCalls.first().command, QString());
+    QCOMPARE(applet.runCalls.first().argument, QVariant(0));
+
+    // Upper case sorts before lower case.
+    QCOMPARE(items(child<QComboBox>(panel, "cbFunctions")), (QStringList{"Bytes", "Read", "abort"}));
+    const QString help = child<QTextEdit>(panel, "teFunctionHelp")->toHtml();
+    QVERIFY(help.contains(QLatin1String("Reads")));
+    QVERIFY(panel->helpText().contains(
+        QLatin1String("<p><strong><em>FUNCTION</em> Read</strong></p><p>Reads <b>all</b> registers</p>")));
+
+    // Only the item list is rebuilt for "nodes".
+    panel->showItemHelp(QStringLiteral("nodes"));
+    QCOMPARE(applet.runCalls.size(), 1);
+}
+
+void TestAppletHelper::updateAllRebuildsTheLists()
+{
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper *panel = openPanel(applet);
+    Variable extra(1.0, QStringLiteral("EXTRA"), QStringLiteral("Added later"), 0, 10);
+    applet.addVariable(&extra);
+    panel->hide();
+
+    child<QPushButton>(panel, "pbUpdateAll")->click();
+    QVERIFY(items(child<QComboBox>(panel, "cbItems")).contains(QStringLiteral("EXTRA")));
+    QCOMPARE(applet.runCalls.size(), 2);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(applet.helpPanelWidget(), panel);
+    applet.removeParameter(QStringLiteral("EXTRA"));
+}
+
+// ---------------------------------------------------------------------------
+
+void TestAppletHelper::setWritesTheItem_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<uint>("ctrl");
+    QTest::addColumn<double>("gain");
+
+    QTest::newRow("field") << "CTRL[MODE]" << "5" << true << 0x000Bu << 2.5;
+    QTest::newRow("hex") << "CTRL[]" << "0x1F0" << true << 0x01F0u << 2.5;
+    QTest::newRow("variable") << "GAIN" << "7" << true << 0x0001u << 7.0;
+    QTest::newRow("not a number") << "CTRL[]" << "12z" << false << 0x0001u << 2.5;
+    QTest::newRow("empty") << "GAIN" << "" << false << 0x0001u << 2.5;
+    QTest::newRow("array text") << "GAIN" << "#abc" << false << 0x0001u << 2.5;
+}
+
+void TestAppletHelper::setWritesTheItem()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    QFETCH(bool, written);
+    QFETCH(uint, ctrl);
+    QFETCH(double, gain);
+
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    applet.ctrl.setUInt(0x0001, true);
+    AppletHelper *panel = openPanel(applet);
+    auto *box = child<QComboBox>(panel, "cbItems");
+    box->setCurrentIndex(box->findText(item));
+    QCOMPARE(box->currentText(), item);
+    child<LineEdit>(panel, "leValue")->setText(text);
+    child<QPushButton>(panel, "pbSet")->click();
+
+    QCOMPARE(applet.ctrl.toUInt(true), ctrl);
+    QCOMPARE(applet.gain.value(), gain);
+    QCOMPARE(applet.syncCalls.size(), written ? 1 : 0);
+    if (written) {
+        QCOMPARE(applet.syncCalls.first().direction, 0);
+        QCOMPARE(applet.syncCalls.first().name, item.section(u'[', 0, 0));
+        // The help shows the new value; the choice stays.
+        QCOMPARE(box->currentText(), item);
+        if (item == QLatin1String("GAIN"))
+            QVERIFY(panel->helpText().contains(QLatin1String("=7<br>")));
+    }
+}
+
+void TestAppletHelper::getReadsTheItem()
+{
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    applet.ctrl.setUInt(0x0035, true);
+    AppletHelper *panel = openPanel(applet);
+    auto *box = child<QComboBox>(panel, "cbItems");
+    auto *edit = child<LineEdit>(panel, "leValue");
+
+    box->setCurrentIndex(box->findText(QStringLiteral("CTRL[DIV]")));
+    child<QPushButton>(panel, "pbGet")->click();
+    QCOMPARE(edit->text(), QStringLiteral("3"));
+    QCOMPARE(applet.syncCalls.size(), 1);
+    QCOMPARE(applet.syncCalls.first().direction, 1);
+    QCOMPARE(applet.syncCalls.first().name, QStringLiteral("CTRL"));
+
+    // An item the applet does not know shows nothing, not 0.
+    box->setEditText(QStringLiteral("NOPE[]"));
+    child<QPushButton>(panel, "pbGet")->click();
+    QCOMPARE(edit->text(), QString());
+}
+
+void TestAppletHelper::runShowsTypedResult_data()
+{
+    QTest::addColumn<QVariant>("result");
+    QTest::addColumn<QString>("shown");    // "int", "real" or "text"
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("bytes") << QVariant(QByteArray("\x1a\x02", 2)) << "text" << "1a02";
+    QTest::newRow("real") << QVariant(4700.0) << "real" << "";
+    QTest::newRow("int") << QVariant(42) << "int" << "42";
+    QTest::newRow("unsigned") << QVariant(7u) << "int" << "7";
+    QTest::newRow("bool") << QVariant(true) << "int" << "1";
+    QTest::newRow("string") << QVariant(QStringLiteral("done")) << "text" << "done";
+    QTest::newRow("invalid") << QVariant() << "text" << "";
+}
+
+void TestAppletHelper::runShowsTypedResult()
+{
+    QFETCH(QVariant, result);
+    QFETCH(QString, shown);
+    QFETCH(QString, text);
+
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper *panel = openPanel(applet);
+    auto *intEdit = child<LineEdit>(panel, "leIntResult");
+    auto *realEdit = child<RealEdit>(panel, "reRealResult");
+    auto *textField = child<QLineEdit>(panel, "leTextResult");
+    QVERIFY(intEdit->isHidden() && realEdit->isHidden() && !textField->isHidden());
+
+    applet.result = result;
+    auto *box = child<QComboBox>(panel, "cbFunctions");
+    box->setCurrentIndex(box->findText(QStringLiteral("Read")));
+    child<LineEdit>(panel, "leArgument")->setText(QStringLiteral("0x05 raw"));
+    child<QPushButton>(panel, "pbRun")->click();
+
+    QCOMPARE(applet.runCalls.last().command, QStringLiteral("Read"));
+    QCOMPARE(applet.runCalls.last().argument, QVariant(QStringLiteral("0x05 raw")));
+    QCOMPARE(!intEdit->isHidden(), shown == QLatin1String("int"));
+    QCOMPARE(!realEdit->isHidden(), shown == QLatin1String("real"));
+    QCOMPARE(!textField->isHidden(), shown == QLatin1String("text"));
+    if (shown == QLatin1String("int"))
+        QCOMPARE(intEdit->text(), text);
+    else if (shown == QLatin1String("text"))
+        QCOMPARE(textField->text(), text);
+    else
+        QCOMPARE(realEdit->value(), 4700.0);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestAppletHelper::exportImportRoundTrip()
+{
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    applet.ctrl.setUInt(0x0003, true);
+    applet.cfg.setUInt(0x81, true);
+    AppletHelper *panel = openPanel(applet);
+
+    dialogs->ticked = QStringList{"CTRL", "CFG"};
+    dialogs->saveName = QStringLiteral("cfg.101");
+    child<QPushButton>(panel, "pbExport")->click();
+
+    QCOMPARE(dialogs->asked, (QStringList{"REGISTER", "Save file"}));
+    QCOMPARE(dialogs->offered, applet.parameterNames());
+    const QString path = dir->filePath(QStringLiteral("cfg.101.SpiT1"));
+    QCOMPARE(readFile(path), QByteArray("CTRL::1100000000000000\nCFG::10000001\n"));
+
+    applet.ctrl.setUInt(0xFFFF, true);
+    applet.cfg.setUInt(0x00, true);
+    dialogs->openName = path;
+    child<QPushButton>(panel, "pbImport")->click();
+    QCOMPARE(dialogs->asked.last(), QStringLiteral("Load file"));
+    QCOMPARE(applet.ctrl.toUInt(true), 0x0003u);
+    QCOMPARE(applet.cfg.toUInt(true), 0x81u);
+}
+
+void TestAppletHelper::exportWritesRegistersOnly()
+{
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+    dialogs->ticked = QStringList{"GAIN", "STATUS"};
+    dialogs->saveName = QStringLiteral("only.101");
+    panel.exportFile();
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("only.101.SpiT1"))), QByteArray("STATUS::0000\n"));
+}
+
+void TestAppletHelper::exportNeedsNameAndChoice_data()
+{
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("register dialog cancelled") << QStringList() << "cfg.101";
+    QTest::newRow("save dialog cancelled") << QStringList{"CTRL"} << QString();
+    QTest::newRow("empty name") << QStringList{"CTRL"} << "";
+}
+
+void TestAppletHelper::exportNeedsNameAndChoice()
+{
+    QFETCH(QStringList, ticked);
+    QFETCH(QString, name);
+
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+    dialogs->ticked = ticked;
+    dialogs->saveName = name;
+    panel.exportFile();
+    // The save dialog comes up even when no register was chosen.
+    QCOMPARE(dialogs->asked, (QStringList{"REGISTER", "Save file"}));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+}
+
+void TestAppletHelper::exportRefusesPathNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("into a sub-directory") << "sub/cfg.101";
+    QTest::newRow("parent directory") << "../cfg.101";
+    QTest::newRow("backslash") << "sub\\cfg.101";
+    QTest::newRow("dot dot") << "..";
+}
+
+void TestAppletHelper::exportRefusesPathNames()
+{
+    QFETCH(QString, name);
+
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("inner")));
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+    dialogs->ticked = QStringList{"CTRL"};
+    dialogs->saveDirectory = dir->filePath(QStringLiteral("inner"));
+    dialogs->saveName = name;
+    panel.exportFile();
+
+    QCOMPARE(dialogs->warnings.size(), 1);
+    QVERIFY(dialogs->warnings.first().contains(name));
+    QDirIterator it(dir->path(), QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
+}
+
+void TestAppletHelper::exportReplacesWholeFile()
+{
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+    const QString path = dir->filePath(QStringLiteral("cfg.101.SpiT1"));
+    writeFile(path, QByteArray(4096, 'x'));
+
+    dialogs->ticked = QStringList{"CFG"};
+    dialogs->saveName = QStringLiteral("cfg.101");
+    panel.exportFile();
+    QCOMPARE(readFile(path), QByteArray("CFG::00000000\n"));
+    // Written through a temporary file: nothing is left beside it.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"cfg.101.SpiT1"});
+}
+
+void TestAppletHelper::importReadsWindowsLineEnds()
+{
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+    writeFile(dir->filePath(QStringLiteral("win.101.SpiT1")),
+              "CTRL::101\r\nCFG::" + QByteArray(100000, '1') + "\r\n\r\n");
+    applet.ctrl.setUInt(0xFFF0, true);
+
+    QVERIFY(panel.importFile(QStringLiteral("win.101.SpiT1")));
+    QCOMPARE(applet.ctrl.toUInt(true), 0xFFF5u);
+    QCOMPARE(applet.cfg.toUInt(true), 0xFFu);
+}
+
+void TestAppletHelper::importUnknownFileChangesNothing()
+{
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+    applet.ctrl.setUInt(0x1234, true);
+
+    QVERIFY(!panel.importFile(QString()));
+    QVERIFY(!panel.importFile(QStringLiteral("missing.101.SpiT1")));
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("dir.101.SpiT1")));
+    QVERIFY(!panel.importFile(QStringLiteral("dir.101.SpiT1")));
+    QCOMPARE(applet.ctrl.toUInt(true), 0x1234u);
+    QVERIFY(applet.syncCalls.isEmpty());
+}
+
+void TestAppletHelper::importTouchesOnlyItsApplet()
+{
+    HelpApplet first(QStringLiteral("SpiT1"));
+    HelpApplet second(QStringLiteral("SpiT2"));
+    first.gain.setValue(2.5);
+    second.ctrl.setUInt(0x00F0, true);
+    AppletHelper panel(&first, QStringLiteral("HELP"));
+    writeFile(dir->filePath(QStringLiteral("mix.101.SpiT1")),
+              "CTRL::1\nGAIN::1111\nOTHER::1111\nCFG::1::1\n");
+
+    QVERIFY(panel.importFile(QStringLiteral("mix.101.SpiT1")));
+    QCOMPARE(first.ctrl.toUInt(true), 0x0001u);
+    QCOMPARE(first.cfg.toUInt(true), 0x00u);
+    QCOMPARE(first.gain.value(), 2.5);
+    QCOMPARE(second.ctrl.toUInt(true), 0x00F0u);
+    QVERIFY(second.syncCalls.isEmpty());
+}
+
+void TestAppletHelper::importPushesEveryParameter()
+{
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+    writeFile(dir->filePath(QStringLiteral("a.101.SpiT1")), "CTRL::0000000011\n");
+
+    QVERIFY(panel.importFile(QStringLiteral("a.101.SpiT1")));
+    QStringList written;
+    for (const auto &call : applet.syncCalls) {
+        QCOMPARE(call.direction, 0);
+        // Registers are set before anything goes to the board.
+        QCOMPARE(call.ctrlValue, 0x0300u);
+        written << call.name;
+    }
+    // Every writable parameter, once; the read-only STATUS is not written.
+    QCOMPARE(written, (QStringList{"CFG", "CTRL", "GAIN"}));
+    QVERIFY(panel.helpText().contains(QLatin1String("DIV[12]</b> = 48<")));
+}
+
+void TestAppletHelper::configurationList()
+{
+    const QDir here(dir->path());
+    for (const char *name : {"b.101.SpiT1", "A.101.SpiT1", "c.101.spit1", "cfg.SpiT1",
+                             "d.101.SpiT2", "e.101.SpiT1.bak"})
+        writeFile(here.filePath(QLatin1String(name)), "CTRL::1\n");
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+
+    auto *box = child<QComboBox>(&panel, "cbConfigurations");
+    QCOMPARE(items(box), (QStringList{"", "A.101.SpiT1", "b.101.SpiT1", "c.101.spit1"}));
+    QCOMPARE(box->currentIndex(), 0);
+    QVERIFY(applet.syncCalls.isEmpty());
+
+    // An export with a ".101" name joins the list; one without does not.
+    dialogs->ticked = QStringList{"CTRL"};
+    dialogs->saveName = QStringLiteral("new.101");
+    child<QPushButton>(&panel, "pbExport")->click();
+    dialogs->saveName = QStringLiteral("plain");
+    child<QPushButton>(&panel, "pbExport")->click();
+    QVERIFY(QFile::exists(here.filePath(QStringLiteral("plain.SpiT1"))));
+    QCOMPARE(items(box), (QStringList{"", "A.101.SpiT1", "b.101.SpiT1", "c.101.spit1", "new.101.SpiT1"}));
+}
+
+void TestAppletHelper::choosingAFileAppliesIt()
+{
+    writeFile(dir->filePath(QStringLiteral("x.101.SpiT1")), "CTRL::0101\n");
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+    auto *box = child<QComboBox>(&panel, "cbConfigurations");
+
+    box->setCurrentIndex(1);
+    QCOMPARE(applet.ctrl.toUInt(true), 0x000Au);
+    QCOMPARE(applet.syncCalls.size(), 3);
+
+    // The empty entry applies nothing.
+    box->setCurrentIndex(0);
+    QCOMPARE(applet.syncCalls.size(), 3);
+}
+
+void TestAppletHelper::rebuildDoesNotApplyAgain()
+{
+    writeFile(dir->filePath(QStringLiteral("x.101.SpiT1")), "CTRL::0101\n");
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper *panel = openPanel(applet);
+    auto *box = child<QComboBox>(panel, "cbConfigurations");
+    box->setCurrentIndex(1);
+    QCOMPARE(applet.ctrl.toUInt(true), 0x000Au);
+
+    // The user changes the register after applying the file.
+    applet.ctrl.setUInt(0x0F00, true);
+    applet.syncCalls.clear();
+    child<QPushButton>(panel, "pbUpdateAll")->click();
+    dialogs->ticked = QStringList{"CFG"};
+    dialogs->saveName = QStringLiteral("y.101");
+    child<QPushButton>(panel, "pbExport")->click();
+
+    QCOMPARE(box->currentText(), QStringLiteral("x.101.SpiT1"));
+    QCOMPARE(items(box), (QStringList{"", "x.101.SpiT1", "y.101.SpiT1"}));
+    QCOMPARE(applet.ctrl.toUInt(true), 0x0F00u);
+    QVERIFY(applet.syncCalls.isEmpty());
+
+    // Choosing another file still applies it.
+    writeFile(dir->filePath(QStringLiteral("y.101.SpiT1")), "CTRL::1\n");
+    box->setCurrentIndex(2);
+    QCOMPARE(applet.ctrl.toUInt(true), 0x0F01u);
+}
+
+void TestAppletHelper::checkListChooser()
+{
+    CheckListDialogs<AcceptingCheckDialog> chooser;
+    QCOMPARE(chooser.chooseItems(QStringLiteral("REGISTER"), QStringList{"A", "B", "C"}),
+             (QStringList{"B", "C"}));
+    QCOMPARE(AcceptingCheckDialog::lastTitle, QStringLiteral("REGISTER"));
+}
+
+QTEST_MAIN(TestAppletHelper)
+#include "tst_applet_helper.moc"
