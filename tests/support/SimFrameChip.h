@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tests/support/SimSpiDevice.h"
+
+// A chip with 32-bit SPI frames: bit 31 write (1) or read (0), bits 30..25
+// the address of one of 64 registers, bits 24..4 the data, bits 3..0 the
+// CRC-4 (x^4 + x + 1, seed 0xF) of bits 31..4. The reply carries SPIERR in
+// bit 31 (set for a bad request CRC), the register's data in bits 24..4 and
+// in bits 3..0 the ECRC over reply bits 31..4, a 0 bit and request bits
+// 31..25. The CRCs are worked out here by plain long division, apart from
+// the program's own functions.
+class SimFrameChip : public SimSpiDevice
+{
+public:
+    // Long-division CRC-4 of the lowest count bits of value, seed 0xF.
+    static quint8 crc4(quint64 value, int count);
+
+    quint32 reg(int address) const;
+    void setReg(int address, quint32 value);
+    // Sends replies whose ECRC is off by one.
+    void setCorruptEcrc(bool on);
+
+protected:
+    QByteArray clock(const QByteArray &out) override;
+
+private:
+    quint32 regs[64] = {};
+    bool corrupt = false;
+};

@@ -1,0 +1,53 @@
+#include "tests/support/SimSpiDevice.h"
+
+void SimSpiDevice::attach(SimulatedBoard &board, int channel, const std::shared_ptr<SimSpiDevice> &device)
+{
+    board.addHandler("SPILEDCS" + QByteArray::number(channel) + "DATA", device);
+}
+
+QByteArray SimSpiDevice::set(SimulatedBoard &, const QByteArray &name, const QByteArray &value)
+{
+    bool ok = false;
+    const int count = value.left(2).toInt(&ok, 16);
+    const QByteArray hex = value.mid(2);
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    if (!ok || count < 1 || hex.size() != 2 * count || bytes.size() != count || bytes.toHex() != hex.toLower())
+        return name + ":err";
+    QByteArray in;
+    {
+        std::lock_guard lock(mutex);
+        sent.append(bytes);
+    }
+    in = clock(bytes);
+    std::lock_guard lock(mutex);
+    lastIn = in;
+    return name + ":ok";
+}
+
+QByteArray SimSpiDevice::get(SimulatedBoard &, const QByteArray &)
+{
+    std::lock_guard lock(mutex);
+    if (!overrideValue.isNull())
+        return overrideValue;
+    if (lastIn.isEmpty())
+        return "00";
+    return QByteArray::number(lastIn.size(), 16).rightJustified(2, '0') + lastIn.toHex();
+}
+
+QList<QByteArray> SimSpiDevice::frames() const
+{
+    std::lock_guard lock(mutex);
+    return sent;
+}
+
+void SimSpiDevice::clearFrames()
+{
+    std::lock_guard lock(mutex);
+    sent.clear();
+}
+
+void SimSpiDevice::setReadBackOverride(const QByteArray &value)
+{
+    std::lock_guard lock(mutex);
+    overrideValue = value;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "tests/support/SimulatedBoard.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <memory>
+#include <mutex>
+
+// A device behind an SPI channel of the simulated board, reached as the
+// firmware carries frames: "set SPILEDCS<n>DATA=<count><hex>" clocks the
+// bytes out (and the device's bytes in), "get SPILEDCS<n>DATA" answers the
+// count and the bytes clocked in. A set whose value is not a well-formed
+// frame answers "<name>:err". Subclasses say what a device clocks back.
+class SimSpiDevice : public SimulatedBoard::Handler
+{
+public:
+    // Registers the device for one channel of the board.
+    static void attach(SimulatedBoard &board, int channel, const std::shared_ptr<SimSpiDevice> &device);
+
+    QByteArray set(SimulatedBoard &board, const QByteArray &name, const QByteArray &value) override;
+    QByteArray get(SimulatedBoard &board, const QByteArray &name) override;
+
+    // Every frame clocked out so far, in order.
+    QList<QByteArray> frames() const;
+    void clearFrames();
+    // Answers the next gets with this value instead of the clocked-in bytes
+    // (a null array goes back to normal).
+    void setReadBackOverride(const QByteArray &value);
+
+protected:
+    // The bytes clocked in while the frame went out (same length).
+    virtual QByteArray clock(const QByteArray &out) = 0;
+
+    mutable std::mutex mutex;
+
+private:
+    QList<QByteArray> sent;
+    QByteArray lastIn;
+    QByteArray overrideValue;
+};
