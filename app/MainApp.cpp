@@ -31,6 +31,7 @@
 #include "board/Bootloader.h"
 #include "board/ControlBoard.h"
 #include "board/ScriptRunner.h"
+#include "tools/SpiTool.h"
 
 Q_LOGGING_CATEGORY(lcApp, "lumatrix.app")
 
@@ -128,6 +129,7 @@ bool MainApp::init()
 
     m_linkHost = new GuiLinkHost;
     m_board = new ControlBoard(m_linkHost);
+    SpiTool::setDefaultBoard(m_board);
     if (logsApplet)
         connect(m_board, &ControlBoard::signal_log, logsApplet.data(), &Logs::slot_addText);
     connect(m_board, &ControlBoard::signal_tx, m_mainWindow, &MainWindow::slot_ActivityTx_LED);
@@ -202,6 +204,7 @@ void MainApp::shutdown()
     closeConnection();
     saveOptions();
     appletRegistry.deleteAll();
+    SpiTool::setDefaultBoard(nullptr);
     delete m_board;
     m_board = nullptr;
     // The firmware window keeps only a guarded pointer to the link.

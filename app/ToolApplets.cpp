@@ -5,6 +5,9 @@
 #include "app/PlaceholderApplet.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "tools/SpiEEPROM.h"
+#include "tools/SpiRaw.h"
+#include "tools/SpiRaw4B.h"
 
 namespace {
 
@@ -31,9 +34,9 @@ void createToolApplets()
 {
     addTool(new Logs, logsApplet);
     addPlaceholder("EEPROMConfig", "External EEPROM Device configuration");
-    addPlaceholder("SpiRaw", "SPI Raw");
-    addPlaceholder("SpiRaw4B", "SPI Raw 4B");
-    addPlaceholder("SpiEEPROM", "External SPI EEPROM");
+    addTool(new SpiRaw, spiRawApplet);
+    addTool(new SpiRaw4B, spiRaw4BApplet);
+    addTool(new SpiEEPROM, spiEEPROMApplet);
     addPlaceholder("DevicesDlg", "Add custom device");
     addPlaceholder("MainForm", "SPI Lumatrix EVK Board");
 }

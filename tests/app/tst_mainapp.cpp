@@ -1,9 +1,18 @@
 #include <QtTest>
 
 #include "app/MainApp.h"
+#include "app/MainWindow.h"
+#include "app/MdiArea.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
 #include "controls/HtmlListBox.h"
+
+#include <QDesktopServices>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/types.h>
 
 // A bare applet for the registry look-ups.
 class NamedApplet : public Applet
@@ -32,9 +41,38 @@ private slots:
     void findSkipsDeletedApplets();
     void options();
     void setupConnectsAppletLogToLogs();
+    void unknownOptionIsEnteredEmpty();
+    void optionsFile();
+    void optionsFileCrLf();
+    void statusLine_data();
+    void statusLine();
+    void windowTitle();
+    void watermarkPlacement();
+    void automationWithoutBoard_data();
+    void automationWithoutBoard();
+    void globalRequests();
+    void runPython_data();
+    void runPython();
+    void runPythonKillsHangingScript();
+    void runPythonMissingInterpreter();
+    void updaterStartsWithArgumentList();
+    void datasheetOpensThroughDesktop();
 
 private:
+    QString writeScript(const QString &name, const QByteArray &text, bool executable = false);
+
     QList<Applet *> made;
+    QTemporaryDir dir;
+};
+
+// Receives the URLs the desktop would open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void openUrl(const QUrl &url) { urls.append(url); }
 };
 
 void TestMainApp::initTestCase()
@@ -136,6 +174,313 @@ void TestMainApp::setupConnectsAppletLogToLogs()
     applet.resume();
     QCOMPARE(logs->list()->count(), before + 1);
     QVERIFY(logs->list()->itemText(before).contains(QStringLiteral("Chip has been resumed")));
+}
+
+// The interpreter itself, not a launcher script in front of it.
+QString pythonPath()
+{
+    const QString system = QStringLiteral("/usr/bin/python3");
+    return QFileInfo::exists(system) ? system : QStringLiteral("python3");
+}
+
+QString TestMainApp::writeScript(const QString &name, const QByteArray &text, bool executable)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return {};
+    file.close();
+    if (executable)
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    return path;
+}
+
+void TestMainApp::unknownOptionIsEnteredEmpty()
+{
+    MainApp *app = MainApp::instance();
+    QCOMPARE(app->option(QStringLiteral("never_set")), QVariant());
+    QVERIFY(app->hasOption(QStringLiteral("never_set")));
+}
+
+// Defaults, a file value read back as text, keys of the file that are no
+// option kept, and nothing read from a missing file.
+void TestMainApp::optionsFile()
+{
+    MainApp *app = MainApp::instance();
+    QTemporaryDir files;
+    app->setFileDirectory(files.path());
+    QCOMPARE(app->optionsFile(), files.path() + QStringLiteral("/options.ini"));
+
+    app->setDefaultOptions();
+    app->loadOptions(); // no file: defaults stay
+    QCOMPARE(app->option(QStringLiteral("python_path")).toString(), QStringLiteral("python3"));
+    QCOMPARE(app->option(QStringLiteral("updater_path")).toString(), QString());
+    QCOMPARE(app->option(QStringLiteral("comm_timeout")).toInt(), 50);
+    QCOMPARE(app->option(QStringLiteral("ignore_version")).toBool(), false);
+    QVERIFY(!QFile::exists(app->optionsFile()));
+
+    {
+        QSettings file(app->optionsFile(), QSettings::IniFormat);
+        file.setValue(QStringLiteral("ignore_version"), true);
+        file.setValue(QStringLiteral("foreign_key"), QStringLiteral("kept"));
+    }
+    app->loadOptions();
+    QCOMPARE(app->option(QStringLiteral("ignore_version")).toString(), QStringLiteral("true"));
+    QVERIFY(app->option(QStringLiteral("ignore_version")).toBool());
+    QVERIFY(!app->hasOption(QStringLiteral("foreign_key")));
+
+    app->setOption(QStringLiteral("python_path"), QStringLiteral("/opt/py/bin/python3"));
+    QVERIFY(app->saveOptions());
+    QSettings written(app->optionsFile(), QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("python_path")).toString(), QStringLiteral("/opt/py/bin/python3"));
+    QCOMPARE(written.value(QStringLiteral("foreign_key")).toString(), QStringLiteral("kept"));
+    QCOMPARE(written.value(QStringLiteral("comm_timeout")).toInt(), 50);
+    // Written whole through a temporary file: nothing else is left beside it.
+    QCOMPARE(QDir(files.path()).entryList(QDir::Files), QStringList{QStringLiteral("options.ini")});
+    app->setDefaultOptions();
+}
+
+void TestMainApp::optionsFileCrLf()
+{
+    MainApp *app = MainApp::instance();
+    QTemporaryDir files;
+    app->setFileDirectory(files.path());
+    QFile file(app->optionsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\r\nscript_path=" + QByteArray(5000, 'a') + "\r\nignore_version=true\r\n");
+    file.close();
+    app->setDefaultOptions();
+    app->loadOptions();
+    QCOMPARE(app->option(QStringLiteral("script_path")).toString(), QString(5000, u'a'));
+    QVERIFY(app->option(QStringLiteral("ignore_version")).toBool());
+    app->setDefaultOptions();
+}
+
+void TestMainApp::statusLine_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("compatible");
+    QTest::addColumn<bool>("simulation");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("compatible") << 0x1044c << true << false
+                                << "FW GENERIC: v     1044c from 26.08.2024 10:00";
+    QTest::newRow("not compatible, red")
+        << 0x1044c << false << false
+        << "<span style=\"background-color:#FF0000;\">FW GENERIC: v     1044c from 26.08.2024 10:00</span>";
+    QTest::newRow("eight digits") << int(0x8001044c) << true << false
+                                  << "FW GENERIC: v  8001044c from 26.08.2024 10:00";
+    QTest::newRow("simulation") << 0 << true << true
+                                << "<span style=\"background-color:#FF0000;\">!!! SIMULATION !!!</span>";
+}
+
+void TestMainApp::statusLine()
+{
+    QFETCH(int, version);
+    QFETCH(bool, compatible);
+    QFETCH(bool, simulation);
+    QFETCH(QString, expected);
+    QCOMPARE(MainApp::statusLine(QStringLiteral("GENERIC"), version, QStringLiteral("26.08.2024 10:00"),
+                                 compatible, simulation),
+             expected);
+}
+
+void TestMainApp::windowTitle()
+{
+    QCOMPARE(MainWindow::titleText(QStringLiteral("Dec  3 2024"), QStringLiteral("14:17:16")),
+             QStringLiteral("Corvane Lumatrix EVK <<< Lumatrix >>> Dec  3 2024,14:17:16"));
+}
+
+void TestMainApp::watermarkPlacement()
+{
+    QCOMPARE(MdiArea::fontPixelSize(1200), 140);
+    QCOMPARE(MdiArea::textOrigin(1200, 700), QPoint(300, 420));
+}
+
+void TestMainApp::automationWithoutBoard_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("set while disconnected") << "set" << "SpiRaw.SPIChannel" << false
+                                            << "Error SET:SpiRaw.SPIChannel";
+    QTest::newRow("get while disconnected") << "get" << "SpiRaw.SPIChannel" << false
+                                            << "Error GET SpiRaw.SPIChannel";
+    QTest::newRow("run while disconnected") << "run" << "SpiRaw.Transfer" << false
+                                            << "Error RUN:SpiRaw.Transfer";
+    QTest::newRow("unknown applet") << "get" << "Nope.X" << false << "Error GET Nope.X";
+    QTest::newRow("empty applet part") << "set" << ".X" << false << "Error SET:.X";
+    QTest::newRow("escaped in the log") << "set" << "<b>.X" << false << "Error SET:&lt;b&gt;.X";
+    QTest::newRow("global set changes nothing") << "set" << "nodot" << true << "";
+    QTest::newRow("two dots are global") << "set" << "a.b.c" << true << "";
+}
+
+void TestMainApp::automationWithoutBoard()
+{
+    QFETCH(QString, verb);
+    QFETCH(QString, name);
+    QFETCH(bool, result);
+    QFETCH(QString, logged);
+
+    MainApp *app = MainApp::instance();
+    QSignalSpy log(app, &MainApp::signal_log);
+    QVariant value(3);
+    QVariant out;
+    bool ok = false;
+    if (verb == QLatin1String("set"))
+        ok = app->set(name, value);
+    else if (verb == QLatin1String("get"))
+        ok = app->get(name, &out);
+    else
+        ok = app->run(name, value, &out);
+    QCOMPARE(ok, result);
+    if (logged.isEmpty()) {
+        QCOMPARE(log.count(), 0);
+    } else {
+        QCOMPARE(log.count(), 1);
+        QCOMPARE(log.at(0).at(0).toInt(), -1);
+        QCOMPARE(log.at(0).at(1).toString(), logged);
+    }
+}
+
+void TestMainApp::globalRequests()
+{
+    MainApp *app = MainApp::instance();
+    QVariant result;
+    QVERIFY(app->get(QStringLiteral("VERSION"), &result));
+    QCOMPARE(result, QVariant(true));
+    QVariant other;
+    QVERIFY(app->get(QStringLiteral("colour"), &other));
+    QVERIFY(!other.isValid());
+
+    // Without a link "open" answers that it did not connect.
+    QVariant port(QStringLiteral("mockup"));
+    QVariant opened;
+    QVERIFY(app->run(QStringLiteral("Open"), port, &opened));
+    QCOMPARE(opened, QVariant(false));
+    QVariant nothing;
+    QVariant closed;
+    QVERIFY(app->run(QStringLiteral("CLOSE"), nothing, &closed));
+    QCOMPARE(closed, QVariant(true));
+    QVariant unknown;
+    QVERIFY(app->run(QStringLiteral("jump"), nothing, &unknown));
+    QVERIFY(!unknown.isValid());
+}
+
+void TestMainApp::runPython_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QByteArray>("output");
+
+    QTest::newRow("two lines become one") << QByteArray("print('a')\nprint('b')\n") << QByteArray("x")
+                                          << true << QByteArray("ab");
+    QTest::newRow("command is one argument, no shell")
+        << QByteArray("import sys\nsys.stdout.write(sys.argv[1] + '\\r\\n')\n")
+        << QByteArray("get A;echo B $(id) > x") << true << QByteArray("get A;echo B $(id) > x");
+    QTest::newRow("failing script") << QByteArray("import sys\nprint('half')\nsys.exit(3)\n")
+                                    << QByteArray("get A") << false << QByteArray("half");
+    QTest::newRow("script error") << QByteArray("raise RuntimeError('no')\n") << QByteArray("get A")
+                                  << false << QByteArray();
+}
+
+void TestMainApp::runPython()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, command);
+    QFETCH(bool, result);
+    QFETCH(QByteArray, output);
+
+    MainApp::instance()->setOption(QStringLiteral("python_path"), pythonPath());
+    const QString path = writeScript(QStringLiteral("board.py"), script);
+    QByteArray printed = "stale";
+    QCOMPARE(MainApp::runPython(path, command, &printed), result);
+    QCOMPARE(printed, output);
+}
+
+// A script that hangs is killed at its time-out and leaves no process.
+void TestMainApp::runPythonKillsHangingScript()
+{
+    MainApp::instance()->setOption(QStringLiteral("python_path"), pythonPath());
+    const QString pidFile = dir.filePath(QStringLiteral("hang.pid"));
+    const QString path = writeScript(
+        QStringLiteral("hang.py"),
+        "import os, sys, time\nopen(sys.argv[1], 'w').write(str(os.getpid()))\nprint('started')\n"
+        "sys.stdout.flush()\ntime.sleep(60)\n");
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray printed;
+    QVERIFY(!MainApp::runPython(path, pidFile.toLatin1(), &printed, 3000));
+    QVERIFY(clock.elapsed() < 8000);
+    QCOMPARE(printed, QByteArray("started"));
+    QFile file(pidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(file.readAll().toInt());
+    QVERIFY(pid > 0);
+    QVERIFY(::kill(pid, 0) != 0);
+}
+
+void TestMainApp::runPythonMissingInterpreter()
+{
+    MainApp *app = MainApp::instance();
+    app->setOption(QStringLiteral("python_path"), dir.filePath(QStringLiteral("no-such-python")));
+    const QString path = writeScript(QStringLiteral("ok.py"), "print('x')\n");
+    QByteArray printed = "stale";
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!MainApp::runPython(path, "get A", &printed));
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(printed.isEmpty());
+    app->setOption(QStringLiteral("python_path"), QStringLiteral("python3"));
+}
+
+// The updater gets "Lumatrix" and the current directory as two arguments,
+// blanks and all, and its path is stored only when it started.
+void TestMainApp::updaterStartsWithArgumentList()
+{
+    MainApp *app = MainApp::instance();
+    app->setOption(QStringLiteral("updater_path"), QString());
+    const QString record = dir.filePath(QStringLiteral("updater.args"));
+    const QString updater = writeScript(
+        QStringLiteral("updater.sh"),
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + record.toLocal8Bit() + ".tmp\"\n"
+        "mv \"" + record.toLocal8Bit() + ".tmp\" \"" + record.toLocal8Bit() + "\"\n",
+        true);
+    QVERIFY(!updater.isEmpty());
+
+    QVERIFY(!app->launchUpdater(dir.filePath(QStringLiteral("missing-updater"))));
+    QCOMPARE(app->option(QStringLiteral("updater_path")).toString(), QString());
+
+    const QString cwd = QDir::currentPath();
+    const QString blanks = dir.filePath(QStringLiteral("work dir"));
+    QVERIFY(QDir().mkpath(blanks));
+    QVERIFY(QDir::setCurrent(blanks));
+    const bool started = app->launchUpdater(updater);
+    QDir::setCurrent(cwd);
+    QVERIFY(started);
+    QCOMPARE(app->option(QStringLiteral("updater_path")).toString(), updater);
+    QTRY_VERIFY(QFile::exists(record));
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(file.readAll()),
+             QStringLiteral("Lumatrix\n") + QFileInfo(blanks).canonicalFilePath() + QLatin1Char('\n'));
+}
+
+void TestMainApp::datasheetOpensThroughDesktop()
+{
+    MainApp *app = MainApp::instance();
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "openUrl");
+    const QString pdf = writeScript(QStringLiteral("sheet with blank.pdf"), "%PDF-1.4\n");
+    QVERIFY(!app->openDatasheetFile(dir.filePath(QStringLiteral("none.pdf"))));
+    QVERIFY(recorder.urls.isEmpty());
+    QVERIFY(app->openDatasheetFile(pdf));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(pdf)});
+    QCOMPARE(app->option(QStringLiteral("spec_path")).toString(), pdf);
 }
 
 QTEST_MAIN(TestMainApp)
