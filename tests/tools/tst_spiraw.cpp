@@ -1,0 +1,332 @@
+// SpiRaw and SpiRaw4B through the real board link against the simulated
+// board with chips behind its SPI channels: the lines the board sees, the
+// replies decoded, refusals and failures, commands and the forms.
+#include "tests/support/SimFrameChip.h"
+#include "tests/support/SimWordChip.h"
+#include "tests/tools/SpiBench.h"
+#include "tools/Crc4.h"
+#include "tools/SpiRaw.h"
+#include "tools/SpiRaw4B.h"
+#include "ui_SpiRaw.h"
+#include "ui_SpiRaw4B.h"
+
+#include <QThread>
+#include <QtTest>
+
+class TstSpiRaw : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SpiBench> bench;
+    std::unique_ptr<SpiRaw> raw;
+    std::unique_ptr<SpiRaw4B> raw4;
+    std::shared_ptr<SimWordChip> chip5 = std::make_shared<SimWordChip>();
+    std::shared_ptr<SimFrameChip> frameChip = std::make_shared<SimFrameChip>();
+
+    QList<QByteArray> lines() const { return bench->sim->receivedLines(); }
+
+private slots:
+    void initTestCase() { SpiBench::quietLogs(); }
+
+    void init()
+    {
+        bench = std::make_unique<SpiBench>();
+        chip5 = std::make_shared<SimWordChip>();
+        frameChip = std::make_shared<SimFrameChip>();
+        for (int channel : { 0, 5, 12 })
+            SimSpiDevice::attach(*bench->sim, channel, chip5);
+        SimSpiDevice::attach(*bench->sim, 3, frameChip);
+        QVERIFY(bench->open());
+        raw = std::make_unique<SpiRaw>();
+        raw->setBoard(bench->board.get());
+        QVERIFY(raw->setup());
+        raw4 = std::make_unique<SpiRaw4B>();
+        raw4->setBoard(bench->board.get());
+        QVERIFY(raw4->setup());
+    }
+    void cleanup()
+    {
+        raw.reset();
+        raw4.reset();
+        bench.reset();
+    }
+
+    void wordTransfer_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<uint>("request");
+        QTest::addColumn<uint>("reply");
+        QTest::addColumn<QByteArray>("setLine");
+        QTest::addColumn<QByteArray>("getLine");
+        QTest::newRow("channel 5") << 5 << 0xABCDu << 0x1234u << QByteArray("set SPILEDCS5DATA=02abcd")
+                                   << QByteArray("get SPILEDCS5DATA");
+        QTest::newRow("channel 12") << 12 << 0x8001u << 0xFFFFu << QByteArray("set SPILEDCS12DATA=028001")
+                                    << QByteArray("get SPILEDCS12DATA");
+        QTest::newRow("leading zeros kept") << 0 << 0x0005u << 0x0000u << QByteArray("set SPILEDCS0DATA=020005")
+                                            << QByteArray("get SPILEDCS0DATA");
+    }
+    void wordTransfer()
+    {
+        QFETCH(int, channel);
+        QFETCH(uint, request);
+        QFETCH(uint, reply);
+        QFETCH(QByteArray, setLine);
+        QFETCH(QByteArray, getLine);
+        chip5->setReply(quint16(reply));
+        raw->set(QStringLiteral("SpiOut[]"), 0x5555u);
+
+        QVERIFY(raw->set(QStringLiteral("SPIChannel"), channel));
+        QVERIFY(raw->set(QStringLiteral("SpiIn[]"), request));
+        QVERIFY(raw->transfer());
+        QCOMPARE(lines(), QList<QByteArray>({ setLine, getLine }));
+        QCOMPARE(raw->get(QStringLiteral("SpiOut[]")).toUInt(), reply);
+        // The form shows the reply word and its bits.
+        QCOMPARE(raw->ui->leSpiOut_15_0->value(), double(reply));
+        QCOMPARE(raw->ui->cbSpiOut_0->isChecked(), (reply & 1) != 0);
+        QCOMPARE(raw->ui->cbSpiOut_15->isChecked(), (reply & 0x8000) != 0);
+    }
+
+    void malformedReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<uint>("out");
+        QTest::newRow("upper case digits") << QByteArray("02BEEF") << true << 0xBEEFu;
+        QTest::newRow("count alone") << QByteArray("02") << false << 0x7777u;
+        QTest::newRow("not hexadecimal") << QByteArray("02zz12") << false << 0x7777u;
+        QTest::newRow("count differs") << QByteArray("041234") << false << 0x7777u;
+        QTest::newRow("short") << QByteArray("0212") << false << 0x7777u;
+        QTest::newRow("too long") << QByteArray("02123456") << false << 0x7777u;
+        QTest::newRow("no value") << QByteArray("") << false << 0x7777u;
+    }
+    void malformedReadBack()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, ok);
+        QFETCH(uint, out);
+        AppletLogRecorder log(raw.get());
+        raw->set(QStringLiteral("SpiOut[]"), 0x7777u);
+        chip5->setReadBackOverride(value);
+        QCOMPARE(raw->transfer(), ok);
+        QCOMPARE(raw->get(QStringLiteral("SpiOut[]")).toUInt(), out);
+        QCOMPARE(log.count(QStringLiteral("SPI data transfer failed"), -1), ok ? 0 : 1);
+        // The command answers the real outcome.
+        QVariant none;
+        QCOMPARE(raw->run(QStringLiteral("Transfer"), none).toBool(), ok);
+    }
+
+    void failedWriteSendsNoGet()
+    {
+        AppletLogRecorder log(raw.get());
+        raw->set(QStringLiteral("SpiOut[]"), 0x4321u);
+        bench->sim->queueFault(SimulatedBoard::Fault::Err);
+        QVERIFY(!raw->transfer());
+        QCOMPARE(lines(), QList<QByteArray>({ "set SPILEDCS5DATA=020000" }));
+        QCOMPARE(log.count(QStringLiteral("SPI data transfer failed"), -1), 1);
+        QCOMPARE(raw->get(QStringLiteral("SpiOut[]")).toUInt(), 0x4321u);
+    }
+
+    void refusedChannelFailsTheTransfer()
+    {
+        AppletLogRecorder log(raw.get());
+        QVERIFY(!raw->set(QStringLiteral("SPIChannel"), 16));
+        QVERIFY(!raw->transfer());
+        QVERIFY(!raw->set(QStringLiteral("SPIChannel"), QStringLiteral("five")));
+        QVERIFY(!raw->transfer());
+        quint16 reply = 0;
+        QVERIFY(!raw->transferWord(-1, 0x1234, &reply));
+        QVERIFY(lines().isEmpty());
+        QCOMPARE(log.count(QStringLiteral("SPI data transfer failed"), -1), 3);
+
+        // A channel that is taken works again.
+        chip5->setReply(0x0102);
+        QVERIFY(raw->transferWord(12, 0x00FF, &reply));
+        QCOMPARE(reply, quint16(0x0102));
+        QCOMPARE(lines(), QList<QByteArray>({ "set SPILEDCS12DATA=0200ff", "get SPILEDCS12DATA" }));
+    }
+
+    void clockCommand_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<double>("kilohertz");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("16-bit 300 kHz") << "SpiRaw" << "setSPIFreq" << 300.0 << QByteArray("set SPILEDCS5SPEED=300000");
+        QTest::newRow("16-bit 10 MHz") << "SpiRaw" << "setSPIFreq" << 10000.0 << QByteArray("set SPILEDCS5SPEED=10000000");
+        QTest::newRow("32-bit 1 MHz") << "SpiRaw4B" << "setSPIFreq4B" << 1000.0 << QByteArray("set SPILEDCS5SPEED=1000000");
+    }
+    void clockCommand()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, command);
+        QFETCH(double, kilohertz);
+        QFETCH(QByteArray, line);
+        Applet *applet = tool == QLatin1String("SpiRaw") ? static_cast<Applet *>(raw.get()) : raw4.get();
+        QVERIFY(applet->set(tool == QLatin1String("SpiRaw") ? QStringLiteral("SPIFreq") : QStringLiteral("SPIFreq4B"),
+                            kilohertz));
+        QVariant none;
+        QVERIFY(applet->run(command, none).toBool());
+        QCOMPARE(lines(), QList<QByteArray>({ line }));
+        // A board that answers "err" makes the command answer false.
+        bench->sim->queueFault(SimulatedBoard::Fault::Err);
+        QVERIFY(!applet->run(command, none).toBool());
+    }
+
+    void commandNames()
+    {
+        QVariant none;
+        QVERIFY(!raw->run(QStringLiteral("transfer"), none).toBool());
+        QVERIFY(!raw->run(QStringLiteral("Transfer "), none).toBool());
+        QVERIFY(!raw->run(QString(), none).toBool());
+        QVERIFY(lines().isEmpty());
+        QCOMPARE(raw->functions(), QStringList({ "Transfer", "setSPIFreq" }));
+        QVERIFY(!raw4->run(QString(), none).toBool());
+        QCOMPARE(raw4->functions(), QStringList({ "Transfer", "calcCRC", "setSPIFreq4B" }));
+    }
+
+    void formButtonTransfers()
+    {
+        chip5->setReply(0x00F0);
+        raw->ui->leSpiIn_15_0->setText(QStringLiteral("0x1234"));
+        QTest::keyClick(raw->ui->leSpiIn_15_0, Qt::Key_Return);
+        QCOMPARE(raw->get(QStringLiteral("SpiIn[]")).toUInt(), 0x1234u);
+        raw->ui->pbSpiRaw_Transfer->click();
+        QCOMPARE(lines(), QList<QByteArray>({ "set SPILEDCS5DATA=021234", "get SPILEDCS5DATA" }));
+        QVERIFY(raw->ui->cbSpiOut_4->isChecked());
+        QVERIFY(!raw->ui->cbSpiOut_3->isChecked());
+    }
+
+    void frameTransfer()
+    {
+        QVERIFY(raw4->set(QStringLiteral("SPIChannel4B"), 3));
+        QVERIFY(raw4->set(QStringLiteral("SpiIn4B[]"), 0x8212345Au));
+        QVERIFY(raw4->transfer());
+        QCOMPARE(lines(), QList<QByteArray>({ "set SPILEDCS3DATA=048212345a", "get SPILEDCS3DATA" }));
+        QCOMPARE(frameChip->reg(1), 0x12345u);
+        const uint reply = raw4->get(QStringLiteral("SpiOut4B[]")).toUInt();
+        QCOMPARE(reply >> 4, 0x12345u);
+        QVERIFY(replyCrcValid(reply, 0x8212345A));
+        QVERIFY(raw4->ui->cb_CRCvalid->isChecked());
+        QCOMPARE(raw4->ui->leSpiOut4B_24_4->value(), double(0x12345));
+
+        // A reply with a wrong ECRC clears the box and still succeeds.
+        frameChip->setCorruptEcrc(true);
+        AppletLogRecorder log(raw4.get());
+        QVERIFY(raw4->transfer());
+        QVERIFY(!raw4->ui->cb_CRCvalid->isChecked());
+        QVERIFY(!raw4->lastReplyCrcValid());
+        QVERIFY(log.lines.isEmpty());
+        // The verdict shows on the box only; the variable keeps its value.
+        QCOMPARE(raw4->get(QStringLiteral("CRCValid")).toDouble(), 0.0);
+    }
+
+    void frameReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<uint>("out");
+        QTest::newRow("bit 31 set") << QByteArray("0480000005") << true << 0x80000005u;
+        QTest::newRow("upper case") << QByteArray("04ABCDEF01") << true << 0xABCDEF01u;
+        QTest::newRow("count alone") << QByteArray("04") << false << 0x11111111u;
+        QTest::newRow("16-bit count") << QByteArray("021234") << false << 0x11111111u;
+        QTest::newRow("not hexadecimal") << QByteArray("04123456zz") << false << 0x11111111u;
+    }
+    void frameReadBack()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, ok);
+        QFETCH(uint, out);
+        raw4->set(QStringLiteral("SPIChannel4B"), 3);
+        raw4->set(QStringLiteral("SpiOut4B[]"), 0x11111111u);
+        frameChip->setReadBackOverride(value);
+        AppletLogRecorder log(raw4.get());
+        QCOMPARE(raw4->transfer(), ok);
+        QCOMPARE(raw4->get(QStringLiteral("SpiOut4B[]")).toUInt(), out);
+        QCOMPARE(log.count(QStringLiteral("SPI data transfer failed"), -1), ok ? 0 : 1);
+    }
+
+    void calcCrc()
+    {
+        QVERIFY(raw4->set(QStringLiteral("SpiIn4B[]"), 0x82123450u));
+        QVariant none;
+        QVERIFY(raw4->run(QStringLiteral("calcCRC"), none).toBool());
+        QCOMPARE(raw4->get(QStringLiteral("SpiIn4B[]")).toUInt(), 0x8212345Au);
+        QCOMPARE(raw4->ui->leSpiIn4B_3_0->value(), 10.0);
+        // Bits 3..0 are replaced, not mixed in.
+        raw4->set(QStringLiteral("SpiIn4B[3:0]"), 0x5u);
+        raw4->ui->pb_CalculateCRC->click();
+        QCOMPARE(raw4->get(QStringLiteral("SpiIn4B[]")).toUInt(), 0x8212345Au);
+
+        // No CRC type shown: nothing changes and the command fails.
+        raw4->ui->cb_CRCtype->clear();
+        raw4->set(QStringLiteral("SpiIn4B[]"), 0x82123450u);
+        QVERIFY(!raw4->run(QStringLiteral("calcCRC"), none).toBool());
+        QCOMPARE(raw4->get(QStringLiteral("SpiIn4B[]")).toUInt(), 0x82123450u);
+        QVERIFY(lines().isEmpty());
+    }
+
+    void chipRoadsWithFrames()
+    {
+        quint32 reply = 0;
+        QVERIFY(raw4->transferFrame(3, withRequestCrc(0x86000000u | (0x1F00Fu << 4)), &reply)); // write address 3
+        QVERIFY(replyCrcValid(reply, withRequestCrc(0x86000000u | (0x1F00Fu << 4))));
+        const quint32 read = withRequestCrc(0x06000000u);
+        QVERIFY(raw4->transferFrame(3, read, &reply));
+        QCOMPARE((reply >> 4) & 0x1FFFFF, 0x1F00Fu);
+        QCOMPARE(reply >> 31, 0u);
+        QVERIFY(replyCrcValid(reply, read));
+        // A request with a bad CRC comes back with SPIERR.
+        QVERIFY(raw4->transferFrame(3, read ^ 0x1, &reply));
+        QCOMPARE(reply >> 31, 1u);
+        QVERIFY(!raw4->transferFrame(16, read, &reply));
+    }
+
+    // Transfers from a worker and from the GUI thread never interleave on
+    // the link, each gets its own reply, and the form is refreshed in the GUI
+    // thread only.
+    void exchangesDoNotInterleave()
+    {
+        auto chip7 = std::make_shared<SimWordChip>();
+        chip7->setReply(0x7777);
+        chip5->setReply(0x5555);
+        SimSpiDevice::attach(*bench->sim, 7, chip7);
+        QList<QThread *> refreshThreads;
+        connect(raw->ui->leSpiOut_15_0, &QLineEdit::textChanged, this,
+                [&refreshThreads] { refreshThreads.append(QThread::currentThread()); }, Qt::DirectConnection);
+
+        constexpr int Rounds = 40;
+        std::atomic<int> workerFailures { 0 };
+        QThread *worker = QThread::create([&] {
+            for (int i = 0; i < Rounds; ++i) {
+                quint16 reply = 0;
+                if (!raw->transferWord(7, quint16(0x7000 + i), &reply) || reply != 0x7777)
+                    ++workerFailures;
+            }
+        });
+        worker->start();
+        int guiFailures = 0;
+        for (int i = 0; i < Rounds; ++i) {
+            quint16 reply = 0;
+            if (!raw->transferWord(5, quint16(0x5000 + i), &reply) || reply != 0x5555)
+                ++guiFailures;
+        }
+        QVERIFY(worker->wait(20000));
+        delete worker;
+        QCoreApplication::processEvents();
+        QCOMPARE(workerFailures.load(), 0);
+        QCOMPARE(guiFailures, 0);
+
+        const QList<QByteArray> seen = lines();
+        QCOMPARE(seen.size(), 4 * Rounds);
+        for (int i = 0; i < seen.size(); i += 2) {
+            QVERIFY(seen.at(i).startsWith("set SPILEDCS"));
+            const QByteArray variable = seen.at(i).mid(4, seen.at(i).indexOf('=') - 4);
+            QCOMPARE(seen.at(i + 1), "get " + variable);
+        }
+        for (QThread *thread : std::as_const(refreshThreads))
+            QCOMPARE(thread, qApp->thread());
+    }
+};
+
+QTEST_MAIN(TstSpiRaw)
+#include "tst_spiraw.moc"
