@@ -102,6 +102,11 @@ AppletHelper::AppletHelper(Applet *applet, const QString &title)
 
 AppletHelper::~AppletHelper() = default;
 
+Applet *AppletHelper::applet() const
+{
+    return m_applet;
+}
+
 void AppletHelper::install(std::unique_ptr<AppletHelperDialogs> dialogs)
 {
     installedDialogs() = std::move(dialogs);

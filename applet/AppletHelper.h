@@ -70,7 +70,7 @@ public:
     // The parameter names the user ticked; empty when cancelled.
     QStringList chooseRegisters();
 
-    Applet *applet() const { return m_applet; }
+    Applet *applet() const;
     QString helpText() const { return m_helpText; }
 
 signals:
