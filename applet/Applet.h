@@ -106,6 +106,7 @@ public:
 
     // --- help and commands ------------------------------------------------
     QStringList functions() const;
+    const QMap<QString, QString> &functionHelpTexts() const { return functionHelp; }
     static void setHelpPanelProvider(HelpPanelProvider provider);
     QWidget *helpPanelWidget() const { return helpPanel; }
 

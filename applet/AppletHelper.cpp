@@ -37,15 +37,6 @@ std::unique_ptr<AppletHelperDialogs> &installedDialogs()
     return dialogs;
 }
 
-// The command help texts an applet keeps for its panel (a protected member).
-struct FunctionHelpAccess : Applet
-{
-    static const QMap<QString, QString> &of(const Applet &applet)
-    {
-        return applet.*(&FunctionHelpAccess::functionHelp);
-    }
-};
-
 QSpacerItem *rowSpacer()
 {
     return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -326,7 +317,7 @@ void AppletHelper::fillFunctions()
     m_applet->run(QString(), none);
 
     const QStringList names = m_applet->functions();
-    const QMap<QString, QString> &help = FunctionHelpAccess::of(*m_applet);
+    const QMap<QString, QString> &help = m_applet->functionHelpTexts();
     for (const QString &name : names) {
         m_helpText += QStringLiteral("<p><strong><em>FUNCTION</em> %1</strong></p>").arg(name);
         m_helpText += QStringLiteral("<p>%1</p>").arg(help.value(name));
