@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "model/Register.h"
+#include "tools/InternalEepromMap.h"
+
+class Applet;
+class InternalEepromCells;
+class QWidget;
+
+namespace CustomControls {
+class RegisterBox;
+}
+
+// The "Int. EEPROM" page of a chip applet: one register per address of the
+// chip's map (named SREGX0<ADR>, attributes "adr" and "wr_access"), entered
+// into the applet's parameter table and shown in the applet's register box
+// with Read/Write buttons per address and a toolbar; and the page's commands.
+//
+// Keep it as a member of the chip applet (not a QObject child): it owns its
+// registers and takes them out of the applet's table when it goes.
+// GUI thread only.
+class InternalEepromPage : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit InternalEepromPage(Applet *applet);
+    ~InternalEepromPage() override;
+
+    // The cell transfers of the chip (not owned); without them the Read and
+    // Write commands fail.
+    void setCells(InternalEepromCells *cells) { m_cells = cells; }
+    // The chip's SPI map that "LoadFromSPI" copies from (not owned).
+    void setSpiMap(Register *spiMap) { m_spiMap = spiMap; }
+
+    // Loads the map of the device code and release from "eeprom/" and builds
+    // the page into the box (3 columns, grouped by "adr") with its toolbar in
+    // the page widget. False, building nothing, when there is no map or the
+    // file was refused: errorText() then holds the reason (empty when simply
+    // no map exists).
+    bool build(int deviceCode, int release, CustomControls::RegisterBox *box, QWidget *page);
+    // The same from a map in hand. Registers of an earlier build leave the
+    // applet first.
+    void build(const InternalEepromMap &map, CustomControls::RegisterBox *box, QWidget *page);
+
+    QList<Register *> registers() const { return m_registers; }
+    QString fileName() const { return m_fileName; }
+    QString errorText() const { return m_error; }
+    QString readList() const { return m_readList; }
+    QString writeList() const { return m_writeList; }
+
+    // "SREGX0" and the address in upper-case hexadecimal, at least two digits.
+    static QString registerName(int address);
+    // The page's commands and their help texts, for the applet's function table.
+    static QMap<QString, QString> commandHelp();
+    static bool isPageCommand(const QString &command);
+
+    // Runs "IntEEPROM_Read" / "IntEEPROM_Write" (argument: addresses joined by
+    // ";", any case), "CalcCustomerCRC" and "LoadFromSPI"; the result is the
+    // real outcome (bool). An address that names no register of the page,
+    // or a write of a cell outside the customer area, refuses the whole
+    // command before anything is sent. Problems are logged at level -1 and,
+    // for a command started from a control, shown in a message box.
+    QVariant run(const QString &command, const QVariant &argument);
+
+signals:
+    void signal_log(int level, QString text);
+
+private:
+    void dropRegisters();
+    bool transfer(const QString &command, const QString &argument, bool write);
+    void refreshControls();
+    bool report(const QString &text);
+
+    QPointer<Applet> m_applet;
+    InternalEepromCells *m_cells = nullptr;
+    QPointer<Register> m_spiMap;
+    QList<QPointer<QWidget>> m_toolbar;
+    QList<Register *> m_registers;
+    QString m_fileName;
+    QString m_error;
+    QString m_readList;
+    QString m_writeList;
+};

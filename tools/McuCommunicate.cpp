@@ -1,0 +1,241 @@
+#include "tools/McuCommunicate.h"
+
+#include "board/ControlBoard.h"
+#include "tools/BoardPageLog.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+
+#include <optional>
+
+namespace {
+
+QMutex boardMutex;
+QPointer<ControlBoard> theBoard;
+
+// One waveform output of the board and its command words.
+struct Output
+{
+    enum Kind { Pwm, TcsWave, TcWave };
+    Kind kind;
+    int number; // PWM0..2, TCSWAVEOUT1/2/4/8/9; unused for TCWAVECH0
+
+    QByteArray configure() const
+    {
+        switch (kind) {
+        case Pwm: return "set PWM" + QByteArray::number(number) + "CONF";
+        case TcsWave: return "set TCSWAVEOUT" + QByteArray::number(number) + "CONF";
+        case TcWave: return "set TCWAVECH0OUT2CONF";
+        }
+        return {};
+    }
+    QByteArray frequency(quint32 hertz) const
+    {
+        const QByteArray value = QByteArray::number(hertz);
+        switch (kind) {
+        case Pwm: return "set PWM" + QByteArray::number(number) + "FREQ=" + value;
+        // The five TCSWAVE outputs share this one frequency.
+        case TcsWave: return "set TCSWAVEFREQ=" + value;
+        case TcWave: return "set TCWAVECH0FREQ=" + value;
+        }
+        return {};
+    }
+    QByteArray duty(int percent) const
+    {
+        const QByteArray value = QByteArray::number(percent);
+        switch (kind) {
+        case Pwm: return "set PWM" + QByteArray::number(number) + "DUTY=" + value;
+        case TcsWave: return "set TCSWAVEOUT" + QByteArray::number(number) + "DUTY=" + value;
+        case TcWave: return "set TCWAVECH0OUT2DUTY=" + value;
+        }
+        return {};
+    }
+    QByteArray start() const
+    {
+        switch (kind) {
+        case Pwm: return "set PWM" + QByteArray::number(number) + "START";
+        case TcsWave: return "set TCSWAVEOUT" + QByteArray::number(number) + "START";
+        case TcWave: return "set TCWAVECH0START";
+        }
+        return {};
+    }
+    // PWM outputs have no stop command.
+    QByteArray stop() const
+    {
+        switch (kind) {
+        case Pwm: return {};
+        case TcsWave: return "set TCSWAVEOUT" + QByteArray::number(number) + "STOP";
+        case TcWave: return "set TCWAVECH0STOP";
+        }
+        return {};
+    }
+};
+
+constexpr Output pwm0 { Output::Pwm, 0 };
+constexpr Output pwm1 { Output::Pwm, 1 };
+constexpr Output pwm2 { Output::Pwm, 2 };
+constexpr Output tcs1 { Output::TcsWave, 1 };
+constexpr Output tcs2 { Output::TcsWave, 2 };
+constexpr Output tcs4 { Output::TcsWave, 4 };
+constexpr Output tcs8 { Output::TcsWave, 8 };
+constexpr Output tcs9 { Output::TcsWave, 9 };
+constexpr Output tcWave { Output::TcWave, 0 };
+
+// Outputs 0, 1 and 2 of each position pair (pair key / 2). Pair 14/15 uses
+// TCSWAVEOUT4 for every output index and is handled apart.
+constexpr Output routing[7][3] = {
+    { tcWave, tcs8, tcs9 }, // 0, 1
+    { tcWave, tcs8, tcs9 }, // 2, 3
+    { pwm0, pwm1, pwm2 },   // 4, 5
+    { pwm2, pwm0, pwm1 },   // 6, 7
+    { tcs1, pwm2, pwm0 },   // 8, 9 (the set-up uses TCSWAVEOUT2 for output 2)
+    { tcs2, tcs1, tcs4 },   // 10, 11
+    { tcs4, tcs2, tcs1 },   // 12, 13
+};
+
+// The odd position of the pair, in 8 bits; nothing when above 15.
+std::optional<int> pairKey(quint8 position)
+{
+    const quint8 key = quint8(position + ((position % 2 == 0) ? 1 : 0));
+    if (key > 15)
+        return std::nullopt;
+    return key;
+}
+
+enum class Use { Pwm, Setup };
+
+std::optional<Output> route(quint8 position, quint8 output, Use use)
+{
+    const std::optional<int> key = pairKey(position);
+    if (!key)
+        return std::nullopt;
+    if (*key == 15)
+        return tcs4;
+    if (output > 2)
+        return std::nullopt;
+    if (*key == 9 && output == 2 && use == Use::Setup)
+        return tcs2;
+    return routing[*key / 2][output];
+}
+
+// Digital pins 0, 1, 2 of positions 0/1 and 2/3.
+constexpr int lowPins[2][3] = { { 7, 9, 12 }, { 2, 3, 4 } };
+constexpr int sharedPins[2] = { 13, 26 };
+
+QByteArray pinName(int dio) { return "DIO" + QByteArray::number(dio); }
+
+void send(const QList<QByteArray> &lines)
+{
+    ControlBoard *link = McuCommunicate::board();
+    if (!link || lines.isEmpty())
+        return;
+    // Keeps one operation's lines together; each one's result is the link's
+    // business (it logs and counts failures), the sequence goes on.
+    QMutexLocker lock(&link->exchangeLock());
+    for (const QByteArray &line : lines) {
+        qCDebug(lcBoardPage) << line;
+        link->transaction(line);
+    }
+}
+
+QList<QByteArray> configurePin(int dio)
+{
+    const QByteArray name = pinName(dio);
+    return { "set " + name + "CONF=00", "set " + name + "DIR=0", "set " + name + "=0" };
+}
+
+} // namespace
+
+void McuCommunicate::setBoard(ControlBoard *board)
+{
+    QMutexLocker lock(&boardMutex);
+    theBoard = board;
+}
+
+ControlBoard *McuCommunicate::board()
+{
+    QMutexLocker lock(&boardMutex);
+    return theBoard.data();
+}
+
+void McuCommunicate::setPwm(quint8 position, quint8 output, quint8 duty, quint32 frequency)
+{
+    const int percent = qMin<int>(duty, 100);
+    const std::optional<Output> target = route(position, output, Use::Pwm);
+    if (!target)
+        return;
+    QList<QByteArray> lines;
+    if (target->kind == Output::Pwm) {
+        if (percent == 0 && frequency != 0) {
+            lines << target->frequency(frequency);
+        } else if (frequency == 0) {
+            lines << target->duty(percent);
+        } else {
+            lines << target->frequency(frequency) << target->duty(percent);
+        }
+    } else {
+        if (percent == 0 && frequency == 0)
+            lines << target->stop();
+        else if (percent == 0)
+            lines << target->frequency(frequency);
+        else if (frequency == 0)
+            lines << target->duty(percent);
+        else
+            lines << target->frequency(frequency) << target->duty(percent) << target->start();
+    }
+    send(lines);
+}
+
+void McuCommunicate::setTcsWave(quint8 position, quint8 output)
+{
+    const std::optional<Output> target = route(position, output, Use::Setup);
+    if (!target)
+        return;
+    switch (target->kind) {
+    case Output::Pwm:
+        send({ target->configure(), target->frequency(8000), target->duty(0), target->start() });
+        break;
+    case Output::TcsWave:
+        // Prepared but stopped; the shared frequency goes back to 1000 Hz.
+        send({ target->configure(), target->frequency(1000), target->duty(50), target->stop() });
+        break;
+    case Output::TcWave:
+        send({ target->configure(), target->frequency(300000), target->duty(50), target->start() });
+        break;
+    }
+}
+
+void McuCommunicate::configureDio(quint8 position, quint8 pinCount)
+{
+    const std::optional<int> key = pairKey(position);
+    if (!key)
+        return;
+    QList<QByteArray> lines;
+    if (*key >= 5) {
+        for (int dio : sharedPins)
+            lines << configurePin(dio);
+    } else if (pinCount == 2 || pinCount == 3) {
+        for (int i = 0; i < pinCount; ++i)
+            lines << configurePin(lowPins[*key / 2][i]);
+    }
+    send(lines);
+}
+
+void McuCommunicate::setDio(quint8 position, quint8 pin, quint8 level)
+{
+    const std::optional<int> key = pairKey(position);
+    if (!key)
+        return;
+    const QByteArray value = QByteArray::number(level);
+    QList<QByteArray> lines;
+    if (*key >= 5) {
+        for (int dio : sharedPins)
+            lines << "set " + pinName(dio) + "=" + value;
+    } else if (pin < 3) {
+        lines << "set " + pinName(lowPins[*key / 2][pin]) + "=" + value;
+    }
+    send(lines);
+}
