@@ -319,6 +319,11 @@ bool SpiEEPROM::readParamBlock(const DeviceConfig &config, const char *firstLine
         qCDebug(lcEeprom) << "EEPROM is not connected or config blockData are not valid!";
         return false;
     }
+    // An address inside the descriptor would read the descriptor as a block.
+    if (config.deviceParamsAddress <= EepromBlock::DescriptorLength) {
+        qCDebug(lcEeprom) << "Device-parameter address out of bounds:" << config.deviceParamsAddress;
+        return false;
+    }
     QMutexLocker locker(&exchangeLock());
     switch (readBlock(config.deviceParamsAddress, -1, blockData)) {
     case Block::Ok:

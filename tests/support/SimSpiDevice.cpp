@@ -16,6 +16,8 @@ QByteArray SimSpiDevice::set(SimulatedBoard &, const QByteArray &name, const QBy
     QByteArray in;
     {
         std::lock_guard lock(mutex);
+        if (refusedFirstByte == quint8(bytes.at(0)))
+            return name + ":err";
         sent.append(bytes);
     }
     in = clock(bytes);
@@ -50,4 +52,10 @@ void SimSpiDevice::setReadBackOverride(const QByteArray &value)
 {
     std::lock_guard lock(mutex);
     overrideValue = value;
+}
+
+void SimSpiDevice::setRefusedFirstByte(int firstByte)
+{
+    std::lock_guard lock(mutex);
+    refusedFirstByte = firstByte;
 }

@@ -28,6 +28,9 @@ public:
     // Answers the next gets with this value instead of the clocked-in bytes
     // (a null array goes back to normal).
     void setReadBackOverride(const QByteArray &value);
+    // Answers "<name>:err" to frames whose first byte is this (-1: none),
+    // without clocking them to the device.
+    void setRefusedFirstByte(int firstByte);
 
 protected:
     // The bytes clocked in while the frame went out (same length).
@@ -39,4 +42,5 @@ private:
     QList<QByteArray> sent;
     QByteArray lastIn;
     QByteArray overrideValue;
+    int refusedFirstByte = -1;
 };
