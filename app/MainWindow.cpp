@@ -193,8 +193,12 @@ void MainWindow::addApplet(int menuIndex, Applet *applet, bool subWindow)
         if (auto *dock = qobject_cast<QDockWidget *>(box))
             addDockWidget(Qt::RightDockWidgetArea, dock);
     }
-    if (QAction *act = applet->action())
+    if (QAction *act = applet->action()) {
+        // The entry shows the title as numbered at start-up.
+        if (subWindow)
+            act->setText(applet->windowTitle());
         target->addAction(act);
+    }
 }
 
 void MainWindow::addStatusWidget(QWidget *widget)
@@ -468,7 +472,7 @@ bool MainWindow::openAppletByKey(int key)
     return true;
 }
 
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
@@ -476,13 +480,19 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (!(key->modifiers() & Qt::ControlModifier) || key->key() < Qt::Key_0 || key->key() > Qt::Key_9)
         return false;
     // A key press travels through its window and up the parents of the
-    // focus widget; act on its first widget receiver only.
-    if (!watched->isWidgetType())
-        return false;
-    QWidget *focus = QApplication::focusWidget();
-    if (focus ? watched != focus : !static_cast<QWidget *>(watched)->isWindow())
-        return false;
-    openAppletByKey(key->key());
+    // focus widget, and each step passes this filter: the first sighting
+    // queues the action, the rest of the same press find it queued.
+    if (!m_keyQueued) {
+        m_keyQueued = true;
+        const int code = key->key();
+        QMetaObject::invokeMethod(
+            this,
+            [this, code] {
+                m_keyQueued = false;
+                openAppletByKey(code);
+            },
+            Qt::QueuedConnection);
+    }
     return false;
 }
 

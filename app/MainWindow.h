@@ -124,4 +124,5 @@ private:
     QList<QAction *> m_workspaceEntries;
     QAction *m_actionDatasheet = nullptr;
     QAction *m_actionFile = nullptr;
+    bool m_keyQueued = false;
 };

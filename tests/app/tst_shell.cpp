@@ -1,0 +1,566 @@
+// The running program end to end: MainApp::init and start as main() runs
+// them, the simulated board on a pseudo-terminal, a real QLocalSocket client
+// on the pipe, and the shut-down at the end. One program per process, so the
+// test functions run in order and build on each other.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "app/MainApp.h"
+#include "app/MainWindow.h"
+#include "app/MdiArea.h"
+#include "applet/AppletRegistry.h"
+#include "applet/Logs.h"
+#include "tools/SpiRaw.h"
+#include "board/ControlBoard.h"
+#include "controls/HtmlListBox.h"
+#include "controls/MySwitch.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "tests/support/SimulatedBoard.h"
+
+namespace {
+
+// A chip applet as the board page makes them: "Buck" in its title, the two
+// channel fields, a register and a variable; it counts its board syncs.
+class TestChip : public Applet
+{
+    Q_OBJECT
+public:
+    TestChip(const QString &name, const QString &spiChannel, const QString &eepromChannel)
+    {
+        setObjectName(name);
+        setWindowTitle(name + QStringLiteral(" Buck L999"));
+        auto *spi = new QLineEdit(spiChannel, this);
+        spi->setObjectName(QStringLiteral("leSPIChannel"));
+        auto *eeprom = new QLineEdit(eepromChannel, this);
+        eeprom->setObjectName(QStringLiteral("leEEPROMChannel"));
+    }
+    bool init() override
+    {
+        addRegister(&reg, 16);
+        addVariable(&freq);
+        return true;
+    }
+    QVariant run(const QString &, QVariant &) override { return true; }
+    bool sync(int, const QString &) override
+    {
+        ++syncs;
+        return true;
+    }
+
+    Register reg{QStringLiteral("LOW[8]#Low byte;HIGH[8]#High byte"), QStringLiteral("REG01L999")};
+    Variable freq{1000.0, QStringLiteral("FREQ1L999"), QStringLiteral("Frequency"), 1, 60000};
+    int syncs = 0;
+};
+
+// Closes every modal box that opens while it lives and keeps their texts.
+class BoxCloser : public QObject
+{
+public:
+    BoxCloser()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts.append(box->text());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer.start(20);
+    }
+    QStringList texts;
+    QTimer timer;
+};
+
+// One batch over the pipe; the reply is everything until the server closes.
+QByteArray ask(const QByteArray &batch)
+{
+    QLocalSocket socket;
+    socket.connectToServer(QStringLiteral("Lumatrix"));
+    if (!socket.waitForConnected(2000))
+        return "no connection";
+    socket.write(batch);
+    socket.flush();
+    QByteArray reply;
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.state() != QLocalSocket::UnconnectedState && clock.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        reply += socket.readAll();
+    }
+    return reply + socket.readAll();
+}
+
+QStringList logLines()
+{
+    QStringList lines;
+    if (Logs *logs = MainApp::instance()->logs()) {
+        for (int i = 0; i < logs->list()->count(); ++i)
+            lines.append(logs->list()->itemText(i));
+    }
+    return lines;
+}
+
+bool logged(const QString &text)
+{
+    for (const QString &line : logLines()) {
+        if (line.contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startUpOrder();
+    void mainWindowAtStart();
+    void activityLedGoesDark();
+    void ctrlDigitWhileDisconnected();
+    void connectFromPortBox();
+    void ctrlDigitOpensApplet();
+    void restoreLast();
+    void pipeWhileConnected();
+    void inactiveChipAppletRefused();
+    void workspaceRoundTrip();
+    void disconnectFromButton();
+    void pipeOpenAndClose();
+    void mockupFromPortBox();
+    void shutdownThroughPipe();
+
+private:
+    MainApp *app = nullptr;
+    MainWindow *window = nullptr;
+    QTemporaryDir temp;
+    QString work;
+    QString files;
+    SimulatedBoard board;
+    TestChip *bound = nullptr;
+    TestChip *unbound = nullptr;
+};
+
+void TestShell::initTestCase()
+{
+    QVERIFY(temp.isValid());
+    // The pipe's socket, the program's files and the workspaces all stay in
+    // the test's own directory.
+    const QString sockets = temp.filePath(QStringLiteral("sockets"));
+    files = temp.filePath(QStringLiteral("files"));
+    work = temp.filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(sockets) && QDir().mkpath(files) && QDir().mkpath(work));
+    qputenv("TMPDIR", QFile::encodeName(sockets));
+    QVERIFY(QDir::setCurrent(work));
+    QFile bench(work + QStringLiteral("/lab.bench"));
+    QVERIFY(bench.open(QIODevice::WriteOnly));
+    bench.close();
+
+    QVERIFY(board.start());
+    app = MainApp::instance();
+    app->setFileDirectory(files);
+    QVERIFY(app->init());
+    app->start();
+    window = app->mainWindow();
+    QVERIFY(window);
+
+    // Chip applets come from the board page; two stand-ins here, one bound
+    // to a position (SPI 3, EEPROM 1) and one bound to none.
+    bound = new TestChip(QStringLiteral("ChipBound"), QStringLiteral("3"), QStringLiteral("1"));
+    unbound = new TestChip(QStringLiteral("ChipUnbound"), QStringLiteral("0"), QStringLiteral("0x1"));
+    int number = 6;
+    for (TestChip *chip : {bound, unbound}) {
+        appletRegistry.append(chip);
+        QVERIFY(chip->setup());
+        chip->assignShortcut(number++);
+        window->addApplet(MainWindow::MenuApplication, chip, true);
+    }
+}
+
+void TestShell::startUpOrder()
+{
+    const QStringList names = {"Logs", "EEPROMConfig", "SpiRaw", "SpiRaw4B", "SpiEEPROM",
+                               "DevicesDlg", "MainForm"};
+    const QStringList titles = {"Logs",
+                                "(Ctrl+0) External EEPROM Device configuration",
+                                "(Ctrl+1) SPI Raw",
+                                "(Ctrl+2) SPI Raw 4B",
+                                "(Ctrl+3) External SPI EEPROM",
+                                "(Ctrl+4) Add custom device",
+                                "(Ctrl+5) SPI Lumatrix EVK Board"};
+    for (int i = 0; i < names.size(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        QVERIFY(applet);
+        QCOMPARE(applet->objectName(), names.at(i));
+        QCOMPARE(applet->windowTitle(), titles.at(i));
+        QCOMPARE(applet->shortcut(), i == 0 ? 0 : '0' + i - 1);
+        QVERIFY(!applet->isActive());
+        QCOMPARE(applet->windowMode(), i == 0 ? int(Applet::DockWidget) : int(Applet::SubWindow));
+    }
+    QCOMPARE(logsApplet.data(), appletRegistry.at(0));
+    QCOMPARE(static_cast<Applet *>(spiRawApplet.data()), appletRegistry.at(2));
+    // Nothing is written before shut-down.
+    QVERIFY(!QFile::exists(app->optionsFile()));
+    QCOMPARE(app->option(QStringLiteral("python_path")).toString(), QStringLiteral("python3"));
+    QCOMPARE(app->option(QStringLiteral("updater_path")).toString(), QString());
+}
+
+void TestShell::mainWindowAtStart()
+{
+    QVERIFY(window->isVisible());
+    QVERIFY(window->windowTitle().startsWith(QStringLiteral("Corvane Lumatrix EVK <<< Lumatrix >>> ")));
+    QStringList menus;
+    for (QAction *action : window->menuBar()->actions())
+        menus.append(action->text());
+    QCOMPARE(menus, QStringList({"&Service", "&Application", "&Project", "&Config"}));
+    QVERIFY(!window->getMenuApp()->isEnabled());
+
+    // "&Application": every sub-window applet in registry order.
+    QStringList entries;
+    for (QAction *action : window->getMenuApp()->actions())
+        entries.append(action->text());
+    QCOMPARE(entries.size(), 8);
+    QCOMPARE(entries.first(), QStringLiteral("(Ctrl+0) External EEPROM Device configuration"));
+    QCOMPARE(entries.at(5), QStringLiteral("(Ctrl+5) SPI Lumatrix EVK Board"));
+    // The log is a dock on the right with its entry in "&Project".
+    auto *dock = qobject_cast<QDockWidget *>(logsApplet->container());
+    QVERIFY(dock);
+    QCOMPARE(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    QVERIFY(window->menu(MainWindow::MenuProject)->actions().contains(logsApplet->action()));
+    // "&Config": save, load, separator, then the workspaces of the directory.
+    const QList<QAction *> config = window->configMenu()->actions();
+    QCOMPARE(config.size(), 4);
+    QCOMPARE(config.at(3)->text(), QStringLiteral("lab"));
+
+    QCOMPARE(window->connectButton()->text(), QStringLiteral("Connect"));
+    QVERIFY(!window->connectButton()->isChecked());
+    QVERIFY(window->portBox()->isEnabled() && window->portBox()->isEditable());
+    const int ports = window->portBox()->count();
+    QVERIFY(ports >= 2);
+    QCOMPARE(window->portBox()->itemText(ports - 2), QStringLiteral("mockup"));
+    QCOMPARE(window->portBox()->itemText(ports - 1), QStringLiteral("script"));
+    QCOMPARE(window->connectionLed()->currentState(), 0);
+    QCOMPARE(window->rxLed()->currentState(), 0);
+    QCOMPARE(window->txLed()->currentState(), 0);
+    QVERIFY(!window->logBox()->isChecked());
+}
+
+void TestShell::activityLedGoesDark()
+{
+    emit app->board()->signal_rx();
+    emit app->board()->signal_tx();
+    QCOMPARE(window->rxLed()->currentState(), 1);
+    QCOMPARE(window->txLed()->currentState(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_COMPARE_WITH_TIMEOUT(window->rxLed()->currentState() + window->txLed()->currentState(), 0, 1000);
+    QVERIFY(clock.elapsed() <= 350);
+}
+
+// Ctrl+digit while disconnected: one box per key press, however far the
+// press travels up the parents of the focus widget.
+void TestShell::ctrlDigitWhileDisconnected()
+{
+    window->activateWindow();
+    window->portBox()->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus != window);
+    BoxCloser closer;
+    QTest::keyClick(focus, Qt::Key_3, Qt::ControlModifier);
+    QTest::qWait(100);
+    QCOMPARE(closer.texts, QStringList{QStringLiteral("Connect board before window open.")});
+    QVERIFY(!appletRegistry.at(4)->container()->isVisible());
+}
+
+void TestShell::connectFromPortBox()
+{
+    window->portBox()->setEditText(board.devicePath());
+    QTest::mouseClick(window->connectButton(), Qt::LeftButton);
+
+    QVERIFY(app->isConnected());
+    QCOMPARE(window->connectButton()->text(), QStringLiteral("Disconnect"));
+    QVERIFY(window->connectButton()->isChecked());
+    QCOMPARE(window->connectionLed()->currentState(), 1);
+    QVERIFY(!window->portBox()->isEnabled());
+    QVERIFY(window->getMenuApp()->isEnabled());
+    QCOMPARE(window->statusText(), QStringLiteral("FW GENERIC: v     1044c from 26.08.2024 10:00"));
+
+    for (int i = 0; i < 7; ++i)
+        QVERIFY2(appletRegistry.at(i)->isActive(), qPrintable(appletRegistry.at(i)->objectName()));
+    QVERIFY(logged(QStringLiteral("(Ctrl+1) SPI Raw has been resumed")));
+    QVERIFY(bound->isActive());
+    QVERIFY(bound->action()->isVisible());
+    // "0" and "0x1": neither is a channel, so the chip applet stays out.
+    QVERIFY(!unbound->isActive());
+    QVERIFY(!unbound->action()->isVisible());
+    // The board page is opened, and only it.
+    Applet *page = MainApp::findApplet(QStringLiteral("MainForm"), MainApp::ByName);
+    QVERIFY(page->container()->isVisible());
+    QVERIFY(page->action()->isChecked());
+    QVERIFY(!MainApp::findApplet(QStringLiteral("SpiRaw"), MainApp::ByName)->container()->isVisible());
+}
+
+void TestShell::ctrlDigitOpensApplet()
+{
+    Applet *raw4b = MainApp::findApplet(QStringLiteral("SpiRaw4B"), MainApp::ByName);
+    QVERIFY(!raw4b->container()->isVisible());
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(raw4b->container()->isVisible());
+    QCOMPARE(window->mdiArea()->activeSubWindow(), raw4b->container());
+    QCOMPARE(window->activeApplet(), static_cast<QWidget *>(raw4b));
+    raw4b->hideWindow();
+}
+
+void TestShell::restoreLast()
+{
+    Applet *raw = bound;
+    const QRect before = raw->container()->geometry();
+    const QByteArray geometry = window->saveGeometry().toHex();
+    auto writeState = [this](const QByteArray &text) {
+        QFile file(app->stateFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+
+    writeState(geometry + "\r\nChipBound,10,20,300,200,1\r\n");
+    QTest::mouseClick(window->restoreButton(), Qt::LeftButton);
+    QCOMPARE(raw->container()->geometry(), QRect(10, 20, 300, 200));
+    QVERIFY(raw->isVisible());
+    QVERIFY(raw->action()->isChecked());
+
+    // Seven fields, or a name that is no applet: nothing changes.
+    writeState(geometry + "\nChipBound,1,2,3,4,0,9\nNoSuchApplet,1,2,3,4,0\n");
+    QVERIFY(app->restoreStateFile());
+    QVERIFY(raw->isVisible());
+    QCOMPARE(raw->container()->geometry(), QRect(10, 20, 300, 200));
+
+    writeState(geometry + "\nChipBound,30,40,310,210,0\n");
+    QVERIFY(app->restoreStateFile());
+    QVERIFY(!raw->container()->isVisible());
+    QCOMPARE(raw->container()->geometry(), QRect(30, 40, 310, 210));
+    raw->container()->setGeometry(before);
+}
+
+void TestShell::pipeWhileConnected()
+{
+    QCOMPARE(ask("get\tversion\n"), QByteArray("i1"));
+    QCOMPARE(ask("set\tSpiRaw.SPIChannel\ti3\n"), QByteArray("ok\n"));
+    QCOMPARE(ask("get\tSpiRaw.SPIChannel\n"), QByteArray("f3"));
+    // Out of the channel range, and not a number: refused, value unchanged.
+    QCOMPARE(ask("set\tSpiRaw.SPIChannel\ti16\r\nset\tSpiRaw.SPIChannel\tfthree\n"),
+             QByteArray("err\nerr\n"));
+    QCOMPARE(ask("get\tSpiRaw.SPIChannel\n"), QByteArray("f3"));
+    QCOMPARE(ask("set\tChipBound.FREQ1L999\tf2500\nget\tChipBound.FREQ1L999\n"),
+             QByteArray("ok\nf2500"));
+
+    // Good lines, a blank line, a wrong verb, a wrong field count and an
+    // unknown applet, each answered in order.
+    QCOMPARE(ask("get\tversion\n\n \t\nGET\tversion\nset\tSpiRaw.SPIChannel\nget\tNoSuch.X\n"
+                 "set\tSpiRaw.SPIChannel\ti4\n"),
+             QByteArray("i1err\nerr\nerr\nok\n"));
+    QVERIFY(logged(QStringLiteral("Error GET NoSuch.X")));
+    QCOMPARE(ask("get\tSpiRaw.SPIChannel\n"), QByteArray("f4"));
+}
+
+// A chip applet left suspended (bound to no position) refuses automation,
+// so nothing goes out on a channel that belongs to another position.
+void TestShell::inactiveChipAppletRefused()
+{
+    const int syncs = unbound->syncs;
+    const double freq = unbound->freq.value();
+    QCOMPARE(ask("set\tChipUnbound.FREQ1L999\tf5\nget\tChipUnbound.FREQ1L999\n"
+                 "run\tChipUnbound.ReadAll\n"),
+             QByteArray("err\nerr\nerr\n"));
+    QCOMPARE(unbound->syncs, syncs);
+    QCOMPARE(unbound->freq.value(), freq);
+    QVERIFY(logged(QStringLiteral("Error SET:ChipUnbound.FREQ1L999")));
+    QVERIFY(logged(QStringLiteral("Error RUN:ChipUnbound.ReadAll")));
+    QCOMPARE(ask("run\tChipBound.ReadAll\n"), QByteArray("i1"));
+}
+
+void TestShell::workspaceRoundTrip()
+{
+    QCOMPARE(app->workspaceCandidates(), QStringList{QStringLiteral("ChipBound")});
+
+    bound->reg.setUInt(0xA55A, true);
+    bound->freq.setValue(1234.5);
+    unbound->reg.setUInt(0x0102, true);
+    const QByteArray boundState = bound->saveState();
+    const QByteArray unboundState = unbound->saveState();
+    const QString file = work + QStringLiteral("/bench one.bench");
+    QVERIFY(app->writeWorkspace(file, {QStringLiteral("ChipUnbound"), QStringLiteral("ChipBound")}));
+
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    written.close();
+    QCOMPARE(text, "ChipBound\n{\n" + boundState + "\n}\nChipUnbound\n{\n" + unboundState + "\n}\n");
+
+    bound->reg.setUInt(0, true);
+    bound->freq.setValue(1);
+    unbound->reg.setUInt(0, true);
+    app->loadWorkspace(file);
+    QCOMPARE(bound->saveState(), boundState);
+    QCOMPARE(unbound->saveState(), unboundState);
+
+    // The same file with CR LF line ends.
+    QByteArray crlf = text;
+    crlf.replace("\n", "\r\n");
+    const QString dosFile = work + QStringLiteral("/dos.bench");
+    QFile dos(dosFile);
+    QVERIFY(dos.open(QIODevice::WriteOnly));
+    dos.write(crlf);
+    dos.close();
+    bound->reg.setUInt(0, true);
+    bound->freq.setValue(1);
+    app->loadWorkspace(dosFile);
+    QCOMPARE(bound->saveState(), boundState);
+
+    // The new files are listed in "&Config" after the next refresh.
+    QVERIFY(QMetaObject::invokeMethod(window, "slot_UpdateConfigBenchList"));
+    QStringList entries;
+    for (QAction *entry : window->workspaceEntries())
+        entries.append(entry->text());
+    QCOMPARE(entries, QStringList({"bench one", "dos", "lab"}));
+}
+
+void TestShell::disconnectFromButton()
+{
+    Applet *raw = MainApp::findApplet(QStringLiteral("SpiRaw"), MainApp::ByName);
+    raw->showWindow();
+    QFile::remove(app->stateFile());
+    QTest::mouseClick(window->connectButton(), Qt::LeftButton);
+
+    QVERIFY(!app->isConnected());
+    QCOMPARE(window->connectButton()->text(), QStringLiteral("Connect"));
+    QCOMPARE(window->connectionLed()->currentState(), 0);
+    QVERIFY(window->portBox()->isEnabled());
+    for (int i = 1; i < appletRegistry.count(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        QVERIFY2(!applet->isActive(), qPrintable(applet->objectName()));
+        QVERIFY(!applet->container()->isVisible());
+        QVERIFY(!applet->action()->isEnabled());
+    }
+    QVERIFY(logsApplet->isActive());
+    QVERIFY(logged(QStringLiteral("(Ctrl+1) SPI Raw has been suspended")));
+
+    // The state file was written while the link was still up: SpiRaw shown.
+    QFile state(app->stateFile());
+    QVERIFY(state.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = state.readAll().split('\n');
+    QCOMPARE(lines.size(), appletRegistry.count() + 2);
+    QCOMPARE(lines.first(), window->saveGeometry().toHex());
+    QVERIFY(lines.at(1).startsWith("Logs,"));
+    QVERIFY(lines.at(3).startsWith("SpiRaw,"));
+    QVERIFY(lines.at(3).endsWith(",1"));
+    QVERIFY(lines.at(4).endsWith(",0"));
+    QVERIFY(lines.last().isEmpty());
+    QVERIFY(!QFile::exists(app->optionsFile()));
+
+    // "Restore last" while disconnected: the warning, and nothing restored.
+    BoxCloser closer;
+    QTest::mouseClick(window->restoreButton(), Qt::LeftButton);
+    QCOMPARE(closer.texts, QStringList{QStringLiteral("Board is not connected")});
+    QVERIFY(!raw->container()->isVisible());
+}
+
+void TestShell::pipeOpenAndClose()
+{
+    QCOMPARE(ask("run\topen\ts" + board.devicePath().toLatin1() + "\n"), QByteArray("i1"));
+    QVERIFY(app->isConnected());
+    QVERIFY(MainApp::findApplet(QStringLiteral("SpiRaw"), MainApp::ByName)->isActive());
+    QCOMPARE(ask("get\tversion\nget\tSpiRaw.SPIChannel\n"), QByteArray("i1f4"));
+    QCOMPARE(ask("run\tclose\n"), QByteArray("i1"));
+    QVERIFY(!app->isConnected());
+    QCOMPARE(window->connectButton()->text(), QStringLiteral("Connect"));
+
+    QCOMPARE(ask("get\tSpiRaw.SPIChannel\n"), QByteArray("err\n"));
+    QVERIFY(logged(QStringLiteral("Error GET SpiRaw.SPIChannel")));
+    QCOMPARE(ask("set\tSpiRaw.SPIChannel\ti2\n"), QByteArray("err\n"));
+    QVERIFY(logged(QStringLiteral("Error SET:SpiRaw.SPIChannel")));
+
+    // "open" answers what really happened.
+    QCOMPARE(ask("run\topen\ts" + temp.filePath(QStringLiteral("no-such-tty")).toLatin1() + "\n"),
+             QByteArray("i0"));
+    QVERIFY(!app->isConnected());
+}
+
+// "mockup" from the port box: the link's notice box, then the red line.
+void TestShell::mockupFromPortBox()
+{
+    window->portBox()->setCurrentIndex(window->portBox()->findText(QStringLiteral("mockup")));
+    BoxCloser closer;
+    QTest::mouseClick(window->connectButton(), Qt::LeftButton);
+    QTRY_COMPARE(closer.texts,
+                 QStringList{QStringLiteral("Software is in Mock-up mode. \n Communication is simulated!")});
+    QVERIFY(app->isConnected());
+    QCOMPARE(window->statusText(),
+             QStringLiteral("<span style=\"background-color:#FF0000;\">!!! SIMULATION !!!</span>"));
+    QTest::mouseClick(window->connectButton(), Qt::LeftButton);
+    QVERIFY(!app->isConnected());
+}
+
+void TestShell::shutdownThroughPipe()
+{
+    QCOMPARE(ask("run\topen\ts" + board.devicePath().toLatin1() + "\n"), QByteArray("i1"));
+    QVERIFY(app->isConnected());
+    QFile::remove(app->stateFile());
+
+    QStringList order;
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        connect(appletRegistry.at(i), &QObject::destroyed, this,
+                [&order, name = appletRegistry.at(i)->objectName()] { order.append(name); });
+    }
+    connect(app->board(), &QObject::destroyed, this, [&order] { order.append(QStringLiteral("board")); });
+    bound = unbound = nullptr;
+
+    QCOMPARE(ask("run\tShutdown\n"), QByteArray("i1"));
+    QCOMPARE(order, QStringList({"Logs", "EEPROMConfig", "SpiRaw", "SpiRaw4B", "SpiEEPROM",
+                                 "DevicesDlg", "MainForm", "ChipBound", "ChipUnbound", "board"}));
+    QVERIFY(app->isShutDown());
+    QCOMPARE(app->appletCount(), 0);
+    QVERIFY(!app->board());
+    QVERIFY(!app->isConnected());
+    // The link was up: the state file was written on the way down.
+    QVERIFY(QFile::exists(app->stateFile()));
+
+    QSettings options(app->optionsFile(), QSettings::IniFormat);
+    QCOMPARE(options.value(QStringLiteral("python_path")).toString(), QStringLiteral("python3"));
+    QCOMPARE(options.value(QStringLiteral("updater_path")).toString(), QString());
+    QCOMPARE(options.value(QStringLiteral("ignore_version")).toString(), QStringLiteral("false"));
+    QCOMPARE(options.value(QStringLiteral("comm_timeout")).toInt(), 50);
+
+    // The program keeps answering without touching what is gone.
+    QCOMPARE(ask("get\tSpiRaw.SPIChannel\nget\tversion\nrun\tclose\nrun\topen\tsmockup\n"),
+             QByteArray("err\ni1i1i0"));
+    QTest::mouseClick(window->connectButton(), Qt::LeftButton);
+    QVERIFY(!window->connectButton()->isChecked());
+    QTest::mouseClick(window->rescanButton(), Qt::LeftButton);
+    QCOMPARE(window->portBox()->count(), 0);
+
+    // A second shut-down (the one after the event loop) does nothing.
+    QVERIFY(QFile::remove(app->optionsFile()));
+    app->shutdown();
+    QVERIFY(!QFile::exists(app->optionsFile()));
+    board.stop();
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
