@@ -207,36 +207,35 @@ bool SpiEEPROM::writeData(quint16 start, const QByteArray &hex, Report report)
     }
     if (bytes.isEmpty())
         return true;
-
-    QMutexLocker locker(&exchangeLock());
-    int channel = 0;
-    if (!currentChannel(&channel)) {
+    // The box (if any) comes after the lock is given back.
+    if (!writePages(start, bytes)) {
         reportWriteProblem(report);
         return false;
     }
+    return true;
+}
+
+bool SpiEEPROM::writePages(quint16 start, const QByteArray &bytes)
+{
+    QMutexLocker locker(&exchangeLock());
+    int channel = 0;
+    if (!currentChannel(&channel))
+        return false;
     // A 25xx part wraps a write inside its page: never cross a page boundary.
     for (qsizetype done = 0; done < bytes.size();) {
         const int at = start + int(done);
         const qsizetype chunk = qMin<qsizetype>(PageSize - at % PageSize, bytes.size() - done);
         if (!waitForStatus(WriteInProgress, false) || !instruction(SetWriteEnable, 0, 0)
-            || !waitForStatus(WriteEnabled, true)) {
-            reportWriteProblem(report);
+            || !waitForStatus(WriteEnabled, true))
             return false;
-        }
         const QByteArray frame = char(WriteData) + addressBytes(quint16(at)) + bytes.mid(done, chunk);
         qCDebug(lcEeprom).noquote() << "Written data to EEPROM " + SpiFrame::encode(frame);
-        if (!carriage().send(channel, frame)) {
-            reportWriteProblem(report);
+        if (!carriage().send(channel, frame))
             return false;
-        }
         done += chunk;
     }
-    // The blockData are in only when the last write cycle has ended.
-    if (!waitForStatus(WriteInProgress, false)) {
-        reportWriteProblem(report);
-        return false;
-    }
-    return true;
+    // The data are in only when the last write cycle has ended.
+    return waitForStatus(WriteInProgress, false);
 }
 
 bool SpiEEPROM::writeBytes(int channel, quint16 start, const QByteArray &bytes)

@@ -107,6 +107,7 @@ private:
     bool setFrequency();
     bool readCurrent(quint16 address, int count, QByteArray *bytes);
     bool waitForStatus(quint8 bit, bool set);
+    bool writePages(quint16 address, const QByteArray &bytes);
     Block readBlock(quint16 address, int requiredLength, QByteArray *blockData);
     bool readParamBlock(const DeviceConfig &config, const char *firstLine, const char *family,
                         QByteArray *blockData);
