@@ -42,8 +42,6 @@ SpiEEPROM::SpiEEPROM(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(tr("External SPI EEPROM"));
-    fixedWidth = true;
-    fixedHeight = true;
     setChannelVariable(&eepromChannel);
 }
 
@@ -339,58 +337,51 @@ bool SpiEEPROM::readParamBlock(const DeviceConfig &config, const char *firstLine
     return false;
 }
 
-void SpiEEPROM::readDeviceParamsBuck(DeviceConfig config)
+template <class Record, class Layout>
+void SpiEEPROM::readParams(const DeviceConfig &config, const char *firstLine, const char *family, Layout layout,
+                           Record *record)
 {
     QByteArray blockData;
-    buckParams.valid = readParamBlock(config, "Read device params from EEPROM", "buck", &blockData);
-    if (buckParams.valid)
-        DeviceParams::decode(DeviceParams::BuckLayout::L552, blockData, &buckParams);
+    record->valid = readParamBlock(config, firstLine, family, &blockData);
+    if (record->valid)
+        DeviceParams::decode(layout, blockData, record);
+}
+
+void SpiEEPROM::readDeviceParamsBuck(DeviceConfig config)
+{
+    readParams(config, "Read device params from EEPROM", "buck", DeviceParams::BuckLayout::L552, &buckParams);
 }
 
 void SpiEEPROM::readDeviceParamsBuck573(DeviceConfig config)
 {
-    QByteArray blockData;
-    buckParams.valid = readParamBlock(config, "Read device params from EEPROM", "buck", &blockData);
-    if (buckParams.valid)
-        DeviceParams::decode(DeviceParams::BuckLayout::L573, blockData, &buckParams);
+    readParams(config, "Read device params from EEPROM", "buck", DeviceParams::BuckLayout::L573, &buckParams);
 }
 
 void SpiEEPROM::readDeviceParamsBuck568(DeviceConfig config)
 {
-    QByteArray blockData;
-    buckParams.valid = readParamBlock(config, "Read device params from EEPROM - 568/574", "buck", &blockData);
-    if (buckParams.valid)
-        DeviceParams::decode(DeviceParams::BuckLayout::L568, blockData, &buckParams);
+    readParams(config, "Read device params from EEPROM - 568/574", "buck", DeviceParams::BuckLayout::L568,
+               &buckParams);
 }
 
 void SpiEEPROM::readDeviceParamsBoost(DeviceConfig config)
 {
-    QByteArray blockData;
-    boostParams.valid = readParamBlock(config, "Read device params from EEPROM", "boost", &blockData);
-    if (boostParams.valid)
-        DeviceParams::decode(DeviceParams::BoostLayout::L517, blockData, &boostParams);
+    readParams(config, "Read device params from EEPROM", "boost", DeviceParams::BoostLayout::L517, &boostParams);
 }
 
 void SpiEEPROM::readDeviceParamsBoost561(DeviceConfig config)
 {
-    QByteArray blockData;
-    boostParams.valid = readParamBlock(config, "Read device params from Boost 561 EEPROM", "boost", &blockData);
-    if (boostParams.valid)
-        DeviceParams::decode(DeviceParams::BoostLayout::L561, blockData, &boostParams);
+    readParams(config, "Read device params from Boost 561 EEPROM", "boost", DeviceParams::BoostLayout::L561,
+               &boostParams);
 }
 
 void SpiEEPROM::readDeviceParamsBuckBoost(DeviceConfig config)
 {
-    QByteArray blockData;
-    buckBoostParams.valid = readParamBlock(config, "Read device params from EEPROM", "boost", &blockData);
-    if (buckBoostParams.valid)
-        DeviceParams::decode(DeviceParams::BuckBoostLayout::L537, blockData, &buckBoostParams);
+    readParams(config, "Read device params from EEPROM", "boost", DeviceParams::BuckBoostLayout::L537,
+               &buckBoostParams);
 }
 
 void SpiEEPROM::readDeviceParamsBuckBoost589(DeviceConfig config)
 {
-    QByteArray blockData;
-    buckBoostParams.valid = readParamBlock(config, "Read device params from EEPROM - 589", "boost", &blockData);
-    if (buckBoostParams.valid)
-        DeviceParams::decode(DeviceParams::BuckBoostLayout::L589, blockData, &buckBoostParams);
+    readParams(config, "Read device params from EEPROM - 589", "boost", DeviceParams::BuckBoostLayout::L589,
+               &buckBoostParams);
 }

@@ -111,6 +111,9 @@ private:
     Block readBlock(quint16 address, int requiredLength, QByteArray *blockData);
     bool readParamBlock(const DeviceConfig &config, const char *firstLine, const char *family,
                         QByteArray *blockData);
+    template <class Record, class Layout>
+    void readParams(const DeviceConfig &config, const char *firstLine, const char *family, Layout layout,
+                    Record *record);
     void reportWriteProblem(Report report);
 
     Variable eepromFreq { 0.3, QStringLiteral("EEPROMFreq"), QStringLiteral("SPI EEPROM Clk. Freq."), 0.25, 10 };

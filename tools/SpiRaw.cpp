@@ -11,8 +11,6 @@ SpiRaw::SpiRaw(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(tr("SPI Raw"));
-    fixedWidth = true;
-    fixedHeight = true;
     setChannelVariable(&spiChannel);
 }
 

@@ -14,8 +14,6 @@ SpiRaw4B::SpiRaw4B(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(tr("SPI Raw 4B"));
-    fixedWidth = true;
-    fixedHeight = true;
     setChannelVariable(&spiChannel);
     crcTypeShown = ui->cb_CRCtype->currentText();
     connect(ui->cb_CRCtype, &QComboBox::currentTextChanged, this, [this](const QString &text) {

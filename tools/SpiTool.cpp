@@ -11,6 +11,9 @@
 SpiTool::SpiTool(QWidget *parent)
     : Applet(parent)
 {
+    // The tools keep their size in their sub-windows.
+    fixedWidth = true;
+    fixedHeight = true;
 }
 
 SpiTool::~SpiTool() = default;

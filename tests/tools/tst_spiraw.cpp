@@ -7,6 +7,7 @@
 #include "tools/Crc4.h"
 #include "tools/SpiRaw.h"
 #include "tools/SpiRaw4B.h"
+#include "tools/SpiEEPROM.h"
 #include "ui_SpiRaw.h"
 #include "ui_SpiRaw4B.h"
 
@@ -49,6 +50,24 @@ private slots:
         raw.reset();
         raw4.reset();
         bench.reset();
+    }
+
+    // Names for automation, titles, and sub-windows of a fixed size.
+    void toolWindows()
+    {
+        SpiEEPROM eeprom;
+        const QList<QPair<Applet *, QString>> tools = { { raw.get(), QStringLiteral("SPI Raw") },
+                                                        { raw4.get(), QStringLiteral("SPI Raw 4B") },
+                                                        { &eeprom, QStringLiteral("External SPI EEPROM") } };
+        const QStringList names = { QStringLiteral("SpiRaw"), QStringLiteral("SpiRaw4B"), QStringLiteral("SpiEEPROM") };
+        for (int i = 0; i < tools.size(); ++i) {
+            Applet *tool = tools.at(i).first;
+            QCOMPARE(tool->objectName(), names.at(i));
+            QCOMPARE(tool->windowTitle(), tools.at(i).second);
+            std::unique_ptr<QWidget> window(tool->createContainer(Applet::SubWindow, nullptr));
+            QCOMPARE(window->minimumSize(), window->maximumSize());
+            tool->setParent(nullptr); // the test keeps the tool
+        }
     }
 
     void wordTransfer_data()
