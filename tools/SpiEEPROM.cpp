@@ -243,6 +243,23 @@ bool SpiEEPROM::writeBytes(int channel, quint16 start, const QByteArray &bytes)
     return writeData(start, bytes.toHex());
 }
 
+bool SpiEEPROM::writeBlock(quint16 start, const QByteArray &bytes, Report report)
+{
+    QByteArray block;
+    QByteArray complements;
+    if (!EepromBlock::placementValid(start, int(bytes.size()))
+        || !EepromBlock::encode(bytes, &block, &complements)) {
+        qCWarning(lcEeprom) << "EEPROM block refused at" << start << "length" << bytes.size();
+        reportWriteProblem(report);
+        return false;
+    }
+    QMutexLocker locker(&exchangeLock());
+    // A failed data write leaves the complements alone: the old block stays
+    // invalid rather than half new.
+    return writeData(start, block.toHex(), report)
+           && writeData(quint16(start + EepromBlock::ComplementOffset), complements.toHex(), report);
+}
+
 void SpiEEPROM::reportWriteProblem(Report report)
 {
     const QString text = tr("Problem with SPI communication");

@@ -73,6 +73,12 @@ public:
     // stayed busy. Empty text writes nothing and succeeds.
     bool writeData(quint16 address, const QByteArray &hex, Report report = Report::Log);
 
+    // Writes a complemented block: the length byte and the data at the
+    // address, then their complements 480 bytes further on, only after the
+    // first write worked. Refused (reported) when the block would overlap the
+    // descriptor or the complement area, unless it is the descriptor itself.
+    bool writeBlock(quint16 address, const QByteArray &bytes, Report report = Report::Log);
+
     // The descriptor (complemented block of 15 bytes at address 0).
     DeviceConfig readDeviceConfig();
 

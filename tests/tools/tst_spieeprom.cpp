@@ -374,6 +374,40 @@ private slots:
         QVERIFY(!tool->writeBytes(16, 300, QByteArray::fromHex("a1")));
     }
 
+    void blockWrites()
+    {
+        // The descriptor and a parameter block as the readers expect them.
+        QVERIFY(tool->writeBlock(0, descriptorBytes()));
+        QVERIFY(tool->writeBlock(192, QByteArray::fromHex("2c01070a00")));
+        QCOMPARE(eeprom->memory(0, 16), char(15) + descriptorBytes());
+        QCOMPARE(quint8(eeprom->memory(480, 1).at(0)), quint8(240));
+        const DeviceConfig config = tool->readDeviceConfig();
+        QVERIFY(config.valid);
+        tool->readDeviceParamsBuck(config);
+        QVERIFY(tool->buckParams.valid);
+        QCOMPARE(tool->buckParams.inductor1, quint16(300));
+
+        // A block that would overwrite the descriptor or the complement area
+        // is refused before anything is sent.
+        bench->sim->clearReceived();
+        AppletLogRecorder log(tool.get());
+        QVERIFY(!tool->writeBlock(8, QByteArray(4, '\x01')));
+        QVERIFY(!tool->writeBlock(470, QByteArray(20, '\x01')));
+        QVERIFY(!tool->writeBlock(192, QByteArray()));
+        QVERIFY(lines().isEmpty());
+        QCOMPARE(log.count(QStringLiteral("Problem with SPI communication"), -1), 3);
+
+        // A failed data write: the complements are not written.
+        eeprom->clearFrames();
+        eeprom->setIgnoreWriteEnable(true);
+        QVERIFY(!tool->writeBlock(192, QByteArray::fromHex("01")));
+        QCOMPARE(writeFrames().size(), 0);
+        int reads = 0;
+        for (const QByteArray &frame : eeprom->frames())
+            reads += quint8(frame.at(0)) == SpiEEPROM::ReadStatus;
+        QCOMPARE(reads, 11); // one block's polls, none for the complements
+    }
+
     void descriptor()
     {
         loadBlock(*eeprom, 0, descriptorBytes());
