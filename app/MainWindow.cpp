@@ -76,6 +76,8 @@ void MainWindow::setup()
 {
     setWindowTitle(titleText(QStringLiteral(__DATE__), QStringLiteral(__TIME__)));
     setWindowIcon(QIcon(QStringLiteral(":/icon/cvlogo.ico")));
+    // Room for a few applet windows until "Restore last" brings the user's.
+    resize(1200, 800);
 
     m_mdiArea = new MdiArea(this);
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 
 #include "app/MainApp.h"
 
@@ -8,6 +9,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     // The main window's close ends the event loop itself.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window without an icon of its own shows the program's.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/cvlogo.ico")));
 
     QFile styleSheet(QStringLiteral(":/stylesheet/stylesheet"));
     if (styleSheet.open(QIODevice::ReadOnly)) {

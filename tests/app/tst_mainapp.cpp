@@ -57,6 +57,8 @@ private slots:
     void runPythonMissingInterpreter();
     void updaterStartsWithArgumentList();
     void datasheetOpensThroughDesktop();
+    void resources_data();
+    void resources();
 
 private:
     QString writeScript(const QString &name, const QByteArray &text, bool executable = false);
@@ -481,6 +483,30 @@ void TestMainApp::datasheetOpensThroughDesktop()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(pdf)});
     QCOMPARE(app->option(QStringLiteral("spec_path")).toString(), pdf);
+}
+
+void TestMainApp::resources_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("icon") << ":/icon/cvlogo.ico";
+    QTest::newRow("rescan") << ":/buttons/refresh";
+    QTest::newRow("datasheet") << ":/buttons/word";
+    QTest::newRow("project data") << ":/buttons/load_config";
+    QTest::newRow("save config") << ":/buttons/export";
+    QTest::newRow("load config") << ":/buttons/import";
+    QTest::newRow("led") << ":/leds/img_led_green";
+}
+
+// The main window's images are compiled in and readable.
+void TestMainApp::resources()
+{
+    QFile styleSheet(QStringLiteral(":/stylesheet/stylesheet"));
+    QVERIFY(styleSheet.open(QIODevice::ReadOnly));
+    QVERIFY(styleSheet.readAll().contains("QStatusBar"));
+    QFETCH(QString, path);
+    const QImage image(path);
+    QVERIFY2(!image.isNull(), qPrintable(path));
+    QVERIFY(image.width() >= 16);
 }
 
 QTEST_MAIN(TestMainApp)

@@ -1,0 +1,76 @@
+#!/bin/sh
+# Run by hand (not by CTest): starts the real program under Xvfb, reports the
+# time from process start until the main window is up and the pipe answers,
+# and takes screenshots: the main window at start, a second instance finding
+# the pipe in use, the mock-up connection notice and the connected window
+# (needs Xvfb, imagemagick's import and xdotool).
+#   tests/app/run_under_xvfb.sh [path/to/Lumatrix] [output-directory]
+set -e
+BIN=$(readlink -f "${1:-build-shell/app/Lumatrix}")
+OUT=$(readlink -f "${2:-/tmp/lumatrix-shots}")
+DISPLAY_NUM=:91
+mkdir -p "$OUT"
+WORK=$(mktemp -d)
+export TMPDIR="$WORK" LUMATRIX_FILE_DIR="$WORK" DISPLAY=$DISPLAY_NUM
+Xvfb $DISPLAY_NUM -screen 0 1400x900x24 >/dev/null 2>&1 &
+XPID=$!
+trap 'kill $XPID 2>/dev/null; rm -rf "$WORK"' EXIT
+sleep 1
+cd "$WORK"
+
+# Sends one batch to the pipe; prints the reply.
+ask() {
+    python3 - "$WORK/Lumatrix" "$1" <<'PY'
+import socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.connect(sys.argv[1])
+s.sendall(sys.argv[2].encode().decode('unicode_escape').encode('latin-1'))
+reply = b''
+while True:
+    part = s.recv(4096)
+    if not part:
+        break
+    reply += part
+print(repr(reply.decode('latin-1')))
+PY
+}
+
+START=$(date +%s%N)
+"$BIN" >"$WORK/first.log" 2>&1 &
+PID=$!
+python3 - "$WORK/Lumatrix" "$START" <<'PY'
+import socket, sys, time
+path, start = sys.argv[1], int(sys.argv[2])
+while True:
+    try:
+        s = socket.socket(socket.AF_UNIX)
+        s.connect(path)
+        s.sendall(b'get\tversion\n')
+        if s.recv(16) == b'i1':
+            break
+    except OSError:
+        time.sleep(0.002)
+print('start to main window shown and pipe answering: %.0f ms' % ((time.time_ns() - start) / 1e6))
+PY
+sleep 1
+import -window root "$OUT/main-window.png"
+
+# A second program on the same pipe name.
+"$BIN" >"$WORK/second.log" 2>&1 &
+SECOND=$!
+sleep 2
+import -window root "$OUT/second-instance.png"
+kill $SECOND 2>/dev/null || true
+
+# The mock-up connection: the link's notice box over the main window.
+( ask 'run\topen\tsmockup\n' >"$WORK/open.reply" ) &
+sleep 1.5
+import -window root "$OUT/mockup-notice.png"
+# OK on the notice: connected, the board page opens.
+xdotool key Return
+sleep 1
+import -window root "$OUT/connected.png"
+cat "$WORK/open.reply"
+kill $PID
+wait $PID 2>/dev/null || true
+echo "screenshots in $OUT"
