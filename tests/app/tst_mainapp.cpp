@@ -5,6 +5,7 @@
 #include "app/MdiArea.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "board/Bootloader.h"
 #include "controls/HtmlListBox.h"
 
 #include <QDesktopServices>
@@ -57,6 +58,7 @@ private slots:
     void runPythonMissingInterpreter();
     void updaterStartsWithArgumentList();
     void datasheetOpensThroughDesktop();
+    void firmwareWindowMadeOnce();
     void resources_data();
     void resources();
 
@@ -483,6 +485,21 @@ void TestMainApp::datasheetOpensThroughDesktop()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(pdf)});
     QCOMPARE(app->option(QStringLiteral("spec_path")).toString(), pdf);
+}
+
+void TestMainApp::firmwareWindowMadeOnce()
+{
+    MainApp *app = MainApp::instance();
+    QVERIFY(!app->bootloader());
+    app->updateFirmware();
+    QWidget *first = static_cast<QWidget *>(app->bootloader());
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    first->hide();
+    app->updateFirmware();
+    QCOMPARE(static_cast<QWidget *>(app->bootloader()), first);
+    QVERIFY(first->isVisible());
+    first->hide();
 }
 
 void TestMainApp::resources_data()

@@ -139,6 +139,7 @@ private slots:
     void restoreLast();
     void pipeWhileConnected();
     void inactiveChipAppletRefused();
+    void logBoxShowsTraffic();
     void workspaceRoundTrip();
     void disconnectFromButton();
     void pipeOpenAndClose();
@@ -393,6 +394,24 @@ void TestShell::inactiveChipAppletRefused()
     QVERIFY(logged(QStringLiteral("Error SET:ChipUnbound.FREQ1L999")));
     QVERIFY(logged(QStringLiteral("Error RUN:ChipUnbound.ReadAll")));
     QCOMPARE(ask("run\tChipBound.ReadAll\n"), QByteArray("i1"));
+}
+
+// The "Log" box shows the log and logs the pipe's traffic, tabs as blanks.
+void TestShell::logBoxShowsTraffic()
+{
+    QVERIFY(!logsApplet->container()->isVisible());
+    QTest::mouseClick(window->logBox(), Qt::LeftButton);
+    QVERIFY(window->logBox()->isChecked());
+    QVERIFY(app->logComm());
+    QVERIFY(logsApplet->container()->isVisible());
+    QCOMPARE(ask("get\tChipBound.FREQ1L999\n"), QByteArray("f2500"));
+    QVERIFY(logged(QStringLiteral("get ChipBound.FREQ1L999")));
+    QTest::mouseClick(window->logBox(), Qt::LeftButton);
+    QVERIFY(!app->logComm());
+    QVERIFY(!logsApplet->container()->isVisible());
+    const int rows = logLines().size();
+    QCOMPARE(ask("get\tversion\n"), QByteArray("i1"));
+    QCOMPARE(logLines().size(), rows);
 }
 
 void TestShell::workspaceRoundTrip()
