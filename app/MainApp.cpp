@@ -123,9 +123,10 @@ bool MainApp::init()
 
     const bool result = setupApplets();
 
-    connect(this, &MainApp::signal_log, logsApplet.data(), &Logs::slot_addLog);
-    if (logsApplet)
+    if (logsApplet) {
+        connect(this, &MainApp::signal_log, logsApplet.data(), &Logs::slot_addLog);
         connect(m_localServer, &LocalServer::signal_log, logsApplet.data(), &Logs::slot_addText);
+    }
 
     m_linkHost = new GuiLinkHost;
     m_board = new ControlBoard(m_linkHost);
@@ -669,9 +670,10 @@ bool MainApp::set(const QString &name, QVariant &value)
 {
     QString appletName;
     QString item;
-    if (!splitName(name, &appletName, &item))
-        return true;
-    Applet *applet = automationApplet(appletName);
+    Applet *applet = nullptr;
+    // No global name takes a value: a set of one is refused, not ignored.
+    if (splitName(name, &appletName, &item))
+        applet = automationApplet(appletName);
     qCDebug(lcApp).noquote() << "applet" << (applet ? applet->objectName() : QStringLiteral("none"));
     qCDebug(lcApp).noquote() << "property" << ('"' + item + '"');
     qCDebug(lcApp) << "value" << value;
