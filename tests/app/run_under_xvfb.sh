@@ -71,6 +71,33 @@ xdotool key Return
 sleep 1
 import -window root "$OUT/connected.png"
 cat "$WORK/open.reply"
+
+# Pipe throughput against the connected program: 1,000 gets of a tool
+# applet's variable in one connection, then 1,000 connections of one get.
+python3 - "$WORK/Lumatrix" <<'PY'
+import socket, sys, time
+path = sys.argv[1]
+def exchange(batch):
+    s = socket.socket(socket.AF_UNIX)
+    s.connect(path)
+    s.sendall(batch)
+    reply = b''
+    while True:
+        part = s.recv(65536)
+        if not part:
+            return reply
+        reply += part
+line = b'get\tSpiRaw.SPIChannel\n'
+t = time.perf_counter()
+reply = exchange(line * 1000)
+one = time.perf_counter() - t
+print('1000 gets in one connection: %.0f requests/s (%d bytes of replies)' % (1000 / one, len(reply)))
+t = time.perf_counter()
+for _ in range(1000):
+    assert exchange(line).startswith(b'f')
+many = time.perf_counter() - t
+print('1000 connections of one get: %.0f requests/s' % (1000 / many))
+PY
 kill $PID
 wait $PID 2>/dev/null || true
 echo "screenshots in $OUT"

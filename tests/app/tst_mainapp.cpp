@@ -9,6 +9,8 @@
 #include "controls/HtmlListBox.h"
 
 #include <QDesktopServices>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -57,6 +59,7 @@ private slots:
     void runPythonKillsHangingScript();
     void runPythonMissingInterpreter();
     void updaterStartsWithArgumentList();
+    void updaterQuestions();
     void datasheetOpensThroughDesktop();
     void firmwareWindowMadeOnce();
     void resources_data();
@@ -473,6 +476,43 @@ void TestMainApp::updaterStartsWithArgumentList()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromLocal8Bit(file.readAll()),
              QStringLiteral("Lumatrix\n") + QFileInfo(blanks).canonicalFilePath() + QLatin1Char('\n'));
+}
+
+// "Updater Software" while the option names no file: the path question,
+// cancelled ends in the warning; answered with a file starts it.
+void TestMainApp::updaterQuestions()
+{
+    MainApp *app = MainApp::instance();
+    QStringList seen;
+    QString answer;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *input = qobject_cast<QInputDialog *>(modal)) {
+            seen.append(input->labelText());
+            if (answer.isEmpty()) {
+                input->reject();
+            } else {
+                input->setTextValue(answer);
+                input->accept();
+            }
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seen.append(box->text());
+            box->done(QMessageBox::Ok);
+        }
+    });
+    answerer.start(20);
+
+    app->setOption(QStringLiteral("updater_path"), dir.filePath(QStringLiteral("gone")));
+    app->startUpdater();
+    QCOMPARE(seen, QStringList({"Enter updater path:", "Error starting updater. \n Updater is not installed!"}));
+    QCOMPARE(app->option(QStringLiteral("updater_path")).toString(), dir.filePath(QStringLiteral("gone")));
+
+    seen.clear();
+    answer = writeScript(QStringLiteral("quiet-updater.sh"), "#!/bin/sh\nexit 0\n", true);
+    app->startUpdater();
+    QCOMPARE(seen, QStringList{QStringLiteral("Enter updater path:")});
+    QCOMPARE(app->option(QStringLiteral("updater_path")).toString(), answer);
 }
 
 void TestMainApp::datasheetOpensThroughDesktop()
