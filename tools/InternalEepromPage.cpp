@@ -108,12 +108,13 @@ bool InternalEepromPage::build(int deviceCode, int release, CustomControls::Regi
     InternalEepromMap map;
     QString name;
     m_error.clear();
-    if (!internal_eeprom::loadMap(deviceCode, release, map, name, &m_error)) {
+    const bool loaded = internal_eeprom::loadMap(deviceCode, release, map, name, &m_error);
+    m_fileName = name;
+    if (!loaded) {
         if (!m_error.isEmpty())
             emit signal_log(-1, m_error);
         return false;
     }
-    m_fileName = name;
     build(map, box, page);
     return true;
 }

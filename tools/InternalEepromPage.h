@@ -52,6 +52,7 @@ public:
     void build(const InternalEepromMap &map, CustomControls::RegisterBox *box, QWidget *page);
 
     QList<Register *> registers() const { return m_registers; }
+    // The chosen map file (also when it was refused), without its directory.
     QString fileName() const { return m_fileName; }
     QString errorText() const { return m_error; }
     QString readList() const { return m_readList; }

@@ -242,9 +242,20 @@ bool internal_eeprom::readCsv(const QString &path, InternalEepromMap &map, QStri
     return true;
 }
 
+namespace {
+
+// Rows present in all five lists (a map built by hand may be uneven).
+int completeRows(const InternalEepromMap &map)
+{
+    return std::min({ map.rowCount(), int(map.msb.size()), int(map.lsb.size()),
+                      int(map.name.size()), int(map.writeAccess.size()) });
+}
+
+} // namespace
+
 bool internal_eeprom::createRegisters(QStringList &descriptions, InternalEepromMap map)
 {
-    const int rows = map.rowCount();
+    const int rows = completeRows(map);
     int first = 0;
     while (first < rows) {
         int last = first;
@@ -258,8 +269,7 @@ bool internal_eeprom::createRegisters(QStringList &descriptions, InternalEepromM
 
 QString internal_eeprom::registerDescription(int first, int last, const InternalEepromMap &map)
 {
-    const int rows = std::min({ map.rowCount(), int(map.msb.size()), int(map.lsb.size()),
-                            int(map.name.size()), int(map.writeAccess.size()) });
+    const int rows = completeRows(map);
     if (first < 0 || first >= rows)
         return QStringLiteral("\n@register @adr=;");
     const int address = map.address.at(first);

@@ -339,6 +339,19 @@ private slots:
         QVERIFY(internal_eeprom::createRegisters(none, InternalEepromMap()));
         QVERIFY(none.isEmpty());
     }
+
+    // Uneven lists (a map filled by hand) give descriptions of the whole rows only.
+    void unevenMapDoesNotCrash()
+    {
+        InternalEepromMap map = mapOf(8, { { 1, 3, 0, "a", "X" }, { 2, 3, 0, "b", "X" } });
+        map.name.removeLast();
+        map.address << 3;
+        QStringList descriptions;
+        QVERIFY(internal_eeprom::createRegisters(descriptions, map));
+        QCOMPARE(descriptions.size(), 1);
+        QVERIFY(descriptions.first().startsWith(QStringLiteral("\n@register @adr=01;")));
+        QCOMPARE(internal_eeprom::registerDescription(5, 9, map), QStringLiteral("\n@register @adr=;"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstInternalEepromMap)

@@ -339,6 +339,7 @@ private slots:
         QVERIFY(applet.eeprom.registers().isEmpty());
         QVERIFY(applet.box->groupBoxes().isEmpty());
         QVERIFY(buttonsOf(applet.page).isEmpty());
+        QCOMPARE(applet.eeprom.fileName(), QStringLiteral("map_KXL40561_v1.0_e2p.csv"));
         QVERIFY(applet.eeprom.errorText().startsWith(
             QStringLiteral("eeprom/map_KXL40561_v1.0_e2p.csv, line 3: ")));
         QCOMPARE(log.count(), 1);
