@@ -315,11 +315,10 @@ private slots:
         QFETCH(int, statusReads);
         QFETCH(int, writes);
         if (fault == QLatin1String("busy")) {
+            // A write cycle that never ends.
             eeprom->setBusyReads(-1);
-            eeprom->load(0, QByteArray()); // no cycle yet: start one
-            QVERIFY(tool->set(QStringLiteral("Address"), 0));
             QVariant none;
-            tool->run(QStringLiteral("writeByte"), none);
+            QVERIFY(tool->run(QStringLiteral("writeByte"), none).toBool());
             eeprom->clearFrames();
         } else if (fault == QLatin1String("latch")) {
             eeprom->setIgnoreWriteEnable(true);
