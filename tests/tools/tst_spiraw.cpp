@@ -300,6 +300,30 @@ private slots:
         QVERIFY(!raw4->transferFrame(16, read, &reply));
     }
 
+    // A frame from a worker: the verdict box and the reply edit change in
+    // the GUI thread, once it gets to its events.
+    void frameFromWorker()
+    {
+        QList<QThread *> widgetThreads;
+        const auto record = [&widgetThreads] { widgetThreads.append(QThread::currentThread()); };
+        connect(raw4->ui->cb_CRCvalid, &QCheckBox::toggled, this, record, Qt::DirectConnection);
+        connect(raw4->ui->leSpiOut4B_24_4, &QLineEdit::textChanged, this, record, Qt::DirectConnection);
+        frameChip->setReg(2, 0xABCDE);
+        quint32 reply = 0;
+        bool ok = false;
+        QThread *worker = QThread::create([&] { ok = raw4->transferFrame(3, withRequestCrc(0x04000000u), &reply); });
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        delete worker;
+        QVERIFY(ok);
+        QCOMPARE((reply >> 4) & 0x1FFFFF, 0xABCDEu);
+        QVERIFY(widgetThreads.isEmpty());
+        QTRY_VERIFY(raw4->ui->cb_CRCvalid->isChecked());
+        QTRY_COMPARE(raw4->ui->leSpiOut4B_24_4->value(), double(0xABCDE));
+        for (QThread *thread : std::as_const(widgetThreads))
+            QCOMPARE(thread, qApp->thread());
+    }
+
     // Transfers from a worker and from the GUI thread never interleave on
     // the link, each gets its own reply, and the form is refreshed in the GUI
     // thread only.
