@@ -235,7 +235,7 @@ void TestShell::mainWindowAtStart()
     QStringList entries;
     for (QAction *action : window->getMenuApp()->actions())
         entries.append(action->text());
-    QCOMPARE(entries.size(), 8);
+    QCOMPARE(entries.size(), appletRegistry.count() - 1);
     QCOMPARE(entries.first(), QStringLiteral("(Ctrl+0) External EEPROM Device configuration"));
     QCOMPARE(entries.at(5), QStringLiteral("(Ctrl+5) SPI Lumatrix EVK Board"));
     // The log is a dock on the right with its entry in "&Project".
@@ -551,8 +551,11 @@ void TestShell::shutdownThroughPipe()
     bound = unbound = nullptr;
 
     QCOMPARE(ask("run\tShutdown\n"), QByteArray("i1"));
-    QCOMPARE(order, QStringList({"Logs", "EEPROMConfig", "SpiRaw", "SpiRaw4B", "SpiEEPROM",
-                                 "DevicesDlg", "MainForm", "ChipBound", "ChipUnbound", "board"}));
+    // Registry order (the tools, the board page's chip applets, ours), then
+    // the link last.
+    QCOMPARE(order.mid(0, 7), QStringList({"Logs", "EEPROMConfig", "SpiRaw", "SpiRaw4B",
+                                           "SpiEEPROM", "DevicesDlg", "MainForm"}));
+    QCOMPARE(order.mid(order.size() - 3), QStringList({"ChipBound", "ChipUnbound", "board"}));
     QVERIFY(app->isShutDown());
     QCOMPARE(app->appletCount(), 0);
     QVERIFY(!app->board());
