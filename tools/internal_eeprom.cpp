@@ -419,9 +419,12 @@ void internal_eeprom::setupGroupBox(QGroupBox *box)
                       .arg(address)
                       .arg(adr.toUpper(), box->property("name").toString().toUpper()));
     auto *grid = qobject_cast<QGridLayout *>(box->layout());
-    box->setMinimumHeight(20 * (grid ? grid->rowCount() : 0) + 30);
     if (box->layout())
         box->layout()->setContentsMargins(0, 15, 5, 5);
+    // 20 pixels a row and 30 more, but never less than the rows need (a
+    // style with taller edits would clip them).
+    box->setMinimumHeight(qMax(20 * (grid ? grid->rowCount() : 0) + 30,
+                               box->minimumSizeHint().height()));
 }
 
 unsigned internal_eeprom::crc16Step(unsigned value, unsigned crc, int count)

@@ -63,7 +63,8 @@ public:
     // Puts the toolbar in row 0 of the page's grid (made when it has none).
     static void setupLayout(QWidget *page, const QString &readList, const QString &writeList);
     // Flat box titled "::: ADDR <dec> [0x<HEX>] - <NAME> :::" from its
-    // properties "adr" and "name", sized to its grid.
+    // properties "adr" and "name"; at least 20 pixels a row and 30 more, and
+    // never less than its rows need.
     static void setupGroupBox(QGroupBox *box);
 
     // True when a write-access text names the customer ("Customer", any case).

@@ -165,7 +165,10 @@ private slots:
         for (QGroupBox *group : boxes) {
             QVERIFY(group->isFlat());
             auto *grid = qobject_cast<QGridLayout *>(group->layout());
-            QCOMPARE(group->minimumHeight(), 20 * grid->rowCount() + 30);
+            // 20 a row and 30 more, unless the rows need more (no clipped edits).
+            QCOMPARE(group->minimumHeight(),
+                     qMax(20 * grid->rowCount() + 30, group->minimumSizeHint().height()));
+            QVERIFY(group->minimumHeight() >= grid->minimumSize().height());
             QCOMPARE(grid->contentsMargins(), QMargins(0, 15, 5, 5));
         }
 
