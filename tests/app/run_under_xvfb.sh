@@ -6,6 +6,9 @@
 # (needs Xvfb, imagemagick's import and xdotool).
 #   tests/app/run_under_xvfb.sh [path/to/Lumatrix] [output-directory]
 set -e
+# The interpreter itself: a launcher script in front of it would add its own
+# start time to the measurement.
+PYTHON=$(command -v /usr/bin/python3 || command -v python3)
 BIN=$(readlink -f "${1:-build-shell/app/Lumatrix}")
 OUT=$(readlink -f "${2:-/tmp/lumatrix-shots}")
 DISPLAY_NUM=:91
@@ -20,7 +23,7 @@ cd "$WORK"
 
 # Sends one batch to the pipe; prints the reply.
 ask() {
-    python3 - "$WORK/Lumatrix" "$1" <<'PY'
+    ${PYTHON:-python3} - "$WORK/Lumatrix" "$1" <<'PY'
 import socket, sys
 s = socket.socket(socket.AF_UNIX)
 s.connect(sys.argv[1])
@@ -38,7 +41,7 @@ PY
 START=$(date +%s%N)
 "$BIN" >"$WORK/first.log" 2>&1 &
 PID=$!
-python3 - "$WORK/Lumatrix" "$START" <<'PY'
+${PYTHON:-python3} - "$WORK/Lumatrix" "$START" <<'PY'
 import socket, sys, time
 path, start = sys.argv[1], int(sys.argv[2])
 while True:
@@ -74,7 +77,7 @@ cat "$WORK/open.reply"
 
 # Pipe throughput against the connected program: 1,000 gets of a tool
 # applet's variable in one connection, then 1,000 connections of one get.
-python3 - "$WORK/Lumatrix" <<'PY'
+${PYTHON:-python3} - "$WORK/Lumatrix" <<'PY'
 import socket, sys, time
 path = sys.argv[1]
 def exchange(batch):
