@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include "tools/DeviceConfig.h"
+
+// What the board page's scan makes of a board: the number of daughter-board
+// positions of each board kind, and what a position's descriptor means
+// (device key, instance counter, SPI channel, PCB release text). Pure
+// functions of the values read from the board.
+namespace BoardScan {
+
+// Board kinds by the value of "DIO12".
+enum BoardKind : quint32 { KeystoneEvk = 0, LumatrixEvk = 1 };
+
+// 16 positions on the Keystone EVK board, 10 on the Lumatrix EVK board, none
+// on any other.
+int positionCount(quint32 boardKind);
+
+// One instance counter per chip; package and LC variants share their chip's.
+enum class Counter {
+    KXL40516,
+    KXL40517,
+    KXL40561,
+    KXL40561Sepic,
+    KXL40552,
+    KXL40531,
+    KXL40568,
+    KXL40573,
+    KXL40574,
+    KXL40537,
+    KXL40589,
+};
+constexpr int CounterCount = 11;
+
+struct Decision
+{
+    enum Kind { Skip, DummyBoost, Device };
+    Kind kind = Skip;
+    QString key;       // "KXL40552", "KXL40561 SEPIC" ...
+    Counter counter = Counter::KXL40516;
+    int spiChannel = 0; // unwrapped: may fall outside 0 to 15 near the ends
+    QString release;    // "v1.1", "v1.2" or empty
+};
+
+// The decision for a valid descriptor found at the position; Skip for a
+// combination of board type, phases and device code that names no device.
+Decision decide(const DeviceConfig &config, int position);
+
+// SPI channels the board can carry.
+inline bool channelInRange(int channel)
+{
+    return channel >= 0 && channel <= 15;
+}
+
+} // namespace BoardScan

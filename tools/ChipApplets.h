@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class Applet;
+
+// The chip applet variants the board page makes, and the binding state every
+// chip applet carries.
+//
+// The variant table is fixed (object-name prefix, title text, device key,
+// instances); a chip family supplies only the factory of its variants, one
+// call per variant, before the board page's init runs:
+//
+//     ChipApplets::setFactory("KXL40552", [] { return new SpiL552; });
+//
+// Variants without a factory are left out, so the creation list, the scan
+// and the binding work with whatever families exist.
+//
+// Each chip applet made from the table carries its device key and instance
+// number as dynamic properties ("chipKey", "chipInstance"); binding matches
+// them, never the window title. Its channels live in its form's line edits
+// "leEEPROMChannel" and "leSPIChannel" (decimal text, "0" when unbound).
+namespace ChipApplets {
+
+using Factory = std::function<Applet *()>;
+
+struct Variant
+{
+    const char *key;       // device key of the scan and the devices dialog
+    const char *prefix;    // object name = prefix + instance
+    const char *titleText; // title = instance + title text
+    int instances;
+};
+
+// The variants in creation order: group A (two instances each) first, then
+// group B (three each).
+const QList<Variant> &variants();
+// True for the variants of group A; the creation loop runs instance by
+// instance within each group.
+bool inGroupA(const Variant &variant);
+
+// Sets (or, with an empty factory, removes) the factory of a variant; false
+// for a key that names no variant.
+bool setFactory(const QString &key, Factory factory);
+Factory factory(const QString &key);
+void clearFactories();
+
+// Object name and title of one instance ("SpiBuck552_1", "1. SpiBuck (KXL40552)").
+QString objectName(const Variant &variant, int instance);
+QString title(const Variant &variant, int instance);
+
+// Binding key of an applet ("" for one not made from the table) and instance
+// (-1 likewise).
+void setKey(Applet *applet, const QString &key, int instance);
+QString key(const Applet *applet);
+int instance(const Applet *applet);
+bool isChipApplet(const Applet *applet);
+
+// A channel line edit read as an unsigned decimal number; 0 when the edit is
+// missing or its text is not a number.
+uint channel(const Applet *applet, const char *lineEditName);
+// Bound: either channel field reads other than 0.
+bool isBound(const Applet *applet);
+// Writes the EEPROM channel, then the SPI channel, into the line edits the
+// applet has; false when it has neither.
+bool setChannels(Applet *applet, int eepromChannel, int spiChannel);
+
+} // namespace ChipApplets

@@ -1,0 +1,393 @@
+#include "tools/MainForm.h"
+#include "ui_MainForm.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+#include <array>
+
+#include "applet/AppletRegistry.h"
+#include "board/ControlBoard.h"
+#include "tools/BoardPageLog.h"
+#include "tools/BoardPicture.h"
+#include "tools/BoardScan.h"
+#include "tools/ChipApplets.h"
+#include "tools/ClickableLabel.h"
+#include "tools/SpiEEPROM.h"
+
+namespace {
+
+const char *const Separator = "\n<------------------------------>\n";
+
+QString channelText(const Applet *applet, const char *name)
+{
+    const auto *edit = applet->findChild<QLineEdit *>(QLatin1String(name));
+    return edit ? edit->text() : QString();
+}
+
+} // namespace
+
+MainForm::MainForm(QWidget *parent)
+    : Applet(parent)
+    , form(new Ui::MainForm)
+{
+    form->setupUi(this);
+    setWindowTitle(QStringLiteral("SPI Lumatrix EVK Board"));
+    fixedWidth = true;
+    fixedHeight = true;
+}
+
+MainForm::~MainForm()
+{
+    delete form;
+}
+
+QVariant MainForm::run(const QString &, QVariant &)
+{
+    return QVariant(false);
+}
+
+bool MainForm::sync(int, const QString &)
+{
+    return true;
+}
+
+void MainForm::closeApplet()
+{
+}
+
+void MainForm::refresh()
+{
+    scanDevices();
+    setupBoard();
+}
+
+void MainForm::refreshBody()
+{
+    syncItem(0, QStringLiteral("*"));
+    slot_updateAllControls();
+}
+
+void MainForm::setBoard(ControlBoard *board)
+{
+    link = board;
+}
+
+ControlBoard *MainForm::board() const
+{
+    if (link)
+        return link;
+    return spiEEPROMApplet ? spiEEPROMApplet->board() : nullptr;
+}
+
+QList<Applet *> MainForm::chipApplets() const
+{
+    QList<Applet *> list;
+    for (const QPointer<Applet> &applet : chips) {
+        if (applet)
+            list.append(applet);
+    }
+    return list;
+}
+
+bool MainForm::mockupMode() const
+{
+    ControlBoard *b = board();
+    return b && b->currentPort() == QLatin1String("mockup");
+}
+
+// ---------------------------------------------------------------------------
+// Chip applets
+
+bool MainForm::init()
+{
+    qCDebug(lcBoardPage) << "Initialize";
+    qCDebug(lcBoardPage) << "Register custom devices";
+    // Instance outside, variants inside, group A before group B: all
+    // instance-0 applets of a group come before its instance-1 applets.
+    for (const bool groupA : { true, false }) {
+        const int instances = groupA ? 2 : 3;
+        for (int n = 0; n < instances; ++n) {
+            for (const ChipApplets::Variant &variant : ChipApplets::variants()) {
+                if (ChipApplets::inGroupA(variant) != groupA || n >= variant.instances)
+                    continue;
+                const ChipApplets::Factory make = ChipApplets::factory(QLatin1String(variant.key));
+                if (!make)
+                    continue;
+                Applet *applet = make();
+                if (!applet)
+                    continue;
+                applet->setName(ChipApplets::objectName(variant, n));
+                applet->setWindowTitle(ChipApplets::title(variant, n));
+                applet->setAttribute(Qt::WA_DeleteOnClose, true);
+                applet->setAttribute(Qt::WA_ShowModal, true);
+                ChipApplets::setKey(applet, QLatin1String(variant.key), n);
+                appletRegistry.append(applet);
+                chips.append(applet);
+            }
+        }
+    }
+    qCDebug(lcBoardPage) << "End register custom devices";
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Scan and binding
+
+void MainForm::resetChannels()
+{
+    for (Applet *applet : chipApplets()) {
+        auto *eeprom = applet->findChild<QLineEdit *>(QStringLiteral("leEEPROMChannel"));
+        auto *spi = applet->findChild<QLineEdit *>(QStringLiteral("leSPIChannel"));
+        if (eeprom && spi) {
+            eeprom->setText(QStringLiteral("0"));
+            spi->setText(QStringLiteral("0"));
+        }
+    }
+}
+
+void MainForm::scanDevices()
+{
+    qCDebug(lcBoardPage).noquote() << Separator + QStringLiteral("Scan Devices");
+    resetChannels();
+    if (mockupMode())
+        return;
+    ControlBoard *b = board();
+    if (!b) {
+        qCDebug(lcBoardPage) << "No board link: nothing scanned";
+        return;
+    }
+
+    emit signal_log(0, QStringLiteral("BOARD detection"));
+    qCDebug(lcBoardPage) << "CVmcu check board version (Lumatrix Evk / Keystone EVK)";
+    b->transaction("set DIO12CONF=01");
+    b->transaction("set DIO12DIR=1");
+    QByteArray value;
+    bool numeric = false;
+    const quint32 read = b->get(QStringLiteral("DIO12"), &value) ? value.trimmed().toUInt(&numeric, 10) : 0;
+    if (!numeric) {
+        // Without a value the board is unknown: no position is guessed at.
+        emit signal_log(-1, QStringLiteral("BOARD detection failed: no value for DIO12, no position scanned"));
+        dummyBoosts.clear();
+        return;
+    }
+    kind = read;
+    const int positions = BoardScan::positionCount(kind);
+    if (kind == BoardScan::LumatrixEvk)
+        qCDebug(lcBoardPage).noquote() << Separator + QStringLiteral("Lumatrix Evk");
+    else if (kind == BoardScan::KeystoneEvk)
+        qCDebug(lcBoardPage).noquote() << Separator + QStringLiteral("Keystone EVK");
+
+    qCDebug(lcBoardPage) << "CVmcu SPILEDCS configuration";
+    for (int p = 0; p < positions; ++p) {
+        emit signal_log(0, QStringLiteral("Configure SPI@%1").arg(p));
+        const QByteArray cs = "set SPILEDCS" + QByteArray::number(p);
+        b->transaction("set SPILEDCONF");
+        b->transaction(cs + "SPEED=300000");
+        b->transaction(cs + "CPOL=0");
+        b->transaction(cs + "NCPHA=1");
+    }
+
+    dummyBoosts.clear();
+    std::array<quint8, BoardScan::CounterCount> counters {};
+    for (int p = 0; p < positions; ++p) {
+        emit signal_log(0, QStringLiteral("Read EEPROM@%1").arg(p));
+        if (!spiEEPROMApplet) {
+            qCDebug(lcBoardPage) << "No SPI EEPROM tool: descriptor not read";
+            continue;
+        }
+        const DeviceConfig config = spiEEPROMApplet->readDeviceConfig(p);
+        if (!config.valid)
+            continue;
+        const BoardScan::Decision decision = BoardScan::decide(config, p);
+        if (decision.kind == BoardScan::Decision::Skip)
+            continue;
+        if (decision.kind == BoardScan::Decision::DummyBoost) {
+            qCDebug(lcBoardPage) << "Device: DUMMYBOOST at EEPROM:" << p;
+            dummyBoosts.append(p);
+            continue;
+        }
+        qCDebug(lcBoardPage).noquote() << "Device: " + decision.key + " at EEPROM:" << p;
+        quint8 &counter = counters[size_t(decision.counter)];
+        const quint8 instance = counter++;
+        bindDevice(decision.key, instance, p, decision.spiChannel, decision.release);
+    }
+}
+
+bool MainForm::bindDevice(const QString &key, quint8 instance, int eepromChannel, int spiChannel,
+                          const QString &release)
+{
+    if (!BoardScan::channelInRange(eepromChannel) || !BoardScan::channelInRange(spiChannel)) {
+        emit signal_log(-1, QStringLiteral("%1 at EEPROM@%2 not bound: SPI channel %3 is outside 0 to 15")
+                                .arg(key)
+                                .arg(eepromChannel)
+                                .arg(spiChannel));
+        return false;
+    }
+    for (Applet *applet : chipApplets()) {
+        if (ChipApplets::key(applet) != key || ChipApplets::instance(applet) != instance)
+            continue;
+        qCDebug(lcBoardPage).noquote() << applet->windowTitle();
+        ChipApplets::setChannels(applet, eepromChannel, spiChannel);
+        qCDebug(lcBoardPage).noquote() << "extra" << release;
+        if (!release.isEmpty()) {
+            if (auto *label = applet->findChild<QLabel *>(QStringLiteral("lbRelease"))) {
+                label->setText(release);
+                qCDebug(lcBoardPage).noquote() << "pcbRelease" << label->text();
+            }
+        }
+        return true;
+    }
+    qCDebug(lcBoardPage).noquote() << "No applet for" << key << "instance" << instance;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Board picture
+
+void MainForm::removePictures()
+{
+    // Guarded pointers: deleting a widget deletes its children, which must
+    // then not be deleted again.
+    QList<QPointer<QWidget>> found;
+    for (QWidget *widget : findChildren<QWidget *>())
+        found.append(widget);
+    for (const QPointer<QWidget> &widget : std::as_const(found)) {
+        if (!widget || widget->objectName().contains(QLatin1String("lbBackground")))
+            continue;
+        qCDebug(lcBoardPage) << "Deleted" << widget.data();
+        delete widget.data();
+    }
+}
+
+void MainForm::showLabel(QWidget *label)
+{
+    if (QWidget *top = window())
+        top->activateWindow();
+    label->raise();
+    label->setAttribute(Qt::WA_Hover, true);
+}
+
+void MainForm::setupBoard()
+{
+    refreshBody();
+    qCDebug(lcBoardPage).noquote() << Separator + QStringLiteral("Setup board");
+    const bool mockup = mockupMode();
+
+    QList<QPoint> anchors;
+    if (kind != BoardScan::KeystoneEvk && !mockup) {
+        if (kind == BoardScan::LumatrixEvk) {
+            form->lbBackground->setStyleSheet(QLatin1String(BoardPicture::LumatrixBackground));
+            anchors = BoardPicture::lumatrixAnchors();
+        }
+    } else {
+        form->lbBackground->setStyleSheet(QLatin1String(BoardPicture::KeystoneImage));
+        anchors = BoardPicture::keystoneAnchors();
+    }
+
+    removePictures();
+
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        if (applet && ChipApplets::isChipApplet(applet))
+            drawDevicePicture(i, applet, anchors, mockup);
+    }
+
+    if (mockup) {
+        qCDebug(lcBoardPage) << "Mockup enable widgets";
+        form->lbBackground->setStyleSheet(QLatin1String(BoardPicture::KeystoneBackground));
+        enableMockupMenus();
+    } else {
+        drawDummyBoards(anchors);
+    }
+}
+
+void MainForm::drawDevicePicture(int registryIndex, Applet *applet, const QList<QPoint> &anchors, bool mockup)
+{
+    const uint eeprom = ChipApplets::channel(applet, "leEEPROMChannel");
+    const uint spi = ChipApplets::channel(applet, "leSPIChannel");
+    // Outside mock-up mode a bound applet never has equal channels; in mock-up
+    // mode instance 0 of each variant is drawn.
+    if (mockup ? ChipApplets::instance(applet) != 0 : eeprom == spi)
+        return;
+
+    const QString eepromText = channelText(applet, "leEEPROMChannel");
+    const QString spiText = channelText(applet, "leSPIChannel");
+    emit signal_log(0, QStringLiteral("Configure EEPROM@%1 AND SPI@%2").arg(eepromText, spiText));
+    int p = int(eeprom & 0xFF);
+    qCDebug(lcBoardPage).noquote() << "EEPROM \"" + eepromText + "\" SPI \"" + spiText + "\"";
+    qCDebug(lcBoardPage) << "Device (EEPROM) at position" << p;
+
+    const BoardPicture::Row *row = BoardPicture::rowFor(ChipApplets::key(applet));
+    if (!row)
+        return;
+    if (mockup) {
+        if (row->mockupPosition < 0)
+            return;
+        p = row->mockupPosition;
+        ChipApplets::setChannels(applet, p, p);
+    }
+    const std::optional<QRect> place = BoardPicture::rect(*row, p, anchors);
+    if (!place) {
+        qCDebug(lcBoardPage) << "No anchor for position" << p << "on this board: no picture";
+        return;
+    }
+    const auto *release = applet->findChild<QLabel *>(QStringLiteral("lbRelease"));
+    const QString releaseText = release ? release->text() : QString();
+    if (row->releaseRule == BoardPicture::ReleaseRule::Kxl40573)
+        qCDebug(lcBoardPage).noquote() << "pcbRelease" << release << "\"" + releaseText + "\"";
+
+    auto *label = new ClickableLabel(this);
+    label->setGeometry(*place);
+    label->setStyleSheet(BoardPicture::styleSheet(*row, releaseText));
+    label->setProperty("position", registryIndex);
+    showLabel(label);
+    connect(label, &ClickableLabel::clicked, this, &MainForm::clickedSlot);
+}
+
+void MainForm::drawDummyBoards(const QList<QPoint> &anchors)
+{
+    for (const int p : std::as_const(dummyBoosts)) {
+        qCDebug(lcBoardPage) << "Device found at " << p;
+        const std::optional<QRect> place = BoardPicture::dummyRect(p, anchors);
+        if (!place)
+            continue;
+        auto *label = new ClickableLabel(this);
+        label->setGeometry(*place);
+        label->setStyleSheet(QLatin1String(BoardPicture::DummyStyleSheet));
+        showLabel(label);
+    }
+}
+
+void MainForm::enableMockupMenus()
+{
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        if (!applet || !ChipApplets::isChipApplet(applet) || ChipApplets::instance(applet) != 0)
+            continue;
+        const QString key = ChipApplets::key(applet);
+        if (key.contains(QLatin1String("LC")) || key.contains(QLatin1String("SSOP")))
+            continue;
+        QAction *act = applet->action();
+        if (!act)
+            continue;
+        act->setVisible(true);
+        act->setEnabled(true);
+        const QString text = BoardPicture::mockupMenuText(key);
+        if (!text.isEmpty())
+            act->setText(text);
+    }
+}
+
+void MainForm::clickedSlot()
+{
+    auto *label = qobject_cast<ClickableLabel *>(sender());
+    if (!label)
+        return;
+    bool ok = false;
+    const int index = label->property("position").toInt(&ok);
+    Applet *applet = ok ? appletRegistry.at(index) : nullptr;
+    // The applet's own menu entry: it shows or hides the window.
+    if (QAction *act = applet ? applet->action() : nullptr)
+        act->activate(QAction::Trigger);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+
+#include "applet/Applet.h"
+
+class ControlBoard;
+
+namespace Ui {
+class MainForm;
+}
+
+// The board page "SPI Lumatrix EVK Board". Its init makes the chip applets
+// (ChipApplets holds the variant table and each family's factory) and
+// registers them after the page. On every resume after a connection it scans
+// the board (kind from "DIO12", chip selects of every position, then each
+// position's descriptor), binds each device found to the next free applet of
+// its family by the applet's key, and redraws the board picture: the photo
+// and one clickable daughter-board picture per bound applet.
+//
+// Channels outside 0 to 15 are never bound (a buck board at position 0 would
+// need channel -1); the reason goes to the log.
+class MainForm : public Applet
+{
+    Q_OBJECT
+
+public:
+    // No value of "DIO12" read yet.
+    static constexpr quint32 UnknownBoard = 0xFFFFFFFFu;
+
+    explicit MainForm(QWidget *parent = nullptr);
+    ~MainForm() override;
+
+    QVariant run(const QString &command, QVariant &argument) override;
+    bool sync(int direction, const QString &name) override;
+    void closeApplet() override;
+    void refresh() override;
+    bool init() override;
+
+    void refreshBody();
+    void scanDevices();
+    void resetChannels();
+    // Writes the channels into the applet of that key and instance; false
+    // when no such applet exists or a channel is outside 0 to 15.
+    bool bindDevice(const QString &key, quint8 instance, int eepromChannel, int spiChannel,
+                    const QString &release);
+    void setupBoard();
+
+    // The link of the scan; without one, the SPI EEPROM tool's.
+    void setBoard(ControlBoard *board);
+    ControlBoard *board() const;
+
+    QList<Applet *> chipApplets() const;
+    quint32 boardKind() const { return kind; }
+    QList<int> dummyBoostPositions() const { return dummyBoosts; }
+
+signals:
+    void clicked();
+
+public slots:
+    void clickedSlot();
+
+private:
+    bool mockupMode() const;
+    void removePictures();
+    void drawDevicePicture(int registryIndex, Applet *applet, const QList<QPoint> &anchors, bool mockup);
+    void drawDummyBoards(const QList<QPoint> &anchors);
+    void enableMockupMenus();
+    void showLabel(QWidget *label);
+
+    Ui::MainForm *form;
+    QList<QPointer<Applet>> chips;
+    quint32 kind = UnknownBoard;
+    QList<int> dummyBoosts;
+    QPointer<ControlBoard> link;
+};
