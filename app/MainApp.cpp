@@ -26,11 +26,13 @@
 #include "app/StartupPipePrompt.h"
 #include "app/ToolApplets.h"
 #include "applet/Applet.h"
+#include "applet/AppletHelper.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
 #include "board/Bootloader.h"
 #include "board/ControlBoard.h"
 #include "board/ScriptRunner.h"
+#include "tools/McuCommunicate.h"
 #include "tools/SpiTool.h"
 
 Q_LOGGING_CATEGORY(lcApp, "lumatrix.app")
@@ -118,6 +120,7 @@ bool MainApp::init()
     }
 
     m_mainWindow = new MainWindow;
+    AppletHelper::install<DialogCheckBoxes>();   // F1 opens an applet's help panel
     createToolApplets();
     splashStep(20);
 
@@ -131,6 +134,7 @@ bool MainApp::init()
     m_linkHost = new GuiLinkHost;
     m_board = new ControlBoard(m_linkHost);
     SpiTool::setDefaultBoard(m_board);
+    McuCommunicate::setBoard(m_board);
     if (logsApplet)
         connect(m_board, &ControlBoard::signal_log, logsApplet.data(), &Logs::slot_addText);
     connect(m_board, &ControlBoard::signal_tx, m_mainWindow, &MainWindow::slot_ActivityTx_LED);
@@ -206,6 +210,7 @@ void MainApp::shutdown()
     saveOptions();
     appletRegistry.deleteAll();
     SpiTool::setDefaultBoard(nullptr);
+    McuCommunicate::setBoard(nullptr);
     delete m_board;
     m_board = nullptr;
     // The firmware window keeps only a guarded pointer to the link.
