@@ -32,6 +32,7 @@
 #include "board/Bootloader.h"
 #include "board/ControlBoard.h"
 #include "board/ScriptRunner.h"
+#include "chips/ChipFamilies.h"
 #include "tools/McuCommunicate.h"
 #include "tools/SpiTool.h"
 
@@ -121,6 +122,7 @@ bool MainApp::init()
 
     m_mainWindow = new MainWindow;
     AppletHelper::install<DialogCheckBoxes>();   // F1 opens an applet's help panel
+    registerChipFamilies();
     createToolApplets();
     splashStep(20);
 
