@@ -1,0 +1,271 @@
+#include "chips/common/ChipApplet.h"
+
+#include "applet/AppletRegistry.h"
+#include "chips/common/ChipLog.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "tools/EepromBlock.h"
+#include "tools/McuNames.h"
+#include "tools/SpiEEPROM.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutexLocker>
+
+ChipApplet::ChipApplet(QWidget *parent)
+    : Applet(parent)
+{
+}
+
+ChipApplet::~ChipApplet() = default;
+
+QVariant ChipApplet::run(const QString &command, QVariant &)
+{
+    const auto it = commands.constFind(command);
+    if (it == commands.constEnd())
+        return false;
+    return it.value()();
+}
+
+void ChipApplet::addCommand(const QString &name, const QString &help, Action action)
+{
+    commands.insert(name, std::move(action));
+    functionHelp.insert(name, help);
+}
+
+Register *ChipApplet::makeRegister(const QString &description, const QString &name)
+{
+    registers.push_back(std::make_unique<Register>(description, name));
+    return registers.back().get();
+}
+
+Variable *ChipApplet::makeVariable(const QString &description)
+{
+    variables.push_back(std::make_unique<Variable>(description));
+    return variables.back().get();
+}
+
+Register *ChipApplet::register_(const QString &name) const
+{
+    for (const auto &reg : registers) {
+        if (reg->name() == name)
+            return reg.get();
+    }
+    return nullptr;
+}
+
+Variable *ChipApplet::variable(const QString &name) const
+{
+    for (const auto &var : variables) {
+        if (var->name() == name)
+            return var.get();
+    }
+    return nullptr;
+}
+
+void ChipApplet::setEepromTool(SpiEEPROM *tool)
+{
+    ownEepromTool = tool;
+}
+
+SpiEEPROM *ChipApplet::eepromTool() const
+{
+    return ownEepromTool ? ownEepromTool : spiEEPROMApplet.data();
+}
+
+// --- channels ----------------------------------------------------------------
+
+void ChipApplet::attachChannelEdits()
+{
+    if (auto *edit = findChild<QLineEdit *>(QStringLiteral("leSPIChannel"))) {
+        takeChannel(edit->text(), &spiChan, &spiOk);
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+            takeChannel(text, &spiChan, &spiOk);
+            channelsChanged();
+        });
+    }
+    if (auto *edit = findChild<QLineEdit *>(QStringLiteral("leEEPROMChannel"))) {
+        takeChannel(edit->text(), &eepromChan, &eepromOk);
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+            takeChannel(text, &eepromChan, &eepromOk);
+            channelsChanged();
+        });
+    }
+}
+
+void ChipApplet::takeChannel(const QString &text, quint8 *channel, bool *ok)
+{
+    bool number = false;
+    const uint value = text.trimmed().toUInt(&number);
+    *ok = number && value <= 15;
+    *channel = *ok ? quint8(value) : 0;
+    if (!*ok)
+        qCWarning(lcChip).noquote() << objectName() << "channel refused:" << text;
+}
+
+// --- descriptor ----------------------------------------------------------------
+
+bool ChipApplet::readDeviceConfig()
+{
+    SpiEEPROM *tool = eepromTool();
+    if (!tool || !eepromOk) {
+        config = DeviceConfig();
+        return false;
+    }
+    config = tool->readDeviceConfig(eepromChan);
+    return config.valid;
+}
+
+void ChipApplet::showDeviceInfo()
+{
+    const McuNames names;
+    const auto date = [](qint32 packed) {
+        return QStringLiteral("%1/%2/%3").arg(packed & 0xFF).arg((packed >> 8) & 0xFF).arg((packed >> 16) & 0xFF);
+    };
+    const QList<QPair<const char *, QString>> labels = {
+        { "lbRelease", tr("Release: ") + names.releaseName(config.release) },
+        { "lbBoard", tr("Board: ") + names.boardTypeName(config.boardType) },
+        { "lbPhase", tr("Phase: ") + names.phaseName(config.phases) },
+        { "lbDevice", tr("Device: ") + names.deviceName(config.deviceCode) },
+        { "lbManufactured", tr("Manufactured date: ") + date(config.manufactured) },
+        { "lbUpdate", tr("Last update: ") + date(config.lastUpdate) },
+    };
+    for (const auto &label : labels) {
+        if (auto *widget = findChild<QLabel *>(QLatin1String(label.first)))
+            widget->setText(label.second);
+    }
+}
+
+// --- board-EEPROM copy ----------------------------------------------------------
+
+QByteArray ChipApplet::encodeWords(const QList<quint32> &words, int bytesPerWord)
+{
+    QByteArray bytes;
+    for (const quint32 word : words) {
+        for (int j = 0; j < bytesPerWord; ++j)
+            bytes.append(char((word >> (8 * j)) & 0xFF));
+    }
+    return bytes;
+}
+
+QList<quint32> ChipApplet::decodeWords(const QByteArray &bytes, int bytesPerWord)
+{
+    QList<quint32> words;
+    if (bytesPerWord <= 0)
+        return words;
+    for (int k = 0; k + bytesPerWord <= bytes.size(); k += bytesPerWord) {
+        quint32 word = 0;
+        for (int j = 0; j < bytesPerWord; ++j)
+            word |= quint32(quint8(bytes.at(k + j))) << (8 * j);
+        words.append(word);
+    }
+    return words;
+}
+
+bool ChipApplet::copyPlacementValid(int address, int count, int bytesPerWord, int parameterAddress,
+                                    int parameterBlockSize)
+{
+    const int length = count * bytesPerWord;
+    if (count <= 0 || bytesPerWord <= 0 || length > EepromBlock::MaxLength)
+        return false;
+    if (!EepromBlock::placementValid(address, length) || address == EepromBlock::DescriptorAddress)
+        return false;
+    // The copy (length byte and data) must not reach into the parameter
+    // block (its length byte and data), nor the other way round.
+    const int copyEnd = address + length;                              // last byte
+    const int paramEnd = parameterAddress + parameterBlockSize;        // last byte
+    return copyEnd < parameterAddress || paramEnd < address;
+}
+
+bool ChipApplet::writeRegistersToEeprom()
+{
+    const QList<Register *> regs = eepromRegisters();
+    const int count = config.controlRegisterCount;
+    if (!config.valid) {
+        report(QMessageBox::Warning, windowTitle(), tr("EEPROM is not connected or data are not valid!"));
+        return false;
+    }
+    if (count > regs.size() || config.byteCount != bytesPerRegister()
+        || !copyPlacementValid(config.controlRegistersAddress, count, config.byteCount,
+                               config.deviceParamsAddress, parameterBlockSize())) {
+        report(QMessageBox::Warning, windowTitle(),
+               tr("The board descriptor gives no room for the control registers."));
+        return false;
+    }
+    QList<quint32> words;
+    for (int k = 0; k < count; ++k)
+        words.append(regs.at(k)->toUInt(true));
+    qCDebug(lcChip).noquote() << "ConRegs" << words;
+    SpiEEPROM *tool = eepromTool();
+    if (!tool || !eepromOk)
+        return false;
+    const QByteArray bytes = encodeWords(words, config.byteCount);
+    QMutexLocker locker(&tool->exchangeLock());
+    if (!tool->set(QStringLiteral("EEPROMChannel"), int(eepromChan)))
+        return false;
+    return tool->writeBlock(config.controlRegistersAddress, bytes,
+                            isInteractive() ? SpiEEPROM::Report::Box : SpiEEPROM::Report::Log);
+}
+
+bool ChipApplet::readRegistersFromEeprom()
+{
+    const QList<Register *> regs = eepromRegisters();
+    const int count = config.controlRegisterCount;
+    const QString invalid = tr("EEPROM is not connected or data are not valid!");
+    if (!config.valid) {
+        report(QMessageBox::Warning, windowTitle(), invalid);
+        return false;
+    }
+    if (count > regs.size() || config.byteCount != bytesPerRegister()
+        || !copyPlacementValid(config.controlRegistersAddress, count, config.byteCount,
+                               config.deviceParamsAddress, parameterBlockSize())) {
+        report(QMessageBox::Warning, windowTitle(),
+               tr("The board descriptor gives no room for the control registers."));
+        return false;
+    }
+    SpiEEPROM *tool = eepromTool();
+    if (!tool || !eepromOk)
+        return false;
+    const int length = count * config.byteCount;
+    const quint16 address = config.controlRegistersAddress;
+    QByteArray stored;
+    QByteArray complements;
+    {
+        QMutexLocker locker(&tool->exchangeLock());
+        if (!tool->set(QStringLiteral("EEPROMChannel"), int(eepromChan)))
+            return false;
+        stored = QByteArray::fromHex(tool->readData(quint16(address + 1), length));
+        complements = QByteArray::fromHex(tool->readData(quint16(address + 1 + EepromBlock::ComplementOffset), length));
+    }
+    qCDebug(lcChip).noquote() << "Data from EEPROM " << stored.toHex() << complements.toHex();
+    const QList<int> bad = EepromBlock::mismatches(stored, length, complements);
+    if (!bad.isEmpty() || stored.size() != length) {
+        for (const int position : bad)
+            qCDebug(lcChip).noquote() << "Error at position: " << position;
+        report(QMessageBox::Warning, windowTitle(), invalid);
+        return false;
+    }
+    const QList<quint32> words = decodeWords(stored, config.byteCount);
+    for (int k = 0; k < words.size(); ++k)
+        set(regs.at(k)->name() + QStringLiteral("[]"), uint(words.at(k)));
+    return true;
+}
+
+// --- messages -------------------------------------------------------------------
+
+void ChipApplet::report(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    if (isInteractive()) {
+        QMessageBox box(icon, title, text, QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    emit signal_log(icon == QMessageBox::Information ? 0 : -1, objectName() + QStringLiteral(": ") + text);
+}
+
+bool ChipApplet::ask(const QString &title, const QString &text, bool automationAnswer)
+{
+    if (!isInteractive())
+        return automationAnswer;
+    return QMessageBox::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMessageBox>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "applet/Applet.h"
+#include "tools/DeviceConfig.h"
+
+class QLineEdit;
+class Register;
+class SpiEEPROM;
+class Variable;
+
+// Base of every chip applet, whatever its SPI word size.
+//
+// What it gives a chip family:
+//  - Its own model: every instance builds its registers and variables from
+//    the family's description texts (makeRegister / makeVariable); two
+//    boards with the same chip never share a model. register_(name) and
+//    variable(name) find them again.
+//  - Channels: the form's line edits "leSPIChannel" and "leEEPROMChannel"
+//    (the board page writes them when it binds a device) are followed into
+//    spiChannel() and eepromChannel(); a text that is not 0 to 15 leaves the
+//    channel unset (channelValid() false), so nothing goes out on an old one.
+//  - A command table: addCommand(name, help, action). run() matches the
+//    name exactly and answers the action's real outcome; an unknown name
+//    answers false. Help texts go to the help panel.
+//  - The board descriptor ("ReadConfig": readDeviceConfig) and its labels
+//    (showDeviceInfo: lbRelease, lbBoard, lbPhase, lbDevice, lbManufactured,
+//    lbUpdate, whichever the form has).
+//  - The board-EEPROM copy of the control registers (writeRegistersToEeprom,
+//    readRegistersFromEeprom): a complemented block at the descriptor's
+//    control-registers address, each register word low byte first, for the
+//    registers of eepromRegisters() and the family's bytesPerRegister(). A
+//    descriptor whose count, byte size or address do not fit is refused.
+//  - Messages: report() and ask() show a box only for an action the user
+//    started from a control; otherwise the text goes to the log at level -1
+//    (and ask() answers the automation's default).
+//
+// Subclasses build their form in the constructor, then call
+// attachChannelEdits() once the form exists.
+class ChipApplet : public Applet
+{
+    Q_OBJECT
+
+public:
+    using Action = std::function<bool()>;
+
+    explicit ChipApplet(QWidget *parent = nullptr);
+    ~ChipApplet() override;
+
+    QVariant run(const QString &command, QVariant &argument) override;
+
+    // --- channels ----------------------------------------------------------
+    quint8 spiChannel() const { return spiChan; }
+    quint8 eepromChannel() const { return eepromChan; }
+    // False while either line edit holds no channel of 0 to 15.
+    bool channelValid() const { return spiOk && eepromOk; }
+
+    // --- descriptor ----------------------------------------------------------
+    const DeviceConfig &deviceConfig() const { return config; }
+    // Reads the descriptor of the board at eepromChannel() into
+    // deviceConfig(), valid or not; true when it is valid.
+    bool readDeviceConfig();
+    // Shows deviceConfig() in the form's info labels.
+    virtual void showDeviceInfo();
+
+    // --- board-EEPROM copy of the control registers ------------------------
+    // Writes the words of eepromRegisters() as one complemented block; false
+    // (reported) when the descriptor is not valid or does not fit, or a
+    // write failed.
+    virtual bool writeRegistersToEeprom();
+    // Reads the block back and, only when every word checks against its
+    // complement, loads the words into the registers (model only). False,
+    // with the model unchanged, otherwise.
+    virtual bool readRegistersFromEeprom();
+
+    // Pure block codec (used by the two above, public for the tests): words
+    // to bytes, low byte first, bytesPerWord bytes each; and back.
+    static QByteArray encodeWords(const QList<quint32> &words, int bytesPerWord);
+    static QList<quint32> decodeWords(const QByteArray &bytes, int bytesPerWord);
+    // True when a copy of count words of bytesPerWord bytes fits at address
+    // (clear of the descriptor, the parameter block of parameterBlockSize
+    // bytes at parameterAddress, and the complement area).
+    static bool copyPlacementValid(int address, int count, int bytesPerWord, int parameterAddress,
+                                   int parameterBlockSize);
+
+    // --- model -----------------------------------------------------------------
+    Register *register_(const QString &name) const;
+    Variable *variable(const QString &name) const;
+
+    // The tool every EEPROM access goes through; null when absent. Tests
+    // may hand one in; otherwise the process-wide SPI EEPROM tool.
+    void setEepromTool(SpiEEPROM *tool);
+    SpiEEPROM *eepromTool() const;
+
+protected:
+    Register *makeRegister(const QString &description, const QString &name);
+    Variable *makeVariable(const QString &description);
+
+    // Enters a command with its help text into the table and the help panel.
+    void addCommand(const QString &name, const QString &help, Action action);
+    bool hasCommand(const QString &name) const { return commands.contains(name); }
+
+    // Finds the channel line edits on the form and follows them.
+    void attachChannelEdits();
+    // Called after a channel edit changed (the members are up to date).
+    virtual void channelsChanged() {}
+
+    // The family's part of the EEPROM copy.
+    virtual QList<Register *> eepromRegisters() const = 0;
+    virtual int bytesPerRegister() const = 0;
+    // Size of the device-parameter block (data bytes), kept clear of.
+    virtual int parameterBlockSize() const = 0;
+
+    // A message of an action: a box for a control's action, else a log line
+    // (level 0 for information, -1 otherwise).
+    void report(QMessageBox::Icon icon, const QString &title, const QString &text);
+    // A yes/no question of an action: asked only for a control's action;
+    // automation gets automationAnswer without a box.
+    bool ask(const QString &title, const QString &text, bool automationAnswer);
+
+    DeviceConfig config;
+
+private:
+    void takeChannel(const QString &text, quint8 *channel, bool *ok);
+
+    std::vector<std::unique_ptr<Register>> registers;
+    std::vector<std::unique_ptr<Variable>> variables;
+    QMap<QString, Action> commands;
+    SpiEEPROM *ownEepromTool = nullptr;
+    quint8 spiChan = 0;
+    quint8 eepromChan = 0;
+    bool spiOk = true;
+    bool eepromOk = true;
+};

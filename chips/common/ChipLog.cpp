@@ -1,0 +1,3 @@
+#include "chips/common/ChipLog.h"
+
+Q_LOGGING_CATEGORY(lcChip, "lumatrix.chip")
