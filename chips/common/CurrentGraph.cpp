@@ -1,0 +1,67 @@
+#include "chips/common/CurrentGraph.h"
+
+#include "chips/common/CurrentWave.h"
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace {
+
+void setRangeIfValid(QCPAxis *axis, double lower, double upper)
+{
+    if (std::isfinite(lower) && std::isfinite(upper) && lower < upper)
+        axis->setRange(lower, upper);
+}
+
+} // namespace
+
+void CurrentGraph::setup()
+{
+    if (!m_plot)
+        return;
+    m_plot->addGraph();
+    QCPGraph *g = m_plot->graph(0);
+    g->setPen(QPen(QColor(Qt::red)));
+    m_plot->xAxis->setLabel(QStringLiteral("Time [us]"));
+    m_plot->yAxis->setLabel(QStringLiteral("Current [mA]"));
+    g->setName(QStringLiteral("Output current"));
+}
+
+void CurrentGraph::setTitle(const QString &title)
+{
+    if (!m_plot)
+        return;
+    if (!m_title) {
+        m_plot->plotLayout()->insertRow(0);
+        m_title = new QCPTextElement(m_plot, title);
+        m_plot->plotLayout()->addElement(0, 0, m_title);
+    } else {
+        m_title->setText(title);
+    }
+}
+
+void CurrentGraph::setMargins(const QMargins &margins)
+{
+    if (!m_plot)
+        return;
+    m_plot->axisRect()->setAutoMargins(QCP::msNone);
+    m_plot->axisRect()->setMargins(margins);
+}
+
+QCPGraph *CurrentGraph::graph() const
+{
+    return m_plot && m_plot->graphCount() > 0 ? m_plot->graph(0) : nullptr;
+}
+
+void CurrentGraph::show(const CurrentWave &wave)
+{
+    QCPGraph *g = graph();
+    if (!g)
+        return;
+    if (wave.currentRange)
+        setRangeIfValid(m_plot->yAxis, wave.currentRange->first, wave.currentRange->second);
+    setRangeIfValid(m_plot->xAxis, 0, wave.timeSpan());
+    g->setData(wave.time, wave.current);
+    m_plot->replot();
+}

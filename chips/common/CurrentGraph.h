@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QMargins>
+#include <QString>
+
+class QCustomPlot;
+class QCPGraph;
+class QCPTextElement;
+struct CurrentWave;
+
+// The output-current graph of a chip applet's channel: one red graph on
+// the plot's default axes, time in us against current in mA.
+class CurrentGraph
+{
+public:
+    explicit CurrentGraph(QCustomPlot *plot = nullptr) : m_plot(plot) {}
+
+    void setPlot(QCustomPlot *plot) { m_plot = plot; }
+    QCustomPlot *plot() const { return m_plot; }
+
+    // Adds the graph with its pen, name and axis labels; touches nothing else.
+    void setup();
+    // Optional title row above the axis rect (created on first use).
+    void setTitle(const QString &title);
+    void setMargins(const QMargins &margins);
+
+    // Replaces the graph's points, sets the time axis to the wave's span and
+    // the current axis to its range (each left as it was when not a valid
+    // range), then replots.
+    void show(const CurrentWave &wave);
+
+    QCPGraph *graph() const;
+
+private:
+    QCustomPlot *m_plot = nullptr;
+    QCPTextElement *m_title = nullptr;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QVector>
+#include <optional>
+#include <utility>
+
+// Coil current of a switching converter over two periods, as points for a
+// current graph: time in us, current in mA. Every wave has the same number
+// of points; the points a shape does not use stay at (0, 0).
+struct CurrentWave
+{
+    static constexpr int pointCount = 9;
+
+    QVector<double> time = QVector<double>(pointCount, 0.0);
+    QVector<double> current = QVector<double>(pointCount, 0.0);
+    double period = 0; // us; the time axis spans 0 to 2.2 periods
+    // Current axis range (mA) when the chip gives one; otherwise unchanged.
+    std::optional<std::pair<double, double>> currentRange;
+
+    double timeSpan() const { return 2.2 * period; }
+
+    // A flat line at 0 over one period (channel off).
+    static CurrentWave flat(double period);
+    // The current never reaches zero: valleys at 0, T and 2T, peaks at
+    // ton and T + ton.
+    static CurrentWave continuous(double onTime, double offTime, double valley, double peak);
+    // The current falls to zero within each period after fallTime.
+    static CurrentWave discontinuous(double onTime, double offTime, double fallTime, double peak);
+};

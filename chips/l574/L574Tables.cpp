@@ -1,0 +1,160 @@
+#include "chips/l574/L574Tables.h"
+
+namespace {
+
+// Per address, its fields from data bit 0 upward as "NAME/width" (width 1
+// when omitted). The widths of every address add up to 21.
+const char *const mapRows[64] = {
+    /* 0 */ "NOP/21",
+    /* 1 */ "BUCK1_IAVG/8 BUCK1_IRNG NA1 BUCK1_TOFF/7 BUCK1_ZCD_DIS BUCK1_DCM_CORR/3",
+    /* 2 */ "BUCK1_FREQ/6 BUCK1_FREQ_ABOVE BUCK1_FREQ_FAST_RCVR BUCK1_FREQ_RSP/2 BUCK1_FREQ_RATE/2 "
+            "BUCK1_FREQ_PAUSE BUCK1_IREG_PAUSE VLED1_RNG BUCK1_SHORTLED_MASK/2 BUCK1_RCVR/2 BUCK1_TSD_RCVR NA2",
+    /* 3 */ "LEDCTRL1_MD/2 BUCK1_DIM_DUTY/8 BUCK1_DIM_FADEIN/3 BUCK1_DIM_FADEOUT/3 BUCK1_DIM_SHIFT/2 NA3/3",
+    /* 4 */ "BUCK1_SHORTLED_FMASK BUCK1_OPENLED_FMASK BUCK1_REGFAIL_FMASK NA4/18",
+    /* 5 */ "BUCK2_IAVG/8 BUCK2_IRNG NA5 BUCK2_TOFF/7 BUCK2_ZCD_DIS BUCK2_DCM_CORR/3",
+    /* 6 */ "BUCK2_FREQ/6 BUCK2_FREQ_ABOVE BUCK2_FREQ_FAST_RCVR BUCK2_FREQ_RSP/2 BUCK2_FREQ_RATE/2 "
+            "BUCK2_FREQ_PAUSE BUCK2_IREG_PAUSE VLED2_RNG BUCK2_SHORTLED_MASK/2 BUCK2_RCVR/2 BUCK2_TSD_RCVR NA6",
+    /* 7 */ "LEDCTRL2_MD/2 BUCK2_DIM_DUTY/8 BUCK2_DIM_FADEIN/3 BUCK2_DIM_FADEOUT/3 BUCK2_DIM_SHIFT/2 NA7/3",
+    /* 8 */ "BUCK2_SHORTLED_FMASK BUCK2_OPENLED_FMASK BUCK2_REGFAIL_FMASK NA8/18",
+    /* 9 */ "BUCK3_IAVG/8 BUCK3_IRNG NA9 BUCK3_TOFF/7 BUCK3_ZCD_DIS BUCK3_DCM_CORR/3",
+    /* 10 */ "BUCK3_FREQ/6 BUCK3_FREQ_ABOVE BUCK3_FREQ_FAST_RCVR BUCK3_FREQ_RSP/2 BUCK3_FREQ_RATE/2 "
+             "BUCK3_FREQ_PAUSE BUCK3_IREG_PAUSE VLED3_RNG BUCK3_SHORTLED_MASK/2 BUCK3_RCVR/2 BUCK3_TSD_RCVR NA10",
+    /* 11 */ "LEDCTRL3_MD/2 BUCK3_DIM_DUTY/8 BUCK3_DIM_FADEIN/3 BUCK3_DIM_FADEOUT/3 BUCK3_DIM_SHIFT/2 NA11/3",
+    /* 12 */ "BUCK3_SHORTLED_FMASK BUCK3_OPENLED_FMASK BUCK3_REGFAIL_FMASK NA12/18",
+    /* 13 */ "BUCK1_EN BUCK2_EN BUCK3_EN BUCK_DIM_FREQ/2 NA13/16",
+    /* 14 */ "NA14/21",
+    /* 15 */ "NA15/21",
+    /* 16 */ "NA16/21",
+    /* 17 */ "NA17/21",
+    /* 18 */ "NA18/21",
+    /* 19 */ "NA19/21",
+    /* 20 */ "NA20/21",
+    /* 21 */ "NA21/21",
+    /* 22 */ "NA22/21",
+    /* 23 */ "NA23/21",
+    /* 24 */ "NA24/21",
+    /* 25 */ "NA25/21",
+    /* 26 */ "THERMAL_WARNING_THR/9 OSC_CAL/5 NA26/7",
+    /* 27 */ "EEPROM_DATA_WRITE/20 NA27",
+    /* 28 */ "EEPROM_CTRL/4 EEPROM_ADDRESS/5 NA28/12",
+    /* 29 */ "SWRESET FSO_ENTER FSO_EXIT FSO_WDG_ENA/2 FSO_WDG_CFG/2 BUCK1_FAIL_OUT BUCK2_FAIL_OUT "
+             "BUCK3_FAIL_OUT NA29/11",
+    /* 30 */ "NA30/21",
+    /* 31 */ "BUCK1_BD_DIS BUCK2_BD_DIS BUCK3_BD_DIS NA31/18",
+    /* 32 */ "HWR FSO TW TSD FRAME_CNT/4 CMD_REJECT SPIERR EEPROMERR TRIMERR NA32/9",
+    /* 33 */ "BUCK1_RUNNING BUCK1_REGSTATUS/2 BUCK1_DIM_FADE LEDCTRL1_MON/2 BUCK1_ZCDMODE BUCK1_MIN_TON "
+             "BUCK1_OVLD BUCK1_SHORTLED BUCK1_OPENLED BUCK1_CBT_UV BUCK1_CBT_OV BUCK1_TSD BUCK1_CBT_UVS NA33/6",
+    /* 34 */ "BUCK1_IRIP/9 BUCK1_IRIP_UPD BUCK1_TOFF_MON/7 BUCK1_TOFF_UPD NA34/3",
+    /* 35 */ "VLED1/9 NA351 VIN1/9 NA352/2",
+    /* 36 */ "VLED1OFF/9 NA361 VLED1ON/9 NA362/2",
+    /* 37 */ "BUCK1_TON_DUR/10 BUCK1_TOFF_DUR/10 BUCK1_T_UPD",
+    /* 38 */ "BUCK1_ICOIL/8 BUCK1_ICOIL_UPD NA38/12",
+    /* 39 */ "BUCK1_IRIP_DAC/9 NA391 BUCK1_IAVG_DAC/9 NA392/2",
+    /* 40 */ "BUCK2_RUNNING BUCK2_REGSTATUS/2 BUCK2_DIM_FADE LEDCTRL2_MON/2 BUCK2_ZCDMODE BUCK2_MIN_TON "
+             "BUCK2_OVLD BUCK2_SHORTLED BUCK2_OPENLED BUCK2_CBT_UV BUCK2_CBT_OV BUCK2_TSD BUCK2_CBT_UVS NA40/6",
+    /* 41 */ "BUCK2_IRIP/9 BUCK2_IRIP_UPD BUCK2_TOFF_MON/7 BUCK2_TOFF_UPD NA41/3",
+    /* 42 */ "VLED2/9 NA421 VIN2/9 NA422/2",
+    /* 43 */ "VLED2OFF/9 NA431 VLED2ON/9 NA432/2",
+    /* 44 */ "BUCK2_TON_DUR/10 BUCK2_TOFF_DUR/10 BUCK2_T_UPD",
+    /* 45 */ "BUCK2_ICOIL/8 BUCK2_ICOIL_UPD NA45/12",
+    /* 46 */ "BUCK2_IRIP_DAC/9 NA461 BUCK2_IAVG_DAC/9 NA462/2",
+    /* 47 */ "BUCK3_RUNNING BUCK3_REGSTATUS/2 BUCK3_DIM_FADE LEDCTRL3_MON/2 BUCK3_ZCDMODE BUCK3_MIN_TON "
+             "BUCK3_OVLD BUCK3_SHORTLED BUCK3_OPENLED BUCK3_CBT_UV BUCK3_CBT_OV BUCK3_TSD BUCK3_CBT_UVS NA47/6",
+    /* 48 */ "BUCK3_IRIP/9 BUCK3_IRIP_UPD BUCK3_TOFF_MON/7 BUCK3_TOFF_UPD NA48/3",
+    /* 49 */ "VLED3/9 NA491 VIN3/9 NA492/2",
+    /* 50 */ "VLED3OFF/9 NA501 VLED3ON/9 NA502/2",
+    /* 51 */ "BUCK3_TON_DUR/10 BUCK3_TOFF_DUR/10 BUCK3_T_UPD",
+    /* 52 */ "BUCK3_ICOIL/8 BUCK3_ICOIL_UPD NA52/12",
+    /* 53 */ "BUCK3_IRIP_DAC/9 NA531 BUCK3_IAVG_DAC/9 NA532/2",
+    /* 54 */ "NA54/21",
+    /* 55 */ "NA55/21",
+    /* 56 */ "NA56/21",
+    /* 57 */ "NA57/21",
+    /* 58 */ "NA58/21",
+    /* 59 */ "VINT/9 NA591 VCC/9 NA592/2",
+    /* 60 */ "VTEMP/9 NA601 VDRV/9 NA602/2",
+    /* 61 */ "CSB_DUR/20 NA61",
+    /* 62 */ "EEPROM_DATA_READ/20 NA62",
+    /* 63 */ "REVID/13 EEPROM_BUSY EEPROM_READFAIL EEPROM_WRITEFAIL EEPROM_LOCK_CUST NA63/4",
+};
+
+} // namespace
+
+namespace L574Tables {
+
+QString requestDescription()
+{
+    return QStringLiteral("@register=SPI_IN_WR_TL574;@field=CRC[3:0] @value=0;@field=WRITE_DATA[20:0] @value=0;"
+                          "@field=WRITE_ADDR[5:0] @value=0;@field=CMD @value=0;");
+}
+
+QString writeReplyDescription()
+{
+    return QStringLiteral("@register=SPI_OUT_WR_TL574;@field=ECRC[3:0] @value=0;@field=LAST_DATA[20:0] @value=0;"
+                          "@field=LAST_ADDR[5:0] @value=0;@field=SPIERR @value=0;");
+}
+
+QString readReplyDescription()
+{
+    return QStringLiteral(
+        "@register=SPI_OUT_RD_TL574;@field=ECRC[3:0] @value=0;@field=READ_DATA[20:0] @value=0 @readonly;"
+        "@field=BCK3ERR @value=0 @readonly;@field=BCK2ERR @value=0 @readonly;@field=BCK1ERR @value=0 @readonly;"
+        "@field=FSO @value=0 @readonly;@field=TW @value=0 @readonly;@field=HWR @value=0 @readonly;"
+        "@field=SPIERR @value=0 @readonly;");
+}
+
+QString crcExtDescription()
+{
+    return QStringLiteral("@register=SPI_CRC_EXT_TL574;@field=WRITE_DATA[6:0] @value=0;@field=CMD_0 @value=0;"
+                          "@field=READ_DATA[27:0] @value=0;");
+}
+
+QString mapDescription()
+{
+    QString text = QStringLiteral("@register=SPI_MAPL574;");
+    for (int address = 0; address < 64; ++address) {
+        const QStringList fields = QString::fromLatin1(mapRows[address]).split(u' ', Qt::SkipEmptyParts);
+        for (const QString &field : fields) {
+            const qsizetype slash = field.indexOf(u'/');
+            const QString name = slash < 0 ? field : field.left(slash);
+            const int width = slash < 0 ? 1 : field.mid(slash + 1).toInt();
+            text += QStringLiteral("@field=") + name;
+            if (width > 1)
+                text += QStringLiteral("[%1:0]").arg(width - 1);
+            text += QStringLiteral(" @value=0 @ADD=%1 @DATA=%2;")
+                        .arg(address)
+                        .arg(name.startsWith(QLatin1String("NA")) ? 0 : 1);
+        }
+    }
+    return text;
+}
+
+QStringList variableDescriptions()
+{
+    QStringList texts;
+    const auto group = [&texts](const char *pattern) {
+        for (int channel = 1; channel <= 3; ++channel)
+            texts << QString::fromLatin1(pattern).arg(channel);
+    };
+    group("@variable=FREQ%1L574@value=1000@min=1 @max=60000");
+    group("@variable=DUTY%1L574@value=50@min=0 @max=100");
+    group("@variable=LEDCTRL%1L574@value=0@min=0 @max=1");
+    group("@variable=PWM%1L574@value=0@min=0 @max=1");
+    group("@variable=BCK%1MDL574 @value=0 @min=0 @max=3");
+    group("@variable=Var_BCK%1MD_2L574 @value=0 @min=0 @max=2");
+    group("@variable=IAVERAGE%1L574@value=0@min=-1000 @max=3800");
+    group("@variable=VLED%1L574@value=0@min=0 @max=70");
+    return texts;
+}
+
+QStringList controlRegisterAddresses()
+{
+    return { "1", "2", "3", "5", "6", "7", "9", "10", "11", "26", "27", "28", "29", "31" };
+}
+
+QStringList savedRegisterAddresses()
+{
+    return { "1", "2", "3", "5", "6", "7", "9", "10", "11", "13", "26", "27", "28", "31" };
+}
+
+} // namespace L574Tables
