@@ -1,0 +1,77 @@
+#include "chips/l552/L552Tables.h"
+
+namespace L552Tables {
+
+const QList<Text> &chipRegisters()
+{
+    static const QList<Text> texts = {
+        { "REG00L552", "NOP[9:0]#NOP Register (Read/Write Operation Ignored);" },
+        { "REG01L552", "BUCK1_VTHR[8:0]#Peak Current Comparator Threshold Value;" },
+        { "REG02L552", "BUCK2_VTHR[8:0]#Peak Current Comparator Threshold Value;" },
+        { "REG03L552", "BUCK2_ISENS_THR[2:0]#Updated with Peak Current Comparator Threshold Value;BUCK1_ISENS_THR[2:0]#Updated with Peak Current Comparator Threshold Value;LS2_VLEDLOW_ENA#Buck 2 Low Side Pre-driver Enable Bit for Low VLED;LS1_VLEDLOW_ENA#Buck 1 Low Side Pre-driver Enable Bit for Low VLED;" },
+        { "REG04L552", "BUCK2_TOFF[4:0]#Buck 2 TOFF VLED Constant Settings;BUCK1_TOFF[4:0]#Buck 1 TOFF VLED Constant Settings;" },
+        { "REG05L552", "BUCK2_EN#Buck Regulator Channel 2 Enable Bit;BUCK1_EN#Buck Regulator Channel 1 Enable Bit;FSO_MD[2:0]#FSO Mode Selection;BUCKx_OC_OCCMP_THR[1:0]#Overcurrent Detection Settings;DRV_SLOW_EN#Slow Driver Slope enable;BUCK2_OFF_CMP_DIS#Buck 2 Offset Cancellation Disable;BUCK1_OFF_CMP_DIS#Buck 1 Offset Cancellation Disable;" },
+        { "REG06L552", "x_BANK_SEL#Buck Selector for ISENS_RNG and ISENS_D(1-4) Values;LS2_IREV_NOCTRL#Buck 2 Low Side Zero Current Disable;LS1_IREV_NOCTRL#Buck 1 Low Side Zero Current Disable;LS2_DRV_ENA#Buck 2 Low Side Pre-driver Enable Bit;LS1_DRV_ENA#Buck 1 Low Side Pre-driver Enable Bit;LS2_NO_MD[1:0]#Buck 2 Low Side Pre-driver Non-overlap time;LS1_NO_MD[1:0]#Buck 1 Low Side Pre-driver Non-overlap time;BUCK_SYNC#Activate master-slave mode of the buck channels;" },
+        { "REG07L552", "THERMAL_WARNING_THR[7:0]#Thermal Warning Threshold Settings;BUCK2_TSD_AUT_RCVR_EN#Buck 2 Automatic Recovery after TSD;BUCK1_TSD_AUT_RCVR_EN#Buck 1 Automatic Recovery after TSD;" },
+        { "REG08L552", "LED_SEL_DUR[8:0]#VLED Measurement Settings;VTEMP_OFF_COMP ODD PAR.#ADC VTEMP Trimming Parity Bit;" },
+        { "REG09L552", "BUCK1_ISENS_TRIM[6:0]#Compensation of the Buck 1 Peak Current;VTEMP_OFF_COMP[2:0]#ADC VTEMP Trimming" },
+        { "REG0AL552", "BUCK2_ISENS_TRIM[6:0]#Compensation of the Buck 2 Peak Current;VTEMP_OFF_COMP[5:3]#ADC VTEMP Trimming;" },
+        { "REG0BL552", "OTP_OPERATION[1:0]#Minimum current measured during either period;OTP_ADDR[1:0]#OTP Address;OTP_BIAS_L#OTP Bias Low;OTP_BIAS_H#OTP Bias High;ADC_VLED2_RNG_SEL[1:0]#Range Select for VLED ADC, Channel 2;ADC_VLED1_RNG_SEL[1:0]#Range Select for VLED ADC, Channel 1;" },
+        { "REG0CL552", "VLED1ON[7:0]#Output of VLED 1 ADC;" },
+        { "REG0DL552", "VLED2ON[7:0]#Output of VLED 2 ADC;" },
+        { "REG0EL552", "VLED1[7:0]#Output of VLED 1 ADC;" },
+        { "REG0FL552", "VLED2[7:0]#Output of VLED 2 ADC;" },
+        { "REG10L552", "VTEMP[7:0]#Output of VTEMP ADC;" },
+        { "REG11L552", "VBOOST[7:0]#Output of VBOOST ADC;" },
+        { "REG12L552", "VDD[7:0]#Output of VDD ADC;" },
+        { "REG13L552", "BUCK1_TON_DUR[7:0]#Buck 1 TON duration;" },
+        { "REG14L552", "BUCK2_TON_DUR[7:0]#Buck 2 TON duration;" },
+        { "REG15L552", "OCLED2#Buck 2 Overcurrent Flag, Latched;SHORTLED2#Buck 2 Short LED Flag, Non-latched;OPENLED2#Buck 2 Open LED Flag, Latched;OCLED1#Buck 1 Overcurrent Flag, Latched;SHORTLED1#Buck 1 Short LED Flag, Non-latched;OPENLED1#Buck 1 Open LED Flag, Latched;" },
+        { "REG16L552", "TW#Thermal Warning Flag, Latched;TSD#Thermal Shutdown Flag, Latched;SPIERR#SPI Error Flag, Latched;LED2VAL#Actual Status of LEDCTRL2 pin, Non-latched;LED1VAL#Actual Status of LEDCTRL1 pin, Non-latched;HWR#Hardware Reset Flag, Latched;FSO#Chip being in FSO Mode Flag, Non-latched;OTP_FAIL#OTP Failure Flag, Latched;" },
+        { "REG17L552", "BUCK2_STATUS#Actual Status of Buck 2 Regulator, Non-latched;BUCK1_STATUS#Actual Status of Buck 1 Regulator, Non-latched;BUCK2_MIN_TON#Minimal TON Detected on Buck 2, Latched;BUCK1_MIN_TON#Minimal TON Detected on Buck 1, Latched;OTP_ACTIVE#OTP Active Flag, Non-latched;ODD PARITY#Odd Parity over Data;" },
+        { "REG18L552", "BUCKx_ISENS_RNG[6:0]#Trimming Constant for Highest Range on Hot for Buck x Peak Current;" },
+        { "REG19L552", "BUCKx_ISENS_D1[3:0]#Delta trimming constant for Buck x Peak Current;BUCKx_ISENS_D2[3:0]#Delta trimming constant for Buck x Peak Current;" },
+        { "REG1AL552", "BUCKx_ISENS_D3[3:0]#Delta Trimming Constant for Buck x Peak Current;BUCKx_ISENS_D4[3:0]#Delta Trimming Constant for Buck x Peak Current;" },
+        { "REG1BL552", "BUCK_ISENS_TC0[3:0]#Temperature Coefficient Trimming Constant for Buck Peak Current of the Range 1;BUCK_ISENS_TC1[3:0]#Temperature Coefficient Trimming Constant for Buck Peak Current of the Range 2;" },
+        { "REG1CL552", "BUCK_ISENS_TC2[3:0]#Temperature Coefficient Trimming Constant for Buck Peak Current of the Range 3;BUCK_ISENS_TC3[3:0]#Temperature Coefficient Trimming Constant for Buck Peak Current of the Range 4;" },
+        { "REG1DL552", "BUCK_ISENS_TC4[3:0]#Temperature Coefficient Trimming Constant for Buck Peak Current of the Range 5;" },
+        { "REG1EL552", "OTP_DATA[9:0]#OTP Data;" },
+        { "REG1FL552", "SPI_REVID[8:0]#Revision ID;" },
+    };
+    return texts;
+}
+
+const QList<Text> &replyRegisters()
+{
+    static const QList<Text> texts = {
+        { "SPIERRL552", "SPIERRL552" }, { "BUCKOCL552", "BUCKOCL552" }, { "LED2L552", "LED2L552" },
+        { "LED1L552", "LED1L552" },     { "TSDL552", "TSDL552" },       { "TWL552", "TWL552" },
+        { "DATAL552", "DATAL552[15:0]" },
+    };
+    return texts;
+}
+
+const QStringList &variables()
+{
+    static const QStringList texts = {
+        QStringLiteral("@variable=CLKFreq1L552@value=1000@min=1 @max=60000"),
+        QStringLiteral("@variable=CLKFreq2L552@value=1000@min=1 @max=60000"),
+        QStringLiteral("@variable=DUTY1L552@value=50@min=0 @max=100"),
+        QStringLiteral("@variable=DUTY2L552@value=50@min=0 @max=100"),
+        QStringLiteral("@variable=RSTBL552@value=1@min=0 @max=1"),
+        QStringLiteral("@variable=LEDCTRL1L552@value=0@min=0 @max=1"),
+        QStringLiteral("@variable=LEDCTRL2L552@value=0@min=0 @max=1"),
+        QStringLiteral("@variable=PWM1L552@value=0@min=0 @max=1"),
+        QStringLiteral("@variable=PWM2L552@value=0@min=0 @max=1"),
+        QStringLiteral("@variable=IPEAK1L552@value=29@min=0 @max=3800"),
+        QStringLiteral("@variable=IPEAK2L552@value=29@min=0 @max=3800"),
+        QStringLiteral("@variable=IRIPPLE1L552@value=29@min=0 @max=3800"),
+        QStringLiteral("@variable=IRIPPLE2L552@value=29@min=0 @max=3800"),
+        QStringLiteral("@variable=IAVERAGE1L552@value=14@min=-1000 @max=3800"),
+        QStringLiteral("@variable=IAVERAGE2L552@value=14@min=-1000 @max=3800"),
+        QStringLiteral("@variable=PERIODICALLYL552@value=0@min=0 @max=1"),
+    };
+    return texts;
+}
+
+} // namespace L552Tables

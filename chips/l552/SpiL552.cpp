@@ -1,0 +1,644 @@
+#include "chips/l552/SpiL552.h"
+
+#include "ui_SpiL552.h"
+
+#include "board/ControlBoard.h"
+#include "chips/common/ChipLog.h"
+#include "chips/l552/L552Tables.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "tools/McuCommunicate.h"
+#include "tools/MyObject.h"
+#include "tools/SpiEEPROM.h"
+
+#include <QMutexLocker>
+#include <QProgressDialog>
+#include <QSignalBlocker>
+
+#include <memory>
+
+namespace {
+
+QString regName(quint32 address)
+{
+    return QStringLiteral("REG%1L552").arg(QString::number(address, 16).rightJustified(2, QLatin1Char('0')).toUpper());
+}
+
+// Bits of a read reply that a register read stores.
+uint readMask(quint32 address)
+{
+    if (address == 0x03)
+        return 0xFF;
+    if (address == 0x00 || (address >= 0x04 && address <= 0x0B) || address == 0x1E)
+        return 0x3FF;
+    return 0x1FF;
+}
+
+QString bits40(quint64 image)
+{
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text.append((image >> i) & 1 ? QLatin1Char('1') : QLatin1Char('0'));
+    return text;
+}
+
+} // namespace
+
+SpiL552::SpiL552(QWidget *parent)
+    : Word16Applet(parent)
+    , ui(new Ui::SpiL552)
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("KXL40552 - BUCK"));
+    fixedHeight = true;
+    fixedWidth = true;
+    buildModel();
+    attachChannelEdits();
+    buildCommands();
+}
+
+SpiL552::~SpiL552()
+{
+    stopReader();
+    delete worker;
+    delete workerThread;
+    delete ui;
+}
+
+void SpiL552::buildModel()
+{
+    const QList<L552Tables::Text> &texts = L552Tables::chipRegisters();
+    for (const L552Tables::Text &text : texts) {
+        Register *reg = makeRegister(QLatin1String(text.description), QLatin1String(text.name));
+        chipRegisters.append(reg);
+    }
+    // The shadows of the two flag registers: the same fields, filled only by
+    // the read commands.
+    makeRegister(QLatin1String(texts.at(0x15).description), QStringLiteral("REG15TOPL552"));
+    makeRegister(QLatin1String(texts.at(0x16).description), QStringLiteral("REG16TOPL552"));
+    for (const L552Tables::Text &text : L552Tables::replyRegisters())
+        makeRegister(QLatin1String(text.description), QLatin1String(text.name));
+    for (const QString &text : L552Tables::variables())
+        makeVariable(text);
+}
+
+bool SpiL552::init()
+{
+    for (Register *reg : std::as_const(chipRegisters))
+        addRegister(reg, -1);
+    for (const L552Tables::Text &text : L552Tables::replyRegisters())
+        addRegister(register_(QLatin1String(text.name)), -1);
+    addRegister(register_(QStringLiteral("REG15TOPL552")), -1);
+    addRegister(register_(QStringLiteral("REG16TOPL552")), -1);
+    for (const QString &text : L552Tables::variables()) {
+        Variable probe(text);
+        if (probe.name() == QLatin1String("PWM1L552") || probe.name() == QLatin1String("PWM2L552"))
+            continue;
+        addVariable(variable(probe.name()));
+    }
+
+    worker = new MyObject;
+    workerThread = new QThread;
+    QThread::currentThread()->setObjectName(QStringLiteral("Main Thread"));
+    workerThread->setObjectName(QStringLiteral("My Thread"));
+    connect(workerThread, &QThread::started, worker, &MyObject::start);
+    connect(workerThread, &QThread::finished, worker, &MyObject::stop);
+    worker->moveToThread(workerThread);
+    return true;
+}
+
+QStringList SpiL552::replyRegisterNames() const
+{
+    return { QStringLiteral("SPIERRL552"), QStringLiteral("BUCKOCL552"), QStringLiteral("LED2L552"),
+             QStringLiteral("LED1L552"),   QStringLiteral("TSDL552"),    QStringLiteral("TWL552"),
+             QStringLiteral("DATAL552") };
+}
+
+QString SpiL552::logPrefix() const
+{
+    return QStringLiteral("SpiL552");
+}
+
+QList<Register *> SpiL552::eepromRegisters() const
+{
+    return chipRegisters.mid(0, 12);
+}
+
+int SpiL552::parameterBlockSize() const
+{
+    return DeviceParams::size(DeviceParams::BuckLayout::L552);
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle and sync
+
+void SpiL552::refresh()
+{
+    sync(0, QStringLiteral("*"));
+    slot_updateAllControls();
+}
+
+void SpiL552::closeApplet()
+{
+    // A suspended applet sends nothing: its periodic reads stop too.
+    stopReader();
+    close();
+}
+
+void SpiL552::channelsChanged()
+{
+    if (spiChannel() == 0 && eepromChannel() == 0)
+        stopReader();
+}
+
+bool SpiL552::mockup() const
+{
+    ControlBoard *board = McuCommunicate::board();
+    return board && board->currentPort() == QLatin1String("mockup");
+}
+
+bool SpiL552::sync(int direction, const QString &name)
+{
+    if (direction != 0)
+        return true;
+    const bool all = name == QLatin1String("*");
+    const auto is = [&](const char *key) { return all || name == QLatin1String(key); };
+
+    if (is("ReadConfig")) {
+        qCDebug(lcChip) << "Read EEPROM config for KXL40552";
+        readDeviceConfig();
+    }
+    if (is("RESET")) {
+        qCDebug(lcChip) << "CVmcu RESET configuration";
+        qCDebug(lcChip) << "SETCONTROLLEREN" << spiChannel() << eepromChannel();
+        if (channelValid())
+            McuCommunicate::configureDio(spiChannel(), 0);
+    }
+    if (is("RSTBL552")) {
+        const bool high = variable(QStringLiteral("RSTBL552"))->value() != 0;
+        if (channelValid())
+            McuCommunicate::setDio(spiChannel(), 0, high ? 1 : 0);
+        ui->lbRSTBL552->setStyleSheet(high ? QStringLiteral("image: url(:/board/images/img_signal_high.png)")
+                                           : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+        if (!high) {
+            ui->cmMODE1->setCurrentIndex(0);
+            ui->cmMODE2->setCurrentIndex(0);
+        }
+    }
+    if (is("PWM1L552")) {
+        qCDebug(lcChip) << "CVmcu PWM0 configuration";
+        if (channelValid())
+            McuCommunicate::setTcsWave(spiChannel(), ledCtrlOutput(1));
+    }
+    if (is("PWM2L552")) {
+        qCDebug(lcChip) << "CVmcu PWM1 configuration";
+        if (channelValid())
+            McuCommunicate::setTcsWave(spiChannel(), ledCtrlOutput(2));
+    }
+    if (is("PERIODICALLYL552")) {
+        if (variable(QStringLiteral("PERIODICALLYL552"))->value() != 0)
+            startReader();
+        else
+            stopReader();
+    }
+    if (mockup()) {
+        if (all)
+            writeDefaults();
+        return true;
+    }
+    if (is("DevParam"))
+        readDeviceParams();
+    return true;
+}
+
+void SpiL552::writeDefaults()
+{
+    ui->leL1->setText(QStringLiteral("47"));
+    ui->leL2->setText(QStringLiteral("47"));
+    dcr1 = dcr2 = 120;
+    rdson1 = rdson2 = 13;
+    diodeVoltage = 0.6;
+}
+
+void SpiL552::readDeviceParams()
+{
+    qCDebug(lcChip) << "Read device data from EEPROM for KXL4045";
+    if (!config.valid) {
+        writeDefaults();
+        report(QMessageBox::Warning, windowTitle(), tr("BUCK: EEPROM is not connected or config data are not valid!"));
+        return;
+    }
+    SpiEEPROM *tool = eepromTool();
+    buckParams.valid = false;
+    if (tool && channelValid()) {
+        QMutexLocker locker(&tool->exchangeLock());
+        if (tool->set(QStringLiteral("EEPROMChannel"), int(eepromChannel()))) {
+            tool->readDeviceParamsBuck(config);
+            buckParams = tool->buckParams;
+        }
+    }
+    showDeviceInfo();
+    if (!buckParams.valid) {
+        writeDefaults();
+        report(QMessageBox::Warning, windowTitle(), tr("BUCK: EEPROM is not connected or data are not valid!"));
+        return;
+    }
+    ui->leL1->setText(QString::number(buckParams.inductor1));
+    ui->leL2->setText(QString::number(buckParams.inductor2));
+    dcr1 = buckParams.dcr1;
+    dcr2 = buckParams.dcr2;
+    rdson1 = buckParams.rdson1;
+    rdson2 = buckParams.rdson2;
+    diodeVoltage = buckParams.diode / 100.0;
+}
+
+// ---------------------------------------------------------------------------
+// Periodic reader
+
+bool SpiL552::readerRunning() const
+{
+    return workerThread && workerThread->isRunning();
+}
+
+void SpiL552::startReader()
+{
+    if (workerThread && !workerThread->isRunning())
+        workerThread->start(QThread::InheritPriority);
+}
+
+void SpiL552::stopReader()
+{
+    if (!workerThread || !workerThread->isRunning())
+        return;
+    workerThread->exit(0);
+    workerThread->quit();
+    workerThread->wait();
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void SpiL552::buildCommands()
+{
+    for (quint32 a = 0; a < 0x20; ++a) {
+        const QString name = QStringLiteral("Read") + regName(a);
+        if (a == 0x10)
+            addCommand(name, tr("Reads the junction temperature ADC (register 0x10)"), [this] { return adcJunction(); });
+        else if (a == 0x11)
+            addCommand(name, tr("Reads the VBOOST ADC (register 0x11)"), [this] { return adcVBoost(); });
+        else
+            addCommand(name, tr("Reads register 0x%1 into the model").arg(a, 2, 16, QLatin1Char('0')),
+                       [this, a] { return readRegisterCommand(a); });
+    }
+    for (quint32 a = 0; a < 0x0C; ++a)
+        addCommand(QStringLiteral("Write") + regName(a),
+                   tr("Writes register 0x%1 from the model to the chip").arg(a, 2, 16, QLatin1Char('0')),
+                   [this, a] { return writeRegisterCommand(a); });
+
+    const auto names = [](const QString &verb, QList<quint32> addresses) {
+        QStringList list;
+        for (const quint32 a : addresses)
+            list.append(verb + regName(a));
+        return list;
+    };
+    QList<quint32> control;
+    for (quint32 a = 0; a < 0x0C; ++a)
+        control.append(a);
+    QList<quint32> status;
+    for (quint32 a = 0x0C; a < 0x18; ++a)
+        status.append(a);
+    QList<quint32> trimming;
+    for (quint32 a = 0x18; a < 0x20; ++a)
+        trimming.append(a);
+
+    const QStringList readCr = names(QStringLiteral("Read"), control);
+    const QStringList readSr = names(QStringLiteral("Read"), status);
+    const QStringList readTc = names(QStringLiteral("Read"), trimming) << QStringLiteral("ReadVTEMPCOMP");
+    const QStringList writeCr = names(QStringLiteral("Write"), { 0x00, 0x03, 0x01, 0x02, 0x04, 0x05, 0x06, 0x07, 0x08,
+                                                                0x09, 0x0A, 0x0B });
+    addCommand(QStringLiteral("ReadCRALL"), tr("Reads the control registers 0x00 to 0x0B"),
+               [this, readCr] { return runAll(readCr); });
+    addCommand(QStringLiteral("ReadSRALL"), tr("Reads the status registers 0x0C to 0x17"),
+               [this, readSr] { return runAll(readSr); });
+    addCommand(QStringLiteral("ReadTCALL"), tr("Reads the trimming constants 0x18 to 0x1F and the VTEMP trimming"),
+               [this, readTc] { return runAll(readTc); });
+    addCommand(QStringLiteral("ReadREGTOP"), tr("Reads the flag registers 0x15 and 0x16"), [this] {
+        return runAll({ QStringLiteral("ReadREG15L552"), QStringLiteral("ReadREG16L552") });
+    });
+    addCommand(QStringLiteral("ReadVTEMPCOMP"), tr("Reads the 6-bit VTEMP trimming value"),
+               [this] { return readVTempComp(); });
+    addCommand(QStringLiteral("WriteCRALL"), tr("Writes the control registers to the chip (0x03 before 0x01 and 0x02)"),
+               [this, writeCr] { return runAll(writeCr); });
+    addCommand(QStringLiteral("setCLKFreq1L552"), tr("Sets the frequency of the channel 1 LEDCTRL output"),
+               [this] { return setClock(1); });
+    addCommand(QStringLiteral("setCLKFreq2L552"), tr("Sets the frequency of the channel 2 LEDCTRL output"),
+               [this] { return setClock(2); });
+    addCommand(QStringLiteral("setDuty1L552"), tr("Sets the duty cycle of the channel 1 LEDCTRL output"),
+               [this] { return setDuty(1); });
+    addCommand(QStringLiteral("setDuty2L552"), tr("Sets the duty cycle of the channel 2 LEDCTRL output"),
+               [this] { return setDuty(2); });
+    addCommand(QStringLiteral("adcVBOOST"), tr("Reads the VBOOST ADC"), [this] { return adcVBoost(); });
+    addCommand(QStringLiteral("adcVLED1"), tr("Reads the VLED 1 ADC"), [this] { return adcVLed(1); });
+    addCommand(QStringLiteral("adcVLED2"), tr("Reads the VLED 2 ADC"), [this] { return adcVLed(2); });
+    addCommand(QStringLiteral("adcJunction"), tr("Reads the junction temperature ADC"), [this] { return adcJunction(); });
+    addCommand(QStringLiteral("adcALL"), tr("Reads every ADC"), [this] {
+        return runAll({ QStringLiteral("adcVBOOST"), QStringLiteral("adcVLED1"), QStringLiteral("adcVLED2"),
+                        QStringLiteral("adcJunction") });
+    });
+    addCommand(QStringLiteral("Write2EEPROM"), tr("Copies the control registers into the board EEPROM"),
+               [this] { return writeRegistersToEeprom(); });
+    addCommand(QStringLiteral("Read4EEPROM"), tr("Loads the control registers from the board EEPROM (model only)"),
+               [this] { return readRegistersFromEeprom(); });
+    addCommand(QStringLiteral("EEPROMConfig"), tr("Reloads the board descriptor"), [this] {
+        sync(0, QStringLiteral("ReadConfig"));
+        return config.valid;
+    });
+    addCommand(QStringLiteral("EEPROMParam"), tr("Reloads the board's device parameters"), [this] {
+        sync(0, QStringLiteral("DevParam"));
+        return config.valid && buckParams.valid;
+    });
+    addCommand(QStringLiteral("OTPZap"), tr("Programs the OTP memory from the control registers"),
+               [this] { return otpZap(); });
+}
+
+bool SpiL552::runAll(const QStringList &list)
+{
+    bool ok = true;
+    for (const QString &command : list) {
+        QVariant none = QString();
+        ok = run(command, none).toBool() && ok;
+    }
+    return ok;
+}
+
+bool SpiL552::readRegisterCommand(quint32 address)
+{
+    quint32 reply = 0;
+    if (!spiRead(address, reply))
+        return false;
+    const uint value = reply & readMask(address);
+    set(regName(address) + QStringLiteral("[]"), value);
+    if (address == 0x15)
+        set(QStringLiteral("REG15TOPL552[]"), value);
+    if (address == 0x16)
+        set(QStringLiteral("REG16TOPL552[]"), value);
+    return true;
+}
+
+bool SpiL552::writeRegisterCommand(quint32 address)
+{
+    std::unique_ptr<QSignalBlocker> block1;
+    std::unique_ptr<QSignalBlocker> block2;
+    if (address == 0x06) {
+        block1 = std::make_unique<QSignalBlocker>(ui->cmMODE1);
+        block2 = std::make_unique<QSignalBlocker>(ui->cmMODE2);
+    }
+    const bool ok = spiWrite(address, chipRegisters.at(int(address))->toUInt(true));
+    if (address == 0x04) {
+        Register *reg = chipRegisters.at(4);
+        ui->leRIPPLE1->setText(QString::number(reg->bitsValue(9, 5)));
+        ui->leRIPPLE2->setText(QString::number(reg->bitsValue(4, 0)));
+        ui->hsRIPPLE1->setValue(int(reg->bitsValue(9, 5)));
+        ui->hsRIPPLE2->setValue(int(reg->bitsValue(4, 0)));
+    }
+    if (address == 0x05 || address == 0x06)
+        decodeModes();
+    return ok;
+}
+
+void SpiL552::decodeModes()
+{
+    const QSignalBlocker block1(ui->cmMODE1);
+    const QSignalBlocker block2(ui->cmMODE2);
+    Register *reg5 = chipRegisters.at(5);
+    Register *reg6 = chipRegisters.at(6);
+    const auto modeOf = [](bool enabled, bool noZeroCurrent, bool lowSide) {
+        if (!enabled)
+            return 0;
+        if (noZeroCurrent && lowSide)
+            return 3;
+        return lowSide ? 2 : 1;
+    };
+    ui->cmMODE2->setCurrentIndex(modeOf(reg5->bit(0), reg6->bit(1), reg6->bit(3)));
+    ui->cmMODE1->setCurrentIndex(modeOf(reg5->bit(1), reg6->bit(2), reg6->bit(4)));
+}
+
+bool SpiL552::readVTempComp()
+{
+    quint32 high = 0;
+    quint32 low = 0;
+    // Both halves or nothing: a value made of one fresh and one stale half
+    // would be wrong.
+    if (!spiRead(0x0A, high) || !spiRead(0x09, low))
+        return false;
+    ui->leVTEMPCOMP->setText(QString::number(((high >> 7) & 7) * 8 + ((low >> 7) & 7)));
+    return true;
+}
+
+quint8 SpiL552::ledCtrlOutput(int channel) const
+{
+    const bool swapped = config.release == 2;
+    if (channel == 1)
+        return swapped ? 1 : 0;
+    return swapped ? 0 : 1;
+}
+
+bool SpiL552::setClock(int channel)
+{
+    const double frequency = variable(channel == 1 ? QStringLiteral("CLKFreq1L552") : QStringLiteral("CLKFreq2L552"))->value();
+    ControlBoard *board = McuCommunicate::board();
+    if (!channelValid() || !board || !board->isConnected())
+        return false;
+    McuCommunicate::setPwm(spiChannel(), ledCtrlOutput(channel), 0, quint32(frequency));
+    qCDebug(lcChip) << "CLK Frequency changed to" << frequency;
+    return board->isConnected();
+}
+
+bool SpiL552::setDuty(int channel)
+{
+    const double duty = variable(channel == 1 ? QStringLiteral("DUTY1L552") : QStringLiteral("DUTY2L552"))->value();
+    ControlBoard *board = McuCommunicate::board();
+    if (!channelValid() || !board || !board->isConnected())
+        return false;
+    McuCommunicate::setPwm(spiChannel(), ledCtrlOutput(channel), quint8(duty), 0);
+    qCDebug(lcChip) << "Duty changed to" << duty;
+    return board->isConnected();
+}
+
+// ---------------------------------------------------------------------------
+// ADC reads
+
+bool SpiL552::adcVBoost()
+{
+    quint32 reply = 0;
+    if (!spiRead(0x11, reply))
+        return false;
+    set(QStringLiteral("REG11L552[]"), uint(reply & 0x1FF));
+    ui->leVBOOST->setText(QString::number((reply & 0xFF) * 0.274, 'f', 1));
+    return true;
+}
+
+bool SpiL552::adcVLed(int channel)
+{
+    static const double factor[4] = { 0.274, 0.196, 0.157, 0.118 };
+    quint32 settings = 0;
+    if (!spiRead(0x08, settings))
+        return false;
+    // The ADC measures nothing while the measurement time is 0.
+    if ((settings & 0x1FF) == 0 && !spiWrite(0x08, (settings & 0x3FF) | 0x7F))
+        return false;
+    quint32 reading = 0;
+    const quint32 address = channel == 1 ? 0x0E : 0x0F;
+    if (!spiRead(address, reading))
+        return false;
+    set(regName(address) + QStringLiteral("[]"), uint(reading & 0x1FF));
+    quint32 range = 0;
+    if (!spiRead(0x0B, range))
+        return false;
+    const int select = int((range >> (channel == 1 ? 8 : 6)) & 3);
+    (channel == 1 ? ui->leVLED1 : ui->leVLED2)
+        ->setText(QString::number((reading & 0xFF) * factor[select], 'f', 1));
+    return true;
+}
+
+bool SpiL552::adcJunction()
+{
+    quint32 reply = 0;
+    if (!spiRead(0x10, reply))
+        return false;
+    set(QStringLiteral("REG10L552[]"), uint(reply & 0x1FF));
+    ui->leJunction->setText(QString::number((double(reply & 0xFF) - 50.5) / 0.805, 'f', 1));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// OTP programming
+
+quint64 SpiL552::otpImage() const
+{
+    const auto field = [this](int address, int high, int low) {
+        return quint64(chipRegisters.at(address)->bitsValue(high, low));
+    };
+    quint64 image = 0;
+    image |= field(0x01, 8, 1) << 0;
+    image |= field(0x03, 4, 3) << 8;
+    image |= field(0x02, 8, 1) << 10;
+    image |= field(0x03, 1, 0) << 18;
+    image |= field(0x04, 9, 5) << 20;
+    image |= field(0x04, 4, 0) << 25;
+    image |= field(0x05, 1, 1) << 30;
+    image |= field(0x05, 0, 0) << 31;
+    image |= field(0x05, 4, 2) << 32;
+    image |= field(0x07, 9, 9) << 35;
+    image |= field(0x07, 8, 8) << 36;
+    image |= field(0x05, 6, 5) << 37;
+    image |= quint64(1) << 39;
+    return image;
+}
+
+bool SpiL552::otpRefresh(quint32 word, bool biasLow, bool biasHigh)
+{
+    qCDebug(lcChip) << "Write OTP refresh";
+    set(QStringLiteral("REG0BL552[1:0]"), 1u);
+    set(QStringLiteral("REG0BL552[3:2]"), uint(word));
+    set(QStringLiteral("REG0BL552[4]"), uint(biasLow));
+    set(QStringLiteral("REG0BL552[5]"), uint(biasHigh));
+    return spiWrite(0x0B, chipRegisters.at(0x0B)->toUInt(true));
+}
+
+bool SpiL552::otpZap()
+{
+    const QString title = tr("OTP zapping");
+    // The run request of a script is its confirmation; a button asks.
+    if (!ask(title,
+             tr("Is the VBOOST voltage between 15 V and 20 V with current capability at least 50 mA?\n"
+                "Have you checked the control register values?"),
+             true))
+        return false;
+
+    qCDebug(lcChip) << "Write all registers";
+    QVariant none = QString();
+    if (!run(QStringLiteral("WriteCRALL"), none).toBool()) {
+        report(QMessageBox::Critical, title, tr("The control registers could not be written; nothing was zapped."));
+        return false;
+    }
+    quint32 reply = 0;
+    if (!otpRefresh(3, false, false) || !spiRead(0x1E, reply)) {
+        report(QMessageBox::Critical, title, tr("The OTP lock bit could not be read; nothing was zapped."));
+        return false;
+    }
+    qCDebug(lcChip) << "Check OTP lock bit";
+    QThread::msleep(20);
+    if (reply & (1u << 9)) {
+        report(QMessageBox::Critical, title, tr("The OTP Lock bit has been already zapped!"));
+        return false;
+    }
+
+    qCDebug(lcChip) << "Save written registers values";
+    const quint64 written = otpImage();
+    qCDebug(lcChip) << "Write OTP zap";
+    set(QStringLiteral("REG0BL552[1:0]"), 2u);
+    set(QStringLiteral("REG0BL552[3:2]"), 0u);
+    set(QStringLiteral("REG0BL552[4]"), 0u);
+    set(QStringLiteral("REG0BL552[5]"), 0u);
+    if (!spiWrite(0x0B, chipRegisters.at(0x0B)->toUInt(true))) {
+        report(QMessageBox::Critical, title, tr("The OTP zap command could not be sent."));
+        return false;
+    }
+    QThread::msleep(30);
+
+    qCDebug(lcChip) << "Check OTP fail bit";
+    quint32 flags = 0;
+    const bool flagsRead = spiRead(0x16, flags);
+    const bool failed = !flagsRead || (flags & (1u << 7));
+    if (flagsRead && failed)
+        report(QMessageBox::Critical, title, tr("The OTP fail bit has been set!"));
+
+    std::unique_ptr<QProgressDialog> progress;
+    if (isInteractive()) {
+        progress = std::make_unique<QProgressDialog>(tr("Read L=0 H=0"), QString(), 0, 12, this);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->show();
+    }
+    const char *passTexts[3] = { "Read L=0 H=0", "Read L=1 H=0", "Read L=0 H=1" };
+    quint64 images[3] = { 0, 0, 0 };
+    bool readOk = flagsRead;
+    for (int pass = 0; pass < 3 && readOk; ++pass) {
+        if (progress)
+            progress->setLabelText(tr(passTexts[pass]));
+        for (quint32 word = 0; word < 4 && readOk; ++word) {
+            quint32 value = 0;
+            readOk = otpRefresh(word, pass == 1, pass == 2) && spiRead(0x1E, value);
+            images[pass] |= quint64(value & 0x3FF) << (10 * word);
+            if (progress)
+                progress->setValue(int(pass * 4 + word));
+        }
+    }
+    progress.reset();
+
+    qCDebug(lcChip).noquote() << "writtenData" << '"' + bits40(written) + '"';
+    qCDebug(lcChip).noquote() << "readData   " << '"' + bits40(images[0]) + '"';
+    qCDebug(lcChip).noquote() << "readDataL  " << '"' + bits40(images[1]) + '"';
+    qCDebug(lcChip).noquote() << "readDataH  " << '"' + bits40(images[2]) + '"';
+    if (!readOk) {
+        report(QMessageBox::Critical, title, tr("The OTP memory could not be read back."));
+        return false;
+    }
+    QString message;
+    if (images[0] != images[1])
+        message += tr("OTP data do not match with OTP_BIAS_L data.\n");
+    if (images[0] != images[2])
+        message += tr("OTP data do not match with OTP_BIAS_H data.\n");
+    if (images[1] != images[2])
+        message += tr("OTP_BIAS_L data do not match with OTP_BIAS_H data.\n");
+    if (images[0] != written)
+        message += tr("OTP data do not match with written data.\n");
+    if (!message.isEmpty()) {
+        report(QMessageBox::Critical, title, message);
+        return false;
+    }
+    if (failed)
+        return false;
+    report(QMessageBox::Information, title, tr("The OTP zapping has been successful"));
+    return true;
+}

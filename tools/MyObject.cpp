@@ -1,0 +1,65 @@
+#include "tools/MyObject.h"
+
+#include "applet/AppletRegistry.h"
+#include "tools/BoardPageLog.h"
+#include "tools/SpiRaw.h"
+#include "tools/SpiWordTransfer.h"
+
+#include <QTimer>
+
+#include <bit>
+
+MyObject::MyObject(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MyObject::~MyObject()
+{
+    delete timer;
+}
+
+void MyObject::setWordTransfer(SpiWordTransfer *road)
+{
+    transfer = road;
+}
+
+bool MyObject::readRegister(uint address, uint &value)
+{
+    quint16 word = quint16((address & 0x1F) << 10);
+    qCDebug(lcBoardPage).noquote() << word;
+    if (std::popcount(uint(word)) % 2 == 0)
+        word |= 1u << 9;
+    qCDebug(lcBoardPage).noquote() << "Writting value" << QString::number(word, 16) << "for reading from register"
+                                   << QString::number(address, 16);
+    SpiWordTransfer *road = transfer ? transfer : static_cast<SpiWordTransfer *>(spiRawApplet.data());
+    quint16 reply = 0;
+    if (!road || !road->transferWord(Channel, word, &reply))
+        return false;
+    value = reply;
+    return true;
+}
+
+void MyObject::readFc()
+{
+    uint value = 0;
+    readRegister(Address, value);
+}
+
+void MyObject::start()
+{
+    // A second start (the thread restarted) keeps one timer.
+    delete timer;
+    timer = new QTimer;
+    connect(timer, &QTimer::timeout, this, &MyObject::readFc);
+    timer->start(Period);
+}
+
+void MyObject::stop()
+{
+    if (!timer)
+        return;
+    timer->stop();
+    delete timer;
+    timer = nullptr;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QTimer;
+class SpiWordTransfer;
+
+// The periodic register reader: once a second it reads register 0x11 of the
+// chip on SPI channel 5 and drops the reply. It lives in a thread of its own
+// ("My Thread"); start() and stop() run there when the thread starts and
+// ends, so the timer and every read belong to that thread.
+//
+// Each read is one exchange of the raw SPI tool (transferWord), which holds
+// the link's exchange lock, so it never interleaves with a transfer of the
+// GUI thread. It touches no widget: the tool refreshes its own controls
+// through the GUI thread.
+class MyObject : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Period = 1000; // ms
+    static constexpr uint Address = 0x11;
+    static constexpr int Channel = 5;
+
+    explicit MyObject(QObject *parent = nullptr);
+    ~MyObject() override;
+
+    // One read of a register (address cut to 5 bits) on channel 5; the whole
+    // reply word into value on success, value untouched otherwise.
+    bool readRegister(uint address, uint &value);
+
+    // The road of the reads; null: the process-wide raw SPI tool.
+    void setWordTransfer(SpiWordTransfer *transfer);
+
+public slots:
+    void readFc();
+    void start();
+    void stop();
+
+private:
+    QTimer *timer = nullptr;
+    SpiWordTransfer *transfer = nullptr;
+};
