@@ -1,0 +1,339 @@
+#include "tools/EEPROMConfig.h"
+
+#include "applet/AppletRegistry.h"
+#include "tools/EepromBlock.h"
+#include "tools/SpiEEPROM.h"
+#include "ui_EEPROMConfig.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QMutexLocker>
+
+Q_LOGGING_CATEGORY(lcEepromConfig, "lumatrix.eepromconfig")
+
+using namespace EepromEditorFields;
+
+namespace {
+
+const char *const banner = "\n<------------------------------>\n";
+
+// The date range a descriptor's year byte can hold.
+const QDate firstDate(2000, 1, 1);
+const QDate lastDate(2255, 12, 31);
+
+} // namespace
+
+EEPROMConfig::EEPROMConfig(QWidget *parent) : Applet(parent), ui(new Ui::EEPROMConfig)
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("External EEPROM Device configuration"));
+    // A date outside these years has no year byte.
+    for (QDateEdit *edit : { ui->dateManufacture, ui->dateUpdate })
+        edit->setDateRange(firstDate, lastDate);
+    fixedWidth = true;
+    fixedHeight = true;
+}
+
+EEPROMConfig::~EEPROMConfig()
+{
+    delete ui;
+}
+
+bool EEPROMConfig::init()
+{
+    return true;
+}
+
+bool EEPROMConfig::sync(int, const QString &)
+{
+    return true;
+}
+
+void EEPROMConfig::closeApplet() { }
+
+void EEPROMConfig::refresh()
+{
+    slot_updateAllControls();
+}
+
+QVariant EEPROMConfig::run(const QString &command, QVariant &)
+{
+    if (command == QLatin1String("readEEPROM"))
+        return readEEPROM();
+    if (command == QLatin1String("writeEEPROM"))
+        return writeEEPROM();
+    if (command == QLatin1String("readTabs"))
+        return readTabs();
+    if (const Page *page = pageFor(command))
+        return command == page->read ? readBlock(*page) : writeBlock(*page);
+    return false;
+}
+
+QString EEPROMConfig::readCommandFor(int boardType, int deviceCode)
+{
+    switch (boardType) {
+    case 0:
+        if (deviceCode == 9)
+            return {};
+        return deviceCode == 15 ? QStringLiteral("readBoost561") : QStringLiteral("readBoost");
+    case 1:
+        if (deviceCode == 6 || deviceCode == 8)
+            return QStringLiteral("readBuck573");
+        if (deviceCode == 13 || deviceCode == 14)
+            return QStringLiteral("readBuck568");
+        return QStringLiteral("readBuck");
+    case 2:
+        return deviceCode == 12 ? QStringLiteral("readBuckBoost589") : QStringLiteral("readBuckBoost");
+    default:
+        return {};
+    }
+}
+
+// Every command starts here: its title to the debug output, then the top
+// row's channel and clock to the SPI EEPROM tool. A channel that is not a
+// number from 0 to 15 stops the command, so nothing goes out on a channel
+// the user did not ask for. The clock is only stored by the tool (it sends
+// it in its own command), so a refused clock does not stop the command.
+bool EEPROMConfig::prologue(const QString &title)
+{
+    qCDebug(lcEepromConfig).noquote() << banner + title;
+    if (!spiEEPROMApplet) {
+        qCWarning(lcEepromConfig) << "No SPI EEPROM tool";
+        return false;
+    }
+    bool ok = false;
+    const uint channel = ui->leEEPROMChannel->text().trimmed().toUInt(&ok, 10);
+    if (!ok || channel > 15 || !spiEEPROMApplet->set(QStringLiteral("EEPROMChannel"), channel)) {
+        refuse(tr("SPI channel \"%1\" is not a channel from 0 to 15").arg(ui->leEEPROMChannel->text()));
+        return false;
+    }
+    const double frequency = ui->leEEPROMFreq->text().trimmed().toDouble(&ok);
+    if (ok)
+        spiEEPROMApplet->set(QStringLiteral("EEPROMFreq"), frequency);
+    return true;
+}
+
+void EEPROMConfig::refuse(const QString &text)
+{
+    qCWarning(lcEepromConfig).noquote() << text;
+    if (interactive) {
+        QMessageBox::warning(this, windowTitle(), text);
+        return;
+    }
+    emit signal_log(-1, text);
+}
+
+QString EEPROMConfig::editText(const QString &name) const
+{
+    const auto *edit = findChild<QLineEdit *>(name);
+    return edit ? edit->text() : QString();
+}
+
+void EEPROMConfig::setEditText(const QString &name, const QString &text)
+{
+    if (auto *edit = findChild<QLineEdit *>(name))
+        edit->setText(text);
+}
+
+// --- descriptor ----------------------------------------------------------
+
+bool EEPROMConfig::readDescriptor()
+{
+    deviceConfig = spiEEPROMApplet->readDeviceConfig();
+    return deviceConfig.valid;
+}
+
+void EEPROMConfig::showDescriptor()
+{
+    const DeviceConfig &d = deviceConfig;
+    ui->cmRelease->setCurrentIndex(d.release);
+    ui->cmOperator->setCurrentIndex(d.operatorCode);
+    ui->cmBoard->setCurrentIndex(d.boardType);
+    ui->cmDevice->setCurrentIndex(d.deviceCode);
+    ui->cmPhases->setCurrentIndex(d.phases);
+    ui->leCoRegisters->setText(QString::number(d.controlRegisterCount));
+    ui->leCoBytes->setText(QString::number(d.byteCount));
+    ui->leCRAddress->setText(QString::number(d.controlRegistersAddress));
+    ui->leDPAddress->setText(QString::number(d.deviceParamsAddress));
+    // A stored date that is no calendar date leaves its edit as it was.
+    const auto toDate = [](qint32 packed) {
+        return QDate(2000 + ((packed >> 16) & 0xFF), (packed >> 8) & 0xFF, packed & 0xFF);
+    };
+    const QDate made = toDate(d.manufactured);
+    if (made.isValid())
+        ui->dateManufacture->setDate(made);
+    const QDate updated = toDate(d.lastUpdate);
+    if (updated.isValid())
+        ui->dateUpdate->setDate(updated);
+}
+
+bool EEPROMConfig::descriptorBytes(QByteArray *bytes, QString *error) const
+{
+    QByteArray image;
+    const auto addIndex = [&](const QComboBox *box) {
+        if (box->currentIndex() < 0 || box->currentIndex() > 0xFF) {
+            *error = tr("%1: no item chosen").arg(box->objectName());
+            return false;
+        }
+        image.append(char(box->currentIndex()));
+        return true;
+    };
+    const auto addDate = [&](const QDateEdit *edit) {
+        const QDate date = edit->date();
+        if (date < firstDate || date > lastDate) {
+            *error = tr("%1: the year must lie in 2000 to 2255").arg(edit->objectName());
+            return false;
+        }
+        image.append(char(date.day()));
+        image.append(char(date.month()));
+        image.append(char(date.year() - 2000));
+        return true;
+    };
+    const auto addNumber = [&](const QLineEdit *edit) {
+        quint32 value = 0;
+        QString why;
+        if (!toStored(edit->text(), Encoding::Integer, 1, &value, &why)) {
+            *error = tr("%1: %2").arg(edit->objectName(), why);
+            return false;
+        }
+        image.append(char(value));
+        return true;
+    };
+    const bool ok = addIndex(ui->cmRelease) && addDate(ui->dateManufacture) && addDate(ui->dateUpdate)
+                    && addIndex(ui->cmOperator) && addIndex(ui->cmBoard) && addIndex(ui->cmDevice)
+                    && addIndex(ui->cmPhases) && addNumber(ui->leCoRegisters) && addNumber(ui->leCoBytes)
+                    && addNumber(ui->leCRAddress) && addNumber(ui->leDPAddress);
+    if (ok)
+        *bytes = image;
+    return ok;
+}
+
+bool EEPROMConfig::readEEPROM()
+{
+    if (!prologue(QStringLiteral("Read EEPROM config")))
+        return false;
+    QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
+    if (!readDescriptor())
+        return false;
+    showDescriptor();
+    return true;
+}
+
+bool EEPROMConfig::writeEEPROM()
+{
+    if (!prologue(QStringLiteral("Write EEPROM config")))
+        return false;
+    QByteArray image;
+    QString error;
+    if (!descriptorBytes(&image, &error)) {
+        refuse(tr("The descriptor was not written: %1").arg(error));
+        return false;
+    }
+    QByteArray block;
+    QByteArray complements;
+    EepromBlock::encode(image, &block, &complements);
+    qCDebug(lcEepromConfig) << "Data" << block.toHex();
+    qCDebug(lcEepromConfig) << "Data Valid" << complements.toHex();
+    QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
+    return spiEEPROMApplet->writeBlock(EepromBlock::DescriptorAddress, image,
+                                       interactive ? SpiEEPROM::Report::Box : SpiEEPROM::Report::Log);
+}
+
+bool EEPROMConfig::readTabs()
+{
+    if (!prologue(QStringLiteral("Read EEPROM config")))
+        return false;
+    QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
+    if (!readDescriptor())
+        return false;
+    bool ok = true;
+    const QString command = readCommandFor(deviceConfig.boardType, deviceConfig.deviceCode);
+    if (const Page *page = pageFor(command)) {
+        // The page's own read, prologue included, as its Read button runs it.
+        ok = readBlock(*page);
+        if (auto *tab = findChild<QWidget *>(page->tab))
+            ui->tabWidget->setCurrentWidget(tab);
+    }
+    showDescriptor();
+    return ok;
+}
+
+// --- parameter blocks ----------------------------------------------------
+
+bool EEPROMConfig::readBlock(const Page &page)
+{
+    if (page.family == Family::Buck568)
+        qCDebug(lcEepromConfig).noquote() << page.read;
+    if (!prologue(page.readTitle))
+        return false;
+    quint16 address = 0;
+    if (!toAddress(editText(page.address), &address) || address == 0) {
+        refuse(tr("Address \"%1\" is not a block address").arg(editText(page.address)));
+        return false;
+    }
+    QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
+    // An erased EEPROM reads 255 and a failed transfer 0: one more try.
+    const auto readLength = [&]() -> int {
+        const QByteArray hex = spiEEPROMApplet->readData(address, 1);
+        return hex.size() == 2 ? int(QByteArray::fromHex(hex).at(0) & 0xFF) : -1;
+    };
+    int length = readLength();
+    if (length <= 0 || length == 0xFF)
+        length = readLength();
+    if (!page.lengthLine.isEmpty())
+        qCDebug(lcEepromConfig).noquote() << page.lengthLine << length;
+    if (length <= 0 || length == 0xFF)
+        return false;
+    if (!EepromBlock::placementValid(address, length)) {
+        qCWarning(lcEepromConfig) << "Block of" << length << "bytes at" << address << "out of bounds";
+        return false;
+    }
+    const QByteArray dataHex = spiEEPROMApplet->readData(quint16(address + 1), length);
+    const QByteArray complementHex =
+        spiEEPROMApplet->readData(quint16(address + 1 + EepromBlock::ComplementOffset), length);
+    qCDebug(lcEepromConfig) << "Data from EEPROM " << dataHex;
+    qCDebug(lcEepromConfig) << "Data(valid) from EEPROM " << complementHex;
+    const QByteArray image = QByteArray::fromHex(dataHex);
+    const QList<int> bad = EepromBlock::mismatches(image, length, QByteArray::fromHex(complementHex));
+    for (const int position : bad)
+        qCDebug(lcEepromConfig) << "Error at position: " << position;
+    if (!bad.isEmpty()) {
+        qCWarning(lcEepromConfig).noquote() << page.failureLine;
+        return false;
+    }
+    for (const auto &[edit, text] : decode(page, image))
+        setEditText(edit, text);
+    return true;
+}
+
+bool EEPROMConfig::writeBlock(const Page &page)
+{
+    if (page.family == Family::Buck568)
+        qCDebug(lcEepromConfig).noquote() << page.write;
+    if (!prologue(page.writeTitle))
+        return false;
+    quint16 address = 0;
+    if (!toAddress(editText(page.address), &address) || !EepromBlock::placementValid(address, page.size)) {
+        refuse(tr("Address \"%1\" is no place for a block of %2 bytes (it must keep clear of the "
+                  "descriptor and of the complement area from 480)")
+                   .arg(editText(page.address))
+                   .arg(page.size));
+        return false;
+    }
+    QByteArray image;
+    QString error;
+    if (!encode(page, [this](const QString &edit) { return editText(edit); }, &image, &error)) {
+        refuse(tr("The block was not written: %1").arg(error));
+        return false;
+    }
+    QByteArray block;
+    QByteArray complements;
+    EepromBlock::encode(image, &block, &complements);
+    qCDebug(lcEepromConfig) << "Data" << block.toHex();
+    qCDebug(lcEepromConfig) << "DataValid" << complements.toHex();
+    QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
+    return spiEEPROMApplet->writeBlock(address, image,
+                                       interactive ? SpiEEPROM::Report::Box : SpiEEPROM::Report::Log);
+}

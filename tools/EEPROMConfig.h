@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "applet/Applet.h"
+#include "tools/DeviceConfig.h"
+#include "tools/EepromEditorFields.h"
+
+namespace Ui {
+class EEPROMConfig;
+}
+
+// The "External EEPROM Device configuration" tool: shows, edits and writes
+// what a daughter board's SPI EEPROM holds about the board, the descriptor
+// on the page "Config" and one device-parameter block per chip family on
+// the other pages. It owns no link: every command hands the channel and
+// clock of its top row to the SPI EEPROM tool and works through it.
+//
+// Commands (each answers its real outcome): "readEEPROM", "writeEEPROM",
+// "readTabs", and "read"/"write" with "Buck", "Buck573", "BuckBoost",
+// "Boost", "BuckBoost589", "Buck568", "Boost561". A write checks every value
+// against its storage width first and refuses the whole block, with a
+// message, when one does not fit or an address is out of bounds; nothing
+// goes to the EEPROM then. Messages are boxes only for a command started
+// from a button of the window; otherwise they go to the log at level -1.
+class EEPROMConfig : public Applet
+{
+    Q_OBJECT
+
+public:
+    explicit EEPROMConfig(QWidget *parent = nullptr);
+    ~EEPROMConfig() override;
+
+    QVariant run(const QString &command, QVariant &argument) override;
+    bool sync(int direction, const QString &name) override;
+    void closeApplet() override;
+    void refresh() override;
+    bool init() override;
+
+    // The descriptor as the page shows it (the 15 data bytes), or false and
+    // the reason when a value has no byte.
+    bool descriptorBytes(QByteArray *bytes, QString *error) const;
+    // The read command of the page that shows the block of a board type and
+    // device code; empty when no page does.
+    static QString readCommandFor(int boardType, int deviceCode);
+    // The last descriptor read by "readEEPROM" or "readTabs".
+    const DeviceConfig &lastDescriptor() const { return deviceConfig; }
+
+    Ui::EEPROMConfig *ui;
+
+private:
+    bool readEEPROM();
+    bool writeEEPROM();
+    bool readTabs();
+    bool readBlock(const EepromEditorFields::Page &page);
+    bool writeBlock(const EepromEditorFields::Page &page);
+
+    bool prologue(const QString &title);
+    bool readDescriptor();
+    void showDescriptor();
+    QString editText(const QString &name) const;
+    void setEditText(const QString &name, const QString &text);
+    void refuse(const QString &text);
+
+    DeviceConfig deviceConfig;
+};
