@@ -5,6 +5,7 @@
 #include "app/PlaceholderApplet.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "tools/EEPROMConfig.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw.h"
 #include "tools/SpiRaw4B.h"
@@ -33,7 +34,7 @@ void addPlaceholder(const char *objectName, const char *title)
 void createToolApplets()
 {
     addTool(new Logs, logsApplet);
-    addPlaceholder("EEPROMConfig", "External EEPROM Device configuration");
+    addTool(new EEPROMConfig, eepromConfigApplet);
     addTool(new SpiRaw, spiRawApplet);
     addTool(new SpiRaw4B, spiRaw4BApplet);
     addTool(new SpiEEPROM, spiEEPROMApplet);
