@@ -467,8 +467,8 @@ bool copyFits(const DeviceConfig &config, int savedCount, QString *problem)
 bool Frame32Applet::writeRegistersToEeprom()
 {
     if (!m_config.valid) {
-        qCDebug(lcFrame32) << "EEPROM is not connected or dataText are not valid!";
-        emit signal_log(-1, QStringLiteral("EEPROM is not connected or dataText are not valid!"));
+        qCDebug(lcFrame32) << "EEPROM is not connected or data are not valid!";
+        emit signal_log(-1, QStringLiteral("EEPROM is not connected or data are not valid!"));
         return false;
     }
     QString problem;
@@ -500,8 +500,8 @@ bool Frame32Applet::writeRegistersToEeprom()
 bool Frame32Applet::readRegistersFromEeprom()
 {
     if (!m_config.valid) {
-        qCDebug(lcFrame32) << "EEPROM is not connected or dataText are not valid!";
-        emit signal_log(-1, QStringLiteral("EEPROM is not connected or dataText are not valid!"));
+        qCDebug(lcFrame32) << "EEPROM is not connected or data are not valid!";
+        emit signal_log(-1, QStringLiteral("EEPROM is not connected or data are not valid!"));
         return false;
     }
     QString problem;

@@ -140,8 +140,6 @@ protected:
     QStringList savedAddresses() const { return saved; }
     // The addresses MemoryRead/MemoryWrite act on for a push button.
     void setControlAddresses(const QStringList &addresses) { controlAddresses = addresses; }
-    // The cells of the chip's internal EEPROM (not owned).
-    void setInternalEepromCells(const QList<Register *> &cells) { intEepromCells = cells; }
 
     // The commands every 32-bit chip has: "Send_SPI_Transfere", "Clear",
     // "MemoryRead", "Read", "MemoryWrite", "Write", "ReadEE", "WriteEE".
@@ -186,5 +184,4 @@ private:
     InternalEepromWindow eepromWindow;
     QStringList saved;
     QStringList controlAddresses;
-    QList<Register *> intEepromCells;
 };

@@ -60,7 +60,6 @@ bool SpiL574::init()
     if (!intEepromPage.build(DeviceCode, 0, ui->sc_regbox, ui->tabIntEeprom)
         && !intEepromPage.errorText().isEmpty())
         emit signal_log(-1, intEepromPage.errorText());
-    setInternalEepromCells(intEepromPage.registers());
 
     addRegister(&SPI_IN_WR_TL574, 32);
     addRegister(&SPI_OUT_WR_TL574, 32);

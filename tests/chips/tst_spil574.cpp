@@ -1,0 +1,514 @@
+// The KXL40574 applet end to end: the real board link and SPI tools on a
+// simulated board with a KXL40574 behind SPI channel p-1 and a 25xx EEPROM
+// holding a KXL40574 descriptor at position p.
+#include "applet/AppletRegistry.h"
+#include "chips/l574/L574Tables.h"
+#include "chips/l574/SpiL574.h"
+#include "tests/support/SimEeprom25xx.h"
+#include "tests/support/SimFrameChip.h"
+#include "tests/support/SimL574Chip.h"
+#include "tests/tools/SpiBench.h"
+#include "tools/InternalEepromMap.h"
+#include "tools/McuCommunicate.h"
+#include "tools/SpiEEPROM.h"
+#include "tools/SpiRaw4B.h"
+#include "ui_SpiL574.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QTest>
+
+namespace {
+
+constexpr int Position = 3;
+constexpr int CopyAddress = 64;
+
+// A KXL40574 descriptor: buck, three phases, 14 control registers of 4 bytes at 64.
+QByteArray descriptorBlock(int count = 14, int bytes = 4, int address = CopyAddress)
+{
+    // release, two dates, operator, board type 1 (buck), device 14, phases 2 (three).
+    QByteArray data = QByteArray::fromHex("00 0f0318 010219 05 01 0e 02");
+    data.append(char(count)).append(char(bytes)).append(char(address)).append(char(200));
+    return data;
+}
+
+void placeBlock(SimEeprom25xx &eeprom, int address, const QByteArray &data)
+{
+    const QByteArray block = char(data.size()) + data;
+    QByteArray complements;
+    for (const char c : block)
+        complements.append(char(0xFF - quint8(c)));
+    eeprom.load(address, block);
+    eeprom.load(address + 480, complements);
+}
+
+InternalEepromMap cellMap()
+{
+    InternalEepromMap map;
+    map.bitWidth = 20;
+    const auto row = [&map](int address, int msb, int lsb, const char *name, const char *access) {
+        map.address << address;
+        map.msb << msb;
+        map.lsb << lsb;
+        map.name << QString::fromLatin1(name);
+        map.writeAccess << QString::fromLatin1(access);
+    };
+    row(2, 19, 0, "trim", "Factory");
+    row(10, 7, 0, "buck1_iavg", "Customer RW");
+    row(10, 19, 8, "spare", "Customer RW");
+    row(11, 19, 0, "crc_eeprom_cust", "Customer RW");
+    return map;
+}
+
+} // namespace
+
+class TestSpiL574 : public QObject
+{
+    Q_OBJECT
+
+    SpiBench *link = nullptr;
+    std::shared_ptr<SimL574Chip> chip;
+    std::shared_ptr<SimEeprom25xx> eeprom;
+    SpiL574 *applet = nullptr;
+    std::unique_ptr<AppletLogRecorder> log;
+
+    QVariant run(const QString &command, const QVariant &argument = QVariant())
+    {
+        QVariant arg = argument;
+        return applet->run(command, arg);
+    }
+    QList<SimL574Chip::Frame> frames() const { return chip->requests(); }
+    Register *cell(int address) const
+    {
+        for (Register *reg : applet->internalEepromPage().registers()) {
+            if (reg->attribute(QStringLiteral("adr")).toInt(nullptr, 16) == address)
+                return reg;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+    }
+
+    void init()
+    {
+        link = new SpiBench;
+        chip = std::make_shared<SimL574Chip>();
+        eeprom = std::make_shared<SimEeprom25xx>();
+        SimSpiDevice::attach(*link->sim, Position - 1, chip);
+        SimSpiDevice::attach(*link->sim, Position, eeprom);
+        placeBlock(*eeprom, 0, descriptorBlock());
+        QVERIFY(link->open());
+
+        auto *raw = new SpiRaw4B;
+        raw->setBoard(link->board.get());
+        appletRegistry.append(raw);
+        spiRaw4BApplet = raw;
+        auto *tool = new SpiEEPROM;
+        tool->setBoard(link->board.get());
+        appletRegistry.append(tool);
+        spiEEPROMApplet = tool;
+        applet = new SpiL574;
+        applet->setName(QStringLiteral("SpiBuck574_0"));
+        appletRegistry.append(applet);
+        for (int i = 0; i < appletRegistry.count(); ++i)
+            QVERIFY(appletRegistry.at(i)->setup());
+        applet->ui->leEEPROMChannel->setText(QString::number(Position));
+        applet->ui->leSPIChannel->setText(QString::number(Position - 1));
+        applet->internalEepromPage().build(cellMap(), applet->ui->sc_regbox, applet->ui->tabIntEeprom);
+        log = std::make_unique<AppletLogRecorder>(applet);
+        chip->clearRequests();
+    }
+
+    void cleanup()
+    {
+        log.reset();
+        appletRegistry.deleteAll();
+        delete link;
+        link = nullptr;
+        chip.reset();
+        eeprom.reset();
+    }
+
+    // --- frames -------------------------------------------------------------
+
+    void crcOfRegisters_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<uint>("value");
+        QTest::addColumn<int>("request");
+        QTest::addColumn<int>("reply");
+        const QString four = QStringLiteral("@register=R;@field=A[3:0] @value=0;");
+        QTest::newRow("4 bits") << four << 0x5u << 0xF << 0xD;
+        QTest::newRow("5 bits") << QStringLiteral("@register=R;@field=A[4:0] @value=0;") << 0x5u << 0xF << 0xF;
+        QTest::newRow("read of address 0") << L574Tables::requestDescription() << 0u << 0x7 << -1;
+        QTest::newRow("write 0x12345 to 1") << L574Tables::requestDescription() << 0x82123450u << 0xA << -1;
+        QTest::newRow("write 0x7 to 13") << L574Tables::requestDescription() << 0x9A000070u << 0x9 << -1;
+    }
+    void crcOfRegisters()
+    {
+        QFETCH(QString, description);
+        QFETCH(uint, value);
+        QFETCH(int, request);
+        QFETCH(int, reply);
+        Register reg;
+        reg.setDescription(description);
+        reg.setUInt(value);
+        QCOMPARE(int(Frame32Applet::requestCrc(reg)), request);
+        if (reply >= 0)
+            QCOMPARE(int(Frame32Applet::replyCrc(reg)), reply);
+    }
+
+    void crcStep()
+    {
+        QCOMPARE(int(Frame32Applet::crc4Step(0x0, 0xF)), 0x2);
+        QCOMPARE(int(Frame32Applet::crc4Step(0xF, 0xF)), 0x0);
+        QCOMPARE(int(Frame32Applet::crc4Step(0x1, 0x0)), 0x3);
+    }
+
+    // A set of a map field changes the model only; Write sends one frame.
+    void writeSendsOneFrameOfTheAddress()
+    {
+        QVERIFY(applet->set(QStringLiteral("SPI_MAPL574[LEDCTRL1_MD]"), 2));
+        QVERIFY(applet->set(QStringLiteral("SPI_MAPL574[BUCK1_DIM_DUTY]"), 255));
+        QVERIFY(frames().isEmpty());
+        QCOMPARE(run(QStringLiteral("Write"), QByteArray("3")), QVariant(true));
+        const auto sent = chip->frames();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().toHex(), QByteArray("86003fe9"));
+        QCOMPARE(chip->reg(3), 0x3FEu);
+        QCOMPARE(applet->writeReplyRegister().value(QStringLiteral("[LAST_ADDR]")), 3u);
+        QCOMPARE(applet->writeReplyRegister().value(QStringLiteral("[LAST_DATA]")), 0x3FEu);
+    }
+
+    void readDecodesDataAndFlags()
+    {
+        chip->setReg(35, (0x3u << 19) | (0x155u << 10) | (1u << 9) | 0x0AAu);
+        QCOMPARE(run(QStringLiteral("Read"), QByteArray("35")), QVariant(true));
+        Register &map = applet->mapRegister();
+        QCOMPARE(map.value(QStringLiteral("[VLED1]")), 0x0AAu);
+        QCOMPARE(map.value(QStringLiteral("[NA351]")), 1u);
+        QCOMPARE(map.value(QStringLiteral("[VIN1]")), 0x155u);
+        QCOMPARE(map.value(QStringLiteral("[NA352]")), 3u);
+        QCOMPARE(frames().size(), 1);
+        QCOMPARE(frames().first().address, 35);
+        QVERIFY(!frames().first().write);
+        QVERIFY(frames().first().crcOk);
+        QCOMPARE(applet->readReplyRegister().value(QStringLiteral("[SPIERR]")), 0u);
+    }
+
+    // A reply with a wrong ECRC is stored and reported; the frame still counts.
+    void wrongEcrcIsStoredAndReported()
+    {
+        chip->setReg(1, 0x12345);
+        chip->setCorruptEcrc(true);
+        QCOMPARE(run(QStringLiteral("Read"), QByteArray("1")), QVariant(true));
+        QCOMPARE(applet->mapRegister().selectByAttribute("ADD", "1")->toUInt(), 0x12345u);
+        QCOMPARE(log->count(QStringLiteral("CRC failed, Read data invalid!"), -1), 1);
+        QCOMPARE(applet->readReplyRegister().value(QStringLiteral("[READ_DATA]")), 0x12345u);
+    }
+
+    // SPIERR fails its own frame: the read stops there, and the next frame
+    // is judged by its own reply.
+    void spiErrorFailsThatFrameOnly()
+    {
+        chip->setReg(1, 0x11);
+        chip->setReg(2, 0x22);
+        chip->setReg(3, 0x33);
+        chip->setErrorAddress(2);
+        QCOMPARE(run(QStringLiteral("Read"), QByteArray("1;2;3")), QVariant(false));
+        QCOMPARE(frames().size(), 2);
+        Register &map = applet->mapRegister();
+        QCOMPARE(map.selectByAttribute("ADD", "1")->toUInt(), 0x11u);
+        QCOMPARE(map.selectByAttribute("ADD", "2")->toUInt(), 0u);
+        QCOMPARE(applet->readReplyRegister().value(QStringLiteral("[SPIERR]")), 1u);
+        QCOMPARE(log->count(QStringLiteral("SPI read failed!"), -1), 1);
+
+        QCOMPARE(run(QStringLiteral("Read"), QByteArray("3")), QVariant(true));
+        QCOMPARE(map.selectByAttribute("ADD", "3")->toUInt(), 0x33u);
+        QCOMPARE(run(QStringLiteral("Write"), QByteArray("1")), QVariant(true));
+    }
+
+    void badAddressSendsNothing_data()
+    {
+        QTest::addColumn<QVariant>("argument");
+        QTest::newRow("none") << QVariant();
+        QTest::newRow("empty part") << QVariant(QByteArray("1;;3"));
+        QTest::newRow("64") << QVariant(QByteArray("64"));
+        QTest::newRow("leading zero") << QVariant(QByteArray("03"));
+        QTest::newRow("blank") << QVariant(QByteArray(" 3"));
+        QTest::newRow("hex") << QVariant(QByteArray("0x3"));
+        QTest::newRow("negative") << QVariant(-1);
+    }
+    void badAddressSendsNothing()
+    {
+        QFETCH(QVariant, argument);
+        QCOMPARE(run(QStringLiteral("Read"), argument), QVariant(false));
+        QCOMPARE(run(QStringLiteral("Write"), argument), QVariant(false));
+        QVERIFY(frames().isEmpty());
+        QCOMPARE(log->lines.last().first, -1);
+    }
+
+    void integerArgumentNamesOneAddress()
+    {
+        QCOMPARE(run(QStringLiteral("Read"), 5), QVariant(true));
+        QCOMPARE(frames().size(), 1);
+        QCOMPARE(frames().first().address, 5);
+    }
+
+    void failedBoardTransferKeepsReplies()
+    {
+        chip->setReg(7, 0x77);
+        QCOMPARE(run(QStringLiteral("Read"), QByteArray("7")), QVariant(true));
+        const uint before = applet->readReplyRegister().toUInt();
+        link->sim->queueFault(SimulatedBoard::Fault::Err);
+        QCOMPARE(run(QStringLiteral("Read"), QByteArray("7")), QVariant(false));
+        QCOMPARE(applet->readReplyRegister().toUInt(), before);
+    }
+
+    void sendTransferAndClear()
+    {
+        Register &in = applet->requestRegister();
+        in.setValue(QStringLiteral("[CMD]"), 1);
+        in.setValue(QStringLiteral("[WRITE_ADDR]"), 13);
+        in.setValue(QStringLiteral("[WRITE_DATA]"), 7);
+        QCOMPARE(run(QStringLiteral("Send_SPI_Transfere")), QVariant(true));
+        QCOMPARE(chip->frames().last().toHex(), QByteArray("9a000079"));
+        QCOMPARE(chip->reg(13), 7u);
+        chip->setErrorAddress(13);
+        QCOMPARE(run(QStringLiteral("Send_SPI_Transfere")), QVariant(false));
+        QCOMPARE(applet->writeReplyRegister().value(QStringLiteral("[SPIERR]")), 1u);
+        QCOMPARE(run(QStringLiteral("Clear")), QVariant(true));
+        QCOMPARE(applet->writeReplyRegister().toUInt(), 0u);
+        QCOMPARE(applet->readReplyRegister().toUInt(), 0u);
+        QCOMPARE(in.value(QStringLiteral("[WRITE_ADDR]")), 13u);
+    }
+
+    // --- commands -----------------------------------------------------------
+
+    void commandTable()
+    {
+        QCOMPARE(run(QString()), QVariant(false));
+        QCOMPARE(applet->functions(),
+                 QStringList({ "CalcCustomerCRC", "Clear", "IntEEPROM_Read", "IntEEPROM_Write", "LoadFromSPI",
+                               "MemoryRead", "MemoryWrite", "Read", "ReadEE", "Send_SPI_Transfere", "Write",
+                               "WriteEE", "setDUTY1", "setDUTY2", "setDUTY3", "setFREQ1", "setFREQ2",
+                               "setFREQ3" }));
+        const auto &help = applet->functionHelpTexts();
+        QCOMPARE(help.value("MemoryRead"), QStringLiteral(" Read SPI map"));
+        QCOMPARE(help.value("Send_SPI_Transfere"), QStringLiteral("Send and read SPI data."));
+        QCOMPARE(help.value("setFREQ3"), QStringLiteral("Set frequency for LEDCTRL3"));
+        QCOMPARE(help.value("setDUTY2"), QStringLiteral("Set duty for LEDCTRL2"));
+        QCOMPARE(help.value("LoadFromSPI"),
+                 QStringLiteral("Loads data from SPI map into corresponding EEPROM map registers"));
+        for (const char *name : { "read", "READ", " Read", "Read(1)" })
+            QCOMPARE(run(QString::fromLatin1(name), QByteArray("1")), QVariant(false));
+        QVERIFY(frames().isEmpty());
+    }
+
+    void memoryReadTakesItsList()
+    {
+        QCOMPARE(run(QStringLiteral("MemoryRead"), QByteArray("1;2")), QVariant(true));
+        QCOMPARE(frames().size(), 2);
+        QCOMPARE(frames().at(1).address, 2);
+    }
+
+    // The PWM commands drive the channel's board output at the SPI position.
+    void pwmCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("setFREQ1") << "setFREQ1" << "FREQ1L574" << 2000.0 << QByteArray("2000");
+        QTest::newRow("setDUTY2") << "setDUTY2" << "DUTY2L574" << 30.0 << QByteArray("30");
+        QTest::newRow("setFREQ3") << "setFREQ3" << "FREQ3L574" << 1500.7 << QByteArray("1500");
+    }
+    void pwmCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, item);
+        QFETCH(double, value);
+        QFETCH(QByteArray, expected);
+        McuCommunicate::setBoard(link->board.get());
+        QVERIFY(applet->set(item, value));
+        link->sim->clearReceived();
+        QCOMPARE(run(command), QVariant(true));
+        McuCommunicate::setBoard(nullptr);
+        const QList<QByteArray> lines = link->sim->receivedLines();
+        QVERIFY(!lines.isEmpty());
+        bool found = false;
+        for (const QByteArray &line : lines)
+            found = found || (line.startsWith("set ") && line.contains("=" + expected));
+        QVERIFY2(found, lines.join(" | ").constData());
+    }
+
+    // --- board-EEPROM copy --------------------------------------------------
+
+    void writeEeThenReadEeRoundTrip()
+    {
+        applet->refresh();
+        QVERIFY(applet->deviceConfig().valid);
+        QCOMPARE(int(applet->deviceConfig().controlRegisterCount), 14);
+        Register &map = applet->mapRegister();
+        map.setValue(QStringLiteral("[BUCK1_IAVG]"), 0x80);
+        map.setValue(QStringLiteral("[BUCK1_TOFF]"), 0x10);
+        map.setValue(QStringLiteral("[BUCK3_DIM_DUTY]"), 0xA5);
+        map.setValue(QStringLiteral("[BUCK_DIM_FREQ]"), 2);
+        map.setValue(QStringLiteral("[BUCK3_BD_DIS]"), 1);
+        QList<uint> saved;
+        for (const QString &address : L574Tables::savedRegisterAddresses())
+            saved << map.selectByAttribute("ADD", address)->toUInt();
+        QCOMPARE(run(QStringLiteral("WriteEE")), QVariant(true));
+        QCOMPARE(eeprom->memory(CopyAddress, 5).toHex(), QByteArray("3880400000"));
+        QCOMPARE(eeprom->memory(CopyAddress + 480, 5).toHex(), QByteArray("c77fbfffff"));
+        QVERIFY(chip->requests().isEmpty());
+
+        for (const QString &address : L574Tables::savedRegisterAddresses())
+            map.selectByAttribute("ADD", address)->setUInt(0);
+        QCOMPARE(run(QStringLiteral("ReadEE")), QVariant(true));
+        QList<uint> loaded;
+        for (const QString &address : L574Tables::savedRegisterAddresses())
+            loaded << map.selectByAttribute("ADD", address)->toUInt();
+        QCOMPARE(loaded, saved);
+        QVERIFY(chip->requests().isEmpty());
+    }
+
+    void corruptedCheckByteChangesNothing()
+    {
+        applet->refresh();
+        applet->mapRegister().setValue(QStringLiteral("[BUCK2_IAVG]"), 0x42);
+        QCOMPARE(run(QStringLiteral("WriteEE")), QVariant(true));
+        applet->mapRegister().setValue(QStringLiteral("[BUCK2_IAVG]"), 0x17);
+        eeprom->load(CopyAddress + 481 + 4 * 3, QByteArray(1, char(0x00)));
+        QCOMPARE(run(QStringLiteral("ReadEE")), QVariant(false));
+        QCOMPARE(applet->mapRegister().value(QStringLiteral("[BUCK2_IAVG]")), 0x17u);
+    }
+
+    void descriptorMustFit_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("address");
+        QTest::newRow("15 entries for 14 addresses") << 15 << 4 << CopyAddress;
+        QTest::newRow("2 bytes a register") << 14 << 2 << CopyAddress;
+        QTest::newRow("5 bytes a register") << 14 << 5 << CopyAddress;
+        QTest::newRow("over the descriptor") << 14 << 4 << 8;
+    }
+    void descriptorMustFit()
+    {
+        QFETCH(int, count);
+        QFETCH(int, bytes);
+        QFETCH(int, address);
+        placeBlock(*eeprom, 0, descriptorBlock(count, bytes, address));
+        applet->refresh();
+        QVERIFY(applet->deviceConfig().valid);
+        const QByteArray before = eeprom->memory(0, 1024);
+        QCOMPARE(run(QStringLiteral("WriteEE")), QVariant(false));
+        QCOMPARE(run(QStringLiteral("ReadEE")), QVariant(false));
+        QCOMPARE(eeprom->memory(0, 1024), before);
+    }
+
+    void withoutDescriptorNothingMoves()
+    {
+        QCOMPARE(run(QStringLiteral("WriteEE")), QVariant(false));
+        QCOMPARE(run(QStringLiteral("ReadEE")), QVariant(false));
+        QCOMPARE(eeprom->writeCycles(), 0);
+    }
+
+    // --- chip internal EEPROM -----------------------------------------------
+
+    void internalEepromReadOfOneCell()
+    {
+        chip->setCell(10, 0xABCDE);
+        QCOMPARE(run(QStringLiteral("IntEEPROM_Read"), QByteArray("0A")), QVariant(true));
+        QCOMPARE(cell(10)->toUInt(), 0xABCDEu);
+        QList<QPair<bool, int>> order;
+        for (const auto &frame : frames())
+            order.append({ frame.write, frame.address });
+        const QList<QPair<bool, int>> expected = { { true, 28 }, { false, 28 }, { false, 63 }, { true, 28 },
+                                                   { false, 28 }, { false, 62 }, { true, 28 } };
+        QCOMPARE(order, expected);
+        QCOMPARE(frames().at(0).data & 0xF, 0x8u);
+        QCOMPARE(frames().at(3).data & 0x1FF, (10u << 4) | 0x9u);
+        QCOMPARE(frames().last().data & 0xF, 0u);
+    }
+
+    void internalEepromBusyTimeout()
+    {
+        chip->setStuckBusy(true);
+        QCOMPARE(run(QStringLiteral("IntEEPROM_Read"), QByteArray("0a")), QVariant(false));
+        int polls = 0;
+        for (const auto &frame : frames())
+            polls += !frame.write && frame.address == 63;
+        QCOMPARE(polls, 22);
+        QCOMPARE(frames().last().address, 63);
+        QCOMPARE(log->count(QStringLiteral("EEPROM busy timeout - Too many retries"), -1), 1);
+    }
+
+    void internalEepromWriteProgramsAndVerifies()
+    {
+        cell(10)->setUInt(0x12345);
+        chip->setBusyPolls(3);
+        QCOMPARE(run(QStringLiteral("IntEEPROM_Write"), QByteArray("0A")), QVariant(true));
+        QCOMPARE(chip->cell(10), 0x12345u);
+        // Opening 3, the cell 10 + 3 busy re-reads, closing 1.
+        QCOMPARE(frames().size(), 3 + 10 + 3 + 1);
+        QCOMPARE(frames().last().data & 0xF, 0u);
+    }
+
+    void internalEepromWriteFailures_data()
+    {
+        QTest::addColumn<QString>("cellText");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("factory cell") << "02" << 0 << "";
+        QTest::newRow("unknown cell") << "05" << 0 << "";
+        QTest::newRow("stays busy") << "0a" << 1 << "EEPROM busy timeout - Too many retries";
+        QTest::newRow("write fail") << "0a" << 2
+                                    << "> > > EEPROM WRITE FAILED < < <\nEEPROM_WRITEFAIL = 1 ->> Discard device!";
+        QTest::newRow("read back differs") << "0a" << 3 << "Written and read EEPROM data mismatch for address 10 DEC";
+        QTest::newRow("frame fails") << "0a" << 4 << "";
+    }
+    void internalEepromWriteFailures()
+    {
+        QFETCH(QString, cellText);
+        QFETCH(int, fault);
+        QFETCH(QString, message);
+        cell(10)->setUInt(0x321);
+        chip->setBusyPolls(fault == 1 ? -1 : 0);
+        chip->setWriteFail(fault == 2);
+        chip->setBadCell(fault == 3 ? 10 : -1);
+        chip->setErrorAddress(fault == 4 ? 27 : -1);
+        QCOMPARE(run(QStringLiteral("IntEEPROM_Write"), cellText.toLatin1()), QVariant(false));
+        if (fault == 0)
+            QVERIFY(frames().isEmpty());
+        else
+            QVERIFY(frames().last().address != 28 || (frames().last().data & 0xF) != 0);
+        if (fault == 1) {
+            int polls = 0;
+            for (const auto &frame : frames())
+                polls += !frame.write && frame.address == 63;
+            QCOMPARE(polls, 1 + 102);
+        }
+        if (!message.isEmpty())
+            QCOMPARE(log->count(message, -1), 1);
+    }
+
+    // A failed echo read is a failure, never a comparison of the values just set.
+    void failedEchoReadFailsTheAccess()
+    {
+        chip->setRefusedFirstByte(28 << 1); // the read-back of address 28
+        QCOMPARE(run(QStringLiteral("IntEEPROM_Read"), QByteArray("0a")), QVariant(false));
+        QCOMPARE(frames().size(), 1);
+        QVERIFY(frames().first().write);
+    }
+};
+
+QTEST_MAIN(TestSpiL574)
+#include "tst_spil574.moc"
