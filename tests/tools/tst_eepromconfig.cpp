@@ -1,0 +1,546 @@
+// The EEPROM configuration editor through the real board link and the SPI
+// EEPROM tool against a simulated 25xx EEPROM: the form, the descriptor,
+// each family's block read into its page and written back byte for byte,
+// readTabs' choice of page, and the writes it refuses before any frame.
+#include "applet/AppletRegistry.h"
+#include "controls/PushButton.h"
+#include "tests/support/SimEeprom25xx.h"
+#include "tests/tools/SpiBench.h"
+#include "tools/EEPROMConfig.h"
+#include "tools/SpiEEPROM.h"
+#include "ui_EEPROMConfig.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QByteArray complementOf(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (const char c : bytes)
+        out.append(char(0xFF - quint8(c)));
+    return out;
+}
+
+// A complemented block as it lies in the EEPROM: length, data; complements
+// 480 further on.
+void loadBlock(SimEeprom25xx &eeprom, int address, const QByteArray &data)
+{
+    const QByteArray block = char(data.size()) + data;
+    eeprom.load(address, block);
+    eeprom.load(address + 480, complementOf(block));
+}
+
+// Descriptor data bytes: release, made d/m/y, updated d/m/y, operator,
+// board, device, phases, counts, addresses.
+QByteArray descriptor(int board, int device)
+{
+    QByteArray bytes = QByteArray::fromHex("020f031801021801");
+    bytes.append(char(board));
+    bytes.append(char(device));
+    bytes.append(QByteArray::fromHex("020c1840c0"));
+    return bytes;
+}
+
+using Texts = QList<QPair<QString, QString>>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Texts)
+
+class TstEepromConfig : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SpiBench> bench;
+    std::unique_ptr<SpiEEPROM> tool;
+    std::unique_ptr<EEPROMConfig> editor;
+    std::shared_ptr<SimEeprom25xx> eeprom;
+
+    // The frames sent to the EEPROM's channel, refused ones included.
+    QList<QByteArray> sentFrames() const
+    {
+        QList<QByteArray> frames;
+        for (const QByteArray &line : bench->sim->receivedLines()) {
+            const int eq = line.indexOf('=');
+            if (line.startsWith("set SPILEDCS") && line.contains("DATA=") && eq > 0)
+                frames.append(QByteArray::fromHex(line.mid(eq + 3)));
+        }
+        return frames;
+    }
+    QList<QByteArray> writeFrames() const
+    {
+        QList<QByteArray> writes;
+        for (const QByteArray &frame : sentFrames()) {
+            if (!frame.isEmpty() && quint8(frame.at(0)) == SpiEEPROM::WriteData)
+                writes.append(frame);
+        }
+        return writes;
+    }
+    static int frameAddress(const QByteArray &frame) { return quint8(frame.at(1)) << 8 | quint8(frame.at(2)); }
+
+    QLineEdit *edit(const QString &name) const { return editor->findChild<QLineEdit *>(name); }
+    bool run(const QString &command)
+    {
+        QVariant none;
+        return editor->run(command, none).toBool();
+    }
+
+private slots:
+    void initTestCase() { SpiBench::quietLogs(); }
+
+    void init()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*=false"));
+        bench = std::make_unique<SpiBench>();
+        eeprom = std::make_shared<SimEeprom25xx>();
+        SimSpiDevice::attach(*bench->sim, 2, eeprom);
+        SimSpiDevice::attach(*bench->sim, 6, eeprom);
+        QVERIFY(bench->open());
+        tool = std::make_unique<SpiEEPROM>();
+        tool->setBoard(bench->board.get());
+        QVERIFY(tool->setup());
+        spiEEPROMApplet = tool.get();
+        editor = std::make_unique<EEPROMConfig>();
+        QVERIFY(editor->setup());
+        bench->sim->clearReceived();
+    }
+    void cleanup()
+    {
+        editor.reset();
+        tool.reset();
+        bench.reset();
+        eeprom.reset();
+    }
+
+    void formAfterSetUp()
+    {
+        QCOMPARE(editor->objectName(), QStringLiteral("EEPROMConfig"));
+        QCOMPARE(editor->windowTitle(), QStringLiteral("External EEPROM Device configuration"));
+        QCOMPARE(editor->size(), QSize(680, 387));
+        QCOMPARE(editor->ui->tabWidget->currentWidget(), editor->ui->tabConf);
+        QCOMPARE(editor->ui->tabWidget->count(), 8);
+        QCOMPARE(editor->ui->cmDevice->count(), 17);
+        QCOMPARE(editor->ui->cmDevice->currentText(), QStringLiteral("0. KXL40516"));
+        QCOMPARE(editor->ui->dateManufacture->date(), QDate(2017, 1, 1));
+        QCOMPARE(editor->ui->leEEPROMFreq->text(), QStringLiteral("0.3"));
+        QCOMPARE(editor->ui->leEEPROMChannel->text(), QStringLiteral("2"));
+        QCOMPARE(editor->ui->leCRAddress->text(), QStringLiteral("64"));
+        QCOMPARE(editor->ui->leDPAddress->text(), QStringLiteral("192"));
+        QVERIFY(editor->ui->leCoBytes->text().isEmpty());
+        QCOMPARE(editor->ui->leDiode->toolTip(), QStringLiteral("0.01-2.5 V"));
+        QCOMPARE(editor->ui->leBoostInductor->toolTip(), QStringLiteral("0-6553.5"));
+        QVERIFY(editor->ui->leC2Buck->toolTip().isEmpty());
+
+        // Every parameter edit starts empty; every Address edit reads 192.
+        for (const EepromEditorFields::Page &page : EepromEditorFields::pages()) {
+            QCOMPARE(edit(page.address)->text(), QStringLiteral("192"));
+            for (const EepromEditorFields::Field &field : page.fields) {
+                QVERIFY2(edit(field.edit), qPrintable(field.edit));
+                QVERIFY(edit(field.edit)->text().isEmpty());
+            }
+        }
+
+        // 17 buttons, each bound to the command of its object name.
+        const auto buttons = editor->findChildren<CustomControls::PushButton *>();
+        QCOMPARE(buttons.size(), 17);
+        for (CustomControls::PushButton *button : buttons) {
+            const QString command = button->bindingName(1);
+            QCOMPARE(QStringLiteral("pbConfiguration_") + command, button->objectName());
+            QVERIFY(command.startsWith(QLatin1String("read")) || command.startsWith(QLatin1String("write")));
+        }
+
+        // The focus chain's start and its KXL40537 tail.
+        const QStringList chain = { "cmRelease", "cmOperator", "cmBoard", "cmDevice", "cmPhases", "leCoRegisters",
+                                    "leCoBytes", "leCRAddress", "leDPAddress", "dateManufacture", "dateUpdate",
+                                    "pbConfiguration_readEEPROM", "pbConfiguration_writeEEPROM", "leL1" };
+        for (int i = 0; i + 1 < chain.size(); ++i) {
+            QWidget *from = editor->findChild<QWidget *>(chain.at(i));
+            QWidget *next = from->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus || next->objectName().isEmpty()
+                   || next->objectName().startsWith(QLatin1String("qt_")))
+                next = next->nextInFocusChain();
+            QCOMPARE(next->objectName(), chain.at(i + 1));
+        }
+        QCOMPARE(editor->ui->pbConfiguration_writeBuckBoost->nextInFocusChain(),
+                 static_cast<QWidget *>(editor->ui->pbConfiguration_readBuckBoost));
+        QCOMPARE(editor->ui->pbConfiguration_readBuckBoost->nextInFocusChain(),
+                 static_cast<QWidget *>(editor->ui->leADDRBuckBoost));
+    }
+
+    void writeFreshDescriptor()
+    {
+        QVERIFY(run(QStringLiteral("writeEEPROM")));
+        QCOMPARE(eeprom->memory(0, 16).toHex(), QByteArray("0f0001011101011100000000000040c0"));
+        QCOMPARE(eeprom->memory(480, 16).toHex(), QByteArray("f0fffefeeefefeeeffffffffffffbf3f"));
+        // Data first, then the complements as a second write.
+        const QList<QByteArray> writes = writeFrames();
+        QCOMPARE(writes.size(), 2);
+        QCOMPARE(frameAddress(writes.at(0)), 0);
+        QCOMPARE(frameAddress(writes.at(1)), 480);
+        // It works on the channel of the top row.
+        QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 2);
+        QVERIFY(bench->sim->receivedLines().first().startsWith("set SPILEDCS2DATA="));
+
+        // Read back, the page shows the same values; a second write writes
+        // the same bytes.
+        editor->ui->cmDevice->setCurrentIndex(5);
+        editor->ui->leDPAddress->setText(QStringLiteral("7"));
+        QVERIFY(run(QStringLiteral("readEEPROM")));
+        QCOMPARE(editor->ui->cmDevice->currentIndex(), 0);
+        QCOMPARE(editor->ui->leDPAddress->text(), QStringLiteral("192"));
+        QCOMPARE(editor->ui->leCoBytes->text(), QStringLiteral("0"));
+        QCOMPARE(editor->ui->dateUpdate->date(), QDate(2017, 1, 1));
+        QVERIFY(editor->lastDescriptor().valid);
+        eeprom->load(0, QByteArray(16, '\xff'));
+        QVERIFY(run(QStringLiteral("writeEEPROM")));
+        QCOMPARE(eeprom->memory(0, 16).toHex(), QByteArray("0f0001011101011100000000000040c0"));
+    }
+
+    void readDescriptor()
+    {
+        loadBlock(*eeprom, 0, descriptor(2, 12));
+        QVERIFY(run(QStringLiteral("readEEPROM")));
+        QCOMPARE(editor->ui->cmRelease->currentIndex(), 2);
+        QCOMPARE(editor->ui->cmBoard->currentIndex(), 2);
+        QCOMPARE(editor->ui->cmDevice->currentIndex(), 12);
+        QCOMPARE(editor->ui->cmOperator->currentIndex(), 1);
+        QCOMPARE(editor->ui->cmPhases->currentIndex(), 2);
+        QCOMPARE(editor->ui->dateManufacture->date(), QDate(2024, 3, 15));
+        QCOMPARE(editor->ui->dateUpdate->date(), QDate(2024, 2, 1));
+        QCOMPARE(editor->ui->leCoRegisters->text(), QStringLiteral("12"));
+        QCOMPARE(editor->ui->leCoBytes->text(), QStringLiteral("24"));
+        QCOMPARE(editor->ui->leCRAddress->text(), QStringLiteral("64"));
+        QCOMPARE(editor->ui->leDPAddress->text(), QStringLiteral("192"));
+
+        // One wrong complement byte: refused, the page keeps its values.
+        editor->ui->leCoBytes->setText(QStringLiteral("kept"));
+        eeprom->load(485, QByteArray::fromHex("00"));
+        QVERIFY(!run(QStringLiteral("readEEPROM")));
+        QVERIFY(!editor->lastDescriptor().valid);
+        QCOMPARE(editor->ui->leCoBytes->text(), QStringLiteral("kept"));
+    }
+
+    void familyRoundTrip_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<Texts>("texts");
+        // The worked buck example: 22, 30, 330, 45, 1000, 470, 50, 50, 0.7.
+        QTest::newRow("KXL40552/531") << "Buck" << QByteArray::fromHex("16001e4a012de803d601323246")
+                                      << Texts { { "leL1Buck", "22" }, { "leDCR1Buck", "30" }, { "leL2Buck", "330" },
+                                                 { "leDCR2Buck", "45" }, { "leC1Buck", "1000" }, { "leC2Buck", "470" },
+                                                 { "leR1Buck", "50" }, { "leR2Buck", "50" }, { "leDiode", "0.7" } };
+        QTest::newRow("KXL40573") << "Buck573" << QByteArray::fromHex("0a00140f001e2100283200640096001112137d")
+                                  << Texts { { "leL1Buck573", "10" }, { "leDCR1Buck573", "20" },
+                                             { "leL2Buck573", "15" }, { "leDCR2Buck573", "30" },
+                                             { "leL3Buck573", "33" }, { "leDCR3Buck573", "40" },
+                                             { "leC1Buck573", "50" }, { "leC2Buck573", "100" },
+                                             { "leC3Buck573", "150" }, { "leR1Buck573", "17" },
+                                             { "leR2Buck573", "18" }, { "leR3Buck573", "19" },
+                                             { "leDiode573", "1.25" } };
+        QTest::newRow("KXL40537") << "BuckBoost"
+                                  << QByteArray::fromHex("16001e21002de803d6010a000b00460cd204281e2d")
+                                  << Texts { { "leBuckInductor1", "22" }, { "leBuckDCR1", "30" },
+                                             { "leBuckInductor2", "33" }, { "leBuckDCR2", "45" },
+                                             { "leBuckCapacitor1", "1000" }, { "leBuckCapacitor2", "470" },
+                                             { "leBuckRsense1", "10" }, { "leBuckRsense2", "11" },
+                                             { "leBuckDiode", "0.7" }, { "leBoostRdson", "12" },
+                                             { "leBoostInductor", "123.4" }, { "leBoostDCR", "40" },
+                                             { "leBoostRsense", "30" }, { "leBoostDiode", "0.45" } };
+        QTest::newRow("KXL40516/7") << "Boost" << QByteArray::fromHex("0a00140f001e2100282c01f401e803")
+                                    << Texts { { "leL1", "10" }, { "leDCR1", "20" }, { "leL2", "15" },
+                                               { "leDCR2", "30" }, { "leL3", "33" }, { "leDCR3", "40" },
+                                               { "leR1", "300" }, { "leR2", "500" }, { "leR3", "1000" } };
+        QTest::newRow("KXL40589")
+            << "BuckBoost589"
+            << QByteArray::fromHex("0f00141600196400c8002c0190012c01f4010b0c2100052200062c01e803fa46")
+            << Texts { { "le589_BuckInductor1", "15" },   { "le589_BuckDCR1", "20" },
+                       { "le589_BuckInductor2", "22" },   { "le589_BuckDCR2", "25" },
+                       { "le589_BuckCapacitor1", "100" }, { "le589_BuckCapacitor2", "200" },
+                       { "le589_BuckRdsonHI1", "300" },   { "le589_BuckRdsonHI2", "400" },
+                       { "le589_BuckRdsonLO1", "300" },   { "le589_BuckRdsonLO2", "500" },
+                       { "le589_BoostRdson1", "11" },     { "le589_BoostRdson2", "12" },
+                       { "le589_BoostInductor1", "33" },  { "le589_BoostDCR1", "5" },
+                       { "le589_BoostInductor2", "34" },  { "le589_BoostDCR2", "6" },
+                       { "le589_BoostRsense1", "300" },   { "le589_BoostRsense2", "1000" },
+                       { "le589_BoostDiode1", "2.5" },    { "le589_BoostDiode2", "0.7" } };
+        // The worked KXL40568/574 example.
+        QTest::newRow("KXL40568/574")
+            << "Buck568" << QByteArray::fromHex("1600232100282f00376400dc00d601780082008c003c004600e803")
+            << Texts { { "le568_BuckInductor1", "22" },   { "le568_BuckDCR1", "35" },
+                       { "le568_BuckInductor2", "33" },   { "le568_BuckDCR2", "40" },
+                       { "le568_BuckInductor3", "47" },   { "le568_BuckDCR3", "55" },
+                       { "le568_BuckCapacitor1", "100" }, { "le568_BuckCapacitor2", "220" },
+                       { "le568_BuckCapacitor3", "470" }, { "le568_BuckRdsonHI1", "120" },
+                       { "le568_BuckRdsonHI2", "130" },   { "le568_BuckRdsonHI3", "140" },
+                       { "le568_BuckRdsonLO1", "60" },    { "le568_BuckRdsonLO2", "70" },
+                       { "le568_BuckRdsonLO3", "1000" } };
+        QTest::newRow("KXL40561") << "Boost561" << QByteArray::fromHex("0b0c2100e8031e1f2c012c01fa46")
+                                  << Texts { { "le561_rdson1", "11" },    { "le561_rdson2", "12" },
+                                             { "le561_Inductor1", "33" }, { "le561_Inductor2", "1000" },
+                                             { "le561_LDCR1", "30" },     { "le561_LDCR2", "31" },
+                                             { "le561_rsense1", "300" },  { "le561_rsense2", "300" },
+                                             { "le561_diode1", "2.5" },   { "le561_diode2", "0.7" } };
+    }
+    void familyRoundTrip()
+    {
+        QFETCH(QString, family);
+        QFETCH(QByteArray, image);
+        QFETCH(Texts, texts);
+        const EepromEditorFields::Page *page = EepromEditorFields::pageFor(QStringLiteral("read") + family);
+        QVERIFY(page);
+        QCOMPARE(image.size(), page->size);
+        QCOMPARE(texts.size(), page->fields.size());
+
+        loadBlock(*eeprom, 192, image);
+        QVERIFY(run(QStringLiteral("read") + family));
+        for (const auto &[name, text] : texts)
+            QCOMPARE(edit(name)->text(), text);
+
+        // Written back to an erased EEPROM: the same block, byte for byte,
+        // data first and the complements after it.
+        const QByteArray block = char(image.size()) + image;
+        auto fresh = std::make_shared<SimEeprom25xx>();
+        SimSpiDevice::attach(*bench->sim, 2, fresh);
+        bench->sim->clearReceived();
+        QVERIFY(run(QStringLiteral("write") + family));
+        QCOMPARE(fresh->memory(192, block.size()).toHex(), block.toHex());
+        QCOMPARE(fresh->memory(672, block.size()).toHex(), complementOf(block).toHex());
+        const QList<QByteArray> writes = writeFrames();
+        QVERIFY(writes.size() >= 2);
+        QCOMPARE(frameAddress(writes.first()), 192);
+        QVERIFY(frameAddress(writes.last()) >= 672);
+    }
+
+    // A block that crosses a 32-byte page is written in two frames, each
+    // inside its page (a 25xx part wraps inside the page otherwise).
+    void pageCuts()
+    {
+        const QByteArray image = QByteArray::fromHex("0f00141600196400c8002c0190012c01f4010b0c2100052200062c01e803fa46");
+        loadBlock(*eeprom, 192, image);
+        QVERIFY(run(QStringLiteral("readBuckBoost589")));
+        editor->ui->leADDRBuckBoost589->setText(QStringLiteral("250"));
+        bench->sim->clearReceived();
+        QVERIFY(run(QStringLiteral("writeBuckBoost589")));
+        const QByteArray block = char(32) + image;
+        QCOMPARE(eeprom->memory(250, 33).toHex(), block.toHex());
+        QCOMPARE(eeprom->memory(730, 33).toHex(), complementOf(block).toHex());
+        QList<int> addresses;
+        for (const QByteArray &frame : writeFrames())
+            addresses.append(frameAddress(frame));
+        QCOMPARE(addresses, QList<int>({ 250, 256, 730, 736 }));
+    }
+
+    void readFailures()
+    {
+        edit(QStringLiteral("leL1Buck"))->setText(QStringLiteral("kept"));
+        // Erased: the length byte is read twice, nothing changes.
+        QVERIFY(!run(QStringLiteral("readBuck")));
+        QCOMPARE(sentFrames().size(), 2);
+        QCOMPARE(edit(QStringLiteral("leL1Buck"))->text(), QStringLiteral("kept"));
+
+        // A wrong complement byte at A + 485 (data byte 4).
+        loadBlock(*eeprom, 192, QByteArray::fromHex("16001e4a012de803d601323246"));
+        eeprom->load(192 + 485, QByteArray::fromHex("00"));
+        QVERIFY(!run(QStringLiteral("readBuck")));
+        QCOMPARE(edit(QStringLiteral("leL1Buck"))->text(), QStringLiteral("kept"));
+        // The length byte's complement is never compared.
+        eeprom->load(192 + 485, QByteArray::fromHex("fe"));
+        eeprom->load(192 + 480, QByteArray::fromHex("00"));
+        QVERIFY(run(QStringLiteral("readBuck")));
+        QCOMPARE(edit(QStringLiteral("leL1Buck"))->text(), QStringLiteral("22"));
+
+        // A short frame: the fields beyond it show 0.
+        loadBlock(*eeprom, 192, QByteArray::fromHex("16001e4a"));
+        QVERIFY(run(QStringLiteral("readBuck")));
+        QCOMPARE(edit(QStringLiteral("leL2Buck"))->text(), QStringLiteral("74"));
+        QCOMPARE(edit(QStringLiteral("leDiode"))->text(), QStringLiteral("0"));
+
+        // A board that fails the data read.
+        edit(QStringLiteral("leL1Buck"))->setText(QStringLiteral("kept"));
+        loadBlock(*eeprom, 192, QByteArray::fromHex("16001e4a012de803d601323246"));
+        bench->sim->clearReceived();
+        // The length read (set and get) is answered; the data read fails.
+        bench->sim->queueFault(SimulatedBoard::Fault::Late, 0);
+        bench->sim->queueFault(SimulatedBoard::Fault::Late, 0);
+        bench->sim->queueFault(SimulatedBoard::Fault::Err);
+        QVERIFY(!run(QStringLiteral("readBuck")));
+        QCOMPARE(edit(QStringLiteral("leL1Buck"))->text(), QStringLiteral("kept"));
+    }
+
+    void readTabsChoosesThePage_data()
+    {
+        QTest::addColumn<int>("board");
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QString>("family"); // empty: no page
+        QTest::newRow("buck 573") << 1 << 6 << "Buck573";
+        QTest::newRow("buck 573LC") << 1 << 8 << "Buck573";
+        QTest::newRow("buck 568") << 1 << 13 << "Buck568";
+        QTest::newRow("buck 574") << 1 << 14 << "Buck568";
+        QTest::newRow("buck 552") << 1 << 2 << "Buck";
+        QTest::newRow("buck 531LC") << 1 << 7 << "Buck";
+        QTest::newRow("boost-buck 589") << 2 << 12 << "BuckBoost589";
+        QTest::newRow("boost-buck 537") << 2 << 5 << "BuckBoost";
+        QTest::newRow("boost dummy") << 0 << 9 << "";
+        QTest::newRow("boost 561") << 0 << 15 << "Boost561";
+        QTest::newRow("boost 561 SEPIC") << 0 << 16 << "Boost";
+        QTest::newRow("boost 516") << 0 << 0 << "Boost";
+        QTest::newRow("board 3") << 3 << 2 << "";
+    }
+    void readTabsChoosesThePage()
+    {
+        QFETCH(int, board);
+        QFETCH(int, device);
+        QFETCH(QString, family);
+        QCOMPARE(EEPROMConfig::readCommandFor(board, device),
+                 family.isEmpty() ? QString() : QStringLiteral("read") + family);
+
+        loadBlock(*eeprom, 0, descriptor(board, device));
+        QByteArray image;
+        const EepromEditorFields::Page *page = EepromEditorFields::pageFor(QStringLiteral("read") + family);
+        if (page) {
+            for (int i = 0; i < page->size; ++i)
+                image.append(char(i + 1));
+            loadBlock(*eeprom, 192, image);
+        }
+        editor->ui->tabWidget->setCurrentIndex(3);
+        QVERIFY(run(QStringLiteral("readTabs")));
+        QCOMPARE(editor->ui->cmBoard->currentIndex(), board < 3 ? board : -1);
+        QCOMPARE(editor->ui->leCoRegisters->text(), QStringLiteral("12"));
+        if (!page) {
+            QCOMPARE(editor->ui->tabWidget->currentIndex(), 3);
+            return;
+        }
+        QCOMPARE(editor->ui->tabWidget->currentWidget()->objectName(), page->tab);
+        const auto texts = EepromEditorFields::decode(*page, image);
+        for (const auto &[name, text] : texts)
+            QCOMPARE(edit(name)->text(), text);
+    }
+
+    void readTabsOnBlankEeprom()
+    {
+        editor->ui->tabWidget->setCurrentIndex(2);
+        editor->ui->leCoBytes->setText(QStringLiteral("kept"));
+        QVERIFY(!run(QStringLiteral("readTabs")));
+        QCOMPARE(editor->ui->tabWidget->currentIndex(), 2);
+        QCOMPARE(editor->ui->leCoBytes->text(), QStringLiteral("kept"));
+        // The descriptor was read, no block.
+        for (const QByteArray &frame : sentFrames())
+            QVERIFY(frameAddress(frame) < 16 || (frameAddress(frame) >= 480 && frameAddress(frame) < 496));
+    }
+
+    void refusedWrites_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("u8 256") << "writeBuck" << "leDCR1Buck" << "256";
+        QTest::newRow("u16 65536") << "writeBuck" << "leL1Buck" << "65536";
+        QTest::newRow("u16 negative") << "writeBoost" << "leR3" << "-1";
+        QTest::newRow("not a number") << "writeBuck573" << "leC3Buck573" << "12a";
+        QTest::newRow("fraction") << "writeBuck568" << "le568_BuckRdsonLO3" << "1.5";
+        QTest::newRow("diode 2.56 V") << "writeBuck" << "leDiode" << "2.56";
+        QTest::newRow("diode negative") << "writeBoost561" << "le561_diode2" << "-0.1";
+        QTest::newRow("one-byte 561 Rdson") << "writeBoost561" << "le561_rdson1" << "300";
+        QTest::newRow("one-byte 537 Rsense") << "writeBuckBoost" << "leBoostRsense" << "256";
+        QTest::newRow("tenths 6553.6") << "writeBuckBoost" << "leBoostInductor" << "6553.6";
+        QTest::newRow("589 diode") << "writeBuckBoost589" << "le589_BoostDiode2" << "3";
+        QTest::newRow("address 0") << "writeBuck" << "leADDRBuck" << "0";
+        QTest::newRow("address over the descriptor") << "writeBoost" << "leADDRBoost" << "10";
+        QTest::newRow("address into the complements") << "writeBuckBoost589" << "leADDRBuckBoost589" << "450";
+        QTest::newRow("address 65728") << "writeBuck" << "leADDRBuck" << "65728";
+        QTest::newRow("address letters") << "writeBuck568" << "leADDRBuck568" << "abc";
+        QTest::newRow("561 its own address") << "writeBoost561" << "leADDRBuck568_3" << "5";
+        QTest::newRow("descriptor count 256") << "writeEEPROM" << "leCoBytes" << "256";
+        QTest::newRow("descriptor address text") << "writeEEPROM" << "leDPAddress" << "x";
+        QTest::newRow("channel 16") << "writeBuck" << "leEEPROMChannel" << "16";
+        QTest::newRow("channel letters") << "writeEEPROM" << "leEEPROMChannel" << "abc";
+    }
+    void refusedWrites()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        // Values that fit everywhere else.
+        for (const EepromEditorFields::Page &page : EepromEditorFields::pages()) {
+            for (const EepromEditorFields::Field &field : page.fields)
+                this->edit(field.edit)->setText(QStringLiteral("1"));
+        }
+        this->edit(edit)->setText(text);
+        AppletLogRecorder log(editor.get());
+        // An action from automation shows no box.
+        bool boxShown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&boxShown] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                boxShown = true;
+                box->close();
+            }
+        });
+        watch.start(20);
+        QVERIFY(!run(command));
+        QVERIFY(!boxShown);
+        QVERIFY(writeFrames().isEmpty());
+        QCOMPARE(log.lines.size(), 1);
+        QCOMPARE(log.lines.first().first, -1);
+        QCOMPARE(eeprom->memory(0, 512), QByteArray(512, '\xff'));
+    }
+
+    // The largest values that fit are written, not refused.
+    void valuesAtTheirLimits()
+    {
+        const QList<QPair<QString, QString>> limits = { { "leL1Buck", "65535" }, { "leDCR1Buck", "255" },
+                                                         { "leDiode", "2.55" },   { "leC1Buck", "" } };
+        for (const auto &[name, text] : limits)
+            edit(name)->setText(text);
+        QVERIFY(run(QStringLiteral("writeBuck")));
+        QCOMPARE(eeprom->memory(193, 4).toHex(), QByteArray("ffffff00"));
+        QCOMPARE(eeprom->memory(205, 1).toHex(), QByteArray("ff"));
+
+        editor->ui->dateUpdate->setDate(QDate(2300, 1, 1));
+        QCOMPARE(editor->ui->dateUpdate->date(), QDate(2255, 12, 31));
+        editor->ui->dateManufacture->setDate(QDate(1999, 1, 1));
+        QCOMPARE(editor->ui->dateManufacture->date(), QDate(2000, 1, 1));
+        QVERIFY(run(QStringLiteral("writeEEPROM")));
+        QCOMPARE(eeprom->memory(2, 6).toHex(), QByteArray("0101001f0cff"));
+    }
+
+    // A data write that fails is reported, and its complements are not
+    // written.
+    void failedDataWrite()
+    {
+        edit(QStringLiteral("leL1Buck"))->setText(QStringLiteral("22"));
+        eeprom->setRefusedFirstByte(SpiEEPROM::WriteData);
+        AppletLogRecorder toolLog(tool.get());
+        QVERIFY(!run(QStringLiteral("writeBuck")));
+        const QList<QByteArray> writes = writeFrames();
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(frameAddress(writes.first()), 192);
+        QCOMPARE(toolLog.count(QStringLiteral("Problem with SPI communication"), -1), 1);
+        QCOMPARE(eeprom->memory(672, 14), QByteArray(14, '\xff'));
+    }
+
+    void commandTable()
+    {
+        for (const QString &name : { QStringLiteral("WriteBuck568"), QStringLiteral(" readEEPROM"),
+                                     QString(), QStringLiteral("readeeprom"), QStringLiteral("EEPROMConfig") }) {
+            QVERIFY(!run(name));
+        }
+        QVERIFY(bench->sim->receivedLines().isEmpty());
+
+        // A click on a button runs the command of its name.
+        editor->ui->leADDRBuck568->setText(QStringLiteral("300"));
+        editor->ui->pbConfiguration_writeBuck568->click();
+        QCOMPARE(eeprom->memory(300, 1).toHex(), QByteArray("1b"));
+        QCOMPARE(eeprom->memory(780, 1).toHex(), QByteArray("e4"));
+        QVERIFY(editor->sync(0, QStringLiteral("*")));
+        QVERIFY(!editor->set(QStringLiteral("readEEPROM"), 1));
+    }
+};
+
+QTEST_MAIN(TstEepromConfig)
+#include "tst_eepromconfig.moc"
