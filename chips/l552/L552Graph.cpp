@@ -1,0 +1,60 @@
+#include "chips/l552/L552Graph.h"
+
+#include <cmath>
+
+namespace {
+
+// Variables are read as whole mA (QVariant::toInt rounds).
+long long whole(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return std::llround(std::fmax(-1e15, std::fmin(1e15, v)));
+}
+
+} // namespace
+
+std::optional<std::pair<double, double>> L552Graph::currentRange(int mode, unsigned range)
+{
+    static constexpr double top[5] = {260, 520, 1050, 2080, 3900};
+    static constexpr double reverseBottom[5] = {-1000, -1000, -1000, -600, -500};
+    const unsigned k = range & 0xFF;
+    if (k > 4 || mode < 0 || mode > 3)
+        return std::nullopt;
+    return std::make_pair(mode == 3 ? reverseBottom[k] : 0.0, top[k]);
+}
+
+CurrentWave L552Graph::wave(const Inputs &in)
+{
+    const long long peak = whole(in.ipeak);
+    const long long ripple = whole(in.iripple);
+    const long long average = whole(in.iaverage);
+    CurrentWave w;
+    if (in.mode == 0) {
+        w = CurrentWave::flat(in.onTime + in.offTime);
+    } else if (in.mode == 3 || ((in.mode == 1 || in.mode == 2) && peak > ripple)) {
+        // Integer halving as the chip documents the valley.
+        const long long valley = average - ripple / 2;
+        w = CurrentWave::continuous(in.onTime, in.offTime, double(valley), double(peak));
+    } else if (in.mode == 1 || in.mode == 2) {
+        const double fall = in.inductance * double(peak) / in.vled / 1000;
+        w = CurrentWave::discontinuous(in.onTime, in.offTime, fall, double(peak));
+    } else {
+        w.period = in.onTime + in.offTime;
+    }
+    w.currentRange = currentRange(in.mode, in.range);
+    return w;
+}
+
+QString L552Graph::schematicStyle(int mode1, int mode2)
+{
+    const int m1 = mode1 & 0xFF, m2 = mode2 & 0xFF;
+    const char *image = "buck.png";
+    if (m1 == 1 && m2 == 1)
+        image = "buckD.png";
+    else if (m1 == 1)
+        image = "buckD1.png";
+    else if (m2 == 1)
+        image = "buckD2.png";
+    return QStringLiteral("image: url(:/board/images/%1)").arg(QLatin1String(image));
+}

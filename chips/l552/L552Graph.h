@@ -1,0 +1,35 @@
+#pragma once
+
+#include "chips/common/CurrentWave.h"
+
+#include <QString>
+#include <optional>
+#include <utility>
+
+// What the KXL40552 applet draws from its converter model: the coil-current
+// wave of a channel for the current graph, and the schematic behind the
+// "Application" page, which shows a freewheeling diode for each
+// asynchronous channel.
+class L552Graph
+{
+public:
+    struct Inputs {
+        unsigned range = 0;     // current range index (low 8 bits count)
+        double onTime = 0;      // us
+        double offTime = 0;     // us
+        double ipeak = 0;       // mA
+        double iripple = 0;     // mA
+        double iaverage = 0;    // mA
+        int mode = 0;           // index of the mode box
+        double inductance = 0;  // uH
+        double vled = 0;        // V
+    };
+
+    static CurrentWave wave(const Inputs &in);
+    // Current axis range of a mode and range index; none for a range above
+    // 4 or a mode outside 0 to 3 (the axis then keeps its range).
+    static std::optional<std::pair<double, double>> currentRange(int mode, unsigned range);
+
+    // Style sheet of the schematic label for the two channels' modes.
+    static QString schematicStyle(int mode1, int mode2);
+};

@@ -1,0 +1,190 @@
+// Draws the KXL40552 "Application" page schematics and the signal-level
+// images at build time: l552_images <output directory>.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+namespace {
+
+// The schematic label lies 51 pixels above its group box; widgets are placed
+// in group coordinates, so the drawing follows them shifted down by that.
+constexpr int labelOffset = 51;
+// Channel 2's widgets sit this far below channel 1's twins.
+constexpr int channelStep = 305;
+
+const QColor wire(40, 40, 40);
+const QColor part(20, 60, 140);
+
+void groundSymbol(QPainter &p, QPointF at)
+{
+    p.drawLine(at, at + QPointF(0, 6));
+    p.drawLine(at + QPointF(-9, 6), at + QPointF(9, 6));
+    p.drawLine(at + QPointF(-6, 9), at + QPointF(6, 9));
+    p.drawLine(at + QPointF(-3, 12), at + QPointF(3, 12));
+}
+
+// Horizontal coil of four turns from its left end.
+void coil(QPainter &p, QPointF left, double length)
+{
+    QPainterPath path(left);
+    const int humps = 4;
+    const double w = length / humps;
+    for (int i = 0; i < humps; ++i)
+        path.arcTo(QRectF(left.x() + i * w, left.y() - w / 2, w, w), 180, -180);
+    p.drawPath(path);
+}
+
+// LED pointing down (current flows from top to bottom) centred at c.
+void led(QPainter &p, QPointF c)
+{
+    const QPolygonF tri{c + QPointF(-8, -6), c + QPointF(8, -6), c + QPointF(0, 6)};
+    p.setBrush(QColor(250, 200, 60));
+    p.drawPolygon(tri);
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(c + QPointF(-8, 6), c + QPointF(8, 6));
+    p.drawLine(c + QPointF(10, -2), c + QPointF(16, -8));
+    p.drawLine(c + QPointF(12, 2), c + QPointF(18, -4));
+}
+
+// Freewheeling diode from ground (below) to the switch node (above).
+void diode(QPainter &p, QPointF top, QPointF bottom)
+{
+    const QPointF c = (top + bottom) / 2;
+    p.drawLine(top, c + QPointF(0, -8));
+    p.drawLine(c + QPointF(0, 8), bottom);
+    p.setBrush(part);
+    p.drawPolygon(QPolygonF{c + QPointF(-9, 8), c + QPointF(9, 8), c + QPointF(0, -8)});
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(c + QPointF(-9, -8), c + QPointF(9, -8));
+}
+
+// Synchronous rectifier switch between the node (above) and ground (below),
+// gate driven from the left.
+void mosfet(QPainter &p, QPointF top, QPointF bottom)
+{
+    const QPointF c = (top + bottom) / 2;
+    p.drawLine(top, c + QPointF(0, -10));
+    p.drawLine(c + QPointF(0, 10), bottom);
+    p.drawLine(c + QPointF(0, -10), c + QPointF(8, -10));
+    p.drawLine(c + QPointF(0, 10), c + QPointF(8, 10));
+    p.drawLine(c + QPointF(8, -14), c + QPointF(8, 14));
+    p.drawLine(c + QPointF(12, -14), c + QPointF(12, 14));
+    p.drawLine(c + QPointF(12, 0), c + QPointF(22, 0));
+}
+
+void channel(QPainter &p, int index, bool withDiode)
+{
+    const double oy = labelOffset + index * channelStep;
+    auto at = [oy](double x, double y) { return QPointF(x, y + oy); };
+
+    // Chip channel with its high-side switch path.
+    p.setPen(QPen(part, 2));
+    p.setBrush(QColor(230, 236, 248));
+    p.drawRoundedRect(QRectF(at(15, 15), at(110, 225)), 6, 6);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(part);
+    QFont f = p.font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRectF(at(15, 195), at(110, 222)), Qt::AlignCenter,
+               QStringLiteral("KXL40552\nCH%1").arg(index + 1));
+
+    p.setPen(QPen(wire, 2));
+    // VBOOST reaches the chip from the supply bus above it.
+    p.drawLine(at(62, 15), at(62, 5));
+    p.setBrush(wire);
+    p.drawEllipse(at(62, 5), 2.5, 2.5);
+    p.setBrush(Qt::NoBrush);
+    // Switch node: chip output, coil, freewheeling element.
+    p.drawLine(at(110, 140), at(255, 140));
+    p.setBrush(wire);
+    p.drawEllipse(at(215, 140), 3, 3);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(part, 2));
+    if (withDiode)
+        diode(p, at(215, 140), at(215, 212));
+    else
+        mosfet(p, at(215, 140), at(215, 212));
+    p.setPen(QPen(wire, 2));
+    groundSymbol(p, at(215, 212));
+
+    // Coil to the LED string.
+    p.setPen(QPen(part, 2));
+    coil(p, at(255, 140), 90);
+    p.setPen(QPen(wire, 2));
+    p.drawLine(at(345, 140), at(480, 140));
+    p.setPen(QPen(part, 2));
+    for (int i = 0; i < 3; ++i)
+        led(p, at(480, 160 + i * 18));
+    p.setPen(QPen(wire, 2));
+    p.drawLine(at(480, 140), at(480, 154));
+    p.drawLine(at(480, 202), at(480, 212));
+    groundSymbol(p, at(480, 212));
+}
+
+QImage schematic(bool diode1, bool diode2)
+{
+    QImage img(841, 801, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    channel(p, 0, diode1);
+    channel(p, 1, diode2);
+    // Both channels share VBOOST: a bus from the VBOOST field down the
+    // left edge to channel 2, clear of channel 1's switch node.
+    p.setPen(QPen(wire, 2));
+    const double top = labelOffset + 5, second = labelOffset + 5 + channelStep;
+    p.drawLine(QPointF(250, top), QPointF(8, top));
+    p.drawLine(QPointF(8, top), QPointF(8, second));
+    p.drawLine(QPointF(8, second), QPointF(62, second));
+    return img;
+}
+
+// Level of a control line: low, high or a pulse train, on a small tile.
+QImage signal(int kind)
+{
+    QImage img(31, 31, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(150, 150, 150), 1));
+    p.setBrush(QColor(245, 245, 245));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 30, 30), 4, 4);
+    p.setPen(QPen(kind == 1 ? QColor(200, 30, 30) : kind == 0 ? QColor(30, 30, 160) : QColor(30, 130, 30), 2.5));
+    const double lo = 24, hi = 7;
+    QPolygonF line;
+    if (kind == 0)
+        line << QPointF(4, lo) << QPointF(27, lo);
+    else if (kind == 1)
+        line << QPointF(4, hi) << QPointF(27, hi);
+    else
+        line << QPointF(4, lo) << QPointF(8, lo) << QPointF(8, hi) << QPointF(14, hi)
+             << QPointF(14, lo) << QPointF(18, lo) << QPointF(18, hi) << QPointF(24, hi)
+             << QPointF(24, lo) << QPointF(27, lo);
+    p.drawPolyline(line);
+    return img;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(out.path()))
+        return 1;
+    const bool ok = schematic(false, false).save(out.filePath(QStringLiteral("buck.png")))
+                    && schematic(true, true).save(out.filePath(QStringLiteral("buckD.png")))
+                    && schematic(true, false).save(out.filePath(QStringLiteral("buckD1.png")))
+                    && schematic(false, true).save(out.filePath(QStringLiteral("buckD2.png")))
+                    && signal(0).save(out.filePath(QStringLiteral("img_signal_low.png")))
+                    && signal(1).save(out.filePath(QStringLiteral("img_signal_high.png")))
+                    && signal(2).save(out.filePath(QStringLiteral("img_signal_pwm.png")));
+    return ok ? 0 : 1;
+}

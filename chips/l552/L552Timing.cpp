@@ -1,0 +1,98 @@
+#include "chips/l552/L552Timing.h"
+
+#include <cmath>
+
+namespace {
+
+// QVariant::toUInt of a double variable rounds to the nearest whole number.
+unsigned wholeMilliamps(double v)
+{
+    if (!std::isfinite(v) || v <= 0)
+        return 0;
+    return unsigned(std::llround(std::fmin(v, 4294967295.0)));
+}
+
+} // namespace
+
+QString L552Timing::noValue()
+{
+    return QStringLiteral("-");
+}
+
+QString L552Timing::Result::frequencyText() const
+{
+    return valid ? QString::number(frequency, 'f', 1) : noValue();
+}
+
+double L552Timing::offTime(double offConstant, double vled)
+{
+    return offConstant / vled;
+}
+
+double L552Timing::rampCurrent(int mode, double ipeak, double iripple)
+{
+    if (mode == SyncRev)
+        return iripple;
+    return wholeMilliamps(ipeak) > wholeMilliamps(iripple) ? iripple : ipeak;
+}
+
+double L552Timing::onTime(double inductance, double current, double vboost, double vled)
+{
+    return (inductance * current / 1000.0) / (vboost - vled);
+}
+
+L552Timing::Result L552Timing::compute(const Inputs &in)
+{
+    const double off = offTime(in.offConstant, in.vled);
+    const double on = onTime(in.inductance, rampCurrent(in.mode, in.ipeak, in.iripple),
+                             in.vboost, in.vled);
+    return fromTimes(in, off, on);
+}
+
+L552Timing::Result L552Timing::fromTimes(const Inputs &in, double offTimeUs, double onTimeUs)
+{
+    Result r;
+    r.offTime = offTimeUs;
+    r.onTime = onTimeUs;
+    const double period = offTimeUs + onTimeUs;
+    const bool inputsSound = in.vled > 0 && in.inductance > 0 && in.vboost > in.vled;
+    if (inputsSound && std::isfinite(offTimeUs) && std::isfinite(onTimeUs)
+        && std::isfinite(period) && period > 0) {
+        r.frequency = 1000.0 / period;
+        r.valid = std::isfinite(r.frequency);
+    }
+    if (!r.valid)
+        r.frequency = 0;
+    return r;
+}
+
+L552Timing::RippleUpdate L552Timing::rippleUpdate(double offConstant, double inductance,
+                                                  int mode, double ipeak, double rippleMin,
+                                                  double rippleMax)
+{
+    RippleUpdate u;
+    const double r = offConstant / inductance * 1000.0;
+    if (!std::isfinite(r))
+        return u;
+    const double peak = wholeMilliamps(ipeak);
+    if (mode == SyncRev || r < peak) {
+        u.action = RippleUpdate::StoreRipple;
+        u.ripple = std::fmax(rippleMin, std::fmin(rippleMax, r));
+    } else {
+        u.action = RippleUpdate::ClampToPeak;
+        u.ripple = peak;
+    }
+    return u;
+}
+
+std::optional<double> L552Timing::clampedBoost(double vboost, double vled1, double vled2)
+{
+    if (vled1 >= vboost || vled2 >= vboost)
+        return std::fmax(vled1, vled2) + 0.5;
+    return std::nullopt;
+}
+
+QString L552Timing::boostText(double vboost)
+{
+    return QString::number(vboost, 'f', 2);
+}
