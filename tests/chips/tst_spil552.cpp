@@ -1,0 +1,441 @@
+// The KXL40552 applet through the real board link, the raw SPI tool and the
+// SPI EEPROM tool against the simulated board: a simulated KXL40552 behind
+// SPI channel 3 and the daughter board's EEPROM on channel 4.
+#include "applet/AppletRegistry.h"
+#include "chips/l552/SpiL552.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "tests/support/SimEeprom25xx.h"
+#include "tests/support/SimL552Chip.h"
+#include "tests/tools/SpiBench.h"
+#include "tools/McuCommunicate.h"
+#include "tools/MyObject.h"
+#include "tools/SpiEEPROM.h"
+#include "tools/SpiRaw.h"
+#include "ui_SpiL552.h"
+
+#include <QLoggingCategory>
+#include <QtTest>
+
+#include <bit>
+
+namespace {
+
+constexpr int ChipChannel = 3;
+constexpr int EepromChannel = 4;
+constexpr int CopyAddress = 64;
+constexpr int ParamAddress = 192;
+
+QByteArray descriptor(int count, int bytes, int copyAddress, int release = 2)
+{
+    // release, made 5/3/24, updated 6/4/24, operator, buck, KXL40552, two
+    // phases, count, bytes per register, copy address, parameter address.
+    QByteArray data;
+    for (int b : { release, 5, 3, 24, 6, 4, 24, 0, 1, 2, 1, count, bytes, copyAddress, ParamAddress })
+        data.append(char(b));
+    return data;
+}
+
+void placeBlock(SimEeprom25xx &eeprom, int address, const QByteArray &data)
+{
+    const QByteArray block = char(data.size()) + data;
+    QByteArray complements;
+    for (const char c : block)
+        complements.append(char(0xFF - quint8(c)));
+    eeprom.load(address, block);
+    eeprom.load(address + 480, complements);
+}
+
+} // namespace
+
+class TstSpiL552 : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SpiBench> bench;
+    std::shared_ptr<SimL552Chip> chip;
+    std::shared_ptr<SimEeprom25xx> eeprom;
+    SpiRaw *raw = nullptr;
+    SpiEEPROM *eepromTool = nullptr;
+    SpiL552 *applet = nullptr;
+    std::unique_ptr<AppletLogRecorder> log;
+
+    QList<quint16> chipWords() const { return chip->words(); }
+    QVariant run(const QString &command)
+    {
+        QVariant none = QString();
+        return applet->run(command, none);
+    }
+    uint reg(const QString &name) const { return applet->register_(name)->toUInt(true); }
+    Register *copyReg(int address) const
+    {
+        return applet->register_(
+            QStringLiteral("REG%1L552").arg(QString::number(address, 16).rightJustified(2, QLatin1Char('0')).toUpper()));
+    }
+
+    void placeBoard(int count = 12, int bytes = 2, int copyAddress = CopyAddress)
+    {
+        placeBlock(*eeprom, 0, descriptor(count, bytes, copyAddress));
+        // L1 22 uH, DCR1 80, L2 33 uH, DCR2 90, C1, C2, Rdson 10 and 11, diode 0.45 V.
+        placeBlock(*eeprom, ParamAddress, QByteArray::fromHex("16005021005a6400c8000a0b2d"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+    }
+
+    void init()
+    {
+        bench = std::make_unique<SpiBench>();
+        chip = std::make_shared<SimL552Chip>();
+        eeprom = std::make_shared<SimEeprom25xx>();
+        SimSpiDevice::attach(*bench->sim, ChipChannel, chip);
+        SimSpiDevice::attach(*bench->sim, EepromChannel, eeprom);
+        QVERIFY(bench->open());
+        McuCommunicate::setBoard(bench->board.get());
+        raw = new SpiRaw;
+        raw->setBoard(bench->board.get());
+        appletRegistry.append(raw);
+        spiRawApplet = raw;
+        eepromTool = new SpiEEPROM;
+        eepromTool->setBoard(bench->board.get());
+        appletRegistry.append(eepromTool);
+        spiEEPROMApplet = eepromTool;
+        applet = new SpiL552;
+        applet->setName(QStringLiteral("SpiBuck552_0"));
+        appletRegistry.append(applet);
+        for (int i = 0; i < appletRegistry.count(); ++i)
+            QVERIFY(appletRegistry.at(i)->setup());
+        log = std::make_unique<AppletLogRecorder>(applet);
+        applet->ui->leEEPROMChannel->setText(QString::number(EepromChannel));
+        applet->ui->leSPIChannel->setText(QString::number(ChipChannel));
+        placeBoard();
+        bench->sim->clearReceived();
+    }
+
+    void cleanup()
+    {
+        log.reset();
+        appletRegistry.deleteAll();
+        McuCommunicate::setBoard(nullptr);
+        bench.reset();
+    }
+
+    // The request words, with the address and data cut to their fields.
+    void requestWords_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<uint>("address");
+        QTest::addColumn<uint>("data");
+        QTest::addColumn<uint>("word");
+        QTest::newRow("read 0x00") << false << 0x00u << 0u << 0x0200u;
+        QTest::newRow("read 0x01") << false << 0x01u << 0u << 0x0400u;
+        QTest::newRow("read 0x03") << false << 0x03u << 0u << 0x0E00u;
+        QTest::newRow("read 0x11") << false << 0x11u << 0u << 0x4600u;
+        QTest::newRow("read 0x1F") << false << 0x1Fu << 0u << 0x7C00u;
+        QTest::newRow("read 0x21 is 0x01") << false << 0x21u << 0u << 0x0400u;
+        QTest::newRow("write 0 to 0") << true << 0x0u << 0x000u << 0x8000u;
+        QTest::newRow("write 0 to 1") << true << 0x1u << 0x000u << 0x8C00u;
+        QTest::newRow("write 0x3FF to 5") << true << 0x5u << 0x3FFu << 0xABFFu;
+        QTest::newRow("write 0x155 to F") << true << 0xFu << 0x155u << 0xFD55u;
+        QTest::newRow("data bit 10 dropped") << true << 0x2u << 0x400u << 0x9400u;
+        QTest::newRow("write 0x11 goes to 1") << true << 0x11u << 0x000u << 0x8C00u;
+    }
+    void requestWords()
+    {
+        QFETCH(bool, write);
+        QFETCH(uint, address);
+        QFETCH(uint, data);
+        QFETCH(uint, word);
+        const quint16 request = write ? Word16Applet::writeRequest(address, data) : Word16Applet::readRequest(address);
+        QCOMPARE(uint(request), word);
+        QCOMPARE(std::popcount(uint(request)) % 2, 1);
+    }
+
+    // Resume sets up the board around the chip and reads the board's
+    // descriptor and parameters; no chip word goes out.
+    void resumeSendsNoChipWord()
+    {
+        applet->resume();
+        QVERIFY(chipWords().isEmpty());
+        const QList<QByteArray> lines = bench->sim->receivedLines();
+        const auto any = [&lines](const char *text) {
+            return std::any_of(lines.begin(), lines.end(), [text](const QByteArray &line) { return line.contains(text); });
+        };
+        QVERIFY(any("TCSWAVE") || any("PWM"));
+        QVERIFY(any("DIO"));
+        QVERIFY(any("SPILEDCS4DATA"));
+        QVERIFY(applet->deviceConfig().valid);
+        QCOMPARE(applet->ui->leL1->text(), QStringLiteral("22"));
+        QCOMPARE(applet->ui->leL2->text(), QStringLiteral("33"));
+        QCOMPARE(applet->dcr1, 80.0);
+        QCOMPARE(applet->dcr2, 90.0);
+        QCOMPARE(applet->rdson2, 11.0);
+        QCOMPARE(applet->diodeVoltage, 0.45);
+        QCOMPARE(applet->ui->lbRelease->text(), QStringLiteral("Release: v1.2"));
+        QCOMPARE(applet->ui->lbManufactured->text(), QStringLiteral("Manufactured date: 5/3/24"));
+        QCOMPARE(log->lines.size(), 1); // only " has been resumed"
+    }
+
+    // A board without a valid descriptor: defaults, reported in the log (no
+    // box: the resume was not started from a control).
+    void resumeWithoutDescriptor()
+    {
+        eeprom->load(0, QByteArray(SimEeprom25xx::Size, char(0xFF)));
+        applet->resume();
+        QVERIFY(!applet->deviceConfig().valid);
+        QCOMPARE(applet->ui->leL1->text(), QStringLiteral("47"));
+        QCOMPARE(applet->dcr1, 120.0);
+        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: BUCK: EEPROM is not connected or config data are not valid!"), -1), 1);
+    }
+
+    // An edit stays in the model; a Write command sends exactly one word.
+    void editThenWrite()
+    {
+        QVERIFY(applet->set(QStringLiteral("REG01L552[8:0]"), 300));
+        QVERIFY(chipWords().isEmpty());
+        QVERIFY(run(QStringLiteral("WriteREG01L552")).toBool());
+        QCOMPARE(chipWords(), QList<quint16>({ Word16Applet::writeRequest(1, 300) }));
+        QCOMPARE(chip->registerValue(1), quint16(300));
+        QVERIFY(bench->sim->receivedLines().contains(
+            QByteArray("set SPILEDCS3DATA=02") + QByteArray::number(Word16Applet::writeRequest(1, 300), 16)));
+    }
+
+    void readControlRegisters()
+    {
+        for (int a = 0; a < 12; ++a)
+            chip->setRegister(a, quint16(0x3FF - a));
+        QVERIFY(run(QStringLiteral("ReadCRALL")).toBool());
+        QList<quint16> expected;
+        for (uint a = 0; a < 12; ++a)
+            expected.append(Word16Applet::readRequest(a));
+        QCOMPARE(chipWords(), expected);
+        QCOMPARE(reg(QStringLiteral("REG00L552")), 0x3FFu);
+        QCOMPARE(reg(QStringLiteral("REG01L552")), 0x1FEu); // 9 bits
+        QCOMPARE(reg(QStringLiteral("REG03L552")), 0xFCu);  // 8 bits
+        QCOMPARE(reg(QStringLiteral("REG0BL552")), 0x3F4u);
+    }
+
+    // The reply's flags land in the status registers.
+    void replyFlags_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<quint8>("flags");
+        QTest::addColumn<bool>("spiError");
+        QTest::newRow("read, overcurrent and error") << false << quint8(0x10) << true;
+        QTest::newRow("read, LED1 and TW") << false << quint8(0x05) << false;
+        QTest::newRow("write, LED2 and TSD") << true << quint8(0x0A) << false;
+    }
+    void replyFlags()
+    {
+        QFETCH(bool, write);
+        QFETCH(quint8, flags);
+        QFETCH(bool, spiError);
+        chip->setFlags(flags);
+        chip->setSpiError(spiError);
+        chip->setRegister(5, 0x2A5);
+        applet->set(QStringLiteral("REG05L552[]"), 0x2A5);
+        QVERIFY(run(write ? QStringLiteral("WriteREG05L552") : QStringLiteral("ReadREG05L552")).toBool());
+        QCOMPARE(reg(QStringLiteral("SPIERRL552")), uint(spiError));
+        const QStringList names = { "BUCKOCL552", "LED2L552", "LED1L552", "TSDL552", "TWL552" };
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(reg(names.at(i)), uint((flags >> (4 - i)) & 1));
+        QCOMPARE(reg(QStringLiteral("DATAL552")), write ? (0x2A5u & 0x7F) : 0x2A5u);
+        QVERIFY(applet->ui->cbBUCKOCL552->isChecked() == bool(flags & 0x10));
+    }
+
+    // A failed read leaves its register and the status registers as they were.
+    void failedReadKeepsModel()
+    {
+        applet->set(QStringLiteral("REG05L552[]"), 0x155);
+        applet->set(QStringLiteral("TWL552[]"), 1);
+        chip->setRefusedFirstByte(Word16Applet::readRequest(5) >> 8);
+        QVERIFY(!run(QStringLiteral("ReadREG05L552")).toBool());
+        QCOMPARE(reg(QStringLiteral("REG05L552")), 0x155u);
+        QCOMPARE(reg(QStringLiteral("TWL552")), 1u);
+        QCOMPARE(log->count(QStringLiteral("SpiL552:Spi register read error"), -1), 1);
+        // The group reports it.
+        QVERIFY(!run(QStringLiteral("ReadCRALL")).toBool());
+    }
+
+    void commandNames_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("lower case") << QStringLiteral("readcrall");
+        QTest::newRow("trailing blank") << QStringLiteral("ReadCRALL ");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("no write above 0x0B") << QStringLiteral("WriteREG0CL552");
+    }
+    void commandNames()
+    {
+        QFETCH(QString, command);
+        QVERIFY(!run(command).toBool());
+        QVERIFY(chipWords().isEmpty());
+    }
+
+    void writeAllOrder()
+    {
+        QVERIFY(run(QStringLiteral("WriteCRALL")).toBool());
+        QList<quint16> expected;
+        for (uint a : { 0, 3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11 })
+            expected.append(Word16Applet::writeRequest(a, 0));
+        QCOMPARE(chipWords(), expected);
+    }
+
+    void vtempTrimming()
+    {
+        chip->setRegister(0x0A, 5 << 7);
+        chip->setRegister(0x09, 3 << 7);
+        QVERIFY(run(QStringLiteral("ReadVTEMPCOMP")).toBool());
+        QCOMPARE(applet->ui->leVTEMPCOMP->text(), QStringLiteral("43"));
+    }
+
+    void adcReads()
+    {
+        chip->setRegister(0x11, 100);
+        chip->setRegister(0x10, 0);
+        chip->setRegister(0x0E, 255);
+        chip->setRegister(0x0B, 3 << 8);
+        QVERIFY(run(QStringLiteral("adcVBOOST")).toBool());
+        QCOMPARE(applet->ui->leVBOOST->text(), QStringLiteral("27.4"));
+        QVERIFY(run(QStringLiteral("ReadREG10L552")).toBool());
+        QCOMPARE(applet->ui->leJunction->text(), QStringLiteral("-62.7"));
+        chip->clearFrames();
+        // LED_SEL_DUR 0: the measurement time is set first, bit 9 kept.
+        chip->setRegister(0x08, 0x200);
+        QVERIFY(run(QStringLiteral("adcVLED1")).toBool());
+        QCOMPARE(applet->ui->leVLED1->text(), QStringLiteral("30.1"));
+        QCOMPARE(chip->registerValue(0x08), quint16(0x27F));
+        QCOMPARE(chipWords().at(1), Word16Applet::writeRequest(8, 0x27F));
+        QCOMPARE(reg(QStringLiteral("REG0EL552")), 255u);
+        QVERIFY(run(QStringLiteral("adcALL")).toBool());
+    }
+
+    // Write2EEPROM then Read4EEPROM: the control registers round-trip
+    // through the board EEPROM; the chip is not written.
+    void eepromRoundTrip()
+    {
+        applet->resume();
+        for (int a = 0; a < 12; ++a)
+            copyReg(a)->setUInt(uint(0x101 * (a + 1)) & 0x3FF);
+        applet->set(QStringLiteral("REG01L552[]"), 0x1A5);
+        QList<uint> saved;
+        for (int a = 0; a < 12; ++a)
+            saved.append(copyReg(a)->toUInt(true));
+        chip->clearFrames();
+        QVERIFY(run(QStringLiteral("Write2EEPROM")).toBool());
+        QCOMPARE(eeprom->memory(CopyAddress, 1), QByteArray(1, char(24)));
+        QCOMPARE(eeprom->memory(CopyAddress + 480, 1), QByteArray(1, char(0xE7)));
+        QCOMPARE(eeprom->memory(CopyAddress + 3, 2), QByteArray::fromHex("a501"));
+        QCOMPARE(eeprom->memory(CopyAddress + 483, 2), QByteArray::fromHex("5afe"));
+        for (int a = 0; a < 12; ++a)
+            copyReg(a)->setUInt(0);
+        QVERIFY(run(QStringLiteral("Read4EEPROM")).toBool());
+        for (int a = 0; a < 12; ++a)
+            QCOMPARE(copyReg(a)->toUInt(true), saved.at(a));
+        QVERIFY(chipWords().isEmpty());
+
+        // A damaged complement: nothing changes.
+        eeprom->load(CopyAddress + 480 + 7, QByteArray(1, '\x00'));
+        copyReg(2)->setUInt(0);
+        QVERIFY(!run(QStringLiteral("Read4EEPROM")).toBool());
+        QCOMPARE(copyReg(2)->toUInt(true), 0u);
+        QCOMPARE(copyReg(1)->toUInt(true), 0x1A5u);
+    }
+
+    // The copy writes only where a descriptor leaves room for it.
+    void eepromCopyRefused_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("address");
+        QTest::newRow("more registers than the chip has") << 13 << 2 << CopyAddress;
+        QTest::newRow("three bytes a register") << 12 << 3 << CopyAddress;
+        QTest::newRow("over the descriptor") << 12 << 2 << 8;
+        QTest::newRow("into the parameter block") << 12 << 2 << 180;
+        QTest::newRow("no registers") << 0 << 2 << CopyAddress;
+    }
+    void eepromCopyRefused()
+    {
+        QFETCH(int, count);
+        QFETCH(int, bytes);
+        QFETCH(int, address);
+        placeBoard(count, bytes, address);
+        applet->resume();
+        QVERIFY(applet->deviceConfig().valid);
+        const QByteArray before = eeprom->memory(0, SimEeprom25xx::Size);
+        QVERIFY(!run(QStringLiteral("Write2EEPROM")).toBool());
+        QVERIFY(!run(QStringLiteral("Read4EEPROM")).toBool());
+        QCOMPARE(eeprom->memory(0, SimEeprom25xx::Size), before);
+    }
+
+    // OTP programming run from the pipe (no box): the outcome is the real one.
+    void otpZap_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("zaps");
+        QTest::newRow("accepted") << int(SimL552Chip::Otp::Good) << false << true << 1;
+        QTest::newRow("fail flag") << int(SimL552Chip::Otp::FailFlag) << false << false << 1;
+        QTest::newRow("weak cell") << int(SimL552Chip::Otp::WeakHighBias) << false << false << 1;
+        QTest::newRow("already locked") << int(SimL552Chip::Otp::Good) << true << false << 0;
+    }
+    void otpZap()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(bool, locked);
+        QFETCH(bool, result);
+        QFETCH(int, zaps);
+        chip->setOtpBehaviour(SimL552Chip::Otp(behaviour));
+        if (locked)
+            chip->lockOtp();
+        applet->set(QStringLiteral("REG01L552[]"), 0x1FF);
+        applet->set(QStringLiteral("REG05L552[]"), 0x03);
+        QCOMPARE(run(QStringLiteral("OTPZap")).toBool(), result);
+        QCOMPARE(chip->zaps(), zaps);
+        if (zaps)
+            QCOMPARE(chip->otpImage(), applet->otpImage());
+        // Twelve writes, refresh, lock read, and (unless locked) the zap,
+        // the fail-flag read and twelve refresh/read pairs.
+        QCOMPARE(chipWords().size(), locked ? 14 : 14 + 2 + 24);
+        if (!result)
+            QVERIFY(!log->lines.isEmpty() && log->lines.last().first == -1);
+    }
+
+    void otpImageBits()
+    {
+        applet->set(QStringLiteral("REG01L552[]"), 0x1FF);
+        QCOMPARE(applet->otpImage() & 0x3FF, quint64(0xFF));
+        QCOMPARE(applet->otpImage() >> 39, quint64(1));
+    }
+
+    // The periodic reader runs while the variable is 1: one read of 0x11 on
+    // channel 5 a second, also when it is switched on twice; suspend stops it.
+    void periodicReader()
+    {
+        auto other = std::make_shared<SimL552Chip>();
+        SimSpiDevice::attach(*bench->sim, MyObject::Channel, other);
+        applet->resume();
+        QVERIFY(applet->set(QStringLiteral("PERIODICALLYL552"), 1));
+        QVERIFY(applet->set(QStringLiteral("PERIODICALLYL552"), 0.0) && !applet->readerRunning());
+        QVERIFY(applet->set(QStringLiteral("PERIODICALLYL552"), 1));
+        QVERIFY(applet->readerRunning());
+        applet->sync(0, QStringLiteral("PERIODICALLYL552"));
+        QTest::qWait(2500);
+        const QList<quint16> words = other->words();
+        QCOMPARE(words.size(), 2);
+        QCOMPARE(words.first(), quint16(0x4600));
+        QVERIFY(chipWords().isEmpty());
+        applet->suspend();
+        QVERIFY(!applet->readerRunning());
+        QTest::qWait(1300);
+        QCOMPARE(other->words().size(), 2);
+    }
+};
+
+QTEST_MAIN(TstSpiL552)
+#include "tst_spil552.moc"
