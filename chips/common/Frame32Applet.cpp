@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "applet/AppletRegistry.h"
+#include "tools/EepromBlock.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiFrameTransfer.h"
 #include "tools/SpiRaw4B.h"
@@ -33,7 +34,7 @@ void showBox(const QString &text)
 } // namespace
 
 Frame32Applet::Frame32Applet(QWidget *parent)
-    : Applet(parent)
+    : ChipApplet(parent)
 {
 }
 
@@ -102,7 +103,7 @@ bool Frame32Applet::spiTransfer()
     if (!road)
         road = spiRaw4BApplet.data();
     quint32 reply = 0;
-    if (!road || m_spiChannel < 0 || !road->transferFrame(m_spiChannel, request, &reply))
+    if (!road || !channelValid() || !road->transferFrame(spiChannel(), request, &reply))
         return false;
 
     const bool write = (request >> 31) & 1;
@@ -425,38 +426,22 @@ bool Frame32Applet::writeCells(const QList<Register *> &cells)
 
 // --- control-register copy in the board EEPROM ------------------------------
 
-bool Frame32Applet::readDescriptor()
-{
-    if (!spiEEPROMApplet || m_eepromChannel < 0) {
-        m_config = DeviceConfig();
-        return false;
-    }
-    m_config = spiEEPROMApplet->readDeviceConfig(m_eepromChannel);
-    return m_config.valid;
-}
-
 namespace {
 
-// The copy's place, checked against the list and the EEPROM's areas: bytes
-// per entry from 3 (21 data bits) to 4 (one word), at most one entry per
-// saved address, data behind the descriptor and before the check area.
-bool copyFits(const DeviceConfig &config, int savedCount, QString *problem)
+// Refused before anything moves: an invalid descriptor, more entries than
+// saved addresses, another size than one word an address, or a place that
+// overlaps the descriptor, the parameter block or the check area.
+bool copyFits(const DeviceConfig &config, int savedCount, int bytes, int parameterBlock, QString *problem)
 {
+    if (!config.valid) {
+        *problem = QStringLiteral("EEPROM is not connected or data are not valid!");
+        return false;
+    }
     const int count = config.controlRegisterCount;
-    const int bytes = config.byteCount;
-    const int address = config.controlRegistersAddress;
-    if (count > savedCount || count > MaxSavedEntries) {
-        *problem = QStringLiteral("Control-register copy: %1 entries do not fit the %2 saved registers")
-                       .arg(count)
-                       .arg(savedCount);
-        return false;
-    }
-    if (bytes < 3 || bytes > 4) {
-        *problem = QStringLiteral("Control-register copy: %1 bytes per register do not fit a register").arg(bytes);
-        return false;
-    }
-    if (address < 16 || address + count * bytes >= EepromOffset) {
-        *problem = QStringLiteral("Control-register copy: address %1 is outside the data area").arg(address);
+    if (count > savedCount || count > MaxSavedEntries || config.byteCount != bytes
+        || !ChipApplet::copyPlacementValid(config.controlRegistersAddress, count, config.byteCount,
+                                           config.deviceParamsAddress, parameterBlock)) {
+        *problem = QStringLiteral("The board descriptor gives no room for the control registers.");
         return false;
     }
     return true;
@@ -466,99 +451,72 @@ bool copyFits(const DeviceConfig &config, int savedCount, QString *problem)
 
 bool Frame32Applet::writeRegistersToEeprom()
 {
-    if (!m_config.valid) {
-        qCDebug(lcFrame32) << "EEPROM is not connected or data are not valid!";
-        emit signal_log(-1, QStringLiteral("EEPROM is not connected or data are not valid!"));
-        return false;
-    }
     QString problem;
-    if (!copyFits(m_config, int(saved.size()), &problem)) {
-        reportError(problem, true);
+    if (!copyFits(config, int(saved.size()), bytesPerRegister(), parameterBlockSize(), &problem)) {
+        qCDebug(lcFrame32).noquote() << problem;
+        report(QMessageBox::Warning, windowTitle(), problem);
         return false;
     }
-    const int count = m_config.controlRegisterCount;
-    const int bytes = m_config.byteCount;
-    QByteArray dataText;
-    for (int i = 0; i < count; ++i) {
-        const uint word = spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->toUInt();
-        qCDebug(lcFrame32) << "Writing control register at addr" << m_config.controlRegistersAddress + 1 + i;
-        for (int j = 0; j < bytes; ++j)
-            dataText.append(char((word >> (8 * j)) & 0xFF));
+    QList<quint32> words;
+    for (int i = 0; i < config.controlRegisterCount; ++i) {
+        words.append(spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->toUInt());
+        qCDebug(lcFrame32) << "Writing control register at addr" << config.controlRegistersAddress + 1 + i;
     }
-    qCDebug(lcFrame32) << dataText.toHex();
-    if (!spiEEPROMApplet) {
-        emit signal_log(-1, QStringLiteral("No SPI EEPROM tool"));
+    SpiEEPROM *tool = eepromTool();
+    if (!tool || !channelValid())
         return false;
-    }
-    QMutexLocker lock(&spiEEPROMApplet->exchangeLock());
-    spiEEPROMApplet->set(QStringLiteral("EEPROMChannel"), int(m_eepromChannel));
-    // Length byte and dataText, then their complements 480 bytes on.
-    return spiEEPROMApplet->writeBlock(m_config.controlRegistersAddress, dataText,
-                                       interactive ? SpiEEPROM::Report::Box : SpiEEPROM::Report::Log);
+    const QByteArray bytes = encodeWords(words, config.byteCount);
+    qCDebug(lcFrame32) << bytes.toHex();
+    QMutexLocker lock(&tool->exchangeLock());
+    if (!tool->set(QStringLiteral("EEPROMChannel"), int(eepromChannel())))
+        return false;
+    // Length byte and data, then their complements 480 bytes on.
+    return tool->writeBlock(config.controlRegistersAddress, bytes,
+                            interactive ? SpiEEPROM::Report::Box : SpiEEPROM::Report::Log);
 }
 
 bool Frame32Applet::readRegistersFromEeprom()
 {
-    if (!m_config.valid) {
-        qCDebug(lcFrame32) << "EEPROM is not connected or data are not valid!";
-        emit signal_log(-1, QStringLiteral("EEPROM is not connected or data are not valid!"));
-        return false;
-    }
     QString problem;
-    if (!copyFits(m_config, int(saved.size()), &problem)) {
-        reportError(problem, true);
+    if (!copyFits(config, int(saved.size()), bytesPerRegister(), parameterBlockSize(), &problem)) {
+        qCDebug(lcFrame32).noquote() << problem;
+        report(QMessageBox::Warning, windowTitle(), problem);
         return false;
     }
-    if (!spiEEPROMApplet) {
-        emit signal_log(-1, QStringLiteral("No SPI EEPROM tool"));
+    SpiEEPROM *tool = eepromTool();
+    if (!tool || !channelValid())
         return false;
-    }
-    const int count = m_config.controlRegisterCount;
-    const int bytes = m_config.byteCount;
-    const int n = count * bytes;
-    const quint16 a = m_config.controlRegistersAddress;
-    QByteArray dataText;
-    QByteArray check;
+    const int n = config.controlRegisterCount * config.byteCount;
+    const quint16 a = config.controlRegistersAddress;
+    QByteArray stored;
+    QByteArray complements;
     {
-        QMutexLocker lock(&spiEEPROMApplet->exchangeLock());
-        spiEEPROMApplet->set(QStringLiteral("EEPROMChannel"), int(m_eepromChannel));
-        dataText = spiEEPROMApplet->readData(a + 1, n);
-        check = spiEEPROMApplet->readData(a + 1 + EepromOffset, n);
+        QMutexLocker lock(&tool->exchangeLock());
+        if (!tool->set(QStringLiteral("EEPROMChannel"), int(eepromChannel())))
+            return false;
+        QByteArray dataText = tool->readData(a + 1, n);
+        QByteArray checkText = tool->readData(a + 1 + EepromOffset, n);
         qCDebug(lcFrame32).noquote() << "Data from EEPROM " << '"' + dataText + '"';
-        qCDebug(lcFrame32).noquote() << "DataValid from EEPROM " << '"' + check + '"';
-        // An area that looks erased may have been caught mid-write: read it once more.
-        if (n >= 2 && dataText.left(4) == "ffff" && check.left(4) == "ffff") {
-            dataText = spiEEPROMApplet->readData(a + 1, n);
-            check = spiEEPROMApplet->readData(a + 1 + EepromOffset, n);
+        qCDebug(lcFrame32).noquote() << "DataValid from EEPROM " << '"' + checkText + '"';
+        // Both areas starting erased-looking are read once more.
+        if (dataText.startsWith("ffff") && checkText.startsWith("ffff")) {
+            dataText = tool->readData(a + 1, n);
+            checkText = tool->readData(a + 1 + EepromOffset, n);
         }
+        stored = QByteArray::fromHex(dataText);
+        complements = QByteArray::fromHex(checkText);
     }
-    const QByteArray dataBytes = QByteArray::fromHex(dataText);
-    const QByteArray checkBytes = QByteArray::fromHex(check);
-    if (dataText.size() != 2 * n || check.size() != 2 * n || dataBytes.size() != n || checkBytes.size() != n) {
-        reportError(QStringLiteral("Control-register copy could not be read"), true);
-        return false;
-    }
-    QList<uint> words;
-    bool valid = true;
-    for (int i = 0; i < count; ++i) {
-        uint word = 0;
-        for (int j = 0; j < bytes; ++j) {
-            const quint8 d = quint8(dataBytes.at(i * bytes + j));
-            const quint8 c = quint8(checkBytes.at(i * bytes + j));
-            if (d + c != 0xFF) {
-                qCDebug(lcFrame32) << "Error at position:" << i;
-                valid = false;
-            }
-            word |= uint(d) << (8 * j);
-        }
-        words.append(word);
-    }
-    if (!valid) {
+    const QList<int> bad = EepromBlock::mismatches(stored, n, complements);
+    if (!bad.isEmpty() || stored.size() != n || complements.size() != n) {
+        for (const int position : bad)
+            qCDebug(lcFrame32) << "Error at position:" << position;
         qCDebug(lcFrame32) << "Data are not valid";
-        reportError(QStringLiteral("Control-register copy in the board EEPROM is not valid"), true);
+        report(QMessageBox::Warning, windowTitle(),
+               QStringLiteral("The control-register copy in the board EEPROM is not valid"));
         return false;
     }
-    for (int i = 0; i < count; ++i)
+    const QList<quint32> words = decodeWords(stored, config.byteCount);
+    for (int i = 0; i < words.size(); ++i)
         spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->setUInt(words.at(i));
     slot_updateControls(*spiMap);
     return true;
@@ -566,82 +524,41 @@ bool Frame32Applet::readRegistersFromEeprom()
 
 // --- commands ---------------------------------------------------------------
 
-QStringList Frame32Applet::argumentList(const QString &argument)
+void Frame32Applet::addFrameCommands()
 {
-    return argument.split(u';');
+    addCommand(QStringLiteral("Send_SPI_Transfere"), QStringLiteral("Send and read SPI data."), [this] {
+        if (spiTransfer())
+            return true;
+        warnSpiReadFailed();
+        return false;
+    });
+    addCommand(QStringLiteral("Clear"), QStringLiteral("Clear in/out data."), [this] {
+        frameOutWrite->setUInt(0);
+        frameOutRead->setUInt(0);
+        slot_updateAllControls();
+        return true;
+    });
+    // From a push button MemoryRead/MemoryWrite act on the control registers.
+    addCommand(QStringLiteral("MemoryRead"), QStringLiteral(" Read SPI map"),
+               [this] { return SPIMemoryRead(interactive ? controlAddresses : commandArguments()); });
+    addCommand(QStringLiteral("Read"), QStringLiteral("Read SPI map"),
+               [this] { return SPIMemoryRead(commandArguments()); });
+    addCommand(QStringLiteral("MemoryWrite"), QStringLiteral("Write SPI map"),
+               [this] { return SPIMemoryWrite(interactive ? controlAddresses : commandArguments()); });
+    addCommand(QStringLiteral("Write"), QStringLiteral("Write SPI map"),
+               [this] { return SPIMemoryWrite(commandArguments()); });
+    addCommand(QStringLiteral("ReadEE"), QStringLiteral("Read from EEPROM"),
+               [this] { return readRegistersFromEeprom(); });
+    addCommand(QStringLiteral("WriteEE"), QStringLiteral("Write to EEPROM"),
+               [this] { return writeRegistersToEeprom(); });
 }
 
-QList<Frame32Applet::Command> Frame32Applet::frameCommands()
+QVariant Frame32Applet::run(const QString &command, QVariant &argument)
 {
-    return {
-        { QStringLiteral("Send_SPI_Transfere"), QStringLiteral("Send and read SPI data."),
-          [this](const QString &) {
-              if (spiTransfer())
-                  return true;
-              warnSpiReadFailed();
-              return false;
-          } },
-        { QStringLiteral("Clear"), QStringLiteral("Clear in/out data."),
-          [this](const QString &) {
-              frameOutWrite->setUInt(0);
-              frameOutRead->setUInt(0);
-              slot_updateAllControls();
-              return true;
-          } },
-        { QStringLiteral("MemoryRead"), QStringLiteral(" Read SPI map"),
-          [this](const QString &argument) {
-              return SPIMemoryRead(interactive ? controlAddresses : argumentList(argument));
-          } },
-        { QStringLiteral("Read"), QStringLiteral("Read SPI map"),
-          [this](const QString &argument) { return SPIMemoryRead(argumentList(argument)); } },
-        { QStringLiteral("MemoryWrite"), QStringLiteral("Write SPI map"),
-          [this](const QString &argument) {
-              return SPIMemoryWrite(interactive ? controlAddresses : argumentList(argument));
-          } },
-        { QStringLiteral("Write"), QStringLiteral("Write SPI map"),
-          [this](const QString &argument) { return SPIMemoryWrite(argumentList(argument)); } },
-        { QStringLiteral("ReadEE"), QStringLiteral("Read from EEPROM"),
-          [this](const QString &) { return readRegistersFromEeprom(); } },
-        { QStringLiteral("WriteEE"), QStringLiteral("Write to EEPROM"),
-          [this](const QString &) { return writeRegistersToEeprom(); } },
-    };
-}
-
-QVariant Frame32Applet::runCommands(const QString &command, const QVariant &argument, const QList<Command> &table)
-{
-    for (const Command &entry : table) {
-        if (!functionHelp.contains(entry.name))
-            functionHelp.insert(entry.name, entry.help);
-    }
-    for (const Command &entry : table) {
-        if (entry.name == command)
-            return entry.action(argument.toString());
-    }
-    return false;
-}
-
-// --- channels ---------------------------------------------------------------
-
-namespace {
-
-// A channel text: 0 to 15, else -1 so that no transfer uses an older channel.
-int channelFromText(const QString &text)
-{
-    bool ok = false;
-    const uint channel = text.toUInt(&ok);
-    return ok && channel <= 15 ? int(channel) : -1;
-}
-
-} // namespace
-
-void Frame32Applet::on_leSPIChannel_textChanged(const QString &text)
-{
-    qCDebug(lcFrame32).noquote() << "SPI Channel" << '"' + text + '"';
-    m_spiChannel = channelFromText(text);
-}
-
-void Frame32Applet::on_leEEPROMChannel_textChanged(const QString &text)
-{
-    qCDebug(lcFrame32).noquote() << "EEPROM Channel" << '"' + text + '"';
-    m_eepromChannel = channelFromText(text);
+    const QString previous = argumentText;
+    argumentText = argument.typeId() == QMetaType::QByteArray ? QString::fromLatin1(argument.toByteArray())
+                                                               : argument.toString();
+    const QVariant result = ChipApplet::run(command, argument);
+    argumentText = previous;
+    return result;
 }

@@ -7,9 +7,8 @@
 
 #include <functional>
 
-#include "applet/Applet.h"
+#include "chips/common/ChipApplet.h"
 #include "model/Register.h"
-#include "tools/DeviceConfig.h"
 #include "tools/InternalEepromCells.h"
 
 class SpiFrameTransfer;
@@ -27,8 +26,9 @@ class SpiFrameTransfer;
 // its own reply's SPIERR is 0; a reply-CRC mismatch is logged (and shown for
 // a push button's command when the form's "cbCRC" is checked) but does not
 // fail the frame. The chip's texts (register names, fields, addresses) come
-// from the subclass; everything here runs in the GUI thread.
-class Frame32Applet : public Applet, public InternalEepromCells
+// from the subclass; everything here runs in the GUI thread. Channels, the
+// descriptor and the command table are the chip applet base's.
+class Frame32Applet : public ChipApplet, public InternalEepromCells
 {
     Q_OBJECT
 
@@ -93,11 +93,14 @@ public:
 
     // --- control-register copy in the board EEPROM --------------------------
     // Saves / loads the map addresses of savedAddresses() at the descriptor's
-    // control-register address (complemented block). Refused when the
-    // descriptor is not valid or does not fit the list; loading applies only
-    // entries whose check bytes match, and nothing when any does not.
-    bool writeRegistersToEeprom();
-    bool readRegistersFromEeprom();
+    // control-register address (complemented block, 4 bytes an address, low
+    // byte first). Refused when the descriptor is not valid or does not fit
+    // the list; loading applies the descriptor's entries only when every
+    // check byte matches, and nothing otherwise.
+    bool writeRegistersToEeprom() override;
+    bool readRegistersFromEeprom() override;
+
+    QVariant run(const QString &command, QVariant &argument) override;
 
     // Logs the text (level 1000 for a push button's command, -1 otherwise)
     // and, when show is set and a push button started the action, beeps and
@@ -109,11 +112,6 @@ public:
     // --- set-up -------------------------------------------------------------
     // The board road of the frames; without one the SPI Raw 4B tool is used.
     void setFrameTransfer(SpiFrameTransfer *transfer) { frameTransfer = transfer; }
-    DeviceConfig deviceConfig() const { return m_config; }
-    void setDeviceConfig(const DeviceConfig &config) { m_config = config; }
-    // -1 while the line edit holds no channel 0 to 15: transfers then fail.
-    int spiChannel() const { return m_spiChannel; }
-    int eepromChannel() const { return m_eepromChannel; }
 
     Register &requestRegister() { return *frameIn; }
     Register &writeReplyRegister() { return *frameOutWrite; }
@@ -122,14 +120,6 @@ public:
     Register &mapRegister() { return *spiMap; }
 
 protected:
-    struct Command
-    {
-        QString name;
-        QString help;
-        // Runs the command with the argument's text; the real outcome.
-        std::function<bool(const QString &argument)> action;
-    };
-
     // The frame registers and the map, owned by the subclass (declared in
     // its order). Call once, before describing them.
     void setFrameRegisters(Register *request, Register *writeReply, Register *readReply, Register *crcExt,
@@ -141,28 +131,22 @@ protected:
     // The addresses MemoryRead/MemoryWrite act on for a push button.
     void setControlAddresses(const QStringList &addresses) { controlAddresses = addresses; }
 
-    // The commands every 32-bit chip has: "Send_SPI_Transfere", "Clear",
-    // "MemoryRead", "Read", "MemoryWrite", "Write", "ReadEE", "WriteEE".
-    QList<Command> frameCommands();
-    // Enters every help text into the function table, then runs the command
-    // of that exact name; its real outcome, false for no match.
-    QVariant runCommands(const QString &command, const QVariant &argument, const QList<Command> &table);
-    // The argument's text split at ";", empty parts kept.
-    static QStringList argumentList(const QString &argument);
-
-    // Reads the descriptor at the EEPROM channel into the device config.
-    bool readDescriptor();
+    // Enters the commands every 32-bit chip has: "Send_SPI_Transfere",
+    // "Clear", "MemoryRead", "Read", "MemoryWrite", "Write", "ReadEE",
+    // "WriteEE". Each answers its real outcome.
+    void addFrameCommands();
+    // The argument of the command that runs, as text (a number in decimal,
+    // bytes as Latin-1, nothing as the empty text).
+    QString commandArgument() const { return argumentText; }
+    // That text split at ";", empty parts kept.
+    QStringList commandArguments() const { return argumentText.split(u';'); }
 
     // The form's "Enable popup warning on CRC Error" check box, if any.
     bool crcPopupEnabled() const;
 
-    DeviceConfig m_config;
-    int m_spiChannel = 0;
-    int m_eepromChannel = 0;
-
-protected slots:
-    void on_leSPIChannel_textChanged(const QString &text);
-    void on_leEEPROMChannel_textChanged(const QString &text);
+    // The copy's words are map addresses, not registers of their own.
+    QList<Register *> eepromRegisters() const override { return {}; }
+    int bytesPerRegister() const override { return 4; }
 
 private:
     bool mapTransfer(const QStringList &addresses, bool write);
@@ -184,4 +168,5 @@ private:
     InternalEepromWindow eepromWindow;
     QStringList saved;
     QStringList controlAddresses;
+    QString argumentText;
 };

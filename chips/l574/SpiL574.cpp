@@ -25,11 +25,25 @@ SpiL574::SpiL574(QWidget *parent)
     , ui(new Ui::SpiL574)
 {
     ui->setupUi(this);
+    attachChannelEdits();
     setWindowTitle(QStringLiteral("KXL40574 - BUCK"));
     setFrameRegisters(&SPI_IN_WR_TL574, &SPI_OUT_WR_TL574, &SPI_OUT_RD_TL574, &SPI_CRC_EXT_TL574, &SPI_MAPL574);
     setControlAddresses(L574Tables::controlRegisterAddresses());
     setSavedAddresses(L574Tables::savedRegisterAddresses());
     connect(&intEepromPage, &InternalEepromPage::signal_log, this, &Applet::signal_log);
+
+    addFrameCommands();
+    for (int channel = 1; channel <= 3; ++channel) {
+        addCommand(QStringLiteral("setFREQ%1").arg(channel), QStringLiteral("Set frequency for LEDCTRL%1").arg(channel),
+                   [this, channel] { return setOutput(channel, true); });
+        addCommand(QStringLiteral("setDUTY%1").arg(channel), QStringLiteral("Set duty for LEDCTRL%1").arg(channel),
+                   [this, channel] { return setOutput(channel, false); });
+    }
+    const QMap<QString, QString> pageHelp = InternalEepromPage::commandHelp();
+    for (auto it = pageHelp.cbegin(); it != pageHelp.cend(); ++it) {
+        const QString name = it.key();
+        addCommand(name, it.value(), [this, name] { return intEepromPage.run(name, commandArgument()).toBool(); });
+    }
 }
 
 SpiL574::~SpiL574()
@@ -89,11 +103,15 @@ bool SpiL574::sync(int direction, const QString &name)
     if (direction != 0)
         return true;
     // Resuming reads the board descriptor and the buck parameter block.
-    if (name == QLatin1String("*") && readDescriptor() && spiEEPROMApplet) {
-        QMutexLocker lock(&spiEEPROMApplet->exchangeLock());
-        spiEEPROMApplet->set(QStringLiteral("EEPROMChannel"), eepromChannel());
-        spiEEPROMApplet->readDeviceParamsBuck568(m_config);
-        m_params = spiEEPROMApplet->buckParams;
+    if (name == QLatin1String("*") && readDeviceConfig()) {
+        if (SpiEEPROM *tool = eepromTool()) {
+            QMutexLocker lock(&tool->exchangeLock());
+            if (tool->set(QStringLiteral("EEPROMChannel"), int(eepromChannel()))) {
+                tool->readDeviceParamsBuck568(config);
+                m_params = tool->buckParams;
+            }
+        }
+        showDeviceInfo();
     }
     return true;
 }
@@ -116,7 +134,7 @@ bool SpiL574::setOutput(int channel, bool frequency)
     const quint8 output = channelOutput[channel - 1];
     qCDebug(lcL574).noquote() << (frequency ? "CLK Frequency @pos" : "Duty @pos") << spiChannel() << ", @out"
                               << output << "changed to" << value;
-    if (spiChannel() < 0) {
+    if (!channelValid()) {
         emit signal_log(-1, QStringLiteral("%1: the applet has no SPI channel").arg(item));
         return false;
     }
@@ -125,33 +143,4 @@ bool SpiL574::setOutput(int channel, bool frequency)
     else
         McuCommunicate::setPwm(quint8(spiChannel()), output, quint8(value), 0);
     return true;
-}
-
-QList<Frame32Applet::Command> SpiL574::pwmCommands()
-{
-    QList<Command> table;
-    for (int channel = 1; channel <= 3; ++channel) {
-        table.append({ QStringLiteral("setFREQ%1").arg(channel),
-                       QStringLiteral("Set frequency for LEDCTRL%1").arg(channel),
-                       [this, channel](const QString &) { return setOutput(channel, true); } });
-    }
-    for (int channel = 1; channel <= 3; ++channel) {
-        table.append({ QStringLiteral("setDUTY%1").arg(channel),
-                       QStringLiteral("Set duty for LEDCTRL%1").arg(channel),
-                       [this, channel](const QString &) { return setOutput(channel, false); } });
-    }
-    return table;
-}
-
-QVariant SpiL574::run(const QString &command, QVariant &argument)
-{
-    QList<Command> table = frameCommands() + pwmCommands();
-    const QMap<QString, QString> pageHelp = InternalEepromPage::commandHelp();
-    for (auto it = pageHelp.cbegin(); it != pageHelp.cend(); ++it) {
-        const QString name = it.key();
-        table.append({ name, it.value(), [this, name](const QString &text) {
-                          return intEepromPage.run(name, text).toBool();
-                      } });
-    }
-    return runCommands(command, argument, table);
 }

@@ -28,7 +28,6 @@ public:
     ~SpiL574() override;
 
     bool init() override;
-    QVariant run(const QString &command, QVariant &argument) override;
     bool sync(int direction, const QString &name) override;
     void refresh() override;
     void closeApplet() override;
@@ -40,8 +39,11 @@ public:
 
     Ui::SpiL574 *ui;
 
+protected:
+    // Data bytes of the buck parameter block, kept clear of by the EEPROM copy.
+    int parameterBlockSize() const override { return 27; }
+
 private:
-    QList<Command> pwmCommands();
     bool setOutput(int channel, bool frequency);
 
     BuckParams m_params;
