@@ -1,0 +1,122 @@
+// The periodic register reader in its own thread, through the raw SPI tool
+// and the real board link against the simulated board.
+#include "applet/AppletRegistry.h"
+#include "tests/support/SimWordChip.h"
+#include "tests/tools/SpiBench.h"
+#include "tools/MyObject.h"
+#include "tools/SpiRaw.h"
+
+#include <QThread>
+#include <QtTest>
+
+class TstMyObject : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SpiBench> bench;
+    std::unique_ptr<SpiRaw> raw;
+    std::shared_ptr<SimWordChip> chip5;
+    std::shared_ptr<SimWordChip> chip2;
+    std::unique_ptr<MyObject> worker;
+    std::unique_ptr<QThread> thread;
+
+    void stopThread()
+    {
+        thread->quit();
+        QVERIFY(thread->wait(5000));
+    }
+
+private slots:
+    void initTestCase() { SpiBench::quietLogs(); }
+
+    void init()
+    {
+        bench = std::make_unique<SpiBench>();
+        chip5 = std::make_shared<SimWordChip>();
+        chip2 = std::make_shared<SimWordChip>();
+        SimSpiDevice::attach(*bench->sim, 5, chip5);
+        SimSpiDevice::attach(*bench->sim, 2, chip2);
+        QVERIFY(bench->open());
+        raw = std::make_unique<SpiRaw>();
+        raw->setBoard(bench->board.get());
+        QVERIFY(raw->setup());
+        spiRawApplet = raw.get();
+        worker = std::make_unique<MyObject>();
+        thread = std::make_unique<QThread>();
+        thread->setObjectName(QStringLiteral("My Thread"));
+        connect(thread.get(), &QThread::started, worker.get(), &MyObject::start);
+        connect(thread.get(), &QThread::finished, worker.get(), &MyObject::stop);
+        worker->moveToThread(thread.get());
+    }
+    void cleanup()
+    {
+        if (thread->isRunning())
+            stopThread();
+        worker.reset();
+        thread.reset();
+        raw.reset();
+        bench.reset();
+    }
+
+    // One read of 0x11 on channel 5 a second while the thread runs, none
+    // after it stopped; a second start of a running thread changes nothing.
+    void readsOncePerSecond()
+    {
+        chip5->setReply(0x1234);
+        thread->start();
+        thread->start();
+        QTest::qWait(2500);
+        QCOMPARE(chip5->words(), QList<quint16>({ 0x4600, 0x4600 }));
+        QCOMPARE(raw->get(QStringLiteral("SpiOut[]")).toUInt(), 0x1234u);
+        stopThread();
+        QTest::qWait(1200);
+        QCOMPARE(chip5->words().size(), 2);
+
+        // On again: a new timer, reading resumes a second later.
+        thread->start();
+        QTest::qWait(600);
+        QCOMPARE(chip5->words().size(), 2);
+        QTest::qWait(700);
+        QCOMPARE(chip5->words().size(), 3);
+    }
+
+    // While the GUI thread keeps transferring on channel 2, each exchange
+    // (set and get of one channel) stays whole.
+    void exchangesNeverInterleave()
+    {
+        thread->start();
+        QElapsedTimer clock;
+        clock.start();
+        int guiWords = 0;
+        while (clock.elapsed() < 2300) {
+            quint16 reply = 0;
+            QVERIFY(raw->transferWord(2, 0x0400, &reply));
+            ++guiWords;
+            QCoreApplication::processEvents();
+        }
+        stopThread();
+        QCOMPARE(chip5->words().size(), 2);
+        QCOMPARE(chip2->words().size(), guiWords);
+        const QList<QByteArray> lines = bench->sim->receivedLines();
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).startsWith("set SPILEDCS")) {
+                QVERIFY(i + 1 < lines.size());
+                const QByteArray channel = lines.at(i).mid(12, lines.at(i).indexOf("DATA") - 12);
+                QCOMPARE(lines.at(i + 1), "get SPILEDCS" + channel + "DATA");
+            }
+        }
+    }
+
+    // A read on a link that is down fails without a board exchange.
+    void readWithoutLink()
+    {
+        bench->board->disconnectBoard(ControlBoard::ReasonByUser);
+        uint value = 7;
+        QVERIFY(!worker->readRegister(0x11, value));
+        QCOMPARE(value, 7u);
+        QVERIFY(chip5->words().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstMyObject)
+#include "tst_myobject.moc"
