@@ -372,6 +372,26 @@ private slots:
         QCOMPARE(edit(QStringLiteral("leL1Buck"))->text(), QStringLiteral("kept"));
     }
 
+    // A bad pair is named in the debug output, then the family's failure line.
+    void wrongComplementReported()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*=false\nlumatrix.eepromconfig=true"));
+        loadBlock(*eeprom, 192, QByteArray::fromHex("1600232100282f00376400dc00d601780082008c003c004600e803"));
+        eeprom->load(192 + 485, QByteArray::fromHex("00"));
+        eeprom->load(192 + 507, QByteArray::fromHex("00"));
+        QTest::ignoreMessage(QtDebugMsg, "readBuck568");
+        QTest::ignoreMessage(QtDebugMsg, "\n<------------------------------>\nRead EEPROM Buck 568/574");
+        QTest::ignoreMessage(QtDebugMsg, "Buck 568 length: 27");
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Data from EEPROM  \"16002321"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Data\\(valid\\) from EEPROM  \"e9ffdcde"));
+        QTest::ignoreMessage(QtDebugMsg, "Error at position:  4");
+        QTest::ignoreMessage(QtDebugMsg, "Error at position:  26");
+        QTest::ignoreMessage(QtWarningMsg, "EEPROM is not connected or buck 568/574 data are not valid!");
+        QTest::failOnWarning(QRegularExpression("."));
+        QVERIFY(!run(QStringLiteral("readBuck568")));
+        QVERIFY(edit(QStringLiteral("le568_BuckInductor1"))->text().isEmpty());
+    }
+
     void readTabsChoosesThePage_data()
     {
         QTest::addColumn<int>("board");
