@@ -8,13 +8,19 @@
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/tools/SpiBench.h"
+#include "tools/ChipApplets.h"
+#include "tools/MainForm.h"
 #include "tools/McuCommunicate.h"
 #include "tools/MyObject.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw.h"
 #include "ui_SpiL552.h"
 
+#include <QApplication>
 #include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <bit>
@@ -120,6 +126,7 @@ private slots:
     {
         log.reset();
         appletRegistry.deleteAll();
+        ChipApplets::clearFactories();
         McuCommunicate::setBoard(nullptr);
         bench.reset();
     }
@@ -406,6 +413,39 @@ private slots:
             QVERIFY(!log->lines.isEmpty() && log->lines.last().first == -1);
     }
 
+    // From the button the question comes first; No sends nothing. The
+    // lock-bit box of a second zap is shown too.
+    void otpZapFromButton()
+    {
+        QString question;
+        QTimer::singleShot(200, this, [&question] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                question = box->text();
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        applet->ui->pbSpiL552_OTPZap->click();
+        QVERIFY(question.startsWith(QStringLiteral("Is the VBOOST voltage between 15 V and 20 V")));
+        QVERIFY(chipWords().isEmpty());
+
+        chip->lockOtp();
+        QStringList texts;
+        std::function<void()> answer = [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts.append(box->text());
+                box->button(box->text().startsWith(QLatin1String("Is the")) ? QMessageBox::Yes : QMessageBox::Ok)
+                    ->click();
+            }
+            if (texts.size() < 2)
+                QTimer::singleShot(100, this, answer);
+        };
+        QTimer::singleShot(100, this, answer);
+        applet->ui->pbSpiL552_OTPZap->click();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.at(1), QStringLiteral("The OTP Lock bit has been already zapped!"));
+        QCOMPARE(chip->zaps(), 0);
+    }
+
     void otpImageBits()
     {
         applet->set(QStringLiteral("REG01L552[]"), 0x1FF);
@@ -434,6 +474,47 @@ private slots:
         QVERIFY(!applet->readerRunning());
         QTest::qWait(1300);
         QCOMPARE(other->words().size(), 2);
+    }
+
+    // The board page makes three instances; its scan binds the first to the
+    // KXL40552 board it finds, which then works on that board's channels.
+    void boardScanBindsInstance()
+    {
+        ChipApplets::setFactory(QStringLiteral("KXL40552"), [] { return new SpiL552; });
+        auto *page = new MainForm;
+        page->setBoard(bench->board.get());
+        const int first = appletRegistry.count();
+        appletRegistry.append(page);
+        mainFormApplet = page;
+        for (int i = first; i < appletRegistry.count(); ++i)
+            QVERIFY(appletRegistry.at(i)->setup());
+        QStringList names;
+        QList<SpiL552 *> instances;
+        for (int i = first + 1; i < appletRegistry.count(); ++i) {
+            if (auto *chipApplet = qobject_cast<SpiL552 *>(appletRegistry.at(i))) {
+                names.append(chipApplet->objectName());
+                instances.append(chipApplet);
+            }
+        }
+        QCOMPARE(names, QStringList({ "SpiBuck552_0", "SpiBuck552_1", "SpiBuck552_2" }));
+        QVERIFY(instances.at(0)->register_(QStringLiteral("REG01L552"))
+                != instances.at(1)->register_(QStringLiteral("REG01L552")));
+
+        bench->sim->setValue("DIO12", "1");
+        page->resume();
+        QCOMPARE(instances.at(0)->ui->leSPIChannel->text(), QString::number(ChipChannel));
+        QCOMPARE(instances.at(0)->ui->leEEPROMChannel->text(), QString::number(EepromChannel));
+        QCOMPARE(instances.at(1)->ui->leSPIChannel->text(), QStringLiteral("0"));
+        QVERIFY(ChipApplets::isBound(instances.at(0)) && !ChipApplets::isBound(instances.at(2)));
+
+        instances.at(0)->resume();
+        QVERIFY(instances.at(0)->deviceConfig().valid);
+        chip->clearFrames();
+        instances.at(0)->set(QStringLiteral("REG02L552[8:0]"), 77);
+        QVERIFY(instances.at(0)->run(QStringLiteral("WriteREG02L552"), *std::make_unique<QVariant>()).toBool());
+        QCOMPARE(chipWords(), QList<quint16>({ Word16Applet::writeRequest(2, 77) }));
+        // The other boards' models are untouched.
+        QCOMPARE(reg(QStringLiteral("REG02L552")), 0u);
     }
 };
 
