@@ -511,6 +511,51 @@ bool SpiL552::adcJunction()
     return true;
 }
 
+bool SpiL552::adcMoved(const quint32 previous[3], const quint32 current[3])
+{
+    if (previous[0] == current[0] && previous[1] == current[1] && previous[2] == current[2])
+        return false;
+    if (previous[0] == 0 || previous[1] == 0 || previous[2] == 0)
+        return true;
+    const int bands[3] = { 4, 7, 7 };
+    for (int i = 0; i < 3; ++i) {
+        const qint64 before = previous[i];
+        const qint64 now = current[i];
+        const bool moved = now > before + bands[i] || (now < before - bands[i] && now > 1);
+        if (moved && before != 1)
+            return true;
+    }
+    return false;
+}
+
+bool SpiL552::adcRead()
+{
+    const quint32 previous[3] = { chipRegisters.at(0x11)->toUInt(true), chipRegisters.at(0x0E)->toUInt(true), chipRegisters.at(0x0F)->toUInt(true) };
+    if (chipRegisters.at(0x08)->bitsValue(8, 0) == 0 && spiWrite(0x08, 0x7F)) {
+        QVariant none = QString();
+        run(QStringLiteral("ReadREG08L552"), none);
+    }
+    quint32 current[3] = { 0, 0, 0 };
+    const quint32 addresses[3] = { 0x11, 0x0E, 0x0F };
+    for (int i = 0; i < 3; ++i) {
+        quint32 reply = 0;
+        if (spiRead(addresses[i], reply))
+            current[i] = reply & 0xFF;
+        qCDebug(lcChip) << previous[i] << current[i];
+    }
+    return adcMoved(previous, current);
+}
+
+void SpiL552::adcReadSlot()
+{
+    // Run in the calling thread: a pool thread that the GUI thread waited
+    // for could not get the link's questions answered.
+    if (!adcRead())
+        return;
+    runAll({ QStringLiteral("adcVBOOST"), QStringLiteral("adcVLED1"), QStringLiteral("adcVLED2"),
+             QStringLiteral("adcJunction") });
+}
+
 // ---------------------------------------------------------------------------
 // OTP programming
 

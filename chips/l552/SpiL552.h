@@ -43,6 +43,14 @@ public:
     bool readerRunning() const;
     MyObject *readerObject() const { return worker; }
 
+    // The change check of the ADC poll: true when the readings (VBOOST,
+    // VLED1, VLED2) moved out of their bands (4, 7, 7 counts) since the
+    // model's previous ones; a previous reading of 1 never counts as moved.
+    static bool adcMoved(const quint32 previous[3], const quint32 current[3]);
+    // Reads the three ADC registers and answers adcMoved against the model;
+    // stores nothing (a failed read counts as 0).
+    bool adcRead();
+
     // The 40-bit OTP image the control registers of the model give (bit 39,
     // the lock bit, set).
     quint64 otpImage() const;
@@ -53,6 +61,10 @@ public:
     double dcr1 = 120, dcr2 = 120;
     double rdson1 = 13, rdson2 = 13;
     double diodeVoltage = 0.6;
+
+private slots:
+    // Runs the ADC poll and, when the readings moved, the four ADC commands.
+    void adcReadSlot();
 
 protected:
     QStringList replyRegisterNames() const override;

@@ -446,6 +446,31 @@ private slots:
         QCOMPARE(chip->zaps(), 0);
     }
 
+    void adcMoved_data()
+    {
+        QTest::addColumn<uint>("oldB");
+        QTest::addColumn<uint>("newB");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("unchanged") << 100u << 100u << false;
+        QTest::newRow("up 3") << 100u << 103u << false;
+        QTest::newRow("down 4") << 100u << 96u << false;
+        QTest::newRow("up 5") << 100u << 105u << true;
+        QTest::newRow("down 5") << 100u << 95u << true;
+        QTest::newRow("down to 1") << 100u << 1u << false;
+        QTest::newRow("from 3 to 5") << 3u << 5u << false;
+        QTest::newRow("from 0") << 0u << 5u << true;
+        QTest::newRow("from 1") << 1u << 50u << false;
+    }
+    void adcMoved()
+    {
+        QFETCH(uint, oldB);
+        QFETCH(uint, newB);
+        QFETCH(bool, moved);
+        const quint32 previous[3] = { oldB, 40, 60 };
+        const quint32 current[3] = { newB, 40, 60 };
+        QCOMPARE(SpiL552::adcMoved(previous, current), moved);
+    }
+
     void otpImageBits()
     {
         applet->set(QStringLiteral("REG01L552[]"), 0x1FF);
