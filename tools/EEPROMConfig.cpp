@@ -92,10 +92,9 @@ QString EEPROMConfig::readCommandFor(int boardType, int deviceCode)
 }
 
 // Every command starts here: its title to the debug output, then the top
-// row's channel and clock to the SPI EEPROM tool. A channel that is not a
-// number from 0 to 15 stops the command, so nothing goes out on a channel
-// the user did not ask for. The clock is only stored by the tool (it sends
-// it in its own command), so a refused clock does not stop the command.
+// row's channel is checked. A channel that is not a number from 0 to 15
+// stops the command, so nothing goes out on a channel the user did not ask
+// for.
 bool EEPROMConfig::prologue(const QString &title)
 {
     qCDebug(lcEepromConfig).noquote() << banner + title;
@@ -104,11 +103,23 @@ bool EEPROMConfig::prologue(const QString &title)
         return false;
     }
     bool ok = false;
-    const uint channel = ui->leEEPROMChannel->text().trimmed().toUInt(&ok, 10);
-    if (!ok || channel > 15 || !spiEEPROMApplet->set(QStringLiteral("EEPROMChannel"), channel)) {
+    channel = ui->leEEPROMChannel->text().trimmed().toUInt(&ok, 10);
+    if (!ok || channel > 15) {
         refuse(tr("SPI channel \"%1\" is not a channel from 0 to 15").arg(ui->leEEPROMChannel->text()));
         return false;
     }
+    return true;
+}
+
+// The channel and clock go to the SPI EEPROM tool under its exchange lock,
+// which the caller holds until its last transfer, so no other thread moves
+// the channel in between. The clock is only stored by the tool (it sends it
+// in its own command), so a clock it refuses does not stop the command.
+bool EEPROMConfig::handOver()
+{
+    if (!spiEEPROMApplet->set(QStringLiteral("EEPROMChannel"), channel))
+        return false;
+    bool ok = false;
     const double frequency = ui->leEEPROMFreq->text().trimmed().toDouble(&ok);
     if (ok)
         spiEEPROMApplet->set(QStringLiteral("EEPROMFreq"), frequency);
@@ -215,6 +226,8 @@ bool EEPROMConfig::readEEPROM()
     if (!prologue(QStringLiteral("Read EEPROM config")))
         return false;
     QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
+    if (!handOver())
+        return false;
     if (!readDescriptor())
         return false;
     showDescriptor();
@@ -237,6 +250,8 @@ bool EEPROMConfig::writeEEPROM()
     qCDebug(lcEepromConfig) << "Data" << block.toHex();
     qCDebug(lcEepromConfig) << "Data Valid" << complements.toHex();
     QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
+    if (!handOver())
+        return false;
     return spiEEPROMApplet->writeBlock(EepromBlock::DescriptorAddress, image,
                                        interactive ? SpiEEPROM::Report::Box : SpiEEPROM::Report::Log);
 }
@@ -246,6 +261,8 @@ bool EEPROMConfig::readTabs()
     if (!prologue(QStringLiteral("Read EEPROM config")))
         return false;
     QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
+    if (!handOver())
+        return false;
     if (!readDescriptor())
         return false;
     bool ok = true;
@@ -274,6 +291,8 @@ bool EEPROMConfig::readBlock(const Page &page)
         return false;
     }
     QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
+    if (!handOver())
+        return false;
     // An erased EEPROM reads 255 and a failed transfer 0: one more try.
     const auto readLength = [&]() -> int {
         const QByteArray hex = spiEEPROMApplet->readData(address, 1);
@@ -334,6 +353,8 @@ bool EEPROMConfig::writeBlock(const Page &page)
     qCDebug(lcEepromConfig) << "Data" << block.toHex();
     qCDebug(lcEepromConfig) << "DataValid" << complements.toHex();
     QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
+    if (!handOver())
+        return false;
     return spiEEPROMApplet->writeBlock(address, image,
                                        interactive ? SpiEEPROM::Report::Box : SpiEEPROM::Report::Log);
 }

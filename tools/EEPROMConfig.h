@@ -57,6 +57,7 @@ private:
     bool writeBlock(const EepromEditorFields::Page &page);
 
     bool prologue(const QString &title);
+    bool handOver();
     bool readDescriptor();
     void showDescriptor();
     QString editText(const QString &name) const;
@@ -64,4 +65,5 @@ private:
     void refuse(const QString &text);
 
     DeviceConfig deviceConfig;
+    uint channel = 0;  // from the top row, checked by prologue()
 };

@@ -504,7 +504,9 @@ private slots:
         watch.start(20);
         QVERIFY(!run(command));
         QVERIFY(!boxShown);
-        QVERIFY(writeFrames().isEmpty());
+        // Refused before any exchange: not even a status read.
+        QVERIFY(sentFrames().isEmpty());
+        QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 6);
         QCOMPARE(log.lines.size(), 1);
         QCOMPARE(log.lines.first().first, -1);
         QCOMPARE(eeprom->memory(0, 512), QByteArray(512, '\xff'));
