@@ -1,6 +1,8 @@
 // The KXL40574 applet end to end: the real board link and SPI tools on a
 // simulated board with a KXL40574 behind SPI channel p-1 and a 25xx EEPROM
 // holding a KXL40574 descriptor at position p.
+#include "app/AutomationTarget.h"
+#include "app/LocalServer.h"
 #include "applet/AppletRegistry.h"
 #include "chips/l574/L574Tables.h"
 #include "chips/l574/SpiL574.h"
@@ -60,6 +62,48 @@ InternalEepromMap cellMap()
     row(11, 19, 0, "crc_eeprom_cust", "Customer RW");
     return map;
 }
+
+// Hands pipe requests for "<applet>.<item>" to the applet of that name, as
+// the application object does for a connected board.
+struct AppletTarget : AutomationTarget
+{
+    static Applet *split(const QString &name, QString *item)
+    {
+        const qsizetype dot = name.indexOf(u'.');
+        if (dot < 0)
+            return nullptr;
+        *item = name.mid(dot + 1);
+        for (int i = 0; i < appletRegistry.count(); ++i) {
+            if (appletRegistry.at(i) && appletRegistry.at(i)->objectName() == name.left(dot))
+                return appletRegistry.at(i);
+        }
+        return nullptr;
+    }
+    bool set(const QString &name, QVariant &value) override
+    {
+        QString item;
+        Applet *applet = split(name, &item);
+        return applet && applet->set(item, value);
+    }
+    bool get(const QString &name, QVariant *result) override
+    {
+        QString item;
+        Applet *applet = split(name, &item);
+        if (!applet)
+            return false;
+        *result = applet->get(item);
+        return result->isValid();
+    }
+    bool run(const QString &name, QVariant &value, QVariant *result) override
+    {
+        QString item;
+        Applet *applet = split(name, &item);
+        if (!applet)
+            return false;
+        *result = applet->run(item, value);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -184,6 +228,24 @@ private slots:
         QCOMPARE(chip->reg(3), 0x3FEu);
         QCOMPARE(applet->writeReplyRegister().value(QStringLiteral("[LAST_ADDR]")), 3u);
         QCOMPARE(applet->writeReplyRegister().value(QStringLiteral("[LAST_DATA]")), 0x3FEu);
+    }
+
+    // The same through pipe request lines.
+    void pipeSetThenWrite()
+    {
+        AppletTarget target;
+        LocalServer server(&target);
+        const QByteArray setReply = server.handleRequest("set\tSpiBuck574_0.SPI_MAPL574[LEDCTRL1_MD]\ti2");
+        QVERIFY2(!setReply.startsWith("err"), setReply.constData());
+        QCOMPARE(applet->mapRegister().value(QStringLiteral("[LEDCTRL1_MD]")), 2u);
+        QVERIFY(frames().isEmpty());
+        const QByteArray runReply = server.handleRequest("run\tSpiBuck574_0.Write\ts3");
+        QCOMPARE(runReply, QByteArray("i1"));
+        QCOMPARE(frames().size(), 1);
+        QCOMPARE(chip->frames().first(),
+                 QByteArray::fromHex(QByteArray::number(SimL574Chip::request(true, 3, 2), 16).rightJustified(8, '0')));
+        QCOMPARE(server.handleRequest("run\tSpiBuck574_0.Write\ts64"), QByteArray("i0"));
+        QCOMPARE(frames().size(), 1);
     }
 
     void readDecodesDataAndFlags()
