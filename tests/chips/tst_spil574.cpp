@@ -251,6 +251,7 @@ private slots:
     void readDecodesDataAndFlags()
     {
         chip->setReg(35, (0x3u << 19) | (0x155u << 10) | (1u << 9) | 0x0AAu);
+        chip->setReadFlags(0b100101);
         QCOMPARE(run(QStringLiteral("Read"), QByteArray("35")), QVariant(true));
         Register &map = applet->mapRegister();
         QCOMPARE(map.value(QStringLiteral("[VLED1]")), 0x0AAu);
@@ -261,7 +262,26 @@ private slots:
         QCOMPARE(frames().first().address, 35);
         QVERIFY(!frames().first().write);
         QVERIFY(frames().first().crcOk);
-        QCOMPARE(applet->readReplyRegister().value(QStringLiteral("[SPIERR]")), 0u);
+        Register &reply = applet->readReplyRegister();
+        QCOMPARE(reply.value(QStringLiteral("[SPIERR]")), 0u);
+        QCOMPARE(reply.value(QStringLiteral("[HWR]")), 1u);
+        QCOMPARE(reply.value(QStringLiteral("[TW]")), 0u);
+        QCOMPARE(reply.value(QStringLiteral("[FSO]")), 0u);
+        QCOMPARE(reply.value(QStringLiteral("[BCK1ERR]")), 1u);
+        QCOMPARE(reply.value(QStringLiteral("[BCK2ERR]")), 0u);
+        QCOMPARE(reply.value(QStringLiteral("[BCK3ERR]")), 1u);
+        QCOMPARE(log->count(QStringLiteral("CRC failed, Read data invalid!"), -1), 0);
+    }
+
+    // A push button runs its bound list; MemoryRead from a button reads the
+    // control registers whatever its argument.
+    void buttonsRunTheirLists()
+    {
+        QTest::mouseClick(applet->ui->pbReadAll2, Qt::LeftButton);
+        QList<int> addresses;
+        for (const auto &frame : frames())
+            addresses << frame.address;
+        QCOMPARE(addresses, QList<int>({ 26, 27, 28, 29, 31 }));
     }
 
     // A reply with a wrong ECRC is stored and reported; the frame still counts.

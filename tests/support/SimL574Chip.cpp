@@ -55,6 +55,12 @@ void SimL574Chip::setCorruptEcrc(bool on)
     corrupt = on;
 }
 
+void SimL574Chip::setReadFlags(quint32 flags)
+{
+    std::lock_guard lock(mutex);
+    readFlags = flags & 63;
+}
+
 void SimL574Chip::setErrorAddress(int address)
 {
     std::lock_guard lock(mutex);
@@ -125,7 +131,7 @@ QByteArray SimL574Chip::clock(const QByteArray &out)
                 --busyLeft;
             regs[63] = status;
         }
-        reply = regs[address] << 4;
+        reply = (readFlags << 25) | (regs[address] << 4);
     }
     const quint64 bits = (quint64(reply >> 4) << 8) | (word >> 25);
     quint8 ecrc = SimFrameChip::crc4(bits, 36);

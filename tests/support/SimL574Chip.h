@@ -25,6 +25,8 @@ public:
     void setStuckBusy(bool on);
     void setWriteFail(bool on);
     void setCorruptEcrc(bool on);
+    // The six status flags (bits 30..25) of every read reply.
+    void setReadFlags(quint32 flags);
     // Sets SPIERR in the replies to frames for this address (-1: none).
     void setErrorAddress(int address);
     // Cells programmed with this value read back wrong (-1: none).
@@ -56,5 +58,6 @@ private:
     bool corrupt = false;
     int errorAddress = -1;
     int badCell = -1;
+    quint32 readFlags = 0;
     QList<Frame> seen;
 };
