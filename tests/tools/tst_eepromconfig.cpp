@@ -179,8 +179,8 @@ private slots:
         // Data first, then the complements as a second write.
         const QList<QByteArray> writes = writeFrames();
         QCOMPARE(writes.size(), 2);
-        QCOMPARE(frameAddress(writes.at(0)), 0);
-        QCOMPARE(frameAddress(writes.at(1)), 480);
+        QCOMPARE(writes.at(0).toHex(), QByteArray("0200000f0001011101011100000000000040c0"));
+        QCOMPARE(writes.at(1).toHex(), QByteArray("0201e0f0fffefeeefefeeeffffffffffffbf3f"));
         // It works on the channel of the top row.
         QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 2);
         QVERIFY(bench->sim->receivedLines().first().startsWith("set SPILEDCS2DATA="));
