@@ -2,10 +2,11 @@
 
 #include <QPointer>
 
-#include "app/PlaceholderApplet.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "tools/DevicesDlg.h"
 #include "tools/EEPROMConfig.h"
+#include "tools/MainForm.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw.h"
 #include "tools/SpiRaw4B.h"
@@ -20,17 +21,9 @@ void addTool(Tool *applet, QPointer<Tool> &pointer)
     pointer = applet;
 }
 
-// A tool whose class has not landed yet: registered under its final name.
-void addPlaceholder(const char *objectName, const char *title)
-{
-    appletRegistry.append(new PlaceholderApplet(QString::fromLatin1(objectName),
-                                                QString::fromLatin1(title)));
-}
-
 } // namespace
 
-// One line per tool; a tool's own class replaces its placeholder line with
-// addTool(new <Class>, <pointer>).
+// The tool applets in start-up order.
 void createToolApplets()
 {
     addTool(new Logs, logsApplet);
@@ -38,6 +31,6 @@ void createToolApplets()
     addTool(new SpiRaw, spiRawApplet);
     addTool(new SpiRaw4B, spiRaw4BApplet);
     addTool(new SpiEEPROM, spiEEPROMApplet);
-    addPlaceholder("DevicesDlg", "Add custom device");
-    addPlaceholder("MainForm", "SPI Lumatrix EVK Board");
+    addTool(new DevicesDlg, devicesDlgApplet);
+    addTool(new MainForm, mainFormApplet);
 }
