@@ -273,8 +273,7 @@ private slots:
         QCOMPARE(log->count(QStringLiteral("CRC failed, Read data invalid!"), -1), 0);
     }
 
-    // A push button runs its bound list; MemoryRead from a button reads the
-    // control registers whatever its argument.
+    // A register-page button runs the address list it is bound to.
     void buttonsRunTheirLists()
     {
         QTest::mouseClick(applet->ui->pbReadAll2, Qt::LeftButton);
