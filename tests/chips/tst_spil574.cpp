@@ -15,6 +15,7 @@
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw4B.h"
 #include "ui_SpiL574.h"
+#include "controls/PushButton.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -392,11 +393,23 @@ private slots:
         QVERIFY(frames().isEmpty());
     }
 
+    // MemoryRead takes its list from automation, but from a push button it
+    // reads the control registers whatever its argument.
     void memoryReadTakesItsList()
     {
         QCOMPARE(run(QStringLiteral("MemoryRead"), QByteArray("1;2")), QVariant(true));
         QCOMPARE(frames().size(), 2);
         QCOMPARE(frames().at(1).address, 2);
+
+        chip->clearRequests();
+        auto *button = new CustomControls::PushButton(applet);
+        button->setAccessibleName(QStringLiteral("MemoryRead(1;2)"));
+        applet->connectControl(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QStringList addresses;
+        for (const auto &frame : frames())
+            addresses << QString::number(frame.address);
+        QCOMPARE(addresses, SpiL574::controlRegisterAddresses());
     }
 
     // The PWM commands drive the channel's board output at the SPI position.
