@@ -572,7 +572,9 @@ void MainApp::slot_connected()
     m_mainWindow->setStatusText(statusLine(m_board->boardType(), m_board->firmwareVersion(),
                                            m_board->firmwareBuildText(),
                                            m_board->isFirmwareCompatible(),
-                                           m_mainWindow->currentPort() == QLatin1String("mockup")));
+                                           // The link's own mode, not the port box: "open"
+                                           // through the pipe leaves the box as it was.
+                                           m_board->linkMode() == ControlBoard::ModeMockup));
     m_mainWindow->setConnected(1);
     resumeAllApplets();
 }

@@ -538,8 +538,12 @@ void TestShell::mockupFromPortBox()
 
 void TestShell::shutdownThroughPipe()
 {
+    // The port box still shows "mockup" from the previous case; the status
+    // line follows the link that was really opened.
+    window->portBox()->setCurrentIndex(window->portBox()->findText(QStringLiteral("mockup")));
     QCOMPARE(ask("run\topen\ts" + board.devicePath().toLatin1() + "\n"), QByteArray("i1"));
     QVERIFY(app->isConnected());
+    QCOMPARE(window->statusText(), QStringLiteral("FW GENERIC: v     1044c from 26.08.2024 10:00"));
     QFile::remove(app->stateFile());
 
     QStringList order;
