@@ -272,6 +272,11 @@ private slots:
         QCOMPARE(reply.value(QStringLiteral("[BCK2ERR]")), 0u);
         QCOMPARE(reply.value(QStringLiteral("[BCK3ERR]")), 1u);
         QCOMPARE(log->count(QStringLiteral("CRC failed, Read data invalid!"), -1), 0);
+        // The form shows the flags, read-only.
+        auto *hwr = applet->findChild<QLineEdit *>(QStringLiteral("leResp_HWR"));
+        QVERIFY(hwr && hwr->isReadOnly());
+        QCOMPARE(hwr->text(), QStringLiteral("1"));
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leResp_TW"))->text(), QStringLiteral("0"));
     }
 
     // A register-page button runs the address list it is bound to.
