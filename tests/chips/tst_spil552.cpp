@@ -501,6 +501,25 @@ private slots:
         QCOMPARE(other->words().size(), 2);
     }
 
+    // Unbinding stops the reader; a channel outside 0 to 15 sends nothing.
+    void unboundAndBadChannel()
+    {
+        applet->resume();
+        QVERIFY(applet->set(QStringLiteral("PERIODICALLYL552"), 1));
+        QVERIFY(applet->readerRunning());
+        applet->ui->leSPIChannel->setText(QStringLiteral("0"));
+        applet->ui->leEEPROMChannel->setText(QStringLiteral("0"));
+        QVERIFY(!applet->readerRunning());
+
+        applet->ui->leEEPROMChannel->setText(QString::number(EepromChannel));
+        applet->ui->leSPIChannel->setText(QStringLiteral("16"));
+        QVERIFY(!run(QStringLiteral("ReadREG01L552")).toBool());
+        applet->ui->leSPIChannel->setText(QStringLiteral("x"));
+        QVERIFY(!run(QStringLiteral("WriteREG01L552")).toBool());
+        QVERIFY(chipWords().isEmpty());
+        QCOMPARE(log->count(QStringLiteral("SpiL552:Spi register read error"), -1), 1);
+    }
+
     // The board page makes three instances; its scan binds the first to the
     // KXL40552 board it finds, which then works on that board's channels.
     void boardScanBindsInstance()
