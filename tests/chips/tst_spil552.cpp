@@ -187,6 +187,47 @@ private slots:
         QCOMPARE(log->lines.size(), 1); // only " has been resumed"
     }
 
+    // The board outputs a resume sets up, in order: the position's pins,
+    // the reset line, then the two LEDCTRL outputs (swapped on release 2).
+    void resumeBoardOutputs_data()
+    {
+        QTest::addColumn<int>("release");
+        QTest::newRow("release 1.2") << 2;
+        QTest::newRow("release 1.0") << 0;
+    }
+    void resumeBoardOutputs()
+    {
+        QFETCH(int, release);
+        placeBlock(*eeprom, 0, descriptor(12, 2, CopyAddress, release));
+        const auto outputLines = [this] {
+            QList<QByteArray> lines;
+            for (const QByteArray &line : bench->sim->receivedLines()) {
+                if (!line.contains("SPILEDCS"))
+                    lines.append(line);
+            }
+            return lines;
+        };
+        applet->resume();
+        const QList<QByteArray> resumed = outputLines();
+        bench->sim->clearReceived();
+        McuCommunicate::configureDio(ChipChannel, 0);
+        McuCommunicate::setDio(ChipChannel, 0, 1);
+        McuCommunicate::setTcsWave(ChipChannel, release == 2 ? 1 : 0);
+        McuCommunicate::setTcsWave(ChipChannel, release == 2 ? 0 : 1);
+        QCOMPARE(resumed, outputLines());
+        QVERIFY(!resumed.isEmpty());
+
+        // The clock of channel 1 goes to the same output.
+        bench->sim->clearReceived();
+        QVERIFY(applet->set(QStringLiteral("CLKFreq1L552"), 1500));
+        QVERIFY(run(QStringLiteral("setCLKFreq1L552")).toBool());
+        const QList<QByteArray> clock = outputLines();
+        bench->sim->clearReceived();
+        McuCommunicate::setPwm(ChipChannel, release == 2 ? 1 : 0, 0, 1500);
+        QCOMPARE(clock, outputLines());
+        QVERIFY(chipWords().isEmpty());
+    }
+
     // A board without a valid descriptor: defaults, reported in the log (no
     // box: the resume was not started from a control).
     void resumeWithoutDescriptor()
