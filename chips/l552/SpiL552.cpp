@@ -11,6 +11,7 @@
 #include "tools/MyObject.h"
 #include "tools/SpiEEPROM.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QProgressDialog>
 #include <QSignalBlocker>
@@ -104,6 +105,10 @@ bool SpiL552::init()
     connect(workerThread, &QThread::started, worker, &MyObject::start);
     connect(workerThread, &QThread::finished, worker, &MyObject::stop);
     worker->moveToThread(workerThread);
+    // Shut-down deletes the raw SPI tool before the chip applets: the reads
+    // end with the event loop, before anything is deleted.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &SpiL552::stopReader);
     return true;
 }
 
