@@ -162,6 +162,33 @@ private slots:
         QCOMPARE(std::popcount(uint(request)) % 2, 1);
     }
 
+    // The model each instance builds: widths, shared bits, start values and
+    // the variables' limits.
+    void modelTables()
+    {
+        const QList<int> widths = { 10, 9, 9, 8, 10, 10, 10, 10, 10, 10, 10, 10, 8, 8, 8, 8,
+                                    8,  8, 8, 8, 8,  6,  8,  6,  7,  8,  8,  8,  8, 4, 10, 9 };
+        for (int a = 0; a < 32; ++a)
+            QCOMPARE(copyReg(a)->size(), widths.at(a));
+        QCOMPARE(applet->register_(QStringLiteral("REG15TOPL552"))->size(), 6);
+        QCOMPARE(applet->register_(QStringLiteral("REG16TOPL552"))->size(), 8);
+        QCOMPARE(applet->register_(QStringLiteral("DATAL552"))->size(), 16);
+        QCOMPARE(applet->register_(QStringLiteral("TWL552"))->fieldNames(), QStringList({ "TWL552" }));
+        QVERIFY(applet->set(QStringLiteral("REG0AL552[VTEMP_OFF_COMP]"), 5));
+        QCOMPARE(reg(QStringLiteral("REG0AL552")), 0x280u);
+        QVERIFY(applet->set(QStringLiteral("REG03L552[5:3]"), 4));
+        QCOMPARE(reg(QStringLiteral("REG03L552")), 0x20u);
+        QCOMPARE(applet->get(QStringLiteral("RSTBL552")).toDouble(), 1.0);
+        QCOMPARE(applet->get(QStringLiteral("IAVERAGE1L552")).toDouble(), 14.0);
+        QVERIFY(applet->set(QStringLiteral("IAVERAGE1L552"), -1000));
+        QVERIFY(!applet->set(QStringLiteral("IAVERAGE1L552"), -1001));
+        QVERIFY(!applet->set(QStringLiteral("IPEAK1L552"), 3801));
+        QVERIFY(!applet->set(QStringLiteral("CLKFreq1L552"), 0));
+        // PWM1L552 and PWM2L552 are no items.
+        QVERIFY(!applet->set(QStringLiteral("PWM1L552"), 1));
+        QVERIFY(chipWords().isEmpty());
+    }
+
     // Resume sets up the board around the chip and reads the board's
     // descriptor and parameters; no chip word goes out.
     void resumeSendsNoChipWord()
