@@ -19,7 +19,7 @@ QString tr(const char *text)
 // One page field as the editor knows it: its edit, the record member the
 // layout decoder fills, and its scaling.
 template <class Record>
-struct Spec
+struct FieldSource
 {
     const char *edit;
     quint16 Record::*wide;
@@ -28,20 +28,20 @@ struct Spec
 };
 
 template <class Record>
-Spec<Record> wide(const char *edit, quint16 Record::*member, Encoding encoding = Encoding::Integer)
+FieldSource<Record> wide(const char *edit, quint16 Record::*member, Encoding encoding = Encoding::Integer)
 {
     return { edit, member, nullptr, encoding };
 }
 template <class Record>
-Spec<Record> narrow(const char *edit, quint8 Record::*member, Encoding encoding = Encoding::Integer)
+FieldSource<Record> narrow(const char *edit, quint8 Record::*member, Encoding encoding = Encoding::Integer)
 {
     return { edit, nullptr, member, encoding };
 }
 
 template <class Record>
-quint32 valueOf(const Record &record, const Spec<Record> &spec)
+quint32 valueOf(const Record &record, const FieldSource<Record> &source)
 {
-    return spec.wide ? quint32(record.*(spec.wide)) : quint32(record.*(spec.narrow));
+    return source.wide ? quint32(record.*(source.wide)) : quint32(record.*(source.narrow));
 }
 
 QString rangeText(Encoding encoding, int width)
@@ -62,18 +62,18 @@ QString rangeText(Encoding encoding, int width)
 // its low byte and by 256 when it is its high byte. So the layouts stay
 // defined once, in DeviceParams.
 template <class Record, class Layout>
-QList<Field> fieldsOf(Layout layout, std::initializer_list<Spec<Record>> specs)
+QList<Field> fieldsOf(Layout layout, std::initializer_list<FieldSource<Record>> sources)
 {
     const int size = DeviceParams::size(layout);
     QList<Field> fields;
-    for (const Spec<Record> &spec : specs) {
-        Field field { QString::fromLatin1(spec.edit), -1, 0, spec.encoding, QString(), {} };
+    for (const FieldSource<Record> &source : sources) {
+        Field field { QString::fromLatin1(source.edit), -1, 0, source.encoding, QString(), {} };
         for (int i = 0; i < size; ++i) {
             QByteArray probe(size, '\0');
             probe[i] = 1;
             Record record;
             DeviceParams::decode(layout, probe, &record);
-            const quint32 value = valueOf(record, spec);
+            const quint32 value = valueOf(record, source);
             if (value == 1) {
                 field.offset = i;
                 ++field.width;
@@ -81,11 +81,11 @@ QList<Field> fieldsOf(Layout layout, std::initializer_list<Spec<Record>> specs)
                 ++field.width;
             }
         }
-        field.range = rangeText(spec.encoding, field.width);
-        field.read = [layout, spec](const QByteArray &data) {
+        field.range = rangeText(source.encoding, field.width);
+        field.read = [layout, source](const QByteArray &data) {
             Record record;
             DeviceParams::decode(layout, data, &record);
-            return valueOf(record, spec);
+            return valueOf(record, source);
         };
         fields.append(field);
     }
