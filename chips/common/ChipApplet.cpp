@@ -19,12 +19,19 @@ ChipApplet::ChipApplet(QWidget *parent)
 
 ChipApplet::~ChipApplet() = default;
 
-QVariant ChipApplet::run(const QString &command, QVariant &)
+QVariant ChipApplet::run(const QString &command, QVariant &argument)
 {
     const auto it = commands.constFind(command);
     if (it == commands.constEnd())
         return false;
-    return it.value()();
+    // Commands read their argument through commandArgument(); a command that
+    // runs another one gets its own argument back afterwards.
+    const QString outer = argumentText;
+    argumentText = argument.typeId() == QMetaType::QByteArray ? QString::fromLatin1(argument.toByteArray())
+                                                               : argument.toString();
+    const bool result = it.value()();
+    argumentText = outer;
+    return result;
 }
 
 void ChipApplet::addCommand(const QString &name, const QString &help, Action action)

@@ -32,7 +32,8 @@ class Variable;
 //    channel unset (channelValid() false), so nothing goes out on an old one.
 //  - A command table: addCommand(name, help, action). run() matches the
 //    name exactly and answers the action's real outcome; an unknown name
-//    answers false. Help texts go to the help panel.
+//    answers false. Help texts go to the help panel; an action reads its
+//    argument with commandArgument().
 //  - The board descriptor ("ReadConfig": readDeviceConfig) and its labels
 //    (showDeviceInfo: lbRelease, lbBoard, lbPhase, lbDevice, lbManufactured,
 //    lbUpdate, whichever the form has).
@@ -109,6 +110,10 @@ protected:
     // Enters a command with its help text into the table and the help panel.
     void addCommand(const QString &name, const QString &help, Action action);
     bool hasCommand(const QString &name) const { return commands.contains(name); }
+    // The argument of the command that is running, as text ("" for none).
+    QString commandArgument() const { return argumentText; }
+    // The same split at ";" (an address list).
+    QStringList commandArguments() const { return argumentText.split(u';'); }
 
     // Finds the channel line edits on the form and follows them.
     void attachChannelEdits();
@@ -136,6 +141,7 @@ private:
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;
     QMap<QString, Action> commands;
+    QString argumentText;
     SpiEEPROM *ownEepromTool = nullptr;
     quint8 spiChan = 0;
     quint8 eepromChan = 0;

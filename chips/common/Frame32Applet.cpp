@@ -553,12 +553,3 @@ void Frame32Applet::addFrameCommands()
                [this] { return writeRegistersToEeprom(); });
 }
 
-QVariant Frame32Applet::run(const QString &command, QVariant &argument)
-{
-    const QString previous = argumentText;
-    argumentText = argument.typeId() == QMetaType::QByteArray ? QString::fromLatin1(argument.toByteArray())
-                                                               : argument.toString();
-    const QVariant result = ChipApplet::run(command, argument);
-    argumentText = previous;
-    return result;
-}

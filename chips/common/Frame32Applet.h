@@ -100,8 +100,6 @@ public:
     bool writeRegistersToEeprom() override;
     bool readRegistersFromEeprom() override;
 
-    QVariant run(const QString &command, QVariant &argument) override;
-
     // Logs the text (level 1000 for a push button's command, -1 otherwise)
     // and, when show is set and a push button started the action, beeps and
     // shows it. True.
@@ -135,11 +133,6 @@ protected:
     // "Clear", "MemoryRead", "Read", "MemoryWrite", "Write", "ReadEE",
     // "WriteEE". Each answers its real outcome.
     void addFrameCommands();
-    // The argument of the command that runs, as text (a number in decimal,
-    // bytes as Latin-1, nothing as the empty text).
-    QString commandArgument() const { return argumentText; }
-    // That text split at ";", empty parts kept.
-    QStringList commandArguments() const { return argumentText.split(u';'); }
 
     // The form's "Enable popup warning on CRC Error" check box, if any.
     bool crcPopupEnabled() const;
@@ -168,5 +161,4 @@ private:
     InternalEepromWindow eepromWindow;
     QStringList saved;
     QStringList controlAddresses;
-    QString argumentText;
 };
