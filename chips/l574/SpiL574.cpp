@@ -71,7 +71,7 @@ bool SpiL574::init()
     // The "Int. EEPROM" page from the chip's map in "eeprom/", when there is one.
     intEepromPage.setCells(this);
     intEepromPage.setSpiMap(&SPI_MAPL574);
-    if (!intEepromPage.build(DeviceCode, 0, ui->sc_regbox, ui->tabIntEeprom)
+    if (!intEepromPage.build(DeviceCode, 0, ui->sc_regbox, ui->tab1)
         && !intEepromPage.errorText().isEmpty())
         emit signal_log(-1, intEepromPage.errorText());
 
