@@ -1,0 +1,296 @@
+// Draws the KXL40574 form's pictures at build time: the Application page
+// schematic, the control-panel logo and the checked check-box mark.
+//   lumatrix_l574_images <output directory>
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+namespace {
+
+// The page's background label starts 10 pixels right of and 60 pixels above
+// the page, so a page position (x, y) is picture pixel (x - 10, y + 60). The
+// drawing works in page coordinates to line up with the widgets on it.
+constexpr double pageToPictureX = -10;
+constexpr double pageToPictureY = 60;
+
+// The wire row of each channel's coil, 14 pixels above its coil edit.
+constexpr double channelRow[3] = { 95, 296, 506 };
+
+// Chip block, in page coordinates. The LEDCTRL groups sit inside it.
+constexpr double chipLeft = 15;
+constexpr double chipRight = 330;
+constexpr double chipTop = 10;
+constexpr double chipBottom = 640;
+
+const QColor wire(40, 40, 40);
+const QColor part(20, 60, 140);
+const QColor chipFill(236, 240, 248);
+const QColor orange(233, 125, 46);
+
+QFont font(int pixelSize, bool bold = false)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+void groundSymbol(QPainter &p, QPointF at)
+{
+    p.drawLine(at, at + QPointF(0, 6));
+    p.drawLine(at + QPointF(-9, 6), at + QPointF(9, 6));
+    p.drawLine(at + QPointF(-6, 9), at + QPointF(6, 9));
+    p.drawLine(at + QPointF(-3, 12), at + QPointF(3, 12));
+}
+
+void dot(QPainter &p, QPointF at)
+{
+    p.save();
+    p.setBrush(wire);
+    p.drawEllipse(at, 3, 3);
+    p.restore();
+}
+
+// Horizontal coil of four turns from its left end.
+void coil(QPainter &p, QPointF left, double length)
+{
+    QPainterPath path(left);
+    const int humps = 4;
+    const double w = length / humps;
+    for (int i = 0; i < humps; ++i)
+        path.arcTo(QRectF(left.x() + i * w, left.y() - w / 2, w, w), 180, -180);
+    p.drawPath(path);
+}
+
+// Vertical capacitor between top and bottom.
+void capacitor(QPainter &p, QPointF top, QPointF bottom)
+{
+    const QPointF c = (top + bottom) / 2;
+    p.drawLine(top, c + QPointF(0, -4));
+    p.drawLine(c + QPointF(0, 4), bottom);
+    p.save();
+    p.setPen(QPen(part, 2.5));
+    p.drawLine(c + QPointF(-11, -4), c + QPointF(11, -4));
+    p.drawLine(c + QPointF(-11, 4), c + QPointF(11, 4));
+    p.restore();
+}
+
+// Vertical resistor between top and bottom.
+void resistor(QPainter &p, QPointF top, QPointF bottom)
+{
+    const QPointF c = (top + bottom) / 2;
+    p.drawLine(top, c + QPointF(0, -13));
+    p.drawLine(c + QPointF(0, 13), bottom);
+    p.save();
+    p.setPen(QPen(part, 2));
+    p.drawRect(QRectF(c.x() - 5, c.y() - 13, 10, 26));
+    p.restore();
+}
+
+// Diode pointing up (cathode at the top) between bottom and top.
+void diode(QPainter &p, QPointF top, QPointF bottom)
+{
+    const QPointF c = (top + bottom) / 2;
+    p.drawLine(top, c + QPointF(0, -7));
+    p.drawLine(c + QPointF(0, 7), bottom);
+    p.save();
+    p.setBrush(part);
+    p.drawPolygon(QPolygonF{ c + QPointF(-8, 7), c + QPointF(8, 7), c + QPointF(0, -7) });
+    p.restore();
+    p.drawLine(c + QPointF(-8, -7), c + QPointF(8, -7));
+}
+
+// LED pointing down (current flows from top to bottom) centred at c.
+void led(QPainter &p, QPointF c)
+{
+    p.save();
+    p.setBrush(QColor(250, 200, 60));
+    p.drawPolygon(QPolygonF{ c + QPointF(-8, -6), c + QPointF(8, -6), c + QPointF(0, 6) });
+    p.restore();
+    p.drawLine(c + QPointF(-8, 6), c + QPointF(8, 6));
+    p.drawLine(c + QPointF(10, -2), c + QPointF(16, -8));
+    p.drawLine(c + QPointF(12, 2), c + QPointF(18, -4));
+}
+
+// A pin of the chip: a small square on the block's edge and its name inside.
+void pin(QPainter &p, double y, const QString &name, bool rightEdge)
+{
+    const double x = rightEdge ? chipRight : chipLeft;
+    p.save();
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(x - 4, y - 4, 8, 8));
+    p.setFont(font(11));
+    p.setPen(part);
+    const QRectF box = rightEdge ? QRectF(x - 98, y - 8, 90, 16) : QRectF(x + 8, y - 8, 120, 16);
+    p.drawText(box, (rightEdge ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, name);
+    p.restore();
+}
+
+void label(QPainter &p, QPointF at, const QString &text, int size = 12)
+{
+    p.save();
+    p.setFont(font(size));
+    p.setPen(wire);
+    p.drawText(at, text);
+    p.restore();
+}
+
+void chip(QPainter &p)
+{
+    p.save();
+    p.setPen(QPen(part, 2));
+    p.setBrush(chipFill);
+    p.drawRoundedRect(QRectF(chipLeft, chipTop, chipRight - chipLeft, chipBottom - chipTop), 6, 6);
+    p.setPen(part);
+    // Between the LEDCTRL groups on the left and the pin names on the right.
+    p.setFont(font(21, true));
+    p.drawText(QRectF(136, 276, 150, 30), Qt::AlignCenter, QStringLiteral("KXL40574"));
+    p.setFont(font(12));
+    p.drawText(QRectF(136, 306, 150, 20), Qt::AlignCenter, QStringLiteral("3-channel buck"));
+    p.drawText(QRectF(136, 324, 150, 20), Qt::AlignCenter, QStringLiteral("LED driver"));
+    p.restore();
+
+    p.setPen(QPen(wire, 1.5));
+    const struct { double y; const char *name; } left[] = {
+        { 30, "VBAT" },      { 55, "VDD" },       { 80, "VDD_IO" },     { 105, "GND" },
+        { 232, "LED_CTRL1" }, { 362, "LED_CTRL2" }, { 492, "LED_CTRL3" },
+        { 522, "CSN" },       { 542, "SCK" },       { 562, "SDI" },       { 582, "SDO" },
+        { 605, "TEST1" },     { 625, "TEST2" },
+    };
+    for (const auto &l : left)
+        pin(p, l.y, QString::fromLatin1(l.name), false);
+}
+
+// One buck channel to the right of the chip: supply input, bootstrap
+// capacitor, switch node with its freewheeling diode, coil, output capacitor,
+// LED-voltage sense filter and an LED string to ground.
+void channel(QPainter &p, int index)
+{
+    const double y = channelRow[index];
+    const QString n = QString::number(index + 1);
+    p.setPen(QPen(wire, 1.5));
+    pin(p, y - 50, QStringLiteral("VIN") + n, true);
+    pin(p, y - 25, QStringLiteral("BST") + n, true);
+    pin(p, y, QStringLiteral("SW") + n, true);
+    pin(p, y + 70, QStringLiteral("VLED") + n, true);
+
+    // Supply input: battery or boost voltage.
+    p.drawLine(QPointF(chipRight + 4, y - 50), QPointF(360, y - 50));
+    p.drawLine(QPointF(360, y - 50), QPointF(360, y - 62));
+    p.drawLine(QPointF(352, y - 62), QPointF(368, y - 62));
+    label(p, QPointF(374, y - 58), QStringLiteral("VBAT / VBOOST"), 11);
+
+    // Bootstrap capacitor from BSTn to the switch node.
+    p.drawLine(QPointF(chipRight + 4, y - 25), QPointF(380, y - 25));
+    capacitor(p, QPointF(380, y - 25), QPointF(380, y));
+
+    // Switch node, freewheeling diode and coil.
+    p.drawLine(QPointF(chipRight + 4, y), QPointF(430, y));
+    dot(p, QPointF(380, y));
+    dot(p, QPointF(410, y));
+    diode(p, QPointF(410, y), QPointF(410, y + 40));
+    groundSymbol(p, QPointF(410, y + 40));
+    p.save();
+    p.setPen(QPen(part, 2));
+    coil(p, QPointF(430, y), 80);
+    p.restore();
+
+    // Output: capacitor, sense resistor and filter capacitor, LED string.
+    p.drawLine(QPointF(510, y), QPointF(950, y));
+    dot(p, QPointF(550, y));
+    capacitor(p, QPointF(550, y), QPointF(550, y + 40));
+    groundSymbol(p, QPointF(550, y + 40));
+    dot(p, QPointF(620, y));
+    resistor(p, QPointF(620, y), QPointF(620, y + 70));
+    dot(p, QPointF(620, y + 70));
+    capacitor(p, QPointF(620, y + 70), QPointF(620, y + 96));
+    groundSymbol(p, QPointF(620, y + 96));
+    p.drawLine(QPointF(chipRight + 4, y + 70), QPointF(620, y + 70));
+
+    const double ledTop = y + 20;
+    p.drawLine(QPointF(950, y), QPointF(950, ledTop));
+    for (int i = 0; i < 3; ++i) {
+        const double c = ledTop + 12 + i * 28;
+        led(p, QPointF(950, c));
+        p.drawLine(QPointF(950, c + 6), QPointF(950, c + 22));
+    }
+    groundSymbol(p, QPointF(950, ledTop + 96));
+}
+
+QImage schematic()
+{
+    QImage img(1485, 1311, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.translate(pageToPictureX, pageToPictureY);
+    chip(p);
+    for (int i = 0; i < 3; ++i)
+        channel(p, i);
+    return img;
+}
+
+// A vendor-neutral mark: three LED dots in a rounded square beside the
+// program's name, on a white ground.
+QImage logo()
+{
+    QImage img(1804, 641, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF mark(80, 80, 480, 480);
+    QLinearGradient fill(mark.topLeft(), mark.bottomRight());
+    fill.setColorAt(0, orange.lighter(115));
+    fill.setColorAt(1, orange.darker(120));
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(mark, 90, 90);
+    p.setBrush(Qt::white);
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QPointF(mark.left() + 120 + i * 120, mark.center().y() + (i == 1 ? -70 : 50)), 48, 48);
+    p.setPen(QPen(Qt::white, 24, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(mark.left() + 120, mark.center().y() + 50), QPointF(mark.left() + 240, mark.center().y() - 70));
+    p.drawLine(QPointF(mark.left() + 240, mark.center().y() - 70), QPointF(mark.left() + 360, mark.center().y() + 50));
+    p.setPen(QColor(60, 60, 70));
+    p.setFont(font(200, true));
+    p.drawText(QRectF(620, 110, 1160, 330), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Lumatrix"));
+    p.setPen(orange);
+    p.setFont(font(90));
+    p.drawText(QRectF(630, 420, 1160, 130), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("LED driver kit"));
+    return img;
+}
+
+// The check mark of a checked check box: 11 x 11, transparent around it.
+QImage checkMark()
+{
+    QImage img(11, 11, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 30, 30), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF{ QPointF(1.8, 5.6), QPointF(4.3, 8.4), QPointF(9.3, 2.2) });
+    return img;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(out.path()))
+        return 1;
+    const bool ok = schematic().save(out.filePath(QStringLiteral("buck_574.png")))
+                    && logo().save(out.filePath(QStringLiteral("corvane_logo.png")))
+                    && checkMark().save(out.filePath(QStringLiteral("checkbox_checked.png")));
+    return ok ? 0 : 1;
+}
