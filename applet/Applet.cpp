@@ -657,10 +657,12 @@ bool Applet::setup()
     return result;
 }
 
-// Like QMetaObject::connectSlotsByName, but with unique connections: forms
-// made with uic have connected their on_<child>_<signal> slots already.
+// Like QMetaObject::connectSlotsByName, but with unique connections, so a
+// second set-up connects nothing twice. Slots that find no signal are kept
+// and logged, as Qt does.
 void Applet::connectSlotsByNameOnce()
 {
+    unmatched.clear();
     const QMetaObject *meta = metaObject();
     QList<QObject *> candidates = findChildren<QObject *>();
     candidates.prepend(this);
@@ -669,6 +671,7 @@ void Applet::connectSlotsByNameOnce()
         const QByteArray slotName = slot.name();
         if (slot.methodType() != QMetaMethod::Slot || !slotName.startsWith("on_"))
             continue;
+        bool connected = false;
         for (QObject *child : std::as_const(candidates)) {
             const QByteArray childName = child->objectName().toLatin1();
             if (childName.isEmpty())
@@ -678,7 +681,6 @@ void Applet::connectSlotsByNameOnce()
                 continue;
             const QByteArray signalName = slotName.mid(prefix.size());
             const QMetaObject *childMeta = child->metaObject();
-            bool connected = false;
             for (int s = 0; s < childMeta->methodCount() && !connected; ++s) {
                 const QMetaMethod signal = childMeta->method(s);
                 if (signal.methodType() != QMetaMethod::Signal || signal.name() != signalName
@@ -690,6 +692,11 @@ void Applet::connectSlotsByNameOnce()
             }
             if (connected)
                 break;
+        }
+        if (!connected) {
+            unmatched.append(QString::fromLatin1(slot.methodSignature()));
+            qCWarning(lcApplet).noquote()
+                << QStringLiteral("%1: no matching signal for %2").arg(objectName(), unmatched.last());
         }
     }
 }

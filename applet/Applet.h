@@ -136,6 +136,8 @@ public:
     void updateEnabled(const QString &name);
     QList<CustomControls::UniversalControl *> customControls() const { return controls; }
     QList<QWidget *> foundWidgets() const { return widgets; }
+    // on_<object>_<signal> slots that matched no child's signal at set-up.
+    QStringList unmatchedSlots() const { return unmatched; }
 
     // --- synchronisation --------------------------------------------------
     bool syncItem(int direction, const QString &name);
@@ -205,4 +207,5 @@ private:
     QPointer<QWidget> helpPanel;
     QList<CustomControls::UniversalControl *> controls;
     QList<QWidget *> widgets;
+    QStringList unmatched;
 };
