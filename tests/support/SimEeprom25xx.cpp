@@ -12,6 +12,21 @@ void SimEeprom25xx::load(int address, const QByteArray &bytes)
         mem[(address + i) % Size] = bytes.at(i);
 }
 
+void SimEeprom25xx::loadBlock(int address, const QByteArray &data)
+{
+    const QByteArray block = char(data.size()) + data;
+    load(address, block);
+    load(address + ComplementDistance, complementOf(block));
+}
+
+QByteArray SimEeprom25xx::complementOf(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (const char c : bytes)
+        out.append(char(0xFF - quint8(c)));
+    return out;
+}
+
 QByteArray SimEeprom25xx::memory(int address, int count) const
 {
     std::lock_guard lock(mutex);

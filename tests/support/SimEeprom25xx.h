@@ -16,11 +16,17 @@ class SimEeprom25xx : public SimSpiDevice
 public:
     static constexpr int Size = 4096;
     static constexpr int Page = 32;
+    // Where a daughter board keeps the complements of its blocks.
+    static constexpr int ComplementDistance = 480;
 
     SimEeprom25xx();
 
     // Fills the memory from address on (test set-up, no write cycle).
     void load(int address, const QByteArray &bytes);
+    // Fills a complemented block: the length byte and the data at address,
+    // their complements (0xFF - byte) 480 bytes further on.
+    void loadBlock(int address, const QByteArray &data);
+    static QByteArray complementOf(const QByteArray &bytes);
     QByteArray memory(int address, int count) const;
     quint8 status() const;
     // Status reads that a write cycle lasts (default 2); a negative number

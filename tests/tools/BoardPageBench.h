@@ -111,12 +111,7 @@ struct BoardPageBench
         data[8] = char(boardType);
         data[9] = char(code);
         data[10] = char(phases);
-        const QByteArray block = char(data.size()) + data;
-        QByteArray complements;
-        for (const char c : block)
-            complements.append(char(0xFF - quint8(c)));
-        eeproms[position]->load(0, block);
-        eeproms[position]->load(480, complements);
+        eeproms[position]->loadBlock(0, data);
     }
     // Breaks one complement byte of the descriptor.
     void damageDescriptor(int position)

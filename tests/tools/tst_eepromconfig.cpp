@@ -17,23 +17,6 @@
 
 namespace {
 
-QByteArray complementOf(const QByteArray &bytes)
-{
-    QByteArray out;
-    for (const char c : bytes)
-        out.append(char(0xFF - quint8(c)));
-    return out;
-}
-
-// A complemented block as it lies in the EEPROM: length, data; complements
-// 480 further on.
-void loadBlock(SimEeprom25xx &eeprom, int address, const QByteArray &data)
-{
-    const QByteArray block = char(data.size()) + data;
-    eeprom.load(address, block);
-    eeprom.load(address + 480, complementOf(block));
-}
-
 // Descriptor data bytes: release, made d/m/y, updated d/m/y, operator,
 // board, device, phases, counts, addresses.
 QByteArray descriptor(int board, int device)
@@ -202,7 +185,7 @@ private slots:
 
     void readDescriptor()
     {
-        loadBlock(*eeprom, 0, descriptor(2, 12));
+        eeprom->loadBlock(0, descriptor(2, 12));
         QVERIFY(run(QStringLiteral("readEEPROM")));
         QCOMPARE(editor->ui->cmRelease->currentIndex(), 2);
         QCOMPARE(editor->ui->cmBoard->currentIndex(), 2);
@@ -296,7 +279,7 @@ private slots:
         QCOMPARE(image.size(), page->size);
         QCOMPARE(texts.size(), page->fields.size());
 
-        loadBlock(*eeprom, 192, image);
+        eeprom->loadBlock(192, image);
         QVERIFY(run(QStringLiteral("read") + family));
         for (const auto &[name, text] : texts)
             QCOMPARE(edit(name)->text(), text);
@@ -309,7 +292,7 @@ private slots:
         bench->sim->clearReceived();
         QVERIFY(run(QStringLiteral("write") + family));
         QCOMPARE(fresh->memory(192, block.size()).toHex(), block.toHex());
-        QCOMPARE(fresh->memory(672, block.size()).toHex(), complementOf(block).toHex());
+        QCOMPARE(fresh->memory(672, block.size()).toHex(), SimEeprom25xx::complementOf(block).toHex());
         const QList<QByteArray> writes = writeFrames();
         QVERIFY(writes.size() >= 2);
         QCOMPARE(frameAddress(writes.first()), 192);
@@ -321,14 +304,14 @@ private slots:
     void pageCuts()
     {
         const QByteArray image = QByteArray::fromHex("0f00141600196400c8002c0190012c01f4010b0c2100052200062c01e803fa46");
-        loadBlock(*eeprom, 192, image);
+        eeprom->loadBlock(192, image);
         QVERIFY(run(QStringLiteral("readBuckBoost589")));
         editor->ui->leADDRBuckBoost589->setText(QStringLiteral("250"));
         bench->sim->clearReceived();
         QVERIFY(run(QStringLiteral("writeBuckBoost589")));
         const QByteArray block = char(32) + image;
         QCOMPARE(eeprom->memory(250, 33).toHex(), block.toHex());
-        QCOMPARE(eeprom->memory(730, 33).toHex(), complementOf(block).toHex());
+        QCOMPARE(eeprom->memory(730, 33).toHex(), SimEeprom25xx::complementOf(block).toHex());
         QList<int> addresses;
         for (const QByteArray &frame : writeFrames())
             addresses.append(frameAddress(frame));
@@ -344,7 +327,7 @@ private slots:
         QCOMPARE(edit(QStringLiteral("leL1Buck"))->text(), QStringLiteral("kept"));
 
         // A wrong complement byte at A + 485 (data byte 4).
-        loadBlock(*eeprom, 192, QByteArray::fromHex("16001e4a012de803d601323246"));
+        eeprom->loadBlock(192, QByteArray::fromHex("16001e4a012de803d601323246"));
         eeprom->load(192 + 485, QByteArray::fromHex("00"));
         QVERIFY(!run(QStringLiteral("readBuck")));
         QCOMPARE(edit(QStringLiteral("leL1Buck"))->text(), QStringLiteral("kept"));
@@ -355,14 +338,14 @@ private slots:
         QCOMPARE(edit(QStringLiteral("leL1Buck"))->text(), QStringLiteral("22"));
 
         // A short frame: the fields beyond it show 0.
-        loadBlock(*eeprom, 192, QByteArray::fromHex("16001e4a"));
+        eeprom->loadBlock(192, QByteArray::fromHex("16001e4a"));
         QVERIFY(run(QStringLiteral("readBuck")));
         QCOMPARE(edit(QStringLiteral("leL2Buck"))->text(), QStringLiteral("74"));
         QCOMPARE(edit(QStringLiteral("leDiode"))->text(), QStringLiteral("0"));
 
         // A board that fails the data read.
         edit(QStringLiteral("leL1Buck"))->setText(QStringLiteral("kept"));
-        loadBlock(*eeprom, 192, QByteArray::fromHex("16001e4a012de803d601323246"));
+        eeprom->loadBlock(192, QByteArray::fromHex("16001e4a012de803d601323246"));
         bench->sim->clearReceived();
         // The length read (set and get) is answered; the data read fails.
         bench->sim->queueFault(SimulatedBoard::Fault::Late, 0);
@@ -376,7 +359,7 @@ private slots:
     void wrongComplementReported()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*=false\nlumatrix.eepromconfig=true"));
-        loadBlock(*eeprom, 192, QByteArray::fromHex("1600232100282f00376400dc00d601780082008c003c004600e803"));
+        eeprom->loadBlock(192, QByteArray::fromHex("1600232100282f00376400dc00d601780082008c003c004600e803"));
         eeprom->load(192 + 485, QByteArray::fromHex("00"));
         eeprom->load(192 + 507, QByteArray::fromHex("00"));
         QTest::ignoreMessage(QtDebugMsg, "readBuck568");
@@ -419,13 +402,13 @@ private slots:
         QCOMPARE(EEPROMConfig::readCommandFor(board, device),
                  family.isEmpty() ? QString() : QStringLiteral("read") + family);
 
-        loadBlock(*eeprom, 0, descriptor(board, device));
+        eeprom->loadBlock(0, descriptor(board, device));
         QByteArray image;
         const EepromEditorFields::Page *page = EepromEditorFields::pageFor(QStringLiteral("read") + family);
         if (page) {
             for (int i = 0; i < page->size; ++i)
                 image.append(char(i + 1));
-            loadBlock(*eeprom, 192, image);
+            eeprom->loadBlock(192, image);
         }
         editor->ui->tabWidget->setCurrentIndex(3);
         QVERIFY(run(QStringLiteral("readTabs")));

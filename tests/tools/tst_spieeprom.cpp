@@ -15,17 +15,6 @@
 
 namespace {
 
-// The bytes of a complemented block as the configuration editor lays it out.
-void loadBlock(SimEeprom25xx &eeprom, int address, const QByteArray &data)
-{
-    const QByteArray block = char(data.size()) + data;
-    QByteArray complements;
-    for (const char c : block)
-        complements.append(char(0xFF - quint8(c)));
-    eeprom.load(address, block);
-    eeprom.load(address + 480, complements);
-}
-
 // Release 1, made 15.3.2024, updated 1.2.2025, operator 5, board 2, device
 // 7, phases 2, 12 control registers in 24 bytes at 64, parameters at 192.
 QByteArray descriptorBytes(quint8 paramsAddress = 192)
@@ -409,7 +398,7 @@ private slots:
 
     void descriptor()
     {
-        loadBlock(*eeprom, 0, descriptorBytes());
+        eeprom->loadBlock(0, descriptorBytes());
         const DeviceConfig config = tool->readDeviceConfig();
         QVERIFY(config.valid);
         QCOMPARE(config.release, 1);
@@ -449,16 +438,16 @@ private slots:
         if (image == QLatin1String("zero")) {
             eeprom->load(0, QByteArray(SimEeprom25xx::Size, '\0'));
         } else if (image == QLatin1String("length complement")) {
-            loadBlock(*eeprom, 0, descriptorBytes());
+            eeprom->loadBlock(0, descriptorBytes());
             eeprom->load(480, QByteArray(1, '\0'));
         } else if (image == QLatin1String("490")) {
-            loadBlock(*eeprom, 0, descriptorBytes());
+            eeprom->loadBlock(0, descriptorBytes());
             eeprom->load(490, QByteArray(1, '\0'));
         } else if (image == QLatin1String("length only")) {
             eeprom->load(0, QByteArray(SimEeprom25xx::Size, '\0'));
             eeprom->load(0, QByteArray(1, '\x0f'));
         } else if (image.endsWith(QLatin1String("data read fails")) || image == QLatin1String("zero data")) {
-            loadBlock(*eeprom, 0, QByteArray(15, '\0'));
+            eeprom->loadBlock(0, QByteArray(15, '\0'));
             if (image == QLatin1String("data read fails")) {
                 // Length read (set, get) passes; the data read's set fails.
                 bench->sim->queueFault(SimulatedBoard::Fault::Late, 0);
@@ -520,8 +509,8 @@ private slots:
             block.append(char(i));
         block[0] = char(0x2c);
         block[1] = char(0x01);
-        loadBlock(*eeprom, 0, descriptorBytes());
-        loadBlock(*eeprom, 192, block);
+        eeprom->loadBlock(0, descriptorBytes());
+        eeprom->loadBlock(192, block);
         const DeviceConfig config = tool->readDeviceConfig();
         QVERIFY(config.valid);
 
@@ -569,9 +558,9 @@ private slots:
             config.deviceParamsAddress = 8;
         } else if (image == QLatin1String("long")) {
             config.deviceParamsAddress = 250;
-            loadBlock(*eeprom, 250, QByteArray(240, '\x01'));
+            eeprom->loadBlock(250, QByteArray(240, '\x01'));
         } else if (image == QLatin1String("data read fails")) {
-            loadBlock(*eeprom, 192, QByteArray(13, '\0'));
+            eeprom->loadBlock(192, QByteArray(13, '\0'));
             bench->sim->queueFault(SimulatedBoard::Fault::Late, 0);
             bench->sim->queueFault(SimulatedBoard::Fault::Late, 0);
             bench->sim->queueFault(SimulatedBoard::Fault::Err);
@@ -587,7 +576,7 @@ private slots:
         const DeviceConfig config = DeviceConfig::fromBytes(descriptorBytes());
         tool->buckParams.inductor3 = 99;
         // Five bytes of a 13-byte layout: the rest reads as 0.
-        loadBlock(*eeprom, 192, QByteArray::fromHex("2c01070a00"));
+        eeprom->loadBlock(192, QByteArray::fromHex("2c01070a00"));
         tool->readDeviceParamsBuck(config);
         QVERIFY(tool->buckParams.valid);
         QCOMPARE(tool->buckParams.inductor1, quint16(300));
@@ -596,7 +585,7 @@ private slots:
         QCOMPARE(tool->buckParams.inductor3, quint16(99)); // not in the layout
         // A longer block: every complement checked, the extra bytes ignored.
         QByteArray longer(40, '\x05');
-        loadBlock(*eeprom, 192, longer);
+        eeprom->loadBlock(192, longer);
         tool->readDeviceParamsBuck(config);
         QVERIFY(tool->buckParams.valid);
         eeprom->load(192 + 481 + 39, QByteArray(1, '\0'));
