@@ -65,3 +65,12 @@ void CurrentGraph::show(const CurrentWave &wave)
     g->setData(wave.time, wave.current);
     m_plot->replot();
 }
+
+void CurrentGraph::clear()
+{
+    QCPGraph *g = graph();
+    if (!g)
+        return;
+    g->data()->clear();
+    m_plot->replot();
+}

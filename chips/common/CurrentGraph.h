@@ -28,6 +28,8 @@ public:
     // the current axis to its range (each left as it was when not a valid
     // range), then replots.
     void show(const CurrentWave &wave);
+    // Removes the graph's points (nothing to draw), axes unchanged.
+    void clear();
 
     QCPGraph *graph() const;
 

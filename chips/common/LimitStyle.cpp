@@ -1,5 +1,7 @@
 #include "chips/common/LimitStyle.h"
 
+#include <QLineEdit>
+
 LimitStyle::Level LimitStyle::level(double value, double limit)
 {
     if (value >= limit)
@@ -29,4 +31,11 @@ QString LimitStyle::styleSheet(Level level)
         break;
     }
     return QStringLiteral("QLineEdit { background: white; selection-background-color: white; }");
+}
+
+void LimitStyle::apply(QLineEdit *field, const QString &limit)
+{
+    const QString sheet = styleSheet(levelOfTexts(field->text(), limit));
+    if (field->styleSheet() != sheet)
+        field->setStyleSheet(sheet);
 }

@@ -169,6 +169,27 @@ QImage signal(int kind)
     return img;
 }
 
+// Connector from the control panel to the page on its right: a signal line
+// with an arrow head at its right end, drawn across the tile's middle.
+QImage connector(int width, int height, int lines)
+{
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor line(120, 140, 175);
+    p.setPen(QPen(line, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(line);
+    const double step = double(height) / (lines + 1);
+    for (int i = 1; i <= lines; ++i) {
+        const double y = i * step;
+        const double start = 6 + (lines - i) * 14.0; // nested feeds, as a bus turns
+        p.drawLine(QPointF(start, y), QPointF(width - 16, y));
+        p.drawPolygon(QPolygonF{QPointF(width - 4, y), QPointF(width - 16, y - 6), QPointF(width - 16, y + 6)});
+    }
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -185,6 +206,8 @@ int main(int argc, char **argv)
                     && schematic(false, true).save(out.filePath(QStringLiteral("buckD2.png")))
                     && signal(0).save(out.filePath(QStringLiteral("img_signal_low.png")))
                     && signal(1).save(out.filePath(QStringLiteral("img_signal_high.png")))
-                    && signal(2).save(out.filePath(QStringLiteral("img_signal_pwm.png")));
+                    && signal(2).save(out.filePath(QStringLiteral("img_signal_pwm.png")))
+                    && connector(301, 71, 1).save(out.filePath(QStringLiteral("dir_small.png")))
+                    && connector(231, 191, 3).save(out.filePath(QStringLiteral("dir_big.png")));
     return ok ? 0 : 1;
 }

@@ -2,14 +2,24 @@
 
 #include "ui_SpiL552.h"
 
+#include "applet/AppletRegistry.h"
 #include "board/ControlBoard.h"
 #include "chips/common/ChipLog.h"
+#include "chips/common/CurrentGraph.h"
+#include "chips/common/LimitStyle.h"
+#include "chips/l552/L552Controls.h"
+#include "chips/l552/L552Graph.h"
+#include "chips/l552/L552Losses.h"
 #include "chips/l552/L552Tables.h"
+#include "chips/l552/L552Timing.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "tools/McuCommunicate.h"
 #include "tools/MyObject.h"
 #include "tools/SpiEEPROM.h"
+#include "tools/SpiRaw.h"
+
+#include <qcustomplot.h>
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -54,6 +64,7 @@ SpiL552::SpiL552(QWidget *parent)
     fixedHeight = true;
     fixedWidth = true;
     buildModel();
+    buildChannels();
     attachChannelEdits();
     buildCommands();
 }
@@ -63,7 +74,45 @@ SpiL552::~SpiL552()
     stopReader();
     delete worker;
     delete workerThread;
+    for (Channel &c : chan)
+        delete c.graph;
     delete ui;
+}
+
+void SpiL552::buildChannels()
+{
+    Ui::SpiL552 &f = *ui;
+    chan[0] = Channel{ f.leVLED1, f.leL1, f.leRIPPLE1Curr, f.leIFREQ1, f.leRANGE1, f.leTHR1, f.leRIPPLE1,
+                       f.leConduction1, f.leSwitching1, f.leInductor1, f.leMOSFET1,
+                       f.cmMODE1, f.cmRange1, f.dialPeak1, f.hsRIPPLE1, new CurrentGraph(f.plotCH1),
+                       { f.leCLKFreq1L552, f.pbSpiL552_setCLKFreq1L552, f.leDUTY1L552, f.pbSpiL552_setDuty1L552 },
+                       QStringLiteral("IPEAK1L552"), QStringLiteral("IRIPPLE1L552"), QStringLiteral("IAVERAGE1L552"),
+                       QStringLiteral("REG01L552"), 0x01, QStringLiteral("REG03L552[5:3]"),
+                       QStringLiteral("REG04L552[9:5]"), false };
+    chan[1] = Channel{ f.leVLED2, f.leL2, f.leRIPPLE2Curr, f.leIFREQ2, f.leRANGE2, f.leTHR2, f.leRIPPLE2,
+                       f.leConduction2, f.leSwitching2, f.leInductor2, f.leMOSFET2,
+                       f.cmMODE2, f.cmRange2, f.dialPeak2, f.hsRIPPLE2, new CurrentGraph(f.plotCH2),
+                       { f.leCLKFreq2L552, f.pbSpiL552_setCLKFreq2L552, f.leDUTY2L552, f.pbSpiL552_setDuty2L552 },
+                       QStringLiteral("IPEAK2L552"), QStringLiteral("IRIPPLE2L552"), QStringLiteral("IAVERAGE2L552"),
+                       QStringLiteral("REG02L552"), 0x02, QStringLiteral("REG03L552[2:0]"),
+                       QStringLiteral("REG04L552[4:0]"), false };
+    // The times the form's start values stand for (its frequency shows 235).
+    for (int c = 0; c < 2; ++c) {
+        double &off = c == 0 ? offTime1 : offTime2;
+        double &on = c == 0 ? onTime1 : onTime2;
+        L552Timing::Inputs in;
+        in.vboost = number(ui->leVBOOST);
+        in.vled = number(chan[c].vled);
+        in.inductance = number(chan[c].inductance);
+        in.offConstant = number(chan[c].offConstant);
+        in.mode = chan[c].mode->currentIndex();
+        in.ipeak = variable(chan[c].peak)->value();
+        in.iripple = variable(chan[c].rippleCurrent)->value();
+        const L552Timing::Result r = L552Timing::compute(in);
+        off = r.offTime;
+        on = r.onTime;
+        chan[c].timingValid = r.valid;
+    }
 }
 
 void SpiL552::buildModel()
@@ -85,6 +134,14 @@ void SpiL552::buildModel()
 
 bool SpiL552::init()
 {
+    setupGraph();
+    // The warning colours follow every change of a value or its limit.
+    connect(ui->leJunction, &QLineEdit::editingFinished, this, &SpiL552::checkHighJunc, Qt::UniqueConnection);
+    connect(ui->leJunction, &QLineEdit::textChanged, this, &SpiL552::checkHighJunc, Qt::UniqueConnection);
+    connect(ui->leJunctionMax, &QLineEdit::textChanged, this, &SpiL552::checkHighJunc, Qt::UniqueConnection);
+    connect(ui->leApplication, &QLineEdit::editingFinished, this, &SpiL552::checkHighPower, Qt::UniqueConnection);
+    connect(ui->leApplication, &QLineEdit::textChanged, this, &SpiL552::checkHighPower, Qt::UniqueConnection);
+    connect(ui->lePowerLossesMax, &QLineEdit::textChanged, this, &SpiL552::checkHighPower, Qt::UniqueConnection);
     for (Register *reg : std::as_const(chipRegisters))
         addRegister(reg, -1);
     for (const L552Tables::Text &text : L552Tables::replyRegisters())
@@ -399,6 +456,10 @@ bool SpiL552::writeRegisterCommand(quint32 address)
         block2 = std::make_unique<QSignalBlocker>(ui->cmMODE2);
     }
     const bool ok = spiWrite(address, chipRegisters.at(int(address))->toUInt(true));
+    if (address == 0x01 || address == 0x03)
+        updatePeak1Controls();
+    if (address == 0x02 || address == 0x03)
+        updatePeak2Controls();
     if (address == 0x04) {
         Register *reg = chipRegisters.at(4);
         ui->leRIPPLE1->setText(QString::number(reg->bitsValue(9, 5)));
@@ -417,15 +478,19 @@ void SpiL552::decodeModes()
     const QSignalBlocker block2(ui->cmMODE2);
     Register *reg5 = chipRegisters.at(5);
     Register *reg6 = chipRegisters.at(6);
-    const auto modeOf = [](bool enabled, bool noZeroCurrent, bool lowSide) {
+    const auto decode = [](bool enabled, bool noZeroCurrent, bool lowSide) {
         if (!enabled)
             return 0;
         if (noZeroCurrent && lowSide)
             return 3;
         return lowSide ? 2 : 1;
     };
-    ui->cmMODE2->setCurrentIndex(modeOf(reg5->bit(0), reg6->bit(1), reg6->bit(3)));
-    ui->cmMODE1->setCurrentIndex(modeOf(reg5->bit(1), reg6->bit(2), reg6->bit(4)));
+    ui->cmMODE2->setCurrentIndex(decode(reg5->bit(0), reg6->bit(1), reg6->bit(3)));
+    if (ui->cmMODE2->currentIndex() != 0)
+        calcLosses2();
+    ui->cmMODE1->setCurrentIndex(decode(reg5->bit(1), reg6->bit(2), reg6->bit(4)));
+    if (ui->cmMODE1->currentIndex() != 0)
+        calcLosses1();
 }
 
 bool SpiL552::readVTempComp()
@@ -691,4 +756,415 @@ bool SpiL552::otpZap()
         return false;
     report(QMessageBox::Information, title, tr("The OTP zapping has been successful"));
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Converter model glue: widgets in, pure models, texts out
+
+double SpiL552::number(const QLineEdit *edit) const
+{
+    // The model reads what the page shows; a text that is no number is 0.
+    return edit->text().toDouble();
+}
+
+double SpiL552::variableValue(const QString &name)
+{
+    return get(name).toDouble();
+}
+
+int SpiL552::modeOf(int channel) const
+{
+    return chan[channel].mode->currentIndex();
+}
+
+void SpiL552::calcOffTime(int channel)
+{
+    (channel == 0 ? offTime1 : offTime2) = L552Timing::offTime(number(chan[channel].offConstant), number(chan[channel].vled));
+}
+
+void SpiL552::calcOnTime(int channel)
+{
+    const Channel &c = chan[channel];
+    const double current = L552Timing::rampCurrent(modeOf(channel), variableValue(c.peak), variableValue(c.rippleCurrent));
+    (channel == 0 ? onTime1 : onTime2) = L552Timing::onTime(number(c.inductance), current, number(ui->leVBOOST), number(c.vled));
+    calcFrequency(channel);
+}
+
+void SpiL552::calcFrequency(int channel)
+{
+    Channel &c = chan[channel];
+    L552Timing::Inputs in;
+    in.vboost = number(ui->leVBOOST);
+    in.vled = number(c.vled);
+    in.inductance = number(c.inductance);
+    const L552Timing::Result r = L552Timing::fromTimes(in, channel == 0 ? offTime1 : offTime2, channel == 0 ? onTime1 : onTime2);
+    c.timingValid = r.valid;
+    c.frequency->setText(r.frequencyText());
+    calcLosses(channel);
+    plotCurrent(channel);
+}
+
+void SpiL552::calcLosses(int channel)
+{
+    const Channel &c = chan[channel];
+    L552Losses::ChannelResult result;
+    if (c.timingValid) {
+        L552Losses::ChannelInputs in;
+        in.range = c.range->text().toUInt();
+        in.junction = number(ui->leJunction);
+        in.vboost = number(ui->leVBOOST);
+        in.frequency = number(c.frequency);
+        in.offTime = channel == 0 ? offTime1 : offTime2;
+        in.onTime = channel == 0 ? onTime1 : onTime2;
+        in.ipeak = variableValue(c.peak);
+        in.iripple = variableValue(c.rippleCurrent);
+        in.iaverage = variableValue(c.average);
+        in.mode = modeOf(channel);
+        in.dcr = channel == 0 ? dcr1 : dcr2;
+        in.rdson = channel == 0 ? rdson1 : rdson2;
+        in.diodeVoltage = channel == 0 ? L552Losses::channel1DiodeVoltage : diodeVoltage;
+        result = L552Losses::channel(in);
+    }
+    c.conduction->setText(result.conductionText());
+    c.switching->setText(result.switchingText());
+    c.coil->setText(result.coilText());
+    c.external->setText(result.externalText());
+    calcTotalLosses();
+}
+
+void SpiL552::calcTotalLosses()
+{
+    // The totals add up the channel values as shown; a dash is no value.
+    const auto shown = [this](int channel) {
+        const Channel &c = chan[channel];
+        L552Losses::ChannelResult r;
+        bool ok[4];
+        r.conduction = c.conduction->text().toDouble(&ok[0]);
+        r.switching = c.switching->text().toDouble(&ok[1]);
+        r.coil = c.coil->text().toDouble(&ok[2]);
+        r.external = c.external->text().toDouble(&ok[3]);
+        r.valid = ok[0] && ok[1] && ok[2] && ok[3];
+        return r;
+    };
+    L552Losses::TotalInputs in;
+    in.channel1 = shown(0);
+    in.channel2 = shown(1);
+    in.mode1 = modeOf(0);
+    in.vled1 = number(ui->leVLED1);
+    in.vled2 = number(ui->leVLED2);
+    in.iaverage1 = variableValue(chan[0].average);
+    in.iaverage2 = variableValue(chan[1].average);
+    const L552Losses::TotalResult t = L552Losses::totals(in);
+    ui->leDevice->setText(t.chipText());
+    ui->leApplication->setText(t.totalText());
+    ui->leEfficiency->setText(t.efficiencyText());
+}
+
+void SpiL552::checkHighJunc()
+{
+    LimitStyle::apply(ui->leJunction, ui->leJunctionMax->text());
+}
+
+void SpiL552::checkHighPower()
+{
+    LimitStyle::apply(ui->leApplication, ui->lePowerLossesMax->text());
+}
+
+void SpiL552::clampBoostVoltage()
+{
+    const std::optional<double> boost = L552Timing::clampedBoost(number(ui->leVBOOST), number(ui->leVLED1), number(ui->leVLED2));
+    if (boost)
+        ui->leVBOOST->setText(L552Timing::boostText(*boost));
+}
+
+void SpiL552::recalculate(int channel)
+{
+    calcOffTime(channel);
+    calcOnTime(channel);
+}
+
+void SpiL552::on_leVBOOST_textChanged(const QString &)
+{
+    // The off-times do not depend on VBOOST.
+    calcOnTime(0);
+    calcOnTime(1);
+}
+
+void SpiL552::on_leJunction_textChanged(const QString &)
+{
+    calcLosses(0);
+    calcLosses(1);
+}
+
+// ---------------------------------------------------------------------------
+// Graph and schematic
+
+void SpiL552::setupGraph()
+{
+    for (Channel &c : chan)
+        c.graph->setup();
+    for (Channel &c : chan)
+        for (QWidget *w : c.pwmWidgets)
+            w->setEnabled(false);
+    setLevelImage(0, "img_signal_low.png");
+    setLevelImage(1, "img_signal_low.png");
+    ui->tabWindow->setCurrentIndex(0);
+    // Flag boxes show their bits but take no clicks.
+    QStringList names;
+    const auto bits = [&names](const char *reg, int first, int last) {
+        for (int b = first; b <= last; ++b)
+            names << QStringLiteral("cb%1_%2").arg(QLatin1String(reg)).arg(b);
+    };
+    bits("REG15L552", 0, 5);
+    bits("REG16L552", 0, 7);
+    bits("REG17L552", 0, 4);
+    bits("REG15TOPL552", 0, 5);
+    bits("REG1EL552", 0, 9);
+    bits("REG16TOPL552", 3, 4);
+    for (const QString &name : std::as_const(names))
+        if (QWidget *w = findChild<QWidget *>(name))
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->lbRSTBL552->setStyleSheet(QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+}
+
+void SpiL552::plotCurrent(int channel)
+{
+    const Channel &c = chan[channel];
+    if (!c.timingValid) {
+        c.graph->clear();
+        return;
+    }
+    L552Graph::Inputs in;
+    in.range = c.range->text().toUInt();
+    in.onTime = channel == 0 ? onTime1 : onTime2;
+    in.offTime = channel == 0 ? offTime1 : offTime2;
+    in.ipeak = variableValue(c.peak);
+    in.iripple = variableValue(c.rippleCurrent);
+    in.iaverage = variableValue(c.average);
+    in.mode = modeOf(channel);
+    // The coil as the timing model reads it, so 4.7 uH is not taken as 0.
+    in.inductance = number(c.inductance);
+    in.vled = number(c.vled);
+    c.graph->show(L552Graph::wave(in));
+}
+
+void SpiL552::updateSchematicImage()
+{
+    ui->background->setStyleSheet(L552Graph::schematicStyle(modeOf(0), modeOf(1)));
+}
+
+void SpiL552::setLevelImage(int channel, const char *image)
+{
+    (channel == 0 ? ui->lblCLK1 : ui->lblCLK2)
+        ->setStyleSheet(QStringLiteral("image: url(:/board/images/%1)").arg(QLatin1String(image)));
+}
+
+// ---------------------------------------------------------------------------
+// Peak, ripple, range and mode controls
+
+bool SpiL552::writeRegister(quint32 address)
+{
+    return spiWrite(address, chipRegisters.at(int(address))->toUInt(true));
+}
+
+void SpiL552::peakDialChanged(int channel, int value)
+{
+    const Channel &c = chan[channel];
+    const std::optional<double> peak = L552Controls::peakCurrent(unsigned(value), c.range->text().toUInt());
+    c.threshold->setText(QString::number(value));
+    if (peak)
+        set(c.peak, *peak);
+    set(c.thresholdRegister + QStringLiteral("[]"), uint(value));
+}
+
+void SpiL552::writePeakRegisters(int channel)
+{
+    // The range first: the threshold counts in the range it is written for.
+    writeRegister(0x03);
+    writeRegister(chan[channel].thresholdAddress);
+}
+
+void SpiL552::rangeChanged(int channel, int index)
+{
+    if (index < 0)
+        return;
+    const Channel &c = chan[channel];
+    const uint threshold = c.threshold->text().toUInt() & 0xFFFF;
+    const std::optional<double> peak = L552Controls::peakCurrent(threshold, uint(index));
+    c.range->setText(QString::number(index));
+    if (peak)
+        set(c.peak, *peak);
+    set(c.thresholdRegister + QStringLiteral("[]"), threshold);
+    set(c.rangeField, uint(index));
+    writePeakRegisters(channel);
+}
+
+void SpiL552::updatePeakControls(int channel)
+{
+    const Channel &c = chan[channel];
+    const uint threshold = get(c.thresholdRegister + QStringLiteral("[8:0]")).toUInt();
+    const uint range = get(c.rangeField).toUInt();
+    if (threshold > L552Controls::thresholdMax || range > L552Controls::rangeMax)
+        return;
+    c.range->setText(QString::number(range));
+    peakDialChanged(channel, int(threshold));
+    c.rangeBox->setCurrentIndex(int(range));
+    c.dial->setSliderPosition(int(threshold));
+    c.dial->setValue(int(threshold));
+}
+
+void SpiL552::rippleSliderMoved(int channel, int value)
+{
+    const Channel &c = chan[channel];
+    c.offConstant->setText(L552Controls::offConstantText(value));
+    bool ok = false;
+    const uint shown = c.rippleCode->text().toUInt(&ok);
+    if (!ok || (uint(value) & 0xFF) != shown)
+        c.rippleCode->setText(QString::number(value));
+}
+
+void SpiL552::rippleSliderReleased(int channel)
+{
+    set(chan[channel].offField, uint(chan[channel].ripple->value()));
+    writeRegister(0x04);
+}
+
+void SpiL552::rippleCodeTyped(int channel, const QString &text)
+{
+    bool ok = false;
+    const long long typed = text.toLongLong(&ok);
+    if (!ok)
+        return; // not a number: nothing reaches the field or the chip
+    // A code wider than the 5-bit field is kept within it, as the slider is.
+    const uint code = L552Controls::clampToField(typed, 5);
+    chan[channel].ripple->setValue(int(code));
+    set(chan[channel].offField, code);
+    writeRegister(0x04);
+}
+
+void SpiL552::applyRipple(int channel, bool deriveAverage)
+{
+    const Channel &c = chan[channel];
+    const Variable *ripple = variable(c.rippleCurrent);
+    const L552Timing::RippleUpdate u = L552Timing::rippleUpdate(
+        number(c.offConstant), number(c.inductance), modeOf(channel), variableValue(c.peak),
+        ripple->minimum(), ripple->maximum());
+    switch (u.action) {
+    case L552Timing::RippleUpdate::Skip:
+        // No finite ripple (no coil value): the ripple stays, the average
+        // still follows the peak.
+        if (deriveAverage)
+            rippleCurrentChanged(channel);
+        break;
+    case L552Timing::RippleUpdate::StoreRipple:
+        set(c.rippleCurrent, u.ripple);
+        if (deriveAverage)
+            rippleCurrentChanged(channel);
+        break;
+    case L552Timing::RippleUpdate::ClampToPeak:
+        // Outside mode 3 the ripple never exceeds the peak.
+        set(c.rippleCurrent, u.ripple);
+        break;
+    }
+}
+
+void SpiL552::rippleConstantChanged(int channel, const QString &)
+{
+    applyRipple(channel, true);
+    recalculate(channel);
+}
+
+void SpiL552::inductanceChanged(int channel)
+{
+    applyRipple(channel, false);
+    // The on-time depends on the coil too: a new coil value is a new
+    // frequency even when the ripple stays.
+    recalculate(channel);
+}
+
+void SpiL552::peakCurrentChanged(int channel)
+{
+    applyRipple(channel, true);
+}
+
+void SpiL552::rippleCurrentChanged(int channel)
+{
+    const Channel &c = chan[channel];
+    set(c.average, variableValue(c.peak) - 0.5 * variableValue(c.rippleCurrent));
+}
+
+void SpiL552::modeChanged(int channel, int index)
+{
+    if (channel == 0)
+        qCDebug(lcChip) << "index changed";
+    if (index >= 0 && index <= 3) {
+        const uint lowSide = index >= 2;
+        const uint noZeroCurrent = index == 3;
+        const uint enabled = index >= 1;
+        set(channel == 0 ? QStringLiteral("REG06L552[4]") : QStringLiteral("REG06L552[3]"), lowSide);
+        set(channel == 0 ? QStringLiteral("REG06L552[2]") : QStringLiteral("REG06L552[1]"), noZeroCurrent);
+        writeRegister(0x06);
+        set(channel == 0 ? QStringLiteral("REG05L552[1]") : QStringLiteral("REG05L552[0]"), enabled);
+        // Only channel 1's mode sets the shared overcurrent field.
+        if (channel == 0)
+            set(QStringLiteral("REG05L552[6:5]"), enabled ? 3u : 0u);
+        writeRegister(0x05);
+        if (index == 3)
+            peakCurrentChanged(channel);
+        recalculate(channel);
+    }
+    updateSchematicImage();
+}
+
+void SpiL552::ledCtrlClicked(int channel, bool checked)
+{
+    if (channel == 0)
+        qCDebug(lcChip) << sender();
+    if (checked) {
+        (channel == 0 ? ui->cbPWM1L552 : ui->cbPWM2L552)->setChecked(false);
+        for (QWidget *w : chan[channel].pwmWidgets)
+            w->setEnabled(false);
+    }
+    // Duty 100 % with frequency 0 holds the pin high; duty 0 holds it low.
+    const quint8 duty = checked ? 100 : 0;
+    if (channelValid())
+        McuCommunicate::setPwm(spiChannel(), ledCtrlOutput(channel + 1), duty, 0);
+    qCDebug(lcChip) << "Duty changed to" << duty;
+    setLevelImage(channel, checked ? "img_signal_high.png" : "img_signal_low.png");
+}
+
+void SpiL552::pwmClicked(int channel, bool checked)
+{
+    for (QWidget *w : chan[channel].pwmWidgets)
+        w->setEnabled(checked);
+    if (checked) {
+        (channel == 0 ? ui->cbLEDCTRL1L552 : ui->cbLEDCTRL2L552)->setChecked(false);
+        QVariant none = QString();
+        run(channel == 0 ? QStringLiteral("setDuty1L552") : QStringLiteral("setDuty2L552"), none);
+        setLevelImage(channel, "img_signal_pwm.png");
+        return;
+    }
+    if (channelValid())
+        McuCommunicate::setPwm(spiChannel(), ledCtrlOutput(channel + 1), 0, 0);
+    qCDebug(lcChip) << "Duty changed to 0";
+    setLevelImage(channel, "img_signal_low.png");
+}
+
+void SpiL552::on_cbBANK_SEL_clicked()
+{
+    const uint bank = ui->cbBANK_SEL->isChecked();
+    set(QStringLiteral("REG06L552[0]"), bank);
+    ui->cbREG06L552_0->setChecked(bank);
+    writeRegister(0x06);
+}
+
+void SpiL552::on_cbREG06L552_0_toggled(bool checked)
+{
+    ui->cbBANK_SEL->setChecked(checked);
+}
+
+void SpiL552::on_pbRunSpiRaw_clicked()
+{
+    if (spiRawApplet)
+        spiRawApplet->showWindow();
 }

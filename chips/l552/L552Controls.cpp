@@ -1,0 +1,27 @@
+#include "chips/l552/L552Controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::optional<double> L552Controls::peakCurrent(unsigned threshold, unsigned range)
+{
+    if (range > rangeMax)
+        return std::nullopt;
+    return peakStep * double(1u << range) * double(threshold) + peakOffset[range];
+}
+
+double L552Controls::offConstant(int code)
+{
+    return 50.0 * std::pow(rippleStepRatio, code);
+}
+
+QString L552Controls::offConstantText(int code)
+{
+    return QString::number(offConstant(code), 'f', 2);
+}
+
+unsigned L552Controls::clampToField(long long value, int bits)
+{
+    const long long top = (1LL << bits) - 1;
+    return unsigned(std::clamp(value, 0LL, top));
+}
