@@ -5,6 +5,8 @@
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "tools/EepromBlock.h"
+#include "board/ControlBoard.h"
+#include "tools/McuCommunicate.h"
 #include "tools/McuNames.h"
 #include "tools/SpiEEPROM.h"
 
@@ -108,6 +110,12 @@ void ChipApplet::takeChannel(const QString &text, quint8 *channel, bool *ok)
     *channel = *ok ? quint8(value) : 0;
     if (!*ok)
         qCWarning(lcChip).noquote() << objectName() << "channel refused:" << text;
+}
+
+bool ChipApplet::mockupLink()
+{
+    ControlBoard *board = McuCommunicate::board();
+    return board && board->currentPort() == QLatin1String("mockup");
 }
 
 // --- descriptor ----------------------------------------------------------------

@@ -66,6 +66,9 @@ public:
     // False while either line edit holds no channel of 0 to 15.
     bool channelValid() const { return spiOk && eepromOk; }
 
+    // True while the board link runs in mock-up mode (port "mockup").
+    static bool mockupLink();
+
     // --- descriptor ----------------------------------------------------------
     const DeviceConfig &deviceConfig() const { return config; }
     // Reads the descriptor of the board at eepromChannel() into

@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "applet/AppletRegistry.h"
+#include "model/Variable.h"
 #include "tools/EepromBlock.h"
+#include "tools/McuCommunicate.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiFrameTransfer.h"
 #include "tools/SpiRaw4B.h"
@@ -520,6 +522,142 @@ bool Frame32Applet::readRegistersFromEeprom()
         spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->setUInt(words.at(i));
     slot_updateControls(*spiMap);
     return true;
+}
+
+// --- board outputs and default set-up ---------------------------------------
+
+Variable *Frame32Applet::itemVariable(const QString &name)
+{
+    ParameterEntry *entry = parameter(name);
+    return entry ? entry->var : nullptr;
+}
+
+void Frame32Applet::setOutputSignal(quint8 output, quint8 duty, quint32 frequency)
+{
+    if (!channelValid()) {
+        qCDebug(lcFrame32) << "no SPI channel, output" << output << "left as it was";
+        return;
+    }
+    McuCommunicate::setPwm(spiChannel(), output, duty, frequency);
+}
+
+void Frame32Applet::setUpOutputs(const QString &name)
+{
+    const bool all = name == QLatin1String("*");
+    for (const OutputChannel &channel : std::as_const(outputs)) {
+        if (!all && name != channel.setupItem)
+            continue;
+        qCDebug(lcFrame32).noquote() << "CVmcu" << channel.setupItem << "configuration";
+        if (channelValid())
+            McuCommunicate::setTcsWave(spiChannel(), channel.output);
+        setOutputSignal(channel.output, 0, 0);
+    }
+}
+
+void Frame32Applet::showIndicator(const OutputChannel &channel, const char *image)
+{
+    if (auto *label = findChild<QWidget *>(channel.indicator))
+        label->setStyleSheet(QStringLiteral("image: url(:/board/images/%1.png)").arg(QLatin1String(image)));
+}
+
+// While the applet is active a variable's change runs its own sync at once;
+// the partner cleared here must not run its step, or it would turn the
+// output off again and clear the item that was just turned on.
+void Frame32Applet::clearQuietly(Variable &variable)
+{
+    const QString outer = clearing;
+    clearing = variable.name();
+    variable.setValue(0);
+    clearing = outer;
+    slot_updateControls(variable);
+}
+
+bool Frame32Applet::driveOutput(const QString &name)
+{
+    for (const OutputChannel &channel : std::as_const(outputs)) {
+        const bool levelStep = name == channel.levelVariable;
+        if (!levelStep && name != channel.pwmVariable)
+            continue;
+        Variable *level = itemVariable(channel.levelVariable);
+        Variable *pwm = itemVariable(channel.pwmVariable);
+        if (!level || !pwm)
+            return true;
+        if (levelStep) {
+            emit signal_log(0, channel.levelLog);
+            if (pwm->value() != 0) {
+                setOutputSignal(channel.output, 0, 0);
+                clearQuietly(*pwm);
+            }
+            if (level->value() == 0) {
+                setOutputSignal(channel.output, 0, 0);
+                showIndicator(channel, "img_signal_low");
+            } else {
+                setOutputSignal(channel.output, 100, 0);
+                showIndicator(channel, "img_signal_high");
+            }
+            return true;
+        }
+        emit signal_log(0, channel.pwmLog);
+        if (level->value() != 0)
+            clearQuietly(*level);
+        const bool on = pwm->value() != 0;
+        for (const QString &widgetName : channel.pwmWidgets) {
+            if (auto *widget = findChild<QWidget *>(widgetName))
+                widget->setEnabled(on);
+        }
+        if (!on) {
+            setOutputSignal(channel.output, 0, 0);
+            showIndicator(channel, "img_signal_low");
+            return true;
+        }
+        const Variable *frequency = itemVariable(channel.frequencyVariable);
+        const Variable *duty = itemVariable(channel.dutyVariable);
+        const double hertz = frequency ? frequency->value() : 0.0;
+        const double percent = duty ? duty->value() : 0.0;
+        // Duty as a 16-bit whole number of which the low byte goes out;
+        // frequency as a whole number of hertz.
+        setOutputSignal(channel.output, quint8(qint16(percent)), quint32(qint64(hertz)));
+        showIndicator(channel, "img_signal_pwm");
+        return true;
+    }
+    return false;
+}
+
+bool Frame32Applet::writeDefaultConfig(const QStringList &reads, const QList<DefaultChannel> &channels,
+                                       const QString &enableAddress)
+{
+    if (!SPIMemoryRead(reads)) {
+        // Defaults chosen on stale contents could switch a running channel.
+        emit signal_log(-1, QStringLiteral("%1: default configuration not written, the chip could not be read")
+                                .arg(objectName()));
+        return false;
+    }
+    slot_updateControls(*spiMap);
+    QStringList writes;
+    for (const DefaultChannel &channel : channels) {
+        if (spiMap->value(QStringLiteral("[%1]").arg(channel.enableField)) != 0)
+            continue;
+        for (const auto &field : channel.fields)
+            spiMap->setValue(QStringLiteral("[%1]").arg(field.first), field.second);
+        writes << channel.addresses;
+    }
+    for (const DefaultChannel &channel : channels) {
+        if (spiMap->value(QStringLiteral("[%1]").arg(channel.enableField)) == 1) {
+            writes << enableAddress;
+            break;
+        }
+    }
+    return SPIMemoryWrite(writes);
+}
+
+void Frame32Applet::mirrorFields(const QList<QPair<QString, QString>> &pairs)
+{
+    for (const auto &pair : pairs) {
+        const uint code = spiMap->value(QStringLiteral("[%1]").arg(pair.first));
+        Variable *variable = itemVariable(pair.second);
+        if (variable && double(code) != variable->value())
+            variable->setValue(int(code));
+    }
 }
 
 // --- commands ---------------------------------------------------------------

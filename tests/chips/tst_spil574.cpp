@@ -272,17 +272,25 @@ private slots:
         QCOMPARE(reply.value(QStringLiteral("[BCK2ERR]")), 0u);
         QCOMPARE(reply.value(QStringLiteral("[BCK3ERR]")), 1u);
         QCOMPARE(log->count(QStringLiteral("CRC failed, Read data invalid!"), -1), 0);
-        // The form shows the flags, read-only.
-        auto *hwr = applet->findChild<QLineEdit *>(QStringLiteral("leResp_HWR"));
-        QVERIFY(hwr && hwr->isReadOnly());
-        QCOMPARE(hwr->text(), QStringLiteral("1"));
-        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leResp_TW"))->text(), QStringLiteral("0"));
+        // The form shows the flags.
+        const auto flagBox = [this](const char *binding) -> QCheckBox * {
+            for (QCheckBox *box : applet->findChildren<QCheckBox *>()) {
+                if (box->accessibleName() == QLatin1String(binding))
+                    return box;
+            }
+            return nullptr;
+        };
+        QCheckBox *hwr = flagBox("SPI_OUT_RD_TL574[HWR]");
+        QCheckBox *tw = flagBox("SPI_OUT_RD_TL574[TW]");
+        QVERIFY(hwr && tw);
+        QVERIFY(hwr->isChecked());
+        QVERIFY(!tw->isChecked());
     }
 
     // A register-page button runs the address list it is bound to.
     void buttonsRunTheirLists()
     {
-        QTest::mouseClick(applet->ui->pbReadAll2, Qt::LeftButton);
+        QTest::mouseClick(applet->findChild<QWidget *>(QStringLiteral("pbReadAllConfig2")), Qt::LeftButton);
         QList<int> addresses;
         for (const auto &frame : frames())
             addresses << frame.address;
@@ -452,6 +460,7 @@ private slots:
     void writeEeThenReadEeRoundTrip()
     {
         applet->refresh();
+        chip->clearRequests();
         QVERIFY(applet->deviceConfig().valid);
         QCOMPARE(int(applet->deviceConfig().controlRegisterCount), 14);
         Register &map = applet->mapRegister();

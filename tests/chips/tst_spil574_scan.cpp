@@ -58,12 +58,13 @@ private slots:
         // (The scan looked for a descriptor at every position, the chips' too.)
         first->clearRequests();
         second->clearRequests();
+        const uint untouched = a0->mapRegister().value(QStringLiteral("[BUCK2_IAVG]"));
         QVERIFY(a1->set(QStringLiteral("SPI_MAPL574[BUCK2_IAVG]"), 0x99));
         QVariant argument = QByteArray("5");
         QCOMPARE(a1->run(QStringLiteral("Write"), argument), QVariant(true));
         QCOMPARE(second->reg(5), 0x99u);
         QVERIFY(first->requests().isEmpty());
-        QCOMPARE(a0->mapRegister().value(QStringLiteral("[BUCK2_IAVG]")), 0u);
+        QCOMPARE(a0->mapRegister().value(QStringLiteral("[BUCK2_IAVG]")), untouched);
 
         first->setReg(5, 0x42);
         QCOMPARE(a0->run(QStringLiteral("Read"), argument), QVariant(true));

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The KXL40574's monitor codes in physical units. Pure functions: a code
+// text that is no number counts as 0. Voltages are code times scale in
+// single precision; the temperature and the average current are worked out
+// in double precision and rounded to single precision.
+namespace L574Conversions {
+
+constexpr float VintScale = 0.009375f;      // 4.8 V / 512
+constexpr float VccScale = 0.0120703125f;   // 6.18 V / 512, also VDRV
+constexpr float VinScale = 0.13671875f;     // 70 V / 512
+constexpr float VledLowScale = 0.13671875f; // range bit 0: 70 V / 512
+constexpr float VledHighScale = 0.068359375f; // range bit 1: 35 V / 512
+constexpr double IavgLowScale = 640.0 / 255.0;   // range bit 0, mA per code
+constexpr double IavgHighScale = 1600.0 / 255.0; // range bit 1
+
+// The scale of an LED voltage by its channel's range bit.
+float vledScale(uint rangeBit);
+
+// Volts of a monitor code text.
+float volts(const QString &code, float scale);
+// Degrees Celsius: (code - 249) / 0.959, the code read as a whole number.
+float degrees(const QString &code);
+// Milliamperes of an average-current code text by its range bit.
+float milliamperes(const QString &code, uint rangeBit);
+
+// One decimal and the unit: "2.8 V", "0.0 deg.C", "803.1 mA".
+QString voltText(float volts);
+QString degreeText(float degrees);
+QString milliampereText(float milliamperes);
+
+} // namespace L574Conversions
