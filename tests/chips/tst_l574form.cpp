@@ -1,0 +1,404 @@
+// The KXL40574 form's frame, control panel, Application page, Int. EEPROM
+// page and frame-response group: what the applet framework and the applet's
+// code find in it by name, binding and signal.
+#include "applet/AppletRegistry.h"
+#include "chips/l574/SpiL574.h"
+#include "controls/CheckBox.h"
+#include "controls/Dial.h"
+#include "controls/SpinBox.h"
+#include "controls/Switch.h"
+#include "controls/UniversalControl.h"
+#include "tests/support/FormCheck.h"
+#include "ui_SpiL574.h"
+
+#include <QImage>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+// The Application-page slots of the applet and the widgets they name.
+const char *const slotObjects[] = {
+    "cbBUCK1EN", "cbBUCK2EN", "cbBUCK3EN",
+    "cmBCK1RANGE", "cmBCK2RANGE", "cmBCK3RANGE",
+    "cmBCK1FREQ", "cmBCK2FREQ", "cmBCK3FREQ",
+    "pbBCK1VLED", "pbBCK2VLED", "pbBCK3VLED",
+    "sbBCK1DIMDUTY", "sbBCK2DIMDUTY", "sbBCK3DIMDUTY",
+    "leSPIChannel", "leEEPROMChannel",
+};
+
+// The object named by an on_<object>_<signal> slot.
+QString slotObject(const QString &slot)
+{
+    const QString body = slot.section(u'(', 0, 0).mid(3);
+    return body.left(body.lastIndexOf(u'_'));
+}
+
+} // namespace
+
+class TestL574Form : public QObject
+{
+    Q_OBJECT
+
+    SpiL574 *applet = nullptr;
+
+    QList<QWidget *> ownPages() const
+    {
+        return { applet->ui->gbControlPanel, applet->ui->tab_1, applet->ui->tab1, applet->ui->gbSpiFrameRes };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+        applet = new SpiL574;
+        applet->setName(QStringLiteral("SpiBuck574_0"));
+        appletRegistry.append(applet);
+        QVERIFY(applet->setup());
+    }
+    void cleanupTestCase() { appletRegistry.deleteAll(); }
+
+    // --- what the framework finds ------------------------------------------
+
+    // Every control bound on these pages names an item of the applet, except
+    // the read-outs whose derived names the applet has no item for.
+    void bindingsResolve()
+    {
+        const QSet<QString> nothingBehind = {
+            QStringLiteral("leBCKL1: BCKL1"), QStringLiteral("leBCKL2: BCKL2"), QStringLiteral("leBCKL3: BCKL3"),
+            QStringLiteral("leIPEAK1L574: IPEAK1L574"), QStringLiteral("leIPEAK2L574: IPEAK2L574"),
+            QStringLiteral("leIPEAK3L574: IPEAK3L574"), QStringLiteral("leIRIPPLE1L574: IRIPPLE1L574"),
+            QStringLiteral("leIRIPPLE2L574: IRIPPLE2L574"), QStringLiteral("leIRIPPLE3L574: IRIPPLE3L574"),
+            QStringLiteral("leConduction1: Conduction1"), QStringLiteral("leConduction2: Conduction2"),
+            QStringLiteral("leConduction3: Conduction3"), QStringLiteral("leSwitching1: Switching1"),
+            QStringLiteral("leSwitching2: Switching2"), QStringLiteral("leSwitching3: Switching3"),
+            QStringLiteral("leTopLosses1: TopLosses1"), QStringLiteral("leTopLosses2: TopLosses2"),
+            QStringLiteral("leTopLosses3: TopLosses3"), QStringLiteral("leBottomLosses1: BottomLosses1"),
+            QStringLiteral("leBottomLosses2: BottomLosses2"), QStringLiteral("leBottomLosses3: BottomLosses3"),
+        };
+        QSet<QString> unresolved;
+        for (QWidget *page : ownPages()) {
+            const QStringList found = FormCheck::unresolvedBindings(*applet, page);
+            unresolved.unite(QSet<QString>(found.begin(), found.end()));
+        }
+        QCOMPARE(unresolved, nothingBehind);
+    }
+
+    // Each on_ slot that names a widget of these pages met its signal.
+    void slotsMatched()
+    {
+        const QSet<QString> ours(std::begin(slotObjects), std::end(slotObjects));
+        QStringList unmatched;
+        for (const QString &slot : FormCheck::unmatchedSlots(*applet)) {
+            const QString object = slotObject(slot);
+            QWidget *widget = applet->findChild<QWidget *>(object);
+            bool onOwnPage = ours.contains(object);
+            for (QWidget *page : ownPages())
+                onOwnPage = onOwnPage || (widget && page->isAncestorOf(widget));
+            if (onOwnPage)
+                unmatched << slot;
+        }
+        QCOMPARE(unmatched, QStringList());
+    }
+
+    // The custom controls of these pages without an accessible name: the 15
+    // engineering-unit edits and 9 line edits of the Application page.
+    void controlsBoundByObjectName()
+    {
+        QStringList names;
+        for (CustomControls::UniversalControl *control : applet->customControls()) {
+            auto *widget = dynamic_cast<QWidget *>(control);
+            bool own = false;
+            for (QWidget *page : ownPages())
+                own = own || page->isAncestorOf(widget);
+            if (own && widget->accessibleName().isEmpty())
+                names << widget->objectName();
+        }
+        QCOMPARE(names.size(), 24);
+        for (const QString &name : std::as_const(names))
+            QVERIFY2(applet->ui->tab_1->isAncestorOf(applet->findChild<QWidget *>(name)), qPrintable(name));
+        // A plain line edit is never bound: the frequency read-out would
+        // otherwise reach the LEDCTRL1 frequency variable.
+        QVERIFY(!dynamic_cast<CustomControls::UniversalControl *>(applet->ui->leFREQ1L574_2));
+    }
+
+    void bindings_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("binding");
+        QTest::newRow("LEDCTRL check box") << "cbLEDCTRL1L574" << "gbCH1" << "LEDCTRL1L574";
+        QTest::newRow("PWM check box") << "cbPWM3L574" << "gbCH3" << "PWM3L574";
+        QTest::newRow("frequency edit") << "leFREQ2L574" << "gbCH2" << "FREQ2L574";
+        QTest::newRow("duty button") << "pbDUTY3L574" << "gbCH3" << "setDUTY3()";
+        QTest::newRow("switch") << "switch_BCK2MD" << "frameLEDCTRL2" << "Var_BCK2MD_2L574";
+        QTest::newRow("dial") << "dialBCK3AVG" << "layoutWidget_app3L" << "SPI_MAPL574[BUCK3_IAVG]";
+        QTest::newRow("enable") << "cbBUCK2EN" << "layoutWidget_app2R" << "SPI_MAPL574[BUCK2_EN]";
+        QTest::newRow("current range") << "cmBCK1RANGE" << "layoutWidget_app1R" << "SPI_MAPL574[BUCK1_IRNG]";
+        QTest::newRow("regulation") << "cmBCK3FREQ" << "layoutWidget_app3R" << "SPI_MAPL574[BUCK3_FREQ]";
+        QTest::newRow("dimming") << "sbBCK2DIMDUTY" << "layoutWidget_dim2" << "SPI_MAPL574[BUCK2_DIM_DUTY]";
+        QTest::newRow("reply flag") << "cbBCK3ERR" << "gbSpiFrameRes" << "SPI_OUT_RD_TL574[BCK3ERR]";
+        QTest::newRow("reply data") << "leDATA" << "gbSpiFrameRes" << "SPI_OUT_RD_TL574[READ_DATA]";
+        QTest::newRow("direction picture") << "lbDIR_4" << "gbCH2" << "";
+    }
+    void bindings()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, parent);
+        QFETCH(QString, binding);
+        const QList<QWidget *> found = applet->findChildren<QWidget *>(object);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first()->parentWidget()->objectName(), parent);
+        QCOMPARE(found.first()->accessibleName(), binding);
+    }
+
+    // --- frame ------------------------------------------------------------
+
+    void tabs()
+    {
+        const QStringList pages = { "tab_1", "tab", "tab_3", "tab_4", "tab_5", "tab1" };
+        const QStringList texts = { "Application", "Control registers #1 - BUCK",
+                                    "Control registers #2 - EEPROM/FSO", "Status registers #1",
+                                    "Status registers #2", "Int. EEPROM" };
+        QTabWidget *tabs = applet->ui->tabWindow;
+        QCOMPARE(tabs->count(), pages.size());
+        for (int i = 0; i < tabs->count(); ++i) {
+            QCOMPARE(tabs->widget(i)->objectName(), pages.at(i));
+            QCOMPARE(tabs->tabText(i), texts.at(i));
+        }
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(applet->ui->gbControlPanel->count(), 1);
+        QCOMPARE(applet->ui->gbControlPanel->tabText(0), QStringLiteral("Control Panel"));
+        QCOMPARE(applet->ui->gbControlPanel->widget(0)->objectName(), QStringLiteral("gbControlPanelPage1"));
+    }
+
+    void styleSheets()
+    {
+        QVERIFY(applet->styleSheet().startsWith(QStringLiteral(
+            "QCheckBox::indicator{\n    border: 1px solid #5A5A5A;\n\tborder-radius: 3px;\n}\n\n")));
+        QVERIFY(applet->styleSheet().endsWith(QStringLiteral(
+            "\timage: url(:/board/images/checkbox_checked.png);\n}\n"
+            "QCheckBox::indicator::checked::disabled{\n\tbackground-color: yellow;\n}")));
+        QVERIFY(applet->ui->gbControlPanel->styleSheet().endsWith(QStringLiteral(
+            "}\n\n\nQGroupBox#gbCH3,#gbCH2,#gbCH1{\n\tborder: 1px solid rgb(220, 220, 220);\n"
+            "\tborder-radius:10px;\n    font-weight: bold;\n}")));
+        QCOMPARE(applet->ui->tabWindow->styleSheet(), QStringLiteral(
+            "QGroupBox::title {    \n\tsubcontrol-origin: border;\n\tsubcontrol-position: top left;\n"
+            "\tbackground-color: rgb(233, 125, 46);\n    border:2px solid rgb(233, 125, 46);\n"
+            "    border-radius:5px;\n    color:#ffffff;\n}\n\nQGroupBox{\n"
+            "    border: 2px solid rgb(233, 125, 46);\n\tborder-radius:10px;\n    font-weight: bold;\n}\n\n"
+            "QGroupBox#groupBox_7,#groupBox_8,#groupBox_9{\n\tborder: 1px solid rgb(220, 220, 220);\n"
+            "\tborder-radius:10px;\n    font-weight: bold;\n}"));
+        // Grey-framed groups: the rules above name them.
+        for (const char *name : { "gbCH1", "gbCH2", "gbCH3", "groupBox_7", "groupBox_8", "groupBox_9" })
+            QVERIFY2(applet->findChild<QGroupBox *>(QLatin1String(name)), name);
+        QCOMPARE(applet->ui->Background->styleSheet(),
+                 QStringLiteral("background-image: url(:/board/images/buck_574.png);\nbackground-repeat: no-repeat;"));
+        QCOMPARE(applet->ui->gb_inteprom->styleSheet(),
+                 QStringLiteral("QGroupBox{\n\tpadding-top: 20px;\n\tpadding-bottom: 5px;\n}"));
+        // Six reply flags in black; BCK3ERR takes the surrounding colour.
+        for (QCheckBox *box : { applet->ui->cbSPIERR1, applet->ui->cbHWR1, applet->ui->cbTW1,
+                                applet->ui->cbFSO1, applet->ui->cbBCK1ERR, applet->ui->cbBCK2ERR })
+            QCOMPARE(box->styleSheet(), QStringLiteral("color: rgb(0, 0, 0);"));
+        QVERIFY(applet->ui->cbBCK3ERR->styleSheet().isEmpty());
+    }
+
+    // The control panel keeps its 310 pixels; the right column takes the rest
+    // (from the applet's least width up).
+    void panelWidth_data()
+    {
+        QTest::addColumn<int>("extra");
+        QTest::newRow("least width") << 0;
+        QTest::newRow("wider") << 250;
+        QTest::newRow("much wider") << 900;
+    }
+    void panelWidth()
+    {
+        QFETCH(int, extra);
+        const int width = applet->minimumSizeHint().width() + extra;
+        applet->show();
+        applet->resize(width, 1242);
+        QCoreApplication::processEvents();
+        auto *top = static_cast<QBoxLayout *>(applet->layout());
+        const QMargins m = top->contentsMargins();
+        QCOMPARE(applet->ui->gbControlPanel->width(), 310);
+        QCOMPARE(applet->ui->tabWindow->width(), width - 310 - m.left() - m.right() - top->spacing());
+        QCOMPARE(applet->ui->gbSpiFrameRes->width(), applet->ui->tabWindow->width());
+        applet->hide();
+    }
+
+    void channelFields()
+    {
+        for (QLineEdit *edit : { applet->ui->leSPIChannel, applet->ui->leEEPROMChannel }) {
+            QCOMPARE(edit->parentWidget(), applet->ui->gbSpiFrameRes);
+            QVERIFY(!edit->isEnabled());
+            QVERIFY(edit->isReadOnly());
+        }
+        QCOMPARE(applet->ui->leDATA->minimumWidth(), 255);
+        QVERIFY(!applet->ui->leDATA->isReadOnly());
+    }
+
+    // The register box lies below the group in the page's grid, not in it.
+    void internalEepromPage()
+    {
+        auto *grid = qobject_cast<QGridLayout *>(applet->ui->tab1->layout());
+        QVERIFY(grid);
+        QCOMPARE(grid->itemAtPosition(0, 0)->widget(), applet->ui->gb_inteprom);
+        QCOMPARE(grid->itemAtPosition(1, 0)->widget(), applet->ui->sc_regbox);
+        QVERIFY(grid->itemAtPosition(1, 1)->spacerItem());
+        QCOMPARE(grid->itemAtPosition(1, 1)->sizeHint(), QSize(350, 20));
+        QCOMPARE(applet->ui->gb_inteprom->layout()->contentsMargins(), QMargins(10, 40, 10, 10));
+        QVERIFY(applet->ui->sc_regbox->widgetResizable());
+    }
+
+    // --- control panel --------------------------------------------------------
+
+    // The direction picture lies under everything; the check boxes on top.
+    void outputGroupStacking()
+    {
+        QStringList order;
+        for (QObject *child : applet->ui->gbCH1->children()) {
+            if (child->isWidgetType())
+                order << child->objectName();
+        }
+        QCOMPARE(order, QStringList({ "lbDIR_3", "leDUTY1L574", "lbFreq0", "lbDuty0", "pbFREQ1L574",
+                                      "leFREQ1L574", "pbDUTY1L574", "lbCLK1", "cbPWM1L574",
+                                      "cbLEDCTRL1L574" }));
+        QCOMPARE(applet->ui->lbDIR_3->geometry(), QRect(-10, 41, 301, 71));
+        QCOMPARE(applet->ui->leFREQ3L574->maxLength(), 5);
+        QCOMPARE(applet->ui->lbCLK2->styleSheet(), QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+    }
+
+    void infoLabels()
+    {
+        const QList<QLabel *> labels = applet->ui->gpInfo->findChildren<QLabel *>();
+        QStringList names;
+        for (QLabel *label : labels)
+            names << label->objectName();
+        QCOMPARE(names, QStringList({ "lbRelease", "lbBoard", "lbPhase", "lbDevice", "lbManufactured", "lbUpdate" }));
+        QCOMPARE(applet->ui->lbUpdate->text(), QStringLiteral("Last update: "));
+        QVERIFY(!applet->ui->cbCRC->isChecked());
+    }
+
+    // --- Application page -----------------------------------------------------
+
+    // The three-position switches point their lever at the label of the state.
+    void modeSwitches()
+    {
+        for (CustomControls::Switch *sw : { applet->ui->switch_BCK1MD, applet->ui->switch_BCK2MD,
+                                            applet->ui->switch_BCK3MD }) {
+            QCOMPARE(sw->text(), QStringLiteral("type=[/-3],mirrorX=0, mirrorY=1"));
+            QCOMPARE(sw->states().size(), 3);
+            QVERIFY(sw->mirroredY());
+            QVERIFY(!sw->mirroredX());
+            QCOMPARE(sw->focusPolicy(), Qt::StrongFocus);
+            QCOMPARE(sw->geometry(), QRect(0, 10, 31, 31));
+        }
+        QCOMPARE(applet->ui->frameLEDCTRL1->geometry(), QRect(0, 20, 121, 51));
+        QCOMPARE(applet->ui->groupBox_9->geometry(), QRect(20, 400, 111, 81));
+    }
+
+    void placedByGeometry_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("background") << "Background" << QRect(10, -60, 1311, 1141);
+        QTest::newRow("coil 2") << "leBCKL2" << QRect(453, 310, 25, 20);
+        QTest::newRow("channel group 3") << "gb_BUCK3" << QRect(990, 450, 325, 164);
+        QTest::newRow("status group 2") << "gb_BUCK2_STATUS" << QRect(650, 680, 321, 331);
+        QTest::newRow("plot 1") << "plotCH1" << QRect(10, 30, 301, 131);
+        QTest::newRow("VLED row 3") << "layoutWidget_vled3" << QRect(669, 579, 235, 26);
+        QTest::newRow("dimming row 3") << "layoutWidget_dim3" << QRect(743, 546, 146, 26);
+    }
+    // The page has no layout: a resize moves nothing.
+    void placedByGeometry()
+    {
+        QFETCH(QString, object);
+        QFETCH(QRect, geometry);
+        QVERIFY(!applet->ui->tab_1->layout());
+        applet->resize(1200, 900);
+        QCOMPARE(applet->findChild<QWidget *>(object)->geometry(), geometry);
+    }
+
+    void readOuts()
+    {
+        QCOMPARE(applet->ui->leBCKL1->text(), QStringLiteral("100"));
+        QCOMPARE(applet->ui->label_app7->text(), QString(QChar(0x03BC)) + u'H');
+        QVERIFY(applet->ui->le_BUCK2CURRENT->isReadOnly());
+        for (QLineEdit *edit : { static_cast<QLineEdit *>(applet->ui->leIPEAK1L574),
+                                 static_cast<QLineEdit *>(applet->ui->leConduction3), applet->ui->leFREQ2L574_2 }) {
+            QCOMPARE(edit->text(), QStringLiteral("0"));
+            QVERIFY(edit->isReadOnly());
+            QCOMPARE(edit->alignment(), Qt::AlignCenter);
+        }
+        QCOMPARE(applet->ui->dialBCK1AVG->maximum(), 255);
+        QVERIFY(applet->ui->dialBCK1AVG->notchesVisible());
+        QCOMPARE(applet->ui->sbBCK3DIMDUTY->maximum(), 255);
+    }
+
+    // Keyboard focus follows creation order: channel 1's grid before its
+    // plot, channels 2 and 3 the other way round, and their edits in the
+    // orders the pages were laid out with.
+    void statusCreationOrder()
+    {
+        Ui::SpiL574 *ui = applet->ui;
+        const auto edits = [](QWidget *group) {
+            QList<QWidget *> found;
+            for (QWidget *w = group->nextInFocusChain(); group->isAncestorOf(w); w = w->nextInFocusChain()) {
+                if (qobject_cast<QLineEdit *>(w) || qobject_cast<QCustomPlot *>(w))
+                    found << w;
+            }
+            return found;
+        };
+        QCOMPARE(edits(ui->gb_BUCK1_STATUS).mid(0, 5),
+                 QList<QWidget *>({ ui->leIAVERAGE1L574, ui->leIRIPPLE1L574, ui->leIPEAK1L574,
+                                    ui->leFREQ1L574_2, ui->plotCH1 }));
+        QCOMPARE(edits(ui->gb_BUCK3_STATUS).mid(0, 5),
+                 QList<QWidget *>({ ui->plotCH3, ui->leIRIPPLE3L574, ui->leIPEAK3L574,
+                                    ui->leIAVERAGE3L574, ui->leFREQ3L574_2 }));
+        QCOMPARE(edits(ui->gb_BUCK2_STATUS).size(), 9);
+    }
+
+    // --- before set-up --------------------------------------------------------
+
+    // A form on a plain widget: the name rule and the starting values.
+    void plainForm()
+    {
+        QWidget unnamed;
+        Ui::SpiL574 form;
+        form.setupUi(&unnamed);
+        QCOMPARE(unnamed.objectName(), QStringLiteral("SpiL574"));
+        QCOMPARE(unnamed.windowTitle(), QStringLiteral("Form"));
+        QCOMPARE(unnamed.size(), QSize(1661, 1242));
+        QCOMPARE(form.sbBCK1DIMDUTY->value(), 255);
+        QCOMPARE(form.leSPIChannel->text(), QStringLiteral("0"));
+        QVERIFY(form.leFREQ1L574->isEnabled());
+        QCOMPARE(form.cmBCK1FREQ->count(), 0);
+
+        QWidget named;
+        named.setObjectName(QStringLiteral("SpiBuck574_1"));
+        Ui::SpiL574 second;
+        second.setupUi(&named);
+        QCOMPARE(named.objectName(), QStringLiteral("SpiBuck574_1"));
+    }
+
+    // The pictures this form's own generator draws, at the sizes laid out for.
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("schematic") << ":/board/images/buck_574.png" << QSize(1485, 1311);
+        QTest::newRow("logo") << ":/board/images/corvane_logo.png" << QSize(1804, 641);
+        QTest::newRow("check mark") << ":/board/images/checkbox_checked.png" << QSize(11, 11);
+    }
+    void pictures()
+    {
+        QFETCH(QString, path);
+        QFETCH(QSize, size);
+        QCOMPARE(QImage(path).size(), size);
+    }
+};
+
+QTEST_MAIN(TestL574Form)
+#include "tst_l574form.moc"
