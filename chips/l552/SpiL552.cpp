@@ -26,6 +26,7 @@
 #include <QProgressDialog>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -142,6 +143,8 @@ bool SpiL552::init()
     connect(ui->leApplication, &QLineEdit::editingFinished, this, &SpiL552::checkHighPower, Qt::UniqueConnection);
     connect(ui->leApplication, &QLineEdit::textChanged, this, &SpiL552::checkHighPower, Qt::UniqueConnection);
     connect(ui->lePowerLossesMax, &QLineEdit::textChanged, this, &SpiL552::checkHighPower, Qt::UniqueConnection);
+    checkHighJunc();
+    checkHighPower();
     for (Register *reg : std::as_const(chipRegisters))
         addRegister(reg, -1);
     for (const L552Tables::Text &text : L552Tables::replyRegisters())
@@ -1038,6 +1041,8 @@ void SpiL552::rippleCodeTyped(int channel, const QString &text)
     // A code wider than the 5-bit field is kept within it, as the slider is.
     const uint code = L552Controls::clampToField(typed, 5);
     chan[channel].ripple->setValue(int(code));
+    if (code != typed)
+        chan[channel].rippleCode->setText(QString::number(code));
     set(chan[channel].offField, code);
     writeRegister(0x04);
 }
@@ -1090,7 +1095,11 @@ void SpiL552::peakCurrentChanged(int channel)
 void SpiL552::rippleCurrentChanged(int channel)
 {
     const Channel &c = chan[channel];
-    set(c.average, variableValue(c.peak) - 0.5 * variableValue(c.rippleCurrent));
+    // Kept within the variable's limits like the ripple, so the average
+    // never stays behind at an old value.
+    const Variable *average = variable(c.average);
+    const double value = variableValue(c.peak) - 0.5 * variableValue(c.rippleCurrent);
+    set(c.average, std::clamp(value, average->minimum(), average->maximum()));
 }
 
 void SpiL552::modeChanged(int channel, int index)

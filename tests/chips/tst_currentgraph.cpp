@@ -329,6 +329,9 @@ private slots:
             QTest::newRow(name) << QStringLiteral(":/board/images/%1").arg(QLatin1String(name)) << QSize(841, 801);
         for (const char *name : {"img_signal_low.png", "img_signal_high.png", "img_signal_pwm.png"})
             QTest::newRow(name) << QStringLiteral(":/board/images/%1").arg(QLatin1String(name)) << QSize(31, 31);
+        // The connector drawings fill the labels that show them.
+        QTest::newRow("dir_small.png") << QStringLiteral(":/board/images/dir_small.png") << QSize(301, 71);
+        QTest::newRow("dir_big.png") << QStringLiteral(":/board/images/dir_big.png") << QSize(231, 191);
     }
     void imagesInResources()
     {

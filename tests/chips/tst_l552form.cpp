@@ -1,0 +1,562 @@
+// The KXL40552 form and the "Application" page's controls, driven through
+// the real form: the handlers run the converter models and write the chip
+// (a simulated KXL40552 behind SPI channel 3 of the simulated board).
+#include "applet/AppletRegistry.h"
+#include "chips/common/CurrentGraph.h"
+#include "chips/common/LimitStyle.h"
+#include "chips/l552/L552Controls.h"
+#include "chips/l552/SpiL552.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "tests/support/FormCheck.h"
+#include "tests/support/SimEeprom25xx.h"
+#include "tests/support/SimL552Chip.h"
+#include "tests/tools/SpiBench.h"
+#include "tools/ChipApplets.h"
+#include "tools/McuCommunicate.h"
+#include "tools/SpiEEPROM.h"
+#include "tools/SpiRaw.h"
+#include "ui_SpiL552.h"
+
+#include <qcustomplot.h>
+
+#include <QLoggingCategory>
+#include <QtTest>
+
+namespace {
+
+constexpr int ChipChannel = 3;
+constexpr int EepromChannel = 4;
+
+} // namespace
+
+class TstL552Form : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SpiBench> bench;
+    std::shared_ptr<SimL552Chip> chip;
+    std::shared_ptr<SimEeprom25xx> eeprom;
+    SpiL552 *applet = nullptr;
+
+    Ui::SpiL552 &ui() const { return *applet->ui; }
+    double var(const char *name) const { return applet->variable(QLatin1String(name))->value(); }
+    uint field(const char *reg, int high, int low) const
+    {
+        return applet->register_(QLatin1String(reg))->bitsValue(high, low);
+    }
+    // Addresses of the write words the chip received, in order.
+    QList<int> writtenAddresses() const
+    {
+        QList<int> addresses;
+        for (const quint16 word : chip->words())
+            if (word & 0x8000)
+                addresses.append((word >> 11) & 0xF);
+        return addresses;
+    }
+    int plotPoints(int channel) const { return applet->currentGraph(channel)->graph()->dataCount(); }
+    void setModes(int mode1, int mode2)
+    {
+        ui().cmMODE1->setCurrentIndex(mode1);
+        ui().cmMODE2->setCurrentIndex(mode2);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+    }
+
+    void init()
+    {
+        bench = std::make_unique<SpiBench>();
+        chip = std::make_shared<SimL552Chip>();
+        eeprom = std::make_shared<SimEeprom25xx>();
+        SimSpiDevice::attach(*bench->sim, ChipChannel, chip);
+        SimSpiDevice::attach(*bench->sim, EepromChannel, eeprom);
+        QVERIFY(bench->open());
+        McuCommunicate::setBoard(bench->board.get());
+        auto *raw = new SpiRaw;
+        raw->setBoard(bench->board.get());
+        appletRegistry.append(raw);
+        spiRawApplet = raw;
+        auto *eepromTool = new SpiEEPROM;
+        eepromTool->setBoard(bench->board.get());
+        appletRegistry.append(eepromTool);
+        spiEEPROMApplet = eepromTool;
+        applet = new SpiL552;
+        applet->setName(QStringLiteral("SpiBuck552_0"));
+        appletRegistry.append(applet);
+        for (int i = 0; i < appletRegistry.count(); ++i)
+            QVERIFY(appletRegistry.at(i)->setup());
+        ui().leEEPROMChannel->setText(QString::number(EepromChannel));
+        ui().leSPIChannel->setText(QString::number(ChipChannel));
+        bench->sim->clearReceived();
+        chip->clearFrames();
+    }
+
+    void cleanup()
+    {
+        appletRegistry.deleteAll();
+        ChipApplets::clearFactories();
+        McuCommunicate::setBoard(nullptr);
+        bench.reset();
+    }
+
+    // Every bound control names an item or a command, and every handler
+    // found its widget's signal.
+    void formCheck()
+    {
+        QCOMPARE(FormCheck::unresolvedBindings(*applet), QStringList());
+        QCOMPARE(FormCheck::unmatchedSlots(*applet), QStringList());
+        QVERIFY(applet->customControls().size() > 180);
+    }
+
+    // The form alone opens on "Control registers"; a set-up applet on
+    // "Application", with the reset level low and the PWM controls off.
+    void startState()
+    {
+        Ui::SpiL552 bare;
+        QWidget form;
+        bare.setupUi(&form);
+        QCOMPARE(bare.tabWindow->currentIndex(), 1);
+        QCOMPARE(bare.tabWindow->count(), 4);
+
+        QCOMPARE(ui().tabWindow->currentIndex(), 0);
+        QCOMPARE(ui().tabWindow->tabText(0), QStringLiteral("Application"));
+        QCOMPARE(ui().lbRSTBL552->styleSheet(), QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+        for (QWidget *w : {static_cast<QWidget *>(ui().leCLKFreq1L552), static_cast<QWidget *>(ui().pbSpiL552_setDuty2L552)})
+            QVERIFY(!w->isEnabled());
+        QVERIFY(ui().cbREG16L552_7->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(ui().cbREG15TOPL552_5->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(ui().plotCH1->graphCount(), 1);
+        // Nothing computed yet: the form's start texts stand.
+        QCOMPARE(ui().leIFREQ1->text(), QStringLiteral("235"));
+        QCOMPARE(ui().leApplication->text(), QStringLiteral("0.59"));
+        QCOMPARE(plotPoints(0), 0);
+    }
+
+    // The form's start values give the worked figures in both modes.
+    void workedFigures_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("channel"); // conduction, switching, coil, external (mW)
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("efficiency");
+        QTest::newRow("SYNC") << 2 << QStringList{"0", "91", "0", "190"} << "0.21" << "0.59" << "36.5";
+        QTest::newRow("ASYNC") << 1 << QStringList{"0", "67", "0", "29"} << "0.16" << "0.24" << "58.5";
+    }
+    void workedFigures()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, channel);
+        setModes(mode, mode);
+        QCOMPARE(applet->offTime1, 50.0 / 12);
+        QVERIFY(qAbs(applet->onTime2 - 2.9 / 33) < 1e-12);
+        for (QLineEdit *f : {ui().leIFREQ1, ui().leIFREQ2})
+            QCOMPARE(f->text(), QStringLiteral("235.0"));
+        QCOMPARE((QStringList{ui().leConduction1->text(), ui().leSwitching1->text(), ui().leInductor1->text(),
+                              ui().leMOSFET1->text()}),
+                 channel);
+        QCOMPARE((QStringList{ui().leConduction2->text(), ui().leSwitching2->text(), ui().leInductor2->text(),
+                              ui().leMOSFET2->text()}),
+                 channel);
+        QTEST(ui().leDevice->text(), "chip");
+        QTEST(ui().leApplication->text(), "total");
+        QTEST(ui().leEfficiency->text(), "efficiency");
+        // Peak and ripple are equal: the current falls to zero every period.
+        QCOMPARE(plotPoints(0), 9);
+        QVERIFY(qAbs(ui().plotCH1->xAxis->range().upper - 2.2 * (50.0 / 12 + 2.9 / 33)) < 1e-9);
+        QCOMPARE(ui().plotCH1->yAxis->range().upper, 260.0);
+    }
+
+    // A mode writes its channel's driver bits (address 6), then its enable
+    // bit (address 5); only channel 1 sets the shared overcurrent field.
+    void modeRegisters_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<uint>("reg6");
+        QTest::addColumn<uint>("reg5");
+        QTest::newRow("1 disabled") << 1 << 0 << 0x000u << 0x000u;
+        QTest::newRow("1 ASYNC") << 1 << 1 << 0x000u << 0x062u;
+        QTest::newRow("1 SYNC") << 1 << 2 << 0x010u << 0x062u;
+        QTest::newRow("1 SYNC REV") << 1 << 3 << 0x014u << 0x062u;
+        QTest::newRow("2 SYNC") << 2 << 2 << 0x008u << 0x001u;
+        QTest::newRow("2 SYNC REV") << 2 << 3 << 0x00Au << 0x001u;
+    }
+    void modeRegisters()
+    {
+        QFETCH(int, channel);
+        QFETCH(int, mode);
+        // Start from the other state, so that the index really changes.
+        QComboBox *box = channel == 1 ? ui().cmMODE1 : ui().cmMODE2;
+        {
+            const QSignalBlocker block(box);
+            box->setCurrentIndex(mode == 0 ? 2 : 0);
+        }
+        chip->clearFrames();
+        box->setCurrentIndex(mode);
+        QCOMPARE(writtenAddresses(), QList<int>({6, 5}));
+        QTEST(uint(chip->registerValue(6)), "reg6");
+        QTEST(uint(chip->registerValue(5)), "reg5");
+        // The control register page follows the model.
+        QCOMPARE(ui().cbREG05L552_1->isChecked(), channel == 1 && mode > 0);
+    }
+
+    // The dial turns the threshold (model only); its release writes the
+    // range register, then the threshold register.
+    void peakDial_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<double>("peak");
+        QTest::newRow("1: 0 in range 0") << 1 << 0 << 0 << 29.297;
+        QTest::newRow("1: 511 in range 4") << 1 << 4 << 511 << 3750.032256;
+        QTest::newRow("2: 100 in range 2") << 2 << 2 << 100 << 277.7224;
+    }
+    void peakDial()
+    {
+        QFETCH(int, channel);
+        QFETCH(int, range);
+        QFETCH(int, threshold);
+        QFETCH(double, peak);
+        QComboBox *ranges = channel == 1 ? ui().cmRange1 : ui().cmRange2;
+        QDial *dial = channel == 1 ? ui().dialPeak1 : ui().dialPeak2;
+        ranges->setCurrentIndex(range);
+        chip->clearFrames();
+        dial->setValue(threshold == 0 ? 1 : 0);
+        dial->setValue(threshold);
+        QVERIFY(chip->words().isEmpty());
+        QVERIFY(qAbs(var(channel == 1 ? "IPEAK1L552" : "IPEAK2L552") - peak) < 1e-6);
+        QCOMPARE(field(channel == 1 ? "REG01L552" : "REG02L552", 8, 0), uint(threshold));
+        QCOMPARE((channel == 1 ? ui().leTHR1 : ui().leTHR2)->text(), QString::number(threshold));
+        emit dial->sliderReleased();
+        QCOMPARE(writtenAddresses(), QList<int>({3, channel}));
+        QCOMPARE(uint(chip->registerValue(channel)), uint(threshold));
+    }
+
+    // A range entry takes the threshold shown and writes address 3 first.
+    void rangeEntry()
+    {
+        ui().dialPeak1->setValue(100);
+        chip->clearFrames();
+        ui().cmRange1->setCurrentIndex(2);
+        QVERIFY(qAbs(var("IPEAK1L552") - 277.7224) < 1e-9);
+        QCOMPARE(field("REG03L552", 5, 3), 2u);
+        QCOMPARE(ui().leRANGE1->text(), QStringLiteral("2"));
+        QCOMPARE(writtenAddresses(), QList<int>({3, 1}));
+        QCOMPARE(uint(chip->registerValue(3)) >> 3 & 7, 2u);
+    }
+
+    // A register write brings dial and range box in line with the fields;
+    // a range field the chip defines no current for changes nothing.
+    void writeUpdatesPeakControls()
+    {
+        applet->set(QStringLiteral("REG01L552[8:0]"), 200u);
+        applet->set(QStringLiteral("REG03L552[5:3]"), 3u);
+        QVariant none = QString();
+        QVERIFY(applet->run(QStringLiteral("WriteREG03L552"), none).toBool());
+        QCOMPARE(ui().dialPeak1->value(), 200);
+        QCOMPARE(ui().cmRange1->currentIndex(), 3);
+        QCOMPARE(ui().leRANGE1->text(), QStringLiteral("3"));
+        QVERIFY(qAbs(var("IPEAK1L552") - (0.401331 * 8 * 200 + 234.38)) < 1e-9);
+
+        applet->set(QStringLiteral("REG03L552[5:3]"), 5u);
+        applet->set(QStringLiteral("REG01L552[8:0]"), 10u);
+        QVERIFY(applet->run(QStringLiteral("WriteREG01L552"), none).toBool());
+        QCOMPARE(ui().dialPeak1->value(), 200);
+        QCOMPARE(ui().cmRange1->currentIndex(), 3);
+    }
+
+    // The ripple slider shows the off-time constant; its release writes
+    // register 4. A typed code wider than the 5-bit field is kept within it.
+    void rippleSlider_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("constant");
+        QTest::newRow("0") << 0 << "50.00";
+        QTest::newRow("1") << 1 << "46.42";
+        QTest::newRow("10") << 10 << "23.79";
+        QTest::newRow("31") << 31 << "5.00";
+    }
+    void rippleSlider()
+    {
+        QFETCH(int, code);
+        ui().hsRIPPLE2->setValue(code == 0 ? 5 : 0);
+        ui().hsRIPPLE2->setValue(code);
+        QTEST(ui().leRIPPLE2Curr->text(), "constant");
+        QCOMPARE(ui().leRIPPLE2->text(), QString::number(code));
+        QVERIFY(chip->words().isEmpty());
+        emit ui().hsRIPPLE2->sliderReleased();
+        QCOMPARE(writtenAddresses(), QList<int>({4}));
+        QCOMPARE(uint(chip->registerValue(4)) & 0x1F, uint(code));
+    }
+    void rippleCodeTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code");  // -1: refused
+        QTest::newRow("in the field") << "12" << 12;
+        QTest::newRow("wider than the field") << "40" << 31;
+        QTest::newRow("negative") << "-3" << 0;
+        QTest::newRow("no number") << "abc" << -1;
+    }
+    void rippleCodeTyped()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, code);
+        applet->set(QStringLiteral("REG04L552[9:5]"), 7u);
+        ui().leRIPPLE1->setText(text);
+        emit ui().leRIPPLE1->textEdited(text);
+        if (code < 0) {
+            QVERIFY(chip->words().isEmpty());
+            QCOMPARE(field("REG04L552", 9, 5), 7u);
+            return;
+        }
+        QCOMPARE(ui().hsRIPPLE1->value(), code);
+        QCOMPARE(field("REG04L552", 9, 5), uint(code));
+        QCOMPARE(writtenAddresses(), QList<int>({4}));
+        QCOMPARE(uint(chip->registerValue(4)) >> 5 & 0x1F, uint(code));
+        QCOMPARE(ui().leRIPPLE1->text(), QString::number(code));
+    }
+
+    // Ripple = constant / L; outside mode 3 it stops at the peak, and the
+    // average is peak - ripple / 2. Both channels alike.
+    void rippleAndAverage_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<QString>("inductance");
+        QTest::addColumn<double>("ripple"); // -1: the peak, as a whole mA
+        // Range 1, threshold 301: a peak of 300.197 mA; 50 us x V / 100 uH: 500 mA.
+        QTest::newRow("1 ASYNC, limited by the peak") << 1 << 1 << 1 << 301 << "100" << -1.0;
+        QTest::newRow("2 ASYNC, limited by the peak") << 2 << 1 << 1 << 301 << "100" << -1.0;
+        QTest::newRow("1 SYNC REV, not limited") << 1 << 3 << 1 << 301 << "100" << 500.0;
+        QTest::newRow("2 SYNC REV, not limited") << 2 << 3 << 1 << 301 << "100" << 500.0;
+        QTest::newRow("1 SYNC, below the peak") << 1 << 2 << 1 << 511 << "200" << 250.0;
+        QTest::newRow("1 SYNC, small coil") << 1 << 2 << 0 << 10 << "0.7" << -1.0;
+        QTest::newRow("1 SYNC REV, small coil: kept within 3800") << 1 << 3 << 0 << 10 << "0.7" << 3800.0;
+        QTest::newRow("2 SYNC REV, small coil: kept within 3800") << 2 << 3 << 0 << 10 << "0.7" << 3800.0;
+    }
+    void rippleAndAverage()
+    {
+        QFETCH(int, channel);
+        QFETCH(int, mode);
+        QFETCH(int, range);
+        QFETCH(int, threshold);
+        QFETCH(QString, inductance);
+        QFETCH(double, ripple);
+        const bool one = channel == 1;
+        (one ? ui().cmMODE1 : ui().cmMODE2)->setCurrentIndex(mode);
+        (one ? ui().cmRange1 : ui().cmRange2)->setCurrentIndex(range);
+        (one ? ui().dialPeak1 : ui().dialPeak2)->setValue(threshold);
+        (one ? ui().leL1 : ui().leL2)->setText(inductance);
+        const double peak = var(one ? "IPEAK1L552" : "IPEAK2L552");
+        QVERIFY(qAbs(peak - *L552Controls::peakCurrent(uint(threshold), uint(range))) < 1e-9);
+        const double expected = ripple < 0 ? double(qRound(peak)) : ripple;
+        QCOMPARE(var(one ? "IRIPPLE1L552" : "IRIPPLE2L552"), expected);
+        // An average below the variable's -1000 mA stops there.
+        const double average = qMax(-1000.0, peak - expected / 2);
+        QVERIFY(qAbs(var(one ? "IAVERAGE1L552" : "IAVERAGE2L552") - average) < 1e-9);
+    }
+
+    // A peak of 29 mA with a ripple of 500 mA in mode 3: a negative average.
+    void negativeAverage()
+    {
+        ui().cmMODE1->setCurrentIndex(3);
+        QCOMPARE(var("IRIPPLE1L552"), 500.0);
+        QCOMPARE(var("IAVERAGE1L552"), -221.0);
+        // The valley of the drawn wave lies below zero.
+        QCOMPARE(ui().plotCH1->yAxis->range().lower, -1000.0);
+    }
+
+    // Inputs without a finite result show a dash and skip losses and plot;
+    // sound inputs bring the figures back.
+    void noFiniteResult_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("VLED 0") << "leVLED1" << "0";
+        QTest::newRow("VLED empty") << "leVLED1" << "";
+        QTest::newRow("L 0") << "leL1" << "0";
+        QTest::newRow("VBOOST at VLED") << "leVBOOST" << "12";
+        QTest::newRow("VBOOST below VLED") << "leVBOOST" << "10";
+        QTest::newRow("VBOOST no number") << "leVBOOST" << "4k5";
+    }
+    void noFiniteResult()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        setModes(2, 2);
+        auto *field = applet->findChild<QLineEdit *>(edit);
+        QVERIFY(field);
+        const QString before = field->text();
+        field->setText(text);
+        QCOMPARE(ui().leIFREQ1->text(), QStringLiteral("-"));
+        QVERIFY(!applet->timingValid(0));
+        for (QLineEdit *f : {ui().leConduction1, ui().leSwitching1, ui().leInductor1, ui().leMOSFET1,
+                             ui().leDevice, ui().leApplication, ui().leEfficiency})
+            QCOMPARE(f->text(), QStringLiteral("-"));
+        QCOMPARE(plotPoints(0), 0);
+        // The junction temperature runs the losses again: still a dash.
+        ui().leJunction->setText(QStringLiteral("40"));
+        QCOMPARE(ui().leMOSFET1->text(), QStringLiteral("-"));
+
+        field->setText(before);
+        ui().leJunction->setText(QStringLiteral("38"));
+        QCOMPARE(ui().leIFREQ1->text(), QStringLiteral("235.0"));
+        QCOMPARE(ui().leMOSFET1->text(), QStringLiteral("190"));
+        QCOMPARE(ui().leApplication->text(), QStringLiteral("0.59"));
+        QCOMPARE(plotPoints(0), 9);
+    }
+
+    // Finishing an edit keeps VBOOST half a volt above the larger LED
+    // voltage.
+    void boostClamp_data()
+    {
+        QTest::addColumn<QString>("vboost");
+        QTest::addColumn<QString>("vled1");
+        QTest::addColumn<QString>("vled2");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("VLED1 above") << "10" << "20" << "12" << "20.50";
+        QTest::newRow("VLED2 above") << "10" << "12" << "20" << "20.50";
+        QTest::newRow("both below") << "45" << "12" << "20" << "45";
+        QTest::newRow("equal") << "12" << "12" << "3" << "12.50";
+    }
+    void boostClamp()
+    {
+        QFETCH(QString, vboost);
+        QFETCH(QString, vled1);
+        QFETCH(QString, vled2);
+        ui().leVBOOST->setText(vboost);
+        ui().leVLED1->setText(vled1);
+        ui().leVLED2->setText(vled2);
+        emit ui().leVLED2->editingFinished();
+        QTEST(ui().leVBOOST->text(), "after");
+        if (ui().leVBOOST->text() != vboost) {
+            // The raised VBOOST is a sound input again for both channels.
+            QVERIFY(applet->timingValid(0));
+            QVERIFY(applet->timingValid(1));
+        }
+    }
+
+    // The warning colours follow every change of the value, also one that
+    // the model or an ADC read writes, and of the limit.
+    void warningColours()
+    {
+        const QString red = LimitStyle::styleSheet(LimitStyle::AtLimit);
+        const QString orange = LimitStyle::styleSheet(LimitStyle::Near);
+        const QString white = LimitStyle::styleSheet(LimitStyle::Below);
+        QCOMPARE(ui().leApplication->styleSheet(), white); // coloured from the start
+        ui().leJunction->setText(QStringLiteral("150"));
+        QCOMPARE(ui().leJunction->styleSheet(), red);
+        ui().leJunction->setText(QStringLiteral("112.5"));
+        QCOMPARE(ui().leJunction->styleSheet(), orange);
+        ui().leJunctionMax->setText(QStringLiteral("200"));
+        QCOMPARE(ui().leJunction->styleSheet(), white);
+
+        setModes(2, 2); // total 0.59 W
+        QCOMPARE(ui().leApplication->styleSheet(), white);
+        ui().lePowerLossesMax->setText(QStringLiteral("0.7"));
+        QCOMPARE(ui().leApplication->styleSheet(), orange);
+        ui().leVBOOST->setText(QStringLiteral("60")); // more switching loss
+        QCOMPARE(ui().leApplication->styleSheet(), red);
+        ui().leVLED1->setText(QStringLiteral("0")); // no total: a dash
+        QCOMPARE(ui().leApplication->text(), QStringLiteral("-"));
+        QCOMPARE(ui().leApplication->styleSheet(), white);
+    }
+
+    // The schematic shows a diode for each asynchronous channel.
+    void schematic_data()
+    {
+        QTest::addColumn<int>("mode1");
+        QTest::addColumn<int>("mode2");
+        QTest::addColumn<QString>("image");
+        QTest::newRow("1, 1") << 1 << 1 << "buckD.png";
+        QTest::newRow("1, 3") << 1 << 3 << "buckD1.png";
+        QTest::newRow("2, 1") << 2 << 1 << "buckD2.png";
+        QTest::newRow("2, 3") << 2 << 3 << "buck.png";
+    }
+    void schematic()
+    {
+        QFETCH(int, mode1);
+        QFETCH(int, mode2);
+        QFETCH(QString, image);
+        setModes(mode1, mode2);
+        QCOMPARE(ui().background->styleSheet(), QStringLiteral("image: url(:/board/images/%1)").arg(image));
+    }
+
+    // LEDCTRL holds the channel's board output high or low; PWM hands it to
+    // the duty command. Release 2 boards swap the two outputs.
+    void ledCtrlAndPwm()
+    {
+        bench->sim->clearReceived();
+        ui().cbLEDCTRL2L552->click();
+        QCOMPARE(ui().lblCLK2->styleSheet(), QStringLiteral("image: url(:/board/images/img_signal_high.png)"));
+        const QList<QByteArray> high = bench->sim->receivedLines();
+        bench->sim->clearReceived();
+        McuCommunicate::setPwm(ChipChannel, 1, 100, 0);
+        QCOMPARE(high, bench->sim->receivedLines());
+
+        bench->sim->clearReceived();
+        ui().cbPWM2L552->click();
+        QVERIFY(!ui().cbLEDCTRL2L552->isChecked());
+        QVERIFY(ui().leDUTY2L552->isEnabled());
+        QVERIFY(ui().pbSpiL552_setCLKFreq2L552->isEnabled());
+        QCOMPARE(ui().lblCLK2->styleSheet(), QStringLiteral("image: url(:/board/images/img_signal_pwm.png)"));
+        const QList<QByteArray> pwm = bench->sim->receivedLines();
+        bench->sim->clearReceived();
+        McuCommunicate::setPwm(ChipChannel, 1, 50, 0);
+        QCOMPARE(pwm, bench->sim->receivedLines());
+
+        ui().cbLEDCTRL2L552->click();
+        QVERIFY(!ui().cbPWM2L552->isChecked());
+        QVERIFY(!ui().leDUTY2L552->isEnabled());
+        QVERIFY(chip->words().isEmpty());
+    }
+
+    // The two bank-select boxes show one bit; the trimming page's box writes
+    // register 6.
+    void bankSelect()
+    {
+        ui().cbBANK_SEL->click();
+        QCOMPARE(field("REG06L552", 0, 0), 1u);
+        QVERIFY(ui().cbREG06L552_0->isChecked());
+        QCOMPARE(writtenAddresses(), QList<int>({6}));
+        QCOMPARE(chip->registerValue(6) & 1, 1);
+
+        applet->set(QStringLiteral("REG06L552[0]"), 0u);
+        QVERIFY(!ui().cbREG06L552_0->isChecked());
+        QVERIFY(!ui().cbBANK_SEL->isChecked());
+    }
+
+    // Register pages: buttons run their commands with the argument in their
+    // name; read-only status fields; one read of 0x1F fills three fields.
+    void registerPages()
+    {
+        chip->setRegister(0x1F, 0x1FB);
+        ui().pbSpiL552_ReadREG1FL552->click();
+        QCOMPARE(ui().leREG1FL552_8_0->text(), QStringLiteral("507"));
+        QCOMPARE(ui().leREG1FL552_4_3->text(), QStringLiteral("3"));
+        QCOMPARE(ui().leREG1FL552_1_0->text(), QStringLiteral("3"));
+        QVERIFY(ui().leREG0EL552_7_0->isReadOnly());
+        QCOMPARE(ui().leREG0EL552_7_0->maxLength(), 5);
+        QVERIFY(!ui().leREG01L552_8_0->isReadOnly());
+
+        chip->setRegister(0x0B, 2 << 8);
+        ui().pbSpiL552_ReadREG0BL552->click();
+        QCOMPARE(ui().cmREG0BL552_9_8->currentIndex(), 2);
+        QCOMPARE(ui().cmREG0BL552_9_8->currentText(), QStringLiteral("2. 40V"));
+        ui().cmREG05L552_4_2->setCurrentIndex(5);
+        emit ui().cmREG05L552_4_2->activated(5);
+        QCOMPARE(field("REG05L552", 4, 2), 5u);
+    }
+};
+
+QTEST_MAIN(TstL552Form)
+#include "tst_l552form.moc"
