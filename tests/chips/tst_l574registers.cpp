@@ -1,0 +1,473 @@
+// The register pages of the KXL40574 form in the running program: start-up
+// as main() runs it, a simulated board with a KXL40574 board that the board
+// page's scan binds, and a real QLocalSocket client on the pipe. The pages'
+// buttons are run by their own bindings, so a wrong address list in the form
+// shows up as wrong frames at the chip.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "app/MainApp.h"
+#include "applet/AppletRegistry.h"
+#include "chips/l574/L574Tables.h"
+#include "chips/l574/SpiL574.h"
+#include "controls/UniversalControl.h"
+#include "model/Register.h"
+#include "tests/support/FormCheck.h"
+#include "tests/support/SimEeprom25xx.h"
+#include "tests/support/SimL574Chip.h"
+#include "tests/support/SimulatedBoard.h"
+#include "ui_SpiL574.h"
+
+using CustomControls::UniversalControl;
+
+namespace {
+
+// The KXL40574 board sits at this position; its chip answers one channel below.
+constexpr int Position = 3;
+const QByteArray AppletName = "SpiBuck574_0";
+
+// One batch over the pipe; the reply is everything until the server closes.
+QByteArray ask(const QByteArray &batch)
+{
+    QLocalSocket socket;
+    socket.connectToServer(QStringLiteral("Lumatrix"));
+    if (!socket.waitForConnected(2000))
+        return "no connection";
+    socket.write(batch);
+    socket.flush();
+    QByteArray reply;
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.state() != QLocalSocket::UnconnectedState && clock.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        reply += socket.readAll();
+    }
+    return reply + socket.readAll();
+}
+
+// Runs a push button's command with its argument, as a click does, but as
+// a pipe request to the applet.
+QByteArray runBinding(UniversalControl *button)
+{
+    const QByteArray command = button->bindingName(UniversalControl::NamePart).toLatin1();
+    const QByteArray argument = button->bindingName(UniversalControl::RangePart).toLatin1();
+    return ask("run\t" + AppletName + '.' + command + "\ts" + argument + '\n');
+}
+
+QList<int> addressList(const QString &text)
+{
+    QList<int> addresses;
+    for (const QString &part : text.split(u';'))
+        addresses.append(part.toInt());
+    return addresses;
+}
+
+// A field of the map with its address and width, from the chip's table.
+struct MapField
+{
+    QString name;
+    int address;
+    int width;
+    bool data;
+};
+
+QList<MapField> mapFields()
+{
+    QList<MapField> fields;
+    static const QRegularExpression item(QStringLiteral("@field=(\\w+)(?:\\[(\\d+):0\\])? [^;]*@ADD=(\\d+) @DATA=(\\d)"));
+    auto it = item.globalMatch(L574Tables::mapDescription());
+    while (it.hasNext()) {
+        const auto m = it.next();
+        fields.append({ m.captured(1), m.captured(3).toInt(),
+                        m.captured(2).isEmpty() ? 1 : m.captured(2).toInt() + 1, m.captured(4) == QLatin1String("1") });
+    }
+    return fields;
+}
+
+// "BUCK1_IAVG" of a control bound "SPI_MAPL574[BUCK1_IAVG]"; empty otherwise.
+QString mapFieldOf(UniversalControl *control)
+{
+    if (control->bindingName(UniversalControl::NamePart) != QLatin1String("SPI_MAPL574"))
+        return {};
+    return control->bindingName(UniversalControl::RangePart);
+}
+
+// The writing buttons of the pages and their address lists.
+const QMap<QString, QString> &writeButtons()
+{
+    static const QMap<QString, QString> table = {
+        { "pbWrite2", "1" },       { "pbWrite3", "5" },       { "pbWrite2_4", "9" },     { "pbWrite4", "2" },
+        { "pbWrite5", "6" },       { "pbWrite4_3", "10" },    { "pbWrite_11", "3" },     { "pbWrite_12", "7" },
+        { "pbWrite_13", "11" },    { "pbWrite_9", "4" },      { "pbWrite_10", "8" },     { "pbWrite_14", "12" },
+        { "pbWrite_36", "13" },    { "pbWrite6", "26" },      { "pbWrite8", "28" },      { "pbWrite7", "27" },
+        { "pbWrite9", "29" },      { "pbWrite_31", "31" },
+        { "pbWriteAllConfig1", "1;2;3;4;5;6;7;8;9;10;11;12;13" },
+        { "pbWriteAllConfig2", "26;27;28;29;31" },
+    };
+    return table;
+}
+
+} // namespace
+
+class TestL574Registers : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir temp;
+    SimulatedBoard board;
+    std::shared_ptr<SimL574Chip> chip;
+    MainApp *app = nullptr;
+    SpiL574 *applet = nullptr;
+
+    QList<QWidget *> pages() const
+    {
+        return { applet->ui->tab, applet->ui->tab_3, applet->ui->tab_4, applet->ui->tab_5 };
+    }
+    // The bound controls under a page (all four pages when none is given).
+    QList<UniversalControl *> controlsUnder(QWidget *page = nullptr) const
+    {
+        QList<UniversalControl *> found;
+        for (QWidget *p : page ? QList<QWidget *>{ page } : pages()) {
+            for (QWidget *widget : p->findChildren<QWidget *>()) {
+                if (auto *control = dynamic_cast<UniversalControl *>(widget))
+                    found.append(control);
+            }
+        }
+        return found;
+    }
+    QStringList sentFrames() const
+    {
+        QStringList list;
+        for (const SimL574Chip::Frame &frame : chip->requests())
+            list.append(QStringLiteral("%1 %2").arg(frame.write ? "W" : "R").arg(frame.address));
+        return list;
+    }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { chip->clearRequests(); }
+
+    void pagesHoldTheirGroups();
+    void bindingsResolve();
+    void everyDataFieldHasOneControl();
+    void onlyControlGroupsWrite();
+    void writeButtonSendsItsAddresses_data();
+    void writeButtonSendsItsAddresses();
+    void readAllShowsTheChip_data();
+    void readAllShowsTheChip();
+    void editReachesTheChipOnlyWithWrite_data();
+    void editReachesTheChipOnlyWithWrite();
+};
+
+void TestL574Registers::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+    QVERIFY(temp.isValid());
+    const QString sockets = temp.filePath(QStringLiteral("sockets"));
+    const QString files = temp.filePath(QStringLiteral("files"));
+    const QString work = temp.filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(sockets) && QDir().mkpath(files) && QDir().mkpath(work));
+    qputenv("TMPDIR", QFile::encodeName(sockets));
+    QVERIFY(QDir::setCurrent(work));
+
+    // A 25xx EEPROM behind every position, the KXL40574 descriptor (buck,
+    // device 14, three phases) in the one of Position, the chip below it.
+    board.setValue("DIO12", "1");
+    for (int p = 0; p < 16; ++p) {
+        auto eeprom = std::make_shared<SimEeprom25xx>();
+        if (p == Position) {
+            QByteArray data = QByteArray::fromHex("000f0318010219050000000c184040");
+            data[8] = char(1);
+            data[9] = char(14);
+            data[10] = char(2);
+            eeprom->loadBlock(0, data);
+        }
+        SimSpiDevice::attach(board, p, eeprom);
+    }
+    chip = std::make_shared<SimL574Chip>();
+    SimSpiDevice::attach(board, Position - 1, chip);
+    QVERIFY(board.start());
+
+    app = MainApp::instance();
+    app->setFileDirectory(files);
+    QVERIFY(app->init());
+    app->start();
+    QCOMPARE(ask("run\topen\ts" + board.devicePath().toLatin1() + '\n'), QByteArray("i1"));
+    QVERIFY(app->isConnected());
+    applet = qobject_cast<SpiL574 *>(MainApp::findApplet(QString::fromLatin1(AppletName), MainApp::ByName));
+    QVERIFY(applet);
+    QCOMPARE(applet->ui->leSPIChannel->text(), QString::number(Position - 1));
+    QVERIFY(applet->isActive());
+}
+
+void TestL574Registers::cleanupTestCase()
+{
+    if (app)
+        app->shutdown();
+    board.stop();
+}
+
+// Each page holds exactly the groups of its addresses, titled "REG 0x..".
+void TestL574Registers::pagesHoldTheirGroups()
+{
+    const QList<QList<int>> expected = {
+        { 1, 5, 9, 2, 6, 10, 3, 7, 11, 4, 8, 12, 13 },
+        { 26, 28, 62, 27, 29, 31 },
+        { 32, 33, 40, 47, 34, 41, 48, 35, 42, 49, 36, 43, 50, 37, 44, 51, 38, 45, 52, 39, 46, 53 },
+        { 59, 60, 61, 63 },
+    };
+    for (int i = 0; i < 4; ++i) {
+        QList<int> titles;
+        for (QGroupBox *group : pages().at(i)->findChildren<QGroupBox *>()) {
+            const QString title = group->title();
+            QVERIFY2(title.startsWith(QLatin1String("REG 0x")), qPrintable(title));
+            titles.append(title.mid(6).toInt(nullptr, 16));
+        }
+        QCOMPARE(titles, expected.at(i));
+    }
+    QCOMPARE(applet->ui->tabWindow->tabText(applet->ui->tabWindow->indexOf(applet->ui->tab_4)),
+             QStringLiteral("Status registers #1"));
+}
+
+void TestL574Registers::bindingsResolve()
+{
+    for (QWidget *page : pages())
+        QCOMPARE(FormCheck::unresolvedBindings(*applet, page), QStringList());
+    QCOMPARE(FormCheck::unmatchedSlots(*applet), QStringList());
+}
+
+// Every chip field of an address shown on the pages has exactly one control
+// there, and no filler has one.
+void TestL574Registers::everyDataFieldHasOneControl()
+{
+    QMap<QString, int> count;
+    for (UniversalControl *control : controlsUnder()) {
+        const QString field = mapFieldOf(control);
+        if (!field.isEmpty())
+            ++count[field];
+    }
+    QSet<int> shown;
+    for (QWidget *page : pages()) {
+        for (QGroupBox *group : page->findChildren<QGroupBox *>())
+            shown.insert(group->title().mid(6).toInt(nullptr, 16));
+    }
+    QCOMPARE(shown.size(), 45);
+    int fields = 0;
+    for (const MapField &field : mapFields()) {
+        if (!shown.contains(field.address))
+            continue;
+        if (field.data) {
+            ++fields;
+            QVERIFY2(count.value(field.name) == 1,
+                     qPrintable(QStringLiteral("%1: %2 controls").arg(field.name).arg(count.value(field.name))));
+        } else {
+            QVERIFY2(!count.contains(field.name), qPrintable(field.name));
+        }
+    }
+    QCOMPARE(fields, 196);
+    // No control names a field the map does not have (the check above
+    // counted only the map's names).
+    int counted = 0;
+    for (int n : std::as_const(count))
+        counted += n;
+    QCOMPARE(counted, fields);
+}
+
+// The writing buttons are those of the table: status groups have none, and
+// address 62 is in no write list.
+void TestL574Registers::onlyControlGroupsWrite()
+{
+    QStringList writers;
+    for (UniversalControl *control : controlsUnder()) {
+        if (control->controlType() == UniversalControl::TypePushButton
+            && control->bindingName(UniversalControl::NamePart) == QLatin1String("Write"))
+            writers.append(dynamic_cast<QWidget *>(control)->objectName());
+    }
+    writers.sort();
+    QStringList names = writeButtons().keys();
+    names.sort();
+    QCOMPARE(writers, names);
+}
+
+// A group's Write button, or a page's "Write all", run as its binding says:
+// one write frame per address of its list, in order, carrying the map's word.
+void TestL574Registers::writeButtonSendsItsAddresses_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("addresses");
+    for (auto it = writeButtons().cbegin(); it != writeButtons().cend(); ++it)
+        QTest::newRow(qPrintable(it.key())) << it.key() << it.value();
+}
+
+void TestL574Registers::writeButtonSendsItsAddresses()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, addresses);
+    auto *widget = applet->findChild<QPushButton *>(button);
+    QVERIFY(widget);
+    auto *control = dynamic_cast<UniversalControl *>(widget);
+    QVERIFY(control);
+    QCOMPARE(widget->accessibleName(), QStringLiteral("Write(%1)").arg(addresses));
+
+    // A word of its own in every address, fillers included.
+    Register &map = applet->mapRegister();
+    QMap<int, uint> words;
+    for (int address : addressList(addresses)) {
+        words[address] = (0x15A5A5u ^ (uint(address) * 0x0F1E2Du)) & 0x1FFFFF;
+        map.selectByAttribute(QStringLiteral("ADD"), QString::number(address))->setUInt(words[address]);
+    }
+    QCOMPARE(runBinding(control), QByteArray("i1"));
+
+    QStringList expected;
+    for (int address : addressList(addresses))
+        expected.append(QStringLiteral("W %1").arg(address));
+    QCOMPARE(sentFrames(), expected);
+    const QList<SimL574Chip::Frame> frames = chip->requests();
+    for (const SimL574Chip::Frame &frame : frames) {
+        QCOMPARE(frame.data, words.value(frame.address));
+        QVERIFY(frame.crcOk);
+        QCOMPARE(chip->reg(frame.address), words.value(frame.address));
+    }
+}
+
+// A page's "Read all" reads its list in order; afterwards every control of
+// the page shows the chip's field, except the controls of addresses outside
+// the list, which keep what they showed.
+void TestL574Registers::readAllShowsTheChip_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("addresses");
+    QTest::newRow("Control registers #1") << 0 << "pbReadAllConfig1" << "1;2;3;4;5;6;7;8;9;10;11;12;13";
+    QTest::newRow("Control registers #2") << 1 << "pbReadAllConfig2" << "26;27;28;29;31";
+    QTest::newRow("Status registers #1")
+        << 2 << "pbReadAllStatus1" << "32;33;34;35;36;37;38;39;40;41;42;43;44;45;46;47;48;49;50;51;52;53";
+    QTest::newRow("Status registers #2") << 3 << "pbReadAllStatus2" << "59;60;61;62;63";
+}
+
+void TestL574Registers::readAllShowsTheChip()
+{
+    QFETCH(int, page);
+    QFETCH(QString, button);
+    QFETCH(QString, addresses);
+    QWidget *tab = pages().at(page);
+    auto *control = dynamic_cast<UniversalControl *>(tab->findChild<QPushButton *>(button));
+    QVERIFY(control);
+    QCOMPARE(dynamic_cast<QWidget *>(control)->accessibleName(), QStringLiteral("Read(%1)").arg(addresses));
+
+    // The chip's words: each field of the page a value of its own that the
+    // control can show (a combo box only has its items), fillers all ones.
+    Register chipMap;
+    QVERIFY(chipMap.setDescription(L574Tables::mapDescription()));
+    for (const MapField &field : mapFields()) {
+        if (!field.data)
+            chipMap.setValue(QStringLiteral("[%1]").arg(field.name), (1u << field.width) - 1);
+    }
+    QMap<UniversalControl *, double> expected;
+    const QList<int> list = addressList(addresses);
+    QMap<QString, MapField> byName;
+    for (const MapField &field : mapFields())
+        byName.insert(field.name, field);
+    uint seed = 7;
+    for (UniversalControl *field : controlsUnder(tab)) {
+        const QString name = mapFieldOf(field);
+        if (name.isEmpty())
+            continue;
+        const MapField &mapField = byName[name];
+        seed = seed * 1103515245u + 12345u;
+        uint value = (seed >> 8) % (1u << mapField.width);
+        if (double(value) == field->value())
+            value ^= 1;
+        if (auto *combo = dynamic_cast<QComboBox *>(field); combo && combo->count() > 1) {
+            value %= uint(combo->count());
+            if (double(value) == field->value())
+                value = (value + 1) % uint(combo->count());
+        }
+        // The simulated chip answers these two from its idle internal EEPROM.
+        if (name == QLatin1String("EEPROM_BUSY") || name == QLatin1String("EEPROM_WRITEFAIL"))
+            value = 0;
+        chipMap.setValue(QStringLiteral("[%1]").arg(name), value);
+        expected[field] = list.contains(mapField.address) ? double(value) : field->value();
+    }
+    for (int address = 1; address < 64; ++address)
+        chip->setReg(address, chipMap.selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt());
+
+    QCOMPARE(runBinding(control), QByteArray("i1"));
+    QStringList reads;
+    for (int address : list)
+        reads.append(QStringLiteral("R %1").arg(address));
+    QCOMPARE(sentFrames(), reads);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QString name = dynamic_cast<QWidget *>(it.key())->objectName();
+        QVERIFY2(it.key()->value() == it.value(), qPrintable(QStringLiteral("%1 shows %2, expected %3")
+                                                                 .arg(name).arg(it.key()->value()).arg(it.value())));
+    }
+    // The fillers were stored too, though no control shows them.
+    for (int address : list) {
+        QCOMPARE(applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(),
+                 chip->reg(address));
+    }
+}
+
+// Editing a field control changes the applet's map only; the group's Write
+// sends it, in the field's bits of the address that its binding names.
+void TestL574Registers::editReachesTheChipOnlyWithWrite_data()
+{
+    QTest::addColumn<QString>("controlName");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("writeButton");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<uint>("bits");
+    QTest::newRow("line edit, bits 16..10") << "leBUCK2_TOFF" << "100" << "pbWrite3" << 5 << (100u << 10);
+    QTest::newRow("line edit, 20 bits") << "leEEPROM_DATA_WRITE" << "987654" << "pbWrite7" << 27 << 987654u;
+    QTest::newRow("check box, bit 14") << "cbVLED3_RNG" << "" << "pbWrite4_3" << 10 << (1u << 14);
+    // Named after channel 1, bound to channel 2.
+    QTest::newRow("cbBUCK1_BD_DIS1 is BUCK2_BD_DIS") << "cbBUCK1_BD_DIS1" << "" << "pbWrite_31" << 31 << 0x2u;
+    QTest::newRow("check box of address 13") << "cbBUCK3_EN" << "" << "pbWrite_36" << 13 << 0x4u;
+}
+
+void TestL574Registers::editReachesTheChipOnlyWithWrite()
+{
+    QFETCH(QString, controlName);
+    QFETCH(QString, input);
+    QFETCH(QString, writeButton);
+    QFETCH(int, address);
+    QFETCH(uint, bits);
+    applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->setUInt(0);
+    applet->slot_updateAllControls();
+    chip->clearRequests();
+
+    QWidget *widget = applet->findChild<QWidget *>(controlName);
+    QVERIFY(widget);
+    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        edit->clear();
+        QTest::keyClicks(edit, input);
+        QTest::keyClick(edit, Qt::Key_Return);
+    } else {
+        auto *box = qobject_cast<QCheckBox *>(widget);
+        QVERIFY(box && !box->isChecked());
+        box->click();
+    }
+    QCOMPARE(applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(),
+             bits);
+    QCOMPARE(sentFrames(), QStringList());
+
+    auto *button = dynamic_cast<UniversalControl *>(applet->findChild<QPushButton *>(writeButton));
+    QVERIFY(button);
+    QCOMPARE(runBinding(button), QByteArray("i1"));
+    QCOMPARE(sentFrames(), QStringList{ QStringLiteral("W %1").arg(address) });
+    QCOMPARE(chip->reg(address), bits);
+}
+
+QTEST_MAIN(TestL574Registers)
+#include "tst_l574registers.moc"
