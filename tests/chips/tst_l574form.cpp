@@ -5,6 +5,7 @@
 #include "chips/l574/SpiL574.h"
 #include "controls/CheckBox.h"
 #include "controls/Dial.h"
+#include "controls/RegisterBox.h"
 #include "controls/SpinBox.h"
 #include "controls/Switch.h"
 #include "controls/UniversalControl.h"
@@ -13,6 +14,7 @@
 
 #include <QImage>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -381,6 +383,78 @@ private slots:
         Ui::SpiL574 second;
         second.setupUi(&named);
         QCOMPARE(named.objectName(), QStringLiteral("SpiBuck574_1"));
+    }
+
+    // The whole form's inventory, register pages included: every object the
+    // form creates, by class, as the layout was drawn up.
+    void inventory_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<int>("count");
+        const QList<QPair<const char *, int>> rows = {
+            { "QLabel", 201 }, { "CustomControls::CheckBox", 115 }, { "CustomControls::LineEdit", 77 },
+            { "CustomControls::PushButton", 77 }, { "QGroupBox", 61 }, { "CustomControls::ComboBox", 42 },
+            { "QWidget", 35 }, { "QLineEdit", 30 }, { "CustomControls::RealEdit", 15 }, { "QFrame", 8 },
+            { "CustomControls::Switch", 3 }, { "CustomControls::Dial", 3 }, { "CustomControls::SpinBox", 3 },
+            { "QCustomPlot", 3 }, { "QPushButton", 3 }, { "QTabWidget", 2 }, { "QCheckBox", 1 },
+            { "CustomControls::RegisterBox", 1 }, { "QHBoxLayout", 101 }, { "QVBoxLayout", 92 },
+            { "QFormLayout", 23 }, { "QGridLayout", 19 },
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.first) << QString::fromLatin1(row.first) << row.second;
+    }
+    void inventory()
+    {
+        QFETCH(QString, className);
+        QFETCH(int, count);
+        QWidget form;
+        Ui::SpiL574 ui;
+        ui.setupUi(&form);
+        int found = 0;
+        // Objects of the toolkit's own (tab bars, viewports) bear "qt_" names.
+        for (const QObject *object : form.findChildren<QObject *>()) {
+            if (object->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            // The register box has no meta-object of its own.
+            const bool registerBox = dynamic_cast<const CustomControls::RegisterBox *>(object);
+            const QString name = registerBox ? QStringLiteral("CustomControls::RegisterBox")
+                                             : QString::fromLatin1(object->metaObject()->className());
+            found += name == className;
+        }
+        QCOMPARE(found, count);
+    }
+
+    // Binding texts by kind over the whole form; 24 controls bind by their
+    // object names.
+    void bindingKinds()
+    {
+        QMap<QString, int> kinds;
+        const QRegularExpression one(QStringLiteral("^(Read|Write)\\(\\d+\\)$"));
+        const QRegularExpression list(QStringLiteral("^(Read|Write)\\([\\d;]+\\)$"));
+        for (CustomControls::UniversalControl *control : applet->customControls()) {
+            auto *widget = dynamic_cast<QWidget *>(control);
+            const QString text = widget->accessibleName();
+            if (dynamic_cast<CustomControls::RegisterBox *>(widget))
+                continue;
+            if (text.isEmpty())
+                ++kinds["by object name"];
+            else if (text.startsWith(QLatin1String("SPI_MAPL574[")))
+                ++kinds["map field"];
+            else if (text.startsWith(QLatin1String("SPI_OUT_RD_TL574[")))
+                ++kinds["reply field"];
+            else if (one.match(text).hasMatch())
+                ++kinds["one address"];
+            else if (list.match(text).hasMatch())
+                ++kinds["address list"];
+            else if (qobject_cast<QPushButton *>(widget))
+                ++kinds["command"];
+            else
+                ++kinds["variable"];
+        }
+        const QMap<QString, int> expected = { { "map field", 211 }, { "reply field", 8 }, { "variable", 15 },
+                                              { "command", 8 }, { "one address", 63 }, { "address list", 6 },
+                                              { "by object name", 24 } };
+        QCOMPARE(kinds, expected);
     }
 
     // The pictures this form's own generator draws, at the sizes laid out for.
