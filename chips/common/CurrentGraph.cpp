@@ -62,7 +62,7 @@ void CurrentGraph::show(const CurrentWave &wave)
     if (wave.currentRange)
         setRangeIfValid(m_plot->yAxis, wave.currentRange->first, wave.currentRange->second);
     setRangeIfValid(m_plot->xAxis, 0, wave.timeSpan());
-    g->setData(wave.time, wave.current);
+    g->setData(wave.shapeTime(), wave.shapeCurrent());
     m_plot->replot();
 }
 

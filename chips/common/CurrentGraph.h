@@ -24,7 +24,7 @@ public:
     void setTitle(const QString &title);
     void setMargins(const QMargins &margins);
 
-    // Replaces the graph's points, sets the time axis to the wave's span and
+    // Replaces the graph's points with the wave's shape, sets the time axis to the wave's span and
     // the current axis to its range (each left as it was when not a valid
     // range), then replots.
     void show(const CurrentWave &wave);

@@ -5,6 +5,7 @@ CurrentWave CurrentWave::flat(double period)
     CurrentWave w;
     w.period = period;
     w.time[1] = period;
+    w.shape = {0, 1};
     return w;
 }
 
@@ -19,6 +20,7 @@ CurrentWave CurrentWave::continuous(double onTime, double offTime, double valley
     w.time[8] = 2 * t;
     w.current[0] = w.current[4] = w.current[8] = valley;
     w.current[2] = w.current[6] = peak;
+    w.shape = {0, 2, 4, 6, 8};
     return w;
 }
 
@@ -34,5 +36,26 @@ CurrentWave CurrentWave::discontinuous(double onTime, double offTime, double fal
     w.time[5] = t + onTime + fallTime;
     w.time[6] = t + t;
     w.current[1] = w.current[4] = peak;
+    w.shape = {0, 1, 2, 3, 4, 5, 6};
     return w;
+}
+
+QVector<double> CurrentWave::shapeTime() const
+{
+    if (shape.isEmpty())
+        return time;
+    QVector<double> out;
+    for (const int i : shape)
+        out.append(time.at(i));
+    return out;
+}
+
+QVector<double> CurrentWave::shapeCurrent() const
+{
+    if (shape.isEmpty())
+        return current;
+    QVector<double> out;
+    for (const int i : shape)
+        out.append(current.at(i));
+    return out;
 }

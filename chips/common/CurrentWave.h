@@ -6,7 +6,9 @@
 
 // Coil current of a switching converter over two periods, as points for a
 // current graph: time in us, current in mA. Every wave has the same number
-// of points; the points a shape does not use stay at (0, 0).
+// of points; the points a shape does not use stay at (0, 0) and are not
+// drawn (a graph sorts its points by time, so a spare (0, 0) would pull the
+// start of the curve to zero).
 struct CurrentWave
 {
     static constexpr int pointCount = 9;
@@ -16,6 +18,13 @@ struct CurrentWave
     double period = 0; // us; the time axis spans 0 to 2.2 periods
     // Current axis range (mA) when the chip gives one; otherwise unchanged.
     std::optional<std::pair<double, double>> currentRange;
+    // Indexes of the points the shape uses, in time order; empty (a wave
+    // filled by hand) draws all points.
+    QVector<int> shape;
+
+    // The points of the shape alone, ready for a graph.
+    QVector<double> shapeTime() const;
+    QVector<double> shapeCurrent() const;
 
     double timeSpan() const { return 2.2 * period; }
 

@@ -169,9 +169,9 @@ QImage signal(int kind)
     return img;
 }
 
-// Connector from the control panel to the page on its right: a signal line
-// with an arrow head at its right end, drawn across the tile's middle.
-QImage connector(int width, int height, int lines)
+// Connector from the control panel to the page on its right: signal lines
+// at the given heights from `from` to an arrow head at the right edge.
+QImage connector(int width, int height, const QList<QPointF> &lines)
 {
     QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -180,12 +180,10 @@ QImage connector(int width, int height, int lines)
     const QColor line(120, 140, 175);
     p.setPen(QPen(line, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(line);
-    const double step = double(height) / (lines + 1);
-    for (int i = 1; i <= lines; ++i) {
-        const double y = i * step;
-        const double start = 6 + (lines - i) * 14.0; // nested feeds, as a bus turns
-        p.drawLine(QPointF(start, y), QPointF(width - 16, y));
-        p.drawPolygon(QPolygonF{QPointF(width - 4, y), QPointF(width - 16, y - 6), QPointF(width - 16, y + 6)});
+    for (const QPointF &from : lines) {
+        const double y = from.y();
+        p.drawLine(from, QPointF(width - 14, y));
+        p.drawPolygon(QPolygonF{QPointF(width - 2, y), QPointF(width - 14, y - 6), QPointF(width - 14, y + 6)});
     }
     return img;
 }
@@ -207,7 +205,10 @@ int main(int argc, char **argv)
                     && signal(0).save(out.filePath(QStringLiteral("img_signal_low.png")))
                     && signal(1).save(out.filePath(QStringLiteral("img_signal_high.png")))
                     && signal(2).save(out.filePath(QStringLiteral("img_signal_pwm.png")))
-                    && connector(301, 71, 1).save(out.filePath(QStringLiteral("dir_small.png")))
-                    && connector(231, 191, 3).save(out.filePath(QStringLiteral("dir_big.png")));
+                    // The LEDCTRL line leaves the channel's level image.
+                    && connector(301, 71, {QPointF(205, 41)}).save(out.filePath(QStringLiteral("dir_small.png")))
+                    // The ADC bus leaves "Read ADC All", the reset line the RSTB box.
+                    && connector(231, 191, {QPointF(125, 17), QPointF(5, 82)})
+                           .save(out.filePath(QStringLiteral("dir_big.png")));
     return ok ? 0 : 1;
 }

@@ -16,6 +16,14 @@ using Points = QList<QPointF>;
 
 namespace {
 
+Points shapeOf(const CurrentWave &w)
+{
+    Points p;
+    for (const int i : w.shape)
+        p << QPointF(w.time[i], w.current[i]);
+    return p;
+}
+
 Points pointsOf(const CurrentWave &w)
 {
     Points p;
@@ -245,18 +253,12 @@ private slots:
         const CurrentWave w = L552Graph::wave(startInputs(mode));
         channel1.show(w);
 
-        QCOMPARE(plot1.graph(0)->dataCount(), CurrentWave::pointCount);
-        // The plot keeps its points sorted by time; compare as sets.
+        // The shape's points in time order, the spare (0, 0) points left out.
         Points shown;
         for (auto it = plot1.graph(0)->data()->constBegin(); it != plot1.graph(0)->data()->constEnd(); ++it)
             shown << QPointF(it->key, it->value);
-        Points expected = pointsOf(w);
-        auto byTime = [](const QPointF &a, const QPointF &b) {
-            return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
-        };
-        std::sort(shown.begin(), shown.end(), byTime);
-        std::sort(expected.begin(), expected.end(), byTime);
-        QVERIFY2(samePoints(shown, expected), qPrintable(describe(shown)));
+        QVERIFY2(samePoints(shown, shapeOf(w)), qPrintable(describe(shown)));
+        QCOMPARE(shown.size(), mode == 3 ? 5 : mode == 0 ? 2 : 7);
         QVERIFY(std::abs(plot1.xAxis->range().lower) < 1e-12);
         QVERIFY(std::abs(plot1.xAxis->range().upper - 9.36) < 1e-3);
         QCOMPARE(plot1.yAxis->range().lower, lower);
@@ -266,10 +268,32 @@ private slots:
 
         // A redraw replaces the points.
         channel1.show(L552Graph::wave(startInputs(0)));
-        QCOMPARE(plot1.graph(0)->dataCount(), CurrentWave::pointCount);
+        QCOMPARE(plot1.graph(0)->dataCount(), 2);
         bool found = false;
         QCOMPARE(plot1.graph(0)->data()->valueRange(found).upper, 0.0);
         QVERIFY(found);
+    }
+
+    // A current that never reaches zero is drawn from its valley: no spare
+    // point pulls the first ramp down to zero.
+    void continuousCurveStartsAtValley()
+    {
+        QCustomPlot plot;
+        CurrentGraph graph(&plot);
+        graph.setup();
+        L552Graph::Inputs in = startInputs(3);
+        in.ipeak = 100;
+        in.iripple = 60;
+        in.iaverage = 70;
+        graph.show(L552Graph::wave(in));
+        QCPGraphDataContainer &data = *plot.graph(0)->data();
+        QCOMPARE(data.size(), 5);
+        QCOMPARE(data.constBegin()->key, 0.0);
+        QCOMPARE(data.constBegin()->value, 40.0);
+        bool found = false;
+        QCOMPARE(data.valueRange(found).lower, 40.0);
+        graph.clear();
+        QCOMPARE(plot.graph(0)->dataCount(), 0);
     }
 
     // Ranges the plot cannot show leave the axes as they were.

@@ -167,7 +167,7 @@ private slots:
         QTEST(ui().leApplication->text(), "total");
         QTEST(ui().leEfficiency->text(), "efficiency");
         // Peak and ripple are equal: the current falls to zero every period.
-        QCOMPARE(plotPoints(0), 9);
+        QCOMPARE(plotPoints(0), 7);
         QVERIFY(qAbs(ui().plotCH1->xAxis->range().upper - 2.2 * (50.0 / 12 + 2.9 / 33)) < 1e-9);
         QCOMPARE(ui().plotCH1->yAxis->range().upper, 260.0);
     }
@@ -412,7 +412,7 @@ private slots:
         QCOMPARE(ui().leIFREQ1->text(), QStringLiteral("235.0"));
         QCOMPARE(ui().leMOSFET1->text(), QStringLiteral("190"));
         QCOMPARE(ui().leApplication->text(), QStringLiteral("0.59"));
-        QCOMPARE(plotPoints(0), 9);
+        QCOMPARE(plotPoints(0), 7);
     }
 
     // Finishing an edit keeps VBOOST half a volt above the larger LED
