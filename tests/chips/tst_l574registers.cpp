@@ -116,6 +116,35 @@ const QMap<QString, QString> &writeButtons()
     return table;
 }
 
+// The register groups with their Read buttons: (group, Read button, address).
+struct GroupRow
+{
+    const char *group;
+    const char *read;
+    int address;
+};
+const QList<GroupRow> &groupRows()
+{
+    static const QList<GroupRow> rows = {
+        { "gbREG01", "pbRead2", 1 },       { "gbREG05", "pbRead3", 5 },       { "gbREG09", "pbRead2_4", 9 },
+        { "gbREG02_4", "pbRead4", 2 },     { "gbREG06_4", "pbRead5", 6 },     { "gbREG0A", "pbRead4_3", 10 },
+        { "gbREG03", "pbRead_11", 3 },     { "gbREG07", "pbRead_12", 7 },     { "gbREG0B", "pbRead_13", 11 },
+        { "gbREG02_3", "pbRead_9", 4 },    { "gbREG06_3", "pbRead_10", 8 },   { "gbREG02_5", "pbRead_14", 12 },
+        { "gbREG0D", "pbRead_80", 13 },    { "gbREG1A", "pbRead6", 26 },      { "gbREG1C", "pbRead8", 28 },
+        { "gbREG3E", "pbRead_64", 62 },    { "gbREG1B", "pbRead7", 27 },      { "gbREG1D", "pbRead9", 29 },
+        { "gbREG1F", "pbRead_31", 31 },    { "gbREG20", "pbRead_32", 32 },    { "gbREG21", "pbRead_33", 33 },
+        { "gbREG28", "pbRead_40", 40 },    { "gbREG21_2", "pbRead_47", 47 },  { "gbREG22", "pbRead_34", 34 },
+        { "gbREG29", "pbRead_41", 41 },    { "gbREG22_2", "pbRead_48", 48 },  { "gbREG23", "pbRead_35", 35 },
+        { "gbREG2A", "pbRead_42", 42 },    { "gbREG23_2", "pbRead_49", 49 },  { "gbREG24", "pbRead_36", 36 },
+        { "gbREG2B", "pbRead_43", 43 },    { "gbREG24_2", "pbRead_50", 50 },  { "gbREG25", "pbRead_37", 37 },
+        { "gbREG2C", "pbRead_44", 44 },    { "gbREG25_2", "pbRead_51", 51 },  { "gbREG26", "pbRead_38", 38 },
+        { "gbREG2D", "pbRead_45", 45 },    { "gbREG26_2", "pbRead_52", 52 },  { "gbREG27", "pbRead_39", 39 },
+        { "gbREG2E", "pbRead_46", 46 },    { "gbREG27_2", "pbRead_53", 53 },  { "gbREG3B", "pbRead_59", 59 },
+        { "gbREG3C", "pbRead_60", 60 },    { "gbREG3D", "pbRead_61", 61 },    { "gbREG3F", "pbRead_63", 63 },
+    };
+    return rows;
+}
+
 } // namespace
 
 class TestL574Registers : public QObject
@@ -160,6 +189,8 @@ private slots:
     void pagesHoldTheirGroups();
     void bindingsResolve();
     void everyDataFieldHasOneControl();
+    void readButtonReadsItsGroup_data();
+    void readButtonReadsItsGroup();
     void onlyControlGroupsWrite();
     void writeButtonSendsItsAddresses_data();
     void writeButtonSendsItsAddresses();
@@ -283,6 +314,38 @@ void TestL574Registers::everyDataFieldHasOneControl()
     QCOMPARE(counted, fields);
 }
 
+// Each group's Read button sits in the group titled with its address and
+// reads that address alone; the group's word comes from the chip.
+void TestL574Registers::readButtonReadsItsGroup_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("address");
+    for (const GroupRow &row : groupRows())
+        QTest::newRow(row.read) << QString::fromLatin1(row.group) << QString::fromLatin1(row.read) << row.address;
+}
+
+void TestL574Registers::readButtonReadsItsGroup()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, button);
+    QFETCH(int, address);
+    auto *box = applet->findChild<QGroupBox *>(group);
+    QVERIFY(box);
+    QCOMPARE(box->title(), QStringLiteral("REG 0x") + QString::number(address, 16).toUpper().rightJustified(2, u'0'));
+    auto *widget = box->findChild<QPushButton *>(button, Qt::FindDirectChildrenOnly);
+    QVERIFY(widget);
+    QCOMPARE(widget->text(), QStringLiteral("Read"));
+    QCOMPARE(widget->accessibleName(), QStringLiteral("Read(%1)").arg(address));
+
+    const uint word = (0x0A5A5Au + uint(address) * 0x10101u) & 0x1FFFFF;
+    chip->setReg(address, word);
+    QCOMPARE(runBinding(dynamic_cast<UniversalControl *>(widget)), QByteArray("i1"));
+    QCOMPARE(sentFrames(), QStringList{ QStringLiteral("R %1").arg(address) });
+    QCOMPARE(applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(),
+             chip->reg(address));
+}
+
 // The writing buttons are those of the table: status groups have none, and
 // address 62 is in no write list.
 void TestL574Registers::onlyControlGroupsWrite()
@@ -318,6 +381,13 @@ void TestL574Registers::writeButtonSendsItsAddresses()
     auto *control = dynamic_cast<UniversalControl *>(widget);
     QVERIFY(control);
     QCOMPARE(widget->accessibleName(), QStringLiteral("Write(%1)").arg(addresses));
+    // A group's own Write button sits in its group, beside its Read button.
+    if (!addresses.contains(u';')) {
+        auto it = std::find_if(groupRows().cbegin(), groupRows().cend(),
+                               [&](const GroupRow &row) { return row.address == addresses.toInt(); });
+        QVERIFY(it != groupRows().cend());
+        QCOMPARE(widget->parentWidget()->objectName(), QString::fromLatin1(it->group));
+    }
 
     // A word of its own in every address, fillers included.
     Register &map = applet->mapRegister();
