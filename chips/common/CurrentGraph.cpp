@@ -20,7 +20,9 @@ void CurrentGraph::setup()
 {
     if (!m_plot)
         return;
-    m_plot->addGraph();
+    // A second set-up of the applet keeps the one graph.
+    if (m_plot->graphCount() == 0)
+        m_plot->addGraph();
     QCPGraph *g = m_plot->graph(0);
     g->setPen(QPen(QColor(Qt::red)));
     m_plot->xAxis->setLabel(QStringLiteral("Time [us]"));

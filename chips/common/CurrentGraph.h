@@ -18,7 +18,8 @@ public:
     void setPlot(QCustomPlot *plot) { m_plot = plot; }
     QCustomPlot *plot() const { return m_plot; }
 
-    // Adds the graph with its pen, name and axis labels; touches nothing else.
+    // Adds the graph (once) with its pen, name and axis labels; touches
+    // nothing else.
     void setup();
     // Optional title row above the axis rect (created on first use).
     void setTitle(const QString &title);

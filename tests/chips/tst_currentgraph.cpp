@@ -227,6 +227,9 @@ private slots:
         // No title or legend of its own.
         QCOMPARE(plot.plotLayout()->elementCount(), elements);
         QVERIFY(!plot.legend->visible());
+        // Set up again (a second applet set-up): still one graph.
+        graph.setup();
+        QCOMPARE(plot.graphCount(), 1);
     }
 
     // The same helper serves both channels of every mode.

@@ -113,6 +113,16 @@ private slots:
         QVERIFY(applet->customControls().size() > 180);
     }
 
+    // uic connects the handlers by name and so does the set-up; a handler
+    // still runs once per signal, also after a second set-up.
+    void handlersConnectedOnce()
+    {
+        QVERIFY(applet->setup());
+        QCOMPARE(ui().plotCH1->graphCount(), 1);
+        ui().cmMODE2->setCurrentIndex(1);
+        QCOMPARE(writtenAddresses(), QList<int>({6, 5}));
+    }
+
     // The form alone opens on "Control registers"; a set-up applet on
     // "Application", with the reset level low and the PWM controls off.
     void startState()
