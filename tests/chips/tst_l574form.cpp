@@ -241,6 +241,18 @@ private slots:
         QVERIFY(!applet->ui->leDATA->isReadOnly());
     }
 
+    // Written by name from outside, followed by the applet at once.
+    void channelFieldsReachTheApplet()
+    {
+        applet->ui->leSPIChannel->setText(QStringLiteral("5"));
+        applet->ui->leEEPROMChannel->setText(QStringLiteral("6"));
+        QCOMPARE(int(applet->spiChannel()), 5);
+        QCOMPARE(int(applet->eepromChannel()), 6);
+        applet->ui->leSPIChannel->setText(QStringLiteral("0"));
+        applet->ui->leEEPROMChannel->setText(QStringLiteral("0"));
+        QCOMPARE(int(applet->spiChannel()), 0);
+    }
+
     // The register box lies below the group in the page's grid, not in it.
     void internalEepromPage()
     {
