@@ -1,0 +1,365 @@
+// The KXL40574 applet's application page on its real form, against a
+// simulated chip: change handlers write the one address of their field only
+// while their widget has the focus, click handlers always; monitor codes
+// show in volts, degrees and milliamperes; the choice boxes and plots are
+// filled; every on_ slot found its signal and runs once per signal.
+#include "applet/AppletRegistry.h"
+#include "chips/l574/SpiL574.h"
+#include "controls/MySwitch.h"
+#include "tests/support/FormCheck.h"
+#include "tests/support/SimL574Chip.h"
+#include "tests/tools/SpiBench.h"
+#include "tools/SpiRaw4B.h"
+#include "ui_SpiL574.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <qcustomplot.h>
+
+namespace {
+
+constexpr int ChipChannel = 2;
+
+using Frames = QList<QPair<bool, int>>; // (write, address)
+
+} // namespace
+
+class TestL574Handlers : public QObject
+{
+    Q_OBJECT
+
+    SpiBench *link = nullptr;
+    std::shared_ptr<SimL574Chip> chip;
+    SpiL574 *applet = nullptr;
+
+    template <class W = QWidget>
+    W *widget(const QString &name)
+    {
+        W *found = applet->findChild<W *>(name);
+        if (!found)
+            qWarning("no widget %s", qPrintable(name));
+        return found;
+    }
+    Frames frames() const
+    {
+        Frames list;
+        for (const auto &frame : chip->requests())
+            list.append({ frame.write, frame.address });
+        return list;
+    }
+    uint field(const QString &name) { return applet->mapRegister().value(QLatin1Char('[') + name + QLatin1Char(']')); }
+    void setField(const QString &name, uint value)
+    {
+        applet->mapRegister().setValue(QLatin1Char('[') + name + QLatin1Char(']'), value);
+        applet->slot_updateAllControls();
+    }
+    double var(const QString &name) { return applet->parameter(name)->var->value(); }
+
+    // Brings the widget's page to the front and gives it the focus.
+    bool focus(QWidget *target)
+    {
+        for (QWidget *w = target; w && w != applet; w = w->parentWidget()) {
+            if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+                stack->setCurrentWidget(w);
+        }
+        target->setFocus(Qt::OtherFocusReason);
+        return QTest::qWaitFor([target] { return target->hasFocus(); }, 1000);
+    }
+    bool focusElsewhere() { return focus(widget(QStringLiteral("leBCKL1"))); }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+    }
+
+    void init()
+    {
+        link = new SpiBench;
+        chip = std::make_shared<SimL574Chip>();
+        SimSpiDevice::attach(*link->sim, ChipChannel, chip);
+        QVERIFY(link->open());
+        auto *raw = new SpiRaw4B;
+        raw->setBoard(link->board.get());
+        appletRegistry.append(raw);
+        spiRaw4BApplet = raw;
+        applet = new SpiL574;
+        applet->setName(QStringLiteral("SpiBuck574_0"));
+        appletRegistry.append(applet);
+        for (int i = 0; i < appletRegistry.count(); ++i)
+            QVERIFY(appletRegistry.at(i)->setup());
+        applet->ui->leEEPROMChannel->setText(QString::number(ChipChannel + 1));
+        applet->ui->leSPIChannel->setText(QString::number(ChipChannel));
+        // Active, as after a connection: every store into the map also
+        // refreshes its controls and runs its sync.
+        applet->resume();
+        QVERIFY(applet->isActive());
+        applet->show();
+        QApplication::setActiveWindow(applet);
+        QVERIFY(QTest::qWaitForWindowActive(applet));
+        QVERIFY(focusElsewhere());
+        chip->clearRequests();
+    }
+
+    void cleanup()
+    {
+        appletRegistry.deleteAll();
+        delete link;
+        link = nullptr;
+        chip.reset();
+    }
+
+    // Every on_<object>_<signal> slot found its widget and signal.
+    void slotsMatchTheForm()
+    {
+        QCOMPARE(FormCheck::unmatchedSlots(*applet), QStringList());
+    }
+
+    void choiceBoxesAndPlots()
+    {
+        const auto *box = widget<QComboBox>(QStringLiteral("cmBCK1FREQ"));
+        QVERIFY(box);
+        QCOMPARE(box->count(), 64);
+        QCOMPARE(box->itemText(20), QStringLiteral("20. 410 kHz"));
+        QCOMPARE(widget<QComboBox>(QStringLiteral("cmBUCK1_FREQ"))->count(), 64);
+        QCOMPARE(widget<QComboBox>(QStringLiteral("cmBUCK2_DIM_FADEOUT"))->itemText(0), QStringLiteral("0. Fade out OFF"));
+        QCOMPARE(widget<QComboBox>(QStringLiteral("cmBCK3RANGE"))->count(), 2);
+        QCOMPARE(widget<QComboBox>(QStringLiteral("cmFSO_WDG_CFG"))->itemText(1), QStringLiteral("1. 57.344 - 65.536 ms"));
+        for (int n = 1; n <= 3; ++n) {
+            auto *plot = widget<QCustomPlot>(QStringLiteral("plotCH%1").arg(n));
+            QVERIFY(plot);
+            QCOMPARE(plot->graphCount(), 1);
+            QCOMPARE(plot->graph(0)->name(), QStringLiteral("Output current"));
+            QCOMPARE(plot->graph(0)->pen().color(), QColor(Qt::red));
+            QCOMPARE(plot->xAxis->label(), QStringLiteral("Time [us]"));
+            QCOMPARE(plot->yAxis->label(), QStringLiteral("Current [mA]"));
+            QCOMPARE(plot->graph(0)->dataCount(), 0);
+        }
+        // A mode code without an entry selects none.
+        setField(QStringLiteral("LEDCTRL1_MD"), 3);
+        QCOMPARE(widget<QComboBox>(QStringLiteral("cmLEDCTRL1_MD"))->currentIndex(), -1);
+        QVERIFY(frames().isEmpty());
+    }
+
+    // Each monitor edit converts its code into the fields beside it.
+    void monitorConversions_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("range"); // range bit set to 1 first ("" none)
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("targets");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("VINT") << "leVINT" << "" << "300" << QStringList({ "leVINT_V" }) << "2.8 V";
+        QTest::newRow("VCC") << "leVCC" << "" << "511" << QStringList({ "leVCC_V" }) << "6.2 V";
+        QTest::newRow("VDRV") << "leVDRV" << "" << "256" << QStringList({ "leVDRV_V" }) << "3.1 V";
+        QTest::newRow("VIN2") << "leVIN2" << "VLED2_RNG" << "256" << QStringList({ "leVIN2_V" }) << "35.0 V";
+        QTest::newRow("VLED3") << "leVLED3" << "" << "511" << QStringList({ "leVLED3_V", "leBCK3VLED" }) << "69.9 V";
+        QTest::newRow("VLED1 half range") << "leVLED1" << "VLED1_RNG" << "511"
+                                          << QStringList({ "leVLED1_V", "leBCK1VLED" }) << "34.9 V";
+        QTest::newRow("VLED2ON") << "leVLED2ON" << "VLED2_RNG" << "256" << QStringList({ "leVLED2ON_V" }) << "17.5 V";
+        QTest::newRow("VLED3OFF") << "leVLED3OFF" << "" << "256" << QStringList({ "leVLED3OFF_V" }) << "35.0 V";
+        QTest::newRow("VTEMP") << "leVTEMP" << "" << "511" << QStringList({ "leVTEMP_degC" }) << "273.2 deg.C";
+    }
+    void monitorConversions()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, range);
+        QFETCH(QString, code);
+        QFETCH(QStringList, targets);
+        QFETCH(QString, shown);
+        if (!range.isEmpty())
+            applet->mapRegister().setValue(QLatin1Char('[') + range + QLatin1Char(']'), 1);
+        auto *edit = widget<QLineEdit>(source);
+        QVERIFY(edit);
+        edit->setText(code);
+        for (const QString &target : targets)
+            QCOMPARE(widget<QLineEdit>(target)->text(), shown);
+        QVERIFY(frames().isEmpty());
+    }
+
+    // The LED voltage variable takes the product itself.
+    void ledVoltageVariable()
+    {
+        applet->mapRegister().setValue(QStringLiteral("[VLED1_RNG]"), 1);
+        widget<QLineEdit>(QStringLiteral("leVLED1"))->setText(QStringLiteral("511"));
+        QCOMPARE(var(QStringLiteral("VLED1L574")), double(511.0f * 0.068359375f));
+    }
+
+    // A frequency box writes only while it has the focus: one frame to its
+    // channel's address, and the chosen frequency in the status group.
+    void frequencyBox_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("channel 1, item 20") << 1 << 20 << 2 << "410";
+        QTest::newRow("channel 2, item 1") << 2 << 1 << 6 << "180";
+        QTest::newRow("channel 3, item 63") << 3 << 63 << 10 << "2648";
+        QTest::newRow("channel 1, regulation off") << 1 << 0 << 2 << "OFF";
+    }
+    void frequencyBox()
+    {
+        QFETCH(int, channel);
+        QFETCH(int, index);
+        QFETCH(int, address);
+        QFETCH(QString, shown);
+        auto *box = widget<QComboBox>(QStringLiteral("cmBCK%1FREQ").arg(channel));
+        auto *readOut = widget<QLineEdit>(QStringLiteral("leFREQ%1L574_2").arg(channel));
+        QVERIFY(box && readOut);
+        readOut->setText(QStringLiteral("before"));
+
+        // A refresh from the model raises the same signal without the focus.
+        setField(QStringLiteral("BUCK%1_FREQ").arg(channel), 33);
+        QCOMPARE(box->currentIndex(), 33);
+        QVERIFY(frames().isEmpty());
+        QCOMPARE(readOut->text(), QStringLiteral("before"));
+
+        QVERIFY(focus(box));
+        box->setCurrentIndex(index);
+        QCOMPARE(frames(), Frames({ { true, address } }));
+        QCOMPARE(chip->reg(address) & 0x3F, uint(index));
+        QCOMPARE(field(QStringLiteral("BUCK%1_FREQ").arg(channel)), uint(index));
+        QCOMPARE(readOut->text(), shown);
+    }
+
+    // The Application page's range box writes address 1, 5 or 9 with the
+    // focus; the register page's range box only recomputes the current.
+    void rangeBoxes()
+    {
+        setField(QStringLiteral("BUCK2_IAVG"), 128);
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("leBUCK2_IAVG_I"))->text(), QStringLiteral("321.3 mA"));
+
+        auto *application = widget<QComboBox>(QStringLiteral("cmBCK2RANGE"));
+        QVERIFY(focus(application));
+        application->setCurrentIndex(1);
+        QCOMPARE(frames(), Frames({ { true, 5 } }));
+        QCOMPARE(chip->reg(5), 128u | (1u << 8));
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("leBUCK2_IAVG_I"))->text(), QStringLiteral("803.1 mA"));
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("le_BUCK2CURRENT"))->text(), QStringLiteral("803.1 mA"));
+        QCOMPARE(var(QStringLiteral("IAVERAGE2L574")), double(float(128 * (1600.0 / 255.0))));
+
+        QVERIFY(focusElsewhere());
+        chip->clearRequests();
+        applet->slot_updateAllControls();
+        auto *registerPage = widget<QComboBox>(QStringLiteral("cmBUCK2_IRNG"));
+        QCOMPARE(registerPage->currentIndex(), 1);
+        QVERIFY(frames().isEmpty());
+        registerPage->setCurrentIndex(0);
+        QCOMPARE(field(QStringLiteral("BUCK2_IRNG")), 0u);
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("le_BUCK2CURRENT"))->text(), QStringLiteral("321.3 mA"));
+        QVERIFY(frames().isEmpty());
+    }
+
+    // Typing 120 writes 1, 12 and 120; Return writes 120 once more; leaving
+    // writes nothing, nor does a refresh to the value the field holds.
+    void dimmingDutyTyping()
+    {
+        auto *spin = widget<QSpinBox>(QStringLiteral("sbBCK1DIMDUTY"));
+        QVERIFY(spin);
+        setField(QStringLiteral("BUCK1_DIM_DUTY"), 7);
+        QVERIFY(frames().isEmpty());
+        QVERIFY(focus(spin));
+        spin->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("120"));
+        QList<uint> written;
+        for (const auto &frame : chip->requests()) {
+            QVERIFY(frame.write && frame.address == 3);
+            written << ((frame.data >> 2) & 0xFF);
+        }
+        QCOMPARE(written, QList<uint>({ 1, 12, 120 }));
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(chip->requests().size(), 4);
+        QCOMPARE(chip->reg(3) >> 2 & 0xFF, 120u);
+        QVERIFY(focusElsewhere());
+        QCOMPARE(chip->requests().size(), 4);
+
+        QVERIFY(focus(spin));
+        applet->slot_updateAllControls();
+        QCOMPARE(chip->requests().size(), 4);
+    }
+
+    // A click on an enable box writes address 13 with the three bits as
+    // the model holds them.
+    void enableClick()
+    {
+        setField(QStringLiteral("BUCK1_EN"), 1);
+        setField(QStringLiteral("BUCK2_EN"), 0);
+        setField(QStringLiteral("BUCK3_EN"), 0);
+        auto *box = widget<QCheckBox>(QStringLiteral("cbBUCK3EN"));
+        QVERIFY(box);
+        QVERIFY(focus(box));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(frames(), Frames({ { true, 13 } }));
+        QCOMPARE(chip->reg(13) & 7, 5u);
+    }
+
+    // Return on a focused dial writes its value; a Return that reaches the
+    // applet with no dial focused writes nothing and goes no further.
+    void dialReturn()
+    {
+        auto *dial = widget<QDial>(QStringLiteral("dialBCK2AVG"));
+        QVERIFY(dial);
+        QVERIFY(focus(dial));
+        dial->setValue(77);
+        QVERIFY(frames().isEmpty());
+        QTest::keyClick(dial, Qt::Key_Return);
+        QCOMPARE(frames(), Frames({ { true, 5 } }));
+        QCOMPARE(chip->reg(5) & 0xFF, 77u);
+
+        QVERIFY(focusElsewhere());
+        chip->clearRequests();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier);
+        QVERIFY(QCoreApplication::sendEvent(applet, &enter));
+        QVERIFY(frames().isEmpty());
+    }
+
+    // The mode switch with the focus sets the mode, writes address 11 and
+    // turns the mode box; without the focus it writes nothing.
+    void modeSwitch()
+    {
+        auto *modeSwitch = widget<CustomControls::MySwitch>(QStringLiteral("switch_BCK3MD"));
+        QVERIFY(modeSwitch);
+        modeSwitch->setCurrentState(2);
+        QVERIFY(frames().isEmpty());
+        QCOMPARE(field(QStringLiteral("LEDCTRL3_MD")), 0u);
+
+        QVERIFY(focus(modeSwitch));
+        modeSwitch->setCurrentState(1);
+        QCOMPARE(modeSwitch->currentState(), 1);
+        QCOMPARE(frames(), Frames({ { true, 11 } }));
+        QCOMPARE(var(QStringLiteral("BCK3MDL574")), 1.0);
+        QCOMPARE(field(QStringLiteral("LEDCTRL3_MD")), 1u);
+        QCOMPARE(chip->reg(11) & 3, 1u);
+        QCOMPARE(widget<QComboBox>(QStringLiteral("cmLEDCTRL3_MD"))->currentIndex(), 1);
+        QCOMPARE(var(QStringLiteral("Var_BCK3MD_2L574")), 1.0);
+    }
+
+    // "Read" beside the LED voltage reads the channel's monitor address and
+    // shows the fresh voltage.
+    void readLedVoltage()
+    {
+        chip->setReg(42, (100u << 10) | 256u);
+        auto *button = widget<QAbstractButton>(QStringLiteral("pbBCK2VLED"));
+        QVERIFY(button);
+        QVERIFY(focus(button));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(frames(), Frames({ { false, 42 } }));
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("leBCK2VLED"))->text(), QStringLiteral("35.0 V"));
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("leVIN2_V"))->text(), QStringLiteral("13.7 V"));
+    }
+};
+
+QTEST_MAIN(TestL574Handlers)
+#include "tst_l574handlers.moc"
