@@ -469,7 +469,8 @@ private slots:
         QCOMPARE(kinds, expected);
     }
 
-    // The pictures this form's own generator draws, at the sizes laid out for.
+    // Every picture the form names is there; those drawn for this form have
+    // the sizes it was laid out for (the shared ones belong to other forms).
     void pictures_data()
     {
         QTest::addColumn<QString>("path");
@@ -477,12 +478,19 @@ private slots:
         QTest::newRow("schematic") << ":/board/images/buck_574.png" << QSize(1485, 1311);
         QTest::newRow("logo") << ":/board/images/corvane_logo.png" << QSize(1804, 641);
         QTest::newRow("check mark") << ":/board/images/checkbox_checked.png" << QSize(11, 11);
+        QTest::newRow("signal low") << ":/board/images/img_signal_low.png" << QSize();
+        QTest::newRow("signal high") << ":/board/images/img_signal_high.png" << QSize();
+        QTest::newRow("signal PWM") << ":/board/images/img_signal_pwm.png" << QSize();
+        QTest::newRow("direction") << ":/board/images/dir_small.png" << QSize();
     }
     void pictures()
     {
         QFETCH(QString, path);
         QFETCH(QSize, size);
-        QCOMPARE(QImage(path).size(), size);
+        const QImage image(path);
+        QVERIFY(!image.isNull());
+        if (size.isValid())
+            QCOMPARE(image.size(), size);
     }
 };
 
