@@ -4,6 +4,7 @@
 // static-level and PWM steps of the three LEDCTRL outputs.
 #include "applet/AppletRegistry.h"
 #include "chips/l574/SpiL574.h"
+#include "tests/support/LinkLogRecorder.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL574Chip.h"
 #include "tests/tools/SpiBench.h"
@@ -57,6 +58,21 @@ void placeBlock(SimEeprom25xx &eeprom, int address, const QByteArray &data)
 }
 
 using Frames = QList<QPair<bool, int>>; // (write, address)
+
+// The output set-up of a resume at position 2: channel 1's output 1
+// (TCSWAVEOUT8), channel 2's output 0 (the TC wave), channel 3's output 2
+// (TCSWAVEOUT9), each given its default waveform and then turned off.
+QList<QByteArray> outputSetUpLines()
+{
+    return {
+        "set TCSWAVEOUT8CONF",   "set TCSWAVEFREQ=1000",     "set TCSWAVEOUT8DUTY=50",
+        "set TCSWAVEOUT8STOP",   "set TCSWAVEOUT8STOP",
+        "set TCWAVECH0OUT2CONF", "set TCWAVECH0FREQ=300000", "set TCWAVECH0OUT2DUTY=50",
+        "set TCWAVECH0START",    "set TCWAVECH0STOP",
+        "set TCSWAVEOUT9CONF",   "set TCSWAVEFREQ=1000",     "set TCSWAVEOUT9DUTY=50",
+        "set TCSWAVEOUT9STOP",   "set TCSWAVEOUT9STOP",
+    };
+}
 
 } // namespace
 
@@ -151,6 +167,34 @@ private slots:
         eeprom.reset();
     }
 
+    // In mock-up mode a resume reads neither the board EEPROM nor the chip,
+    // and still sets up the three outputs, channel 1's first.
+    void mockupResume()
+    {
+        RecordingLinkHost host;
+        host.quiet = true;
+        ControlBoard mockup(&host);
+        QVERIFY(mockup.connectBoard(QStringLiteral("mockup")));
+        mockup.setLogComm(true);
+        LinkLogRecorder board(&mockup);
+        McuCommunicate::setBoard(&mockup);
+        applet->resume();
+        QTest::qWait(50);
+        McuCommunicate::setBoard(link->board.get());
+        QVERIFY(link->sim->receivedLines().isEmpty());
+        QVERIFY(frames().isEmpty());
+        QCOMPARE(log->count(QStringLiteral("KXL40574 default config"), 0), 0);
+        QVERIFY(!applet->deviceConfig().valid);
+        QList<QByteArray> sent;
+        for (const auto &line : board.lines) {
+            const qsizetype tx = line.second.indexOf(QLatin1String("TX("));
+            if (tx >= 0)
+                sent << line.second.section(QStringLiteral("):"), 1).toLatin1();
+        }
+        QCOMPARE(sent, outputSetUpLines());
+        mockup.disconnectBoard(ControlBoard::ReasonByUser);
+    }
+
     // A chip that reads all zeros: the ten reads, then every channel gets
     // its defaults and the ten addresses are written, then the three
     // outputs are set up and turned off, and nothing after that.
@@ -172,10 +216,7 @@ private slots:
         QCOMPARE(chip->reg(11), 255u << 2); // BUCK3_DIM_DUTY 255, LEDCTRL3_MD 0
         QCOMPARE(chip->reg(13), 7u);      // the three enable bits
 
-        // The board-output set-up comes after the last chip frame: channel
-        // 1's output 1 (TCSWAVEOUT8 at position 2), channel 2's output 0
-        // (the TC wave), channel 3's output 2 (TCSWAVEOUT9), each given its
-        // default waveform and then turned off.
+        // The board-output set-up comes after the last chip frame.
         const QList<QByteArray> lines = link->sim->receivedLines();
         qsizetype lastSpi = -1;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -183,14 +224,7 @@ private slots:
                 lastSpi = i;
         }
         const QList<QByteArray> after = lines.mid(lastSpi + 1);
-        const QList<QByteArray> setUp = {
-            "set TCSWAVEOUT8CONF",   "set TCSWAVEFREQ=1000",       "set TCSWAVEOUT8DUTY=50",
-            "set TCSWAVEOUT8STOP",   "set TCSWAVEOUT8STOP",
-            "set TCWAVECH0OUT2CONF", "set TCWAVECH0FREQ=300000",   "set TCWAVECH0OUT2DUTY=50",
-            "set TCWAVECH0START",    "set TCWAVECH0STOP",
-            "set TCSWAVEOUT9CONF",   "set TCSWAVEFREQ=1000",       "set TCSWAVEOUT9DUTY=50",
-            "set TCSWAVEOUT9STOP",   "set TCSWAVEOUT9STOP",
-        };
+        const QList<QByteArray> setUp = outputSetUpLines();
         QCOMPARE(after, setUp);
         QCOMPARE(outputLines(), setUp);
         QCOMPARE(log->count(QStringLiteral("KXL40574 default config"), 0), 1);
