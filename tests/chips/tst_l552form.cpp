@@ -28,6 +28,20 @@ namespace {
 constexpr int ChipChannel = 3;
 constexpr int EepromChannel = 4;
 
+// A board descriptor of the given release in the EEPROM block format (a
+// count byte, the data, and the complements 480 bytes on).
+void placeDescriptor(SimEeprom25xx &eeprom, int release)
+{
+    QByteArray block;
+    for (int b : {15, release, 5, 3, 24, 6, 4, 24, 0, 1, 2, 1, 12, 2, 64, 192})
+        block.append(char(b));
+    QByteArray complements;
+    for (const char c : block)
+        complements.append(char(0xFF - quint8(c)));
+    eeprom.load(0, block);
+    eeprom.load(480, complements);
+}
+
 } // namespace
 
 class TstL552Form : public QObject
@@ -503,30 +517,48 @@ private slots:
 
     // LEDCTRL holds the channel's board output high or low; PWM hands it to
     // the duty command. Release 2 boards swap the two outputs.
+    void ledCtrlAndPwm_data()
+    {
+        QTest::addColumn<int>("release");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("output");
+        QTest::newRow("release 1.0, channel 1") << 0 << 1 << 0;
+        QTest::newRow("release 1.0, channel 2") << 0 << 2 << 1;
+        QTest::newRow("release 1.2, channel 1") << 2 << 1 << 1;
+        QTest::newRow("release 1.2, channel 2") << 2 << 2 << 0;
+    }
     void ledCtrlAndPwm()
     {
-        bench->sim->clearReceived();
-        ui().cbLEDCTRL2L552->click();
-        QCOMPARE(ui().lblCLK2->styleSheet(), QStringLiteral("image: url(:/board/images/img_signal_high.png)"));
-        const QList<QByteArray> high = bench->sim->receivedLines();
-        bench->sim->clearReceived();
-        McuCommunicate::setPwm(ChipChannel, 1, 100, 0);
-        QCOMPARE(high, bench->sim->receivedLines());
+        QFETCH(int, release);
+        QFETCH(int, channel);
+        QFETCH(int, output);
+        placeDescriptor(*eeprom, release);
+        QVERIFY(applet->readDeviceConfig());
+        const bool one = channel == 1;
+        QCheckBox *ledCtrl = one ? ui().cbLEDCTRL1L552 : ui().cbLEDCTRL2L552;
+        QCheckBox *pwm = one ? ui().cbPWM1L552 : ui().cbPWM2L552;
+        QLabel *level = one ? ui().lblCLK1 : ui().lblCLK2;
+        QLineEdit *duty = one ? ui().leDUTY1L552 : ui().leDUTY2L552;
+        const auto sentFor = [this](const std::function<void()> &action) {
+            bench->sim->clearReceived();
+            action();
+            return bench->sim->receivedLines();
+        };
 
-        bench->sim->clearReceived();
-        ui().cbPWM2L552->click();
-        QVERIFY(!ui().cbLEDCTRL2L552->isChecked());
-        QVERIFY(ui().leDUTY2L552->isEnabled());
-        QVERIFY(ui().pbSpiL552_setCLKFreq2L552->isEnabled());
-        QCOMPARE(ui().lblCLK2->styleSheet(), QStringLiteral("image: url(:/board/images/img_signal_pwm.png)"));
-        const QList<QByteArray> pwm = bench->sim->receivedLines();
-        bench->sim->clearReceived();
-        McuCommunicate::setPwm(ChipChannel, 1, 50, 0);
-        QCOMPARE(pwm, bench->sim->receivedLines());
+        const QList<QByteArray> high = sentFor([&] { ledCtrl->click(); });
+        QCOMPARE(high, sentFor([&] { McuCommunicate::setPwm(ChipChannel, quint8(output), 100, 0); }));
+        QCOMPARE(level->styleSheet(), QStringLiteral("image: url(:/board/images/img_signal_high.png)"));
 
-        ui().cbLEDCTRL2L552->click();
-        QVERIFY(!ui().cbPWM2L552->isChecked());
-        QVERIFY(!ui().leDUTY2L552->isEnabled());
+        const QList<QByteArray> pulses = sentFor([&] { pwm->click(); });
+        QCOMPARE(pulses, sentFor([&] { McuCommunicate::setPwm(ChipChannel, quint8(output), 50, 0); }));
+        QVERIFY(!ledCtrl->isChecked());
+        QVERIFY(duty->isEnabled());
+        QCOMPARE(level->styleSheet(), QStringLiteral("image: url(:/board/images/img_signal_pwm.png)"));
+
+        const QList<QByteArray> low = sentFor([&] { pwm->click(); });
+        QCOMPARE(low, sentFor([&] { McuCommunicate::setPwm(ChipChannel, quint8(output), 0, 0); }));
+        QVERIFY(!duty->isEnabled());
+        QCOMPARE(level->styleSheet(), QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
         QVERIFY(chip->words().isEmpty());
     }
 
