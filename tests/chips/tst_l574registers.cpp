@@ -173,12 +173,13 @@ class TestL574Registers : public QObject
         }
         return found;
     }
-    QStringList sentFrames() const
+    // The frames the chip saw, as "R 2, W 2".
+    QString sentFrames() const
     {
         QStringList list;
         for (const SimL574Chip::Frame &frame : chip->requests())
             list.append(QStringLiteral("%1 %2").arg(frame.write ? "W" : "R").arg(frame.address));
-        return list;
+        return list.join(QStringLiteral(", "));
     }
 
 private slots:
@@ -341,7 +342,7 @@ void TestL574Registers::readButtonReadsItsGroup()
     const uint word = (0x0A5A5Au + uint(address) * 0x10101u) & 0x1FFFFF;
     chip->setReg(address, word);
     QCOMPARE(runBinding(dynamic_cast<UniversalControl *>(widget)), QByteArray("i1"));
-    QCOMPARE(sentFrames(), QStringList{ QStringLiteral("R %1").arg(address) });
+    QCOMPARE(sentFrames(), QStringLiteral("R %1").arg(address));
     QCOMPARE(applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(),
              chip->reg(address));
 }
@@ -401,7 +402,7 @@ void TestL574Registers::writeButtonSendsItsAddresses()
     QStringList expected;
     for (int address : addressList(addresses))
         expected.append(QStringLiteral("W %1").arg(address));
-    QCOMPARE(sentFrames(), expected);
+    QCOMPARE(sentFrames(), expected.join(QStringLiteral(", ")));
     const QList<SimL574Chip::Frame> frames = chip->requests();
     for (const SimL574Chip::Frame &frame : frames) {
         QCOMPARE(frame.data, words.value(frame.address));
@@ -476,7 +477,7 @@ void TestL574Registers::readAllShowsTheChip()
     QStringList reads;
     for (int address : list)
         reads.append(QStringLiteral("R %1").arg(address));
-    QCOMPARE(sentFrames(), reads);
+    QCOMPARE(sentFrames(), reads.join(QStringLiteral(", ")));
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const QString name = dynamic_cast<QWidget *>(it.key())->objectName();
         QVERIFY2(it.key()->value() == it.value(), qPrintable(QStringLiteral("%1 shows %2, expected %3")
@@ -530,12 +531,12 @@ void TestL574Registers::editReachesTheChipOnlyWithWrite()
     }
     QCOMPARE(applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(),
              bits);
-    QCOMPARE(sentFrames(), QStringList());
+    QCOMPARE(sentFrames(), QString());
 
     auto *button = dynamic_cast<UniversalControl *>(applet->findChild<QPushButton *>(writeButton));
     QVERIFY(button);
     QCOMPARE(runBinding(button), QByteArray("i1"));
-    QCOMPARE(sentFrames(), QStringList{ QStringLiteral("W %1").arg(address) });
+    QCOMPARE(sentFrames(), QStringLiteral("W %1").arg(address));
     QCOMPARE(chip->reg(address), bits);
 }
 
