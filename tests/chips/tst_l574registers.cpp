@@ -197,6 +197,8 @@ private slots:
     void writeButtonSendsItsAddresses();
     void readAllShowsTheChip_data();
     void readAllShowsTheChip();
+    void applicationTwinFollows_data();
+    void applicationTwinFollows();
     void editReachesTheChipOnlyWithWrite_data();
     void editReachesTheChipOnlyWithWrite();
 };
@@ -488,6 +490,41 @@ void TestL574Registers::readAllShowsTheChip()
         QCOMPARE(applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(),
                  chip->reg(address));
     }
+}
+
+// A field shown on a register page and on the Application tab: an edit on
+// the page shows on the Application tab at once and sends nothing.
+void TestL574Registers::applicationTwinFollows_data()
+{
+    QTest::addColumn<QString>("pageControl");
+    QTest::addColumn<QString>("twin");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("enable") << "cbBUCK2_EN" << "cbBUCK2EN" << "BUCK2_EN";
+    QTest::newRow("current range") << "cmBUCK3_IRNG" << "cmBCK3RANGE" << "BUCK3_IRNG";
+    QTest::newRow("frequency") << "cmBUCK1_FREQ" << "cmBCK1FREQ" << "BUCK1_FREQ";
+}
+
+void TestL574Registers::applicationTwinFollows()
+{
+    QFETCH(QString, pageControl);
+    QFETCH(QString, twin);
+    QFETCH(QString, field);
+    auto *control = dynamic_cast<UniversalControl *>(applet->findChild<QWidget *>(pageControl));
+    auto *other = dynamic_cast<UniversalControl *>(applet->findChild<QWidget *>(twin));
+    QVERIFY(control && other);
+    const QString item = QStringLiteral("[%1]").arg(field);
+    applet->mapRegister().setValue(item, 0);
+    applet->slot_updateAllControls();
+    chip->clearRequests();
+    QCOMPARE(other->value(), 0.0);
+
+    if (auto *box = qobject_cast<QCheckBox *>(dynamic_cast<QWidget *>(control)))
+        box->click();
+    else
+        QTest::keyClick(dynamic_cast<QWidget *>(control), Qt::Key_Down);
+    QCOMPARE(applet->mapRegister().value(item), 1u);
+    QCOMPARE(other->value(), 1.0);
+    QCOMPARE(sentFrames(), QString());
 }
 
 // Editing a field control changes the applet's map only; the group's Write
