@@ -120,10 +120,20 @@ private slots:
         chip.reset();
     }
 
-    // Every on_<object>_<signal> slot found its widget and signal.
-    void slotsMatchTheForm()
+    // Every on_<object>_<signal> slot found its widget and signal, and
+    // every bound control names an item, apart from the coil edits and the
+    // loss fields, which the applet leaves without an item.
+    void slotsAndBindingsMatchTheForm()
     {
         QCOMPARE(FormCheck::unmatchedSlots(*applet), QStringList());
+        QStringList unbound;
+        for (int n = 1; n <= 3; ++n) {
+            for (const char *name : { "BCKL%1", "IRIPPLE%1L574", "IPEAK%1L574", "Conduction%1", "Switching%1",
+                                      "TopLosses%1", "BottomLosses%1" })
+                unbound << QString::fromLatin1(name).arg(n);
+        }
+        for (const QString &entry : FormCheck::unresolvedBindings(*applet))
+            QVERIFY2(unbound.contains(entry.section(QStringLiteral(": "), 1)), qPrintable(entry));
     }
 
     void choiceBoxesAndPlots()
