@@ -42,16 +42,6 @@ QByteArray descriptor(int count, int bytes, int copyAddress, int release = 2)
     return data;
 }
 
-void placeBlock(SimEeprom25xx &eeprom, int address, const QByteArray &data)
-{
-    const QByteArray block = char(data.size()) + data;
-    QByteArray complements;
-    for (const char c : block)
-        complements.append(char(0xFF - quint8(c)));
-    eeprom.load(address, block);
-    eeprom.load(address + 480, complements);
-}
-
 } // namespace
 
 class TstSpiL552 : public QObject
@@ -81,9 +71,9 @@ class TstSpiL552 : public QObject
 
     void placeBoard(int count = 12, int bytes = 2, int copyAddress = CopyAddress)
     {
-        placeBlock(*eeprom, 0, descriptor(count, bytes, copyAddress));
+        eeprom->loadBlock(0, descriptor(count, bytes, copyAddress));
         // L1 22 uH, DCR1 80, L2 33 uH, DCR2 90, C1, C2, Rdson 10 and 11, diode 0.45 V.
-        placeBlock(*eeprom, ParamAddress, QByteArray::fromHex("16005021005a6400c8000a0b2d"));
+        eeprom->loadBlock(ParamAddress, QByteArray::fromHex("16005021005a6400c8000a0b2d"));
     }
 
 private slots:
@@ -225,7 +215,7 @@ private slots:
     void resumeBoardOutputs()
     {
         QFETCH(int, release);
-        placeBlock(*eeprom, 0, descriptor(12, 2, CopyAddress, release));
+        eeprom->loadBlock(0, descriptor(12, 2, CopyAddress, release));
         const auto outputLines = [this] {
             QList<QByteArray> lines;
             for (const QByteArray &line : bench->sim->receivedLines()) {
