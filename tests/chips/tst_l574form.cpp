@@ -18,27 +18,6 @@
 #include <QSet>
 #include <QTest>
 
-namespace {
-
-// The Application-page slots of the applet and the widgets they name.
-const char *const slotObjects[] = {
-    "cbBUCK1EN", "cbBUCK2EN", "cbBUCK3EN",
-    "cmBCK1RANGE", "cmBCK2RANGE", "cmBCK3RANGE",
-    "cmBCK1FREQ", "cmBCK2FREQ", "cmBCK3FREQ",
-    "pbBCK1VLED", "pbBCK2VLED", "pbBCK3VLED",
-    "sbBCK1DIMDUTY", "sbBCK2DIMDUTY", "sbBCK3DIMDUTY",
-    "leSPIChannel", "leEEPROMChannel",
-};
-
-// The object named by an on_<object>_<signal> slot.
-QString slotObject(const QString &slot)
-{
-    const QString body = slot.section(u'(', 0, 0).mid(3);
-    return body.left(body.lastIndexOf(u'_'));
-}
-
-} // namespace
-
 class TestL574Form : public QObject
 {
     Q_OBJECT
@@ -63,7 +42,7 @@ private slots:
 
     // --- what the framework finds ------------------------------------------
 
-    // Every control bound on these pages names an item of the applet, except
+    // Every bound control of the form names an item of the applet, except
     // the read-outs whose derived names the applet has no item for.
     void bindingsResolve()
     {
@@ -79,29 +58,18 @@ private slots:
             QStringLiteral("leTopLosses3: TopLosses3"), QStringLiteral("leBottomLosses1: BottomLosses1"),
             QStringLiteral("leBottomLosses2: BottomLosses2"), QStringLiteral("leBottomLosses3: BottomLosses3"),
         };
-        QSet<QString> unresolved;
-        for (QWidget *page : ownPages()) {
-            const QStringList found = FormCheck::unresolvedBindings(*applet, page);
-            unresolved.unite(QSet<QString>(found.begin(), found.end()));
-        }
-        QCOMPARE(unresolved, nothingBehind);
+        const QStringList unresolved = FormCheck::unresolvedBindings(*applet);
+        QCOMPARE(QSet<QString>(unresolved.begin(), unresolved.end()), nothingBehind);
+        QCOMPARE(unresolved.size(), nothingBehind.size());
     }
 
-    // Each on_ slot that names a widget of these pages met its signal.
+    // Each on_<object>_<signal> slot of the applet met its widget's signal.
     void slotsMatched()
     {
-        const QSet<QString> ours(std::begin(slotObjects), std::end(slotObjects));
-        QStringList unmatched;
-        for (const QString &slot : FormCheck::unmatchedSlots(*applet)) {
-            const QString object = slotObject(slot);
-            QWidget *widget = applet->findChild<QWidget *>(object);
-            bool onOwnPage = ours.contains(object);
-            for (QWidget *page : ownPages())
-                onOwnPage = onOwnPage || (widget && page->isAncestorOf(widget));
-            if (onOwnPage)
-                unmatched << slot;
-        }
-        QCOMPARE(unmatched, QStringList());
+        QCOMPARE(FormCheck::unmatchedSlots(*applet), QStringList());
+        // The handlers that act on the Application page are among them.
+        for (const char *name : { "cbBUCK1EN", "cmBCK2RANGE", "cmBCK3FREQ", "pbBCK1VLED", "sbBCK2DIMDUTY" })
+            QVERIFY2(applet->ui->tab_1->isAncestorOf(applet->findChild<QWidget *>(QLatin1String(name))), name);
     }
 
     // The custom controls of these pages without an accessible name: the 15
