@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
-#include <QPair>
 
 #include "chips/common/ChipApplet.h"
 #include "model/Register.h"
@@ -19,8 +19,10 @@ class Variable;
 // registers and the register map (one Register of 64 addresses whose fields
 // carry their address in the attribute "ADD"), the exchange of one frame,
 // map transfers by address, the chip's internal-EEPROM protocol over four
-// map addresses, the copy of control registers in the board EEPROM, and the
-// commands every such chip shares.
+// map addresses, the copy of control registers in the board EEPROM, the
+// board outputs that feed the chip's control inputs (set-up, static level,
+// PWM), the default set-up of switched-off channels, and the commands every
+// such chip shares.
 //
 // Request: CMD (bit 31), WRITE_ADDR (30..25), WRITE_DATA (24..4), CRC (3..0).
 // Replies: SPIERR in bit 31, data in 24..4, ECRC in 3..0; the read reply holds
