@@ -22,6 +22,8 @@ namespace CustomControls {
 // Ctrl+F marks the rows whose field matches a search text.
 class RegisterBox : public QScrollArea
 {
+    Q_OBJECT
+
 public:
     enum Flag {
         ShowTitle = 0x01,

@@ -5,7 +5,6 @@
 #include "chips/l574/SpiL574.h"
 #include "controls/CheckBox.h"
 #include "controls/Dial.h"
-#include "controls/RegisterBox.h"
 #include "controls/SpinBox.h"
 #include "controls/Switch.h"
 #include "controls/UniversalControl.h"
@@ -395,11 +394,7 @@ private slots:
         for (const QObject *object : form.findChildren<QObject *>()) {
             if (object->objectName().startsWith(QLatin1String("qt_")))
                 continue;
-            // The register box has no meta-object of its own.
-            const bool registerBox = dynamic_cast<const CustomControls::RegisterBox *>(object);
-            const QString name = registerBox ? QStringLiteral("CustomControls::RegisterBox")
-                                             : QString::fromLatin1(object->metaObject()->className());
-            found += name == className;
+            found += QString::fromLatin1(object->metaObject()->className()) == className;
         }
         QCOMPARE(found, count);
     }
@@ -414,8 +409,6 @@ private slots:
         for (CustomControls::UniversalControl *control : applet->customControls()) {
             auto *widget = dynamic_cast<QWidget *>(control);
             const QString text = widget->accessibleName();
-            if (dynamic_cast<CustomControls::RegisterBox *>(widget))
-                continue;
             if (text.isEmpty())
                 ++kinds["by object name"];
             else if (text.startsWith(QLatin1String("SPI_MAPL574[")))
