@@ -24,11 +24,11 @@ constexpr int Position = 3;          // the board EEPROM's channel
 constexpr int ChipChannel = Position - 1;
 constexpr int ParamAddress = 200;
 
-// A KXL40574 descriptor (device 14, three phases), dated 15/3/24, with its
-// parameter block at 200.
-QByteArray descriptorBlock()
+// A KXL40574 descriptor (device 14, three phases), made 15/3/24, updated
+// 1/2/25, with its parameter block at 200.
+QByteArray descriptorBlock(const QByteArray &head = "00 0f0318 010219")
 {
-    QByteArray data = QByteArray::fromHex("00 0f0318 010219 05 01 0e 02");
+    QByteArray data = QByteArray::fromHex(head + " 05 01 0e 02");
     data.append(char(14)).append(char(4)).append(char(64)).append(char(ParamAddress));
     return data;
 }
@@ -299,6 +299,18 @@ private slots:
         QVERIFY(!applet->deviceConfig().valid);
         QCOMPARE(applet->ui->lbManufactured->text(), QStringLiteral("Manufactured date: 1/1/1"));
         QCOMPARE(coil(1), QStringLiteral("22"));
+    }
+
+    // The Info group's texts: release names and dates as day/month/year
+    // with the stored year.
+    void deviceInfoTexts()
+    {
+        placeBlock(*eeprom, 0, descriptorBlock("03 050119 1f0c1a"));
+        QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
+        QCOMPARE(applet->ui->lbRelease->text(), QStringLiteral("Release: undefined"));
+        QCOMPARE(applet->ui->lbManufactured->text(), QStringLiteral("Manufactured date: 5/1/25"));
+        QCOMPARE(applet->ui->lbUpdate->text(), QStringLiteral("Last update: 31/12/26"));
+        QVERIFY(applet->ui->lbDevice->text().startsWith(QLatin1String("Device: ")));
     }
 
     // A valid descriptor with a broken parameter block: the Info group is
