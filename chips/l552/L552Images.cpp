@@ -1,5 +1,7 @@
 // Draws the KXL40552 "Application" page schematics and the signal-level
 // images at build time: l552_images <output directory>.
+#include "chips/common/SchematicSymbols.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -9,57 +11,13 @@
 
 namespace {
 
+using namespace SchematicSymbols;
+
 // The schematic label lies 51 pixels above its group box; widgets are placed
 // in group coordinates, so the drawing follows them shifted down by that.
 constexpr int labelOffset = 51;
 // Channel 2's widgets sit this far below channel 1's twins.
 constexpr int channelStep = 305;
-
-const QColor wire(40, 40, 40);
-const QColor part(20, 60, 140);
-
-void groundSymbol(QPainter &p, QPointF at)
-{
-    p.drawLine(at, at + QPointF(0, 6));
-    p.drawLine(at + QPointF(-9, 6), at + QPointF(9, 6));
-    p.drawLine(at + QPointF(-6, 9), at + QPointF(6, 9));
-    p.drawLine(at + QPointF(-3, 12), at + QPointF(3, 12));
-}
-
-// Horizontal coil of four turns from its left end.
-void coil(QPainter &p, QPointF left, double length)
-{
-    QPainterPath path(left);
-    const int humps = 4;
-    const double w = length / humps;
-    for (int i = 0; i < humps; ++i)
-        path.arcTo(QRectF(left.x() + i * w, left.y() - w / 2, w, w), 180, -180);
-    p.drawPath(path);
-}
-
-// LED pointing down (current flows from top to bottom) centred at c.
-void led(QPainter &p, QPointF c)
-{
-    const QPolygonF tri{c + QPointF(-8, -6), c + QPointF(8, -6), c + QPointF(0, 6)};
-    p.setBrush(QColor(250, 200, 60));
-    p.drawPolygon(tri);
-    p.setBrush(Qt::NoBrush);
-    p.drawLine(c + QPointF(-8, 6), c + QPointF(8, 6));
-    p.drawLine(c + QPointF(10, -2), c + QPointF(16, -8));
-    p.drawLine(c + QPointF(12, 2), c + QPointF(18, -4));
-}
-
-// Freewheeling diode from ground (below) to the switch node (above).
-void diode(QPainter &p, QPointF top, QPointF bottom)
-{
-    const QPointF c = (top + bottom) / 2;
-    p.drawLine(top, c + QPointF(0, -8));
-    p.drawLine(c + QPointF(0, 8), bottom);
-    p.setBrush(part);
-    p.drawPolygon(QPolygonF{c + QPointF(-9, 8), c + QPointF(9, 8), c + QPointF(0, -8)});
-    p.setBrush(Qt::NoBrush);
-    p.drawLine(c + QPointF(-9, -8), c + QPointF(9, -8));
-}
 
 // Synchronous rectifier switch between the node (above) and ground (below),
 // gate driven from the left.
@@ -106,11 +64,11 @@ void channel(QPainter &p, int index, bool withDiode)
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(part, 2));
     if (withDiode)
-        diode(p, at(215, 140), at(215, 212));
+        diode(p, at(215, 140), at(215, 212), 8);
     else
         mosfet(p, at(215, 140), at(215, 212));
     p.setPen(QPen(wire, 2));
-    groundSymbol(p, at(215, 212));
+    ground(p, at(215, 212));
 
     // Coil to the LED string.
     p.setPen(QPen(part, 2));
@@ -123,7 +81,7 @@ void channel(QPainter &p, int index, bool withDiode)
     p.setPen(QPen(wire, 2));
     p.drawLine(at(480, 140), at(480, 154));
     p.drawLine(at(480, 202), at(480, 212));
-    groundSymbol(p, at(480, 212));
+    ground(p, at(480, 212));
 }
 
 QImage schematic(bool diode1, bool diode2)

@@ -1,6 +1,8 @@
 // Draws the KXL40574 form's pictures at build time: the Application page
 // schematic, the control-panel logo and the checked check-box mark.
 //   lumatrix_l574_images <output directory>
+#include "chips/common/SchematicSymbols.h"
+
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -11,6 +13,8 @@
 #include <QPolygonF>
 
 namespace {
+
+using namespace SchematicSymbols;
 
 // The page's background label starts 10 pixels right of and 60 pixels above
 // the page, so a page position (x, y) is picture pixel (x - 10, y + 60). The
@@ -27,8 +31,6 @@ constexpr double chipRight = 330;
 constexpr double chipTop = 10;
 constexpr double chipBottom = 640;
 
-const QColor wire(40, 40, 40);
-const QColor part(20, 60, 140);
 const QColor chipFill(236, 240, 248);
 const QColor orange(233, 125, 46);
 
@@ -38,83 +40,6 @@ QFont font(int pixelSize, bool bold = false)
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
-}
-
-void groundSymbol(QPainter &p, QPointF at)
-{
-    p.drawLine(at, at + QPointF(0, 6));
-    p.drawLine(at + QPointF(-9, 6), at + QPointF(9, 6));
-    p.drawLine(at + QPointF(-6, 9), at + QPointF(6, 9));
-    p.drawLine(at + QPointF(-3, 12), at + QPointF(3, 12));
-}
-
-void dot(QPainter &p, QPointF at)
-{
-    p.save();
-    p.setBrush(wire);
-    p.drawEllipse(at, 3, 3);
-    p.restore();
-}
-
-// Horizontal coil of four turns from its left end.
-void coil(QPainter &p, QPointF left, double length)
-{
-    QPainterPath path(left);
-    const int humps = 4;
-    const double w = length / humps;
-    for (int i = 0; i < humps; ++i)
-        path.arcTo(QRectF(left.x() + i * w, left.y() - w / 2, w, w), 180, -180);
-    p.drawPath(path);
-}
-
-// Vertical capacitor between top and bottom.
-void capacitor(QPainter &p, QPointF top, QPointF bottom)
-{
-    const QPointF c = (top + bottom) / 2;
-    p.drawLine(top, c + QPointF(0, -4));
-    p.drawLine(c + QPointF(0, 4), bottom);
-    p.save();
-    p.setPen(QPen(part, 2.5));
-    p.drawLine(c + QPointF(-11, -4), c + QPointF(11, -4));
-    p.drawLine(c + QPointF(-11, 4), c + QPointF(11, 4));
-    p.restore();
-}
-
-// Vertical resistor between top and bottom.
-void resistor(QPainter &p, QPointF top, QPointF bottom)
-{
-    const QPointF c = (top + bottom) / 2;
-    p.drawLine(top, c + QPointF(0, -13));
-    p.drawLine(c + QPointF(0, 13), bottom);
-    p.save();
-    p.setPen(QPen(part, 2));
-    p.drawRect(QRectF(c.x() - 5, c.y() - 13, 10, 26));
-    p.restore();
-}
-
-// Diode pointing up (cathode at the top) between bottom and top.
-void diode(QPainter &p, QPointF top, QPointF bottom)
-{
-    const QPointF c = (top + bottom) / 2;
-    p.drawLine(top, c + QPointF(0, -7));
-    p.drawLine(c + QPointF(0, 7), bottom);
-    p.save();
-    p.setBrush(part);
-    p.drawPolygon(QPolygonF{ c + QPointF(-8, 7), c + QPointF(8, 7), c + QPointF(0, -7) });
-    p.restore();
-    p.drawLine(c + QPointF(-8, -7), c + QPointF(8, -7));
-}
-
-// LED pointing down (current flows from top to bottom) centred at c.
-void led(QPainter &p, QPointF c)
-{
-    p.save();
-    p.setBrush(QColor(250, 200, 60));
-    p.drawPolygon(QPolygonF{ c + QPointF(-8, -6), c + QPointF(8, -6), c + QPointF(0, 6) });
-    p.restore();
-    p.drawLine(c + QPointF(-8, 6), c + QPointF(8, 6));
-    p.drawLine(c + QPointF(10, -2), c + QPointF(16, -8));
-    p.drawLine(c + QPointF(12, 2), c + QPointF(18, -4));
 }
 
 // A pin of the chip: a small square on the block's edge and its name inside.
@@ -194,7 +119,7 @@ void channel(QPainter &p, int index)
     dot(p, QPointF(380, y));
     dot(p, QPointF(410, y));
     diode(p, QPointF(410, y), QPointF(410, y + 40));
-    groundSymbol(p, QPointF(410, y + 40));
+    ground(p, QPointF(410, y + 40));
     p.save();
     p.setPen(QPen(part, 2));
     coil(p, QPointF(430, y), 80);
@@ -204,12 +129,12 @@ void channel(QPainter &p, int index)
     p.drawLine(QPointF(510, y), QPointF(950, y));
     dot(p, QPointF(550, y));
     capacitor(p, QPointF(550, y), QPointF(550, y + 40));
-    groundSymbol(p, QPointF(550, y + 40));
+    ground(p, QPointF(550, y + 40));
     dot(p, QPointF(620, y));
     resistor(p, QPointF(620, y), QPointF(620, y + 70));
     dot(p, QPointF(620, y + 70));
     capacitor(p, QPointF(620, y + 70), QPointF(620, y + 96));
-    groundSymbol(p, QPointF(620, y + 96));
+    ground(p, QPointF(620, y + 96));
     p.drawLine(QPointF(chipRight + 4, y + 70), QPointF(620, y + 70));
 
     const double ledTop = y + 20;
@@ -219,7 +144,7 @@ void channel(QPainter &p, int index)
         led(p, QPointF(950, c));
         p.drawLine(QPointF(950, c + 6), QPointF(950, c + 22));
     }
-    groundSymbol(p, QPointF(950, ledTop + 96));
+    ground(p, QPointF(950, ledTop + 96));
 }
 
 QImage schematic()
