@@ -8,39 +8,12 @@
 set -e
 BUILD=$(readlink -f "${1:-build}")
 OUT=$(readlink -f "${2:-/tmp/l574-pages}")
-PYTHON=$(command -v /usr/bin/python3 || command -v python3)
 mkdir -p "$OUT"
-WORK=$(mktemp -d)
-export TMPDIR="$WORK" LUMATRIX_FILE_DIR="$WORK" DISPLAY=:94
-Xvfb :94 -screen 0 1920x1300x24 >/dev/null 2>&1 &
-XPID=$!
-"$BUILD/tests/support/lumatrix_simboard" --kxl40574 3 > "$WORK/pty" &
-SPID=$!
-trap 'kill $APID $SPID $XPID 2>/dev/null; rm -rf "$WORK"' EXIT
+. "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
+start_session 1920x1300 --kxl40574 3
 sleep 1
-cd "$WORK"
-"$BUILD/app/Lumatrix" 2>/dev/null &
-APID=$!
-sleep 3
 
-# Sends one batch to the pipe; prints the reply.
-ask() {
-    "$PYTHON" - "$WORK/Lumatrix" "$1" <<'PY'
-import socket, sys
-s = socket.socket(socket.AF_UNIX)
-s.connect(sys.argv[1])
-s.sendall(sys.argv[2].encode().decode('unicode_escape').encode('latin-1'))
-reply = b''
-while True:
-    part = s.recv(4096)
-    if not part:
-        break
-    reply += part
-print(repr(reply.decode('latin-1')))
-PY
-}
-
-echo "open: $(ask "run\topen\ts$(head -1 "$WORK/pty")\n")"
+echo "open: $(pipe "run\topen\ts$PTY\n")"
 sleep 2
 # The simulated chip starts with all registers 0: put a recognisable word
 # into a few of them through the map and Write, then read every page back.
@@ -51,16 +24,16 @@ set_map() {
     for item in "$@"; do
         batch="${batch}set\tSpiBuck574_0.SPI_MAPL574[${item%%=*}]\ti${item#*=}\n"
     done
-    ask "$batch"
+    pipe "$batch"
 }
 set_map BUCK1_IAVG=200 BUCK2_TOFF=77 BUCK3_EN=1 LEDCTRL2_MD=2 THERMAL_WARNING_THR=300 EEPROM_DATA_READ=4660 \
     FRAME_CNT=5 TW=1 BUCK1_RUNNING=1 BUCK2_RUNNING=1 BUCK2_REGSTATUS=2 BUCK3_OPENLED=1 BUCK1_IRIP=180 \
     VLED1=256 VIN1=300 VLED2ON=200 BUCK3_TON_DUR=512 BUCK2_ICOIL=99 BUCK1_IAVG_DAC=140 \
     VINT=350 VCC=420 VTEMP=300 VDRV=410 REVID=4660 EEPROM_LOCK_CUST=1
-ask 'run\tSpiBuck574_0.Write\ts1;5;7;13;26;62;32;33;34;35;40;43;45;47;51;39;59;60;63\n'
+pipe 'run\tSpiBuck574_0.Write\ts1;5;7;13;26;62;32;33;34;35;40;43;45;47;51;39;59;60;63\n'
 for list in '1;2;3;4;5;6;7;8;9;10;11;12;13' '26;27;28;29;31' \
     '32;33;34;35;36;37;38;39;40;41;42;43;44;45;46;47;48;49;50;51;52;53' '59;60;61;62;63'; do
-    echo "read $list: $(ask "run\tSpiBuck574_0.Read\ts$list\n")"
+    echo "read $list: $(pipe "run\tSpiBuck574_0.Read\ts$list\n")"
 done
 
 # The main window over the whole screen; the KXL40574 window is the first
