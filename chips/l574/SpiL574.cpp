@@ -189,14 +189,21 @@ void SpiL574::setupControls()
         plot->graph(0)->setName(QStringLiteral("Output current"));
     }
 
-    // From the chip's map in "eeprom/", when there is one.
+    // From the chip's map in "eeprom/", when there is one; the page's
+    // buttons go into the group box above the registers.
     intEepromPage.setCells(this);
     intEepromPage.setSpiMap(&SPI_MAPL574);
     const bool descriptor = deviceConfig().valid;
     if (!intEepromPage.build(descriptor ? deviceConfig().deviceCode : DeviceCode,
-                             descriptor ? deviceConfig().release : 0, ui->sc_regbox, ui->tab1)
+                             descriptor ? deviceConfig().release : 0, ui->sc_regbox, internalEepromToolbar())
         && !intEepromPage.errorText().isEmpty())
         emit signal_log(-1, intEepromPage.errorText());
+}
+
+QWidget *SpiL574::internalEepromToolbar()
+{
+    auto *box = findChild<QWidget *>(QStringLiteral("gb_inteprom"));
+    return box ? box : ui->tab1;
 }
 
 bool SpiL574::sync(int direction, const QString &name)

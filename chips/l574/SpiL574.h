@@ -45,6 +45,8 @@ public:
     static QStringList controlRegisterAddresses();
 
     InternalEepromPage &internalEepromPage() { return intEepromPage; }
+    // Where the "Int. EEPROM" page puts its buttons.
+    QWidget *internalEepromToolbar();
     BuckParams deviceParams() const { return m_params; }
 
     Ui::SpiL574 *ui;

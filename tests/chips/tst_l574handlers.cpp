@@ -13,6 +13,10 @@
 #include "ui_SpiL574.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
@@ -118,6 +122,40 @@ private slots:
         delete link;
         link = nullptr;
         chip.reset();
+    }
+
+    // The "Int. EEPROM" page from the chip's map in "eeprom/" (any case of
+    // its name): a register per address, named after it, each an item of
+    // the applet, and the page's buttons in the group box above them.
+    void internalEepromPageFromItsMap()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QVERIFY(QDir().mkdir(QStringLiteral("eeprom")));
+        QFile file(QStringLiteral("eeprom/board_kxl40574_V1.0_E2P.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("bit width,20\r\naddress,msb,lsb,name,write access\r\n"
+                   "5,19,0,trim_osc,Factory\r\n"
+                   "26,7,0,buck1_iavg,Customer RW\r\n26,19,8,spare,Customer RW\r\n");
+        file.close();
+        auto *other = new SpiL574;
+        other->setName(QStringLiteral("SpiBuck574_1"));
+        appletRegistry.append(other);
+        const bool setUp = other->setup();
+        QDir::setCurrent(home);
+        QVERIFY(setUp);
+        QStringList names;
+        for (Register *reg : other->internalEepromPage().registers())
+            names << reg->name();
+        QCOMPARE(names, QStringList({ "SREGX005", "SREGX01A" }));
+        QVERIFY(other->parameter(QStringLiteral("SREGX01A")));
+        auto *box = other->findChild<QGroupBox *>(QStringLiteral("gb_inteprom"));
+        QVERIFY(box);
+        QVERIFY(!box->findChildren<QPushButton *>().isEmpty());
+        // The register page of the other instance is untouched.
+        QVERIFY(!applet->parameter(QStringLiteral("SREGX01A")));
     }
 
     // Every on_<object>_<signal> slot found its widget and signal, and

@@ -165,7 +165,7 @@ private slots:
             QVERIFY(appletRegistry.at(i)->setup());
         applet->ui->leEEPROMChannel->setText(QString::number(Position));
         applet->ui->leSPIChannel->setText(QString::number(Position - 1));
-        applet->internalEepromPage().build(cellMap(), applet->ui->sc_regbox, applet->ui->tab1);
+        applet->internalEepromPage().build(cellMap(), applet->ui->sc_regbox, applet->internalEepromToolbar());
         log = std::make_unique<AppletLogRecorder>(applet);
         chip->clearRequests();
     }
