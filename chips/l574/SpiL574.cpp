@@ -357,8 +357,10 @@ void SpiL574::showLedVoltage(int channel, const QString &text)
     showText(numbered("leVLED%1_V", channel), shown);
     showText(numbered("leBCK%1VLED", channel), shown);
     // Out of its range 0 to 70 the variable keeps its value.
-    if (Variable *variable = item(numbered("VLED%1L574", channel)))
-        variable->setValue(double(volts));
+    if (Variable *variable = item(numbered("VLED%1L574", channel))) {
+        if (variable->setValue(double(volts)))
+            slot_updateControls(*variable);
+    }
 }
 
 void SpiL574::showInputVoltage(int channel, const QString &text)
@@ -384,8 +386,11 @@ void SpiL574::showAverageCurrent(int channel)
     const QString shown = L574Conversions::milliampereText(current);
     showText(numbered("leBUCK%1_IAVG_I", channel), shown);
     showText(numbered("le_BUCK%1CURRENT", channel), shown);
-    if (Variable *variable = item(numbered("IAVERAGE%1L574", channel)))
-        variable->setValue(double(current));
+    // The status group's "Iaverage" field shows the variable.
+    if (Variable *variable = item(numbered("IAVERAGE%1L574", channel))) {
+        if (variable->setValue(double(current)))
+            slot_updateControls(*variable);
+    }
 }
 
 void SpiL574::takeRange(int channel, int index)

@@ -297,6 +297,7 @@ private slots:
         QCOMPARE(widget<QLineEdit>(QStringLiteral("leBUCK2_IAVG_I"))->text(), QStringLiteral("803.1 mA"));
         QCOMPARE(widget<QLineEdit>(QStringLiteral("le_BUCK2CURRENT"))->text(), QStringLiteral("803.1 mA"));
         QCOMPARE(var(QStringLiteral("IAVERAGE2L574")), double(float(128 * (1600.0 / 255.0))));
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("leIAVERAGE2L574"))->text(), QStringLiteral("803"));
 
         QVERIFY(focusElsewhere());
         chip->clearRequests();
