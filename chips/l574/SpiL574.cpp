@@ -166,7 +166,7 @@ bool SpiL574::init()
             connect(modeSwitch, &CustomControls::MySwitch::signal_StateChanged, this, &SpiL574::slot_VariableUpdate,
                     once);
     }
-    removeEventFilter(this);
+    // Return or Enter that a focused dial leaves unaccepted reaches the applet.
     installEventFilter(this);
     ui->tabWindow->setCurrentIndex(0);
     return true;
