@@ -30,6 +30,7 @@
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "tests/support/SimulatedBoard.h"
+#include "tests/support/PipeRequest.h"
 
 namespace {
 
@@ -83,25 +84,6 @@ public:
     QStringList texts;
     QTimer timer;
 };
-
-// One batch over the pipe; the reply is everything until the server closes.
-QByteArray ask(const QByteArray &batch)
-{
-    QLocalSocket socket;
-    socket.connectToServer(QStringLiteral("Lumatrix"));
-    if (!socket.waitForConnected(2000))
-        return "no connection";
-    socket.write(batch);
-    socket.flush();
-    QByteArray reply;
-    QElapsedTimer clock;
-    clock.start();
-    while (socket.state() != QLocalSocket::UnconnectedState && clock.elapsed() < 15000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        reply += socket.readAll();
-    }
-    return reply + socket.readAll();
-}
 
 QStringList logLines()
 {
@@ -361,23 +343,23 @@ void TestShell::restoreLast()
 
 void TestShell::pipeWhileConnected()
 {
-    QCOMPARE(ask("get\tversion\n"), QByteArray("i1"));
-    QCOMPARE(ask("set\tSpiRaw.SPIChannel\ti3\n"), QByteArray("ok\n"));
-    QCOMPARE(ask("get\tSpiRaw.SPIChannel\n"), QByteArray("f3"));
+    QCOMPARE(pipeRequest("get\tversion\n"), QByteArray("i1"));
+    QCOMPARE(pipeRequest("set\tSpiRaw.SPIChannel\ti3\n"), QByteArray("ok\n"));
+    QCOMPARE(pipeRequest("get\tSpiRaw.SPIChannel\n"), QByteArray("f3"));
     // Out of the channel range, and not a number: refused, value unchanged.
-    QCOMPARE(ask("set\tSpiRaw.SPIChannel\ti16\r\nset\tSpiRaw.SPIChannel\tfthree\n"),
+    QCOMPARE(pipeRequest("set\tSpiRaw.SPIChannel\ti16\r\nset\tSpiRaw.SPIChannel\tfthree\n"),
              QByteArray("err\nerr\n"));
-    QCOMPARE(ask("get\tSpiRaw.SPIChannel\n"), QByteArray("f3"));
-    QCOMPARE(ask("set\tChipBound.FREQ1L999\tf2500\nget\tChipBound.FREQ1L999\n"),
+    QCOMPARE(pipeRequest("get\tSpiRaw.SPIChannel\n"), QByteArray("f3"));
+    QCOMPARE(pipeRequest("set\tChipBound.FREQ1L999\tf2500\nget\tChipBound.FREQ1L999\n"),
              QByteArray("ok\nf2500"));
 
     // Good lines, a blank line, a wrong verb, a wrong field count and an
     // unknown applet, each answered in order.
-    QCOMPARE(ask("get\tversion\n\n \t\nGET\tversion\nset\tSpiRaw.SPIChannel\nget\tNoSuch.X\n"
+    QCOMPARE(pipeRequest("get\tversion\n\n \t\nGET\tversion\nset\tSpiRaw.SPIChannel\nget\tNoSuch.X\n"
                  "set\tSpiRaw.SPIChannel\ti4\n"),
              QByteArray("i1err\nerr\nerr\nok\n"));
     QVERIFY(logged(QStringLiteral("Error GET NoSuch.X")));
-    QCOMPARE(ask("get\tSpiRaw.SPIChannel\n"), QByteArray("f4"));
+    QCOMPARE(pipeRequest("get\tSpiRaw.SPIChannel\n"), QByteArray("f4"));
 }
 
 // A chip applet left suspended (bound to no position) refuses automation,
@@ -386,14 +368,14 @@ void TestShell::inactiveChipAppletRefused()
 {
     const int syncs = unbound->syncs;
     const double freq = unbound->freq.value();
-    QCOMPARE(ask("set\tChipUnbound.FREQ1L999\tf5\nget\tChipUnbound.FREQ1L999\n"
+    QCOMPARE(pipeRequest("set\tChipUnbound.FREQ1L999\tf5\nget\tChipUnbound.FREQ1L999\n"
                  "run\tChipUnbound.ReadAll\n"),
              QByteArray("err\nerr\nerr\n"));
     QCOMPARE(unbound->syncs, syncs);
     QCOMPARE(unbound->freq.value(), freq);
     QVERIFY(logged(QStringLiteral("Error SET:ChipUnbound.FREQ1L999")));
     QVERIFY(logged(QStringLiteral("Error RUN:ChipUnbound.ReadAll")));
-    QCOMPARE(ask("run\tChipBound.ReadAll\n"), QByteArray("i1"));
+    QCOMPARE(pipeRequest("run\tChipBound.ReadAll\n"), QByteArray("i1"));
 }
 
 // The "Log" box shows the log and logs the pipe's traffic, tabs as blanks.
@@ -404,13 +386,13 @@ void TestShell::logBoxShowsTraffic()
     QVERIFY(window->logBox()->isChecked());
     QVERIFY(app->logComm());
     QVERIFY(logsApplet->container()->isVisible());
-    QCOMPARE(ask("get\tChipBound.FREQ1L999\n"), QByteArray("f2500"));
+    QCOMPARE(pipeRequest("get\tChipBound.FREQ1L999\n"), QByteArray("f2500"));
     QVERIFY(logged(QStringLiteral("get ChipBound.FREQ1L999")));
     QTest::mouseClick(window->logBox(), Qt::LeftButton);
     QVERIFY(!app->logComm());
     QVERIFY(!logsApplet->container()->isVisible());
     const int rows = logLines().size();
-    QCOMPARE(ask("get\tversion\n"), QByteArray("i1"));
+    QCOMPARE(pipeRequest("get\tversion\n"), QByteArray("i1"));
     QCOMPARE(logLines().size(), rows);
 }
 
@@ -502,21 +484,21 @@ void TestShell::disconnectFromButton()
 
 void TestShell::pipeOpenAndClose()
 {
-    QCOMPARE(ask("run\topen\ts" + board.devicePath().toLatin1() + "\n"), QByteArray("i1"));
+    QCOMPARE(pipeRequest("run\topen\ts" + board.devicePath().toLatin1() + "\n"), QByteArray("i1"));
     QVERIFY(app->isConnected());
     QVERIFY(MainApp::findApplet(QStringLiteral("SpiRaw"), MainApp::ByName)->isActive());
-    QCOMPARE(ask("get\tversion\nget\tSpiRaw.SPIChannel\n"), QByteArray("i1f4"));
-    QCOMPARE(ask("run\tclose\n"), QByteArray("i1"));
+    QCOMPARE(pipeRequest("get\tversion\nget\tSpiRaw.SPIChannel\n"), QByteArray("i1f4"));
+    QCOMPARE(pipeRequest("run\tclose\n"), QByteArray("i1"));
     QVERIFY(!app->isConnected());
     QCOMPARE(window->connectButton()->text(), QStringLiteral("Connect"));
 
-    QCOMPARE(ask("get\tSpiRaw.SPIChannel\n"), QByteArray("err\n"));
+    QCOMPARE(pipeRequest("get\tSpiRaw.SPIChannel\n"), QByteArray("err\n"));
     QVERIFY(logged(QStringLiteral("Error GET SpiRaw.SPIChannel")));
-    QCOMPARE(ask("set\tSpiRaw.SPIChannel\ti2\n"), QByteArray("err\n"));
+    QCOMPARE(pipeRequest("set\tSpiRaw.SPIChannel\ti2\n"), QByteArray("err\n"));
     QVERIFY(logged(QStringLiteral("Error SET:SpiRaw.SPIChannel")));
 
     // "open" answers what really happened.
-    QCOMPARE(ask("run\topen\ts" + temp.filePath(QStringLiteral("no-such-tty")).toLatin1() + "\n"),
+    QCOMPARE(pipeRequest("run\topen\ts" + temp.filePath(QStringLiteral("no-such-tty")).toLatin1() + "\n"),
              QByteArray("i0"));
     QVERIFY(!app->isConnected());
 }
@@ -541,7 +523,7 @@ void TestShell::shutdownThroughPipe()
     // The port box still shows "mockup" from the previous case; the status
     // line follows the link that was really opened.
     window->portBox()->setCurrentIndex(window->portBox()->findText(QStringLiteral("mockup")));
-    QCOMPARE(ask("run\topen\ts" + board.devicePath().toLatin1() + "\n"), QByteArray("i1"));
+    QCOMPARE(pipeRequest("run\topen\ts" + board.devicePath().toLatin1() + "\n"), QByteArray("i1"));
     QVERIFY(app->isConnected());
     QCOMPARE(window->statusText(), QStringLiteral("FW GENERIC: v     1044c from 26.08.2024 10:00"));
     QFile::remove(app->stateFile());
@@ -554,7 +536,7 @@ void TestShell::shutdownThroughPipe()
     connect(app->board(), &QObject::destroyed, this, [&order] { order.append(QStringLiteral("board")); });
     bound = unbound = nullptr;
 
-    QCOMPARE(ask("run\tShutdown\n"), QByteArray("i1"));
+    QCOMPARE(pipeRequest("run\tShutdown\n"), QByteArray("i1"));
     // Registry order (the tools, the board page's chip applets, ours), then
     // the link last.
     QCOMPARE(order.mid(0, 7), QStringList({"Logs", "EEPROMConfig", "SpiRaw", "SpiRaw4B",
@@ -574,7 +556,7 @@ void TestShell::shutdownThroughPipe()
     QCOMPARE(options.value(QStringLiteral("comm_timeout")).toInt(), 50);
 
     // The program keeps answering without touching what is gone.
-    QCOMPARE(ask("get\tSpiRaw.SPIChannel\nget\tversion\nrun\tclose\nrun\topen\tsmockup\n"),
+    QCOMPARE(pipeRequest("get\tSpiRaw.SPIChannel\nget\tversion\nrun\tclose\nrun\topen\tsmockup\n"),
              QByteArray("err\ni1i1i0"));
     QTest::mouseClick(window->connectButton(), Qt::LeftButton);
     QVERIFY(!window->connectButton()->isChecked());

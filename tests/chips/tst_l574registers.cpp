@@ -25,6 +25,7 @@
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL574Chip.h"
 #include "tests/support/SimulatedBoard.h"
+#include "tests/support/PipeRequest.h"
 #include "ui_SpiL574.h"
 
 using CustomControls::UniversalControl;
@@ -35,32 +36,13 @@ namespace {
 constexpr int Position = 3;
 const QByteArray AppletName = "SpiBuck574_0";
 
-// One batch over the pipe; the reply is everything until the server closes.
-QByteArray ask(const QByteArray &batch)
-{
-    QLocalSocket socket;
-    socket.connectToServer(QStringLiteral("Lumatrix"));
-    if (!socket.waitForConnected(2000))
-        return "no connection";
-    socket.write(batch);
-    socket.flush();
-    QByteArray reply;
-    QElapsedTimer clock;
-    clock.start();
-    while (socket.state() != QLocalSocket::UnconnectedState && clock.elapsed() < 15000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        reply += socket.readAll();
-    }
-    return reply + socket.readAll();
-}
-
 // Runs a push button's command with its argument, as a click does, but as
 // a pipe request to the applet.
 QByteArray runBinding(UniversalControl *button)
 {
     const QByteArray command = button->bindingName(UniversalControl::NamePart).toLatin1();
     const QByteArray argument = button->bindingName(UniversalControl::RangePart).toLatin1();
-    return ask("run\t" + AppletName + '.' + command + "\ts" + argument + '\n');
+    return pipeRequest("run\t" + AppletName + '.' + command + "\ts" + argument + '\n');
 }
 
 QList<int> addressList(const QString &text)
@@ -236,7 +218,7 @@ void TestL574Registers::initTestCase()
     app->setFileDirectory(files);
     QVERIFY(app->init());
     app->start();
-    QCOMPARE(ask("run\topen\ts" + board.devicePath().toLatin1() + '\n'), QByteArray("i1"));
+    QCOMPARE(pipeRequest("run\topen\ts" + board.devicePath().toLatin1() + '\n'), QByteArray("i1"));
     QVERIFY(app->isConnected());
     applet = qobject_cast<SpiL574 *>(MainApp::findApplet(QString::fromLatin1(AppletName), MainApp::ByName));
     QVERIFY(applet);
