@@ -11,7 +11,7 @@
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL552Chip.h"
-#include "tests/tools/SpiBench.h"
+#include "tests/chips/ChipBench.h"
 #include "tools/ChipApplets.h"
 #include "tools/McuCommunicate.h"
 #include "tools/SpiEEPROM.h"
@@ -28,18 +28,13 @@ namespace {
 constexpr int ChipChannel = 3;
 constexpr int EepromChannel = 4;
 
-// A board descriptor of the given release in the EEPROM block format (a
-// count byte, the data, and the complements 480 bytes on).
+// A board descriptor of the given release.
 void placeDescriptor(SimEeprom25xx &eeprom, int release)
 {
-    QByteArray block;
-    for (int b : {15, release, 5, 3, 24, 6, 4, 24, 0, 1, 2, 1, 12, 2, 64, 192})
-        block.append(char(b));
-    QByteArray complements;
-    for (const char c : block)
-        complements.append(char(0xFF - quint8(c)));
-    eeprom.load(0, block);
-    eeprom.load(480, complements);
+    QByteArray data;
+    for (int b : {release, 5, 3, 24, 6, 4, 24, 0, 1, 2, 1, 12, 2, 64, 192})
+        data.append(char(b));
+    eeprom.loadBlock(0, data);
 }
 
 } // namespace
@@ -48,7 +43,7 @@ class TstL552Form : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SpiBench> bench;
+    std::unique_ptr<ChipBench<SpiL552, SimL552Chip>> bench;
     std::shared_ptr<SimL552Chip> chip;
     std::shared_ptr<SimEeprom25xx> eeprom;
     SpiL552 *applet = nullptr;
@@ -84,38 +79,20 @@ private slots:
 
     void init()
     {
-        bench = std::make_unique<SpiBench>();
-        chip = std::make_shared<SimL552Chip>();
-        eeprom = std::make_shared<SimEeprom25xx>();
-        SimSpiDevice::attach(*bench->sim, ChipChannel, chip);
-        SimSpiDevice::attach(*bench->sim, EepromChannel, eeprom);
-        QVERIFY(bench->open());
-        McuCommunicate::setBoard(bench->board.get());
-        auto *raw = new SpiRaw;
-        raw->setBoard(bench->board.get());
-        appletRegistry.append(raw);
-        spiRawApplet = raw;
-        auto *eepromTool = new SpiEEPROM;
-        eepromTool->setBoard(bench->board.get());
-        appletRegistry.append(eepromTool);
-        spiEEPROMApplet = eepromTool;
-        applet = new SpiL552;
-        applet->setName(QStringLiteral("SpiBuck552_0"));
-        appletRegistry.append(applet);
-        for (int i = 0; i < appletRegistry.count(); ++i)
-            QVERIFY(appletRegistry.at(i)->setup());
-        ui().leEEPROMChannel->setText(QString::number(EepromChannel));
-        ui().leSPIChannel->setText(QString::number(ChipChannel));
-        bench->sim->clearReceived();
+        bench = std::make_unique<ChipBench<SpiL552, SimL552Chip>>(
+            ChipBench<SpiL552, SimL552Chip>::Options{ChipChannel, EepromChannel});
+        chip = bench->chip;
+        eeprom = bench->eeprom;
+        QVERIFY(bench->start(QStringLiteral("SpiBuck552_0")));
+        applet = bench->applet;
+        bench->link.sim->clearReceived();
         chip->clearFrames();
     }
 
     void cleanup()
     {
-        appletRegistry.deleteAll();
-        ChipApplets::clearFactories();
-        McuCommunicate::setBoard(nullptr);
         bench.reset();
+        ChipApplets::clearFactories();
     }
 
     // Every bound control names an item or a command, and every handler
@@ -540,9 +517,9 @@ private slots:
         QLabel *level = one ? ui().lblCLK1 : ui().lblCLK2;
         QLineEdit *duty = one ? ui().leDUTY1L552 : ui().leDUTY2L552;
         const auto sentFor = [this](const std::function<void()> &action) {
-            bench->sim->clearReceived();
+            bench->link.sim->clearReceived();
             action();
-            return bench->sim->receivedLines();
+            return bench->link.sim->receivedLines();
         };
 
         const QList<QByteArray> high = sentFor([&] { ledCtrl->click(); });

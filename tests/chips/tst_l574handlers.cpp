@@ -8,7 +8,7 @@
 #include "controls/MySwitch.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimL574Chip.h"
-#include "tests/tools/SpiBench.h"
+#include "tests/chips/ChipBench.h"
 #include "tools/SpiRaw4B.h"
 #include "ui_SpiL574.h"
 
@@ -41,6 +41,8 @@ class TestL574Handlers : public QObject
 {
     Q_OBJECT
 
+    using Bench = ChipBench<SpiL574, SimL574Chip>;
+    std::unique_ptr<Bench> bench;
     SpiBench *link = nullptr;
     std::shared_ptr<SimL574Chip> chip;
     SpiL574 *applet = nullptr;
@@ -90,21 +92,11 @@ private slots:
 
     void init()
     {
-        link = new SpiBench;
-        chip = std::make_shared<SimL574Chip>();
-        SimSpiDevice::attach(*link->sim, ChipChannel, chip);
-        QVERIFY(link->open());
-        auto *raw = new SpiRaw4B;
-        raw->setBoard(link->board.get());
-        appletRegistry.append(raw);
-        spiRaw4BApplet = raw;
-        applet = new SpiL574;
-        applet->setName(QStringLiteral("SpiBuck574_0"));
-        appletRegistry.append(applet);
-        for (int i = 0; i < appletRegistry.count(); ++i)
-            QVERIFY(appletRegistry.at(i)->setup());
-        applet->ui->leEEPROMChannel->setText(QString::number(ChipChannel + 1));
-        applet->ui->leSPIChannel->setText(QString::number(ChipChannel));
+        bench = std::make_unique<Bench>(Bench::Options{ChipChannel, ChipChannel + 1, false, false});
+        link = &bench->link;
+        chip = bench->chip;
+        QVERIFY(bench->start(QStringLiteral("SpiBuck574_0")));
+        applet = bench->applet;
         // Active, as after a connection: every store into the map also
         // refreshes its controls and runs its sync.
         applet->resume();
@@ -118,8 +110,7 @@ private slots:
 
     void cleanup()
     {
-        appletRegistry.deleteAll();
-        delete link;
+        bench.reset();
         link = nullptr;
         chip.reset();
     }

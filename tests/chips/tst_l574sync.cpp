@@ -7,7 +7,7 @@
 #include "tests/support/LinkLogRecorder.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL574Chip.h"
-#include "tests/tools/SpiBench.h"
+#include "tests/chips/ChipBench.h"
 #include "tools/McuCommunicate.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw4B.h"
@@ -47,16 +47,6 @@ QByteArray parameterBlock(quint16 l1, quint16 l2, quint16 l3)
     return data;
 }
 
-void placeBlock(SimEeprom25xx &eeprom, int address, const QByteArray &data)
-{
-    const QByteArray block = char(data.size()) + data;
-    QByteArray complements;
-    for (const char c : block)
-        complements.append(char(0xFF - quint8(c)));
-    eeprom.load(address, block);
-    eeprom.load(address + 480, complements);
-}
-
 using Frames = QList<QPair<bool, int>>; // (write, address)
 
 // The output set-up of a resume at position 2: channel 1's output 1
@@ -80,6 +70,8 @@ class TestL574Sync : public QObject
 {
     Q_OBJECT
 
+    using Bench = ChipBench<SpiL574, SimL574Chip>;
+    std::unique_ptr<Bench> bench;
     SpiBench *link = nullptr;
     std::shared_ptr<SimL574Chip> chip;
     std::shared_ptr<SimEeprom25xx> eeprom;
@@ -126,31 +118,14 @@ private slots:
 
     void init()
     {
-        link = new SpiBench;
-        chip = std::make_shared<SimL574Chip>();
-        eeprom = std::make_shared<SimEeprom25xx>();
-        SimSpiDevice::attach(*link->sim, ChipChannel, chip);
-        SimSpiDevice::attach(*link->sim, Position, eeprom);
-        placeBlock(*eeprom, 0, descriptorBlock());
-        placeBlock(*eeprom, ParamAddress, parameterBlock(22, 33, 47));
-        QVERIFY(link->open());
-        McuCommunicate::setBoard(link->board.get());
-
-        auto *raw = new SpiRaw4B;
-        raw->setBoard(link->board.get());
-        appletRegistry.append(raw);
-        spiRaw4BApplet = raw;
-        auto *tool = new SpiEEPROM;
-        tool->setBoard(link->board.get());
-        appletRegistry.append(tool);
-        spiEEPROMApplet = tool;
-        applet = new SpiL574;
-        applet->setName(QStringLiteral("SpiBuck574_0"));
-        appletRegistry.append(applet);
-        for (int i = 0; i < appletRegistry.count(); ++i)
-            QVERIFY(appletRegistry.at(i)->setup());
-        applet->ui->leEEPROMChannel->setText(QString::number(Position));
-        applet->ui->leSPIChannel->setText(QString::number(ChipChannel));
+        bench = std::make_unique<Bench>(Bench::Options{ChipChannel, Position});
+        link = &bench->link;
+        chip = bench->chip;
+        eeprom = bench->eeprom;
+        eeprom->loadBlock(0, descriptorBlock());
+        eeprom->loadBlock(ParamAddress, parameterBlock(22, 33, 47));
+        QVERIFY(bench->start(QStringLiteral("SpiBuck574_0")));
+        applet = bench->applet;
         log = std::make_unique<AppletLogRecorder>(applet);
         chip->clearRequests();
         link->sim->clearReceived();
@@ -159,9 +134,7 @@ private slots:
     void cleanup()
     {
         log.reset();
-        McuCommunicate::setBoard(nullptr);
-        appletRegistry.deleteAll();
-        delete link;
+        bench.reset();
         link = nullptr;
         chip.reset();
         eeprom.reset();
@@ -305,7 +278,7 @@ private slots:
     // with the stored year.
     void deviceInfoTexts()
     {
-        placeBlock(*eeprom, 0, descriptorBlock("03 050119 1f0c1a"));
+        eeprom->loadBlock(0, descriptorBlock("03 050119 1f0c1a"));
         QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
         QCOMPARE(applet->ui->lbRelease->text(), QStringLiteral("Release: undefined"));
         QCOMPARE(applet->ui->lbManufactured->text(), QStringLiteral("Manufactured date: 5/1/25"));

@@ -7,7 +7,7 @@
 #include "model/Variable.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL552Chip.h"
-#include "tests/tools/SpiBench.h"
+#include "tests/chips/ChipBench.h"
 #include "tools/ChipApplets.h"
 #include "tools/MainForm.h"
 #include "tools/McuCommunicate.h"
@@ -48,11 +48,9 @@ class TstSpiL552 : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SpiBench> bench;
+    std::unique_ptr<ChipBench<SpiL552, SimL552Chip>> bench;
     std::shared_ptr<SimL552Chip> chip;
     std::shared_ptr<SimEeprom25xx> eeprom;
-    SpiRaw *raw = nullptr;
-    SpiEEPROM *eepromTool = nullptr;
     SpiL552 *applet = nullptr;
     std::unique_ptr<AppletLogRecorder> log;
 
@@ -85,40 +83,22 @@ private slots:
 
     void init()
     {
-        bench = std::make_unique<SpiBench>();
-        chip = std::make_shared<SimL552Chip>();
-        eeprom = std::make_shared<SimEeprom25xx>();
-        SimSpiDevice::attach(*bench->sim, ChipChannel, chip);
-        SimSpiDevice::attach(*bench->sim, EepromChannel, eeprom);
-        QVERIFY(bench->open());
-        McuCommunicate::setBoard(bench->board.get());
-        raw = new SpiRaw;
-        raw->setBoard(bench->board.get());
-        appletRegistry.append(raw);
-        spiRawApplet = raw;
-        eepromTool = new SpiEEPROM;
-        eepromTool->setBoard(bench->board.get());
-        appletRegistry.append(eepromTool);
-        spiEEPROMApplet = eepromTool;
-        applet = new SpiL552;
-        applet->setName(QStringLiteral("SpiBuck552_0"));
-        appletRegistry.append(applet);
-        for (int i = 0; i < appletRegistry.count(); ++i)
-            QVERIFY(appletRegistry.at(i)->setup());
+        bench = std::make_unique<ChipBench<SpiL552, SimL552Chip>>(
+            ChipBench<SpiL552, SimL552Chip>::Options{ChipChannel, EepromChannel});
+        chip = bench->chip;
+        eeprom = bench->eeprom;
+        QVERIFY(bench->start(QStringLiteral("SpiBuck552_0")));
+        applet = bench->applet;
         log = std::make_unique<AppletLogRecorder>(applet);
-        applet->ui->leEEPROMChannel->setText(QString::number(EepromChannel));
-        applet->ui->leSPIChannel->setText(QString::number(ChipChannel));
         placeBoard();
-        bench->sim->clearReceived();
+        bench->link.sim->clearReceived();
     }
 
     void cleanup()
     {
         log.reset();
-        appletRegistry.deleteAll();
-        ChipApplets::clearFactories();
-        McuCommunicate::setBoard(nullptr);
         bench.reset();
+        ChipApplets::clearFactories();
     }
 
     // The request words, with the address and data cut to their fields.
@@ -185,7 +165,7 @@ private slots:
     {
         applet->resume();
         QVERIFY(chipWords().isEmpty());
-        const QList<QByteArray> lines = bench->sim->receivedLines();
+        const QList<QByteArray> lines = bench->link.sim->receivedLines();
         const auto any = [&lines](const char *text) {
             return std::any_of(lines.begin(), lines.end(), [text](const QByteArray &line) { return line.contains(text); });
         };
@@ -218,7 +198,7 @@ private slots:
         eeprom->loadBlock(0, descriptor(12, 2, CopyAddress, release));
         const auto outputLines = [this] {
             QList<QByteArray> lines;
-            for (const QByteArray &line : bench->sim->receivedLines()) {
+            for (const QByteArray &line : bench->link.sim->receivedLines()) {
                 if (!line.contains("SPILEDCS"))
                     lines.append(line);
             }
@@ -226,7 +206,7 @@ private slots:
         };
         applet->resume();
         const QList<QByteArray> resumed = outputLines();
-        bench->sim->clearReceived();
+        bench->link.sim->clearReceived();
         McuCommunicate::configureDio(ChipChannel, 0);
         McuCommunicate::setDio(ChipChannel, 0, 1);
         McuCommunicate::setTcsWave(ChipChannel, release == 2 ? 1 : 0);
@@ -235,11 +215,11 @@ private slots:
         QVERIFY(!resumed.isEmpty());
 
         // The clock of channel 1 goes to the same output.
-        bench->sim->clearReceived();
+        bench->link.sim->clearReceived();
         QVERIFY(applet->set(QStringLiteral("CLKFreq1L552"), 1500));
         QVERIFY(run(QStringLiteral("setCLKFreq1L552")).toBool());
         const QList<QByteArray> clock = outputLines();
-        bench->sim->clearReceived();
+        bench->link.sim->clearReceived();
         McuCommunicate::setPwm(ChipChannel, release == 2 ? 1 : 0, 0, 1500);
         QCOMPARE(clock, outputLines());
         QVERIFY(chipWords().isEmpty());
@@ -265,7 +245,7 @@ private slots:
         QVERIFY(run(QStringLiteral("WriteREG01L552")).toBool());
         QCOMPARE(chipWords(), QList<quint16>({ Word16Applet::writeRequest(1, 300) }));
         QCOMPARE(chip->registerValue(1), quint16(300));
-        QVERIFY(bench->sim->receivedLines().contains(
+        QVERIFY(bench->link.sim->receivedLines().contains(
             QByteArray("set SPILEDCS3DATA=02") + QByteArray::number(Word16Applet::writeRequest(1, 300), 16)));
     }
 
@@ -541,7 +521,7 @@ private slots:
     void periodicReader()
     {
         auto other = std::make_shared<SimL552Chip>();
-        SimSpiDevice::attach(*bench->sim, MyObject::Channel, other);
+        SimSpiDevice::attach(*bench->link.sim, MyObject::Channel, other);
         applet->resume();
         QVERIFY(applet->set(QStringLiteral("PERIODICALLYL552"), 1));
         QVERIFY(applet->set(QStringLiteral("PERIODICALLYL552"), 0.0) && !applet->readerRunning());
@@ -584,7 +564,7 @@ private slots:
     {
         ChipApplets::setFactory(QStringLiteral("KXL40552"), [] { return new SpiL552; });
         auto *page = new MainForm;
-        page->setBoard(bench->board.get());
+        page->setBoard(bench->link.board.get());
         const int first = appletRegistry.count();
         appletRegistry.append(page);
         mainFormApplet = page;
@@ -602,7 +582,7 @@ private slots:
         QVERIFY(instances.at(0)->register_(QStringLiteral("REG01L552"))
                 != instances.at(1)->register_(QStringLiteral("REG01L552")));
 
-        bench->sim->setValue("DIO12", "1");
+        bench->link.sim->setValue("DIO12", "1");
         page->resume();
         QCOMPARE(instances.at(0)->ui->leSPIChannel->text(), QString::number(ChipChannel));
         QCOMPARE(instances.at(0)->ui->leEEPROMChannel->text(), QString::number(EepromChannel));

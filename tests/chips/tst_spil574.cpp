@@ -9,7 +9,7 @@
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimL574Chip.h"
-#include "tests/tools/SpiBench.h"
+#include "tests/chips/ChipBench.h"
 #include "tools/InternalEepromMap.h"
 #include "tools/McuCommunicate.h"
 #include "tools/SpiEEPROM.h"
@@ -34,16 +34,6 @@ QByteArray descriptorBlock(int count = 14, int bytes = 4, int address = CopyAddr
     QByteArray data = QByteArray::fromHex("00 0f0318 010219 05 01 0e 02");
     data.append(char(count)).append(char(bytes)).append(char(address)).append(char(200));
     return data;
-}
-
-void placeBlock(SimEeprom25xx &eeprom, int address, const QByteArray &data)
-{
-    const QByteArray block = char(data.size()) + data;
-    QByteArray complements;
-    for (const char c : block)
-        complements.append(char(0xFF - quint8(c)));
-    eeprom.load(address, block);
-    eeprom.load(address + 480, complements);
 }
 
 InternalEepromMap cellMap()
@@ -112,6 +102,8 @@ class TestSpiL574 : public QObject
 {
     Q_OBJECT
 
+    using Bench = ChipBench<SpiL574, SimL574Chip>;
+    std::unique_ptr<Bench> bench;
     SpiBench *link = nullptr;
     std::shared_ptr<SimL574Chip> chip;
     std::shared_ptr<SimEeprom25xx> eeprom;
@@ -142,29 +134,13 @@ private slots:
 
     void init()
     {
-        link = new SpiBench;
-        chip = std::make_shared<SimL574Chip>();
-        eeprom = std::make_shared<SimEeprom25xx>();
-        SimSpiDevice::attach(*link->sim, Position - 1, chip);
-        SimSpiDevice::attach(*link->sim, Position, eeprom);
-        placeBlock(*eeprom, 0, descriptorBlock());
-        QVERIFY(link->open());
-
-        auto *raw = new SpiRaw4B;
-        raw->setBoard(link->board.get());
-        appletRegistry.append(raw);
-        spiRaw4BApplet = raw;
-        auto *tool = new SpiEEPROM;
-        tool->setBoard(link->board.get());
-        appletRegistry.append(tool);
-        spiEEPROMApplet = tool;
-        applet = new SpiL574;
-        applet->setName(QStringLiteral("SpiBuck574_0"));
-        appletRegistry.append(applet);
-        for (int i = 0; i < appletRegistry.count(); ++i)
-            QVERIFY(appletRegistry.at(i)->setup());
-        applet->ui->leEEPROMChannel->setText(QString::number(Position));
-        applet->ui->leSPIChannel->setText(QString::number(Position - 1));
+        bench = std::make_unique<Bench>(Bench::Options{Position - 1, Position, true, false});
+        link = &bench->link;
+        chip = bench->chip;
+        eeprom = bench->eeprom;
+        eeprom->loadBlock(0, descriptorBlock());
+        QVERIFY(bench->start(QStringLiteral("SpiBuck574_0")));
+        applet = bench->applet;
         applet->internalEepromPage().build(cellMap(), applet->ui->sc_regbox, applet->internalEepromToolbar());
         log = std::make_unique<AppletLogRecorder>(applet);
         chip->clearRequests();
@@ -173,8 +149,7 @@ private slots:
     void cleanup()
     {
         log.reset();
-        appletRegistry.deleteAll();
-        delete link;
+        bench.reset();
         link = nullptr;
         chip.reset();
         eeprom.reset();
@@ -513,7 +488,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, bytes);
         QFETCH(int, address);
-        placeBlock(*eeprom, 0, descriptorBlock(count, bytes, address));
+        eeprom->loadBlock(0, descriptorBlock(count, bytes, address));
         applet->refresh();
         QVERIFY(applet->deviceConfig().valid);
         const QByteArray before = eeprom->memory(0, 1024);

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "applet/AppletRegistry.h"
+#include "chips/common/Frame32Applet.h"
+#include "tests/support/SimEeprom25xx.h"
+#include "tests/tools/SpiBench.h"
+#include "tools/McuCommunicate.h"
+#include "tools/SpiEEPROM.h"
+#include "tools/SpiRaw.h"
+#include "tools/SpiRaw4B.h"
+
+#include <QString>
+
+#include <memory>
+#include <type_traits>
+
+// A chip applet on the real link to a simulated board, set up as the board
+// page sets it up: the simulated chip on its SPI channel, the board EEPROM
+// (when the test wants one) on the EEPROM channel, and beside the applet the
+// raw SPI tool of the chip's frame width and the EEPROM tool. Tests fill the
+// chip and the EEPROM before or after start().
+template <class ChipApplet, class Chip>
+struct ChipBench
+{
+    struct Options
+    {
+        int chipChannel = 0;
+        int eepromChannel = 1;
+        bool withEeprom = true;
+        // The board's LEDCTRL/PWM outputs go out on this link too.
+        bool driveOutputs = true;
+    };
+
+    explicit ChipBench(const Options &chosen)
+        : options(chosen)
+    {
+        SimSpiDevice::attach(*link.sim, chosen.chipChannel, chip);
+        if (chosen.withEeprom) {
+            eeprom = std::make_shared<SimEeprom25xx>();
+            SimSpiDevice::attach(*link.sim, chosen.eepromChannel, eeprom);
+        }
+    }
+
+    // Opens the link and sets every registered applet up; false when either fails.
+    bool start(const QString &appletName)
+    {
+        if (!link.open())
+            return false;
+        if (options.driveOutputs)
+            McuCommunicate::setBoard(link.board.get());
+        addRawTool();
+        if (options.withEeprom) {
+            auto *tool = new SpiEEPROM;
+            tool->setBoard(link.board.get());
+            appletRegistry.append(tool);
+            spiEEPROMApplet = tool;
+        }
+        applet = new ChipApplet;
+        applet->setName(appletName);
+        appletRegistry.append(applet);
+        for (int i = 0; i < appletRegistry.count(); ++i)
+            if (!appletRegistry.at(i)->setup())
+                return false;
+        applet->ui->leEEPROMChannel->setText(QString::number(options.eepromChannel));
+        applet->ui->leSPIChannel->setText(QString::number(options.chipChannel));
+        return true;
+    }
+
+    ~ChipBench()
+    {
+        appletRegistry.deleteAll();
+        McuCommunicate::setBoard(nullptr);
+    }
+
+    const Options options;
+    SpiBench link;
+    std::shared_ptr<Chip> chip = std::make_shared<Chip>();
+    std::shared_ptr<SimEeprom25xx> eeprom;
+    ChipApplet *applet = nullptr;
+
+private:
+    // 16-bit chips talk through the word tool, 32-bit chips through the frame tool.
+    void addRawTool()
+    {
+        if constexpr (std::is_base_of_v<Frame32Applet, ChipApplet>) {
+            auto *raw = new SpiRaw4B;
+            raw->setBoard(link.board.get());
+            appletRegistry.append(raw);
+            spiRaw4BApplet = raw;
+        } else {
+            auto *raw = new SpiRaw;
+            raw->setBoard(link.board.get());
+            appletRegistry.append(raw);
+            spiRawApplet = raw;
+        }
+    }
+};
