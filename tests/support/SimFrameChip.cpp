@@ -30,24 +30,31 @@ void SimFrameChip::setCorruptEcrc(bool on)
     corrupt = on;
 }
 
+quint32 SimFrameChip::request(bool write, int address, quint32 data)
+{
+    const quint32 word = (write ? 1u << 31 : 0) | (quint32(address & 63) << 25) | ((data & 0x1FFFFF) << 4);
+    return word | crc4(word >> 4, 28);
+}
+
+quint32 SimFrameChip::answer(bool write, int address, quint32 data, bool crcOk)
+{
+    if (!crcOk)
+        return quint32(1) << 31;
+    if (write)
+        regs[address] = data;
+    return regs[address] << 4;
+}
+
 QByteArray SimFrameChip::clock(const QByteArray &out)
 {
     if (out.size() != 4)
         return QByteArray(out.size(), '\0');
-    const quint32 request = (quint32(quint8(out.at(0))) << 24) | (quint32(quint8(out.at(1))) << 16)
-                            | (quint32(quint8(out.at(2))) << 8) | quint8(out.at(3));
+    const quint32 word = (quint32(quint8(out.at(0))) << 24) | (quint32(quint8(out.at(1))) << 16)
+                         | (quint32(quint8(out.at(2))) << 8) | quint8(out.at(3));
     std::lock_guard lock(mutex);
-    const bool crcOk = crc4(request >> 4, 28) == (request & 0xF);
-    const int address = int((request >> 25) & 63);
-    quint32 reply = 0;
-    if (!crcOk) {
-        reply = quint32(1) << 31;
-    } else {
-        if (request & (quint32(1) << 31))
-            regs[address] = (request >> 4) & 0x1FFFFF;
-        reply = regs[address] << 4;
-    }
-    const quint64 bits = (quint64(reply >> 4) << 8) | (request >> 25);
+    const bool crcOk = crc4(word >> 4, 28) == (word & 0xF);
+    quint32 reply = answer(word >> 31, int((word >> 25) & 63), (word >> 4) & 0x1FFFFF, crcOk) & ~0xFu;
+    const quint64 bits = (quint64(reply >> 4) << 8) | (word >> 25);
     quint8 ecrc = crc4(bits, 36);
     if (corrupt)
         ecrc = (ecrc + 1) & 0xF;

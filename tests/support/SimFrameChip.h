@@ -8,12 +8,14 @@
 // bit 31 (set for a bad request CRC), the register's data in bits 24..4 and
 // in bits 3..0 the ECRC over reply bits 31..4, a 0 bit and request bits
 // 31..25. The CRCs are worked out here by plain long division, apart from
-// the program's own functions.
+// the program's own functions. Chips with more behaviour override answer().
 class SimFrameChip : public SimSpiDevice
 {
 public:
     // Long-division CRC-4 of the lowest count bits of value, seed 0xF.
     static quint8 crc4(quint64 value, int count);
+    // A request frame with its CRC.
+    static quint32 request(bool write, int address, quint32 data);
 
     quint32 reg(int address) const;
     void setReg(int address, quint32 value);
@@ -21,9 +23,13 @@ public:
     void setCorruptEcrc(bool on);
 
 protected:
-    QByteArray clock(const QByteArray &out) override;
+    QByteArray clock(const QByteArray &out) final;
+    // Reply bits 31..4 to a request; called with the mutex held. The plain
+    // chip stores a write and answers the register.
+    virtual quint32 answer(bool write, int address, quint32 data, bool crcOk);
+
+    quint32 regs[64] = {};
 
 private:
-    quint32 regs[64] = {};
     bool corrupt = false;
 };

@@ -1,21 +1,18 @@
 #pragma once
 
-#include "tests/support/SimSpiDevice.h"
+#include "tests/support/SimFrameChip.h"
 
 #include <QList>
 
-// A KXL40574 as its 32-bit frames see it (CRCs as SimFrameChip works them
-// out): 64 registers of 21 bits; a read answers the register with the status
+// A KXL40574 as its 32-bit frames see it: 64 registers of 21 bits; a read answers the register with the status
 // flags in bits 30..25, a write answers the address and the data written.
 // Its internal EEPROM of 32 cells of 20 bits sits behind the map: a write of
 // address 28 with EEPROM_CTRL 9 loads the cell of EEPROM_ADDRESS into
 // address 62, with 10 programs the cell from address 27 and keeps
 // EEPROM_BUSY (address 63, bit 13) set for the next busyPolls reads of 63.
-class SimL574Chip : public SimSpiDevice
+class SimL574Chip : public SimFrameChip
 {
 public:
-    quint32 reg(int address) const;
-    void setReg(int address, quint32 value);
     quint32 cell(int address) const;
     void setCell(int address, quint32 value);
 
@@ -24,7 +21,6 @@ public:
     // Busy for ever, from now on (also before any programming).
     void setStuckBusy(bool on);
     void setWriteFail(bool on);
-    void setCorruptEcrc(bool on);
     // The six status flags (bits 30..25) of every read reply.
     void setReadFlags(quint32 flags);
     // Sets SPIERR in the replies to frames for this address (-1: none).
@@ -43,19 +39,15 @@ public:
     QList<Frame> requests() const;
     void clearRequests();
 
-    static quint32 request(bool write, int address, quint32 data);
-
 protected:
-    QByteArray clock(const QByteArray &out) override;
+    quint32 answer(bool write, int address, quint32 data, bool crcOk) override;
 
 private:
-    quint32 regs[64] = {};
     quint32 cells[32] = {};
     int busyLeft = 0;
     int busyPolls = 2;
     bool stuck = false;
     bool writeFail = false;
-    bool corrupt = false;
     int errorAddress = -1;
     int badCell = -1;
     quint32 readFlags = 0;
