@@ -216,12 +216,6 @@ void SpiL552::channelsChanged()
         stopReader();
 }
 
-bool SpiL552::mockup() const
-{
-    ControlBoard *board = McuCommunicate::board();
-    return board && board->currentPort() == QLatin1String("mockup");
-}
-
 bool SpiL552::sync(int direction, const QString &name)
 {
     if (direction != 0)
@@ -266,7 +260,7 @@ bool SpiL552::sync(int direction, const QString &name)
         else
             stopReader();
     }
-    if (mockup()) {
+    if (mockupLink()) {
         if (all)
             writeDefaults();
         return true;

@@ -188,7 +188,6 @@ private:
     void readDeviceParams();
     void startReader();
     void stopReader();
-    bool mockup() const;
 
     // The widgets and items of one buck channel (index 0 and 1).
     struct Channel {
