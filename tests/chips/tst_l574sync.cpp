@@ -8,6 +8,7 @@
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL574Chip.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/chips/L574Descriptor.h"
 #include "tools/McuCommunicate.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw4B.h"
@@ -22,16 +23,7 @@ namespace {
 
 constexpr int Position = 3;          // the board EEPROM's channel
 constexpr int ChipChannel = Position - 1;
-constexpr int ParamAddress = 200;
-
-// A KXL40574 descriptor (device 14, three phases), made 15/3/24, updated
-// 1/2/25, with its parameter block at 200.
-QByteArray descriptorBlock(const QByteArray &head = "00 0f0318 010219")
-{
-    QByteArray data = QByteArray::fromHex(head + " 05 01 0e 02");
-    data.append(char(14)).append(char(4)).append(char(64)).append(char(ParamAddress));
-    return data;
-}
+constexpr int ParamAddress = 200;   // where l574Descriptor places the parameter block
 
 // The buck parameter block: each channel's inductance (16 bits, low byte
 // first) and coil resistance, channels 1 to 3 first.
@@ -122,7 +114,7 @@ private slots:
         link = &bench->link;
         chip = bench->chip;
         eeprom = bench->eeprom;
-        eeprom->loadBlock(0, descriptorBlock());
+        eeprom->loadBlock(0, l574Descriptor());
         eeprom->loadBlock(ParamAddress, parameterBlock(22, 33, 47));
         QVERIFY(bench->start(QStringLiteral("SpiBuck574_0")));
         applet = bench->applet;
@@ -278,7 +270,7 @@ private slots:
     // with the stored year.
     void deviceInfoTexts()
     {
-        eeprom->loadBlock(0, descriptorBlock("03 050119 1f0c1a"));
+        eeprom->loadBlock(0, l574Descriptor("03 050119 1f0c1a"));
         QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
         QCOMPARE(applet->ui->lbRelease->text(), QStringLiteral("Release: undefined"));
         QCOMPARE(applet->ui->lbManufactured->text(), QStringLiteral("Manufactured date: 5/1/25"));

@@ -10,6 +10,7 @@
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimL574Chip.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/chips/L574Descriptor.h"
 #include "tools/InternalEepromMap.h"
 #include "tools/McuCommunicate.h"
 #include "tools/SpiEEPROM.h"
@@ -26,15 +27,6 @@ namespace {
 
 constexpr int Position = 3;
 constexpr int CopyAddress = 64;
-
-// A KXL40574 descriptor: buck, three phases, 14 control registers of 4 bytes at 64.
-QByteArray descriptorBlock(int count = 14, int bytes = 4, int address = CopyAddress)
-{
-    // release, two dates, operator, board type 1 (buck), device 14, phases 2 (three).
-    QByteArray data = QByteArray::fromHex("00 0f0318 010219 05 01 0e 02");
-    data.append(char(count)).append(char(bytes)).append(char(address)).append(char(200));
-    return data;
-}
 
 InternalEepromMap cellMap()
 {
@@ -138,7 +130,7 @@ private slots:
         link = &bench->link;
         chip = bench->chip;
         eeprom = bench->eeprom;
-        eeprom->loadBlock(0, descriptorBlock());
+        eeprom->loadBlock(0, l574Descriptor());
         QVERIFY(bench->start(QStringLiteral("SpiBuck574_0")));
         applet = bench->applet;
         applet->internalEepromPage().build(cellMap(), applet->ui->sc_regbox, applet->internalEepromToolbar());
@@ -488,7 +480,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, bytes);
         QFETCH(int, address);
-        eeprom->loadBlock(0, descriptorBlock(count, bytes, address));
+        eeprom->loadBlock(0, l574Descriptor("00 0f0318 010219", count, bytes, address));
         applet->refresh();
         QVERIFY(applet->deviceConfig().valid);
         const QByteArray before = eeprom->memory(0, 1024);

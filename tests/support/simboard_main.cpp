@@ -16,19 +16,14 @@
 
 namespace {
 
-// A complemented descriptor block at address 0 for a buck board.
+// The descriptor block at address 0 for a buck board.
 void placeBuckDescriptor(SimEeprom25xx &eeprom, int deviceCode, int phases)
 {
     QByteArray data = QByteArray::fromHex("000f0318010219050000000c184040");
     data[8] = char(1);          // board type: buck
     data[9] = char(deviceCode);
     data[10] = char(phases);
-    const QByteArray block = char(data.size()) + data;
-    QByteArray complements;
-    for (const char c : block)
-        complements.append(char(0xFF - quint8(c)));
-    eeprom.load(0, block);
-    eeprom.load(480, complements);
+    eeprom.loadBlock(0, data);
 }
 
 } // namespace
