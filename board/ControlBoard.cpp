@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cctype>
 
@@ -28,6 +29,15 @@ QByteArray upToZero(const QByteArray &bytes)
 {
     const qsizetype zero = bytes.indexOf('\0');
     return zero < 0 ? bytes : bytes.left(zero);
+}
+
+// A board that ends its lines with CR LF leaves the CR on the line's last
+// value; it is no part of the value. The reply line itself keeps it.
+QByteArray withoutLineEnd(QByteArray value)
+{
+    if (value.endsWith('\r'))
+        value.chop(1);
+    return value;
 }
 
 QDateTime parseBuildDate(const QString &text)
@@ -118,13 +128,21 @@ bool ControlBoard::inGuiThread() const
 
 // Runs the work in the GUI thread: at once when already there, else posted.
 // The caller never waits for the GUI thread, so a worker or the port thread
-// cannot deadlock against a GUI thread that waits for a transaction.
+// cannot deadlock against a GUI thread that waits for a transaction. Called
+// only with no lock of the link held.
 void ControlBoard::inGui(std::function<void()> work)
 {
     if (inGuiThread())
         work();
     else
-        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+        later(std::move(work));
+}
+
+// Runs the work from the GUI thread's event loop, also when called there:
+// after whatever exchange the caller is in has unwound.
+void ControlBoard::later(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
 // --- Traffic log ---------------------------------------------------------
@@ -335,6 +353,7 @@ bool ControlBoard::get(const QString &name, QByteArray *value)
     const bool ok = transaction(line, &reply);
     QByteArray found;
     const bool parsed = parseReply(reply, name, &found);
+    found = withoutLineEnd(found);
     if (value && !found.isEmpty())
         *value = found;
     return ok && parsed;
@@ -558,6 +577,7 @@ void ControlBoard::reset()
 void ControlBoard::reconnect(int epoch)
 {
     QString name;
+    int dropped = 0;
     {
         QMutexLocker exchangeLocker(&exchange);
         QMutexLocker connectLocker(&connectMutex);
@@ -565,20 +585,25 @@ void ControlBoard::reconnect(int epoch)
         if (epoch != linkEpoch || !linkUp || mode != ModeSerial)
             return;
         log(LogInfo, QStringLiteral("Reconnect"));
-        dropLink();
+        dropped = dropLink();
         epoch = linkEpoch;
         name = portName;
     }
+    announceDrop(dropped, ReasonReconnect);
     log(LogInfo, QStringLiteral("Auto reconnecting..."));
     const Timing t = timing();
     for (int attempt = 0; attempt < t.reconnectTries && !stopRequested; ++attempt) {
+        bool up = false;
         {
             QMutexLocker exchangeLocker(&exchange);
             QMutexLocker connectLocker(&connectMutex);
             if (epoch != linkEpoch)
                 return;
-            if (connectLocked(name, false, true))
-                return;
+            up = connectLocked(name, false, true, QString(), nullptr);
+        }
+        if (up) {
+            finishConnect(name);
+            return;
         }
         interruptibleSleep(t.reconnectDelayMs);
     }
@@ -589,51 +614,75 @@ void ControlBoard::reconnect(int epoch)
 
 // --- Connecting and dropping ------------------------------------------------------
 
+// Whatever connecting asks the user (the script, the mock-up notice, the
+// firmware update) is asked before the link is locked or after it is
+// unlocked, and the drop of a link that is up is announced before the new
+// one is made.
 bool ControlBoard::connectBoard(const QString &name, bool resetBoard)
 {
-    QMutexLocker exchangeLocker(&exchange);
-    QMutexLocker connectLocker(&connectMutex);
-    ++linkEpoch; // stops an automatic reconnection still under way
-    if (linkUp) {
-        // A new port replaces the link: drop the old one properly first.
-        log(LogInfo, QStringLiteral("Disconnect by user"));
-        dropLink();
+    QString chosenScript;
+    if (name == QLatin1String("script")) {
+        if (inGuiThread())
+            chosenScript = host()->askScriptPath();
+    } else if (name == QLatin1String("mockup") && !host()->quietMode()) {
+        const QString notice = QStringLiteral("Software is in Mock-up mode. \n Communication is simulated!");
+        inGui([this, notice] { host()->showMockupNotice(notice); });
     }
-    return connectLocked(name, resetBoard, false);
+
+    UpdateOffer offer;
+    bool up = false;
+    int epoch = 0;
+    for (;;) {
+        QMutexLocker exchangeLocker(&exchange);
+        QMutexLocker connectLocker(&connectMutex);
+        ++linkEpoch; // stops an automatic reconnection still under way
+        if (!linkUp) {
+            up = connectLocked(name, resetBoard, false, chosenScript, &offer);
+            epoch = linkEpoch;
+            break;
+        }
+        // A new port replaces the link: the old one is dropped properly first.
+        log(LogInfo, QStringLiteral("Disconnect by user"));
+        const int dropped = dropLink();
+        connectLocker.unlock();
+        exchangeLocker.unlock();
+        announceDrop(dropped, ReasonByUser);
+    }
+    if (offer.due)
+        offerUpdate(offer);
+    if (!up || !linkUp || epoch != linkEpoch)
+        return false; // dropped meanwhile: no success to report
+    finishConnect(name);
+    return true;
 }
 
 // Connects with exchange and connectMutex held. An automatic reconnection
 // (port thread) skips the identification, which would need answers to the
 // user, and keeps the firmware fields of the last identification.
-bool ControlBoard::connectLocked(const QString &name, bool resetBoard, bool automatic)
+bool ControlBoard::connectLocked(const QString &name, bool resetBoard, bool automatic, const QString &chosenScript,
+                                 UpdateOffer *offer)
 {
     if (name == QLatin1String("mockup")) {
         mode = ModeMockup;
         seedMockup();
         portName = name;
-        if (!host()->quietMode()) {
-            const QString notice = QStringLiteral("Software is in Mock-up mode. \n Communication is simulated!");
-            inGui([this, notice] { host()->showMockupNotice(notice); });
-        }
         linkUp = true;
+        ++links;
         clearBuffers();
-        finishConnect(name);
         return true;
     }
     if (name == QLatin1String("script")) {
         mode = ModeScript;
-        const QString chosen = automatic ? scriptPath : (inGuiThread() ? host()->askScriptPath() : QString());
+        const QString chosen = automatic ? scriptPath : chosenScript;
         const bool ok = !chosen.isEmpty() && QFileInfo(chosen).isFile();
         if (ok) {
             scriptPath = chosen;
             portName = name;
             linkUp = true;
+            ++links;
         }
         clearBuffers();
-        if (!ok)
-            return false;
-        finishConnect(name);
-        return true;
+        return ok;
     }
 
     mode = ModeSerial;
@@ -652,18 +701,16 @@ bool ControlBoard::connectLocked(const QString &name, bool resetBoard, bool auto
     portName = name;
     const int epoch = linkEpoch;
     linkUp = true;
+    ++links;
     {
         QMutexLocker lock(&idleMutex);
         idleWake.wakeAll(); // start moving bytes now, not after the idle sleep
     }
     clearBuffers();
     if (!automatic)
-        checkFirmware();
+        checkFirmware(offer);
     clearBuffers();
-    if (!linkUp || epoch != linkEpoch)
-        return false; // dropped while identifying: no success to report
-    finishConnect(name);
-    return true;
+    return linkUp && epoch == linkEpoch;
 }
 
 void ControlBoard::finishConnect(const QString &name)
@@ -672,10 +719,10 @@ void ControlBoard::finishConnect(const QString &name)
     emit signal_connected();
 }
 
-// The drop itself, with exchange and connectMutex held. Receivers of
-// signal_disconnected in this thread still see isConnected() true, but their
-// transactions fail at once instead of waiting on a closed port.
-void ControlBoard::dropLink()
+// The drop itself, with exchange and connectMutex held; the caller announces
+// it (announceDrop) once it has given both back. Returns the dropped link's
+// number.
+int ControlBoard::dropLink()
 {
     dropping = true;
     if (mode == ModeSerial)
@@ -688,57 +735,69 @@ void ControlBoard::dropLink()
         rxArrived.wakeAll();
     }
     ++linkEpoch;
-    emit signal_disconnected();
     linkUp = false;
     dropping = false;
+    return links;
+}
+
+// With no lock of the link held: receivers may suspend applets and wait for
+// their workers, which may be waiting for the link.
+void ControlBoard::announceDrop(int link, DisconnectReason reason)
+{
+    emit signal_disconnected(link, reason);
 }
 
 void ControlBoard::disconnectBoard(DisconnectReason reason)
 {
     switch (reason) {
-    case ReasonByUser: {
-        QMutexLocker exchangeLocker(&exchange);
-        QMutexLocker connectLocker(&connectMutex);
-        log(LogInfo, QStringLiteral("Disconnect by user"));
-        dropLink();
-        return;
-    }
+    case ReasonByUser:
     case ReasonReconnect: {
-        QMutexLocker exchangeLocker(&exchange);
-        QMutexLocker connectLocker(&connectMutex);
-        log(LogInfo, QStringLiteral("Reconnect"));
-        dropLink();
+        int dropped = 0;
+        {
+            QMutexLocker exchangeLocker(&exchange);
+            QMutexLocker connectLocker(&connectMutex);
+            log(LogInfo, reason == ReasonByUser ? QStringLiteral("Disconnect by user") : QStringLiteral("Reconnect"));
+            dropped = dropLink();
+        }
+        announceDrop(dropped, reason);
         return;
     }
     case ReasonTooManyErrors:
-        if (host()->quietMode()) {
-            QMutexLocker exchangeLocker(&exchange);
-            QMutexLocker connectLocker(&connectMutex);
-            log(LogRxError, QStringLiteral("Disconnect due to errors"));
-            dropLink();
-            return;
-        }
-        askAboutErrors(linkEpoch);
+        dropAfterErrors(linkEpoch);
         return;
     }
 }
 
-// The communication-error question, in the GUI thread. Asked from another
-// thread it is posted there; the answer then applies to the link the question
-// was about, and to nothing when the link was replaced meanwhile.
-void ControlBoard::askAboutErrors(int epoch)
+// The 13th failure arises inside a transaction, often while its caller holds
+// the exchange lock around a whole exchange. The question (or, in quiet mode,
+// the drop) therefore waits for the GUI thread's event loop; the answer then
+// applies to the link the question was about, and to nothing when the link
+// was dropped or replaced meanwhile. One question at a time: failures while
+// it is on its way or open ask nothing more.
+void ControlBoard::dropAfterErrors(int epoch)
 {
-    inGui([this, epoch] {
+    if (errorsPending.exchange(true))
+        return;
+    later([this, epoch] {
+        const auto asked = qScopeGuard([this] { errorsPending = false; });
         if (epoch != linkEpoch)
             return;
-        if (host()->askContinueAfterErrors())
+        const bool quiet = host()->quietMode();
+        if (!quiet && host()->askContinueAfterErrors())
             return;
-        QMutexLocker exchangeLocker(&exchange);
-        QMutexLocker connectLocker(&connectMutex);
-        if (epoch != linkEpoch)
-            return;
-        log(LogInfo, QStringLiteral("Disconnect by user"));
-        dropLink();
+        int dropped = 0;
+        {
+            QMutexLocker exchangeLocker(&exchange);
+            QMutexLocker connectLocker(&connectMutex);
+            if (epoch != linkEpoch)
+                return;
+            if (quiet)
+                log(LogRxError, QStringLiteral("Disconnect due to errors"));
+            else
+                log(LogInfo, QStringLiteral("Disconnect by user"));
+            dropped = dropLink();
+        }
+        announceDrop(dropped, ReasonTooManyErrors);
     });
 }
 
@@ -749,7 +808,9 @@ QString ControlBoard::firmwareBuild(const QString &format) const
     return fwBuild.toString(format);
 }
 
-bool ControlBoard::checkFirmware()
+// The identification, with the link locked: an update offer is left to the
+// caller, which makes it once the link is unlocked.
+bool ControlBoard::checkFirmware(UpdateOffer *offer)
 {
     fwType = QStringLiteral("UNKNOWN");
     fwVersion = 0;
@@ -797,15 +858,25 @@ bool ControlBoard::checkFirmware()
             .arg(RequiredBuild, 8, 16, QLatin1Char('0'))
             .arg(uint(fwVersion), 8, 16, QLatin1Char('0'))
             .arg(RequiredDate.toString(Qt::TextDate), fwBuild.date().toString(Qt::TextDate));
-        inGui([this, text, info] {
-            const bool update = host()->askFirmwareUpdate(text, info);
-            emit signal_log(LevelMessage, text);
-            if (update)
-                host()->updateFirmware();
-        });
+        if (offer) {
+            *offer = { true, text, info };
+            return ok;
+        }
     }
     emit signal_log(LevelMessage, QStringLiteral("Incompatible version of CVMCU FW detected"));
     return ok;
+}
+
+// The question's text goes to the log after the answer, then the verdict.
+void ControlBoard::offerUpdate(const UpdateOffer &offer)
+{
+    inGui([this, offer] {
+        const bool update = host()->askFirmwareUpdate(offer.text, offer.info);
+        emit signal_log(LevelMessage, offer.text);
+        if (update)
+            host()->updateFirmware();
+        emit signal_log(LevelMessage, QStringLiteral("Incompatible version of CVMCU FW detected"));
+    });
 }
 
 QString ControlBoard::readIDN()
@@ -943,6 +1014,7 @@ bool ControlBoard::getVariables(QList<Variable *> *variables)
             result = false;
             continue;
         }
+        text = withoutLineEnd(text);
         bool ok = true;
         switch (v->type()) {
         case Variable::Integer: {

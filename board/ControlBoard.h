@@ -32,6 +32,15 @@ extern QMutex linkMutex;
 // Questions to the user (communication errors, firmware update, mock-up notice)
 // go through the LinkHost and are asked only in the thread this object lives
 // in (the GUI thread); from any other thread they are posted there.
+//
+// Nothing the link asks or announces runs while it holds its locks: a box is
+// never open, and a receiver of signal_connected/signal_disconnected never
+// runs, while transactions of other threads wait for the link. So a receiver
+// may stop a worker and wait for it even when that worker waits for the
+// link. The communication-error question, which arises inside a transaction
+// (often one of several the caller keeps together under exchangeLock()), and
+// the drop it may lead to, wait for the GUI thread's event loop, after that
+// exchange has unwound.
 class ControlBoard : public QThread
 {
     Q_OBJECT
@@ -40,6 +49,7 @@ public:
     enum Mode { ModeSerial = 0, ModeScript = 1, ModeMockup = 2 };
     enum LogType { LogRx = 0, LogTx = 1, LogInfo = 2, LogRxError = 3 };
     enum DisconnectReason { ReasonByUser = 0, ReasonTooManyErrors = 1, ReasonReconnect = 2 };
+    Q_ENUM(DisconnectReason)
 
     // Waits of the port thread. Tests shorten them; the program keeps these.
     struct Timing
@@ -67,6 +77,8 @@ public:
     // ms). True for a non-empty reply without "err"; the reply (without its
     // line feed) is stored only then. While the link is down: false at once,
     // not counted. Every other failure is counted; the 13th asks the user.
+    // The reply line is given as received (a CR before the line feed stays);
+    // the values that get() and getVariables() take from it do not carry it.
     bool transaction(const QByteArray &command, QByteArray *reply = nullptr);
     bool set(const QString &name, const QByteArray &value);
     bool set(const QString &name, int value);
@@ -84,11 +96,15 @@ public:
     bool connectBoard(const QString &portName, bool reset = false);
     void disconnectBoard(DisconnectReason reason);
     bool isConnected() const { return linkUp; }
+    // Counts the links that came up: the number of the link that is up, or
+    // of the last one. signal_disconnected names the link it dropped, so a
+    // receiver that runs later (queued) can tell a drop that a newer
+    // connection has overtaken.
+    int linkNumber() const { return links; }
     Mode linkMode() const { return mode; }
     QString currentPort() const;
     bool ping();
     void reset();
-    bool checkFirmware();
     QString readIDN();
 
     void setLogComm(bool on) { commLogging = on; }
@@ -138,7 +154,10 @@ signals:
     void signal_log(int level, const QString &text);
     void signal_tx();
     void signal_rx();
-    void signal_disconnected();
+    // The link went down: which link (linkNumber() while it was up) and why.
+    // Emitted after the drop, with no lock of the link held; isConnected() is
+    // false by then.
+    void signal_disconnected(int link, ControlBoard::DisconnectReason reason);
     void signal_connected();
 
 protected:
@@ -155,15 +174,29 @@ private:
     void countFailure();
     void clearBuffers();
 
-    bool connectLocked(const QString &name, bool reset, bool automatic);
+    // The firmware update that identification leaves to offer, once the
+    // link is unlocked.
+    struct UpdateOffer
+    {
+        bool due = false;
+        QString text;
+        QString info;
+    };
+
+    bool connectLocked(const QString &name, bool reset, bool automatic, const QString &chosenScript,
+                       UpdateOffer *offer);
+    bool checkFirmware(UpdateOffer *offer);
+    void offerUpdate(const UpdateOffer &offer);
     void finishConnect(const QString &name);
-    void dropLink();
-    void askAboutErrors(int epoch);
+    int dropLink();
+    void announceDrop(int link, DisconnectReason reason);
+    void dropAfterErrors(int epoch);
     void reconnect(int epoch);
     bool movePortBytes(int waitMs, bool *lost);
     void interruptibleSleep(int ms, bool whileIdle = false);
     bool inGuiThread() const;
     void inGui(std::function<void()> work);
+    void later(std::function<void()> work);
 
     LinkHost *linkHost = nullptr;
     QByteArray pinName;
@@ -188,7 +221,9 @@ private:
     QRecursiveMutex exchange;          // one transaction (or held exchange) at a time
     mutable QRecursiveMutex connectMutex; // connecting and dropping; taken after exchange
     std::atomic<int> linkEpoch { 0 };  // changes on every connect by a caller and every drop
+    std::atomic<int> links { 0 };      // linkNumber()
     std::atomic<bool> dropping { false };
+    std::atomic<bool> errorsPending { false }; // the 13th failure's question is on its way
     QMutex idleMutex;
     QWaitCondition idleWake;           // wakes the idle port thread and its sleeps
     mutable QMutex timingMutex;

@@ -11,8 +11,9 @@
 // the transaction or connection (any thread). The question functions
 // (askContinueAfterErrors, askFirmwareUpdate, updateFirmware,
 // showMockupNotice, askScriptPath) are called only in the thread the
-// ControlBoard lives in (the GUI thread); the link posts them there and never
-// waits for the GUI thread from another thread.
+// ControlBoard lives in (the GUI thread), and never while the link is locked:
+// other threads' transactions go on while a question is open. The link posts
+// them there and never waits for the GUI thread from another thread.
 //
 // This base works headless: options have their defaults, no box is shown and
 // every question takes its default answer. The application installs a host

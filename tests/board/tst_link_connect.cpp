@@ -85,6 +85,8 @@ private slots:
         QFETCH(int, version);
         QFETCH(QString, build);
         sim->setIdentification(line);
+        bool linkFree = false;
+        host->duringQuestion = [&] { linkFree = linkFreeForOthers(*board); };
         QVERIFY(board->connectBoard(sim->devicePath()));
         QCOMPARE(board->isFirmwareCompatible(), compatible);
         QCOMPARE(board->boardType(), type);
@@ -97,6 +99,7 @@ private slots:
         if (!compatible) {
             QCOMPARE(host->firmwareTexts.first(), QStringLiteral("CVMCU FW version not compatible!"));
             QCOMPARE(host->questionThreads.first(), QThread::currentThread());
+            QVERIFY(linkFree); // asked with the link unlocked
             // The box's text is logged after the answer, before the verdict.
             QStringList messages;
             for (const auto &l : rec->lines)
@@ -215,9 +218,9 @@ private slots:
         board.reset(); // before the second board goes away
     }
 
-    // The link is dropped while identifying (the 13th failure, Cancel): no
-    // success is reported.
-    void dropDuringConnectIsNoSuccess()
+    // The 13th failure while identifying is asked once connecting has
+    // given the link back: the connection is reported, then Cancel drops it.
+    void errorsWhileIdentifyingAskedAfterConnecting()
     {
         QVERIFY(board->connectBoard(sim->devicePath()));
         for (int i = 0; i < 11; ++i) {
@@ -227,36 +230,61 @@ private slots:
         host->continueAfterErrors = false;
         sim->queueFault(SimulatedBoard::Fault::Err);
         sim->queueFault(SimulatedBoard::Fault::Err);
-        rec->lines.clear();
         rec->connected = 0;
-        QVERIFY(!board->connectBoard(sim->devicePath()));
-        QCOMPARE(host->errorQuestions, 1);
+        rec->disconnected = 0;
+        QVERIFY(board->connectBoard(sim->devicePath()));
+        QCOMPARE(host->errorQuestions, 0);
+        QCOMPARE(rec->connected, 1);
+        QTRY_COMPARE(host->errorQuestions, 1);
         QVERIFY(!board->isConnected());
-        QCOMPARE(rec->connected, 0);
-        QCOMPARE(rec->count(QStringLiteral("Connected to")), 0);
+        QCOMPARE(rec->disconnected, 2); // the old link, then the new one
     }
 
-    void disconnectByUser()
+    // Receivers of the drop run with the link unlocked (they may wait for a
+    // worker that waits for the link) and learn which link went down and
+    // why; the link is down by then, and a transaction fails at once.
+    void dropIsAnnouncedUnlocked_data()
     {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("by user") << false;
+        QTest::newRow("another port replaces it") << true;
+    }
+    void dropIsAnnouncedUnlocked()
+    {
+        QFETCH(bool, replace);
+        SimulatedBoard second;
+        QVERIFY(second.start());
         QVERIFY(board->connectBoard(sim->devicePath()));
-        bool seenConnected = false;
+        const int link = board->linkNumber();
+        QList<int> drops;
+        bool free = false;
+        bool seenConnected = true;
         qint64 transactionMs = -1;
-        connect(board.get(), &ControlBoard::signal_disconnected, this, [&] {
-            seenConnected = board->isConnected();
-            QElapsedTimer t;
-            t.start();
-            board->transaction("get A"); // the port is already closed
-            transactionMs = t.elapsed();
-        });
+        connect(board.get(), &ControlBoard::signal_disconnected, this,
+                [&](int number, ControlBoard::DisconnectReason reason) {
+                    drops << number << reason;
+                    free = linkFreeForOthers(*board);
+                    seenConnected = board->isConnected();
+                    QElapsedTimer t;
+                    t.start();
+                    board->transaction("get A");
+                    transactionMs = t.elapsed();
+                });
         const int errorsBefore = board->errorCount();
-        board->disconnectBoard(ControlBoard::ReasonByUser);
-        QVERIFY(seenConnected);
+        if (replace)
+            QVERIFY(board->connectBoard(second.devicePath()));
+        else
+            board->disconnectBoard(ControlBoard::ReasonByUser);
+        QCOMPARE(drops, (QList<int> { link, ControlBoard::ReasonByUser }));
+        QVERIFY(free);
+        QVERIFY(!seenConnected);
         QVERIFY(transactionMs >= 0 && transactionMs < 100);
         QCOMPARE(board->errorCount(), errorsBefore);
-        QVERIFY(!board->isConnected());
+        QCOMPARE(board->isConnected(), replace);
+        QCOMPARE(board->linkNumber(), replace ? link + 1 : link);
         QCOMPARE(rec->count(QStringLiteral("Disconnect by user"), ControlBoard::LevelInfo), 1);
         QVERIFY(portIsFree(sim->devicePath()));
-        QVERIFY(!board->transaction("get A"));
+        board.reset(); // before the second board goes away
     }
 
     void portList()

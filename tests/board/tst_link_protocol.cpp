@@ -1,6 +1,7 @@
 // Transactions against the simulated board: replies, faults, the error count
 // and its question, serialisation across threads, mock-up replies.
 #include "board/ControlBoard.h"
+#include "model/Variable.h"
 #include "tests/support/LinkLogRecorder.h"
 #include "tests/support/RecordingLinkHost.h"
 #include "tests/support/SimulatedBoard.h"
@@ -212,9 +213,9 @@ private slots:
         QCOMPARE(host->errorQuestions, 0);
         QCOMPARE(board->errorCount(), 12);
         failTimes(1);
-        QCOMPARE(host->errorQuestions, 1);
         QCOMPARE(board->errorCount(), 0);
-        QCOMPARE(board->isConnected(), ignore);
+        QTRY_COMPARE(host->errorQuestions, 1);
+        QTRY_COMPARE(board->isConnected(), ignore);
         QCOMPARE(rec->disconnected, ignore ? 0 : 1);
         QCOMPARE(rec->count(QStringLiteral("Disconnect by user")), ignore ? 0 : 1);
     }
@@ -225,11 +226,76 @@ private slots:
         openLink();
         host->quiet = true;
         failTimes(13);
+        QTRY_VERIFY(!board->isConnected());
         QCOMPARE(host->errorQuestions, 0);
-        QVERIFY(!board->isConnected());
         QCOMPARE(rec->count(QStringLiteral("Disconnect due to errors"), ControlBoard::LevelRxError), 1);
         QVERIFY(board->connectBoard(QStringLiteral("mockup")));
         QCOMPARE(host->mockupNotices, 0);
+    }
+
+    // The 13th failure inside a held exchange (a caller keeping several
+    // transactions together) is dealt with once that exchange has unwound:
+    // while the question is open, and when the drop is announced, other
+    // threads can take the link. Failures while the question is on its way
+    // ask nothing more.
+    void errorsDealtWithAfterTheExchange_data()
+    {
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("question answered Cancel") << false;
+        QTest::newRow("quiet mode") << true;
+    }
+    void errorsDealtWithAfterTheExchange()
+    {
+        QFETCH(bool, quiet);
+        openLink();
+        host->quiet = quiet;
+        host->continueAfterErrors = false;
+        bool freeWhileAsked = false;
+        host->duringQuestion = [&] { freeWhileAsked = linkFreeForOthers(*board); };
+        bool freeWhenDropped = false;
+        QList<int> drops;
+        connect(board.get(), &ControlBoard::signal_disconnected, this,
+                [&](int link, ControlBoard::DisconnectReason reason) {
+                    freeWhenDropped = linkFreeForOthers(*board);
+                    drops << link << reason;
+                });
+        {
+            QMutexLocker exchange(&board->exchangeLock());
+            failTimes(26);
+            QCOMPARE(host->errorQuestions, 0);
+            QVERIFY(board->isConnected());
+        }
+        QTRY_VERIFY(!board->isConnected());
+        QTest::qWait(50);
+        QCOMPARE(host->errorQuestions, quiet ? 0 : 1);
+        QCOMPARE(freeWhileAsked, !quiet);
+        QVERIFY(freeWhenDropped);
+        QCOMPARE(drops, (QList<int> { board->linkNumber(), ControlBoard::ReasonTooManyErrors }));
+    }
+
+    // A board that ends its lines with CR LF: the reply line keeps the CR,
+    // the values taken from it do not.
+    void crLfReplies()
+    {
+        sim->setLineEnd("\r\n");
+        openLink();
+        sim->setValue("N", "42");
+        sim->setValue("F", "1.5");
+        QByteArray reply;
+        QVERIFY(board->transaction("get N", &reply));
+        QCOMPARE(reply, QByteArray("N=42\r"));
+        QByteArray value;
+        QVERIFY(board->get(QStringLiteral("N"), &value));
+        QCOMPARE(value, QByteArray("42"));
+        int number = 0;
+        QVERIFY(board->get(QStringLiteral("N"), &number));
+        QCOMPARE(number, 42);
+        Variable n(0, QStringLiteral("N"), QString(), 0, 100);
+        Variable f(0.0, QStringLiteral("F"), QString(), 0, 100);
+        QList<Variable *> variables { &n, &f };
+        QVERIFY(board->getVariables(&variables));
+        QCOMPARE(n.value(), 42.0);
+        QCOMPARE(f.value(), 1.5);
     }
 
     // A worker's 13th failure is asked in the GUI thread; the worker does not
@@ -302,8 +368,11 @@ private slots:
 
     void mockupReplies()
     {
+        bool linkFree = false;
+        host->duringQuestion = [&] { linkFree = linkFreeForOthers(*board); };
         QVERIFY(board->connectBoard(QStringLiteral("mockup")));
         QCOMPARE(host->mockupNotices, 1);
+        QVERIFY(linkFree); // the notice is shown with the link unlocked
         QCOMPARE(board->boardType(), QStringLiteral("UNKNOWN"));
         QByteArray reply;
         QVERIFY(board->transaction("set A=1  B=2\n", &reply));

@@ -7,8 +7,10 @@
 #include <QPair>
 #include <QStringList>
 
+#include <thread>
+
 // Collects the link's log lines and connection signals in the test's thread
-// (signals from other threads arrive queued).
+// (signals from other threads arrive queued); linkFreeForOthers() below.
 class LinkLogRecorder : public QObject
 {
 public:
@@ -39,3 +41,18 @@ public:
         return all;
     }
 };
+
+// Whether another thread can take the link's exchange lock now (waiting at
+// most half a second): false while this thread, or another one, holds it.
+inline bool linkFreeForOthers(ControlBoard &board)
+{
+    bool free = false;
+    std::thread other([&] {
+        if (board.exchangeLock().tryLock(500)) {
+            free = true;
+            board.exchangeLock().unlock();
+        }
+    });
+    other.join();
+    return free;
+}

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QVariantMap>
 
+#include <functional>
+
 // A LinkHost for tests: options from a map, answers set beforehand, and a
 // record of every question with the thread it was asked in.
 class RecordingLinkHost : public LinkHost
@@ -24,6 +26,8 @@ public:
     QStringList firmwareTexts;
     QStringList firmwareInfos;
     QList<QThread *> questionThreads;
+    // Runs while each question or notice is open (before it is answered).
+    std::function<void()> duringQuestion;
 
     QVariant option(const QString &name) const override
     {
@@ -34,6 +38,7 @@ public:
     {
         ++errorQuestions;
         questionThreads.append(QThread::currentThread());
+        asking();
         return continueAfterErrors;
     }
     bool askFirmwareUpdate(const QString &text, const QString &info) override
@@ -42,6 +47,7 @@ public:
         firmwareTexts.append(text);
         firmwareInfos.append(info);
         questionThreads.append(QThread::currentThread());
+        asking();
         return acceptUpdate;
     }
     void updateFirmware() override { ++firmwareUpdates; }
@@ -49,6 +55,18 @@ public:
     {
         ++mockupNotices;
         questionThreads.append(QThread::currentThread());
+        asking();
     }
-    QString askScriptPath() override { return scriptToChoose; }
+    QString askScriptPath() override
+    {
+        asking();
+        return scriptToChoose;
+    }
+
+private:
+    void asking()
+    {
+        if (duringQuestion)
+            duringQuestion();
+    }
 };

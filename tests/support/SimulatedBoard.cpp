@@ -105,6 +105,12 @@ void SimulatedBoard::addCommand(const QByteArray &prefix, Command command)
     commands[prefix] = std::move(command);
 }
 
+void SimulatedBoard::setLineEnd(const QByteArray &end)
+{
+    std::lock_guard lock(mutex);
+    lineEnd = end;
+}
+
 void SimulatedBoard::queueFault(Fault fault, int delayMs)
 {
     std::lock_guard lock(mutex);
@@ -212,8 +218,10 @@ void SimulatedBoard::handleLine(const QByteArray &line)
 {
     PendingFault fault { Fault::Silent, 0 };
     bool faulty = false;
+    QByteArray end;
     {
         std::lock_guard lock(mutex);
+        end = lineEnd;
         lines.append(line);
         seen.notify_all();
         if (!faults.empty()) {
@@ -229,17 +237,17 @@ void SimulatedBoard::handleLine(const QByteArray &line)
         return;
     const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     if (!faulty) {
-        writeAll(reply + '\n');
+        writeAll(reply + end);
         return;
     }
     switch (fault.fault) {
     case Fault::Silent:
         break;
     case Fault::Err:
-        writeAll("err\n");
+        writeAll("err" + end);
         break;
     case Fault::Split: {
-        const QByteArray whole = reply + '\n';
+        const QByteArray whole = reply + end;
         const qsizetype third = qMax<qsizetype>(1, whole.size() / 3);
         writeAll(whole.left(third));
         pause(fault.delayMs);
@@ -249,11 +257,11 @@ void SimulatedBoard::handleLine(const QByteArray &line)
         break;
     }
     case Fault::TwoLines:
-        writeAll("stale=1\n" + reply + '\n');
+        writeAll("stale=1" + end + reply + end);
         break;
     case Fault::Late:
         pause(fault.delayMs);
-        writeAll(reply + '\n');
+        writeAll(reply + end);
         break;
     case Fault::Garbage:
         writeAll(QByteArray("\x01\xfe\x7f#@", 5));

@@ -27,6 +27,8 @@
 //   anything else   -> "err"
 // Empty lines are ignored; a carriage return before the line feed is dropped.
 //
+// Replies end in a line feed, or in CR LF after setLineEnd("\r\n").
+//
 // Faults: queueFault() changes the answer to the next command line (one fault
 // per line, in queue order); setAnswerLines(false) leaves every line
 // unanswered; setAnswerPing(false) stops the link check answers.
@@ -84,6 +86,10 @@ public:
     void addHandler(const QByteArray &prefix, std::shared_ptr<Handler> handler);
     void addCommand(const QByteArray &prefix, Command command);
 
+    // Ends every reply line with these bytes: "\n" (the default), or "\r\n"
+    // for a board that ends its lines with CR LF.
+    void setLineEnd(const QByteArray &end);
+
     void queueFault(Fault fault, int delayMs = 20);
     void setAnswerLines(bool on);
     void setAnswerPing(bool on);
@@ -127,6 +133,7 @@ private:
     mutable std::mutex mutex;
     mutable std::condition_variable seen;
     QByteArray identification = "Corvane Devices,GENERIC,0x1044C,Mon Aug 26 10:00:00 2024";
+    QByteArray lineEnd = "\n";
     QHash<QByteArray, QByteArray> store;
     std::map<QByteArray, std::shared_ptr<Handler>> handlers;
     std::map<QByteArray, Command> commands;

@@ -210,6 +210,22 @@ private slots:
             QCOMPARE(applet->isActive(), ChipApplets::isBound(applet));
     }
 
+    // A board that ends its replies with CR LF: its daughter boards are
+    // found as on a board that ends them with LF alone.
+    void crLfBoard()
+    {
+        bench = std::make_unique<BoardPageBench>();
+        bench->link.sim->setLineEnd("\r\n");
+        QVERIFY(bench->start());
+        bench->link.sim->setValue("DIO12", "1");
+        bench->placeDescriptor(4, 1, 1, 2);
+        bench->placeDescriptor(6, 0, 2, 1);
+        bench->resumeAll();
+        QStringList found = BoardPageBench::bindings();
+        found.sort();
+        QCOMPARE(found, (QStringList { "SpiBoost517_0=6/7", "SpiBuck552_0=4/3" }));
+    }
+
     void badDescriptorBindsNothing_data()
     {
         QTest::addColumn<bool>("damaged");
