@@ -579,9 +579,12 @@ void MainApp::slot_connected()
     resumeAllApplets();
 }
 
-void MainApp::slot_disconnected()
+void MainApp::slot_disconnected(int link, ControlBoard::DisconnectReason reason)
 {
-    suspendApplets();
+    if (!m_board || m_board->linkNumber() != link)
+        return;
+    if (reason != ControlBoard::ReasonReconnect)
+        suspendActiveApplets();
     if (m_mainWindow)
         m_mainWindow->setConnected(0);
 }
@@ -605,8 +608,14 @@ void MainApp::resumeAllApplets()
 
 void MainApp::suspendApplets()
 {
-    if (!isConnected())
-        return;
+    if (isConnected())
+        suspendActiveApplets();
+}
+
+// Suspending an applet stops its workers and waits for them; the link's
+// locks are never held here, so a worker that waits for the link ends.
+void MainApp::suspendActiveApplets()
+{
     for (int i = 0; i < appletRegistry.count(); ++i) {
         Applet *applet = appletRegistry.at(i);
         if (!applet || applet->objectName() == QLatin1String("Logs") || !applet->isActive())

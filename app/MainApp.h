@@ -10,10 +10,10 @@
 #include <QVariant>
 
 #include "app/AutomationTarget.h"
+#include "board/ControlBoard.h"
 
 class Applet;
 class Bootloader;
-class ControlBoard;
 class DialogProgressBar;
 class LinkHost;
 class LocalServer;
@@ -121,6 +121,8 @@ public:
     bool openPort(const QString &portName);
     void closeConnection();
     static void resumeAllApplets();
+    // Hides and suspends the active applets (the log aside) while the link
+    // is up; does nothing while it is down.
     void suspendApplets();
     bool rescanPorts();
     void setLogComm(bool on);
@@ -158,7 +160,12 @@ public slots:
     bool set(const QString &name, QVariant &value) override;
     bool get(const QString &name, QVariant *result) override;
     bool run(const QString &name, QVariant &value, QVariant *result) override;
-    void slot_disconnected();
+    // The link went down. What follows is decided by that drop, not by the
+    // link's state when this runs: a drop that a newer connection has
+    // overtaken (it reached us queued from the port thread) changes nothing;
+    // the port thread's drop for a reconnection leaves the applets active;
+    // any other drop suspends them.
+    void slot_disconnected(int link, ControlBoard::DisconnectReason reason);
     void slot_connected();
 
 signals:
@@ -168,6 +175,7 @@ private:
     MainApp();
 
     bool setupApplets();
+    void suspendActiveApplets();
     void splashStep(int progress, const QString &text = QString());
     void getGlobal(const QString &name, QVariant *result);
     void runCommand(const QString &name, QVariant &value, QVariant *result);

@@ -1,0 +1,212 @@
+// The running program when its link goes down under load: MainApp::init and
+// start as main() runs them, the simulated board on a pseudo-terminal with a
+// KXL40552 daughter board at position 4, a real QLocalSocket client on the
+// pipe. One program per process, so the test functions run in order.
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "app/MainApp.h"
+#include "app/MainWindow.h"
+#include "applet/Applet.h"
+#include "applet/Logs.h"
+#include "board/ControlBoard.h"
+#include "chips/l552/SpiL552.h"
+#include "controls/HtmlListBox.h"
+#include "tests/support/PipeRequest.h"
+#include "tests/support/SimEeprom25xx.h"
+#include "tests/support/SimL552Chip.h"
+#include "tests/support/SimulatedBoard.h"
+#include "tests/support/Watchdog.h"
+#include "tools/MyObject.h"
+
+#include <functional>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int BoardPosition = 4; // its chip answers on SPI channel 3
+
+// The descriptor of a KXL40552 board (buck, two channels).
+QByteArray buckDescriptor()
+{
+    QByteArray data = QByteArray::fromHex("000f0318010219050000000c184040");
+    data[8] = char(1);
+    data[9] = char(2);
+    data[10] = char(1);
+    return data;
+}
+
+// Waits with the GUI thread's events held back: signals of other threads
+// stay queued meanwhile.
+bool waitWithoutEvents(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+bool logged(const QString &text)
+{
+    Logs *logs = MainApp::instance()->logs();
+    for (int i = 0; logs && i < logs->list()->count(); ++i) {
+        if (logs->list()->itemText(i).contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestLinkDrop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void staleDropAfterQuickReconnect();
+    void cancelWithThePeriodicReaderOn();
+    void cleanupTestCase();
+
+private:
+    MainApp *app = nullptr;
+    QTemporaryDir temp;
+    SimulatedBoard board;
+    std::shared_ptr<SimL552Chip> chip = std::make_shared<SimL552Chip>();
+    std::shared_ptr<SimL552Chip> readerChip = std::make_shared<SimL552Chip>();
+    SpiL552 *applet = nullptr;
+};
+
+void TestLinkDrop::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+    QVERIFY(temp.isValid());
+    const QString sockets = temp.filePath(QStringLiteral("sockets"));
+    const QString files = temp.filePath(QStringLiteral("files"));
+    QVERIFY(QDir().mkpath(sockets) && QDir().mkpath(files));
+    qputenv("TMPDIR", QFile::encodeName(sockets));
+    QVERIFY(QDir::setCurrent(files));
+
+    board.setValue("DIO12", "1");
+    for (int p = 0; p < 16; ++p) {
+        auto eeprom = std::make_shared<SimEeprom25xx>();
+        if (p == BoardPosition)
+            eeprom->loadBlock(0, buckDescriptor());
+        SimSpiDevice::attach(board, p, eeprom);
+    }
+    SimSpiDevice::attach(board, BoardPosition - 1, chip);
+    SimSpiDevice::attach(board, MyObject::Channel, readerChip);
+    QVERIFY(board.start());
+
+    app = MainApp::instance();
+    app->setFileDirectory(files);
+    QVERIFY(app->init());
+    app->start();
+    QCOMPARE(pipeRequest("run\topen\ts" + board.devicePath().toLatin1() + "\n"), QByteArray("i1"));
+    applet = qobject_cast<SpiL552 *>(MainApp::findApplet(QStringLiteral("SpiBuck552_0"), MainApp::ByName));
+    QVERIFY(applet);
+    QVERIFY(applet->isActive());
+}
+
+// The port thread drops the link and has it back before the GUI thread has
+// seen the drop: the drop reaches the GUI thread after the new link is up,
+// and changes nothing there. The applets stay active, their windows open.
+void TestLinkDrop::staleDropAfterQuickReconnect()
+{
+    Watchdog watchdog(60s, "the quick reconnection");
+    ControlBoard *link = app->board();
+    Applet *raw = MainApp::findApplet(QStringLiteral("SpiRaw"), MainApp::ByName);
+    applet->showWindow();
+    raw->showWindow();
+    ControlBoard::Timing timing;
+    timing.reconnectDelayMs = 20;
+    link->setTiming(timing);
+    const int before = link->linkNumber();
+
+    board.setAnswerPing(false);
+    QVERIFY(waitWithoutEvents([link] { return !link->isConnected(); }, 5000));
+    board.setAnswerPing(true);
+    QVERIFY(waitWithoutEvents([link] { return link->isConnected(); }, 5000));
+    QCOMPARE(link->linkNumber(), before + 1);
+    QTest::qWait(300); // the queued drop, then the queued connection
+
+    for (Applet *open : { static_cast<Applet *>(applet), raw }) {
+        QVERIFY2(open->isActive(), qPrintable(open->objectName()));
+        QVERIFY2(open->container()->isVisible(), qPrintable(open->objectName()));
+    }
+    QVERIFY(!logged(QStringLiteral("has been suspended")));
+    QCOMPARE(app->mainWindow()->connectButton()->text(), QStringLiteral("Disconnect"));
+    QCOMPARE(pipeRequest("get\tversion\n"), QByteArray("i1"));
+    applet->hideWindow();
+    raw->hideWindow();
+}
+
+// The periodic reader runs; transfers of the GUI thread fail until the
+// 13th asks "Communication errors detected", and the question stays open
+// while the reader wants the link. Cancel drops the link and suspends the
+// applet: its reader stops, and the program answers the pipe at once.
+void TestLinkDrop::cancelWithThePeriodicReaderOn()
+{
+    Watchdog watchdog(60s, "Cancel on the communication-error question with the periodic reader on");
+    QCOMPARE(pipeRequest("set\tSpiBuck552_0.PERIODICALLYL552\ti1\n"), QByteArray("ok\n"));
+    QVERIFY(applet->readerRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!readerChip->words().isEmpty(), 3000);
+
+    // The read request of register 0x01 (0x0400) is refused by the chip.
+    chip->setRefusedFirstByte(0x04);
+    int questions = 0;
+    qsizetype readsWhileOpen = 0;
+    QElapsedTimer open;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->text() != QLatin1String("Communication errors detected"))
+            return;
+        if (!open.isValid()) {
+            ++questions;
+            open.start();
+            readsWhileOpen = readerChip->words().size();
+        }
+        // Cancel once the reader has wanted the link while the box is open.
+        if (open.elapsed() > MyObject::Period + 300) {
+            readsWhileOpen = readerChip->words().size() - readsWhileOpen;
+            box->button(QMessageBox::Cancel)->click();
+            open.invalidate();
+        }
+    });
+    answerer.start(20);
+    for (int i = 0; i < 13 && questions == 0; ++i)
+        QCOMPARE(pipeRequest("run\tSpiBuck552_0.ReadREG01L552\n"), QByteArray("i0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!app->isConnected(), 5000);
+    QCOMPARE(questions, 1);
+    QVERIFY(readsWhileOpen >= 1); // the link was free while the box was open
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(pipeRequest("get\tversion\n"), QByteArray("i1"));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!applet->readerRunning());
+    QVERIFY(!applet->isActive());
+    QVERIFY(logged(QStringLiteral("has been suspended")));
+}
+
+void TestLinkDrop::cleanupTestCase()
+{
+    Watchdog watchdog(60s, "the shut-down");
+    if (app)
+        app->shutdown();
+    board.stop();
+}
+
+QTEST_MAIN(TestLinkDrop)
+#include "tst_linkdrop.moc"
