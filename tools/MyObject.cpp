@@ -5,6 +5,8 @@
 #include "tools/SpiRaw.h"
 #include "tools/SpiWordTransfer.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <bit>
@@ -33,11 +35,33 @@ bool MyObject::readRegister(uint address, uint &value)
     qCDebug(lcBoardPage).noquote() << "Writting value" << QString::number(word, 16) << "for reading from register"
                                    << QString::number(address, 16);
     SpiWordTransfer *road = transfer ? transfer : static_cast<SpiWordTransfer *>(spiRawApplet.data());
+    if (!road)
+        return false;
+    QRecursiveMutex &link = road->transferLock();
+    if (!takeLink(link)) {
+        qCDebug(lcBoardPage) << "Periodic read given up: the link stayed busy";
+        return false;
+    }
     quint16 reply = 0;
-    if (!road || !road->transferWord(Channel, word, &reply))
+    const bool ok = road->transferWord(Channel, word, &reply);
+    link.unlock();
+    if (!ok)
         return false;
     value = reply;
     return true;
+}
+
+bool MyObject::takeLink(QRecursiveMutex &link)
+{
+    QThread *self = QThread::currentThread();
+    QDeadlineTimer patience(Period);
+    while (!self->isInterruptionRequested()) {
+        if (link.tryLock(LinkPollMs))
+            return true;
+        if (patience.hasExpired())
+            return false;
+    }
+    return false;
 }
 
 void MyObject::readFc()

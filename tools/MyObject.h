@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QRecursiveMutex;
 class QTimer;
 class SpiWordTransfer;
 
@@ -15,6 +16,11 @@ class SpiWordTransfer;
 // the link's exchange lock, so it never interleaves with a transfer of the
 // GUI thread. It touches no widget: the tool refreshes its own controls
 // through the GUI thread.
+//
+// A read waits for the link only while its thread is wanted: when the
+// thread is asked to stop (QThread::requestInterruption) or the link stays
+// busy for a whole period, the read gives up and fails, so stopping the
+// reader never waits on whoever holds the link.
 class MyObject : public QObject
 {
     Q_OBJECT
@@ -23,6 +29,7 @@ public:
     static constexpr int Period = 1000; // ms
     static constexpr uint Address = 0x11;
     static constexpr int Channel = 5;
+    static constexpr int LinkPollMs = 10; // steps of the wait for the link
 
     explicit MyObject(QObject *parent = nullptr);
     ~MyObject() override;
@@ -40,6 +47,8 @@ public slots:
     void stop();
 
 private:
+    bool takeLink(QRecursiveMutex &link);
+
     QTimer *timer = nullptr;
     SpiWordTransfer *transfer = nullptr;
 };

@@ -55,6 +55,11 @@ bool SpiRaw::transferWord(int channel, quint16 request, quint16 *reply)
     return true;
 }
 
+QRecursiveMutex &SpiRaw::transferLock()
+{
+    return exchangeLock();
+}
+
 bool SpiRaw::setFrequency()
 {
     const qint64 hertz = qint64(std::trunc(spiFreq.value() * 1000));

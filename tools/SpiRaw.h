@@ -36,6 +36,7 @@ public:
     // failed or the read-back was malformed.
     bool transfer();
     bool transferWord(int channel, quint16 request, quint16 *reply) override;
+    QRecursiveMutex &transferLock() override;
 
     Ui::SpiRaw *ui;
 

@@ -158,6 +158,16 @@ bool SpiL552::init()
         addVariable(variable(probe.name()));
     }
 
+    makeReader();
+    return true;
+}
+
+// The reader and its thread are made once, by the first set-up; a later one
+// keeps them (and a reader that runs keeps running).
+void SpiL552::makeReader()
+{
+    if (worker)
+        return;
     worker = new MyObject;
     workerThread = new QThread;
     QThread::currentThread()->setObjectName(QStringLiteral("Main Thread"));
@@ -169,7 +179,6 @@ bool SpiL552::init()
     // end with the event loop, before anything is deleted.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SpiL552::stopReader);
-    return true;
 }
 
 QStringList SpiL552::replyRegisterNames() const
@@ -325,10 +334,13 @@ void SpiL552::startReader()
         workerThread->start(QThread::InheritPriority);
 }
 
+// A read that waits for the link gives up once the stop is asked for, so
+// this wait never depends on whoever holds the link.
 void SpiL552::stopReader()
 {
     if (!workerThread || !workerThread->isRunning())
         return;
+    workerThread->requestInterruption();
     workerThread->exit(0);
     workerThread->quit();
     workerThread->wait();

@@ -48,6 +48,7 @@ public:
 
     bool readerRunning() const;
     MyObject *readerObject() const { return worker; }
+    QThread *readerThread() const { return workerThread; }
 
     // The change check of the ADC poll: true when the readings (VBOOST,
     // VLED1, VLED2) moved out of their bands (4, 7, 7 counts) since the
@@ -235,6 +236,7 @@ private:
     void pwmClicked(int channel, bool checked);
     void setLevelImage(int channel, const char *image);
     bool writeRegister(quint32 address);
+    void makeReader();
 
     MyObject *worker = nullptr;
     QThread *workerThread = nullptr;

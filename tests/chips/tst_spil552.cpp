@@ -539,6 +539,28 @@ private slots:
         QCOMPARE(other->words().size(), 2);
     }
 
+    // A second set-up keeps the one reader and its thread: the reader that
+    // runs across it is the one the variable stops.
+    void setupTwiceKeepsOneReader()
+    {
+        auto other = std::make_shared<SimL552Chip>();
+        SimSpiDevice::attach(*bench->link.sim, MyObject::Channel, other);
+        applet->resume();
+        MyObject *reader = applet->readerObject();
+        QThread *thread = applet->readerThread();
+        QVERIFY(reader && thread);
+        QVERIFY(applet->set(QStringLiteral("PERIODICALLYL552"), 1));
+        QVERIFY(applet->setup());
+        QCOMPARE(applet->readerObject(), reader);
+        QCOMPARE(applet->readerThread(), thread);
+        QVERIFY(applet->readerRunning());
+        QVERIFY(applet->set(QStringLiteral("PERIODICALLYL552"), 0.0));
+        QVERIFY(!thread->isRunning());
+        const qsizetype reads = other->words().size();
+        QTest::qWait(MyObject::Period + 300);
+        QCOMPARE(other->words().size(), reads);
+    }
+
     // Unbinding stops the reader; a channel outside 0 to 15 sends nothing.
     void unboundAndBadChannel()
     {

@@ -107,6 +107,22 @@ private slots:
         }
     }
 
+    // A read that waits for a link someone else holds gives up once the
+    // thread is asked to stop: stopping never waits for that holder.
+    void stopWhileTheLinkIsHeld()
+    {
+        QMutexLocker held(&raw->exchangeLock());
+        thread->start();
+        QTest::qWait(MyObject::Period + 300); // the first read now waits for the link
+        QElapsedTimer clock;
+        clock.start();
+        thread->requestInterruption();
+        thread->quit();
+        QVERIFY(thread->wait(2000));
+        QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(chip5->words().isEmpty());
+    }
+
     // A read on a link that is down fails without a board exchange.
     void readWithoutLink()
     {
