@@ -260,11 +260,13 @@ bool EEPROMConfig::readTabs()
 {
     if (!prologue(QStringLiteral("Read EEPROM config")))
         return false;
-    QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
-    if (!handOver())
-        return false;
-    if (!readDescriptor())
-        return false;
+    {
+        QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
+        if (!handOver() || !readDescriptor())
+            return false;
+    }
+    // The page's read takes the link itself: its refusals may show a box,
+    // which never opens while the link is held.
     bool ok = true;
     const QString command = readCommandFor(deviceConfig.boardType, deviceConfig.deviceCode);
     if (const Page *page = pageFor(command)) {

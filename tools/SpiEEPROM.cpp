@@ -205,7 +205,6 @@ bool SpiEEPROM::writeData(quint16 start, const QByteArray &hex, Report report)
     }
     if (bytes.isEmpty())
         return true;
-    // The box (if any) comes after the lock is given back.
     if (!writePages(start, bytes)) {
         reportWriteProblem(report);
         return false;
@@ -260,11 +259,15 @@ bool SpiEEPROM::writeBlock(quint16 start, const QByteArray &bytes, Report report
            && writeData(quint16(start + EepromBlock::ComplementOffset), complements.toHex(), report);
 }
 
+// The box waits for the event loop: the write (and the caller's exchange
+// around it) has given the link back by the time it opens.
 void SpiEEPROM::reportWriteProblem(Report report)
 {
     const QString text = tr("Problem with SPI communication");
     if (report == Report::Box && QThread::currentThread() == thread()) {
-        QMessageBox::critical(nullptr, tr("EEPROM error"), text, QMessageBox::Ok);
+        QMetaObject::invokeMethod(
+            this, [text] { QMessageBox::critical(nullptr, tr("EEPROM error"), text, QMessageBox::Ok); },
+            Qt::QueuedConnection);
         return;
     }
     emit signal_log(-1, text);

@@ -48,7 +48,8 @@ public:
     static constexpr int MaxReadChunk = 252;
 
     // How writeData reports a failure: a line at level -1 in the log, or
-    // (for an action the user started from a control) the "EEPROM error" box.
+    // (for an action the user started from a control) the "EEPROM error" box,
+    // which opens from the event loop once the write has given the link back.
     enum class Report { Log, Box };
 
     explicit SpiEEPROM(QWidget *parent = nullptr);

@@ -5,6 +5,7 @@
 #include "applet/AppletRegistry.h"
 #include "controls/PushButton.h"
 #include "tests/support/SimEeprom25xx.h"
+#include "tests/support/LinkLogRecorder.h"
 #include "tests/tools/SpiBench.h"
 #include "tools/EEPROMConfig.h"
 #include "tools/SpiEEPROM.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -527,6 +530,44 @@ private slots:
         QCOMPARE(frameAddress(writes.first()), 192);
         QCOMPARE(toolLog.count(QStringLiteral("Problem with SPI communication"), -1), 1);
         QCOMPARE(eeprom->memory(672, 14), QByteArray(14, '\xff'));
+    }
+
+    // A message of a command started from a button opens with the link
+    // free: a failed write's box, and the refusal of the page that
+    // "readTabs" reads after the descriptor.
+    void boxesOpenWithTheLinkFree_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("failed write") << "pbConfiguration_writeBuck" << "Problem with SPI communication";
+        QTest::newRow("readTabs, page address refused") << "pbConfiguration_readTabs"
+                                                        << "Address \"abc\" is not a block address";
+    }
+    void boxesOpenWithTheLinkFree()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        eeprom->loadBlock(0, descriptor(1, 2));
+        edit(QStringLiteral("leL1Buck"))->setText(QStringLiteral("22"));
+        edit(QStringLiteral("leADDRBuck"))->setText(QStringLiteral("abc"));
+        if (button.contains(QLatin1String("write"))) {
+            edit(QStringLiteral("leADDRBuck"))->setText(QStringLiteral("192"));
+            eeprom->setRefusedFirstByte(SpiEEPROM::WriteData);
+        }
+        QStringList texts;
+        bool linkFree = true;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts.append(box->text());
+                linkFree = linkFree && linkFreeForOthers(*bench->board);
+                box->done(QMessageBox::Ok);
+            }
+        });
+        closer.start(10);
+        editor->findChild<QPushButton *>(button)->click();
+        QTRY_COMPARE(texts, QStringList { message });
+        QVERIFY(linkFree);
     }
 
     void commandTable()

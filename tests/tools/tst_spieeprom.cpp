@@ -2,6 +2,7 @@
 // instruction frames, block reads and page-cut writes with their status
 // polls, the descriptor and the device-parameter blocks of an EEPROM image.
 #include "tests/support/SimEeprom25xx.h"
+#include "tests/support/LinkLogRecorder.h"
 #include "tests/tools/SpiBench.h"
 #include "tools/SpiEEPROM.h"
 #include "ui_SpiEEPROM.h"
@@ -329,24 +330,33 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("Problem with SPI communication"), -1), 1);
     }
 
+    // The box opens once the write (and an exchange the caller keeps around
+    // it) has given the link back.
     void writeFailureBoxForTheUser()
     {
         eeprom->setIgnoreWriteEnable(true);
         QString title;
         QString text;
+        bool linkFree = false;
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 title = box->windowTitle();
                 text = box->text();
+                linkFree = linkFreeForOthers(*bench->board);
                 box->done(QMessageBox::Ok);
             }
         });
         closer.start(10);
         AppletLogRecorder log(tool.get());
-        QVERIFY(!tool->writeData(192, "01", SpiEEPROM::Report::Box));
+        {
+            QMutexLocker exchange(&tool->exchangeLock());
+            QVERIFY(!tool->writeBlock(192, "\x01", SpiEEPROM::Report::Box));
+            QVERIFY(text.isEmpty());
+        }
+        QTRY_COMPARE(text, QStringLiteral("Problem with SPI communication"));
         QCOMPARE(title, QStringLiteral("EEPROM error"));
-        QCOMPARE(text, QStringLiteral("Problem with SPI communication"));
+        QVERIFY(linkFree);
         QVERIFY(log.lines.isEmpty());
     }
 
