@@ -1,21 +1,40 @@
 #include "app/LocalServer.h"
 
 #include "app/AutomationTarget.h"
+#include "app/PipeConnection.h"
 #include "app/PipeNamePrompt.h"
 #include "app/PipeValue.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcPipe, "lumatrix.pipe")
+
+// Keeps each accepted socket descriptor for the server instead of wrapping it
+// in a QLocalSocket (see PipeConnection).
+class PipeListener : public QLocalServer
+{
+public:
+    using QLocalServer::QLocalServer;
+    QList<qintptr> accepted;
+
+protected:
+    void incomingConnection(quintptr descriptor) override
+    {
+        accepted.append(qintptr(descriptor));
+        emit newConnection();
+    }
+};
 
 namespace {
 
@@ -24,6 +43,8 @@ const QByteArray errReply = QByteArrayLiteral("err\n");
 
 // The probe of isInUse() gives a live server this long to accept.
 constexpr int ProbeTimeoutMs = 1000;
+// How often a waiting batch looks again whether the box has closed.
+constexpr int RetryMs = 10;
 
 // A pipe name is a plain file name in the temporary directory; a name with a
 // path in it would let a typed name place the socket anywhere.
@@ -39,22 +60,6 @@ QString socketPath(const QString &name)
     return QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
 }
 
-// The socket file is already this user's only; the credential check keeps it
-// that way should the file's mode ever be widened.
-bool peerIsThisUser(QLocalSocket *socket)
-{
-#ifdef SO_PEERCRED
-    ucred cred{};
-    socklen_t length = sizeof cred;
-    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
-        return false;
-    return cred.uid == ::geteuid();
-#else
-    Q_UNUSED(socket);
-    return true;
-#endif
-}
-
 // The item name: the field's bytes as Latin-1, up to a zero byte.
 QString requestName(const QByteArray &field)
 {
@@ -67,7 +72,11 @@ QString requestName(const QByteArray &field)
 LocalServer::LocalServer(AutomationTarget *target, QObject *parent)
     : QObject(parent)
     , m_target(target)
+    , m_retry(new QTimer(this))
 {
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(RetryMs);
+    connect(m_retry, &QTimer::timeout, this, &LocalServer::serveBatches);
 }
 
 LocalServer::~LocalServer() = default;
@@ -128,7 +137,7 @@ bool LocalServer::start(const QString &name, PipeNamePrompt *prompt)
     }
 
     delete m_server;
-    m_server = new QLocalServer(this);
+    m_server = new PipeListener(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(wanted)) {
         const QString reason = m_server->errorString();
@@ -144,66 +153,60 @@ bool LocalServer::start(const QString &name, PipeNamePrompt *prompt)
 
 void LocalServer::processConnection()
 {
-    while (m_server && m_server->hasPendingConnections()) {
-        QLocalSocket *socket = m_server->nextPendingConnection();
-        if (!peerIsThisUser(socket)) {
+    while (m_server && !m_server->accepted.isEmpty()) {
+        auto *connection = new PipeConnection(m_server->accepted.takeFirst(), FirstLineWaitMs, this);
+        // The socket file is already this user's only; the credential check
+        // keeps it that way should the file's mode ever be widened.
+        if (!connection->isFromThisUser()) {
             qCWarning(lcPipe) << "refused a connection from another user";
-            socket->abort();
-            socket->deleteLater();
+            connection->abort();
             continue;
         }
-        watch(socket);
+        connect(connection, &PipeConnection::batchComplete, this, &LocalServer::queueBatch);
     }
 }
 
-void LocalServer::watch(QLocalSocket *socket)
+void LocalServer::queueBatch(PipeConnection *connection)
 {
-    auto *deadline = new QTimer(socket);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, this, [this, socket] { finishReading(socket); });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        if (socket->canReadLine())
-            finishReading(socket);
-    });
-    // A client that leaves early has sent all it will send.
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { finishReading(socket); });
-    deadline->start(FirstLineWaitMs);
-    if (socket->canReadLine() || socket->state() != QLocalSocket::ConnectedState)
-        finishReading(socket);
-}
-
-void LocalServer::finishReading(QLocalSocket *socket)
-{
-    disconnect(socket, nullptr, this, nullptr);
-    if (auto *deadline = socket->findChild<QTimer *>()) {
-        deadline->disconnect(this);
-        deadline->stop();
-        deadline->deleteLater();
-    }
-    // What arrives from now on is never read.
-    m_ready.append(Batch{socket, socket->readAll()});
+    m_ready.append(connection);
     serveBatches();
+}
+
+bool LocalServer::isAtTopLevel()
+{
+    // The program's own event loop is level 1; a box's exec() runs a second.
+    if (QThread::currentThread()->loopLevel() > 1)
+        return false;
+    // A modal progress window lets events through while its command runs,
+    // without a loop of its own.
+    return !qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+           || !QGuiApplication::modalWindow();
 }
 
 void LocalServer::serveBatches()
 {
-    // A request may run a nested event loop; a batch completed meanwhile
-    // waits here for the outer loop instead of running inside the first.
-    if (m_serving)
+    // A batch that completes while a request of an earlier one runs (and
+    // shows the link's question) waits for the outer pass of this loop.
+    if (m_serving || m_ready.isEmpty())
         return;
+    if (!isAtTopLevel()) {
+        m_retry->start();
+        return;
+    }
     m_serving = true;
     while (!m_ready.isEmpty()) {
-        Batch batch = m_ready.takeFirst();
-        answer(batch);
+        const QPointer<PipeConnection> connection = m_ready.takeFirst();
+        if (connection)
+            answer(*connection);
     }
     m_serving = false;
 }
 
-void LocalServer::answer(Batch &batch)
+void LocalServer::answer(PipeConnection &connection)
 {
-    qCDebug(lcPipe).noquote() << "input: " + QString::fromLatin1('"' + batch.input + '"');
+    qCDebug(lcPipe).noquote() << "input: " + QString::fromLatin1('"' + connection.input() + '"');
 
-    QByteArray input = batch.input;
+    QByteArray input = connection.input();
     input.replace("\r", "");
     QByteArray replies;
     // Every non-blank line is a request of its own, also one that repeats
@@ -215,20 +218,7 @@ void LocalServer::answer(Batch &batch)
         replies += handleRequest(line);
     }
     log(replies);
-
-    QLocalSocket *socket = batch.socket;
-    if (!socket)
-        return;
-    if (!replies.isEmpty() && socket->state() == QLocalSocket::ConnectedState) {
-        socket->write(replies);
-        socket->flush();
-    }
-    // Closing waits until the replies are written out.
-    socket->disconnectFromServer();
-    if (socket->state() == QLocalSocket::UnconnectedState)
-        socket->deleteLater();
-    else
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connection.reply(replies);
 }
 
 QByteArray LocalServer::handleRequest(const QByteArray &line)
@@ -272,6 +262,7 @@ void LocalServer::log(const QByteArray &text)
         return;
     QString shown = QString::fromLatin1(text);
     shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    // Request and reply texts come from outside and end in a rich-text row.
-    emit signal_log(TrafficLogLevel, shown.toHtmlEscaped());
+    // Plain text: the log escapes it once, where it becomes a row, and
+    // writes it to its file as it is.
+    emit signal_log(TrafficLogLevel, shown);
 }

@@ -7,9 +7,10 @@
 #include <QString>
 
 class AutomationTarget;
+class PipeConnection;
+class PipeListener;
 class PipeNamePrompt;
-class QLocalServer;
-class QLocalSocket;
+class QTimer;
 
 // Serves the automation pipe: a local socket on a plain name ("Lumatrix"),
 // reachable by this user only. A client sends one batch of request lines
@@ -17,10 +18,17 @@ class QLocalSocket;
 // line in order in one write, then closes the connection.
 //
 // Nothing blocks: each connection collects its bytes on its own until its
-// first line feed, until it closes, or for at most FirstLineWaitMs; batches
+// first line feed, until it ends its sending (a close, or a half-close after
+// which it still reads the answer), or for at most FirstLineWaitMs; batches
 // are then answered one connection at a time, in the order they became
 // complete, so a slow or silent client never holds up another and replies
 // never mix.
+//
+// Batches run only from the event loop itself, never inside a modal box or
+// another nested event loop (a context menu, a drag): whoever opened it is
+// still on the stack, and a request there could delete it (a shut-down) or
+// be taken for the user's action. A batch that completes meanwhile waits
+// until the box has closed.
 class LocalServer : public QObject
 {
     Q_OBJECT
@@ -45,7 +53,8 @@ public:
     // The name being served; empty until start() succeeded.
     const QString &pipeName() const { return m_pipeName; }
 
-    // Pipe traffic goes to signal_log while this is on (the "Log" box).
+    // Pipe traffic goes to signal_log while this is on (the "Log" box), as
+    // plain text: the log escapes it where it becomes a row.
     void setLogComm(bool on) { m_logComm = on; }
     bool logComm() const { return m_logComm; }
 
@@ -59,21 +68,20 @@ public slots:
     void processConnection();
 
 private:
-    struct Batch {
-        QPointer<QLocalSocket> socket;
-        QByteArray input;
-    };
-
-    void watch(QLocalSocket *socket);
-    void finishReading(QLocalSocket *socket);
+    // True at the top of the event loop: no modal window is up and no
+    // nested event loop runs.
+    static bool isAtTopLevel();
+    void queueBatch(PipeConnection *connection);
     void serveBatches();
-    void answer(Batch &batch);
+    void answer(PipeConnection &connection);
     void log(const QByteArray &text);
 
     AutomationTarget *m_target;
-    QLocalServer *m_server = nullptr;
+    PipeListener *m_server = nullptr;
     QString m_pipeName;
     bool m_logComm = false;
-    QList<Batch> m_ready;
+    QList<QPointer<PipeConnection>> m_ready;
     bool m_serving = false;
+    // Looks again for the top of the event loop while batches wait.
+    QTimer *m_retry = nullptr;
 };

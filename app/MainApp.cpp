@@ -129,7 +129,8 @@ bool MainApp::init()
     const bool result = setupApplets();
 
     if (logsApplet) {
-        connect(this, &MainApp::signal_log, logsApplet.data(), &Logs::slot_addLog);
+        // Both carry plain text (request names, pipe traffic).
+        connect(this, &MainApp::signal_log, logsApplet.data(), &Logs::slot_addText);
         connect(m_localServer, &LocalServer::signal_log, logsApplet.data(), &Logs::slot_addText);
     }
 
@@ -695,9 +696,11 @@ bool MainApp::set(const QString &name, QVariant &value)
     qCDebug(lcApp).noquote() << "applet" << (applet ? applet->objectName() : QStringLiteral("none"));
     qCDebug(lcApp).noquote() << "property" << ('"' + item + '"');
     qCDebug(lcApp) << "value" << value;
-    if (applet)
+    if (applet) {
+        const Applet::AutomationScope automation(applet);
         return applet->set(item, value);
-    emit signal_log(-1, QStringLiteral("Error SET:%1").arg(name.toHtmlEscaped()));
+    }
+    emit signal_log(-1, QStringLiteral("Error SET:%1").arg(name));
     return false;
 }
 
@@ -710,10 +713,11 @@ bool MainApp::get(const QString &name, QVariant *result)
         return true;
     }
     if (Applet *applet = automationApplet(appletName)) {
+        const Applet::AutomationScope automation(applet);
         *result = applet->get(item);
         return !result->isNull();
     }
-    emit signal_log(-1, QStringLiteral("Error GET %1").arg(name.toHtmlEscaped()));
+    emit signal_log(-1, QStringLiteral("Error GET %1").arg(name));
     return false;
 }
 
@@ -726,10 +730,11 @@ bool MainApp::run(const QString &name, QVariant &value, QVariant *result)
         return true;
     }
     if (Applet *applet = automationApplet(appletName)) {
+        const Applet::AutomationScope automation(applet);
         *result = applet->run(item, value);
         return true;
     }
-    emit signal_log(-1, QStringLiteral("Error RUN:%1").arg(name.toHtmlEscaped()));
+    emit signal_log(-1, QStringLiteral("Error RUN:%1").arg(name));
     return false;
 }
 

@@ -649,7 +649,7 @@ bool Applet::setup()
         act->setEnabled(false);
     connectControls();
     if (logsApplet)
-        connect(this, &Applet::signal_log, logsApplet.data(), &Logs::slot_addLog,
+        connect(this, &Applet::signal_log, logsApplet.data(), &Logs::slot_addText,
                 Qt::UniqueConnection);
     connectSlotsByNameOnce();
     slot_updateAllControls();
@@ -805,6 +805,20 @@ void Applet::updateEnabled(const QString &name)
 
 // ---------------------------------------------------------------------------
 // Controls and model
+
+Applet::AutomationScope::AutomationScope(Applet *applet)
+    : m_applet(applet)
+    , m_wasInteractive(applet && applet->interactive)
+{
+    if (applet)
+        applet->interactive = false;
+}
+
+Applet::AutomationScope::~AutomationScope()
+{
+    if (m_applet)
+        m_applet->interactive = m_wasInteractive;
+}
 
 void Applet::slot_ControlTriggered()
 {

@@ -98,6 +98,24 @@ public:
     void assignShortcut(int number);
     int shortcut() const { return shortcutKey; }
 
+    // While it lives, the applet serves a request as automation (the pipe, a
+    // script): the interactive flag is off, also when a control-started
+    // command of the applet is still running (waiting on its box), so the
+    // request opens no box and takes its own arguments. The flag the command
+    // had comes back when the scope ends.
+    class AutomationScope
+    {
+    public:
+        explicit AutomationScope(Applet *applet);
+        ~AutomationScope();
+        AutomationScope(const AutomationScope &) = delete;
+        AutomationScope &operator=(const AutomationScope &) = delete;
+
+    private:
+        QPointer<Applet> m_applet;
+        bool m_wasInteractive = false;
+    };
+
     // --- life cycle -------------------------------------------------------
     void resume();
     void suspend();
@@ -155,6 +173,9 @@ signals:
     void signal_HideWindow();
     void signal_RegisterChanged();
     void signal_RegisterChanged(QString name);
+    // A log line in plain text: messages carry pipe arguments, file lines
+    // and board replies as they are, and the log escapes them once where
+    // they become a row (its file gets them unchanged).
     void signal_log(int level, QString text);
 
 private slots:

@@ -27,17 +27,16 @@ class HtmlListBox;
 // 0 "black"; 1 to 100 the list's default colour; 101 to 119 Qt's global
 // colour number level - 100 as #rrggbb; above 119 dark red.
 //
-// Escaping (where outside text becomes plain text):
-// - slot_addLog(level, text) shows `text` as HTML, so applets may colour or
-//   bold their own messages. Text at the traffic levels 101 to 119 (board
-//   lines sent and received, link messages, pipe traffic) is escaped here
-//   whatever its sender, since those levels only ever carry outside text.
-// - slot_addText(level, text) always escapes: the board link's signal_log,
-//   the pipe server and the "log" command use it for text from outside.
-// - Anything else that puts outside text (a pipe name, a file line, a board
-//   reply) into an applet message sends it through QString::toHtmlEscaped()
-//   or slot_addText.
-// The file always receives the text as given, never the markup.
+// Escaping: outside text (board lines, pipe requests and names, file lines)
+// is escaped exactly once, here, where it becomes a row; the file always
+// gets the text as it came.
+// - slot_addText(level, text) takes plain text: the applets' and the
+//   application's signal_log, the board link, the pipe server and the "log"
+//   command all send through it, so their messages may carry outside text
+//   as it is.
+// - slot_addLog(level, text) shows `text` as HTML, for a caller that colours
+//   or bolds its own message; text at the traffic levels 101 to 119, which
+//   only ever carry outside text, is escaped whatever its sender.
 class Logs : public Applet
 {
     Q_OBJECT

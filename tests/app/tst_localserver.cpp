@@ -3,9 +3,11 @@
 #include "app/PipeNamePrompt.h"
 
 #include <QtTest>
+#include <QDialog>
 #include <QLocalSocket>
 
 #include <functional>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -125,6 +127,50 @@ public:
 QString socketPath(const QString &name)
 {
     return QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name;
+}
+
+// A client on a plain AF_UNIX socket, for what QLocalSocket cannot do:
+// after its bytes it may shut down its sending side and go on reading. The
+// answer is everything until the server closes; "<...>" on failure.
+QByteArray rawExchange(const QString &name, const QByteArray &bytes, bool halfClose)
+{
+    const QByteArray path = QFile::encodeName(socketPath(name));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return "<path too long>";
+    memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return "<no socket>";
+    QByteArray reply;
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        reply = "<no connection>";
+    } else if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size()
+               || (halfClose && ::shutdown(fd, SHUT_WR) != 0)) {
+        reply = "<not sent>";
+    } else {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            // The server answers from this thread's event loop.
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            pollfd wait{fd, POLLIN, 0};
+            if (::poll(&wait, 1, 5) > 0) {
+                char chunk[256];
+                const ssize_t count = ::recv(fd, chunk, sizeof chunk, 0);
+                if (count <= 0)
+                    break;
+                reply.append(chunk, count);
+            }
+            if (clock.elapsed() > 3000) {
+                reply += "<not closed>";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return reply;
 }
 
 const QString inUseQuestion =
@@ -379,6 +425,46 @@ private slots:
         QCOMPARE(exchange("get\tA.int\n"), QByteArray("i5"));
     }
 
+    void halfClosedClientIsAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("calls");
+
+        QTest::newRow("unterminated line")
+            << QByteArray("set\tA.x\ti7") << QByteArray("ok\n") << QStringList{"set A.x int:7"};
+        QTest::newRow("terminated line") << QByteArray("get\tA.int\n") << QByteArray("i5")
+                                         << QStringList{"get A.int"};
+        QTest::newRow("two lines, the last unterminated")
+            << QByteArray("get\tA.int\nget\tA.real") << QByteArray("i5f1.5")
+            << QStringList{"get A.int", "get A.real"};
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << QStringList();
+    }
+
+    // A client that shuts down its sending side still reads: it is answered
+    // at once (it will send nothing more), and then the server closes.
+    void halfClosedClientIsAnswered()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, calls);
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(rawExchange(m_name, request, true), reply);
+        QVERIFY2(clock.elapsed() < LocalServer::FirstLineWaitMs * 9 / 10 || request.endsWith('\n'),
+                 qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_target->calls, calls);
+    }
+
+    // The same socket without the half-close: an unterminated line waits
+    // for the end of the first-line wait, then it is answered too.
+    void rawClientWithoutHalfCloseIsAnsweredAfterTheWait()
+    {
+        QCOMPARE(rawExchange(m_name, "get\tA.int", false), QByteArray("i5"));
+        QCOMPARE(m_target->calls, QStringList{"get A.int"});
+    }
+
     void clientArrivingDuringARequestWaitsItsTurn()
     {
         // The first request runs an event loop (as a command's window
@@ -403,9 +489,65 @@ private slots:
                  (QStringList{"set A.slow int:1", "slow done", "get A.text", "get A.int", "get A.real"}));
     }
 
+    // --- nested event loops ---
+
+    void batchWaitsForTheTopOfTheEventLoop_data()
+    {
+        QTest::addColumn<bool>("modalWindow");
+        QTest::addColumn<bool>("nestedLoop");
+
+        QTest::newRow("a box's own event loop") << true << true;
+        QTest::newRow("a modal window that lets events through") << true << false;
+        QTest::newRow("a menu's event loop") << false << true;
+    }
+
+    // Whatever opened a box (or a menu) is still on the stack while it is
+    // up: a batch that completes meanwhile is answered only after it closed.
+    void batchWaitsForTheTopOfTheEventLoop()
+    {
+        QFETCH(bool, modalWindow);
+        QFETCH(bool, nestedLoop);
+
+        QDialog box;
+        box.setModal(true);
+        Client client(m_name);
+        QVERIFY(client.connected);
+        QStringList seenWhileOpen;
+        QByteArray replyWhileOpen;
+        QEventLoop program;     // the program's own event loop
+        QEventLoop inner;       // the box's (or the menu's) loop
+        QTimer::singleShot(0, &program, [&] {
+            if (modalWindow)
+                box.show();
+            client.send("get\tA.int\nset\tA.x\ti2\n");
+            QTimer::singleShot(4 * LocalServer::FirstLineWaitMs, &program, [&] {
+                seenWhileOpen = m_target->calls;
+                replyWhileOpen = client.reply();
+                box.hide();
+                inner.exit();
+            });
+            if (nestedLoop)
+                inner.exec();
+            else
+                QTest::qWait(5 * LocalServer::FirstLineWaitMs);
+            // Back at the top of the loop: the batch runs now.
+            QTimer::singleShot(0, &program, [&] {
+                client.waitClosed();
+                program.exit();
+            });
+        });
+        QTimer::singleShot(10000, &program, [&] { program.exit(1); });
+        QCOMPARE(program.exec(), 0);
+
+        QCOMPARE(seenWhileOpen, QStringList());
+        QCOMPARE(replyWhileOpen, QByteArray());
+        QCOMPARE(client.reply(), QByteArray("i5ok\n"));
+        QCOMPARE(m_target->calls, (QStringList{"get A.int", "set A.x int:2"}));
+    }
+
     // --- traffic log ---
 
-    void trafficIsLoggedEscapedOnlyWhileSwitchedOn()
+    void trafficIsLoggedOnlyWhileSwitchedOn()
     {
         QSignalSpy spy(m_server, &LocalServer::signal_log);
         const QByteArray request("set\tA.x\ti1\nget\tA.<b>&\n");
@@ -417,7 +559,8 @@ private slots:
         QVERIFY(m_server->logComm());
         QCOMPARE(exchange(request), QByteArray("ok\nerr\n"));
         QCOMPARE(spy.size(), 3);
-        const QStringList expected{"set A.x i1", "get A.&lt;b&gt;&amp;", "ok\nerr\n"};
+        // Plain text: the log escapes it where it becomes a row.
+        const QStringList expected{"set A.x i1", "get A.<b>&", "ok\nerr\n"};
         for (int i = 0; i < spy.size(); ++i) {
             QCOMPARE(spy.at(i).at(0).toInt(), LocalServer::TrafficLogLevel);
             QCOMPARE(spy.at(i).at(1).toString(), expected.at(i));

@@ -319,7 +319,7 @@ void TestMainApp::automationWithoutBoard_data()
                                             << "Error RUN:SpiRaw.Transfer";
     QTest::newRow("unknown applet") << "get" << "Nope.X" << false << "Error GET Nope.X";
     QTest::newRow("empty applet part") << "set" << ".X" << false << "Error SET:.X";
-    QTest::newRow("escaped in the log") << "set" << "<b>.X" << false << "Error SET:&lt;b&gt;.X";
+    QTest::newRow("name as it came") << "set" << "<b>.X" << false << "Error SET:<b>.X";
     QTest::newRow("no global name takes a set") << "set" << "nodot" << false << "Error SET:nodot";
     QTest::newRow("two dots are global") << "set" << "a.b.c" << false << "Error SET:a.b.c";
     QTest::newRow("global get") << "get" << "colour" << true << "";
