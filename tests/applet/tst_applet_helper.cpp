@@ -261,7 +261,7 @@ void TestAppletHelper::f1OpensOnePanelPerApplet()
 // or command name longer than its box: at the 15 points the panel gives the
 // boxes, no font fits a long register name (the KXL40574 has names of 33
 // characters) into a panel 400 pixels wide. Both boxes are editable, so the
-// name scrolls into view, and their lists open as wide as the longest name.
+// rest of the name scrolls into view.
 void TestAppletHelper::textsFit()
 {
     if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
