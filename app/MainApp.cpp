@@ -201,7 +201,7 @@ void MainApp::start()
         delete m_splash;
         m_splash = nullptr;
     }
-    m_mainWindow->show();
+    m_mainWindow->showOnScreen();
 }
 
 void MainApp::shutdown()

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -76,8 +77,6 @@ void MainWindow::setup()
 {
     setWindowTitle(titleText(QStringLiteral(__DATE__), QStringLiteral(__TIME__)));
     setWindowIcon(QIcon(QStringLiteral(":/icon/cvlogo.ico")));
-    // Room for a few applet windows until "Restore last" brings the user's.
-    resize(1200, 800);
 
     m_mdiArea = new MdiArea(this);
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -201,6 +200,13 @@ void MainWindow::addApplet(int menuIndex, Applet *applet, bool subWindow)
             act->setText(applet->windowTitle());
         target->addAction(act);
     }
+}
+
+void MainWindow::showOnScreen()
+{
+    if (const QScreen *screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
 }
 
 void MainWindow::addStatusWidget(QWidget *widget)

@@ -39,6 +39,11 @@ public:
     // dock on the right, and its menu action into the menu.
     void addApplet(int menu, Applet *applet, bool subWindow);
     void addStatusWidget(QWidget *widget);
+    // Shows the window maximised on the screen it opens on; where the window
+    // system does not maximise (no window manager), it still covers the
+    // screen's available area. The state file's geometry comes back only
+    // through "Restore last".
+    void showOnScreen();
     // The widget of the active sub-window, or null.
     QWidget *activeApplet() const;
     QString currentPort() const;

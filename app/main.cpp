@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "app/MainApp.h"
+#include "applet/ApplicationFont.h"
 
 int main(int argc, char *argv[])
 {
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window without an icon of its own shows the program's.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/cvlogo.ico")));
+    // The forms' fixed geometry needs the font they were laid out for.
+    ApplicationFont::install();
 
     QFile styleSheet(QStringLiteral(":/stylesheet/stylesheet"));
     if (styleSheet.open(QIODevice::ReadOnly)) {

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqcustomplot-dev libgl-dev)
+# fonts-liberation: the forms' font (Liberation Sans Narrow, see applet/ApplicationFont.h).
+packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqcustomplot-dev libgl-dev fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

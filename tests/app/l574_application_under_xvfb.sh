@@ -8,12 +8,11 @@ set -e
 BUILD=$(readlink -f "${1:-build}")
 SHOT=$(readlink -f "${2:-/tmp/l574-application.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
-start_session 2100x1500 --kxl40574 3
+start_session 1920x1200 --kxl40574 3
 echo "open: $(pipe "run\topen\ts$PTY\n")"
 sleep 2
-# The whole applet in view: the main window as large as the screen.
+# The main window opens as large as the screen.
 MAIN=$(xdotool search --name "Lumatrix EVK" | head -1)
-xdotool windowsize "$MAIN" 2100 1500
 xdotool windowfocus "$MAIN" 2>/dev/null || true
 sleep 1
 xdotool key ctrl+6

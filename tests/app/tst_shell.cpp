@@ -14,11 +14,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include "app/MainApp.h"
+#include "applet/ApplicationFont.h"
 #include "app/MainWindow.h"
 #include "app/MdiArea.h"
 #include "applet/AppletRegistry.h"
@@ -29,6 +31,7 @@
 #include "controls/MySwitch.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "tests/support/FormCheck.h"
 #include "tests/support/SimulatedBoard.h"
 #include "tests/support/PipeRequest.h"
 
@@ -114,6 +117,7 @@ private slots:
     void initTestCase();
     void startUpOrder();
     void mainWindowAtStart();
+    void mainWindowTextsFit();
     void activityLedGoesDark();
     void ctrlDigitWhileDisconnected();
     void connectFromPortBox();
@@ -155,6 +159,7 @@ void TestShell::initTestCase()
     bench.close();
 
     QVERIFY(board.start());
+    ApplicationFont::install();
     app = MainApp::instance();
     app->setFileDirectory(files);
     QVERIFY(app->init());
@@ -206,6 +211,11 @@ void TestShell::startUpOrder()
 void TestShell::mainWindowAtStart()
 {
     QVERIFY(window->isVisible());
+    // Without a window-state file read, the window opens maximised: all of
+    // the screen's available area is the window's (the small test screen is
+    // narrower than the window's least width).
+    QVERIFY(window->isMaximized());
+    QVERIFY(window->frameGeometry().contains(window->screen()->availableGeometry()));
     QVERIFY(window->windowTitle().startsWith(QStringLiteral("Corvane Lumatrix EVK <<< Lumatrix >>> ")));
     QStringList menus;
     for (QAction *action : window->menuBar()->actions())
@@ -241,6 +251,17 @@ void TestShell::mainWindowAtStart()
     QCOMPARE(window->rxLed()->currentState(), 0);
     QCOMPARE(window->txLed()->currentState(), 0);
     QVERIFY(!window->logBox()->isChecked());
+}
+
+// The main window, its status bar and the log dock beside the work area.
+void TestShell::mainWindowTextsFit()
+{
+    if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QCOMPARE(FormCheck::clippedTexts(*window), QStringList());
+    window->setStatusText(QStringLiteral("FW: Lumatrix CVmcu v2.10 (Dec 3 2024)"));
+    QCOMPARE(FormCheck::clippedTexts(*window), QStringList());
+    window->setStatusText(QString());
 }
 
 void TestShell::activityLedGoesDark()

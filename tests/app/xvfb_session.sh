@@ -17,14 +17,26 @@ start_session() {
     XPID=$!
     shift
     trap 'kill $APID $SPID $XPID 2>/dev/null; rm -rf "$WORK"' EXIT
-    sleep 1
+    # On a busy machine the server may take a few seconds to come up.
+    for _ in $(seq 50); do
+        [ -s "$WORK/display" ] && break
+        sleep 0.2
+    done
     export DISPLAY=":$(cat "$WORK/display")"
     "$BUILD/tests/support/lumatrix_simboard" "$@" > "$WORK/pty" &
     SPID=$!
-    sleep 1
+    for _ in $(seq 50); do
+        [ -s "$WORK/pty" ] && break
+        sleep 0.2
+    done
     PTY=$(head -1 "$WORK/pty")
     (cd "$WORK" && exec "$BUILD/app/Lumatrix" 2>/dev/null) &
     APID=$!
+    # Up once its pipe is served.
+    for _ in $(seq 100); do
+        [ -S "$WORK/Lumatrix" ] && break
+        sleep 0.2
+    done
     sleep 2
 }
 

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include "applet/ApplicationFont.h"
 #include "applet/Applet.h"
+#include "tests/support/FormCheck.h"
 #include "applet/AppletHelper.h"
 #include "controls/LineEdit.h"
 #include "controls/RealEdit.h"
@@ -165,6 +167,7 @@ private slots:
     void itemChoiceSurvivesRebuild();
     void commandListAndHelp();
     void updateAllRebuildsTheLists();
+    void textsFit();
 
     // By hand
     void setWritesTheItem_data();
@@ -207,6 +210,7 @@ private:
 
 void TestAppletHelper::initTestCase()
 {
+    ApplicationFont::install();
     startDir = QDir::currentPath();
 }
 
@@ -251,6 +255,27 @@ void TestAppletHelper::f1OpensOnePanelPerApplet()
     panel->hide();
     QCOMPARE(openPanel(applet), panel);
     QVERIFY(panel->isVisible());
+}
+
+// Every text of the panel fits its widget in the program's font, but an item
+// or command name longer than its box: at the 15 points the panel gives the
+// boxes, no font fits a long register name (the KXL40574 has names of 33
+// characters) into a panel 400 pixels wide. Both boxes are editable, so the
+// rest of the name scrolls into view.
+void TestAppletHelper::textsFit()
+{
+    if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper *panel = openPanel(applet);
+    QVERIFY(panel);
+    QCOMPARE(FormCheck::clippedTexts(*panel), QStringList());
+
+    child<QComboBox>(panel, "cbItems")->addItem(QStringLiteral("SPI_MAPL574[BUCK1_FREQ_FAST_RCVR]"));
+    const QStringList clipped = FormCheck::clippedTexts(*panel);
+    QCOMPARE(clipped.size(), 1);
+    QVERIFY2(clipped.first().startsWith(QStringLiteral("cbItems item: \"SPI_MAPL574[BUCK1_FREQ_FAST_RCVR]\"")),
+             qPrintable(clipped.first()));
 }
 
 void TestAppletHelper::itemListAndHelp()

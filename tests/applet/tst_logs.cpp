@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "applet/ApplicationFont.h"
 #include "applet/Logs.h"
+#include "tests/support/FormCheck.h"
 #include "board/Beeper.h"
 #include "controls/HtmlListBox.h"
 
@@ -50,6 +52,7 @@ class TestLogs : public QObject
 
 private slots:
     void initTestCase();
+    void textsFit();
     void init();
     void cleanup();
     void cleanupTestCase();
@@ -84,6 +87,15 @@ void TestLogs::initTestCase()
     // The daily file goes to the current directory.
     QVERIFY(QDir::setCurrent(dir.path()));
     recorder.install();
+    ApplicationFont::install();
+}
+
+// Every text of the log applet fits its widget in the program's font.
+void TestLogs::textsFit()
+{
+    if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QCOMPARE(FormCheck::clippedTexts(*logs), QStringList());
 }
 
 void TestLogs::init()

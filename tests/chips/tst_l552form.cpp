@@ -1,6 +1,7 @@
 // The KXL40552 form and the "Application" page's controls, driven through
 // the real form: the handlers run the converter models and write the chip
 // (a simulated KXL40552 behind SPI channel 3 of the simulated board).
+#include "applet/ApplicationFont.h"
 #include "applet/AppletRegistry.h"
 #include "chips/common/CurrentGraph.h"
 #include "chips/common/LimitStyle.h"
@@ -75,6 +76,7 @@ private slots:
     {
         SpiBench::quietLogs();
         QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+        ApplicationFont::install();
     }
 
     void init()
@@ -93,6 +95,15 @@ private slots:
     {
         bench.reset();
         ChipApplets::clearFactories();
+    }
+
+    // Every text of the form fits its widget in the program's font, on each
+    // page and in each channel's modes.
+    void textsFit()
+    {
+        if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QCOMPARE(FormCheck::clippedTexts(*applet), QStringList());
     }
 
     // Every bound control names an item or a command, and every handler

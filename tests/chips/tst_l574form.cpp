@@ -1,6 +1,7 @@
 // The KXL40574 form's frame, control panel, Application page, Int. EEPROM
 // page and frame-response group: what the applet framework and the applet's
 // code find in it by name, binding and signal.
+#include "applet/ApplicationFont.h"
 #include "applet/AppletRegistry.h"
 #include "chips/l574/SpiL574.h"
 #include "controls/CheckBox.h"
@@ -32,6 +33,7 @@ private slots:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+        ApplicationFont::install();
         applet = new SpiL574;
         applet->setName(QStringLiteral("SpiBuck574_0"));
         appletRegistry.append(applet);
@@ -60,6 +62,15 @@ private slots:
         const QStringList unresolved = FormCheck::unresolvedBindings(*applet);
         QCOMPARE(QSet<QString>(unresolved.begin(), unresolved.end()), nothingBehind);
         QCOMPARE(unresolved.size(), nothingBehind.size());
+    }
+
+    // Every text of the window fits its widget in the program's font: the
+    // control panel, the frame-response group and each page of the tabs.
+    void textsFit()
+    {
+        if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QCOMPARE(FormCheck::clippedTexts(*applet), QStringList());
     }
 
     // Each on_<object>_<signal> slot of the applet met its widget's signal.

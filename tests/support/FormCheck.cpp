@@ -1,9 +1,26 @@
 #include "tests/support/FormCheck.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include "applet/Applet.h"
+#include "applet/ApplicationFont.h"
 #include "applet/ParameterEntry.h"
+#include "controls/MySwitch.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 
@@ -41,6 +58,242 @@ bool resolves(Applet &applet, UniversalControl *control)
     return entry->kind == ParameterEntry::VariableItem;
 }
 
+// --- clipped texts -----------------------------------------------------------
+
+QString sizeText(QSize size)
+{
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
+class ClipCheck
+{
+public:
+    QStringList clipped;
+
+    // Checks the widgets under root that show now, then every other page of
+    // each stacked widget among them, page by page.
+    void visit(QWidget *root)
+    {
+        settle();
+        QList<QStackedWidget *> stacks;
+        const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (!widget->isVisibleTo(root))
+                continue;
+            check(widget);
+            if (auto *stack = qobject_cast<QStackedWidget *>(widget))
+                stacks.append(stack);
+        }
+        for (QStackedWidget *stack : std::as_const(stacks)) {
+            const int shown = stack->currentIndex();
+            const QSignalBlocker quiet(stack);
+            for (int page = 0; page < stack->count(); ++page) {
+                if (page == shown)
+                    continue;
+                stack->setCurrentIndex(page);
+                if (stack->currentWidget()->isVisibleTo(root))
+                    visit(stack->currentWidget());
+            }
+            stack->setCurrentIndex(shown);
+            settle();
+        }
+    }
+
+private:
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
+
+    void report(const QWidget *widget, const QString &what, const QString &text, QSize needs, QSize has)
+    {
+        if (needs.width() <= has.width() && needs.height() <= has.height())
+            return;
+        QString name = widget->objectName();
+        if (name.isEmpty())
+            name = QStringLiteral("(%1 in %2)").arg(QLatin1String(widget->metaObject()->className()),
+                                                  widget->parentWidget()->objectName());
+        clipped.append(QStringLiteral("%1%2: \"%3\" needs %4, has %5")
+                           .arg(name, what, text, sizeText(needs), sizeText(has)));
+    }
+
+    // The room a one-line text needs as a control draws it: its advance
+    // across (a "&" marks a shortcut and takes no room), the ink of its
+    // glyphs up and down (the line's leading and unused descent may be cut
+    // without losing anything).
+    static QSize textSize(const QWidget *widget, const QString &text)
+    {
+        const QFontMetrics metrics = widget->fontMetrics();
+        if (text.contains(u'\n'))
+            return metrics.size(Qt::TextShowMnemonic, text);
+        QString shown = text;
+        shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        return QSize(metrics.size(Qt::TextShowMnemonic, text).width(),
+                     metrics.tightBoundingRect(shown).height());
+    }
+
+    void check(QWidget *widget)
+    {
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            checkLabel(label);
+        else if (auto *push = qobject_cast<QPushButton *>(widget))
+            checkPushButton(push);
+        else if (auto *check = qobject_cast<QCheckBox *>(widget))
+            checkIndicatorButton(check, QStyle::SE_CheckBoxContents);
+        else if (auto *radio = qobject_cast<QRadioButton *>(widget))
+            checkIndicatorButton(radio, QStyle::SE_RadioButtonContents);
+        else if (auto *tool = qobject_cast<QToolButton *>(widget))
+            checkToolButton(tool);
+        else if (auto *box = qobject_cast<QGroupBox *>(widget))
+            checkGroupBox(box);
+        else if (auto *combo = qobject_cast<QComboBox *>(widget))
+            checkComboBox(combo);
+        else if (auto *bar = qobject_cast<QTabBar *>(widget))
+            checkTabBar(bar);
+    }
+
+    // A label's size hint is its text plus its frame, margin and indent.
+    void checkLabel(QLabel *label)
+    {
+        // A switch or LED draws pictures; its label text is its configuration.
+        if (label->text().isEmpty() || qobject_cast<CustomControls::MySwitch *>(label))
+            return;
+        if (label->wordWrap()) {
+            const int height = label->heightForWidth(label->width());
+            report(label, QString(), label->text(), QSize(label->width(), height), label->size());
+        } else {
+            // Frame, margin and indent as the size hint counts them, around
+            // the text's own room.
+            const QSize hint = label->sizeHint();
+            const QSize line = label->fontMetrics().size(0, label->text());
+            const QSize text = label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text())
+                ? textSize(label, label->text()) : line;
+            report(label, QString(), label->text(), hint - line + text, label->size());
+        }
+    }
+
+    // The style draws a button's text centred in the contents rectangle;
+    // an icon stands before it.
+    void checkPushButton(QPushButton *button)
+    {
+        if (button->text().isEmpty())
+            return;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        if (button->autoDefault() || button->isDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        QSize needs = textSize(button, button->text());
+        if (!button->icon().isNull())
+            needs.rwidth() += button->iconSize().width() + 4;
+        report(button, QString(), button->text(), needs, contents.size());
+    }
+
+    // Check box and radio button: the text runs from the indicator to the
+    // right edge of the widget.
+    void checkIndicatorButton(QAbstractButton *button, QStyle::SubElement contentsElement)
+    {
+        if (button->text().isEmpty())
+            return;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        const QRect contents = button->style()->subElementRect(contentsElement, &option, button);
+        QSize needs = textSize(button, button->text());
+        if (!button->icon().isNull())
+            needs.rwidth() += button->iconSize().width() + 4;
+        report(button, QString(), button->text(),
+               needs, QSize(button->rect().right() + 1 - contents.left(), button->height()));
+    }
+
+    void checkToolButton(QToolButton *button)
+    {
+        if (button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return;
+        report(button, QString(), button->text(), button->sizeHint(), button->size());
+    }
+
+    // The title (and the check box of a checkable box) must lie inside the box.
+    void checkGroupBox(QGroupBox *box)
+    {
+        if (box->title().isEmpty())
+            return;
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.lineWidth = 1;
+        option.midLineWidth = 0;
+        option.textAlignment = box->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (box->isCheckable())
+            option.subControls |= QStyle::SC_GroupBoxCheckBox;
+        if (box->isFlat())
+            option.features |= QStyleOptionFrame::Flat;
+        QStyle *style = box->style();
+        QRect title = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        if (box->isCheckable())
+            title |= style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, box);
+        // The room from the title's start to the box's far edge.
+        const QRect room = QRect(title.topLeft(), box->rect().bottomRight()) & box->rect();
+        report(box, QStringLiteral(" title"), box->title(),
+               QSize(title.right() + 1 - qMax(title.left(), 0), title.height()),
+               QSize(room.width(), qMax(room.height(), title.height())));
+    }
+
+    // Each item, shown as the current one, must fit the edit field.
+    void checkComboBox(QComboBox *combo)
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        option.subControls = QStyle::SC_All;
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        for (int i = 0; i < combo->count(); ++i) {
+            const QString text = combo->itemText(i);
+            QSize needs = textSize(combo, text);
+            if (!combo->itemIcon(i).isNull())
+                needs.rwidth() += combo->iconSize().width() + 4;
+            report(combo, QStringLiteral(" item"), text, needs, field.size());
+        }
+    }
+
+    // A tab's title must fit the text part of its tab, and the tab must lie
+    // within the bar (not behind its scroll buttons).
+    void checkTabBar(QTabBar *bar)
+    {
+        QWidget *owner = bar->parentWidget() ? bar->parentWidget() : bar;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i))
+                continue;
+            QStyleOptionTab option;
+            option.initFrom(bar);
+            option.rect = bar->tabRect(i);
+            option.text = bar->tabText(i);
+            option.icon = bar->tabIcon(i);
+            option.iconSize = bar->iconSize();
+            option.shape = bar->shape();
+            option.documentMode = bar->documentMode();
+            if (QWidget *button = bar->tabButton(i, QTabBar::LeftSide))
+                option.leftButtonSize = button->size();
+            if (QWidget *button = bar->tabButton(i, QTabBar::RightSide))
+                option.rightButtonSize = button->size();
+            const QRect text = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+            const bool vertical = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast
+                || bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
+            QSize needs = textSize(bar, bar->tabText(i));
+            QSize has = vertical ? text.size().transposed() : text.size();
+            // Out of the bar's view, nothing of the title shows.
+            if (!bar->rect().contains(option.rect))
+                has = QSize(0, 0);
+            report(owner, QStringLiteral(" tab"), bar->tabText(i), needs, has);
+        }
+    }
+};
+
 }
 
 namespace FormCheck {
@@ -63,6 +316,32 @@ QStringList unresolvedBindings(Applet &applet, QWidget *within)
 QStringList unmatchedSlots(const Applet &applet)
 {
     return applet.unmatchedSlots();
+}
+
+}
+
+namespace FormCheck {
+
+QStringList clippedTexts(QWidget &form)
+{
+    const bool wasHidden = !form.isVisible();
+    if (wasHidden)
+        form.show();
+    form.ensurePolished();
+    ClipCheck check;
+    check.visit(&form);
+    if (wasHidden)
+        form.hide();
+    return check.clipped;
+}
+
+QString fontMissing()
+{
+    if (ApplicationFont::isInstalled())
+        return QString();
+    return QStringLiteral("the program's font %1 is not in use (Debian package %2 missing?): "
+                          "text widths would be measured in another font")
+        .arg(ApplicationFont::family(), ApplicationFont::package());
 }
 
 }

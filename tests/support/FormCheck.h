@@ -6,7 +6,8 @@ class Applet;
 class QWidget;
 
 // Checks of an applet's form that hold for every applet: each bound custom
-// control names something the applet has, and each on_ slot found a signal.
+// control names something the applet has, each on_ slot found a signal, and
+// every text fits the widget that shows it.
 namespace FormCheck {
 
 // Custom controls of a set-up applet (only those under `within`, when given)
@@ -16,5 +17,22 @@ QStringList unresolvedBindings(Applet &applet, QWidget *within = nullptr);
 
 // The applet's on_<object>_<signal> slots that matched no signal at set-up.
 QStringList unmatchedSlots(const Applet &applet);
+
+// Every shown widget of the form whose text needs more room than the widget
+// gives it in the font in use: labels, check boxes, radio buttons, push and
+// tool buttons, group-box titles, each combo item and each tab title (a tab
+// out of its bar's view counts too). Every page of every tab or stacked
+// widget is looked at in turn; widgets the form hides are not. Entries read
+// "objectName: \"text\" needs W x H, has W x H" (a combo item, group-box
+// title or tab title names its widget with " item", " title" or " tab").
+// The form is shown for the check when it was hidden, pages are switched
+// back afterwards and no signal of a page switch reaches the form.
+// Measure in the program's font: call ApplicationFont::install() before the
+// form is made, as the program does (see fontMissing()).
+QStringList clippedTexts(QWidget &form);
+
+// Empty when the program's font is installed as the application font; else
+// why a clip check would measure something else (for QSKIP).
+QString fontMissing();
 
 }

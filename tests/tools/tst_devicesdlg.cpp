@@ -1,7 +1,9 @@
 // The devices dialog: rows of device and channel, Save binds each to the
 // first free applet of that device by key, resumes it, and refuses channels
 // that a bound applet already uses.
+#include "applet/ApplicationFont.h"
 #include "tests/tools/BoardPageBench.h"
+#include "tests/support/FormCheck.h"
 #include "ui_DevicesDlg.h"
 
 #include <QAction>
@@ -24,7 +26,11 @@ class TstDevicesDlg : public QObject
     }
 
 private slots:
-    void initTestCase() { BoardPageBench::quietLogs(); }
+    void initTestCase()
+    {
+        BoardPageBench::quietLogs();
+        ApplicationFont::install();
+    }
     void init()
     {
         bench = std::make_unique<BoardPageBench>();
@@ -41,6 +47,14 @@ private slots:
         QCOMPARE(table()->horizontalHeaderItem(1)->text(), QStringLiteral("SPI channel"));
         QCOMPARE(table()->rowCount(), 0);
         QCOMPARE(DevicesDlg::deviceChoices().size(), 10);
+    }
+
+    // Every text of the dialog fits its widget in the program's font.
+    void textsFit()
+    {
+        if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QCOMPARE(FormCheck::clippedTexts(*dialog()), QStringList());
     }
 
     void save_data()

@@ -2,7 +2,9 @@
 // EEPROM tool against a simulated 25xx EEPROM: the form, the descriptor,
 // each family's block read into its page and written back byte for byte,
 // readTabs' choice of page, and the writes it refuses before any frame.
+#include "applet/ApplicationFont.h"
 #include "applet/AppletRegistry.h"
+#include "tests/support/FormCheck.h"
 #include "controls/PushButton.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/LinkLogRecorder.h"
@@ -76,7 +78,11 @@ class TstEepromConfig : public QObject
     }
 
 private slots:
-    void initTestCase() { SpiBench::quietLogs(); }
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        ApplicationFont::install();
+    }
 
     void init()
     {
@@ -100,6 +106,15 @@ private slots:
         tool.reset();
         bench.reset();
         eeprom.reset();
+    }
+
+    // Every text of the editor, on each of its pages, fits its widget in
+    // the program's font.
+    void textsFit()
+    {
+        if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QCOMPARE(FormCheck::clippedTexts(*editor), QStringList());
     }
 
     void formAfterSetUp()

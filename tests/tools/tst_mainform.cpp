@@ -1,7 +1,9 @@
 // The board page against a simulated board through the real link: chip
 // applet creation order, board detection and the wire order of the scan,
 // binding by descriptor, the board picture and its clicks, mock-up mode.
+#include "applet/ApplicationFont.h"
 #include "tests/tools/BoardPageBench.h"
+#include "tests/support/FormCheck.h"
 #include "tools/ClickableLabel.h"
 
 #include <QAction>
@@ -47,8 +49,27 @@ class TstMainForm : public QObject
     QList<QByteArray> lines() const { return bench->link.sim->receivedLines(); }
 
 private slots:
-    void initTestCase() { BoardPageBench::quietLogs(); }
+    void initTestCase()
+    {
+        BoardPageBench::quietLogs();
+        ApplicationFont::install();
+    }
     void cleanup() { bench.reset(); }
+
+    // Every text of the board page fits its widget in the program's font,
+    // with daughter boards in place.
+    void textsFit()
+    {
+        if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        bench = std::make_unique<BoardPageBench>();
+        QVERIFY(bench->start());
+        bench->link.sim->setValue("DIO12", "1");
+        bench->placeDescriptor(4, 1, 1, 2);
+        bench->placeDescriptor(7, 0, 2, 9);
+        bench->resumeAll();
+        QCOMPARE(FormCheck::clippedTexts(*bench->page), QStringList());
+    }
 
     void creationOrder()
     {

@@ -1,7 +1,9 @@
 // SpiEEPROM through the real board link against a simulated 25xx EEPROM:
 // instruction frames, block reads and page-cut writes with their status
 // polls, the descriptor and the device-parameter blocks of an EEPROM image.
+#include "applet/ApplicationFont.h"
 #include "tests/support/SimEeprom25xx.h"
+#include "tests/support/FormCheck.h"
 #include "tests/support/LinkLogRecorder.h"
 #include "tests/tools/SpiBench.h"
 #include "tools/SpiEEPROM.h"
@@ -71,7 +73,11 @@ class TstSpiEeprom : public QObject
     }
 
 private slots:
-    void initTestCase() { SpiBench::quietLogs(); }
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        ApplicationFont::install();
+    }
 
     void init()
     {
@@ -89,6 +95,14 @@ private slots:
         tool.reset();
         bench.reset();
         eeprom.reset();
+    }
+
+    // Every text of the form fits its widget in the program's font.
+    void textsFit()
+    {
+        if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QCOMPARE(FormCheck::clippedTexts(*tool), QStringList());
     }
 
     void instructionFrames_data()

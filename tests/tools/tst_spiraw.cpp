@@ -1,7 +1,9 @@
 // SpiRaw and SpiRaw4B through the real board link against the simulated
 // board with chips behind its SPI channels: the lines the board sees, the
 // replies decoded, refusals and failures, commands and the forms.
+#include "applet/ApplicationFont.h"
 #include "tests/support/SimFrameChip.h"
+#include "tests/support/FormCheck.h"
 #include "tests/support/SimWordChip.h"
 #include "tests/tools/SpiBench.h"
 #include "tools/Crc4.h"
@@ -27,7 +29,11 @@ class TstSpiRaw : public QObject
     QList<QByteArray> lines() const { return bench->sim->receivedLines(); }
 
 private slots:
-    void initTestCase() { SpiBench::quietLogs(); }
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        ApplicationFont::install();
+    }
 
     void init()
     {
@@ -68,6 +74,15 @@ private slots:
             QCOMPARE(window->minimumSize(), window->maximumSize());
             tool->setParent(nullptr); // the test keeps the tool
         }
+    }
+
+    // Every text of both forms fits its widget in the program's font.
+    void textsFit()
+    {
+        if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QCOMPARE(FormCheck::clippedTexts(*raw), QStringList());
+        QCOMPARE(FormCheck::clippedTexts(*raw4), QStringList());
     }
 
     void wordTransfer_data()
