@@ -2,9 +2,8 @@
 
 #include <QtGlobal>
 
-#include <limits>
-
 #include "model/ModelLog.h"
+#include "model/Register.h"
 
 namespace {
 
@@ -16,9 +15,10 @@ bool isAsciiLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Leading white space, optional sign, digits up to the first other character;
-// 0 without digits.
-int readNumber(const char *text)
+// A bit number: leading white space, optional sign, digits up to the first
+// other character; 0 without digits. False for a negative number or one above
+// the widest register, so no caller does arithmetic on a bound it cannot hold.
+bool readBound(const char *text, int *bound)
 {
     while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v'
            || *text == '\f')
@@ -28,14 +28,16 @@ int readNumber(const char *text)
         negative = *text == '-';
         ++text;
     }
-    qint64 number = 0;
-    while (*text >= '0' && *text <= '9') {
+    int number = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
         number = number * 10 + (*text - '0');
-        if (number > std::numeric_limits<int>::max())
-            number = std::numeric_limits<int>::max();
-        ++text;
+        if (number > Register::MaxBits)
+            return false;
     }
-    return int(negative ? -number : number);
+    if (negative && number != 0)
+        return false;
+    *bound = number;
+    return true;
 }
 
 bool isWordChar(QChar c)
@@ -53,7 +55,7 @@ FieldParser::FieldParser()
 void FieldParser::clear()
 {
     m_colon = m_bracket = m_bracketHoldsName = m_hasValue = m_writeProtected = m_whole = false;
-    m_valid = false;
+    m_valid = m_boundOutOfRange = false;
     m_lower = m_upper = 0;
     m_value = 0;
     for (int k = 0; k < 5; ++k) {
@@ -140,15 +142,20 @@ bool FieldParser::parse(const char *item)
     if (m_bracket && !m_bracketHoldsName) {
         if (bracket[0] == 0) {
             m_lower = 0;
-            m_upper = 10000;
+            m_upper = WholeRegister;
             m_whole = true;
-        } else if (m_colon) {
-            const int a = readNumber(bracket);
-            const int b = readNumber(token(2));
+        } else {
+            int a = 0;
+            int b = 0;
+            if (!readBound(bracket, &a) || (m_colon && !readBound(token(2), &b))) {
+                qCWarning(lcModel) << "ERROR parsing field" << item;
+                m_boundOutOfRange = true;
+                return false;
+            }
+            if (!m_colon)
+                b = a;
             m_lower = qMin(a, b);
             m_upper = qMax(a, b);
-        } else {
-            m_lower = m_upper = readNumber(bracket);
         }
     }
     if (m_hasValue) {

@@ -13,8 +13,9 @@ public:
 
     // Clears the state, parses and remembers the result as the valid flag.
     bool reset(const char *item);
-    // False when a ":", "[" or "=" comes after a later section has begun, or
-    // when the tokens do not fit the buffer.
+    // False when a ":", "[" or "=" comes after a later section has begun,
+    // when the tokens do not fit the buffer, or when a bracket number is
+    // negative or above Register::MaxBits.
     bool parse(const char *item);
 
     const char *name() const { return token(0); }
@@ -33,6 +34,8 @@ public:
     bool hasBracket() const { return m_bracket; }
     bool hasValue() const { return m_hasValue; }
     bool isWholeRegister() const { return m_whole; }
+    // The last parse failed on a bracket number out of 0..Register::MaxBits.
+    bool isBoundOutOfRange() const { return m_boundOutOfRange; }
 
     // Splits one "@" item part into key and value the way the pattern
     // "(\w+)=(.*)" does: the first word run directly followed by "=" is the
@@ -47,6 +50,8 @@ private:
     // is refused.
     static constexpr int BufferSize = 1000;
     static constexpr int MaxScan = 10000;
+    // The upper bit of an empty bracket, "[]": the whole register.
+    static constexpr int WholeRegister = 10000;
 
     char m_buffer[BufferSize];
     int m_tokenStart[5];
@@ -57,6 +62,7 @@ private:
     bool m_writeProtected = false;
     bool m_whole = false;
     bool m_valid = false;
+    bool m_boundOutOfRange = false;
     int m_lower = 0;
     int m_upper = 0;
     uint m_value = 0;

@@ -624,10 +624,15 @@ bool Register::addField(const QString &item, int position)
     return true;
 }
 
-void Register::placeField(const QString &fieldName, const QString &text, int lower, int upper,
+// Both add nothing and return false when the field would take the register
+// past MaxBits. The bounds come from FieldParser, which keeps them between 0
+// and MaxBits except for "[]"; the checks do not rely on it.
+bool Register::placeField(const QString &fieldName, const QString &text, int lower, int upper,
                           uint value, bool writeProtected, bool readOnly,
                           const RegisterBit::Attributes *attributes)
 {
+    if (lower < 0 || upper < lower || upper >= MaxBits)
+        return false;
     resize(upper + 1);
     for (int i = lower; i <= upper; ++i) {
         RegisterBit *b = m_bits.at(i);
@@ -643,16 +648,20 @@ void Register::placeField(const QString &fieldName, const QString &text, int low
             b->setWriteProtected(writeProtected);
         }
     }
+    return true;
 }
 
-void Register::appendField(const QString &fieldName, const QString &text, int lower, int upper,
+bool Register::appendField(const QString &fieldName, const QString &text, int lower, int upper,
                            uint value, bool writeProtected, bool readOnly,
                            const RegisterBit::Attributes *attributes, int position)
 {
     // "[5]" means five bits, "[8:0]" nine, no bracket and "[0]" one.
-    const int width = (lower == upper && upper > 0) ? upper : upper - lower + 1;
+    const qint64 span = (lower == upper && upper > 0) ? qint64(upper) : qint64(upper) - lower + 1;
+    if (span < 1 || span > MaxBits - size())
+        return false;
+    const int width = int(span);
     if (position < 0)
-        m_bits.reserve(m_bits.size() + qMax(width, 0));
+        m_bits.reserve(m_bits.size() + width);
     for (int i = 0; i < width; ++i) {
         auto *b = new RegisterBit;
         b->setText(text);
@@ -664,6 +673,7 @@ void Register::appendField(const QString &fieldName, const QString &text, int lo
             b->setAttributes(*attributes);
         insertBit(b, position < 0 ? -1 : position + i);
     }
+    return true;
 }
 
 bool Register::parseCompactField(const QString &item, int position)
@@ -673,12 +683,15 @@ bool Register::parseCompactField(const QString &item, int position)
         return false;
     const QString fieldName = QString::fromLatin1(parser.name());
     const QString text = QString::fromLatin1(parser.text());
-    if ((m_flags & PositionalBits) && parser.lsb() >= 0 && parser.msb() >= 0)
-        placeField(fieldName, text, parser.lsb(), parser.msb(), parser.value(),
-                   parser.isWriteProtected(), false, nullptr);
-    else
-        appendField(fieldName, text, parser.lsb(), parser.msb(), parser.value(),
-                    parser.isWriteProtected(), false, nullptr, position);
+    const bool placed = (m_flags & PositionalBits)
+        ? placeField(fieldName, text, parser.lsb(), parser.msb(), parser.value(),
+                     parser.isWriteProtected(), false, nullptr)
+        : appendField(fieldName, text, parser.lsb(), parser.msb(), parser.value(),
+                      parser.isWriteProtected(), false, nullptr, position);
+    if (!placed) {
+        qCWarning(lcModel) << "ERROR parsing field" << item.toLatin1().constData();
+        return false;
+    }
     if (!m_deferRenumber)
         renumberFields();
     return true;
@@ -711,6 +724,8 @@ bool Register::parseField(const QString &item, int position)
                 name = QString::fromLatin1(parser.name());
                 lo = parser.lsb();
                 hi = parser.msb();
+            } else if (parser.isBoundOutOfRange()) {
+                return false;   // never a field, not even a nameless one
             } else {
                 name = QStringLiteral("_%1").arg(size());
             }
@@ -749,12 +764,13 @@ bool Register::parseField(const QString &item, int position)
     }
     if (!open)
         return registerKey;
-    if (!(m_flags & PositionalBits))
-        appendField(fieldName, fieldText, lower, upper, value, false, readOnly, &attributes,
-                    position);
-    else if (lower >= 0)
-        placeField(fieldName, fieldText, lower, upper, value, false, readOnly, &attributes);
-    return true;
+    const bool placed = (m_flags & PositionalBits)
+        ? placeField(fieldName, fieldText, lower, upper, value, false, readOnly, &attributes)
+        : appendField(fieldName, fieldText, lower, upper, value, false, readOnly, &attributes,
+                      position);
+    if (!placed)
+        qCWarning(lcModel) << "ERROR parsing field" << item.toLatin1().constData();
+    return placed;
 }
 
 void Register::renumberFields()

@@ -32,6 +32,11 @@ public:
         KeepDescription = 4,  // the description text is stored
     };
 
+    // The description grammars build registers of at most this many bits; a
+    // bracket number above it, or a field that would grow the register past
+    // it, is refused.
+    static constexpr int MaxBits = 4096;
+
     enum UpdateMode {
         UpdateAlways = 0,
         UpdateOnChange = 1,
@@ -208,10 +213,10 @@ private slots:
 
 private:
     void emitUpdateSet(const QString &regname);
-    void appendField(const QString &fieldName, const QString &text, int lower, int upper,
+    bool appendField(const QString &fieldName, const QString &text, int lower, int upper,
                      uint value, bool writeProtected, bool readOnly,
                      const RegisterBit::Attributes *attributes, int position);
-    void placeField(const QString &fieldName, const QString &text, int lower, int upper,
+    bool placeField(const QString &fieldName, const QString &text, int lower, int upper,
                     uint value, bool writeProtected, bool readOnly,
                     const RegisterBit::Attributes *attributes);
     Register *ensureSub();

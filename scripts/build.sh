@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures and builds; then starts the program ("run")
-# or runs every test ("test").
+# or runs every test ("test"). "sanitize" builds with clang's AddressSanitizer and
+# UndefinedBehaviorSanitizer in a build directory of its own and runs every test
+# with leak detection on; it takes far longer than "test" and is run by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+mode=${1:-run}
 # fonts-liberation: the forms' font (Liberation Sans Narrow, see applet/ApplicationFont.h).
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqcustomplot-dev libgl-dev fonts-liberation)
+[ "$mode" = sanitize ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -17,12 +21,28 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "$mode" = sanitize ]; then
+    build=${BUILD_DIR:-build-sanitize}
+    flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+else
+    build=${BUILD_DIR:-build}
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
 cmake --build "$build" -j "$(nproc)"
 
-case "${1:-run}" in
+case "$mode" in
     run)  exec "$build/app/Lumatrix" ;;
     test) QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(nproc)" ;;
-    *)    echo "usage: $0 [run|test]" >&2; exit 2 ;;
+    sanitize)
+        # Leaks that live inside system libraries are listed, with their reason,
+        # in the suppression file; everything else fails the test that leaked.
+        export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
+        export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+        export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+        QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(nproc)" ;;
+    *)    echo "usage: $0 [run|test|sanitize]" >&2; exit 2 ;;
 esac

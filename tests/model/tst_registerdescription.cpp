@@ -28,6 +28,9 @@ private slots:
     void parserTokens_data();
     void parserTokens();
     void overlongItemIsRefused();
+    void boundsOutOfRangeAreRefused_data();
+    void boundsOutOfRangeAreRefused();
+    void widestRegister();
     void keyValueSplit_data();
     void keyValueSplit();
 };
@@ -259,7 +262,10 @@ void tst_RegisterDescription::parserTokens_data()
     QTest::newRow("range") << QByteArray("REG01L552[8:0]") << true << QByteArray("REG01L552") << 0 << 8 << 0u << false << false;
     QTest::newRow("whole") << QByteArray("R[]") << true << QByteArray("R") << 0 << 10000 << 0u << false << false;
     QTest::newRow("field") << QByteArray("SPI_MAPL574[BUCK1_IAVG]") << true << QByteArray("SPI_MAPL574") << 0 << 0 << 0u << false << true;
-    QTest::newRow("value") << QByteArray("X[ 3 : -1 ]=$0x1f#t") << true << QByteArray("X") << -1 << 3 << 0x1Fu << true << false;
+    QTest::newRow("value") << QByteArray("X[ 3 : +1 ]=$0x1f#t") << true << QByteArray("X") << 1 << 3 << 0x1Fu << true << false;
+    QTest::newRow("widest") << QByteArray("W[4096:-0]") << true << QByteArray("W") << 0 << 4096 << 0u << false << false;
+    QTest::newRow("negative bound") << QByteArray("A[-1]") << false << QByteArray("A") << 0 << 0 << 0u << false << false;
+    QTest::newRow("bound above the widest") << QByteArray("A[0:4097]") << false << QByteArray("A") << 0 << 0 << 0u << false << false;
     QTest::newRow("not a number") << QByteArray("X=abc") << true << QByteArray("X") << 0 << 0 << 0u << false << false;
     QTest::newRow("bracket after colon") << QByteArray("A:1[2]") << false << QByteArray("A") << 0 << 0 << 0u << false << false;
     QTest::newRow("equals after text") << QByteArray("A#a=b") << false << QByteArray("A") << 0 << 0 << 0u << false << false;
@@ -308,6 +314,102 @@ void tst_RegisterDescription::overlongItemIsRefused()
     const QByteArray fits = "N" + QByteArray(900, 'x') + "[3:0]=5";
     QVERIFY(reg.setDescription(QString::fromLatin1(fits)));
     QCOMPARE(reg.size(), 4);
+}
+
+// Every bit with its field, value and protection, the register's name and
+// attributes: what a refused item must leave as it was.
+static QStringList registerState(const Register &reg)
+{
+    QStringList state{reg.name(), reg.attributeNames().join(u',')};
+    for (int i = 0; i < reg.size(); ++i) {
+        const RegisterBit *b = reg.bitAt(i);
+        state << QStringLiteral("%1=%2%3 %4")
+                     .arg(b->fieldName())
+                     .arg(int(b->value()))
+                     .arg(b->isWriteProtected() ? QStringLiteral("$") : QString())
+                     .arg(b->fieldIndex());
+    }
+    return state;
+}
+
+// Item -> flags of the register, and the text the warning names (the bracket
+// text of an "@" field, else the item).
+void tst_RegisterDescription::boundsOutOfRangeAreRefused_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("warned");
+
+    const int appending = Register::AllowSameNames;
+    const int positional = Register::AllowSameNames | Register::PositionalBits;
+    const struct {
+        const char *tag;
+        const char *item;
+        const char *warned;   // nullptr: the item itself
+        bool appendingOnly = false;   // a positional register places it at its bits
+    } items[] = {
+        { "huge width", "NAME[2147483647]", nullptr },
+        { "slow width", "NAME[11111111]", nullptr },
+        { "just above the widest", "NAME[4097]", nullptr },
+        { "range overflowing int", "A[2147483647:0]", nullptr },
+        { "negative and huge", "A[-2147483647:2147483647]", nullptr },
+        { "negative bit", "A[-1]=1", nullptr },
+        { "inverted, negative low", "A[3:-1]", nullptr },
+        { "inverted, huge low", "A[0:4294967296]", nullptr },
+        { "more digits than 64 bits", "A[99999999999999999999999:0]", nullptr },
+        { "one bit past the widest", "A[4096:0]", nullptr },
+        { "whole register", "A[]", nullptr },
+        { "grows past the widest", "A[4092:0]", nullptr, true },
+        { "last bit past the widest", "A[4096:4096]", nullptr },
+        { "at field huge", "@field=A[2147483647:0] @value=1", "A[2147483647:0]" },
+        { "at field negative", "@field=A[-5] @X=y", "A[-5]" },
+        { "at field past the widest", "@field=A[4096:2]", nullptr },
+    };
+    for (const auto &row : items) {
+        const QString item = QString::fromLatin1(row.item);
+        const QString warned = row.warned ? QString::fromLatin1(row.warned) : item;
+        QTest::addRow("%s", row.tag) << item << appending << warned;
+        if (!row.appendingOnly)
+            QTest::addRow("%s, positional", row.tag) << item << positional << warned;
+    }
+}
+
+void tst_RegisterDescription::boundsOutOfRangeAreRefused()
+{
+    QFETCH(QString, item);
+    QFETCH(int, flags);
+    QFETCH(QString, warned);
+
+    Register reg(0, QStringLiteral("R"), flags);
+    QVERIFY(reg.setDescription(QStringLiteral("@descr=d @register=R;KEEP[3:0]=$0xA;B=1")));
+    const QStringList before = registerState(reg);
+
+    const QByteArray item1 = item.toLatin1();
+    QTest::ignoreMessage(QtWarningMsg, ("ERROR parsing field " + warned.toLatin1()).constData());
+    QTest::ignoreMessage(QtDebugMsg, ("\"ERROR:" + item1 + "\"").constData());
+    QVERIFY(!reg.setDescription(item + QStringLiteral(";AFTER")));
+    QCOMPARE(registerState(reg), before);
+}
+
+// Registers of MaxBits bits build; one bit more is refused.
+void tst_RegisterDescription::widestRegister()
+{
+    Register counted(QStringLiteral("W[4096]"), QStringLiteral("C"));
+    QCOMPARE(counted.size(), Register::MaxBits);
+
+    Register ranged(QStringLiteral("LOW[4094:0];TOP"), QStringLiteral("R"));
+    QCOMPARE(ranged.size(), Register::MaxBits);
+    QTest::ignoreMessage(QtWarningMsg, "ERROR parsing field MORE");
+    QTest::ignoreMessage(QtDebugMsg, "\"ERROR:MORE\"");
+    QVERIFY(!ranged.addField(QStringLiteral("MORE"), 0));
+    QCOMPARE(ranged.size(), Register::MaxBits);
+    QCOMPARE(ranged.bitAt(0)->fieldName(), QStringLiteral("LOW"));
+
+    Register placed(0, QStringLiteral("P"), Register::AllowSameNames | Register::PositionalBits);
+    QVERIFY(placed.setDescription(QStringLiteral("TOP[4095]=1;@field=NEXT[4094] @value=1")));
+    QCOMPARE(placed.size(), Register::MaxBits);
+    QCOMPARE(placed.bit(Register::MaxBits - 1), 1);
+    QCOMPARE(placed.bitAt(Register::MaxBits - 2)->fieldName(), QStringLiteral("NEXT"));
 }
 
 void tst_RegisterDescription::keyValueSplit_data()
