@@ -696,9 +696,12 @@ bool MainApp::set(const QString &name, QVariant &value)
     qCDebug(lcApp).noquote() << "applet" << (applet ? applet->objectName() : QStringLiteral("none"));
     qCDebug(lcApp).noquote() << "property" << ('"' + item + '"');
     qCDebug(lcApp) << "value" << value;
+    // A value the item cannot hold is refused like a request that cannot
+    // reach its applet.
     if (applet) {
         const Applet::AutomationScope automation(applet);
-        return applet->set(item, value);
+        if (applet->setFromOutside(item, value))
+            return true;
     }
     emit signal_log(-1, QStringLiteral("Error SET:%1").arg(name));
     return false;
@@ -712,10 +715,13 @@ bool MainApp::get(const QString &name, QVariant *result)
         getGlobal(name, result);
         return true;
     }
+    // A reference that names nothing of the item answers no value: a failure
+    // is never reported as one.
     if (Applet *applet = automationApplet(appletName)) {
         const Applet::AutomationScope automation(applet);
         *result = applet->get(item);
-        return !result->isNull();
+        if (!result->isNull())
+            return true;
     }
     emit signal_log(-1, QStringLiteral("Error GET %1").arg(name));
     return false;

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 
 #include "applet/AppletLog.h"
@@ -39,33 +40,36 @@ QString keyOf(const QString &name)
     return key;
 }
 
-// A control's value as a register word: truncated toward zero, a negative
-// number as its 32-bit two's complement. NaN (a text that did not parse) is
-// refused.
-bool controlValueToWord(double value, uint *word)
+// The largest word that a reference of this many bits holds; a write sets
+// at most 32 bits.
+qint64 largestWord(int width)
 {
-    if (!std::isfinite(value))
-        return false;
-    const double truncated = std::trunc(value);
-    const double clamped = qBound(-2147483648.0, truncated, 4294967295.0);
-    *word = clamped < 0 ? uint(qint64(clamped)) : uint(quint64(clamped));
-    return true;
+    return width >= 32 ? qint64(0xFFFFFFFFu) : (qint64(1) << width) - 1;
 }
 
-// A set() value as an unsigned word; text that is not a number is refused.
-bool variantToWord(const QVariant &value, uint *word)
+// A value as a whole number, a real rounded as the toolkit's conversion
+// rounds it; false for a value that is no number. Numbers far beyond every
+// word stay far beyond it rather than wrapping.
+bool variantToInteger(const QVariant &value, qint64 *number)
 {
+    constexpr qint64 beyond = qint64(1) << 62;
     const int type = value.metaType().id();
     if (type == QMetaType::Double || type == QMetaType::Float) {
-        const double d = value.toDouble();
-        if (!std::isfinite(d))
+        const double real = value.toDouble();
+        if (!std::isfinite(real))
             return false;
+        *number = qint64(qBound(-double(beyond), std::round(real), double(beyond)));
+        return true;
     }
     bool ok = false;
-    const uint result = value.toUInt(&ok);
+    if (type == QMetaType::ULongLong) {
+        *number = qint64(qMin(value.toULongLong(&ok), quint64(beyond)));
+        return ok;
+    }
+    const qlonglong whole = value.toLongLong(&ok);
     if (!ok)
         return false;
-    *word = result;
+    *number = whole;
     return true;
 }
 
@@ -77,6 +81,15 @@ bool variantToReal(const QVariant &value, double *real)
         return false;
     *real = result;
     return true;
+}
+
+// Whether a reference names something of the entry's item: a bit, a range,
+// a field or the whole of a register; a variable by its name alone.
+bool namesItem(const ParameterEntry &entry, const QString &ref, const QString &key)
+{
+    if (entry.kind == ParameterEntry::RegisterItem)
+        return entry.reg->referenceWidth(ref) >= 0;
+    return ref == key;
 }
 
 QByteArray upToZero(const QByteArray &bytes)
@@ -112,6 +125,16 @@ Applet::~Applet()
 
 bool Applet::set(const QString &name, const QVariant &value, int /*tag*/)
 {
+    return setItem(name, value, ValueSource::Own);
+}
+
+bool Applet::setFromOutside(const QString &name, const QVariant &value)
+{
+    return setItem(name, value, ValueSource::Outside);
+}
+
+bool Applet::setItem(const QString &name, const QVariant &value, ValueSource source)
+{
     if (name.isEmpty() || !value.isValid() || value.isNull())
         return false;
     const QString key = keyOf(name);
@@ -119,29 +142,64 @@ bool Applet::set(const QString &name, const QVariant &value, int /*tag*/)
     if (key.isEmpty() || !entry)
         return false;
 
-    bool taken = false;
-    bool parsed = true;
-    if (entry->kind == ParameterEntry::RegisterItem) {
-        uint word = 0;
-        parsed = variantToWord(value, &word);
-        if (parsed)
-            taken = entry->reg->setValue(name, word);
-    } else if (entry->var->type() == Variable::String) {
-        taken = entry->var->setValue(value.toByteArray());
-    } else {
-        double real = 0;
-        parsed = variantToReal(value, &real);
-        if (parsed)
-            taken = entry->var->setValue(real);
+    const WriteResult result = namesItem(*entry, name, key)
+                                   ? writeItem(*entry, name, value, source)
+                                   : WriteResult::Refused;
+    if (result == WriteResult::Refused) {
+        // Nothing was written, so nothing goes to the board.
+        refreshControlsSafely(key);
+        return false;
+    }
+    commitChange(key, true);
+    return result == WriteResult::Taken;
+}
+
+// The one road of a value into the model. A refused value writes nothing, so
+// no model update request (and no board write) can follow from it.
+Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
+                                      const QVariant &value, ValueSource source)
+{
+    if (entry.kind == ParameterEntry::RegisterItem) {
+        const int width = entry.reg->referenceWidth(ref);
+        qint64 number = 0;
+        if (width < 0 || !variantToInteger(value, &number))
+            return WriteResult::Refused;
+        const qint64 top = largestWord(width);
+        if (source == ValueSource::Ranged)
+            number = qBound<qint64>(0, number, top);
+        else if (source == ValueSource::Outside && (number < 0 || number > top))
+            return WriteResult::Refused;
+        // The applet's own words keep their low bits (a negative one as its
+        // two's complement).
+        const uint word = uint(quint64(number));
+        return entry.reg->setValue(ref, word) ? WriteResult::Taken : WriteResult::NotTaken;
     }
 
+    Variable *var = entry.var;
+    const bool checked = source != ValueSource::Own;
+    if (var->type() == Variable::String) {
+        if (checked && var->isReadOnly())
+            return WriteResult::Refused;
+        return var->setValue(value.toByteArray()) ? WriteResult::Taken : WriteResult::NotTaken;
+    }
+    double real = 0;
+    if (!variantToReal(value, &real))
+        return WriteResult::Refused;
+    if (source == ValueSource::Ranged)
+        real = qBound(var->minimum(), real, var->maximum());
+    // Checked before the write: a variable that asks for a board write on
+    // every set would ask for one on a refused value too.
+    if (checked && !var->accepts(real))
+        return WriteResult::Refused;
+    return var->setValue(real) ? WriteResult::Taken : WriteResult::NotTaken;
+}
+
+void Applet::commitChange(const QString &key, bool toBoard)
+{
     refreshControlsSafely(key);
-    // A value that does not parse writes nothing, to the model or the board.
-    if (!parsed)
-        return false;
-    syncItem(0, key);
+    if (toBoard)
+        syncItem(0, key);
     emit signal_RegisterChanged();
-    return taken;
 }
 
 QVariant Applet::get(const QString &name, int /*tag*/)
@@ -150,7 +208,9 @@ QVariant Applet::get(const QString &name, int /*tag*/)
         return {};
     const QString key = keyOf(name);
     ParameterEntry *entry = parameter(key);
-    if (key.isEmpty() || !entry)
+    // A reference that names nothing of the item is no value: nothing is
+    // read, and the answer is invalid rather than a 0 the item does not hold.
+    if (key.isEmpty() || !entry || !namesItem(*entry, name, key))
         return {};
 
     syncItem(1, key);
@@ -201,8 +261,10 @@ QByteArray Applet::saveState()
 
 // Reads registers as "0x" hexadecimal, "0b" bits (first digit to bit 0) or
 // decimal, variables as a real number or (text variables) "s" and the
-// percent-encoded text. Malformed lines, unknown names and values that are
-// not numbers are skipped; every control is refreshed at the end.
+// percent-encoded text. Malformed lines, unknown names, values that are not
+// numbers and values that do not fit their item are skipped; every other
+// line is a change of its item like any set, written to the board while the
+// applet is active. Every control is refreshed at the end.
 bool Applet::restoreState(const QByteArray &state)
 {
     const QList<QByteArray> lines = state.split('\n');
@@ -214,39 +276,51 @@ bool Applet::restoreState(const QByteArray &state)
             continue;
         const QString name = QString::fromLatin1(upToZero(pieces.at(0)));
         ParameterEntry *entry = name.isEmpty() ? nullptr : parameter(name);
-        if (!entry)
-            continue;
-        const QByteArray text = pieces.at(1).trimmed();
-
-        if (entry->kind == ParameterEntry::RegisterItem) {
-            bool ok = false;
-            if (text.startsWith("0x")) {
-                const uint word = text.mid(2).toUInt(&ok, 16);
-                if (ok)
-                    entry->reg->setUInt(word, true);
-            } else if (text.startsWith("0b")) {
-                const QByteArray bits = text.mid(2);
-                ok = !bits.isEmpty()
-                     && std::all_of(bits.begin(), bits.end(),
-                                    [](char c) { return c == '0' || c == '1'; });
-                if (ok)
-                    entry->reg->setBinary(bits, true);
-            } else {
-                const uint word = text.toUInt(&ok, 10);
-                if (ok)
-                    entry->reg->setUInt(word, true);
-            }
-        } else if (entry->var->type() == Variable::String && text.startsWith('s')) {
-            entry->var->setValue(QByteArray::fromPercentEncoding(text.mid(1)));
-        } else {
-            bool ok = false;
-            const double real = text.toDouble(&ok);
-            if (ok && std::isfinite(real))
-                entry->var->setValue(real);
-        }
+        if (entry && restoreLine(name, *entry, pieces.at(1).trimmed()))
+            commitChange(name, active);
     }
     slot_updateAllControls();
     return true;
+}
+
+// Applies one line's value; false when it wrote nothing.
+bool Applet::restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text)
+{
+    if (entry.kind == ParameterEntry::RegisterItem) {
+        bool ok = false;
+        if (text.startsWith("0b")) {
+            // Bits, bit 0 first; a text with bits the register does not
+            // have does not fit it.
+            const QByteArray bits = text.mid(2);
+            if (bits.isEmpty() || bits.size() > entry.reg->size()
+                || !std::all_of(bits.begin(), bits.end(),
+                                [](char c) { return c == '0' || c == '1'; }))
+                return false;
+            entry.reg->setBinary(bits, true);
+            return true;
+        }
+        const qulonglong word = text.startsWith("0x") ? text.mid(2).toULongLong(&ok, 16)
+                                                      : text.toULongLong(&ok, 10);
+        if (!ok)
+            return false;
+        // The whole register, whatever name its entry has.
+        return writeItem(entry, name + QStringLiteral("[]"), QVariant::fromValue(word),
+                         ValueSource::Outside)
+               != WriteResult::Refused;
+    }
+    QVariant value;
+    if (entry.var->type() == Variable::String) {
+        if (!text.startsWith('s'))
+            return false;
+        value = QByteArray::fromPercentEncoding(text.mid(1));
+    } else {
+        bool ok = false;
+        const double real = text.toDouble(&ok);
+        if (!ok)
+            return false;
+        value = real;
+    }
+    return writeItem(entry, name, value, ValueSource::Outside) != WriteResult::Refused;
 }
 
 bool Applet::init()
@@ -749,6 +823,8 @@ void Applet::connectControl(UniversalControl *control)
     if (!entry)
         return;     // unknown name: no tool tip, no connection
     entry->controls.append(control);
+    control->setTextItem(entry->kind == ParameterEntry::VariableItem
+                         && entry->var->type() == Variable::String);
 
     const QString binding = control->bindingName(UniversalControl::FullText);
     QString tipText;
@@ -839,29 +915,29 @@ void Applet::slot_ControlTriggered()
     if (!entry)
         return;
 
-    bool parsed = true;
+    QVariant value;
+    QString ref = name;
     if (entry->kind == ParameterEntry::RegisterItem) {
-        uint word = 0;
-        parsed = controlValueToWord(control->value(), &word);
-        if (parsed)
-            entry->reg->setValue(control->bindingName(UniversalControl::FullText), word);
+        // Truncated toward zero: 3.9 writes 3, -0.5 writes 0.
+        value = std::trunc(control->value());
+        ref = control->bindingName(UniversalControl::FullText);
     } else if (entry->var->type() == Variable::String) {
-        entry->var->setValue(control->data());
+        value = control->data();
     } else {
-        const double value = control->value();
-        parsed = std::isfinite(value);
-        if (parsed)
-            entry->var->setValue(value);
+        value = control->value();
     }
-    // A text that is not a number writes nothing; the control keeps the
-    // text (and the error look its widget gives it) so the user can fix it.
-    if (!parsed)
+    const ValueSource source = control->hasRange() ? ValueSource::Ranged : ValueSource::Outside;
+    if (writeItem(*entry, ref, value, source) == WriteResult::Refused) {
+        // Nothing was written: the control keeps what the user entered, with
+        // its error look, so the user can fix it; one without an error look
+        // shows the item again.
+        if (!control->showRefused())
+            slot_updateControls(name);
         return;
-
-    // Refused values are taken back on screen as well.
-    slot_updateControls(name);
-    syncItem(0, name);
-    emit signal_RegisterChanged();
+    }
+    // Every control of the item shows the model again, so a value the model
+    // did not take is taken back on screen as well.
+    commitChange(name, true);
 }
 
 void Applet::slot_updateControls(QString names)

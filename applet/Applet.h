@@ -42,6 +42,16 @@ class UniversalControl;
 // Input that does not parse is refused: a value control showing NaN, a set()
 // value that is not a number and a text-state line that is not a number
 // write nothing to the model or the board.
+//
+// Values from outside the applet's own code (setFromOutside() for the pipe,
+// scripts and the help panel, control edits, restored state) are refused as
+// well when they do not fit their item: a register word wider than the bits
+// its reference selects, or negative; a number outside a variable's limits
+// or for a read-only variable; a reference that names nothing of the item.
+// A refused value writes nothing and asks for no board write. Controls with
+// a range of their own (spin boxes, dials, sliders) have their values
+// clamped to the item instead. The applet's own set() calls keep the low
+// bits of a computed word, as the register model does.
 class Applet : public QWidget
 {
     Q_OBJECT
@@ -60,8 +70,8 @@ public:
     // Writes an item ("REG01L552[8:0]", "FREQ1L574"); true when the model took
     // the value. The tag changes nothing.
     virtual bool set(const QString &name, const QVariant &value, int tag = 0);
-    // Reads an item from the board, then returns the model's value (invalid
-    // for an unknown name).
+    // Reads an item from the board, then returns the model's value; invalid,
+    // with nothing read, for a name or reference that names nothing.
     virtual QVariant get(const QString &name, int tag = 0);
     // Runs a named command; subclasses enter their commands into functionHelp.
     virtual QVariant run(const QString &command, QVariant &argument) = 0;
@@ -75,12 +85,18 @@ public:
     // a register "0b" and its bits, bit 0 first (nothing for a register that
     // is read-only as a whole); a variable its value with 6 decimals; a text
     // variable "s" and its percent-encoded text. restoreState reads "0x",
-    // "0b" or decimal for registers, skips lines that do not parse, and
-    // refreshes every control.
+    // "0b" or decimal for registers, skips lines that do not parse or do not
+    // fit, applies each other line as a change of its item (written to the
+    // board while the applet is active), and refreshes every control.
     virtual QByteArray saveState();
     virtual bool restoreState(const QByteArray &state);
     // Registers the items (addRegister/addVariable); false stops start-up.
     virtual bool init();
+
+    // set() of a value from outside (the pipe, a script, the help panel): a
+    // value that does not fit its item is refused; nothing is written then
+    // and nothing goes to the board.
+    bool setFromOutside(const QString &name, const QVariant &value);
 
     // --- window container and menu action ---------------------------------
     QWidget *createContainer(int mode, QWidget *parent);
@@ -207,6 +223,25 @@ protected:
     bool interactive = false;
 
 private:
+    // Where a value comes from; it decides what happens to one that does not
+    // fit its item.
+    enum class ValueSource {
+        Own,        // the applet's own code: a register keeps the word's low bits
+        Outside,    // pipe, script, control edit, restored state: refused
+        Ranged,     // a control with a range of its own: clamped to the item
+    };
+    enum class WriteResult {
+        Refused,    // nothing written: no number, names nothing, does not fit
+        Taken,
+        NotTaken,   // written, but the model kept its value
+    };
+    bool setItem(const QString &name, const QVariant &value, ValueSource source);
+    WriteResult writeItem(ParameterEntry &entry, const QString &ref, const QVariant &value,
+                          ValueSource source);
+    // After a value was written: the item's controls show the model, the
+    // item goes to the board (when asked) and the change is signalled.
+    void commitChange(const QString &key, bool toBoard);
+    bool restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text);
     bool guardedSync(int direction, const QString &name);
     void refreshControlsSafely(const QString &key);
     bool transferAll(int direction, const QString &names);

@@ -348,7 +348,7 @@ void AppletHelper::slot_pbSet_clicked()
         qCDebug(lcApplet) << "Help panel: not a number:" << leValue->text();
         return;
     }
-    m_applet->set(cbItems->currentText(), QVariant(value));
+    m_applet->setFromOutside(cbItems->currentText(), QVariant(value));
     showItemHelp(QStringLiteral("nodes"));
 }
 

@@ -29,6 +29,7 @@ public:
     void disconnectActivated() override;
     void setToolTip(const QString &tip) override { QDial::setToolTip(tip); }
     QString toolTip() const override { return QDial::toolTip(); }
+    bool hasRange() const override { return true; }
     // Minimum not below 0, maximum 1..60000 (else 60000).
     void setRange(double minimum, double maximum) override;
 

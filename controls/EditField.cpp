@@ -43,8 +43,17 @@ void EditField::slot_triggered()
         return;
     if (!acceptEdit())
         return;     // refused: keeps its error style and its mark, nothing is written
+    m_refused = false;
     emit signal_activated();
-    clearEditStyle();
+    if (!m_refused)
+        clearEditStyle();
+}
+
+bool EditField::showRefused()
+{
+    m_refused = true;
+    showError();
+    return true;
 }
 
 void EditField::markEdited()

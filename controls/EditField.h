@@ -9,8 +9,8 @@ namespace CustomControls {
 // What the two bound text fields (LineEdit, RealEdit) share: the binding and
 // activation glue, a change shown blue until Return or the end of editing
 // applies it, a text that does not read as a number shown red and refused
-// (nothing is emitted, the field stays marked), and wheel notches collected
-// in a counter per class.
+// (nothing is emitted, the field stays marked), a value the applet refuses
+// shown the same way, and wheel notches collected in a counter per class.
 class EditField : public QLineEdit, public TextlessControl
 {
     Q_OBJECT
@@ -29,6 +29,9 @@ public:
     void disconnectActivated() override;
     void setToolTip(const QString &tip) override { QLineEdit::setToolTip(tip); }
     QString toolTip() const override { return QLineEdit::toolTip(); }
+    // The applet refused the applied value: the text stays, marked and red,
+    // as for a text that is not a number.
+    bool showRefused() override;
 
     bool isEdited() const { return m_edited; }
     bool isWheelArmed() const { return m_wheelArmed; }
@@ -58,6 +61,7 @@ protected:
 
     bool m_edited = false;
     bool m_wheelArmed = false;
+    bool m_refused = false;     // the applet refused the value just applied
 };
 
 } // namespace CustomControls

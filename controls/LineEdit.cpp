@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QWheelEvent>
 
+#include <limits>
+
 namespace CustomControls {
 
 int LineEdit::s_wheelCounter = 0;
@@ -43,14 +45,20 @@ void LineEdit::setValue(double value)
 
 double LineEdit::value() const
 {
+    if (m_arrayMode)
+        return std::numeric_limits<double>::quiet_NaN();
     const NumberText::Reading r = NumberText::read(text(), m_base);
-    return r.ok && !r.array ? r.value : 0.0;
+    return r.ok && !r.array ? r.value : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool LineEdit::readValue(double *out)
 {
     const NumberText::Reading r = NumberText::read(text(), m_base);
     *out = 0.0;
+    if (r.array && m_numberItem) {
+        showError();    // a number item takes no text
+        return false;
+    }
     if (r.array) {
         m_arrayMode = true;
         setText(r.rest);
@@ -91,6 +99,14 @@ void LineEdit::setup()
 {
     double ignored = 0.0;
     readValue(&ignored);
+}
+
+void LineEdit::setTextItem(bool text)
+{
+    m_numberItem = !text;
+    m_array->setEnabled(text);
+    if (m_numberItem)
+        m_arrayMode = false;
 }
 
 void LineEdit::step(int amount)

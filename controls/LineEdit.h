@@ -12,7 +12,9 @@ namespace CustomControls {
 // number in base 16, 2 or 10 ("0x", "0b", "0d" typed in front switch the
 // base), or a text item in array mode ("#" or the menu's "ARRAY"). The
 // context menu switches the mode; the wheel (after a click in the field) and
-// Up/Down step the number by one.
+// Up/Down step the number by one. A field bound to a number item never goes
+// into array mode: "#" text is a text that is not a number there, and the
+// menu's "ARRAY" is disabled.
 class LineEdit : public EditField
 {
     Q_OBJECT
@@ -21,12 +23,14 @@ public:
     explicit LineEdit(QWidget *parent = nullptr);
 
     void setValue(double value) override;
-    // The number the text reads as; 0 for a text that is not one (such a text
-    // is never applied) and for an array text.
+    // The number the text reads as; NaN (no number) for a text that is not
+    // one and for array text, which is text.
     double value() const override;
     QByteArray data() const override;
     void setData(const QByteArray &bytes) override;
     void setup() override;
+    // A number item turns array mode off and keeps it off.
+    void setTextItem(bool text) override;
 
     int base() const { return m_base; }
     bool isArrayMode() const { return m_arrayMode; }
@@ -55,6 +59,7 @@ private:
     void checkCurrentMode();
 
     bool m_arrayMode = false;
+    bool m_numberItem = false;      // bound to a register field or numeric variable
     int m_base = 10;
     QMenu *m_menu = nullptr;
     QActionGroup *m_group = nullptr;

@@ -26,6 +26,7 @@ public:
     void disconnectActivated() override;
     void setToolTip(const QString &tip) override { QSlider::setToolTip(tip); }
     QString toolTip() const override { return QSlider::toolTip(); }
+    bool hasRange() const override { return true; }
 
     int lastValue() const { return m_lastValue; }
 

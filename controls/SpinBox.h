@@ -27,6 +27,7 @@ public:
     void disconnectActivated() override;
     void setToolTip(const QString &tip) override { QSpinBox::setToolTip(tip); }
     QString toolTip() const override { return QSpinBox::toolTip(); }
+    bool hasRange() const override { return true; }
 
 signals:
     void signal_activated();

@@ -48,6 +48,18 @@ public:
     virtual QByteArray data() const { return {}; }
     virtual void setData(const QByteArray &) {}
     virtual void setup() {}
+    // The applet tells a bound control whether its item holds text (a string
+    // variable) or a number (a register field, a numeric variable).
+    virtual void setTextItem(bool) {}
+    // True for a control whose values stay within a range of its own (spin
+    // box, dial, slider): a value it sends that does not fit its item is
+    // clamped to the item. Any other control's value that does not fit is
+    // refused.
+    virtual bool hasRange() const { return false; }
+    // The applet refused the value the control sent: nothing was written.
+    // A control that can show that keeps the value with its error look and
+    // returns true; false asks the applet to show the item's value again.
+    virtual bool showRefused() { return false; }
 
     int controlType() const { return m_controlType; }
     void setControlType(int type) { m_controlType = type; }

@@ -872,6 +872,37 @@ uint Register::value(const QString &ref)
     return 0;
 }
 
+int Register::referenceWidth(const QString &ref) const
+{
+    QString selector;
+    int first = -1;
+    int second = -1;
+    bool bracketed = false;
+    switch (classifyReference(ref, &selector, &first, &second, &bracketed)) {
+    case SelectorBit:
+        return isValidIndex(first) ? 1 : -1;
+    case SelectorRange:
+        return isValidIndex(first) && isValidIndex(second) ? qAbs(first - second) + 1 : -1;
+    case SelectorName: {
+        if (selector.isEmpty())
+            return size();
+        const int bits = int(std::count_if(m_bits.cbegin(), m_bits.cend(), [&](const RegisterBit *b) {
+            return b->fieldName() == selector;
+        }));
+        if (bits > 0)
+            return bits;
+        if (m_virtuals.contains(selector))
+            return 32;
+        if (!bracketed && selector == m_name)
+            return size();
+        return -1;
+    }
+    case SelectorNotFound:
+        break;
+    }
+    return -1;
+}
+
 bool Register::describeField(QString *name, QString *text, const QByteArray &ref)
 {
     FieldParser parser;

@@ -150,6 +150,12 @@ public:
     // Item references and fields
     bool setValue(const QString &ref, uint value);
     uint value(const QString &ref);
+    // The number of bits a reference selects, resolved as setValue() and
+    // value() resolve it: 1 for a bit, the span of a range, the bits of a
+    // field, the whole width for "[]" or the bare register name, 32 for a
+    // computed item; -1 when it names nothing of this register (an unknown
+    // name, a bit or range outside it, a malformed selector).
+    int referenceWidth(const QString &ref) const;
     bool describeField(QString *name, QString *text, const QByteArray &ref);
     int indexOfField(const QString &field) const;
     bool hasField(const QString &field) const { return indexOfField(field) != -1; }

@@ -98,7 +98,7 @@ bool Variable::setValue(double value, int)
 {
     if (m_type == Unset)
         m_type = Real;
-    if (m_readOnly || !(value >= m_minimum) || !(value <= m_maximum)) {
+    if (!accepts(value)) {
         if (m_updateMode == UpdateAlways)
             emit signal_updateSet(m_name);
         return false;

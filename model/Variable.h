@@ -40,6 +40,13 @@ public:
     // mode 2; caption, text and attributes stay.
     void reset();
 
+    // Whether setValue(value) would store the number: the variable is
+    // writable and the number lies within its limits.
+    bool accepts(double value) const
+    {
+        return !m_readOnly && value >= m_minimum && value <= m_maximum;
+    }
+
     // The tag changes nothing.
     bool setValue(double value, int tag = 0);
     bool setValue(int value, int tag = 0);

@@ -438,9 +438,16 @@ void TestShell::workspaceRoundTrip()
     bound->reg.setUInt(0, true);
     bound->freq.setValue(1);
     unbound->reg.setUInt(0, true);
+    const int boundSyncs = bound->syncs;
+    const int unboundSyncs = unbound->syncs;
     app->loadWorkspace(file);
     QCOMPARE(bound->saveState(), boundState);
     QCOMPARE(unbound->saveState(), unboundState);
+    // Each restored item of the active applet goes to the board, the
+    // register as well as the variable; the inactive one only takes the
+    // values.
+    QVERIFY(bound->syncs >= boundSyncs + 2);
+    QCOMPARE(unbound->syncs, unboundSyncs);
 
     // The same file with CR LF line ends.
     QByteArray crlf = text;

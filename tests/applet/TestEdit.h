@@ -10,7 +10,8 @@
 namespace CustomControls {
 
 // A minimal bound number field for the framework's tests: decimal text,
-// NaN for a text that is not a number, editingFinished as its activation.
+// NaN for a text that is not a number, editingFinished as its activation;
+// a refused value stays in the field and is counted.
 class TestEdit : public QLineEdit, public UniversalControl
 {
     Q_OBJECT
@@ -56,6 +57,11 @@ public:
         m_maximum = maximum;
     }
     void setup() override { ++setupCalls; }
+    bool showRefused() override
+    {
+        ++refusals;
+        return true;
+    }
 
     // The user types a text and leaves the field.
     void edit(const QString &text)
@@ -69,6 +75,7 @@ public:
     double m_minimum = 0;
     double m_maximum = 0;
     int setupCalls = 0;
+    int refusals = 0;
 };
 
 } // namespace CustomControls

@@ -40,7 +40,8 @@ private slots:
     void syncIsNotReenteredForTheSameName();
     void activeEditAlsoWritesThroughUpdateRequest();
     void nestedSyncOfAnotherNameRuns();
-    void refusedValueIsTakenBackOnScreen();
+    void controlValueThatDoesNotFitIsRefused_data();
+    void controlValueThatDoesNotFitIsRefused();
     void textThatIsNotANumberWritesNothing();
     void pushButtonRunsItsCommand();
     void unknownBindingIsIgnored();
@@ -59,7 +60,11 @@ private slots:
     void setAndGet();
     void setRefusesWhatDoesNotParse_data();
     void setRefusesWhatDoesNotParse();
-    void getOfUnknownNameReadsNothing();
+    void outsideSetRefusesWhatDoesNotFit_data();
+    void outsideSetRefusesWhatDoesNotFit();
+    void ownSetKeepsLowBits();
+    void getOfWhatNamesNothingReadsNothing_data();
+    void getOfWhatNamesNothingReadsNothing();
     void setFromWorkerRefreshesInGuiThread();
 
     // Bulk transfers
@@ -70,6 +75,7 @@ private slots:
     void stateRoundTrip();
     void restoreStateReads_data();
     void restoreStateReads();
+    void restoreChangesEachItemLikeASet();
 
     // Window, life cycle, help, script
     void subWindowContainerAndAction();
@@ -169,13 +175,50 @@ void TestAppletFramework::nestedSyncOfAnotherNameRuns()
     QCOMPARE(applet->maxDepth, 2);
 }
 
-void TestAppletFramework::refusedValueIsTakenBackOnScreen()
+// A value that does not fit its item writes nothing and goes nowhere; the
+// field keeps it (with its error look) for the user to fix. Values at the
+// ends of each range are taken.
+void TestAppletFramework::controlValueThatDoesNotFitIsRefused_data()
 {
-    ui->leFREQ->edit(QStringLiteral("70000"));     // above the maximum
-    QCOMPARE(applet->freq.value(), 1000.0);
-    QCOMPARE(ui->leFREQ->shown(), QStringLiteral("1000"));
-    // The item is synchronised all the same.
-    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("FREQ")), 1);
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<uint>("rega");         // REGA afterwards; it starts at 0x12
+    QTest::addColumn<double>("freq");       // FREQ afterwards; it starts at 1000
+
+    QTest::newRow("8 bits, top") << "leREGA_7_0" << "255" << true << 255u << 1000.0;
+    QTest::newRow("8 bits, one above") << "leREGA_7_0" << "256" << false << 0x12u << 1000.0;
+    QTest::newRow("8 bits, negative") << "leREGA_7_0" << "-1" << false << 0x12u << 1000.0;
+    QTest::newRow("8 bits, fraction cut") << "leREGA_7_0" << "255.9" << true << 255u << 1000.0;
+    QTest::newRow("nibble field, top") << "leLowNibble" << "15" << true << 0x1Fu << 1000.0;
+    QTest::newRow("nibble field, one above") << "leLowNibble" << "16" << false << 0x12u << 1000.0;
+    QTest::newRow("variable, minimum") << "leFREQ" << "1" << true << 0x12u << 1.0;
+    QTest::newRow("variable, maximum") << "leFREQ" << "60000" << true << 0x12u << 60000.0;
+    QTest::newRow("variable, below") << "leFREQ" << "0.5" << false << 0x12u << 1000.0;
+    QTest::newRow("variable, above") << "leFREQ" << "70000" << false << 0x12u << 1000.0;
+}
+
+void TestAppletFramework::controlValueThatDoesNotFitIsRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    QFETCH(uint, rega);
+    QFETCH(double, freq);
+    applet->rega.setUInt(0x12, true);
+    applet->syncCalls.clear();
+    auto *edit = applet->findChild<TestEdit *>(field);
+    QVERIFY(edit);
+    QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
+
+    edit->edit(typed);
+    QCOMPARE(applet->rega.toUInt(), rega);
+    QCOMPARE(applet->freq.value(), freq);
+    QCOMPARE(edit->refusals, taken ? 0 : 1);
+    QCOMPARE(applet->syncCalls.size(), taken ? 1 : 0);
+    QCOMPARE(changed.count(), taken ? 1 : 0);
+    if (!taken)
+        QCOMPARE(edit->shown(), typed);
 }
 
 void TestAppletFramework::textThatIsNotANumberWritesNothing()
@@ -372,10 +415,88 @@ void TestAppletFramework::setRefusesWhatDoesNotParse()
     QCOMPARE(changed.count(), 0);
 }
 
-void TestAppletFramework::getOfUnknownNameReadsNothing()
+// Values from outside (the pipe, scripts, the help panel) must fit the bits
+// their reference selects, or the variable's limits; a refused value writes
+// nothing and asks for no board write.
+void TestAppletFramework::outsideSetRefusesWhatDoesNotFit_data()
 {
-    QVERIFY(!applet->get(QStringLiteral("NOPE")).isValid());
-    QVERIFY(!applet->get(QString()).isValid());
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<uint>("rega");         // REGA afterwards; it starts at 0x33
+    QTest::addColumn<double>("freq");       // FREQ afterwards; it starts at 1000
+
+    QTest::newRow("whole, top") << "REGA" << QVariant(255) << true << 255u << 1000.0;
+    QTest::newRow("whole, one above") << "REGA" << QVariant(256) << false << 0x33u << 1000.0;
+    QTest::newRow("whole, negative") << "REGA" << QVariant(-1) << false << 0x33u << 1000.0;
+    QTest::newRow("whole, real rounded up") << "REGA" << QVariant(255.6) << false << 0x33u << 1000.0;
+    QTest::newRow("whole, beyond 32 bits") << "REGA[]" << QVariant(4294967552.0) << false << 0x33u
+                                           << 1000.0;
+    QTest::newRow("range, top") << "REGA[7:4]" << QVariant(15u) << true << 0xF3u << 1000.0;
+    QTest::newRow("range, one above") << "REGA[4:7]" << QVariant(16u) << false << 0x33u << 1000.0;
+    QTest::newRow("field, one above") << "REGA[HIGH]" << QVariant(16) << false << 0x33u << 1000.0;
+    QTest::newRow("bit, 1") << "REGA[2]" << QVariant(1) << true << 0x37u << 1000.0;
+    QTest::newRow("bit, 2") << "REGA[2]" << QVariant(2) << false << 0x33u << 1000.0;
+    QTest::newRow("bit outside") << "REGA[8]" << QVariant(0) << false << 0x33u << 1000.0;
+    QTest::newRow("unknown field") << "REGA[NOPE]" << QVariant(0) << false << 0x33u << 1000.0;
+    QTest::newRow("variable, maximum") << "FREQ" << QVariant(60000) << true << 0x33u << 60000.0;
+    QTest::newRow("variable, above") << "FREQ" << QVariant(60000.5) << false << 0x33u << 1000.0;
+    QTest::newRow("variable, below") << "FREQ" << QVariant(0) << false << 0x33u << 1000.0;
+    QTest::newRow("variable with a selector") << "FREQ[1]" << QVariant(5) << false << 0x33u << 1000.0;
+}
+
+void TestAppletFramework::outsideSetRefusesWhatDoesNotFit()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(bool, taken);
+    QFETCH(uint, rega);
+    QFETCH(double, freq);
+    applet->rega.setUInt(0x33, true);
+    // Every set asks for a board write, so a refused one that wrote would show.
+    applet->rega.setUpdateMode(Register::UpdateAlways);
+    applet->freq.setUpdateMode(Variable::UpdateAlways);
+    applet->resume();
+    applet->syncCalls.clear();
+
+    QCOMPARE(applet->setFromOutside(name, value), taken);
+    QCOMPARE(applet->rega.toUInt(), rega);
+    QCOMPARE(applet->freq.value(), freq);
+    if (taken)
+        QVERIFY(!applet->syncCalls.isEmpty());
+    else
+        QVERIFY(applet->syncCalls.isEmpty());
+}
+
+// The applet's own code stores computed words as the register model does.
+void TestAppletFramework::ownSetKeepsLowBits()
+{
+    applet->rega.setUInt(0, true);
+    QVERIFY(applet->set(QStringLiteral("REGA[HIGH]"), 0x1Fu));
+    QCOMPARE(applet->rega.toUInt(), 0xF0u);
+}
+
+// A reference that names no bit, range or field of the register (or a
+// variable with a selector) reads nothing from the board and answers no
+// value, not a 0 the item does not hold.
+void TestAppletFramework::getOfWhatNamesNothingReadsNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("unknown item") << "NOPE";
+    QTest::newRow("empty") << "";
+    QTest::newRow("unknown field") << "REGA[NOPE]";
+    QTest::newRow("bit outside") << "REGA[8]";
+    QTest::newRow("range outside") << "REGA[9:0]";
+    QTest::newRow("range, one number") << "REGA[3:]";
+    QTest::newRow("negative bit") << "REGA[-1]";
+    QTest::newRow("unclosed bracket") << "REGA[3";
+    QTest::newRow("variable with a selector") << "FREQ[0]";
+}
+
+void TestAppletFramework::getOfWhatNamesNothingReadsNothing()
+{
+    QFETCH(QString, name);
+    QVERIFY(!applet->get(name).isValid());
     QVERIFY(applet->syncCalls.isEmpty());
 }
 
@@ -484,6 +605,10 @@ void TestAppletFramework::restoreStateReads_data()
     QTest::newRow("unknown name skipped") << QByteArray("OTHER:0x1") << 0xF0u << 1000.0;
     QTest::newRow("not a number skipped") << QByteArray("REGA:zz\nFREQ:fast") << 0xF0u << 1000.0;
     QTest::newRow("bad bits skipped") << QByteArray("REGA:0b12") << 0xF0u << 1000.0;
+    QTest::newRow("0x too wide skipped") << QByteArray("REGA:0x100") << 0xF0u << 1000.0;
+    QTest::newRow("decimal too wide skipped") << QByteArray("REGA:4294967297") << 0xF0u << 1000.0;
+    QTest::newRow("bits beyond the width skipped") << QByteArray("REGA:0b000000001") << 0xF0u << 1000.0;
+    QTest::newRow("variable out of range skipped") << QByteArray("FREQ:70000") << 0xF0u << 1000.0;
     QTest::newRow("empty text") << QByteArray() << 0xF0u << 1000.0;
 }
 
@@ -498,6 +623,37 @@ void TestAppletFramework::restoreStateReads()
     QCOMPARE(applet->rega.toUInt(), rega);
     QCOMPARE(applet->freq.value(), freq);
     QCOMPARE(ui->leREGA_7_0->shown(), QString::number(rega));
+}
+
+// Each restored line is a change of its item, as a set is: while the applet
+// is active it reaches the board; a line that is skipped reaches nothing.
+// While inactive only the model and the controls change.
+void TestAppletFramework::restoreChangesEachItemLikeASet()
+{
+    const QByteArray state = "REGA:0b1010\nFREQ:5\nLABEL:sx\nSTATUS:\nREGA:0x100\n";
+    QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
+    QVERIFY(applet->restoreState(state));
+    QCOMPARE(applet->rega.toUInt(), 0x5u);
+    QVERIFY(applet->syncCalls.isEmpty());
+    QCOMPARE(changed.count(), 3);
+
+    applet->rega.setUInt(0, true);
+    applet->freq.setValue(1000.0);
+    applet->label.setValue(QByteArray());
+    applet->resume();
+    applet->syncCalls.clear();
+    QVERIFY(applet->restoreState(state));
+    QCOMPARE(applet->rega.toUInt(), 0x5u);
+    QCOMPARE(applet->freq.value(), 5.0);
+    QCOMPARE(applet->label.text(), QByteArray("x"));
+    QStringList synced;
+    for (const auto &call : applet->syncCalls) {
+        QCOMPARE(call.direction, 0);
+        if (!synced.contains(call.name))
+            synced.append(call.name);
+    }
+    QCOMPARE(synced, QStringList({QStringLiteral("REGA"), QStringLiteral("FREQ"), QStringLiteral("LABEL")}));
+    QCOMPARE(ui->leREGA_7_0->shown(), QStringLiteral("5"));
 }
 
 void TestAppletFramework::subWindowContainerAndAction()

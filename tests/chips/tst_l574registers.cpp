@@ -2,7 +2,8 @@
 // as main() runs it, a simulated board with a KXL40574 board that the board
 // page's scan binds, and a real QLocalSocket client on the pipe. The pages'
 // buttons are run by their own bindings, so a wrong address list in the form
-// shows up as wrong frames at the chip.
+// shows up as wrong frames at the chip. Pipe sets and gets of the map and of
+// the tools' items show what the program takes from outside.
 #include <QtTest>
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "app/MainApp.h"
@@ -183,6 +185,11 @@ private slots:
     void applicationTwinFollows();
     void editReachesTheChipOnlyWithWrite_data();
     void editReachesTheChipOnlyWithWrite();
+    void pipeSetRefusesWhatDoesNotFit_data();
+    void pipeSetRefusesWhatDoesNotFit();
+    void refusedFieldValueNeverReachesTheChip();
+    void pipeGetOfWhatNamesNothing_data();
+    void pipeGetOfWhatNamesNothing();
 };
 
 void TestL574Registers::initTestCase()
@@ -557,6 +564,135 @@ void TestL574Registers::editReachesTheChipOnlyWithWrite()
     QCOMPARE(runBinding(button), QByteArray("i1"));
     QCOMPARE(sentFrames(), QStringLiteral("W %1").arg(address));
     QCOMPARE(chip->reg(address), bits);
+}
+
+namespace {
+
+bool logged(const QSignalSpy &log, const QString &text)
+{
+    for (const QList<QVariant> &entry : log) {
+        if (entry.at(0).toInt() == -1 && entry.at(1).toString() == text)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Pipe sets at both ends of a field, a bit range, a single bit and a
+// variable: a value that does not fit is answered "err" with the error line,
+// leaves the item as it was and sends nothing to the chip or the board.
+void TestL574Registers::pipeSetRefusesWhatDoesNotFit_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QByteArray>("after");      // the pipe's get of the item afterwards
+
+    const QString field = QStringLiteral("SPI_MAPL574[BUCK1_IAVG]");    // 8 bits
+    QTest::newRow("field, 0") << field << 7 << QByteArray("i0") << true << QByteArray("i0");
+    QTest::newRow("field, top") << field << 7 << QByteArray("i255") << true << QByteArray("i255");
+    QTest::newRow("field, one above") << field << 7 << QByteArray("i256") << false << QByteArray("i7");
+    QTest::newRow("field, 300") << field << 7 << QByteArray("i300") << false << QByteArray("i7");
+    QTest::newRow("field, -1") << field << 7 << QByteArray("i-1") << false << QByteArray("i7");
+    const QString range = QStringLiteral("SPI_MAPL574[12:4]");          // 9 bits
+    QTest::newRow("range, 0") << range << 7 << QByteArray("i0") << true << QByteArray("i0");
+    QTest::newRow("range, top") << range << 7 << QByteArray("i511") << true << QByteArray("i511");
+    QTest::newRow("range, one above") << range << 7 << QByteArray("i512") << false << QByteArray("i7");
+    QTest::newRow("range, -1") << range << 7 << QByteArray("i-1") << false << QByteArray("i7");
+    const QString bit = QStringLiteral("SPI_MAPL574[5]");
+    QTest::newRow("bit, 0") << bit << 1 << QByteArray("i0") << true << QByteArray("i0");
+    QTest::newRow("bit, 1") << bit << 0 << QByteArray("i1") << true << QByteArray("i1");
+    QTest::newRow("bit, 2") << bit << 1 << QByteArray("i2") << false << QByteArray("i1");
+    QTest::newRow("bit, -1") << bit << 0 << QByteArray("i-1") << false << QByteArray("i0");
+    const QString variable = QStringLiteral("PWM1L574");                // 0 to 1
+    QTest::newRow("variable, 0") << variable << 1 << QByteArray("i0") << true << QByteArray("f0");
+    QTest::newRow("variable, 1") << variable << 0 << QByteArray("i1") << true << QByteArray("f1");
+    QTest::newRow("variable, 2") << variable << 1 << QByteArray("i2") << false << QByteArray("f1");
+    QTest::newRow("variable, -1") << variable << 0 << QByteArray("i-1") << false << QByteArray("f0");
+}
+
+void TestL574Registers::pipeSetRefusesWhatDoesNotFit()
+{
+    QFETCH(QString, item);
+    QFETCH(int, start);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, taken);
+    QFETCH(QByteArray, after);
+    const bool isVariable = !item.contains(u'[');
+    if (isVariable)
+        QVERIFY(applet->set(item, start));
+    else
+        QVERIFY(applet->mapRegister().setValue(item, uint(start)));
+    const QByteArray name = AppletName + '.' + item.toLatin1();
+    chip->clearRequests();
+    board.clearReceived();
+    QSignalSpy log(app, &MainApp::signal_log);
+
+    QCOMPARE(pipeRequest("set\t" + name + '\t' + value + '\n'), taken ? QByteArray("ok\n") : QByteArray("err\n"));
+    QCOMPARE(logged(log, QStringLiteral("Error SET:") + QString::fromLatin1(name)), !taken);
+    if (taken) {
+        // The output step of a variable goes to the board at once.
+        QCOMPARE(board.receivedLines().isEmpty(), !isVariable);
+    } else {
+        QCOMPARE(board.receivedLines(), QList<QByteArray>());
+    }
+    QCOMPARE(sentFrames(), QString());
+    QCOMPARE(pipeRequest("get\t" + name + '\n'), after);
+    const double model = isVariable ? applet->parameter(item)->var->value()
+                                    : double(applet->mapRegister().value(item));
+    QCOMPARE(QByteArray(1, after.at(0)) + QByteArray::number(model), after);
+}
+
+// The value a Write sends is the last one the field took, never a refused
+// one wrapped into the field's bits (300 would send 44).
+void TestL574Registers::refusedFieldValueNeverReachesTheChip()
+{
+    const QByteArray name = AppletName + ".SPI_MAPL574[BUCK1_IAVG]";
+    QCOMPARE(pipeRequest("set\t" + name + "\ti7\nset\t" + name + "\ti300\n"), QByteArray("ok\nerr\n"));
+    chip->clearRequests();
+    QCOMPARE(pipeRequest("run\t" + AppletName + ".Write\ts1\n"), QByteArray("i1"));
+    QCOMPARE(sentFrames(), QStringLiteral("W 1"));
+    QCOMPARE(chip->reg(1) & 0xFF, 7u);
+}
+
+// A get of a reference that names no field, bit or range answers "err" with
+// the error line and reads nothing; the known ones answer their values.
+void TestL574Registers::pipeGetOfWhatNamesNothing_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("answer");
+    // SpiIn holds 0x1234, BUCK1_IAVG 7, the raw tool's channel 3.
+    QTest::newRow("unknown field") << AppletName + ".SPI_MAPL574[NOPE]" << QByteArray("err\n");
+    QTest::newRow("bit outside") << QByteArray("SpiRaw.SpiIn[40]") << QByteArray("err\n");
+    QTest::newRow("bit one past the top") << QByteArray("SpiRaw.SpiIn[16]") << QByteArray("err\n");
+    QTest::newRow("range outside") << QByteArray("SpiRaw.SpiIn[20:3]") << QByteArray("err\n");
+    QTest::newRow("range, one number") << QByteArray("SpiRaw.SpiIn[3:]") << QByteArray("err\n");
+    QTest::newRow("not a selector") << QByteArray("SpiRaw.SpiIn[x-1]") << QByteArray("err\n");
+    QTest::newRow("unclosed bracket") << QByteArray("SpiRaw.SpiIn[4") << QByteArray("err\n");
+    QTest::newRow("variable with a selector") << QByteArray("SpiRaw.SPIChannel[0]") << QByteArray("err\n");
+    QTest::newRow("known field") << AppletName + ".SPI_MAPL574[BUCK1_IAVG]" << QByteArray("i7");
+    QTest::newRow("known range") << QByteArray("SpiRaw.SpiIn[15:8]") << QByteArray("i18");
+    QTest::newRow("known bit") << QByteArray("SpiRaw.SpiIn[4]") << QByteArray("i1");
+    QTest::newRow("whole register") << QByteArray("SpiRaw.SpiIn[]") << QByteArray("i4660");
+    QTest::newRow("known variable") << QByteArray("SpiRaw.SPIChannel") << QByteArray("f3");
+}
+
+void TestL574Registers::pipeGetOfWhatNamesNothing()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, answer);
+    QCOMPARE(pipeRequest("set\tSpiRaw.SpiIn[]\ti4660\nset\tSpiRaw.SPIChannel\ti3\n"), QByteArray("ok\nok\n"));
+    applet->mapRegister().setValue(QStringLiteral("[BUCK1_IAVG]"), 7);
+    chip->clearRequests();
+    board.clearReceived();
+    QSignalSpy log(app, &MainApp::signal_log);
+
+    QCOMPARE(pipeRequest("get\t" + name + '\n'), answer);
+    QCOMPARE(logged(log, QStringLiteral("Error GET ") + QString::fromLatin1(name)), answer == "err\n");
+    QCOMPARE(sentFrames(), QString());
+    QCOMPARE(board.receivedLines(), QList<QByteArray>());
 }
 
 QTEST_MAIN(TestL574Registers)

@@ -63,19 +63,20 @@ void tst_RegisterReference::readWrite_data()
     QTest::addColumn<uint>("value");
     QTest::addColumn<uint>("whole");    // the register afterwards
     QTest::addColumn<uint>("readBack");
+    QTest::addColumn<int>("width");     // the bits the reference selects
 
-    QTest::newRow("range 8:0") << "REG01L552[8:0]" << 0x1A5u << 0x1A5u << 0x1A5u;
-    QTest::newRow("range 0:8") << "REG01L552[0:8]" << 0x1A5u << 0x1A5u << 0x1A5u;
-    QTest::newRow("range cut to width") << "REG01L552[11:9]" << 0xFu << 0xE00u << 0x7u;
-    QTest::newRow("whole []") << "REG01L552[]" << 0x1ABCu << 0x1ABCu << 0x1ABCu;
-    QTest::newRow("bare register name") << "REG01L552" << 0x1001u << 0x1001u << 0x1001u;
-    QTest::newRow("empty text") << "" << 0x3u << 0x3u << 0x3u;
-    QTest::newRow("field") << "REG01L552[MODE]" << 5u << 0xA00u << 5u;
-    QTest::newRow("field, other name before bracket") << "OTHER[BUCK1_VTHR]" << 0x1FFu << 0x1FFu << 0x1FFu;
-    QTest::newRow("field without brackets") << "EN" << 1u << 0x1000u << 1u;
-    QTest::newRow("bit 5") << "REG01L552[5]" << 1u << 0x20u << 1u;
-    QTest::newRow("bit 12") << "X[12]" << 7u << 0x1000u << 1u;
-    QTest::newRow("last brackets count") << "A[B][3]" << 1u << 0x8u << 1u;
+    QTest::newRow("range 8:0") << "REG01L552[8:0]" << 0x1A5u << 0x1A5u << 0x1A5u << 9;
+    QTest::newRow("range 0:8") << "REG01L552[0:8]" << 0x1A5u << 0x1A5u << 0x1A5u << 9;
+    QTest::newRow("range cut to width") << "REG01L552[11:9]" << 0xFu << 0xE00u << 0x7u << 3;
+    QTest::newRow("whole []") << "REG01L552[]" << 0x1ABCu << 0x1ABCu << 0x1ABCu << 13;
+    QTest::newRow("bare register name") << "REG01L552" << 0x1001u << 0x1001u << 0x1001u << 13;
+    QTest::newRow("empty text") << "" << 0x3u << 0x3u << 0x3u << 13;
+    QTest::newRow("field") << "REG01L552[MODE]" << 5u << 0xA00u << 5u << 3;
+    QTest::newRow("field, other name before bracket") << "OTHER[BUCK1_VTHR]" << 0x1FFu << 0x1FFu << 0x1FFu << 9;
+    QTest::newRow("field without brackets") << "EN" << 1u << 0x1000u << 1u << 1;
+    QTest::newRow("bit 5") << "REG01L552[5]" << 1u << 0x20u << 1u << 1;
+    QTest::newRow("bit 12") << "X[12]" << 7u << 0x1000u << 1u << 1;
+    QTest::newRow("last brackets count") << "A[B][3]" << 1u << 0x8u << 1u << 1;
 }
 
 void tst_RegisterReference::readWrite()
@@ -84,8 +85,10 @@ void tst_RegisterReference::readWrite()
     QFETCH(uint, value);
     QFETCH(uint, whole);
     QFETCH(uint, readBack);
+    QFETCH(int, width);
     Register reg(kChipTable, QStringLiteral("REG01L552"));
     QCOMPARE(reg.size(), 13);
+    QCOMPARE(reg.referenceWidth(ref), width);
     QVERIFY(reg.setValue(ref, value));
     QCOMPARE(reg.toUInt(), whole);
     QCOMPARE(reg.value(ref), readBack);
@@ -102,6 +105,9 @@ void tst_RegisterReference::notFound_data()
     QTest::newRow("bit beyond width") << "R[13]" << "";
     QTest::newRow("range beyond width")
         << "R[13:0]" << "\"Register(REG01L552).setValue(13,0):Error setValue out of range\"";
+    QTest::newRow("range, one number") << "R[3:]" << "";
+    QTest::newRow("unclosed bracket") << "R[3" << "";
+    QTest::newRow("other register's bare name") << "R" << "";
 }
 
 void tst_RegisterReference::notFound()
@@ -110,6 +116,7 @@ void tst_RegisterReference::notFound()
     QFETCH(QString, extraMessage);
     Register reg(kChipTable, QStringLiteral("REG01L552"));
     reg.setUInt(0x5);
+    QCOMPARE(reg.referenceWidth(ref), -1);
     QSignalSpy changed(&reg, &Register::changed);
     if (!extraMessage.isEmpty())
         QTest::ignoreMessage(QtDebugMsg, extraMessage.toLatin1().constData());
@@ -354,6 +361,7 @@ void tst_RegisterReference::virtualItems()
     QCOMPARE(sets.count(), 1);
     QCOMPARE(item->received, (QList<uint>{7, 7}));
     QCOMPARE(reg.value(QStringLiteral("R[CALC]")), 7u);
+    QCOMPARE(reg.referenceWidth(QStringLiteral("R[CALC]")), 32);
     QVERIFY(!reg.setVirtualValue(QStringLiteral("NONE"), 1));
 
     QString name;
