@@ -119,6 +119,7 @@ bool Applet::set(const QString &name, const QVariant &value, int /*tag*/)
     if (key.isEmpty() || !entry)
         return false;
 
+    QMutexLocker locker(itemLock());
     bool taken = false;
     bool parsed = true;
     if (entry->kind == ParameterEntry::RegisterItem) {
@@ -134,6 +135,7 @@ bool Applet::set(const QString &name, const QVariant &value, int /*tag*/)
         if (parsed)
             taken = entry->var->setValue(real);
     }
+    itemWritten(key, taken);
 
     refreshControlsSafely(key);
     // A value that does not parse writes nothing, to the model or the board.
@@ -153,6 +155,7 @@ QVariant Applet::get(const QString &name, int /*tag*/)
     if (key.isEmpty() || !entry)
         return {};
 
+    QMutexLocker locker(itemLock());
     syncItem(1, key);
     QVariant result;
     if (entry->kind == ParameterEntry::RegisterItem)
@@ -170,6 +173,13 @@ bool Applet::sync(int, const QString &)
     return true;
 }
 
+QRecursiveMutex *Applet::itemLock()
+{
+    return nullptr;
+}
+
+void Applet::itemWritten(const QString &, bool) {}
+
 void Applet::closeApplet() {}
 
 void Applet::refresh() {}
@@ -183,6 +193,7 @@ void Applet::emptyHook(const QVariant &) {}
 //             percent-encoded, so that ":" and line feeds survive.
 QByteArray Applet::saveState()
 {
+    QMutexLocker locker(itemLock());
     QByteArray state;
     for (const auto &[name, entry] : parameters) {
         state += name.toLatin1() + ':';
@@ -206,6 +217,7 @@ QByteArray Applet::saveState()
 bool Applet::restoreState(const QByteArray &state)
 {
     const QList<QByteArray> lines = state.split('\n');
+    QMutexLocker locker(itemLock());
     for (QByteArray line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -218,32 +230,32 @@ bool Applet::restoreState(const QByteArray &state)
             continue;
         const QByteArray text = pieces.at(1).trimmed();
 
+        bool taken = false;
         if (entry->kind == ParameterEntry::RegisterItem) {
-            bool ok = false;
             if (text.startsWith("0x")) {
-                const uint word = text.mid(2).toUInt(&ok, 16);
-                if (ok)
+                const uint word = text.mid(2).toUInt(&taken, 16);
+                if (taken)
                     entry->reg->setUInt(word, true);
             } else if (text.startsWith("0b")) {
                 const QByteArray bits = text.mid(2);
-                ok = !bits.isEmpty()
-                     && std::all_of(bits.begin(), bits.end(),
-                                    [](char c) { return c == '0' || c == '1'; });
-                if (ok)
+                taken = !bits.isEmpty()
+                        && std::all_of(bits.begin(), bits.end(),
+                                       [](char c) { return c == '0' || c == '1'; });
+                if (taken)
                     entry->reg->setBinary(bits, true);
             } else {
-                const uint word = text.toUInt(&ok, 10);
-                if (ok)
+                const uint word = text.toUInt(&taken, 10);
+                if (taken)
                     entry->reg->setUInt(word, true);
             }
         } else if (entry->var->type() == Variable::String && text.startsWith('s')) {
-            entry->var->setValue(QByteArray::fromPercentEncoding(text.mid(1)));
+            taken = entry->var->setValue(QByteArray::fromPercentEncoding(text.mid(1)));
         } else {
             bool ok = false;
             const double real = text.toDouble(&ok);
-            if (ok && std::isfinite(real))
-                entry->var->setValue(real);
+            taken = ok && std::isfinite(real) && entry->var->setValue(real);
         }
+        itemWritten(name, taken);
     }
     slot_updateAllControls();
     return true;
@@ -825,20 +837,23 @@ void Applet::slot_ControlTriggered()
     if (!entry)
         return;
 
+    QMutexLocker locker(itemLock());
     bool parsed = true;
+    bool taken = false;
     if (entry->kind == ParameterEntry::RegisterItem) {
         uint word = 0;
         parsed = controlValueToWord(control->value(), &word);
         if (parsed)
-            entry->reg->setValue(control->bindingName(UniversalControl::FullText), word);
+            taken = entry->reg->setValue(control->bindingName(UniversalControl::FullText), word);
     } else if (entry->var->type() == Variable::String) {
-        entry->var->setValue(control->data());
+        taken = entry->var->setValue(control->data());
     } else {
         const double value = control->value();
         parsed = std::isfinite(value);
         if (parsed)
-            entry->var->setValue(value);
+            taken = entry->var->setValue(value);
     }
+    itemWritten(name, taken);
     // A text that is not a number writes nothing; the control keeps the
     // text (and the error look its widget gives it) so the user can fix it.
     if (!parsed)
