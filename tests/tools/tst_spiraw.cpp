@@ -52,10 +52,12 @@ private:
     std::thread thread;
 };
 
-// Types a value into a bound edit as the user does.
+// Types a value into a bound edit as the user does: clears it, types, and
+// presses Return (also when the edit showed that text already).
 void typeInto(QLineEdit *edit, const QString &text)
 {
-    edit->setText(text);
+    edit->clear();
+    QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
