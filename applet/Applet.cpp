@@ -142,9 +142,11 @@ bool Applet::setItem(const QString &name, const QVariant &value, ValueSource sou
     if (key.isEmpty() || !entry)
         return false;
 
+    QMutexLocker locker(itemLock());
     const WriteResult result = namesItem(*entry, name, key)
                                    ? writeItem(*entry, name, value, source)
                                    : WriteResult::Refused;
+    itemWritten(key, result == WriteResult::Taken);
     if (result == WriteResult::Refused) {
         // Nothing was written, so nothing goes to the board.
         refreshControlsSafely(key);
@@ -174,6 +176,8 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
         const uint word = uint(quint64(number));
         return entry.reg->setValue(ref, word) ? WriteResult::Taken : WriteResult::NotTaken;
     }
+    }
+    itemWritten(key, taken);
 
     Variable *var = entry.var;
     const bool checked = source != ValueSource::Own;
@@ -213,6 +217,7 @@ QVariant Applet::get(const QString &name, int /*tag*/)
     if (key.isEmpty() || !entry || !namesItem(*entry, name, key))
         return {};
 
+    QMutexLocker locker(itemLock());
     syncItem(1, key);
     QVariant result;
     if (entry->kind == ParameterEntry::RegisterItem)
@@ -230,6 +235,13 @@ bool Applet::sync(int, const QString &)
     return true;
 }
 
+QRecursiveMutex *Applet::itemLock()
+{
+    return nullptr;
+}
+
+void Applet::itemWritten(const QString &, bool) {}
+
 void Applet::closeApplet() {}
 
 void Applet::refresh() {}
@@ -243,6 +255,7 @@ void Applet::emptyHook(const QVariant &) {}
 //             percent-encoded, so that ":" and line feeds survive.
 QByteArray Applet::saveState()
 {
+    QMutexLocker locker(itemLock());
     QByteArray state;
     for (const auto &[name, entry] : parameters) {
         state += name.toLatin1() + ':';
@@ -268,6 +281,7 @@ QByteArray Applet::saveState()
 bool Applet::restoreState(const QByteArray &state)
 {
     const QList<QByteArray> lines = state.split('\n');
+    QMutexLocker locker(itemLock());
     for (QByteArray line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -276,7 +290,11 @@ bool Applet::restoreState(const QByteArray &state)
             continue;
         const QString name = QString::fromLatin1(upToZero(pieces.at(0)));
         ParameterEntry *entry = name.isEmpty() ? nullptr : parameter(name);
-        if (entry && restoreLine(name, *entry, pieces.at(1).trimmed()))
+        if (!entry)
+            continue;
+        const bool taken = restoreLine(name, *entry, pieces.at(1).trimmed());
+        itemWritten(name, taken);
+        if (taken)
             commitChange(name, active);
     }
     slot_updateAllControls();
@@ -915,6 +933,7 @@ void Applet::slot_ControlTriggered()
     if (!entry)
         return;
 
+    QMutexLocker locker(itemLock());
     QVariant value;
     QString ref = name;
     if (entry->kind == ParameterEntry::RegisterItem) {
@@ -927,7 +946,9 @@ void Applet::slot_ControlTriggered()
         value = control->value();
     }
     const ValueSource source = control->hasRange() ? ValueSource::Ranged : ValueSource::Outside;
-    if (writeItem(*entry, ref, value, source) == WriteResult::Refused) {
+    const WriteResult result = writeItem(*entry, ref, value, source);
+    itemWritten(name, result == WriteResult::Taken);
+    if (result == WriteResult::Refused) {
         // Nothing was written: the control keeps what the user entered, with
         // its error look, so the user can fix it; one without an error look
         // shows the item again.

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QPointer>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -221,6 +222,18 @@ protected:
     // True only while a push button's command runs from slot_ControlTriggered:
     // message boxes, beeps and progress windows only for a user's action.
     bool interactive = false;
+
+    // The lock of the items' values, for an applet whose items other threads
+    // use as well; none by default. It is held around every write of an item
+    // (set, a control's edit, a restored text state) and every read that
+    // answers a value (get, the text state), so no other thread sees or
+    // changes an item half-way.
+    virtual QRecursiveMutex *itemLock();
+    // Told of every write of an item right after it, whatever path made it
+    // (set, a control's edit, a restored text state), with itemLock() held:
+    // taken is false when the value was refused (not a number, out of range,
+    // read-only). Does nothing by default.
+    virtual void itemWritten(const QString &key, bool taken);
 
 private:
     // Where a value comes from; it decides what happens to one that does not

@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QString>
 
+#include <atomic>
+
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "tools/SpiFrameTransfer.h"

@@ -1,6 +1,5 @@
 #include "tools/SpiTool.h"
 
-#include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "tools/SpiFrame.h"
@@ -38,16 +37,15 @@ QRecursiveMutex &SpiTool::exchangeLock()
     return link.lock();
 }
 
-bool SpiTool::set(const QString &name, const QVariant &value, int tag)
+QRecursiveMutex *SpiTool::itemLock()
 {
-    const bool taken = Applet::set(name, value, tag);
-    if (channelVariable) {
-        QString key;
-        CustomControls::UniversalControl::parseName(name, nullptr, &key, nullptr);
-        if (key == channelVariable->name())
-            channelRefused = !taken;
-    }
-    return taken;
+    return &exchangeLock();
+}
+
+void SpiTool::itemWritten(const QString &key, bool taken)
+{
+    if (channelVariable && key == channelVariable->name())
+        channelRefused = !taken;
 }
 
 bool SpiTool::sync(int, const QString &)
@@ -125,6 +123,7 @@ bool SpiTool::exchangeRegister(Register &request, const QString &replyItem, int 
 
 bool SpiTool::sendClock(qint64 hertz, QByteArray *command)
 {
+    QMutexLocker locker(&exchangeLock());
     int channel = 0;
     if (!currentChannel(&channel))
         return false;

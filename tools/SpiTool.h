@@ -19,9 +19,15 @@ class Variable;
 // live only in the application, so sync, refresh and close do nothing on
 // the board; every frame travels through one carriage over the board link.
 //
-// Channel: the tool's channel variable holds 0 to 15. A set of it that is
-// refused (out of range, not a number) makes every exchange fail until a
-// channel is set that is taken, so an older channel is never used silently.
+// Items: every write and every read of a tool's items holds the exchange
+// lock, whatever path it takes (automation, a control's edit, a restored
+// state), so nothing changes the channel or the request of an exchange that
+// another thread has under way.
+//
+// Channel: the tool's channel variable holds 0 to 15. A write of it that is
+// refused (out of range, not a number), on any path, makes every exchange
+// fail until a channel is taken, again on any path (a set, a control's edit,
+// a restored state), so an older channel is never used silently.
 class SpiTool : public Applet
 {
     Q_OBJECT
@@ -41,12 +47,14 @@ public:
     // request item, transfer, read the reply item): the link's exchange lock.
     QRecursiveMutex &exchangeLock();
 
-    bool set(const QString &name, const QVariant &value, int tag = 0) override;
     bool sync(int direction, const QString &name) override;
     void closeApplet() override;
     void refresh() override;
 
 protected:
+    QRecursiveMutex *itemLock() override;
+    void itemWritten(const QString &key, bool taken) override;
+
     struct Command
     {
         QString name;
@@ -59,7 +67,7 @@ protected:
     QVariant runCommand(const QString &name, const QList<Command> &table);
 
     void setChannelVariable(Variable *channel);
-    // The channel of the next exchange; false after a refused channel set.
+    // The channel of the next exchange; false after a refused channel write.
     bool currentChannel(int *channel) const;
     SpiCarriage &carriage();
 

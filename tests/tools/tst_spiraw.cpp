@@ -13,8 +13,57 @@
 #include "ui_SpiRaw.h"
 #include "ui_SpiRaw4B.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Ends the test program when a test outlives its limit, so that a deadlock
+// fails the run instead of hanging it.
+class Watchdog
+{
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : thread([this, limit] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!ended.wait_for(lock, limit, [this] { return finished; }))
+                qFatal("Watchdog: the test did not end within its limit");
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        ended.notify_one();
+        thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    std::thread thread;
+};
+
+// Types a value into a bound edit as the user does: clears it, types, and
+// presses Return (also when the edit showed that text already).
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+} // namespace
 
 class TstSpiRaw : public QObject
 {
@@ -177,6 +226,65 @@ private slots:
         QVERIFY(raw->transferWord(12, 0x00FF, &reply));
         QCOMPARE(reply, quint16(0x0102));
         QCOMPARE(lines(), QList<QByteArray>({ "set SPILEDCS12DATA=0200ff", "get SPILEDCS12DATA" }));
+    }
+
+    // A refused write of a tool's channel, on any path, leaves the channel
+    // as it was and makes every transfer fail; a channel taken on any path
+    // (automation, typed into the window, restored from the state file)
+    // works again, also when it is the channel the tool had before.
+    void channelRecoversAfterRefusal_data()
+    {
+        QTest::addColumn<bool>("frames");
+        QTest::addColumn<QString>("refusedBy");
+        QTest::addColumn<QVariant>("refused");
+        QTest::addColumn<QString>("takenBy");
+        QTest::addColumn<int>("channel");
+        QTest::newRow("set 16, set 12") << false << "set" << QVariant(16) << "set" << 12;
+        QTest::newRow("set five, set 5") << false << "set" << QVariant(QStringLiteral("five")) << "set" << 5;
+        QTest::newRow("set 16, typed 12") << false << "set" << QVariant(16) << "form" << 12;
+        QTest::newRow("set five, typed 5") << false << "set" << QVariant(QStringLiteral("five")) << "form" << 5;
+        QTest::newRow("set 16, restored 12") << false << "set" << QVariant(16) << "state" << 12;
+        QTest::newRow("set -1, restored 5") << false << "set" << QVariant(-1) << "state" << 5;
+        QTest::newRow("typed 20, set 5") << false << "form" << QVariant(20) << "set" << 5;
+        QTest::newRow("restored 99, typed 5") << false << "state" << QVariant(99) << "form" << 5;
+        QTest::newRow("frames: set 16, typed 3") << true << "set" << QVariant(16) << "form" << 3;
+        QTest::newRow("frames: set 16, restored 3") << true << "set" << QVariant(16) << "state" << 3;
+    }
+    void channelRecoversAfterRefusal()
+    {
+        QFETCH(bool, frames);
+        QFETCH(QString, refusedBy);
+        QFETCH(QVariant, refused);
+        QFETCH(QString, takenBy);
+        QFETCH(int, channel);
+        SpiTool *tool = frames ? static_cast<SpiTool *>(raw4.get()) : raw.get();
+        const QString item = frames ? QStringLiteral("SPIChannel4B") : QStringLiteral("SPIChannel");
+        QLineEdit *edit = frames ? static_cast<QLineEdit *>(raw4->ui->leSPIChannel4B) : raw->ui->leSPIChannel;
+        const auto write = [&](const QString &path, const QVariant &value) {
+            if (path == QLatin1String("set"))
+                tool->set(item, value);
+            else if (path == QLatin1String("form"))
+                typeInto(edit, value.toString());
+            else
+                tool->restoreState(item.toLatin1() + ':' + value.toString().toLatin1() + '\n');
+        };
+        QVERIFY(tool->set(item, 5));
+
+        write(refusedBy, refused);
+        // Nothing is written, and the older channel is not used.
+        QCOMPARE(tool->get(item).toDouble(), 5.0);
+        QVariant none;
+        QVERIFY(!tool->run(QStringLiteral("Transfer"), none).toBool());
+        QVERIFY(lines().isEmpty());
+
+        write(takenBy, channel);
+        QCOMPARE(tool->get(item).toDouble(), double(channel));
+        QCOMPARE(edit->text(), QString::number(channel));
+        QVERIFY(tool->run(QStringLiteral("Transfer"), none).toBool());
+        const QByteArray variable = "SPILEDCS" + QByteArray::number(channel) + "DATA";
+        QCOMPARE(lines().size(), 2);
+        QVERIFY(lines().at(0).startsWith("set " + variable + '='));
+        QCOMPARE(lines().at(1), "get " + variable);
     }
 
     void clockCommand_data()
@@ -383,6 +491,71 @@ private slots:
         }
         for (QThread *thread : std::as_const(refreshThreads))
             QCOMPARE(thread, qApp->thread());
+    }
+
+    // A chip's periodic reads run on a worker while the GUI thread keeps
+    // writing the tool's channel and request word on every path a user or a
+    // script has (automation set, typed into the window, restored state).
+    // Those writes wait for the exchange under way: every read goes out on
+    // the chip's channel with the chip's request word, nothing on the
+    // channel the other side chooses.
+    void itemWritesWaitForExchanges()
+    {
+        const Watchdog watchdog(std::chrono::seconds(120));
+        auto other = std::make_shared<SimWordChip>();
+        SimSpiDevice::attach(*bench->sim, 3, other);
+        chip5->setReply(0x5A5A);
+
+        constexpr int Rounds = 10000;
+        std::atomic<bool> stop { false };
+        std::atomic<int> rounds { 0 };
+        std::atomic<int> failures { 0 };
+        QThread *reader = QThread::create([&] {
+            for (int i = 0; i < Rounds && !stop; ++i) {
+                quint16 reply = 0;
+                // The reader's request words stay below 0x1000.
+                if (!raw->transferWord(5, quint16(i % 0x1000), &reply) || reply != 0x5A5A)
+                    ++failures;
+                ++rounds;
+            }
+        });
+        reader->start();
+        QElapsedTimer clock;
+        clock.start();
+        for (int edit = 0; !reader->isFinished() && clock.elapsed() < 90000; ++edit) {
+            switch (edit % 3) {
+            case 0:
+                raw->set(QStringLiteral("SPIChannel"), 3);
+                raw->set(QStringLiteral("SpiIn[]"), 0xDEADu);
+                break;
+            case 1:
+                typeInto(raw->ui->leSPIChannel, QStringLiteral("3"));
+                typeInto(raw->ui->leSpiIn_15_0, QStringLiteral("0xBEEF"));
+                break;
+            default:
+                raw->restoreState("SPIChannel:3.000000\nSpiIn:0xfeed\n");
+                break;
+            }
+            QCoreApplication::processEvents();
+        }
+        stop = true;
+        QVERIFY(reader->wait(10000));
+        delete reader;
+        QCOMPARE(rounds.load(), Rounds);
+
+        // Pairs of lines: the reader's request word on channel 5, its read-back.
+        const QList<QByteArray> seen = lines();
+        int foreign = 0;
+        for (int i = 0; i + 1 < seen.size(); i += 2) {
+            const QByteArray &write = seen.at(i);
+            const bool own = write.startsWith("set SPILEDCS5DATA=02") && write.size() == 24
+                             && write.mid(20).toUInt(nullptr, 16) < 0x1000 && seen.at(i + 1) == "get SPILEDCS5DATA";
+            foreign += !own;
+        }
+        QCOMPARE(foreign, 0);
+        QVERIFY(other->words().isEmpty());
+        QCOMPARE(seen.size(), 2 * Rounds);
+        QCOMPARE(failures.load(), 0);
     }
 };
 
