@@ -176,8 +176,6 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
         const uint word = uint(quint64(number));
         return entry.reg->setValue(ref, word) ? WriteResult::Taken : WriteResult::NotTaken;
     }
-    }
-    itemWritten(key, taken);
 
     Variable *var = entry.var;
     const bool checked = source != ValueSource::Own;
