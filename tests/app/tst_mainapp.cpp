@@ -103,6 +103,9 @@ void TestMainApp::initTestCase()
 
 void TestMainApp::cleanupTestCase()
 {
+    // No main window took the log applet's dock here: it is ours to delete,
+    // and it takes the applet with it.
+    delete logsApplet->container();
     appletRegistry.deleteAll();
     QVERIFY(!logsApplet);
 }

@@ -41,6 +41,7 @@ class TestStartupFailure : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanupTestCase();
     void fourthAppletFails();
 
 private:
@@ -72,6 +73,12 @@ void TestStartupFailure::fourthAppletFails()
     QVERIFY(app->mainWindow());
     QVERIFY(!app->mainWindow()->isVisible());
     QVERIFY(!QFile::exists(app->optionsFile()));
+}
+
+void TestStartupFailure::cleanupTestCase()
+{
+    // A failed start-up ends without shut-down; the applets are the test's.
+    appletRegistry.deleteAll();
 }
 
 QTEST_MAIN(TestStartupFailure)
