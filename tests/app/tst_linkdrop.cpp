@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include "app/MainApp.h"
 #include "app/MainWindow.h"
@@ -16,10 +15,8 @@
 #include "board/ControlBoard.h"
 #include "chips/l552/SpiL552.h"
 #include "controls/HtmlListBox.h"
-#include "tests/support/PipeRequest.h"
-#include "tests/support/SimEeprom25xx.h"
+#include "tests/support/ProgramBench.h"
 #include "tests/support/SimL552Chip.h"
-#include "tests/support/SimulatedBoard.h"
 #include "tests/support/Watchdog.h"
 #include "tools/MyObject.h"
 
@@ -31,16 +28,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int BoardPosition = 4; // its chip answers on SPI channel 3
-
-// The descriptor of a KXL40552 board (buck, two channels).
-QByteArray buckDescriptor()
-{
-    QByteArray data = QByteArray::fromHex("000f0318010219050000000c184040");
-    data[8] = char(1);
-    data[9] = char(2);
-    data[10] = char(1);
-    return data;
-}
 
 // Waits with the GUI thread's events held back: signals of other threads
 // stay queued meanwhile.
@@ -80,8 +67,8 @@ private slots:
 
 private:
     MainApp *app = nullptr;
-    QTemporaryDir temp;
-    SimulatedBoard board;
+    ProgramBench bench;
+    SimulatedBoard &board = bench.board;
     std::shared_ptr<SimL552Chip> chip = std::make_shared<SimL552Chip>();
     std::shared_ptr<SimL552Chip> readerChip = std::make_shared<SimL552Chip>();
     SpiL552 *applet = nullptr;
@@ -90,29 +77,11 @@ private:
 void TestLinkDrop::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
-    QVERIFY(temp.isValid());
-    const QString sockets = temp.filePath(QStringLiteral("sockets"));
-    const QString files = temp.filePath(QStringLiteral("files"));
-    QVERIFY(QDir().mkpath(sockets) && QDir().mkpath(files));
-    qputenv("TMPDIR", QFile::encodeName(sockets));
-    QVERIFY(QDir::setCurrent(files));
-
-    board.setValue("DIO12", "1");
-    for (int p = 0; p < 16; ++p) {
-        auto eeprom = std::make_shared<SimEeprom25xx>();
-        if (p == BoardPosition)
-            eeprom->loadBlock(0, buckDescriptor());
-        SimSpiDevice::attach(board, p, eeprom);
-    }
-    SimSpiDevice::attach(board, BoardPosition - 1, chip);
-    SimSpiDevice::attach(board, MyObject::Channel, readerChip);
-    QVERIFY(board.start());
-
-    app = MainApp::instance();
-    app->setFileDirectory(files);
-    QVERIFY(app->init());
-    app->start();
-    QCOMPARE(pipeRequest("run\topen\ts" + board.devicePath().toLatin1() + "\n"), QByteArray("i1"));
+    bench.placeBoard(BoardPosition, boardDescriptor(1, 2, 1), chip); // a KXL40552 buck board
+    bench.attachChip(MyObject::Channel, readerChip);
+    const QString failure = bench.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    app = bench.app;
     applet = qobject_cast<SpiL552 *>(MainApp::findApplet(QStringLiteral("SpiBuck552_0"), MainApp::ByName));
     QVERIFY(applet);
     QVERIFY(applet->isActive());
@@ -203,9 +172,7 @@ void TestLinkDrop::cancelWithThePeriodicReaderOn()
 void TestLinkDrop::cleanupTestCase()
 {
     Watchdog watchdog(60s, "the shut-down");
-    if (app)
-        app->shutdown();
-    board.stop();
+    bench.stop();
 }
 
 QTEST_MAIN(TestLinkDrop)

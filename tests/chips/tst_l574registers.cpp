@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include "app/MainApp.h"
 #include "applet/AppletRegistry.h"
@@ -24,10 +23,8 @@
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "tests/support/FormCheck.h"
-#include "tests/support/SimEeprom25xx.h"
+#include "tests/support/ProgramBench.h"
 #include "tests/support/SimL574Chip.h"
-#include "tests/support/SimulatedBoard.h"
-#include "tests/support/PipeRequest.h"
 #include "ui_SpiL574.h"
 
 using CustomControls::UniversalControl;
@@ -135,8 +132,8 @@ class TestL574Registers : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir temp;
-    SimulatedBoard board;
+    ProgramBench bench;
+    SimulatedBoard &board = bench.board;
     std::shared_ptr<SimL574Chip> chip;
     MainApp *app = nullptr;
     SpiL574 *applet = nullptr;
@@ -195,37 +192,12 @@ private slots:
 void TestL574Registers::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
-    QVERIFY(temp.isValid());
-    const QString sockets = temp.filePath(QStringLiteral("sockets"));
-    const QString files = temp.filePath(QStringLiteral("files"));
-    const QString work = temp.filePath(QStringLiteral("work"));
-    QVERIFY(QDir().mkpath(sockets) && QDir().mkpath(files) && QDir().mkpath(work));
-    qputenv("TMPDIR", QFile::encodeName(sockets));
-    QVERIFY(QDir::setCurrent(work));
-
-    // A 25xx EEPROM behind every position, the KXL40574 descriptor (buck,
-    // device 14, three phases) in the one of Position, the chip below it.
-    board.setValue("DIO12", "1");
-    for (int p = 0; p < 16; ++p) {
-        auto eeprom = std::make_shared<SimEeprom25xx>();
-        if (p == Position) {
-            QByteArray data = QByteArray::fromHex("000f0318010219050000000c184040");
-            data[8] = char(1);
-            data[9] = char(14);
-            data[10] = char(2);
-            eeprom->loadBlock(0, data);
-        }
-        SimSpiDevice::attach(board, p, eeprom);
-    }
     chip = std::make_shared<SimL574Chip>();
-    SimSpiDevice::attach(board, Position - 1, chip);
-    QVERIFY(board.start());
-
-    app = MainApp::instance();
-    app->setFileDirectory(files);
-    QVERIFY(app->init());
-    app->start();
-    QCOMPARE(pipeRequest("run\topen\ts" + board.devicePath().toLatin1() + '\n'), QByteArray("i1"));
+    // A KXL40574 buck board (device 14, three phases).
+    bench.placeBoard(Position, boardDescriptor(1, 14, 2), chip);
+    const QString failure = bench.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    app = bench.app;
     QVERIFY(app->isConnected());
     applet = qobject_cast<SpiL574 *>(MainApp::findApplet(QString::fromLatin1(AppletName), MainApp::ByName));
     QVERIFY(applet);
@@ -235,9 +207,7 @@ void TestL574Registers::initTestCase()
 
 void TestL574Registers::cleanupTestCase()
 {
-    if (app)
-        app->shutdown();
-    board.stop();
+    bench.stop();
 }
 
 // Each page holds exactly the groups of its addresses, titled "REG 0x..".
