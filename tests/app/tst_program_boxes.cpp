@@ -122,14 +122,6 @@ class TestProgramBoxes : public QObject
     MainWindow *window = nullptr;
     SpiL574 *applet = nullptr;
 
-    // The frames the chip saw, as "R 2, W 2".
-    QString sentFrames() const
-    {
-        QStringList list;
-        for (const SimL574Chip::Frame &frame : chip->requests())
-            list.append(QStringLiteral("%1 %2").arg(frame.write ? "W" : "R").arg(frame.address));
-        return list.join(QStringLiteral(", "));
-    }
     // The applet's push button that runs the command with this argument.
     QPushButton *button(const QString &command, const QString &argument) const
     {
@@ -206,7 +198,7 @@ void TestProgramBoxes::automationEntryIsNeverTheUsersAction()
         QVariant argument(QByteArray("5"));     // as the pipe passes "s5"
         ok = app->run(AppletName + QStringLiteral(".MemoryRead"), argument, &result);
         windows = recorder.shown;
-        frames = sentFrames();
+        frames = chip->requestsText();
         box->done(QMessageBox::Ok);
     });
     // A box of the request itself would wait here for ever.
@@ -253,7 +245,7 @@ void TestProgramBoxes::batchWaitsUntilTheBoxHasClosed()
             QVERIFY(client.send("run\t" + AppletName.toLatin1() + ".Read\ts5\n"));
             sinceSent.start();
         } else if (sinceSent.elapsed() > WhileOpenMs) {
-            framesWhileOpen = sentFrames();
+            framesWhileOpen = chip->requestsText();
             replyWhileOpen = client.reply.isEmpty() ? QByteArray("none") : client.reply;
             if (auto *message = qobject_cast<QMessageBox *>(box))
                 message->done(QMessageBox::Ok);
@@ -277,7 +269,7 @@ void TestProgramBoxes::batchWaitsUntilTheBoxHasClosed()
     QCOMPARE(replyWhileOpen, QByteArray("none"));
     QTRY_VERIFY_WITH_TIMEOUT(client.closed(), 5000);
     QCOMPARE(client.reply, QByteArray("i1"));
-    QCOMPARE(sentFrames(), QStringLiteral("R 5"));
+    QCOMPARE(chip->requestsText(), QStringLiteral("R 5"));
 }
 
 void TestProgramBoxes::outsideTextInLogRowsAndFile_data()

@@ -154,14 +154,6 @@ class TestL574Registers : public QObject
         }
         return found;
     }
-    // The frames the chip saw, as "R 2, W 2".
-    QString sentFrames() const
-    {
-        QStringList list;
-        for (const SimL574Chip::Frame &frame : chip->requests())
-            list.append(QStringLiteral("%1 %2").arg(frame.write ? "W" : "R").arg(frame.address));
-        return list.join(QStringLiteral(", "));
-    }
 
 private slots:
     void initTestCase();
@@ -303,7 +295,7 @@ void TestL574Registers::readButtonReadsItsGroup()
     const uint word = (0x0A5A5Au + uint(address) * 0x10101u) & 0x1FFFFF;
     chip->setReg(address, word);
     QCOMPARE(runBinding(dynamic_cast<UniversalControl *>(widget)), QByteArray("i1"));
-    QCOMPARE(sentFrames(), QStringLiteral("R %1").arg(address));
+    QCOMPARE(chip->requestsText(), QStringLiteral("R %1").arg(address));
     QCOMPARE(applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(),
              chip->reg(address));
 }
@@ -363,7 +355,7 @@ void TestL574Registers::writeButtonSendsItsAddresses()
     QStringList expected;
     for (int address : addressList(addresses))
         expected.append(QStringLiteral("W %1").arg(address));
-    QCOMPARE(sentFrames(), expected.join(QStringLiteral(", ")));
+    QCOMPARE(chip->requestsText(), expected.join(QStringLiteral(", ")));
     const QList<SimL574Chip::Frame> frames = chip->requests();
     for (const SimL574Chip::Frame &frame : frames) {
         QCOMPARE(frame.data, words.value(frame.address));
@@ -438,7 +430,7 @@ void TestL574Registers::readAllShowsTheChip()
     QStringList reads;
     for (int address : list)
         reads.append(QStringLiteral("R %1").arg(address));
-    QCOMPARE(sentFrames(), reads.join(QStringLiteral(", ")));
+    QCOMPARE(chip->requestsText(), reads.join(QStringLiteral(", ")));
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const QString name = dynamic_cast<QWidget *>(it.key())->objectName();
         QVERIFY2(it.key()->value() == it.value(), qPrintable(QStringLiteral("%1 shows %2, expected %3")
@@ -483,7 +475,7 @@ void TestL574Registers::applicationTwinFollows()
         QTest::keyClick(dynamic_cast<QWidget *>(control), Qt::Key_Down);
     QCOMPARE(applet->mapRegister().value(item), 1u);
     QCOMPARE(other->value(), 1.0);
-    QCOMPARE(sentFrames(), QString());
+    QCOMPARE(chip->requestsText(), QString());
 }
 
 // Editing a field control changes the applet's map only; the group's Write
@@ -527,12 +519,12 @@ void TestL574Registers::editReachesTheChipOnlyWithWrite()
     }
     QCOMPARE(applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(),
              bits);
-    QCOMPARE(sentFrames(), QString());
+    QCOMPARE(chip->requestsText(), QString());
 
     auto *button = dynamic_cast<UniversalControl *>(applet->findChild<QPushButton *>(writeButton));
     QVERIFY(button);
     QCOMPARE(runBinding(button), QByteArray("i1"));
-    QCOMPARE(sentFrames(), QStringLiteral("W %1").arg(address));
+    QCOMPARE(chip->requestsText(), QStringLiteral("W %1").arg(address));
     QCOMPARE(chip->reg(address), bits);
 }
 
@@ -608,7 +600,7 @@ void TestL574Registers::pipeSetRefusesWhatDoesNotFit()
     } else {
         QCOMPARE(board.receivedLines(), QList<QByteArray>());
     }
-    QCOMPARE(sentFrames(), QString());
+    QCOMPARE(chip->requestsText(), QString());
     QCOMPARE(pipeRequest("get\t" + name + '\n'), after);
     const double model = isVariable ? applet->parameter(item)->var->value()
                                     : double(applet->mapRegister().value(item));
@@ -623,7 +615,7 @@ void TestL574Registers::refusedFieldValueNeverReachesTheChip()
     QCOMPARE(pipeRequest("set\t" + name + "\ti7\nset\t" + name + "\ti300\n"), QByteArray("ok\nerr\n"));
     chip->clearRequests();
     QCOMPARE(pipeRequest("run\t" + AppletName + ".Write\ts1\n"), QByteArray("i1"));
-    QCOMPARE(sentFrames(), QStringLiteral("W 1"));
+    QCOMPARE(chip->requestsText(), QStringLiteral("W 1"));
     QCOMPARE(chip->reg(1) & 0xFF, 7u);
 }
 
@@ -661,7 +653,7 @@ void TestL574Registers::pipeGetOfWhatNamesNothing()
 
     QCOMPARE(pipeRequest("get\t" + name + '\n'), answer);
     QCOMPARE(logged(log, QStringLiteral("Error GET ") + QString::fromLatin1(name)), answer == "err\n");
-    QCOMPARE(sentFrames(), QString());
+    QCOMPARE(chip->requestsText(), QString());
     QCOMPARE(board.receivedLines(), QList<QByteArray>());
 }
 

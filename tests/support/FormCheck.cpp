@@ -169,24 +169,37 @@ private:
         }
     }
 
+    // A button as the style sees it when it lays out the text.
+    static QStyleOptionButton buttonOption(QAbstractButton *button)
+    {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        return option;
+    }
+
+    // A button's text and, before it, its icon.
+    static QSize buttonTextNeeds(QAbstractButton *button)
+    {
+        QSize needs = textSize(button, button->text());
+        if (!button->icon().isNull())
+            needs.rwidth() += button->iconSize().width() + 4;
+        return needs;
+    }
+
     // The style draws a button's text centred in the contents rectangle;
     // an icon stands before it.
     void checkPushButton(QPushButton *button)
     {
         if (button->text().isEmpty())
             return;
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        option.icon = button->icon();
-        option.iconSize = button->iconSize();
+        QStyleOptionButton option = buttonOption(button);
         if (button->autoDefault() || button->isDefault())
             option.features |= QStyleOptionButton::AutoDefaultButton;
         const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        QSize needs = textSize(button, button->text());
-        if (!button->icon().isNull())
-            needs.rwidth() += button->iconSize().width() + 4;
-        report(button, QString(), button->text(), needs, contents.size());
+        report(button, QString(), button->text(), buttonTextNeeds(button), contents.size());
     }
 
     // Check box and radio button: the text runs from the indicator to the
@@ -195,17 +208,10 @@ private:
     {
         if (button->text().isEmpty())
             return;
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        option.icon = button->icon();
-        option.iconSize = button->iconSize();
+        const QStyleOptionButton option = buttonOption(button);
         const QRect contents = button->style()->subElementRect(contentsElement, &option, button);
-        QSize needs = textSize(button, button->text());
-        if (!button->icon().isNull())
-            needs.rwidth() += button->iconSize().width() + 4;
-        report(button, QString(), button->text(),
-               needs, QSize(button->rect().right() + 1 - contents.left(), button->height()));
+        report(button, QString(), button->text(), buttonTextNeeds(button),
+               QSize(button->rect().right() + 1 - contents.left(), button->height()));
     }
 
     void checkToolButton(QToolButton *button)

@@ -1,5 +1,7 @@
 #include "tests/support/SimL574Chip.h"
 
+#include <QStringList>
+
 namespace {
 constexpr quint32 BusyBit = 1u << 13;
 constexpr quint32 WriteFailBit = 1u << 15;
@@ -57,6 +59,14 @@ QList<SimL574Chip::Frame> SimL574Chip::requests() const
 {
     std::lock_guard lock(mutex);
     return seen;
+}
+
+QString SimL574Chip::requestsText() const
+{
+    QStringList list;
+    for (const Frame &frame : requests())
+        list.append(QStringLiteral("%1 %2").arg(frame.write ? "W" : "R").arg(frame.address));
+    return list.join(QStringLiteral(", "));
 }
 
 void SimL574Chip::clearRequests()

@@ -3,6 +3,7 @@
 #include "tests/support/SimFrameChip.h"
 
 #include <QList>
+#include <QString>
 
 // A KXL40574 as its 32-bit frames see it: 64 registers of 21 bits; a read answers the register with the status
 // flags in bits 30..25, a write answers the address and the data written.
@@ -37,6 +38,8 @@ public:
         bool crcOk;
     };
     QList<Frame> requests() const;
+    // The same as one line, "R 2, W 2", so a failing comparison shows them all.
+    QString requestsText() const;
     void clearRequests();
 
 protected:
