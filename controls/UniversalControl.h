@@ -1,18 +1,18 @@
 #pragma once
 
+#include "model/BoundControl.h"
+
 #include <QByteArray>
 #include <QString>
-
-class QObject;
 
 namespace CustomControls {
 
 // The one face every register-bound widget shows the applet framework: its
-// binding text, its value as a double (or bytes), and its activation signal.
-// Widgets derive from their Qt class first and from this interface second;
-// they are always destroyed through their Qt base, hence the protected,
-// non-virtual destructor.
-class UniversalControl
+// binding text, its value as a double (or bytes), and its activation signal
+// (the part the model binds to is BoundControl's). Widgets derive from their
+// Qt class first and from this interface second; they are always destroyed
+// through their Qt base, hence the protected, non-virtual destructor.
+class UniversalControl : public BoundControl
 {
 public:
     enum Type {
@@ -29,18 +29,8 @@ public:
         TypeRadioButton = 12,
     };
 
-    // Which part of the binding text bindingName() returns.
-    enum BindingPart { RangePart = 0, NamePart = 1, FullText = 2 };
-
+    bool isCommand() const final { return m_controlType == TypePushButton; }
     virtual bool isEditable() const = 0;
-    virtual void setEditable(bool editable) = 0;
-    virtual void setValue(double value) = 0;
-    virtual double value() const = 0;
-    virtual QString bindingName(int part) = 0;
-    virtual bool connectActivated(const char *slot, QObject *receiver) = 0;
-    virtual void disconnectActivated() = 0;
-    virtual void setToolTip(const QString &tip) = 0;
-    virtual void setText(const QString &text) = 0;
     virtual QString text() const = 0;
     virtual QString toolTip() const = 0;
     virtual void setOptions(const QString &) {}
@@ -85,8 +75,6 @@ protected:
 
     UniversalControl() = default;
     ~UniversalControl() = default;
-    UniversalControl(const UniversalControl &) = delete;
-    UniversalControl &operator=(const UniversalControl &) = delete;
 
     int m_controlType = 0;
     bool m_connected = false;       // set by connectActivated, never cleared

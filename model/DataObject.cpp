@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include "controls/UniversalControl.h"
+#include "model/BoundControl.h"
 #include "model/Register.h"
 #include "model/Variable.h"
-
-using CustomControls::UniversalControl;
 
 namespace {
 // Truncated toward zero; a negative number passes as its 32-bit two's
@@ -68,18 +66,18 @@ void DataObject::setValue(const QString &ref, double value)
     slot_UpdateControls();
 }
 
-void DataObject::addControl(UniversalControl *control)
+void DataObject::addControl(BoundControl *control)
 {
-    if (!control || control->controlType() == UniversalControl::TypePushButton)
+    if (!control || control->isCommand())
         return;
     // A control joins when the name part of its binding text names the item:
     // "REG01L552[8:0]" binds to REG01L552, "FREQ1L574" to FREQ1L574.
-    const QString namePart = control->bindingName(UniversalControl::NamePart);
+    const QString namePart = control->bindingName(BoundControl::NamePart);
     if (namePart != name())
         return;
     m_controls.append(control);
 
-    const QString binding = control->bindingName(UniversalControl::FullText);
+    const QString binding = control->bindingName(BoundControl::FullText);
     QString first;
     if (m_kind == KindRegister) {
         QString fieldName;
@@ -99,7 +97,7 @@ void DataObject::addControl(UniversalControl *control)
     control->connectActivated(SLOT(slot_ControlTriggered()), this);
 }
 
-void DataObject::removeControl(UniversalControl *control)
+void DataObject::removeControl(BoundControl *control)
 {
     while (m_controls.contains(control)) {
         if (control)
@@ -110,7 +108,7 @@ void DataObject::removeControl(UniversalControl *control)
 
 void DataObject::slot_ControlTriggered()
 {
-    auto *control = dynamic_cast<UniversalControl *>(sender());
+    auto *control = dynamic_cast<BoundControl *>(sender());
     if (!control)
         return;
     if (m_kind != KindRegister) {
@@ -118,18 +116,18 @@ void DataObject::slot_ControlTriggered()
             m_var->setValue(control->value());
     } else if (m_reg) {
         // The whole binding text: the register resolves the last brackets.
-        m_reg->setValue(control->bindingName(UniversalControl::FullText),
+        m_reg->setValue(control->bindingName(BoundControl::FullText),
                         toRegisterValue(control->value()));
     }
 }
 
 void DataObject::slot_UpdateControls()
 {
-    for (UniversalControl *control : std::as_const(m_controls)) {
-        if (control->controlType() == UniversalControl::TypePushButton)
+    for (BoundControl *control : std::as_const(m_controls)) {
+        if (control->isCommand())
             continue;
         if (m_kind == KindRegister)
-            control->setValue(m_reg ? double(m_reg->value(control->bindingName(UniversalControl::FullText)))
+            control->setValue(m_reg ? double(m_reg->value(control->bindingName(BoundControl::FullText)))
                                     : 0.0);
         else
             control->setValue(m_var ? m_var->value() : 0.0);

@@ -4,12 +4,9 @@
 #include <QObject>
 #include <QString>
 
+class BoundControl;
 class Register;
 class Variable;
-
-namespace CustomControls {
-class UniversalControl;
-}
 
 // Binds one Register or one Variable to any number of custom controls without
 // an applet: control edits go into the model, slot_UpdateControls() shows the
@@ -32,9 +29,9 @@ public:
     double value(const QString &ref) const;
     void setValue(const QString &ref, double value);
 
-    void addControl(CustomControls::UniversalControl *control);
-    void removeControl(CustomControls::UniversalControl *control);
-    QList<CustomControls::UniversalControl *> controls() const { return m_controls; }
+    void addControl(BoundControl *control);
+    void removeControl(BoundControl *control);
+    QList<BoundControl *> controls() const { return m_controls; }
 
 signals:
     void signal_changed();
@@ -47,5 +44,5 @@ private:
     int m_kind;
     Register *m_reg = nullptr;
     Variable *m_var = nullptr;
-    QList<CustomControls::UniversalControl *> m_controls;
+    QList<BoundControl *> m_controls;
 };
