@@ -1,7 +1,6 @@
 #include "controls/ButtonBox.h"
 
 #include "controls/IntegerValue.h"
-#include "controls/ScriptDrag.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -11,7 +10,7 @@
 namespace CustomControls {
 
 ButtonBox::ButtonBox(QWidget *parent)
-    : QGroupBox(parent)
+    : ScriptDragging(parent)
 {
     setControlType(TypeButtonBox);
     setMouseTracking(true);
@@ -111,26 +110,9 @@ void ButtonBox::slot_on_click()
 
 void ButtonBox::mousePressEvent(QMouseEvent *event)
 {
-    if (ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
+    if (takeScriptDrag(event) || !m_editable)
         return;
-    if (m_editable)
-        QGroupBox::mousePressEvent(event);
-}
-
-void ButtonBox::mouseMoveEvent(QMouseEvent *)
-{
-    repaint();
-}
-
-void ButtonBox::leaveEvent(QEvent *)
-{
-    repaint();
-}
-
-void ButtonBox::paintEvent(QPaintEvent *event)
-{
-    QGroupBox::paintEvent(event);
-    ScriptDrag::paintOverlay(this);
+    QGroupBox::mousePressEvent(event);
 }
 
 } // namespace CustomControls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ScriptDrag.h"
 #include "controls/UniversalControl.h"
 
 #include <QGroupBox>
@@ -13,7 +14,7 @@ namespace CustomControls {
 
 // A group box of mutually exclusive buttons that together show and choose a
 // small number: the index of the checked button.
-class ButtonBox : public QGroupBox, public UniversalControl
+class ButtonBox : public ScriptDragging<QGroupBox>, public UniversalControl
 {
     Q_OBJECT
 
@@ -52,9 +53,6 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool m_editable = true;

@@ -1,13 +1,12 @@
 #include "controls/CheckBox.h"
 
-#include "controls/ScriptDrag.h"
 
 #include <QMouseEvent>
 
 namespace CustomControls {
 
 CheckBox::CheckBox(QWidget *parent)
-    : QCheckBox(parent)
+    : ScriptDragging(parent)
 {
     setControlType(TypeCheckBox);
 }
@@ -40,32 +39,15 @@ void CheckBox::disconnectActivated()
 
 void CheckBox::mousePressEvent(QMouseEvent *event)
 {
-    if (ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
+    if (takeScriptDrag(event) || !m_editable)
         return;
-    if (m_editable)
-        QCheckBox::mousePressEvent(event);
+    QCheckBox::mousePressEvent(event);
 }
 
 void CheckBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     emit doubleClick();
     QWidget::mouseDoubleClickEvent(event);
-}
-
-void CheckBox::mouseMoveEvent(QMouseEvent *)
-{
-    repaint();
-}
-
-void CheckBox::leaveEvent(QEvent *)
-{
-    repaint();
-}
-
-void CheckBox::paintEvent(QPaintEvent *event)
-{
-    QCheckBox::paintEvent(event);
-    ScriptDrag::paintOverlay(this);
 }
 
 } // namespace CustomControls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ScriptDrag.h"
 #include "controls/UniversalControl.h"
 
 #include <QCheckBox>
@@ -8,7 +9,7 @@ namespace CustomControls {
 
 // One register bit or two-valued variable. While not editable, mouse presses
 // do not reach the box (keyboard toggling still works).
-class CheckBox : public QCheckBox, public UniversalControl
+class CheckBox : public ScriptDragging<QCheckBox>, public UniversalControl
 {
     Q_OBJECT
 
@@ -36,9 +37,6 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool m_editable = true;

@@ -2,7 +2,6 @@
 
 #include "controls/EditField.h"
 #include "controls/EngineeringText.h"
-#include "controls/ScriptDrag.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -13,7 +12,7 @@
 namespace CustomControls {
 
 ComboBox::ComboBox(QWidget *parent)
-    : QComboBox(parent)
+    : ScriptDragging(parent)
 {
     setMouseTracking(true);
     setControlType(TypeComboBox);
@@ -168,21 +167,9 @@ void ComboBox::activate()
 
 void ComboBox::mousePressEvent(QMouseEvent *event)
 {
-    if (m_locked)
-        return;
-    if (m_connected && ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
+    if (m_locked || takeScriptDrag(event))
         return;
     QComboBox::mousePressEvent(event);
-}
-
-void ComboBox::mouseMoveEvent(QMouseEvent *)
-{
-    repaint();
-}
-
-void ComboBox::leaveEvent(QEvent *)
-{
-    repaint();
 }
 
 void ComboBox::keyPressEvent(QKeyEvent *event)
@@ -192,13 +179,6 @@ void ComboBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
-}
-
-void ComboBox::paintEvent(QPaintEvent *event)
-{
-    QComboBox::paintEvent(event);
-    if (m_connected)
-        ScriptDrag::paintOverlay(this);
 }
 
 } // namespace CustomControls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ScriptDrag.h"
 #include "controls/TextlessControl.h"
 
 #include <QComboBox>
@@ -11,7 +12,7 @@ namespace CustomControls {
 // the chosen item; filled by setItems() from a value table, each item carries
 // its value, and an editable combo box also shows and takes values outside
 // the table in the short engineering form ("1.5k", "100m").
-class ComboBox : public QComboBox, public TextlessControl
+class ComboBox : public ScriptDragging<QComboBox>, public TextlessControl
 {
     Q_OBJECT
     // The typing field for forms: uic turns the property "editable" into a
@@ -62,11 +63,10 @@ private slots:
     void slot_TextChanged();
 
 protected:
+    // A locked box takes no press at all; a drag only once bound.
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    int scriptDragFlags() const override { return m_connected ? ScriptDrag::GetSet : 0; }
 
 private:
     void clearEditStyle();

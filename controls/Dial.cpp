@@ -1,14 +1,13 @@
 #include "controls/Dial.h"
 
 #include "controls/IntegerValue.h"
-#include "controls/ScriptDrag.h"
 
 #include <QMouseEvent>
 
 namespace CustomControls {
 
 Dial::Dial(QWidget *parent)
-    : QDial(parent)
+    : ScriptDragging(parent)
 {
     setMouseTracking(true);
     setNotchesVisible(true);
@@ -59,10 +58,9 @@ void Dial::disconnectActivated()
 
 void Dial::mousePressEvent(QMouseEvent *event)
 {
-    m_pressDragged = ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet);
-    if (m_pressDragged)
-        return;
-    QDial::mousePressEvent(event);
+    m_pressDragged = takeScriptDrag(event);
+    if (!m_pressDragged)
+        QDial::mousePressEvent(event);
 }
 
 void Dial::mouseReleaseEvent(QMouseEvent *event)
@@ -75,24 +73,6 @@ void Dial::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QDial::mouseReleaseEvent(event);
-}
-
-void Dial::mouseMoveEvent(QMouseEvent *event)
-{
-    QDial::mouseMoveEvent(event);
-    repaint();
-}
-
-void Dial::leaveEvent(QEvent *event)
-{
-    QDial::leaveEvent(event);
-    repaint();
-}
-
-void Dial::paintEvent(QPaintEvent *event)
-{
-    QDial::paintEvent(event);
-    ScriptDrag::paintOverlay(this);
 }
 
 } // namespace CustomControls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ScriptDrag.h"
 #include "controls/TextlessControl.h"
 
 #include <QDial>
@@ -9,7 +10,7 @@ namespace CustomControls {
 // A bound dial. Every change the user makes (drag, wheel, keys) is applied
 // at once; a refresh from the item never is, so a value the dial clamps is
 // not written back.
-class Dial : public QDial, public TextlessControl
+class Dial : public ScriptDragging<QDial>, public TextlessControl
 {
     Q_OBJECT
 
@@ -44,9 +45,6 @@ private slots:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_lastValue = 0;

@@ -8,7 +8,7 @@ const char *const EditField::EditedStyle = "color:blue;";
 const char *const EditField::ErrorStyle = "color:red";
 
 EditField::EditField(QWidget *parent)
-    : QLineEdit(parent)
+    : ScriptDragging(parent)
 {
     setFocusPolicy(Qt::WheelFocus);
     connect(this, &QLineEdit::textChanged, this, &EditField::slot_TextChanged);

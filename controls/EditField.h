@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ScriptDrag.h"
 #include "controls/TextlessControl.h"
 
 #include <QLineEdit>
@@ -11,7 +12,7 @@ namespace CustomControls {
 // applies it, a text that does not read as a number shown red and refused
 // (nothing is emitted, the field stays marked), a value the applet refuses
 // shown the same way, and wheel notches collected in a counter per class.
-class EditField : public QLineEdit, public TextlessControl
+class EditField : public ScriptDragging<QLineEdit>, public TextlessControl
 {
     Q_OBJECT
 

@@ -1,6 +1,5 @@
 #include "controls/FoldingBox.h"
 
-#include "controls/ScriptDrag.h"
 
 #include <QInputDialog>
 #include <QMouseEvent>
@@ -8,7 +7,7 @@
 namespace CustomControls {
 
 FoldingBox::FoldingBox(QWidget *parent)
-    : QGroupBox(parent)
+    : ScriptDragging(parent)
 {
     setMouseTracking(true);
 }
@@ -47,23 +46,6 @@ void FoldingBox::mouseDoubleClickEvent(QMouseEvent *)
                                                title(), &ok);
     if (ok)
         setTitle(text);
-}
-
-void FoldingBox::mouseMoveEvent(QMouseEvent *)
-{
-    repaint();
-}
-
-void FoldingBox::leaveEvent(QEvent *)
-{
-    repaint();
-}
-
-void FoldingBox::paintEvent(QPaintEvent *event)
-{
-    QGroupBox::paintEvent(event);
-    if (m_dragEnabled)
-        ScriptDrag::paintOverlay(this);
 }
 
 } // namespace CustomControls

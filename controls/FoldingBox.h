@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ScriptDrag.h"
 #include <QGroupBox>
 
 namespace CustomControls {
@@ -8,7 +9,7 @@ namespace CustomControls {
 // its check box and unfolds to its former height when it is checked again.
 // A double click renames it; with drag enabled, Ctrl+left press asks the
 // owner to start a drag.
-class FoldingBox : public QGroupBox
+class FoldingBox : public ScriptDragging<QGroupBox>
 {
     Q_OBJECT
 
@@ -29,12 +30,12 @@ signals:
     void signal_dragdrop();
 
 protected:
+    // The owner drags the box (signal_dragdrop); it carries no snippet.
     void mousePressEvent(QMouseEvent *event) override;
+    int scriptDragFlags() const override { return 0; }
+    bool scriptOverlayShown() const override { return m_dragEnabled; }
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool m_dragEnabled = false;

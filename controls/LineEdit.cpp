@@ -1,7 +1,6 @@
 #include "controls/LineEdit.h"
 
 #include "controls/NumberText.h"
-#include "controls/ScriptDrag.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -149,13 +148,6 @@ void LineEdit::checkCurrentMode()
         m_dec->setChecked(true);
 }
 
-void LineEdit::mousePressEvent(QMouseEvent *event)
-{
-    if (ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
-        return;
-    QLineEdit::mousePressEvent(event);
-}
-
 void LineEdit::wheelEvent(QWheelEvent *event)
 {
     if (isReadOnly() || !m_wheelArmed) {
@@ -197,13 +189,6 @@ void LineEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     m_wheelArmed = false;
-}
-
-void LineEdit::paintEvent(QPaintEvent *event)
-{
-    QLineEdit::paintEvent(event);
-    if (m_connected)
-        ScriptDrag::paintOverlay(this);
 }
 
 void LineEdit::contextMenuEvent(QContextMenuEvent *event)

@@ -45,13 +45,13 @@ private slots:
     void slot_ActionMode(bool);
 
 protected:
+    // A drag always; the tint only once bound.
+    bool scriptOverlayShown() const override { return m_connected; }
     bool acceptEdit() override;
-    void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:

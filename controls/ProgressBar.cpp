@@ -1,14 +1,13 @@
 #include "controls/ProgressBar.h"
 
 #include "controls/IntegerValue.h"
-#include "controls/ScriptDrag.h"
 
 #include <QMouseEvent>
 
 namespace CustomControls {
 
 ProgressBar::ProgressBar(QWidget *parent)
-    : QProgressBar(parent)
+    : ScriptDragging(parent)
 {
     setMouseTracking(true);
     setControlType(TypeSpinBox);
@@ -34,29 +33,6 @@ bool ProgressBar::connectActivated(const char *, QObject *)
 {
     m_connected = true;
     return false;
-}
-
-void ProgressBar::mousePressEvent(QMouseEvent *event)
-{
-    if (ScriptDrag::handleMousePress(this, this, event, ScriptDrag::Get))
-        return;
-    QWidget::mousePressEvent(event);
-}
-
-void ProgressBar::mouseMoveEvent(QMouseEvent *)
-{
-    repaint();
-}
-
-void ProgressBar::leaveEvent(QEvent *)
-{
-    repaint();
-}
-
-void ProgressBar::paintEvent(QPaintEvent *event)
-{
-    QProgressBar::paintEvent(event);
-    ScriptDrag::paintOverlay(this);
 }
 
 } // namespace CustomControls

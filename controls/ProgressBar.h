@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ScriptDrag.h"
 #include "controls/TextlessControl.h"
 
 #include <QProgressBar>
@@ -7,7 +8,7 @@
 namespace CustomControls {
 
 // A bound progress bar: shows the item, never writes it.
-class ProgressBar : public QProgressBar, public TextlessControl
+class ProgressBar : public ScriptDragging<QProgressBar>, public TextlessControl
 {
     Q_OBJECT
 
@@ -32,10 +33,8 @@ public:
     void setRange(double minimum, double maximum) override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    // An indicator: a drag reads it only.
+    int scriptDragFlags() const override { return ScriptDrag::Get; }
 };
 
 } // namespace CustomControls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ScriptDrag.h"
 #include "controls/TextlessControl.h"
 
 #include <QPushButton>
@@ -9,7 +10,7 @@ namespace CustomControls {
 // Runs an applet command: the binding names the command and its argument
 // ("Read(1;2;3)", or "pbSpiL552_ReadREG0EL552_2" by object name). The label
 // belongs to the form: the interface text is empty and setting it does nothing.
-class PushButton : public QPushButton, public TextlessControl
+class PushButton : public ScriptDragging<QPushButton>, public TextlessControl
 {
     Q_OBJECT
 
@@ -34,10 +35,8 @@ public:
     QString toolTip() const override { return QPushButton::toolTip(); }
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    // A drag runs the command.
+    int scriptDragFlags() const override { return ScriptDrag::Run; }
 };
 
 } // namespace CustomControls

@@ -1,13 +1,12 @@
 #include "controls/RadioButton.h"
 
-#include "controls/ScriptDrag.h"
 
 #include <QMouseEvent>
 
 namespace CustomControls {
 
 RadioButton::RadioButton(QWidget *parent)
-    : QRadioButton(parent)
+    : ScriptDragging(parent)
 {
     setControlType(TypeRadioButton);
 }
@@ -36,29 +35,6 @@ bool RadioButton::connectActivated(const char *slot, QObject *receiver)
 void RadioButton::disconnectActivated()
 {
     disconnect(this, nullptr, this, SIGNAL(clicked()));
-}
-
-void RadioButton::mousePressEvent(QMouseEvent *event)
-{
-    if (ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
-        return;
-    QRadioButton::mousePressEvent(event);
-}
-
-void RadioButton::mouseMoveEvent(QMouseEvent *)
-{
-    repaint();
-}
-
-void RadioButton::leaveEvent(QEvent *)
-{
-    repaint();
-}
-
-void RadioButton::paintEvent(QPaintEvent *event)
-{
-    QRadioButton::paintEvent(event);
-    ScriptDrag::paintOverlay(this);
 }
 
 } // namespace CustomControls

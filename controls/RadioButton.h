@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ScriptDrag.h"
 #include "controls/UniversalControl.h"
 
 #include <QRadioButton>
@@ -7,7 +8,7 @@
 namespace CustomControls {
 
 // The radio-button twin of the check box; editable means checkable.
-class RadioButton : public QRadioButton, public UniversalControl
+class RadioButton : public ScriptDragging<QRadioButton>, public UniversalControl
 {
     Q_OBJECT
 
@@ -28,12 +29,6 @@ public:
     void setText(const QString &text) override { QRadioButton::setText(text); }
     QString text() const override { return QRadioButton::text(); }
     QString toolTip() const override { return QRadioButton::toolTip(); }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace CustomControls

@@ -1,7 +1,6 @@
 #include "controls/RealEdit.h"
 
 #include "controls/EngineeringText.h"
-#include "controls/ScriptDrag.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -111,13 +110,6 @@ void RealEdit::stepBy(int notches, bool wholeUnits)
     markEdited();
 }
 
-void RealEdit::mousePressEvent(QMouseEvent *event)
-{
-    if (m_connected && ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
-        return;
-    QLineEdit::mousePressEvent(event);
-}
-
 void RealEdit::wheelEvent(QWheelEvent *event)
 {
     if (isReadOnly() || !m_wheelArmed) {
@@ -166,13 +158,6 @@ void RealEdit::focusOutEvent(QFocusEvent *event)
 {
     m_wheelArmed = false;
     QLineEdit::focusOutEvent(event);
-}
-
-void RealEdit::paintEvent(QPaintEvent *event)
-{
-    QLineEdit::paintEvent(event);
-    if (m_connected)
-        ScriptDrag::paintOverlay(this);
 }
 
 void RealEdit::contextMenuEvent(QContextMenuEvent *event)

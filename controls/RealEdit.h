@@ -41,13 +41,13 @@ public slots:
     void slot_CustomPrecision();
 
 protected:
+    // A drag and its tint only once bound.
+    int scriptDragFlags() const override { return m_connected ? ScriptDrag::GetSet : 0; }
     bool acceptEdit() override;
-    void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/UniversalControl.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -7,29 +9,19 @@
 
 #include <functional>
 
+class QEvent;
 class QMimeData;
 class QMouseEvent;
+class QPaintEvent;
 class QWidget;
 
 namespace CustomControls {
 
-class UniversalControl;
-
 // Ctrl+left press on a bound control drags it out as VBScript snippets that
 // address the control's item through the automation object; while Ctrl is
-// held the control under the cursor is tinted orange. Every widget calls
-// these helpers from its event handlers:
-//
-//   void mousePressEvent(QMouseEvent *e) override {
-//       if (ScriptDrag::handleMousePress(this, this, e, ScriptDrag::GetSet))
-//           return;                          // taken by the drag: no click
-//       QLineEdit::mousePressEvent(e);
-//   }
-//   void paintEvent(QPaintEvent *e) override {
-//       QLineEdit::paintEvent(e);
-//       ScriptDrag::paintOverlay(this);
-//   }
-//   void mouseMoveEvent(QMouseEvent *) override { repaint(); }   // and leaveEvent
+// held the control under the cursor is tinted orange. The widgets take this
+// from ScriptDragging below; the pieces here are its parts and the snippet
+// texts.
 class ScriptDrag
 {
 public:
@@ -75,6 +67,63 @@ public:
 
     static const char *const ProgramId;    // "Lumatrix"
     static const char *const ClassWord;    // "Rozud"
+};
+
+// The Ctrl-drag wrapper of a bound control, between its Qt class and itself:
+//
+//   class Slider : public ScriptDragging<QSlider>, public TextlessControl
+//
+// A Ctrl+left press drags the control's snippet and goes no further (no
+// click, toggle or move, so nothing is written to the chip); any other press
+// reaches the Qt class. Moves and leaving repaint, so the tint follows the
+// cursor; the tint is painted over the Qt class's own painting. A control
+// tells what it offers by overriding the two hooks; one with a press rule of
+// its own overrides mousePressEvent and calls takeScriptDrag() where the drag
+// comes in that rule.
+template <class Widget>
+class ScriptDragging : public Widget
+{
+public:
+    using Widget::Widget;
+
+protected:
+    // The snippet a drag from this control carries (ScriptDrag::Flag); 0
+    // while the control offers none.
+    virtual int scriptDragFlags() const { return ScriptDrag::GetSet; }
+    // Whether the Ctrl tint is painted: by default while a drag is offered.
+    virtual bool scriptOverlayShown() const { return scriptDragFlags() != 0; }
+
+    // Starts the drag when the press asks for one; true when the press was
+    // taken by it and must go no further.
+    bool takeScriptDrag(QMouseEvent *event)
+    {
+        const int flags = scriptDragFlags();
+        return flags != 0
+               && ScriptDrag::handleMousePress(this, dynamic_cast<UniversalControl *>(this), event,
+                                               flags);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!takeScriptDrag(event))
+            Widget::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        Widget::mouseMoveEvent(event);
+        this->repaint();
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        Widget::leaveEvent(event);
+        this->repaint();
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        Widget::paintEvent(event);
+        if (scriptOverlayShown())
+            ScriptDrag::paintOverlay(this);
+    }
 };
 
 } // namespace CustomControls

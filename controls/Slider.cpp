@@ -1,14 +1,13 @@
 #include "controls/Slider.h"
 
 #include "controls/IntegerValue.h"
-#include "controls/ScriptDrag.h"
 
 #include <QMouseEvent>
 
 namespace CustomControls {
 
 Slider::Slider(QWidget *parent)
-    : QSlider(parent)
+    : ScriptDragging(parent)
 {
     setMouseTracking(true);
     setControlType(TypeSlider);
@@ -36,31 +35,6 @@ bool Slider::connectActivated(const char *slot, QObject *receiver)
 void Slider::disconnectActivated()
 {
     QObject::disconnect(this, nullptr, this, SIGNAL(sliderReleased()));
-}
-
-void Slider::mousePressEvent(QMouseEvent *event)
-{
-    if (ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
-        return;
-    QSlider::mousePressEvent(event);
-}
-
-void Slider::mouseMoveEvent(QMouseEvent *event)
-{
-    QSlider::mouseMoveEvent(event);
-    repaint();
-}
-
-void Slider::leaveEvent(QEvent *event)
-{
-    QSlider::leaveEvent(event);
-    repaint();
-}
-
-void Slider::paintEvent(QPaintEvent *event)
-{
-    QSlider::paintEvent(event);
-    ScriptDrag::paintOverlay(this);
 }
 
 } // namespace CustomControls

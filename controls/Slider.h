@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ScriptDrag.h"
 #include "controls/TextlessControl.h"
 
 #include <QSlider>
@@ -7,7 +8,7 @@
 namespace CustomControls {
 
 // A bound slider: the value is applied when the user releases the handle.
-class Slider : public QSlider, public TextlessControl
+class Slider : public ScriptDragging<QSlider>, public TextlessControl
 {
     Q_OBJECT
 
@@ -29,12 +30,6 @@ public:
     bool hasRange() const override { return true; }
 
     int lastValue() const { return m_lastValue; }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_lastValue = 0;

@@ -1,14 +1,13 @@
 #include "controls/SpinBox.h"
 
 #include "controls/IntegerValue.h"
-#include "controls/ScriptDrag.h"
 
 #include <QMouseEvent>
 
 namespace CustomControls {
 
 SpinBox::SpinBox(QWidget *parent)
-    : QSpinBox(parent)
+    : ScriptDragging(parent)
 {
     setMouseTracking(true);
     setMaximum(65535);
@@ -47,29 +46,6 @@ bool SpinBox::connectActivated(const char *slot, QObject *receiver)
 void SpinBox::disconnectActivated()
 {
     QObject::disconnect(this, nullptr, this, SIGNAL(signal_activated()));
-}
-
-void SpinBox::mousePressEvent(QMouseEvent *event)
-{
-    if (ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
-        return;
-    QSpinBox::mousePressEvent(event);
-}
-
-void SpinBox::mouseMoveEvent(QMouseEvent *)
-{
-    repaint();
-}
-
-void SpinBox::leaveEvent(QEvent *)
-{
-    repaint();
-}
-
-void SpinBox::paintEvent(QPaintEvent *event)
-{
-    QSpinBox::paintEvent(event);
-    ScriptDrag::paintOverlay(this);
 }
 
 } // namespace CustomControls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ScriptDrag.h"
 #include "controls/TextlessControl.h"
 
 #include <QSpinBox>
@@ -9,7 +10,7 @@ namespace CustomControls {
 // A bound spin box: a change the user made (arrows, wheel, keys, typing) is
 // applied on Return or when the box loses the focus. Leaving it with the
 // value last shown (also one the box clamped) applies nothing.
-class SpinBox : public QSpinBox, public TextlessControl
+class SpinBox : public ScriptDragging<QSpinBox>, public TextlessControl
 {
     Q_OBJECT
 
@@ -34,12 +35,6 @@ signals:
 
 private slots:
     void slot_editingFinished();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_shownValue = 0;     // the value last shown or applied

@@ -1,7 +1,6 @@
 #include "controls/Switch.h"
 
 #include "controls/IntegerValue.h"
-#include "controls/ScriptDrag.h"
 #include "controls/SwitchLook.h"
 
 #include <QMouseEvent>
@@ -9,7 +8,7 @@
 namespace CustomControls {
 
 Switch::Switch(QWidget *parent)
-    : MySwitch(parent)
+    : ScriptDragging(parent)
 {
     setMouseTracking(true);
     setControlType(TypeSwitch);
@@ -47,29 +46,6 @@ void Switch::setup()
     setMirroredX(look.mirrorX);
     setMirroredY(look.mirrorY);
     update();
-}
-
-void Switch::mousePressEvent(QMouseEvent *event)
-{
-    if (ScriptDrag::handleMousePress(this, this, event, ScriptDrag::GetSet))
-        return;
-    MySwitch::mousePressEvent(event);
-}
-
-void Switch::mouseMoveEvent(QMouseEvent *)
-{
-    repaint();
-}
-
-void Switch::leaveEvent(QEvent *)
-{
-    repaint();
-}
-
-void Switch::paintEvent(QPaintEvent *event)
-{
-    MySwitch::paintEvent(event);
-    ScriptDrag::paintOverlay(this);
 }
 
 } // namespace CustomControls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ScriptDrag.h"
 #include "controls/MySwitch.h"
 #include "controls/TextlessControl.h"
 
@@ -10,7 +11,7 @@ namespace CustomControls {
 // when the applet sets the control up; its value is the current state's.
 // Every left press the switch handles is an activation; a refresh from the
 // item only selects the state.
-class Switch : public MySwitch, public TextlessControl
+class Switch : public ScriptDragging<MySwitch>, public TextlessControl
 {
     Q_OBJECT
     Q_PROPERTY(CustomControls::MySwitch::Model model READ model WRITE setModel)
@@ -38,12 +39,6 @@ public:
     QString toolTip() const override { return MySwitch::toolTip(); }
     // Reads the look text and selects the model.
     void setup() override;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace CustomControls
