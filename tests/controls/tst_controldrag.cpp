@@ -9,6 +9,7 @@
 #include "controls/Dial.h"
 #include "controls/LineEdit.h"
 #include "controls/ProgressBar.h"
+#include "controls/PushButton.h"
 #include "controls/RealEdit.h"
 #include "controls/ScriptDrag.h"
 #include "controls/Slider.h"
@@ -23,6 +24,19 @@ class Applet : public QWidget
     Q_OBJECT
 public:
     using QWidget::QWidget;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
 };
 
 class Sink : public QObject
@@ -179,6 +193,54 @@ private slots:
         const QColor held = w->grab().toImage().pixelColor(at);
         QTest::keyRelease(w, Qt::Key_Control, Qt::NoModifier);
         QCOMPARE(held != plain, tinted);
+    }
+
+    // Moving over a control and leaving it repaint it at once, so the tint
+    // follows the cursor and does not stay behind on the control just left.
+    void hoverRepaints_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"LineEdit", "RealEdit", "ComboBox", "Dial", "Slider", "SpinBox",
+                                 "ProgressBar", "Switch", "ButtonBox"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void hoverRepaints()
+    {
+        QFETCH(QString, kind);
+        QWidget *w = make(kind, true);
+        m_applet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_applet));
+        PaintCounter counter;
+        w->installEventFilter(&counter);
+
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        QVERIFY(counter.paints > 0);
+
+        counter.paints = 0;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w, &leave);
+        QVERIFY(counter.paints > 0);
+    }
+
+    // A move still reaches the Qt class: a button pressed and then left with
+    // the button held comes up again.
+    void pressedButtonLeftComesUp()
+    {
+        auto *button = new PushButton(m_applet);
+        button->setGeometry(0, 0, 80, 30);
+        m_applet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_applet));
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QVERIFY(button->isDown());
+        const QPointF away(150, 80);
+        QMouseEvent move(QEvent::MouseMove, away, button->mapToGlobal(away), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        QVERIFY(!button->isDown());
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, away.toPoint());
     }
 
     void lockedComboIgnoresPress()
