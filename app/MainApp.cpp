@@ -97,8 +97,10 @@ void MainApp::splashStep(int progress, const QString &text)
         m_splash->setText(text);
     if (progress >= 0)
         m_splash->setProgress(progress, 100);
-    // Paint the splash without serving the pipe or user input half-way
-    // through start-up.
+    // Paint the splash without user input half-way through start-up. Not
+    // every event dispatcher honours the exclusion of socket notifiers (the
+    // GLib one does not): the pipe may take connections here, and it holds
+    // their requests until start() has finished.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
                                     | QEventLoop::ExcludeSocketNotifiers);
 }
@@ -113,6 +115,9 @@ bool MainApp::init()
     splashStep(10);
 
     m_localServer = new LocalServer(this, this);
+    // Requests wait until start() has finished: they reach the board link
+    // and the applets, which are made from here on.
+    m_localServer->holdRequests();
     StartupPipePrompt boxes;
     if (!m_localServer->start(programId, m_pipePrompt ? m_pipePrompt : &boxes)) {
         delete m_splash;
@@ -148,6 +153,8 @@ bool MainApp::init()
     if (!result) {
         delete m_splash;
         m_splash = nullptr;
+        // The program ends: clients that wait are let go.
+        m_localServer->close();
     }
     return result;
 }
@@ -202,6 +209,7 @@ void MainApp::start()
         m_splash = nullptr;
     }
     m_mainWindow->showOnScreen();
+    m_localServer->releaseRequests();
 }
 
 void MainApp::shutdown()

@@ -48,9 +48,11 @@ public:
 
     // --- start-up and shut-down -----------------------------------------
     // Splash, pipe server, main window, tool applets, set-up of every
-    // registered applet, board link. False: the program must end.
+    // registered applet, board link. The pipe holds its requests until
+    // start() has finished. False: the program must end (the pipe is closed).
     bool init();
-    // Options, applets into the main window, port box, main window shown.
+    // Options, applets into the main window, port box, main window shown;
+    // then the pipe serves, the requests that waited first.
     void start();
     // Closes the link, writes options.ini, deletes the applets and the link.
     // Runs once; later calls do nothing.
