@@ -31,7 +31,6 @@
 #include "applet/Logs.h"
 #include "board/Bootloader.h"
 #include "board/ControlBoard.h"
-#include "board/ScriptRunner.h"
 #include "chips/ChipFamilies.h"
 #include "tools/McuCommunicate.h"
 #include "tools/SpiTool.h"
@@ -775,16 +774,6 @@ void MainApp::runCommand(const QString &name, QVariant &value, QVariant *result)
 
 // ---------------------------------------------------------------------------
 // External programs
-
-bool MainApp::runPython(const QString &scriptPath, const QByteArray &command, QByteArray *output,
-                        int timeoutMs)
-{
-    QString program = instance()->option(QStringLiteral("python_path")).toString();
-    if (program.isEmpty())
-        program = QStringLiteral("python3");
-    // One process per call: calls from several threads never share one.
-    return ScriptRunner::run(program, scriptPath, command, output, timeoutMs);
-}
 
 void MainApp::startUpdater()
 {

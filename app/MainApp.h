@@ -32,8 +32,8 @@ class PipeNamePrompt;
 // or setFileDirectory() names another; workspaces (".bench") anywhere.
 // Every file is written whole or not at all (QSaveFile).
 //
-// GUI thread only, except option() and runPython(), which the board link
-// calls from the thread of a transaction.
+// GUI thread only, except option(), which the board link calls from the
+// thread of a transaction.
 class MainApp : public QObject, public AutomationTarget
 {
     Q_OBJECT
@@ -41,8 +41,6 @@ class MainApp : public QObject, public AutomationTarget
 public:
     // Look-up modes of findApplet.
     enum FindMode { ByName = 0, ByShortcut = 1, First = 2 };
-
-    static constexpr int ScriptTimeoutMs = 30000;
 
     static MainApp *instance();
 
@@ -136,12 +134,6 @@ public:
                               bool compatible, bool simulation);
 
     // --- external programs ----------------------------------------------
-    // Runs the interpreter of option python_path on the script with the
-    // command as its argument (no shell). False when it did not start, ran
-    // past the time-out (then it is killed) or exited with an error; the
-    // output is what it printed, line breaks removed.
-    static bool runPython(const QString &scriptPath, const QByteArray &command, QByteArray *output,
-                          int timeoutMs = ScriptTimeoutMs);
     // "Updater Software": asks for the updater while option updater_path
     // names no file, then starts it detached.
     void startUpdater();
