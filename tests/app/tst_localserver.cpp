@@ -497,9 +497,9 @@ private slots:
     void heldBatchesAreServedInOrderOnRelease()
     {
         m_server->holdRequests();
+        // Each client connects after the one before has sent its batch.
         Client first(m_name);
-        Client second(m_name);
-        QVERIFY(first.connected && second.connected);
+        QVERIFY(first.connected);
         first.send("get\tA.int\nset\tA.x\ti1\n");
         QTest::qWait(20);
         {
@@ -508,6 +508,8 @@ private slots:
             leaving.send("set\tA.y\ti2\n");
             QTest::qWait(20);
         }
+        Client second(m_name);
+        QVERIFY(second.connected);
         second.send("get\tA.real\n");
         QTest::qWait(20);
         Client third(m_name);

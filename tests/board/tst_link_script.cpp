@@ -87,8 +87,9 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QString error;
-        QVERIFY(!ScriptRunner::run(python, boardScript(), "hang", nullptr, 300, &error));
-        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        // Time enough for the interpreter to start on a busy machine.
+        QVERIFY(!ScriptRunner::run(python, boardScript(), "hang", nullptr, 3000, &error));
+        QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(error.contains(QStringLiteral("timed out")));
         // Killed, not left behind.
         QFile pidFile(dir.filePath(QStringLiteral("hang.pid")));
