@@ -57,7 +57,6 @@ public:
     // instead of being served. Releasing serves them from the event loop.
     void holdRequests();
     void releaseRequests();
-    bool isHeld() const { return m_held; }
 
     // Stops listening (the socket file goes) and closes every connection,
     // also those whose batch waits, without answer. The name is free again.
