@@ -19,11 +19,6 @@ bool GuiLinkHost::quietMode() const
     return MainApp::instance()->quietMode();
 }
 
-bool GuiLinkHost::runPython(const QString &scriptPath, const QByteArray &command, QByteArray *output)
-{
-    return MainApp::runPython(scriptPath, command, output);
-}
-
 bool GuiLinkHost::askContinueAfterErrors()
 {
     QMessageBox box;

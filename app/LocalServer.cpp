@@ -172,6 +172,30 @@ void LocalServer::queueBatch(PipeConnection *connection)
     serveBatches();
 }
 
+void LocalServer::holdRequests()
+{
+    m_held = true;
+}
+
+void LocalServer::releaseRequests()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    // From the event loop: whoever releases is still on the stack.
+    QMetaObject::invokeMethod(this, &LocalServer::serveBatches, Qt::QueuedConnection);
+}
+
+void LocalServer::close()
+{
+    delete m_server;
+    m_server = nullptr;
+    m_pipeName.clear();
+    m_ready.clear();
+    for (PipeConnection *connection : findChildren<PipeConnection *>(Qt::FindDirectChildrenOnly))
+        connection->abort();
+}
+
 bool LocalServer::isAtTopLevel()
 {
     // The program's own event loop is level 1; a box's exec() runs a second.
@@ -187,7 +211,7 @@ void LocalServer::serveBatches()
 {
     // A batch that completes while a request of an earlier one runs (and
     // shows the link's question) waits for the outer pass of this loop.
-    if (m_serving || m_ready.isEmpty())
+    if (m_held || m_serving || m_ready.isEmpty())
         return;
     if (!isAtTopLevel()) {
         m_retry->start();

@@ -29,6 +29,13 @@ class QTimer;
 // still on the stack, and a request there could delete it (a shut-down) or
 // be taken for the user's action. A batch that completes meanwhile waits
 // until the box has closed.
+//
+// The program holds the requests while it starts up (holdRequests): the
+// socket exists early, so that a second program finds the name taken, but
+// what a request reaches (the board link, the applets) is not all made yet.
+// Batches that complete meanwhile wait, in order, and are served from the
+// event loop after releaseRequests(); close() ends a start-up that failed
+// without leaving their clients waiting.
 class LocalServer : public QObject
 {
     Q_OBJECT
@@ -45,6 +52,15 @@ public:
     // nobody behind it is replaced. False when the user gives up, there is no
     // prompt to ask, or listening fails (the prompt is told why).
     bool start(const QString &name, PipeNamePrompt *prompt);
+
+    // While held, batches that complete wait (in the order they completed)
+    // instead of being served. Releasing serves them from the event loop.
+    void holdRequests();
+    void releaseRequests();
+
+    // Stops listening (the socket file goes) and closes every connection,
+    // also those whose batch waits, without answer. The name is free again.
+    void close();
 
     // True when a server answers a connect on the name, or a socket of that
     // name exists that this user may not use.
@@ -82,6 +98,7 @@ private:
     bool m_logComm = false;
     QList<QPointer<PipeConnection>> m_ready;
     bool m_serving = false;
+    bool m_held = false;
     // Looks again for the top of the event loop while batches wait.
     QTimer *m_retry = nullptr;
 };

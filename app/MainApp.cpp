@@ -31,7 +31,6 @@
 #include "applet/Logs.h"
 #include "board/Bootloader.h"
 #include "board/ControlBoard.h"
-#include "board/ScriptRunner.h"
 #include "chips/ChipFamilies.h"
 #include "tools/McuCommunicate.h"
 #include "tools/SpiTool.h"
@@ -97,8 +96,10 @@ void MainApp::splashStep(int progress, const QString &text)
         m_splash->setText(text);
     if (progress >= 0)
         m_splash->setProgress(progress, 100);
-    // Paint the splash without serving the pipe or user input half-way
-    // through start-up.
+    // Paint the splash without user input half-way through start-up. Not
+    // every event dispatcher honours the exclusion of socket notifiers (the
+    // GLib one does not): the pipe may take connections here, and it holds
+    // their requests until start() has finished.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
                                     | QEventLoop::ExcludeSocketNotifiers);
 }
@@ -113,6 +114,9 @@ bool MainApp::init()
     splashStep(10);
 
     m_localServer = new LocalServer(this, this);
+    // Requests wait until start() has finished: they reach the board link
+    // and the applets, which are made from here on.
+    m_localServer->holdRequests();
     StartupPipePrompt boxes;
     if (!m_localServer->start(programId, m_pipePrompt ? m_pipePrompt : &boxes)) {
         delete m_splash;
@@ -148,6 +152,8 @@ bool MainApp::init()
     if (!result) {
         delete m_splash;
         m_splash = nullptr;
+        // The program ends: clients that wait are let go.
+        m_localServer->close();
     }
     return result;
 }
@@ -202,6 +208,7 @@ void MainApp::start()
         m_splash = nullptr;
     }
     m_mainWindow->showOnScreen();
+    m_localServer->releaseRequests();
 }
 
 void MainApp::shutdown()
@@ -767,16 +774,6 @@ void MainApp::runCommand(const QString &name, QVariant &value, QVariant *result)
 
 // ---------------------------------------------------------------------------
 // External programs
-
-bool MainApp::runPython(const QString &scriptPath, const QByteArray &command, QByteArray *output,
-                        int timeoutMs)
-{
-    QString program = instance()->option(QStringLiteral("python_path")).toString();
-    if (program.isEmpty())
-        program = QStringLiteral("python3");
-    // One process per call: calls from several threads never share one.
-    return ScriptRunner::run(program, scriptPath, command, output, timeoutMs);
-}
 
 void MainApp::startUpdater()
 {

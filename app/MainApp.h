@@ -32,8 +32,8 @@ class PipeNamePrompt;
 // or setFileDirectory() names another; workspaces (".bench") anywhere.
 // Every file is written whole or not at all (QSaveFile).
 //
-// GUI thread only, except option() and runPython(), which the board link
-// calls from the thread of a transaction.
+// GUI thread only, except option(), which the board link calls from the
+// thread of a transaction.
 class MainApp : public QObject, public AutomationTarget
 {
     Q_OBJECT
@@ -42,15 +42,15 @@ public:
     // Look-up modes of findApplet.
     enum FindMode { ByName = 0, ByShortcut = 1, First = 2 };
 
-    static constexpr int ScriptTimeoutMs = 30000;
-
     static MainApp *instance();
 
     // --- start-up and shut-down -----------------------------------------
     // Splash, pipe server, main window, tool applets, set-up of every
-    // registered applet, board link. False: the program must end.
+    // registered applet, board link. The pipe holds its requests until
+    // start() has finished. False: the program must end (the pipe is closed).
     bool init();
-    // Options, applets into the main window, port box, main window shown.
+    // Options, applets into the main window, port box, main window shown;
+    // then the pipe serves, the requests that waited first.
     void start();
     // Closes the link, writes options.ini, deletes the applets and the link.
     // Runs once; later calls do nothing.
@@ -134,12 +134,6 @@ public:
                               bool compatible, bool simulation);
 
     // --- external programs ----------------------------------------------
-    // Runs the interpreter of option python_path on the script with the
-    // command as its argument (no shell). False when it did not start, ran
-    // past the time-out (then it is killed) or exited with an error; the
-    // output is what it printed, line breaks removed.
-    static bool runPython(const QString &scriptPath, const QByteArray &command, QByteArray *output,
-                          int timeoutMs = ScriptTimeoutMs);
     // "Updater Software": asks for the updater while option updater_path
     // names no file, then starts it detached.
     void startUpdater();

@@ -1,6 +1,7 @@
 #include "board/ControlBoard.h"
 #include "board/LinkHost.h"
 #include "board/LinkLog.h"
+#include "board/ScriptRunner.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 
@@ -426,10 +427,12 @@ bool ControlBoard::scriptTransaction(const QByteArray &command, QByteArray *repl
 {
     QByteArray line = command;
     line.replace('\n', QByteArray());
-    QByteArray output;
-    const bool ok = host()->runPython(scriptPath, line, &output);
-    *reply = output;
-    return ok;
+    // The host only names the interpreter; one process per command, so
+    // transactions of several threads never share one.
+    QString interpreter = host()->option(QStringLiteral("python_path")).toString();
+    if (interpreter.isEmpty())
+        interpreter = QStringLiteral("python3");
+    return ScriptRunner::run(interpreter, scriptPath, line, reply);
 }
 
 // --- Pin proxy --------------------------------------------------------------

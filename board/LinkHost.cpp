@@ -1,6 +1,5 @@
 #include "board/LinkHost.h"
 #include "board/LinkLog.h"
-#include "board/ScriptRunner.h"
 
 LinkHost::~LinkHost() = default;
 
@@ -16,14 +15,6 @@ QVariant LinkHost::option(const QString &name) const
 bool LinkHost::quietMode() const
 {
     return false;
-}
-
-bool LinkHost::runPython(const QString &scriptPath, const QByteArray &command, QByteArray *output)
-{
-    QString program = option(QStringLiteral("python_path")).toString();
-    if (program.isEmpty())
-        program = QStringLiteral("python3");
-    return ScriptRunner::run(program, scriptPath, command, output);
 }
 
 bool LinkHost::askContinueAfterErrors()

@@ -4,10 +4,11 @@
 #include <QString>
 #include <QVariant>
 
-// What the board link needs from the application around it: options, the
-// script interpreter, and the questions the link asks the user.
+// What the board link needs from the application around it: options (among
+// them the script interpreter of script mode) and the questions the link asks
+// the user.
 //
-// Threads: option(), quietMode() and runPython() are called in the thread of
+// Threads: option() and quietMode() are called in the thread of
 // the transaction or connection (any thread). The question functions
 // (askContinueAfterErrors, askFirmwareUpdate, updateFirmware,
 // showMockupNotice, askScriptPath) are called only in the thread the
@@ -23,15 +24,11 @@ class LinkHost
 public:
     virtual ~LinkHost();
 
-    // "python_path" (default "python3") and "ignore_version" (default false).
+    // "python_path" (default "python3"): the interpreter script mode starts,
+    // a path or a name looked up on PATH; "ignore_version" (default false).
     virtual QVariant option(const QString &name) const;
     // Suppresses the link's boxes: errors drop the link without asking.
     virtual bool quietMode() const;
-
-    // One script-mode exchange: runs the interpreter on the script with the
-    // command as argument. False when the command failed (no start, time-out,
-    // non-zero exit); output holds the printed text without line breaks.
-    virtual bool runPython(const QString &scriptPath, const QByteArray &command, QByteArray *output);
 
     // "Communication errors detected": true for Ignore (keep going), false for
     // Cancel (drop the link). Default: Cancel.

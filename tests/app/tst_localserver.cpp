@@ -489,6 +489,72 @@ private slots:
                  (QStringList{"set A.slow int:1", "slow done", "get A.text", "get A.int", "get A.real"}));
     }
 
+    // --- start-up ---
+
+    // While the program starts, batches wait: they are served once released,
+    // in the order they completed, that of a client that has gone meanwhile
+    // too (it just gets no answer).
+    void heldBatchesAreServedInOrderOnRelease()
+    {
+        m_server->holdRequests();
+        // Each client connects after the one before has sent its batch.
+        Client first(m_name);
+        QVERIFY(first.connected);
+        first.send("get\tA.int\nset\tA.x\ti1\n");
+        QTest::qWait(20);
+        {
+            Client leaving(m_name);
+            QVERIFY(leaving.connected);
+            leaving.send("set\tA.y\ti2\n");
+            QTest::qWait(20);
+        }
+        Client second(m_name);
+        QVERIFY(second.connected);
+        second.send("get\tA.real\n");
+        QTest::qWait(20);
+        Client third(m_name);
+        QVERIFY(third.connected);
+        third.send("get\tA.text\n");
+
+        QTest::qWait(2 * LocalServer::FirstLineWaitMs);
+        QCOMPARE(m_target->calls, QStringList());
+        for (const Client *client : {&first, &second, &third}) {
+            QCOMPARE(client->socket.state(), QLocalSocket::ConnectedState);
+            QVERIFY(client->reply().isEmpty());
+        }
+
+        m_server->releaseRequests();
+        QVERIFY(first.waitClosed() && second.waitClosed() && third.waitClosed());
+        QCOMPARE(first.reply(), QByteArray("i5ok\n"));
+        QCOMPARE(second.reply(), QByteArray("f1.5"));
+        QCOMPARE(third.reply(), QByteArray("sabc"));
+        QCOMPARE(m_target->calls, (QStringList{"get A.int", "set A.x int:1", "set A.y int:2",
+                                               "get A.real", "get A.text"}));
+        // From now on at once.
+        QCOMPARE(exchange("get\tA.int\n"), QByteArray("i5"));
+    }
+
+    // A start-up that fails closes the pipe: waiting clients are let go
+    // unanswered, and nothing they asked for is done.
+    void closeLetsWaitingClientsGo()
+    {
+        m_server->holdRequests();
+        Client waiting(m_name);
+        QVERIFY(waiting.connected);
+        waiting.send("run\topen\tsX\n");
+        QTest::qWait(2 * LocalServer::FirstLineWaitMs);
+        QCOMPARE(waiting.socket.state(), QLocalSocket::ConnectedState);
+
+        m_server->close();
+        QVERIFY(waiting.waitClosed());
+        QCOMPARE(waiting.reply(), QByteArray());
+        QVERIFY(!QFile::exists(socketPath(m_name)));
+        QVERIFY(!LocalServer::isInUse(m_name));
+        m_server->releaseRequests();
+        QTest::qWait(20);
+        QCOMPARE(m_target->calls, QStringList());
+    }
+
     // --- nested event loops ---
 
     void batchWaitsForTheTopOfTheEventLoop_data()

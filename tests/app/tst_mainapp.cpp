@@ -1,11 +1,13 @@
 #include <QtTest>
 
+#include "app/GuiLinkHost.h"
 #include "app/MainApp.h"
 #include "app/MainWindow.h"
 #include "app/MdiArea.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
 #include "board/Bootloader.h"
+#include "board/ControlBoard.h"
 #include "controls/HtmlListBox.h"
 
 #include <QDesktopServices>
@@ -13,9 +15,6 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <sys/types.h>
 
 // A bare applet for the registry look-ups.
 class NamedApplet : public Applet
@@ -54,10 +53,7 @@ private slots:
     void automationWithoutBoard_data();
     void automationWithoutBoard();
     void globalRequests();
-    void runPython_data();
-    void runPython();
-    void runPythonKillsHangingScript();
-    void runPythonMissingInterpreter();
+    void scriptModeRunsTheInterpreterOption();
     void updaterStartsWithArgumentList();
     void updaterQuestions();
     void datasheetOpensThroughDesktop();
@@ -184,13 +180,6 @@ void TestMainApp::setupConnectsAppletLogToLogs()
     applet.resume();
     QCOMPARE(logs->list()->count(), before + 1);
     QVERIFY(logs->list()->itemText(before).contains(QStringLiteral("Chip has been resumed")));
-}
-
-// The interpreter itself, not a launcher script in front of it.
-QString pythonPath()
-{
-    const QString system = QStringLiteral("/usr/bin/python3");
-    return QFileInfo::exists(system) ? system : QStringLiteral("python3");
 }
 
 QString TestMainApp::writeScript(const QString &name, const QByteArray &text, bool executable)
@@ -381,72 +370,35 @@ void TestMainApp::globalRequests()
     QVERIFY(!unknown.isValid());
 }
 
-void TestMainApp::runPython_data()
+// Script mode in the program: the link starts the interpreter the options
+// table names, which the program's host hands on, with the script and the
+// command as its arguments.
+void TestMainApp::scriptModeRunsTheInterpreterOption()
 {
-    QTest::addColumn<QByteArray>("script");
-    QTest::addColumn<QByteArray>("command");
-    QTest::addColumn<bool>("result");
-    QTest::addColumn<QByteArray>("output");
+    class ChosenScript : public GuiLinkHost
+    {
+    public:
+        QString path;
+        QString askScriptPath() override { return path; }
+    };
 
-    QTest::newRow("two lines become one") << QByteArray("print('a')\nprint('b')\n") << QByteArray("x")
-                                          << true << QByteArray("ab");
-    QTest::newRow("command is one argument, no shell")
-        << QByteArray("import sys\nsys.stdout.write(sys.argv[1] + '\\r\\n')\n")
-        << QByteArray("get A;echo B $(id) > x") << true << QByteArray("get A;echo B $(id) > x");
-    QTest::newRow("failing script") << QByteArray("import sys\nprint('half')\nsys.exit(3)\n")
-                                    << QByteArray("get A") << false << QByteArray("half");
-    QTest::newRow("script error") << QByteArray("raise RuntimeError('no')\n") << QByteArray("get A")
-                                  << false << QByteArray();
-}
-
-void TestMainApp::runPython()
-{
-    QFETCH(QByteArray, script);
-    QFETCH(QByteArray, command);
-    QFETCH(bool, result);
-    QFETCH(QByteArray, output);
-
-    MainApp::instance()->setOption(QStringLiteral("python_path"), pythonPath());
-    const QString path = writeScript(QStringLiteral("board.py"), script);
-    QByteArray printed = "stale";
-    QCOMPARE(MainApp::runPython(path, command, &printed), result);
-    QCOMPARE(printed, output);
-}
-
-// A script that hangs is killed at its time-out and leaves no process.
-void TestMainApp::runPythonKillsHangingScript()
-{
-    MainApp::instance()->setOption(QStringLiteral("python_path"), pythonPath());
-    const QString pidFile = dir.filePath(QStringLiteral("hang.pid"));
-    const QString path = writeScript(
-        QStringLiteral("hang.py"),
-        "import os, sys, time\nopen(sys.argv[1], 'w').write(str(os.getpid()))\nprint('started')\n"
-        "sys.stdout.flush()\ntime.sleep(60)\n");
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray printed;
-    QVERIFY(!MainApp::runPython(path, pidFile.toLatin1(), &printed, 3000));
-    QVERIFY(clock.elapsed() < 8000);
-    QCOMPARE(printed, QByteArray("started"));
-    QFile file(pidFile);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const pid_t pid = pid_t(file.readAll().toInt());
-    QVERIFY(pid > 0);
-    QVERIFY(::kill(pid, 0) != 0);
-}
-
-void TestMainApp::runPythonMissingInterpreter()
-{
     MainApp *app = MainApp::instance();
+    const QString interpreter =
+        writeScript(QStringLiteral("interpreter.sh"), "#!/bin/sh\necho \"$2 from $1\"\n", true);
+    app->setOption(QStringLiteral("python_path"), interpreter);
+    const auto restore = qScopeGuard([app] { app->setOption(QStringLiteral("python_path"), QStringLiteral("python3")); });
+    ChosenScript host;
+    host.path = writeScript(QStringLiteral("board.py"), "");
+    ControlBoard board(&host);
+    QVERIFY(board.connectBoard(QStringLiteral("script")));
+    QByteArray reply;
+    QVERIFY(board.transaction("get A\n", &reply));
+    QCOMPARE(reply, "get A from " + QFile::encodeName(host.path));
+
+    // A start failure fails the transaction.
     app->setOption(QStringLiteral("python_path"), dir.filePath(QStringLiteral("no-such-python")));
-    const QString path = writeScript(QStringLiteral("ok.py"), "print('x')\n");
-    QByteArray printed = "stale";
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(!MainApp::runPython(path, "get A", &printed));
-    QVERIFY(clock.elapsed() < 5000);
-    QVERIFY(printed.isEmpty());
-    app->setOption(QStringLiteral("python_path"), QStringLiteral("python3"));
+    QVERIFY(!board.transaction("get A\n", &reply));
+    QCOMPARE(board.errorCount(), 1);
 }
 
 // The updater gets "Lumatrix" and the current directory as two arguments,

@@ -1,9 +1,13 @@
 // An applet whose init fails stops start-up: the applets before it (and it)
 // are set up and numbered, none after it; the board link is still made, and
 // the program ends without showing the main window or writing options.ini.
+// A pipe client that came during start-up is let go, unanswered.
 #include <QtTest>
 
+#include <QLocalSocket>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include "app/MainApp.h"
 #include "app/MainWindow.h"
@@ -26,12 +30,15 @@ public:
     bool init() override
     {
         ++inits;
+        if (duringInit)
+            duringInit();
         return result;
     }
     QVariant run(const QString &, QVariant &) override { return {}; }
 
     bool result;
     int inits = 0;
+    std::function<void()> duringInit;
 };
 
 } // namespace
@@ -60,6 +67,15 @@ void TestStartupFailure::fourthAppletFails()
         applets.append(new CountingApplet(QStringLiteral("A%1").arg(i), i != 3));
         appletRegistry.append(applets.last());
     }
+    // A script that does not wait for the program to be ready.
+    QLocalSocket client;
+    applets.at(1)->duringInit = [&client] {
+        client.connectToServer(QStringLiteral("Lumatrix"));
+        if (client.waitForConnected(1000)) {
+            client.write("get\tversion\n");
+            client.flush();
+        }
+    };
     QVERIFY(!app->init());
 
     for (int i = 0; i < 4; ++i) {
@@ -73,6 +89,15 @@ void TestStartupFailure::fourthAppletFails()
     QVERIFY(app->mainWindow());
     QVERIFY(!app->mainWindow()->isVisible());
     QVERIFY(!QFile::exists(app->optionsFile()));
+
+    // The client was held while the program started; now it is closed
+    // without answer, and the name is free.
+    QCOMPARE(client.state(), QLocalSocket::ConnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 5000);
+    QCOMPARE(client.readAll(), QByteArray());
+    QLocalSocket probe;
+    probe.connectToServer(QStringLiteral("Lumatrix"));
+    QVERIFY(!probe.waitForConnected(1000));
 }
 
 void TestStartupFailure::cleanupTestCase()
