@@ -49,14 +49,17 @@ void PipeConnection::readAvailable()
         const ssize_t count = ::read(m_fd, chunk, sizeof chunk);
         if (count > 0) {
             m_input.append(chunk, count);
-            if (m_input.contains('\n'))
-                finishReading();
             continue;
         }
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Everything the client has sent so far is in; a batch longer
+            // than one read is never cut inside.
+            if (m_input.contains('\n'))
+                finishReading();
             return;
+        }
         // The client has ended its sending (0) or the connection broke:
         // what arrived is the whole batch. A client that only half-closed
         // still reads its answer.

@@ -7,10 +7,12 @@ class QSocketNotifier;
 class QTimer;
 
 // One client of the automation pipe, on the socket descriptor the listener
-// accepted (owned from then on). It collects the client's bytes until the
-// first line feed, until the client has ended its sending (a half-close or a
-// close), or until the wait runs out; then it stops reading for good and
-// emits batchComplete() once. reply() sends the answer and closes.
+// accepted (owned from then on). It collects the client's bytes until what
+// has arrived holds a line feed (everything waiting on the socket is taken,
+// so a long batch sent at once stays whole), until the client has ended its
+// sending (a half-close or a close), or until the wait runs out; then it
+// stops reading for good and emits batchComplete() once. reply() sends the
+// answer and closes.
 //
 // The descriptor is handled directly rather than through QLocalSocket: a
 // client that half-closes (shutdown of its write side after an unterminated

@@ -1,5 +1,6 @@
 #include "controls/EditField.h"
 
+#include <QScopedValueRollback>
 #include <QWheelEvent>
 
 namespace CustomControls {
@@ -34,7 +35,8 @@ void EditField::disconnectActivated()
 
 void EditField::slot_TextChanged()
 {
-    markEdited();
+    if (!m_showingModel)
+        markEdited();
 }
 
 void EditField::slot_triggered()
@@ -56,23 +58,42 @@ bool EditField::showRefused()
     return true;
 }
 
+void EditField::showModelText(const QString &shown)
+{
+    const bool ends = m_edited || shown != text();
+    {
+        const QScopedValueRollback<bool> quiet(m_showingModel, true);
+        setText(shown);
+    }
+    if (!ends)
+        return;
+    m_edited = false;
+    restyle(QString());
+}
+
 void EditField::markEdited()
 {
     m_edited = true;
-    setStyleSheet(QString::fromLatin1(EditedStyle));
+    restyle(QString::fromLatin1(EditedStyle));
 }
 
 void EditField::clearEditStyle()
 {
     if (!m_edited)
         return;
-    setStyleSheet(QString());
+    restyle(QString());
     m_edited = false;
 }
 
 void EditField::showError()
 {
-    setStyleSheet(QString::fromLatin1(ErrorStyle));
+    restyle(QString::fromLatin1(ErrorStyle));
+}
+
+void EditField::restyle(const QString &sheet)
+{
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
 }
 
 int EditField::takeNotches(int &counter, int delta)

@@ -51,6 +51,10 @@ protected:
     // Reads the text before it is applied; false refuses the edit.
     virtual bool acceptEdit() = 0;
 
+    // Shows a text of the model's. It is no edit: it leaves no edit mark,
+    // and it ends an edit in progress and its style, as does any text of the
+    // model's that differs from the one shown (an error style included).
+    void showModelText(const QString &shown);
     void markEdited();
     void clearEditStyle();
     void showError();
@@ -63,6 +67,12 @@ protected:
     bool m_edited = false;
     bool m_wheelArmed = false;
     bool m_refused = false;     // the applet refused the value just applied
+    bool m_showingModel = false; // the text changes by showModelText()
+
+private:
+    // Sets the style sheet unless it is that already: every change of it
+    // restyles the field, which costs more than the rest of a shown value.
+    void restyle(const QString &sheet);
 };
 
 } // namespace CustomControls

@@ -37,9 +37,10 @@ LineEdit::LineEdit(QWidget *parent)
 
 void LineEdit::setValue(double value)
 {
-    if (!m_arrayMode)
-        setText(NumberText::format(value, m_base));
-    clearEditStyle();
+    if (m_arrayMode)
+        clearEditStyle();
+    else
+        showModelText(NumberText::format(value, m_base));
 }
 
 double LineEdit::value() const

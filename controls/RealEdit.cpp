@@ -45,9 +45,8 @@ int RealEdit::prefixIndex(const QString &text)
 
 void RealEdit::setValue(double value)
 {
-    setText(formatValue(value, m_precision));
     m_remembered = value;
-    clearEditStyle();
+    showModelText(formatValue(value, m_precision));
 }
 
 double RealEdit::value() const

@@ -347,6 +347,22 @@ private slots:
                                                "run A.bytes QByteArray:00ff", "set A.y double:2.25"}));
     }
 
+    // A batch sent in one write that is longer than the server reads at a
+    // time: every line is answered, none is cut.
+    void longBatchStaysWhole()
+    {
+        QByteArray request;
+        QByteArray reply;
+        QStringList calls;
+        for (int i = 0; i < 1000; ++i) {
+            request += "set\tA.x\ti" + QByteArray::number(i) + '\n';
+            reply += "ok\n";
+            calls << QStringLiteral("set A.x int:%1").arg(i);
+        }
+        QCOMPARE(rawExchange(m_name, request, false), reply);
+        QCOMPARE(m_target->calls, calls);
+    }
+
     void repeatedLinesAreEachAnswered_data()
     {
         QTest::addColumn<QByteArray>("request");

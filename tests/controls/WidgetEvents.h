@@ -28,4 +28,21 @@ inline void typeOver(QLineEdit *edit, const QString &text)
         QTest::keyClicks(edit, text);
 }
 
+// Counts the style changes of a widget; each one restyles it, which is
+// costly under a style sheet.
+class StyleChanges : public QObject
+{
+public:
+    explicit StyleChanges(QWidget *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace WidgetEvents

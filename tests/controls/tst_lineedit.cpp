@@ -54,6 +54,7 @@ private slots:
     void setupReadsFormText();
     void showsValues_data();
     void showsValues();
+    void valuesLeaveTheStyleAlone();
     void modeMenu();
     void menuKeepsUnreadableText();
     void arrayModeAppliesText();
@@ -194,6 +195,30 @@ void TstLineEdit::showsValues()
     QCOMPARE(f.edit->text(), text);
     QVERIFY(!f.edit->isEdited());
     QCOMPARE(f.edit->value(), std::trunc(value));
+    QCOMPARE(f.activated->count(), 0);
+}
+
+// Values shown one after the other (a transfer's request and reply) only
+// change the text: the field is not restyled for them. An edit in progress
+// still ends with its style.
+void TstLineEdit::valuesLeaveTheStyleAlone()
+{
+    Fixture f(QStringLiteral("0x0"));
+    StyleChanges changes(f.edit);
+    for (int v = 1; v <= 20; ++v) {
+        f.edit->setValue(v * 0x111);
+        QCOMPARE(f.edit->text(), QString::number(v * 0x111, 16).toUpper());
+    }
+    QCOMPARE(changes.count, 0);
+    QVERIFY(!f.edit->isEdited());
+
+    f.clickIn();
+    typeOver(f.edit, QStringLiteral("7"));
+    QCOMPARE(f.edit->styleSheet(), QStringLiteral("color:blue;"));
+    f.edit->setValue(0x22);
+    QCOMPARE(f.edit->text(), QStringLiteral("22"));
+    QCOMPARE(f.edit->styleSheet(), QString());
+    QVERIFY(!f.edit->isEdited());
     QCOMPARE(f.activated->count(), 0);
 }
 

@@ -37,6 +37,7 @@ private slots:
     void startsAtZero();
     void shows_data();
     void shows();
+    void valuesLeaveTheStyleAlone();
     void typed_data();
     void typed();
     void escapeDropsChange();
@@ -82,6 +83,27 @@ void TstRealEdit::shows()
     QCOMPARE(f.edit->text(), text);
     QVERIFY(!f.edit->isEdited());
     QCOMPARE(f.edit->styleSheet(), QString());
+    QCOMPARE(f.activated->count(), 0);
+}
+
+// Values shown one after the other only change the text; the field is
+// restyled only to end an edit in progress.
+void TstRealEdit::valuesLeaveTheStyleAlone()
+{
+    Fixture f;
+    StyleChanges changes(f.edit);
+    for (int v = 1; v <= 20; ++v)
+        f.edit->setValue(v * 1000.0);
+    QCOMPARE(f.edit->text(), QStringLiteral("20.00k"));
+    QCOMPARE(changes.count, 0);
+
+    f.focus();
+    typeOver(f.edit, QStringLiteral("5k"));
+    QCOMPARE(f.edit->styleSheet(), QStringLiteral("color:blue;"));
+    f.edit->setValue(2.2e6);
+    QCOMPARE(f.edit->text(), QStringLiteral("2.20M"));
+    QCOMPARE(f.edit->styleSheet(), QString());
+    QVERIFY(!f.edit->isEdited());
     QCOMPARE(f.activated->count(), 0);
 }
 
