@@ -134,8 +134,6 @@ public:
     bool finish()
     {
         detach();
-        if (!applet.active)
-            return false;
         if (requested)
             return true;
         // Single bits and bit strings go in without a request: the
@@ -353,8 +351,9 @@ bool Applet::restoreState(const QByteArray &state)
         const bool taken = restoreLine(name, *entry, pieces.at(1).trimmed());
         const bool writeDue = change.finish();
         itemWritten(name, taken);
+        // A restored state goes to the board only while the applet is active.
         if (taken)
-            commitChange(name, writeDue);
+            commitChange(name, active && writeDue);
     }
     slot_updateAllControls();
     return true;
@@ -1077,10 +1076,12 @@ void Applet::refreshControlsSafely(const QString &key)
 
 void Applet::slot_updateSet(QString name)
 {
+    // Taken also while inactive: the change decides on its write itself.
+    const bool taken = takenByChange(name);
     if (!active)
         return;
     emit signal_updateControls(name);
-    if (!takenByChange(name))
+    if (!taken)
         syncOnUpdate(0, name);
     emit signal_RegisterChanged(name);
 }

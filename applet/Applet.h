@@ -44,14 +44,17 @@ class UniversalControl;
 // control's edit or a restored text state reaches sync(0, item) at most once.
 // The item's own write request raised while the value goes in is noted by
 // the change, not served on its own; once the value is in and the
-// controls show it, the change writes the item when the applet is active and
-// either the item asked for a write or, for a register write that raises no
-// request (a single bit, a restored bit string), the register's update mode
-// asks for it (always, or on change when a bit changed). A change that calls
-// for no write (update mode never, an unchanged value on change, an inactive
-// applet) still refreshes the controls and sends nothing. Requests the model
-// raises on its own (the applet's code writing an item directly) are served
-// as they come, once each, while the applet is active.
+// controls show it, the change writes the item when the item asked for a
+// write or, for a register write that raises no request (a single bit, a
+// restored bit string), when the register's update mode asks for it (always,
+// or on change when a bit changed). A change that calls for no write (update
+// mode never, an unchanged value on change) still refreshes the controls and
+// sends nothing. As before, such a change reaches sync() also while the
+// applet is inactive (the subclass's sync decides; the pipe refuses requests
+// for inactive applets where they enter), and a text state restored into an
+// inactive applet writes nothing. Requests the model raises on its own (the
+// applet's code writing an item directly) are served as they come, once each,
+// while the applet is active.
 //
 // Input that does not parse is refused: a value control showing NaN, a set()
 // value that is not a number and a text-state line that is not a number

@@ -115,8 +115,6 @@ void TestAppletFramework::cleanup()
 
 void TestAppletFramework::editWritesFieldRefreshesAndSyncsOnce()
 {
-    applet->resume();
-    applet->syncCalls.clear();
     QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
     ui->leREGA_7_0->edit(QStringLiteral("165"));    // 0xA5
 
@@ -171,8 +169,10 @@ void TestAppletFramework::activeEditWritesOnceAfterTheControlsShowIt()
 }
 
 // One change of an item, by each road it can take, reaches sync() once when
-// the item's update mode calls for a write and never otherwise; an inactive
-// applet writes nothing. REGA starts at 0x12 (LOW 2, bit 2 clear), FREQ at 1000.
+// the item's update mode calls for a write and never otherwise. While the
+// applet is inactive a set or an edit still goes to sync() (the applet's own
+// sync decides), a restored state and the model's own requests do not.
+// REGA starts at 0x12 (LOW 2, bit 2 clear), FREQ at 1000.
 void TestAppletFramework::oneChangeOneSync_data()
 {
     QTest::addColumn<QString>("road");
@@ -203,17 +203,20 @@ void TestAppletFramework::oneChangeOneSync_data()
         {QStringLiteral("model"), {"REGA", "REGA[LOW]", "FREQ"}},
     };
     for (const auto &[road, items] : roads) {
+        const bool writesWhileInactive = road != QLatin1String("restore") && road != QLatin1String("model");
         for (const QString &item : items) {
-            for (const Mode &m : modes) {
-                const QString row = QStringLiteral("%1, %2, %3, %4")
-                                        .arg(road, item, QLatin1String(m.mode),
-                                             m.differs ? QStringLiteral("new value")
-                                                       : QStringLiteral("same value"));
-                QTest::newRow(qPrintable(row))
-                    << road << item << QString::fromLatin1(m.mode) << m.differs << true << m.syncs;
+            for (const bool active : {true, false}) {
+                for (const Mode &m : modes) {
+                    const QString row = QStringLiteral("%1, %2, %3, %4%5")
+                                            .arg(road, item, QLatin1String(m.mode),
+                                                 m.differs ? QStringLiteral("new value")
+                                                           : QStringLiteral("same value"),
+                                                 active ? QString() : QStringLiteral(", inactive"));
+                    QTest::newRow(qPrintable(row))
+                        << road << item << QString::fromLatin1(m.mode) << m.differs << active
+                        << (active || writesWhileInactive ? m.syncs : 0);
+                }
             }
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2, inactive").arg(road, item)))
-                << road << item << QStringLiteral("always") << true << false << 0;
         }
     }
 }
@@ -379,7 +382,6 @@ void TestAppletFramework::controlValueThatDoesNotFitIsRefused()
     QFETCH(uint, rega);
     QFETCH(double, freq);
     applet->rega.setUInt(0x12, true);
-    applet->resume();
     applet->syncCalls.clear();
     auto *edit = applet->findChild<TestEdit *>(field);
     QVERIFY(edit);
@@ -548,8 +550,6 @@ void TestAppletFramework::setAndGet()
     QFETCH(QVariant, expected);
     QFETCH(QString, key);
 
-    applet->resume();
-    applet->syncCalls.clear();
     QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
     QVERIFY(applet->set(name, value, 1000));
     QCOMPARE(changed.count(), 1);
