@@ -107,6 +107,59 @@ QByteArray vbQuoted(const QByteArray &text)
 
 } // namespace
 
+// Registered with the applet while it lives; finish() ends it and judges it.
+class Applet::ItemChange
+{
+public:
+    ItemChange(Applet &owner, const QString &name, const ParameterEntry &entry)
+        : applet(owner)
+        , key(name)
+        , thread(QThread::currentThread())
+        , reg(entry.kind == ParameterEntry::RegisterItem ? entry.reg : nullptr)
+    {
+        if (reg)
+            bitsBefore = reg->toBinary(true);
+        QMutexLocker lock(&applet.busyLock);
+        applet.changes.append(this);
+    }
+
+    ~ItemChange() { detach(); }
+
+    ItemChange(const ItemChange &) = delete;
+    ItemChange &operator=(const ItemChange &) = delete;
+
+    // Ends the change (the item's requests are served again from here on);
+    // true when the change calls for a board write of the item. Meaningful
+    // only when a value went in.
+    bool finish()
+    {
+        detach();
+        if (requested)
+            return true;
+        // Single bits and bit strings go in without a request: the
+        // register's update mode judges them the way it judges the rest.
+        if (!reg)
+            return false;
+        const int mode = reg->updateMode();
+        return mode == Register::UpdateAlways
+               || (mode == Register::UpdateOnChange && reg->toBinary(true) != bitsBefore);
+    }
+
+    Applet &applet;
+    const QString key;
+    QThread *const thread;
+    Register *const reg;
+    QByteArray bitsBefore;
+    bool requested = false;
+
+private:
+    void detach()
+    {
+        QMutexLocker lock(&applet.busyLock);
+        applet.changes.removeOne(this);
+    }
+};
+
 Applet::Applet(QWidget *parent)
     : QWidget(parent)
 {
@@ -143,16 +196,18 @@ bool Applet::setItem(const QString &name, const QVariant &value, ValueSource sou
         return false;
 
     QMutexLocker locker(itemLock());
+    ItemChange change(*this, key, *entry);
     const WriteResult result = namesItem(*entry, name, key)
                                    ? writeItem(*entry, name, value, source)
                                    : WriteResult::Refused;
+    const bool writeDue = change.finish();
     itemWritten(key, result == WriteResult::Taken);
     if (result == WriteResult::Refused) {
         // Nothing was written, so nothing goes to the board.
         refreshControlsSafely(key);
         return false;
     }
-    commitChange(key, true);
+    commitChange(key, writeDue);
     return result == WriteResult::Taken;
 }
 
@@ -196,6 +251,8 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
     return var->setValue(real) ? WriteResult::Taken : WriteResult::NotTaken;
 }
 
+// The end of every change from outside the model: the only place where a
+// change reaches the board.
 void Applet::commitChange(const QString &key, bool toBoard)
 {
     refreshControlsSafely(key);
@@ -290,10 +347,13 @@ bool Applet::restoreState(const QByteArray &state)
         ParameterEntry *entry = name.isEmpty() ? nullptr : parameter(name);
         if (!entry)
             continue;
+        ItemChange change(*this, name, *entry);
         const bool taken = restoreLine(name, *entry, pieces.at(1).trimmed());
+        const bool writeDue = change.finish();
         itemWritten(name, taken);
+        // A restored state goes to the board only while the applet is active.
         if (taken)
-            commitChange(name, active);
+            commitChange(name, active && writeDue);
     }
     slot_updateAllControls();
     return true;
@@ -944,7 +1004,9 @@ void Applet::slot_ControlTriggered()
         value = control->value();
     }
     const ValueSource source = control->hasRange() ? ValueSource::Ranged : ValueSource::Outside;
+    ItemChange change(*this, name, *entry);
     const WriteResult result = writeItem(*entry, ref, value, source);
+    const bool writeDue = change.finish();
     itemWritten(name, result == WriteResult::Taken);
     if (result == WriteResult::Refused) {
         // Nothing was written: the control keeps what the user entered, with
@@ -956,7 +1018,7 @@ void Applet::slot_ControlTriggered()
     }
     // Every control of the item shows the model again, so a value the model
     // did not take is taken back on screen as well.
-    commitChange(name, true);
+    commitChange(name, writeDue);
 }
 
 void Applet::slot_updateControls(QString names)
@@ -1014,11 +1076,28 @@ void Applet::refreshControlsSafely(const QString &key)
 
 void Applet::slot_updateSet(QString name)
 {
+    // Taken also while inactive: the change decides on its write itself.
+    const bool taken = takenByChange(name);
     if (!active)
         return;
     emit signal_updateControls(name);
-    syncOnUpdate(0, name);
+    if (!taken)
+        syncOnUpdate(0, name);
     emit signal_RegisterChanged(name);
+}
+
+bool Applet::takenByChange(const QString &name)
+{
+    QThread *self = QThread::currentThread();
+    QMutexLocker lock(&busyLock);
+    for (auto it = changes.crbegin(); it != changes.crend(); ++it) {
+        ItemChange *change = *it;
+        if (change->thread == self && change->key == name) {
+            change->requested = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 void Applet::slot_updateGet(QString name)

@@ -36,9 +36,25 @@ class UniversalControl;
 //
 // One edit: a bound control emits its activation signal -> slot_ControlTriggered
 // writes the control's value into the item, refreshes every control bound to
-// the name, calls sync(0, name) under the busy-name guard and emits
-// signal_RegisterChanged(). Model write/read requests (signal_updateSet/Get of
-// the items) reach sync() only while the applet is active.
+// the name, writes the item to the board when the change calls for it and
+// emits signal_RegisterChanged(). Model write/read requests (signal_updateSet/Get
+// of the items) reach sync() only while the applet is active.
+//
+// One change, one write: a change of an item from set(), setFromOutside(), a
+// control's edit or a restored text state reaches sync(0, item) at most once.
+// The item's own write request raised while the value goes in is noted by
+// the change, not served on its own; once the value is in and the
+// controls show it, the change writes the item when the item asked for a
+// write or, for a register write that raises no request (a single bit, a
+// restored bit string), when the register's update mode asks for it (always,
+// or on change when a bit changed). A change that calls for no write (update
+// mode never, an unchanged value on change) still refreshes the controls and
+// sends nothing. As before, such a change reaches sync() also while the
+// applet is inactive (the subclass's sync decides; the pipe refuses requests
+// for inactive applets where they enter), and a text state restored into an
+// inactive applet writes nothing. Requests the model raises on its own (the
+// applet's code writing an item directly) are served as they come, once each,
+// while the applet is active.
 //
 // Input that does not parse is refused: a value control showing NaN, a set()
 // value that is not a number and a text-state line that is not a number
@@ -88,7 +104,8 @@ public:
     // variable "s" and its percent-encoded text. restoreState reads "0x",
     // "0b" or decimal for registers, skips lines that do not parse or do not
     // fit, applies each other line as a change of its item (written to the
-    // board while the applet is active), and refreshes every control.
+    // board when the change calls for it, see above), and refreshes every
+    // control.
     virtual QByteArray saveState();
     virtual bool restoreState(const QByteArray &state);
     // Registers the items (addRegister/addVariable); false stops start-up.
@@ -255,6 +272,13 @@ private:
     // item goes to the board (when asked) and the change is signalled.
     void commitChange(const QString &key, bool toBoard);
     bool restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text);
+    // A change of one item under way in one thread, from just before its
+    // value goes in until the change has decided whether to write it.
+    class ItemChange;
+    // Called by the model's write request: true when a change of the name
+    // under way in this thread takes the request (it decides on the write
+    // itself afterwards).
+    bool takenByChange(const QString &name);
     bool guardedSync(int direction, const QString &name);
     void refreshControlsSafely(const QString &key);
     bool transferAll(int direction, const QString &names);
@@ -263,6 +287,8 @@ private:
     // Names whose sync is under way, per calling thread (a worker's sync of a
     // name must not count as done because the GUI thread syncs it).
     QList<QPair<QThread *, QString>> busyNames;
+    // Changes under way, innermost last (any thread); under busyLock.
+    QList<ItemChange *> changes;
     QMutex busyLock;
     QPointer<QMdiSubWindow> subWindow;
     QPointer<QDockWidget> dockWidget;

@@ -40,6 +40,8 @@ bool TestApplet::sync(int direction, const QString &name)
     ++depth;
     maxDepth = qMax(maxDepth, depth);
     syncCalls.append({direction, name, depth, QThread::currentThread()});
+    if (duringSync)
+        duringSync();
     if (echoReply && direction == 0 && name == rega.name())
         rega.setUInt(echoValue, true);
     --depth;

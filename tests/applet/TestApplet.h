@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QVariant>
 
+#include <functional>
+
 #include "applet/Applet.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -54,6 +56,8 @@ public:
     uint echoValue = 0;
     // Names whose sync fails.
     QStringList failing;
+    // Runs inside every sync, when set.
+    std::function<void()> duringSync;
 
     struct RunCall
     {

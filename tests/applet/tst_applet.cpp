@@ -38,7 +38,10 @@ private slots:
     // One edit, end to end
     void editWritesFieldRefreshesAndSyncsOnce();
     void syncIsNotReenteredForTheSameName();
-    void activeEditAlsoWritesThroughUpdateRequest();
+    void activeEditWritesOnceAfterTheControlsShowIt();
+    void oneChangeOneSync_data();
+    void oneChangeOneSync();
+    void changeInOneThreadTakesNoRequestOfAnother();
     void nestedSyncOfAnotherNameRuns();
     void controlValueThatDoesNotFitIsRefused_data();
     void controlValueThatDoesNotFitIsRefused();
@@ -147,18 +150,191 @@ void TestAppletFramework::syncIsNotReenteredForTheSameName()
     QCOMPARE(applet->rega.toUInt(), 0x11u);
 }
 
-void TestAppletFramework::activeEditAlsoWritesThroughUpdateRequest()
+void TestAppletFramework::activeEditWritesOnceAfterTheControlsShowIt()
 {
-    // While active, the model's own request and the edit's sync both write:
-    // one after the other, never nested.
+    // The register asks for a write while the edit's value goes in; that
+    // request is the edit's, which writes once, when every control of the
+    // item shows the new value.
     applet->resume();
     applet->syncCalls.clear();
+    QStringList shownAtSync;
+    applet->duringSync = [&] { shownAtSync << ui->leLowNibble->shown(); };
     QSignalSpy named(applet, qOverload<QString>(&Applet::signal_RegisterChanged));
     ui->leREGA_7_0->edit(QStringLiteral("9"));
-    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("REGA")), 2);
+    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("REGA")), 1);
+    QCOMPARE(shownAtSync, QStringList({QStringLiteral("9")}));
     QCOMPARE(applet->maxDepth, 1);
     QCOMPARE(named.count(), 1);
     QCOMPARE(named.first().first().toString(), QStringLiteral("REGA"));
+}
+
+// One change of an item, by each road it can take, reaches sync() once when
+// the item's update mode calls for a write and never otherwise. While the
+// applet is inactive a set or an edit still goes to sync() (the applet's own
+// sync decides), a restored state and the model's own requests do not.
+// REGA starts at 0x12 (LOW 2, bit 2 clear), FREQ at 1000.
+void TestAppletFramework::oneChangeOneSync_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("differs");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("syncs");
+
+    struct Mode
+    {
+        const char *mode;
+        bool differs;
+        int syncs;
+    };
+    const Mode modes[] = {
+        {"always", true, 1}, {"always", false, 1}, {"on change", true, 1},
+        {"on change", false, 0}, {"never", true, 0}, {"never", false, 0},
+    };
+    // The model road is the register's or variable's own request: a single
+    // bit written straight into the model asks for nothing, and restored
+    // lines hold whole items.
+    const QList<QPair<QString, QStringList>> roads = {
+        {QStringLiteral("set"), {"REGA", "REGA[LOW]", "REGA[2]", "FREQ"}},
+        {QStringLiteral("outside set"), {"REGA", "REGA[LOW]", "REGA[2]", "FREQ"}},
+        {QStringLiteral("edit"), {"REGA", "REGA[LOW]", "REGA[2]", "FREQ"}},
+        {QStringLiteral("restore"), {"REGA", "REGA bits", "FREQ"}},
+        {QStringLiteral("model"), {"REGA", "REGA[LOW]", "FREQ"}},
+    };
+    for (const auto &[road, items] : roads) {
+        const bool writesWhileInactive = road != QLatin1String("restore") && road != QLatin1String("model");
+        for (const QString &item : items) {
+            for (const bool active : {true, false}) {
+                for (const Mode &m : modes) {
+                    const QString row = QStringLiteral("%1, %2, %3, %4%5")
+                                            .arg(road, item, QLatin1String(m.mode),
+                                                 m.differs ? QStringLiteral("new value")
+                                                           : QStringLiteral("same value"),
+                                                 active ? QString() : QStringLiteral(", inactive"));
+                    QTest::newRow(qPrintable(row))
+                        << road << item << QString::fromLatin1(m.mode) << m.differs << active
+                        << (active || writesWhileInactive ? m.syncs : 0);
+                }
+            }
+        }
+    }
+}
+
+void TestAppletFramework::oneChangeOneSync()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, item);
+    QFETCH(QString, mode);
+    QFETCH(bool, differs);
+    QFETCH(bool, active);
+    QFETCH(int, syncs);
+
+    applet->rega.setUInt(0x12, true);
+    if (active)
+        applet->resume();
+    const bool always = mode == QLatin1String("always");
+    const bool never = mode == QLatin1String("never");
+    applet->rega.setUpdateMode(always ? Register::UpdateAlways
+                                      : never ? Register::UpdateNever : Register::UpdateOnChange);
+    applet->freq.setUpdateMode(always ? Variable::UpdateAlways
+                                      : never ? Variable::UpdateNever : Variable::UpdateOnChange);
+    // A check box bound to one bit, as forms have them.
+    auto *bitEdit = new TestEdit(applet);
+    bitEdit->setAccessibleName(QStringLiteral("REGA[2]"));
+    applet->connectControls();
+    applet->syncCalls.clear();
+
+    const bool variable = item == QLatin1String("FREQ");
+    const QString key = variable ? QStringLiteral("FREQ") : QStringLiteral("REGA");
+    // The value the change writes, and what REGA or FREQ holds afterwards.
+    struct Change
+    {
+        QString reference;
+        uint value;
+        uint rega;
+    };
+    const QMap<QString, Change> changes = {
+        {"REGA", {"REGA", differs ? 0x34u : 0x12u, differs ? 0x34u : 0x12u}},
+        {"REGA[LOW]", {"REGA[LOW]", differs ? 5u : 2u, differs ? 0x15u : 0x12u}},
+        {"REGA[2]", {"REGA[2]", differs ? 1u : 0u, differs ? 0x16u : 0x12u}},
+        {"REGA bits", {"REGA", differs ? 0x13u : 0x12u, differs ? 0x13u : 0x12u}},
+        {"FREQ", {"FREQ", differs ? 2000u : 1000u, 0x12u}},
+    };
+    const Change change = changes.value(item);
+    const QString text = QString::number(change.value);
+    QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
+
+    if (road == QLatin1String("set")) {
+        QVERIFY(applet->set(change.reference, change.value));
+    } else if (road == QLatin1String("outside set")) {
+        QVERIFY(applet->setFromOutside(change.reference, change.value));
+    } else if (road == QLatin1String("edit")) {
+        TestEdit *edit = variable ? ui->leFREQ
+                         : item == QLatin1String("REGA[LOW]") ? ui->leLowNibble
+                         : item == QLatin1String("REGA[2]")   ? bitEdit
+                                                              : ui->leREGA_7_0;
+        edit->edit(text);
+        QCOMPARE(edit->refusals, 0);
+    } else if (road == QLatin1String("restore")) {
+        QByteArray line = key.toLatin1() + ':';
+        if (item == QLatin1String("REGA bits")) {
+            // Bit 0 first.
+            line += "0b";
+            for (int bit = 0; bit < 8; ++bit)
+                line += (change.value >> bit) & 1 ? '1' : '0';
+        } else {
+            line += text.toLatin1();
+        }
+        QVERIFY(applet->restoreState(line));
+    } else if (variable) {
+        applet->freq.setValue(double(change.value));
+    } else {
+        QVERIFY(applet->rega.setValue(change.reference, change.value));
+    }
+
+    QCOMPARE(applet->rega.toUInt(), change.rega);
+    QCOMPARE(applet->freq.value(), variable ? double(change.value) : 1000.0);
+    QCOMPARE(countSyncs(*applet, 0, key), syncs);
+    QCOMPARE(applet->syncCalls.size(), syncs);
+    QCOMPARE(applet->maxDepth, syncs);
+    // Every road but the model's own request tells of the change once, and
+    // the item's controls show it, written or not.
+    if (road != QLatin1String("model")) {
+        QCOMPARE(changed.count(), 1);
+        if (variable)
+            QCOMPARE(ui->leFREQ->shown(), text);
+        else
+            QCOMPARE(ui->leREGA_7_0->shown(), QString::number(change.rega));
+    }
+}
+
+// A worker's own write request for an item is served in the worker, also
+// while the GUI thread is changing that item: only a change in the same
+// thread takes an item's request.
+void TestAppletFramework::changeInOneThreadTakesNoRequestOfAnother()
+{
+    applet->resume();
+    applet->syncCalls.clear();
+    QThread *worker = nullptr;
+    bool started = false;
+    QObject::connect(
+        &applet->rega, &Register::changed, applet,
+        [&] {
+            if (started)
+                return;
+            started = true;
+            worker = QThread::create([&] { applet->rega.setUInt(0x77, true); });
+            worker->start();
+            QVERIFY(worker->wait(5000));
+        },
+        Qt::DirectConnection);
+    QVERIFY(applet->set(QStringLiteral("REGA"), 0x21));
+    QVERIFY(worker);
+    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("REGA")), 2);
+    QCOMPARE(applet->syncCalls.at(0).thread, worker);
+    QCOMPARE(applet->syncCalls.at(1).thread, QThread::currentThread());
+    delete worker;
 }
 
 void TestAppletFramework::nestedSyncOfAnotherNameRuns()
@@ -215,6 +391,7 @@ void TestAppletFramework::controlValueThatDoesNotFitIsRefused()
     QCOMPARE(applet->rega.toUInt(), rega);
     QCOMPARE(applet->freq.value(), freq);
     QCOMPARE(edit->refusals, taken ? 0 : 1);
+    // Every value taken here is a change.
     QCOMPARE(applet->syncCalls.size(), taken ? 1 : 0);
     QCOMPARE(changed.count(), taken ? 1 : 0);
     if (!taken)
@@ -516,9 +693,10 @@ void TestAppletFramework::setFromWorkerRefreshesInGuiThread()
     // The control follows once the GUI thread runs its queue.
     QTRY_COMPARE(ui->leFREQ->shown(), QStringLiteral("321"));
     QTRY_COMPARE(ui->leREGA_7_0->shown(), QStringLiteral("60"));
-    // Every write ran inside set(), in the worker: none comes late from the GUI.
-    QVERIFY(countSyncs(*applet, 0, QStringLiteral("FREQ")) >= 1);
-    QVERIFY(countSyncs(*applet, 0, QStringLiteral("REGA")) >= 1);
+    // Every write ran inside set(), in the worker, once a change: none comes
+    // late from the GUI.
+    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("FREQ")), 1);
+    QCOMPARE(countSyncs(*applet, 0, QStringLiteral("REGA")), 1);
     for (const auto &call : applet->syncCalls)
         QCOMPARE(call.thread, worker);
     delete worker;
@@ -646,11 +824,11 @@ void TestAppletFramework::restoreChangesEachItemLikeASet()
     QCOMPARE(applet->rega.toUInt(), 0x5u);
     QCOMPARE(applet->freq.value(), 5.0);
     QCOMPARE(applet->label.text(), QByteArray("x"));
+    // One write a restored line.
     QStringList synced;
     for (const auto &call : applet->syncCalls) {
         QCOMPARE(call.direction, 0);
-        if (!synced.contains(call.name))
-            synced.append(call.name);
+        synced.append(call.name);
     }
     QCOMPARE(synced, QStringList({QStringLiteral("REGA"), QStringLiteral("FREQ"), QStringLiteral("LABEL")}));
     QCOMPARE(ui->leREGA_7_0->shown(), QStringLiteral("5"));

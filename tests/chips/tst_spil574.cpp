@@ -1,7 +1,6 @@
 // The KXL40574 applet end to end: the real board link and SPI tools on a
 // simulated board with a KXL40574 behind SPI channel p-1 and a 25xx EEPROM
 // holding a KXL40574 descriptor at position p.
-#include "app/AutomationTarget.h"
 #include "app/LocalServer.h"
 #include "applet/AppletRegistry.h"
 #include "chips/l574/L574Tables.h"
@@ -9,6 +8,7 @@
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimL574Chip.h"
+#include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/chips/L574Descriptor.h"
 #include "tools/InternalEepromMap.h"
@@ -45,48 +45,6 @@ InternalEepromMap cellMap()
     row(11, 19, 0, "crc_eeprom_cust", "Customer RW");
     return map;
 }
-
-// Hands pipe requests for "<applet>.<item>" to the applet of that name, as
-// the application object does for a connected board.
-struct AppletTarget : AutomationTarget
-{
-    static Applet *split(const QString &name, QString *item)
-    {
-        const qsizetype dot = name.indexOf(u'.');
-        if (dot < 0)
-            return nullptr;
-        *item = name.mid(dot + 1);
-        for (int i = 0; i < appletRegistry.count(); ++i) {
-            if (appletRegistry.at(i) && appletRegistry.at(i)->objectName() == name.left(dot))
-                return appletRegistry.at(i);
-        }
-        return nullptr;
-    }
-    bool set(const QString &name, QVariant &value) override
-    {
-        QString item;
-        Applet *applet = split(name, &item);
-        return applet && applet->set(item, value);
-    }
-    bool get(const QString &name, QVariant *result) override
-    {
-        QString item;
-        Applet *applet = split(name, &item);
-        if (!applet)
-            return false;
-        *result = applet->get(item);
-        return result->isValid();
-    }
-    bool run(const QString &name, QVariant &value, QVariant *result) override
-    {
-        QString item;
-        Applet *applet = split(name, &item);
-        if (!applet)
-            return false;
-        *result = applet->run(item, value);
-        return true;
-    }
-};
 
 } // namespace
 
@@ -201,7 +159,7 @@ private slots:
     // The same through pipe request lines.
     void pipeSetThenWrite()
     {
-        AppletTarget target;
+        AppletPipeTarget target;
         LocalServer server(&target);
         const QByteArray setReply = server.handleRequest("set\tSpiBuck574_0.SPI_MAPL574[LEDCTRL1_MD]\ti2");
         QVERIFY2(!setReply.startsWith("err"), setReply.constData());
