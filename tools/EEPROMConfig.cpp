@@ -2,6 +2,7 @@
 
 #include "link/ChipLink.h"
 #include "link/EepromBlock.h"
+#include "tools/EepromWriteProblem.h"
 #include "ui_EEPROMConfig.h"
 
 #include <QDate>
@@ -125,21 +126,6 @@ void EEPROMConfig::refuse(const QString &text)
     emit signal_log(-1, text);
 }
 
-// A write that failed or was refused: the box opens from the event loop,
-// once the write has given the link back.
-void EEPROMConfig::reportWriteProblem()
-{
-    const QString text = BoardEeprom::writeProblemText();
-    if (interactive) {
-        QMetaObject::invokeMethod(
-            this,
-            [text] { QMessageBox::critical(nullptr, BoardEeprom::writeProblemTitle(), text, QMessageBox::Ok); },
-            Qt::QueuedConnection);
-        return;
-    }
-    emit signal_log(-1, text);
-}
-
 QString EEPROMConfig::editText(const QString &name) const
 {
     const auto *edit = findChild<QLineEdit *>(name);
@@ -252,7 +238,7 @@ bool EEPROMConfig::writeEEPROM()
     qCDebug(lcEepromConfig) << "Data Valid" << complements.toHex();
     if (link->eeprom().writeBlock(int(channel), EepromBlock::DescriptorAddress, image))
         return true;
-    reportWriteProblem();
+    reportEepromWriteProblem(*this, interactive);
     return false;
 }
 
@@ -348,6 +334,6 @@ bool EEPROMConfig::writeBlock(const Page &page)
     qCDebug(lcEepromConfig) << "DataValid" << complements.toHex();
     if (link->eeprom().writeBlock(int(channel), address, image))
         return true;
-    reportWriteProblem();
+    reportEepromWriteProblem(*this, interactive);
     return false;
 }

@@ -68,7 +68,6 @@ private:
     QString editText(const QString &name) const;
     void setEditText(const QString &name, const QString &text);
     void refuse(const QString &text);
-    void reportWriteProblem();
 
     DeviceConfig deviceConfig;
     uint channel = 0;  // from the top row, checked by prologue()

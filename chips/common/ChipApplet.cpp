@@ -7,6 +7,7 @@
 #include "link/ChipLink.h"
 #include "link/EepromBlock.h"
 #include "link/McuNames.h"
+#include "tools/EepromWriteProblem.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -259,24 +260,11 @@ bool ChipApplet::writeCopy(const QByteArray &bytes)
 {
     if (chipLink && chipLink->eeprom().writeBlock(eepromChan, config.controlRegistersAddress, bytes))
         return true;
-    reportEepromWriteProblem();
+    reportEepromWriteProblem(*this, isInteractive());
     return false;
 }
 
 // --- messages -------------------------------------------------------------------
-
-void ChipApplet::reportEepromWriteProblem()
-{
-    const QString text = BoardEeprom::writeProblemText();
-    if (isInteractive()) {
-        QMetaObject::invokeMethod(
-            this,
-            [text] { QMessageBox::critical(nullptr, BoardEeprom::writeProblemTitle(), text, QMessageBox::Ok); },
-            Qt::QueuedConnection);
-        return;
-    }
-    emit signal_log(-1, text);
-}
 
 void ChipApplet::report(QMessageBox::Icon icon, const QString &title, const QString &text)
 {

@@ -140,10 +140,6 @@ protected:
     // A yes/no question of an action: asked only for a control's action;
     // automation gets automationAnswer without a box.
     bool ask(const QString &title, const QString &text, bool automationAnswer);
-    // A board-EEPROM write that failed or was refused: the "EEPROM error"
-    // box for a control's action (opened from the event loop, once the
-    // write has given the link back), else a log line at level -1.
-    void reportEepromWriteProblem();
     // Reads the copy of count words (length bytes) at the descriptor's
     // control-registers address: data and complements, no length byte.
     // False when a read failed or a word does not check.

@@ -50,15 +50,7 @@ class TstBoardEeprom : public QObject
         return eep().readBytes(6, address, count, &bytes) ? bytes.toHex() : QByteArray();
     }
     QList<QByteArray> lines() const { return bench->sim->receivedLines(); }
-    QList<QByteArray> setLines() const
-    {
-        QList<QByteArray> sets;
-        for (const QByteArray &line : lines()) {
-            if (line.startsWith("set "))
-                sets.append(line);
-        }
-        return sets;
-    }
+    QList<QByteArray> setLines() const { return bench->setLines(); }
     QList<QByteArray> writeFrames() const
     {
         QList<QByteArray> writes;

@@ -41,6 +41,18 @@ struct SpiBench
         return true;
     }
 
+    // The lines the board saw, and only its "set" lines.
+    QList<QByteArray> lines() const { return sim->receivedLines(); }
+    QList<QByteArray> setLines() const
+    {
+        QList<QByteArray> sets;
+        for (const QByteArray &line : lines()) {
+            if (line.startsWith("set "))
+                sets.append(line);
+        }
+        return sets;
+    }
+
     ~SpiBench()
     {
         chipLink.reset();

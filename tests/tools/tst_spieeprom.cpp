@@ -21,15 +21,7 @@ class TstSpiEeprom : public QObject
     std::shared_ptr<SimEeprom25xx> eeprom;
 
     QList<QByteArray> lines() const { return bench->sim->receivedLines(); }
-    QList<QByteArray> setLines() const
-    {
-        QList<QByteArray> sets;
-        for (const QByteArray &line : lines()) {
-            if (line.startsWith("set "))
-                sets.append(line);
-        }
-        return sets;
-    }
+    QList<QByteArray> setLines() const { return bench->setLines(); }
 private slots:
     void initTestCase()
     {
