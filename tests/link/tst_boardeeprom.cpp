@@ -456,6 +456,71 @@ private slots:
         QCOMPARE(setLines().size(), reads);
     }
 
+    // The one block reader's options, each with the lines it sends: a copy
+    // of known size reads no length byte; an erased-looking copy is read a
+    // second time; a length byte that reads erased is tried once more.
+    void blockReaderOptions_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<int>("result"); // BoardEeprom::Block
+        QTest::addColumn<QByteArrayList>("heads"); // opcode, address and count of each frame
+        QTest::newRow("copy, good") << "copy" << "good" << int(BoardEeprom::Block::Ok)
+                                    << QByteArrayList { "030041:4", "030221:4" };
+        QTest::newRow("copy, damaged") << "copy" << "damaged" << int(BoardEeprom::Block::BadData)
+                                       << QByteArrayList { "030041:4", "030221:4" };
+        QTest::newRow("copy, erased: read twice") << "erased copy" << "erased" << int(BoardEeprom::Block::BadData)
+                                                  << QByteArrayList { "030041:4", "030221:4", "030041:4", "030221:4" };
+        QTest::newRow("copy, good: read once") << "erased copy" << "good" << int(BoardEeprom::Block::Ok)
+                                               << QByteArrayList { "030041:4", "030221:4" };
+        QTest::newRow("length byte, erased: tried twice") << "retry" << "erased" << int(BoardEeprom::Block::BadLength)
+                                                          << QByteArrayList { "030040:1", "030040:1" };
+        QTest::newRow("length byte, good") << "retry" << "good" << int(BoardEeprom::Block::Ok)
+                                           << QByteArrayList { "030040:1", "030041:4", "030221:4" };
+        QTest::newRow("plain, erased") << "plain" << "erased" << int(BoardEeprom::Block::BadLength)
+                                       << QByteArrayList { "030040:1" };
+        QTest::newRow("plain, damaged") << "plain" << "damaged" << int(BoardEeprom::Block::BadData)
+                                        << QByteArrayList { "030040:1", "030041:4", "030221:4" };
+    }
+    void blockReaderOptions()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, image);
+        QFETCH(int, result);
+        QFETCH(QByteArrayList, heads);
+        const QByteArray data = QByteArray::fromHex("a1b2c3d4");
+        if (image != QLatin1String("erased"))
+            eeprom->loadBlock(64, data);
+        if (image == QLatin1String("damaged"))
+            eeprom->load(64 + 481 + 2, QByteArray(1, '\x00'));
+        BoardEeprom::BlockReading how;
+        if (option.contains(QLatin1String("copy"))) {
+            how.lengthByte = false;
+            how.length = 4;
+            how.rereadErased = option == QLatin1String("erased copy");
+        }
+        how.retryLength = option == QLatin1String("retry");
+        eeprom->clearFrames();
+        const BoardEeprom::BlockRead read = eep().readBlock(6, 64, how);
+        QCOMPARE(int(read.result), result);
+        if (read.result == BoardEeprom::Block::Ok)
+            QCOMPARE(read.data, data);
+        QByteArrayList seen;
+        for (const QByteArray &frame : eeprom->frames())
+            seen.append(frame.left(3).toHex() + ':' + QByteArray::number(frame.size() - 3));
+        QCOMPARE(seen, heads);
+    }
+
+    // A copy placed over the complement area is refused unread.
+    void blockOutOfPlace()
+    {
+        BoardEeprom::BlockReading how;
+        how.lengthByte = false;
+        how.length = 40;
+        QCOMPARE(int(eep().readBlock(6, 460, how).result), int(BoardEeprom::Block::BadLength));
+        QVERIFY(lines().isEmpty());
+    }
+
     void shortAndLongBlocks()
     {
         const DeviceConfig config = DeviceConfig::fromBytes(descriptorBytes());
