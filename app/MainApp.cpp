@@ -32,8 +32,7 @@
 #include "board/Bootloader.h"
 #include "board/ControlBoard.h"
 #include "chips/ChipFamilies.h"
-#include "tools/McuCommunicate.h"
-#include "tools/SpiTool.h"
+#include "link/ChipLink.h"
 
 Q_LOGGING_CATEGORY(lcApp, "lumatrix.app")
 
@@ -126,8 +125,13 @@ bool MainApp::init()
 
     m_mainWindow = new MainWindow;
     AppletHelper::install<DialogCheckBoxes>();   // F1 opens an applet's help panel
+    // The board link and the chip link over it exist before any applet, which
+    // gets the chip link handed in.
+    m_linkHost = new GuiLinkHost;
+    m_board = new ControlBoard(m_linkHost);
+    m_chipLink = new ChipLink(m_board);
     registerChipFamilies();
-    createToolApplets();
+    createToolApplets(m_chipLink);
     splashStep(20);
 
     const bool result = setupApplets();
@@ -138,10 +142,6 @@ bool MainApp::init()
         connect(m_localServer, &LocalServer::signal_log, logsApplet.data(), &Logs::slot_addText);
     }
 
-    m_linkHost = new GuiLinkHost;
-    m_board = new ControlBoard(m_linkHost);
-    SpiTool::setDefaultBoard(m_board);
-    McuCommunicate::setBoard(m_board);
     if (logsApplet)
         connect(m_board, &ControlBoard::signal_log, logsApplet.data(), &Logs::slot_addText);
     connect(m_board, &ControlBoard::signal_tx, m_mainWindow, &MainWindow::slot_ActivityTx_LED);
@@ -219,8 +219,9 @@ void MainApp::shutdown()
     closeConnection();
     saveOptions();
     appletRegistry.deleteAll();
-    SpiTool::setDefaultBoard(nullptr);
-    McuCommunicate::setBoard(nullptr);
+    // The chip link goes after the applets that use it, the board link last.
+    delete m_chipLink;
+    m_chipLink = nullptr;
     delete m_board;
     m_board = nullptr;
     // The firmware window keeps only a guarded pointer to the link.

@@ -14,6 +14,7 @@
 
 class Applet;
 class Bootloader;
+class ChipLink;
 class DialogProgressBar;
 class LinkHost;
 class LocalServer;
@@ -177,6 +178,7 @@ private:
     Applet *automationApplet(const QString &applet) const;
 
     ControlBoard *m_board = nullptr;
+    ChipLink *m_chipLink = nullptr;
     QPointer<Bootloader> m_bootloader;
     LocalServer *m_localServer = nullptr;
     MainWindow *m_mainWindow = nullptr;

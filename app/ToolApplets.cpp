@@ -21,16 +21,24 @@ void addTool(Tool *applet, QPointer<Tool> &pointer)
     pointer = applet;
 }
 
+// The same for a tool that works through the chip link.
+template <class Tool>
+void addTool(Tool *applet, QPointer<Tool> &pointer, ChipLink *link)
+{
+    applet->setLink(link);
+    addTool(applet, pointer);
+}
+
 } // namespace
 
 // The tool applets in start-up order.
-void createToolApplets()
+void createToolApplets(ChipLink *link)
 {
     addTool(new Logs, logsApplet);
-    addTool(new EEPROMConfig, eepromConfigApplet);
-    addTool(new SpiRaw, spiRawApplet);
-    addTool(new SpiRaw4B, spiRaw4BApplet);
-    addTool(new SpiEEPROM, spiEEPROMApplet);
+    addTool(new EEPROMConfig, eepromConfigApplet, link);
+    addTool(new SpiRaw, spiRawApplet, link);
+    addTool(new SpiRaw4B, spiRaw4BApplet, link);
+    addTool(new SpiEEPROM, spiEEPROMApplet, link);
     addTool(new DevicesDlg, devicesDlgApplet);
-    addTool(new MainForm, mainFormApplet);
+    addTool(new MainForm, mainFormApplet, link);
 }

@@ -39,9 +39,10 @@ private:
 
 extern AppletRegistry appletRegistry;
 
-// Tool applets, set once at start-up right after each is registered; chip
-// applets reach the SPI tools through them. They become null when their
-// applet is deleted.
+// Tool applets, set once at start-up right after each is registered, for
+// the pipe and the menus; chip applets never transfer through them (they
+// get the chip link handed in). They become null when their applet is
+// deleted.
 extern QPointer<Logs> logsApplet;
 extern QPointer<EEPROMConfig> eepromConfigApplet;
 extern QPointer<SpiRaw> spiRawApplet;

@@ -4,10 +4,24 @@
 #include "chips/l574/SpiL574.h"
 #include "tools/ChipApplets.h"
 
+namespace {
+
+// A chip applet of the family, talking through the link handed in.
+template <class Family>
+ChipApplets::Factory factoryOf()
+{
+    return [](ChipLink *link) -> Applet * {
+        auto *applet = new Family;
+        applet->setLink(link);
+        return applet;
+    };
+}
+
+} // namespace
+
 void registerChipFamilies()
 {
-    // One line per chip variant, e.g.
-    // ChipApplets::setFactory(QStringLiteral("KXL40552"), [] { return new SpiL552; });
-    ChipApplets::setFactory(QStringLiteral("KXL40552"), [] { return new SpiL552; });
-    ChipApplets::setFactory(QStringLiteral("KXL40574"), [] { return new SpiL574; });
+    // One line per chip variant.
+    ChipApplets::setFactory(QStringLiteral("KXL40552"), factoryOf<SpiL552>());
+    ChipApplets::setFactory(QStringLiteral("KXL40574"), factoryOf<SpiL574>());
 }

@@ -6,15 +6,17 @@
 #include <functional>
 
 class Applet;
+class ChipLink;
 
 // The chip applet variants the board page makes, and the binding state every
 // chip applet carries.
 //
 // The variant table is fixed (object-name prefix, title text, device key,
 // instances); a chip family supplies only the factory of its variants, one
-// call per variant, before the board page's init runs:
+// call per variant, before the board page's init runs. The factory gets the
+// chip link the applet is to use:
 //
-//     ChipApplets::setFactory("KXL40552", [] { return new SpiL552; });
+//     ChipApplets::setFactory("KXL40552", [](ChipLink *link) { ... });
 //
 // Variants without a factory are left out, so the creation list, the scan
 // and the binding work with whatever families exist.
@@ -25,7 +27,7 @@ class Applet;
 // "leEEPROMChannel" and "leSPIChannel" (decimal text, "0" when unbound).
 namespace ChipApplets {
 
-using Factory = std::function<Applet *()>;
+using Factory = std::function<Applet *(ChipLink *link)>;
 
 struct Variant
 {

@@ -1,8 +1,8 @@
 #include "tools/EEPROMConfig.h"
 
-#include "applet/AppletRegistry.h"
-#include "tools/EepromBlock.h"
-#include "tools/SpiEEPROM.h"
+#include "link/ChipLink.h"
+#include "link/EepromBlock.h"
+#include "tools/EepromWriteProblem.h"
 #include "ui_EEPROMConfig.h"
 
 #include <QDate>
@@ -44,6 +44,11 @@ EEPROMConfig::~EEPROMConfig()
 bool EEPROMConfig::init()
 {
     return true;
+}
+
+void EEPROMConfig::setLink(ChipLink *chipLink)
+{
+    link = chipLink;
 }
 
 bool EEPROMConfig::sync(int, const QString &)
@@ -98,8 +103,8 @@ QString EEPROMConfig::readCommandFor(int boardType, int deviceCode)
 bool EEPROMConfig::prologue(const QString &title)
 {
     qCDebug(lcEepromConfig).noquote() << banner + title;
-    if (!spiEEPROMApplet) {
-        qCWarning(lcEepromConfig) << "No SPI EEPROM tool";
+    if (!link) {
+        qCWarning(lcEepromConfig) << "No chip link";
         return false;
     }
     bool ok = false;
@@ -108,21 +113,6 @@ bool EEPROMConfig::prologue(const QString &title)
         refuse(tr("SPI channel \"%1\" is not a channel from 0 to 15").arg(ui->leEEPROMChannel->text()));
         return false;
     }
-    return true;
-}
-
-// The channel and clock go to the SPI EEPROM tool under its exchange lock,
-// which the caller holds until its last transfer, so no other thread moves
-// the channel in between. The clock is only stored by the tool (it sends it
-// in its own command), so a clock it refuses does not stop the command.
-bool EEPROMConfig::handOver()
-{
-    if (!spiEEPROMApplet->set(QStringLiteral("EEPROMChannel"), channel))
-        return false;
-    bool ok = false;
-    const double frequency = ui->leEEPROMFreq->text().trimmed().toDouble(&ok);
-    if (ok)
-        spiEEPROMApplet->set(QStringLiteral("EEPROMFreq"), frequency);
     return true;
 }
 
@@ -152,7 +142,7 @@ void EEPROMConfig::setEditText(const QString &name, const QString &text)
 
 bool EEPROMConfig::readDescriptor()
 {
-    deviceConfig = spiEEPROMApplet->readDeviceConfig();
+    deviceConfig = link->eeprom().readDeviceConfig(int(channel));
     return deviceConfig.valid;
 }
 
@@ -225,9 +215,6 @@ bool EEPROMConfig::readEEPROM()
 {
     if (!prologue(QStringLiteral("Read EEPROM config")))
         return false;
-    QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
-    if (!handOver())
-        return false;
     if (!readDescriptor())
         return false;
     showDescriptor();
@@ -249,22 +236,18 @@ bool EEPROMConfig::writeEEPROM()
     EepromBlock::encode(image, &block, &complements);
     qCDebug(lcEepromConfig) << "Data" << block.toHex();
     qCDebug(lcEepromConfig) << "Data Valid" << complements.toHex();
-    QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
-    if (!handOver())
-        return false;
-    return spiEEPROMApplet->writeBlock(EepromBlock::DescriptorAddress, image,
-                                       interactive ? SpiEEPROM::Report::Box : SpiEEPROM::Report::Log);
+    if (link->eeprom().writeBlock(int(channel), EepromBlock::DescriptorAddress, image))
+        return true;
+    reportEepromWriteProblem(*this, interactive);
+    return false;
 }
 
 bool EEPROMConfig::readTabs()
 {
     if (!prologue(QStringLiteral("Read EEPROM config")))
         return false;
-    {
-        QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
-        if (!handOver() || !readDescriptor())
-            return false;
-    }
+    if (!readDescriptor())
+        return false;
     // The page's read takes the link itself: its refusals may show a box,
     // which never opens while the link is held.
     bool ok = true;
@@ -292,38 +275,33 @@ bool EEPROMConfig::readBlock(const Page &page)
         refuse(tr("Address \"%1\" is not a block address").arg(editText(page.address)));
         return false;
     }
-    QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
-    if (!handOver())
-        return false;
-    // An erased EEPROM reads 255 and a failed transfer 0: one more try.
-    const auto readLength = [&]() -> int {
-        const QByteArray hex = spiEEPROMApplet->readData(address, 1);
-        return hex.size() == 2 ? int(QByteArray::fromHex(hex).at(0) & 0xFF) : -1;
-    };
-    int length = readLength();
-    if (length <= 0 || length == 0xFF)
-        length = readLength();
+    // An erased EEPROM reads 255 and a failed transfer 0: the length byte
+    // gets one more try.
+    BoardEeprom::BlockReading how;
+    how.retryLength = true;
+    const BoardEeprom::BlockRead read = link->eeprom().readBlock(int(channel), address, how);
     if (!page.lengthLine.isEmpty())
-        qCDebug(lcEepromConfig).noquote() << page.lengthLine << length;
-    if (length <= 0 || length == 0xFF)
-        return false;
-    if (!EepromBlock::placementValid(address, length)) {
-        qCWarning(lcEepromConfig) << "Block of" << length << "bytes at" << address << "out of bounds";
-        return false;
+        qCDebug(lcEepromConfig).noquote() << page.lengthLine << read.length;
+    if (read.result == BoardEeprom::Block::Ok || read.result == BoardEeprom::Block::BadData) {
+        qCDebug(lcEepromConfig) << "Data from EEPROM " << read.data.toHex();
+        qCDebug(lcEepromConfig) << "Data(valid) from EEPROM " << read.complements.toHex();
+        for (const int position : read.mismatches)
+            qCDebug(lcEepromConfig) << "Error at position: " << position;
     }
-    const QByteArray dataHex = spiEEPROMApplet->readData(quint16(address + 1), length);
-    const QByteArray complementHex =
-        spiEEPROMApplet->readData(quint16(address + 1 + EepromBlock::ComplementOffset), length);
-    qCDebug(lcEepromConfig) << "Data from EEPROM " << dataHex;
-    qCDebug(lcEepromConfig) << "Data(valid) from EEPROM " << complementHex;
-    const QByteArray image = QByteArray::fromHex(dataHex);
-    const QList<int> bad = EepromBlock::mismatches(image, length, QByteArray::fromHex(complementHex));
-    for (const int position : bad)
-        qCDebug(lcEepromConfig) << "Error at position: " << position;
-    if (!bad.isEmpty()) {
+    switch (read.result) {
+    case BoardEeprom::Block::Ok:
+        break;
+    case BoardEeprom::Block::ReadFailed:
+        return false;
+    case BoardEeprom::Block::BadLength:
+        if (read.length > 0 && read.length < 0xFF)
+            qCWarning(lcEepromConfig) << "Block of" << read.length << "bytes at" << address << "out of bounds";
+        return false;
+    case BoardEeprom::Block::BadData:
         qCWarning(lcEepromConfig).noquote() << page.failureLine;
         return false;
     }
+    const QByteArray &image = read.data;
     for (const auto &[edit, text] : decode(page, image))
         setEditText(edit, text);
     return true;
@@ -354,9 +332,8 @@ bool EEPROMConfig::writeBlock(const Page &page)
     EepromBlock::encode(image, &block, &complements);
     qCDebug(lcEepromConfig) << "Data" << block.toHex();
     qCDebug(lcEepromConfig) << "DataValid" << complements.toHex();
-    QMutexLocker locker(&spiEEPROMApplet->exchangeLock());
-    if (!handOver())
-        return false;
-    return spiEEPROMApplet->writeBlock(address, image,
-                                       interactive ? SpiEEPROM::Report::Box : SpiEEPROM::Report::Log);
+    if (link->eeprom().writeBlock(int(channel), address, image))
+        return true;
+    reportEepromWriteProblem(*this, interactive);
+    return false;
 }

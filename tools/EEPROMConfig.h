@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QPointer>
+
 #include "applet/Applet.h"
-#include "tools/DeviceConfig.h"
+#include "link/DeviceConfig.h"
 #include "tools/EepromEditorFields.h"
 
 namespace Ui {
@@ -14,8 +16,8 @@ class EEPROMConfig;
 // The "External EEPROM Device configuration" tool: shows, edits and writes
 // what a daughter board's SPI EEPROM holds about the board, the descriptor
 // on the page "Config" and one device-parameter block per chip family on
-// the other pages. It owns no link: every command hands the channel and
-// clock of its top row to the SPI EEPROM tool and works through it.
+// the other pages. Every command works on the EEPROM channel of its top
+// row, through the chip link handed in (setLink).
 //
 // Commands (each answers its real outcome): "readEEPROM", "writeEEPROM",
 // "readTabs", and "read"/"write" with "Buck", "Buck573", "BuckBoost",
@@ -24,6 +26,8 @@ class EEPROMConfig;
 // message, when one does not fit or an address is out of bounds; nothing
 // goes to the EEPROM then. Messages are boxes only for a command started
 // from a button of the window; otherwise they go to the log at level -1.
+class ChipLink;
+
 class EEPROMConfig : public Applet
 {
     Q_OBJECT
@@ -37,6 +41,8 @@ public:
     void closeApplet() override;
     void refresh() override;
     bool init() override;
+
+    void setLink(ChipLink *link);
 
     // The descriptor as the page shows it (the 15 data bytes), or false and
     // the reason when a value has no byte.
@@ -57,7 +63,6 @@ private:
     bool writeBlock(const EepromEditorFields::Page &page);
 
     bool prologue(const QString &title);
-    bool handOver();
     bool readDescriptor();
     void showDescriptor();
     QString editText(const QString &name) const;
@@ -66,4 +71,5 @@ private:
 
     DeviceConfig deviceConfig;
     uint channel = 0;  // from the top row, checked by prologue()
+    QPointer<ChipLink> link;
 };

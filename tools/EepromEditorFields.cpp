@@ -1,6 +1,6 @@
 #include "tools/EepromEditorFields.h"
 
-#include "tools/DeviceParams.h"
+#include "link/DeviceParams.h"
 
 #include <QCoreApplication>
 

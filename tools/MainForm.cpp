@@ -8,12 +8,12 @@
 
 #include "applet/AppletRegistry.h"
 #include "board/ControlBoard.h"
+#include "link/BoardScan.h"
+#include "link/ChipLink.h"
 #include "tools/BoardPageLog.h"
 #include "tools/BoardPicture.h"
-#include "tools/BoardScan.h"
 #include "tools/ChipApplets.h"
 #include "tools/ClickableLabel.h"
-#include "tools/SpiEEPROM.h"
 
 namespace {
 
@@ -68,16 +68,14 @@ void MainForm::refreshBody()
     slot_updateAllControls();
 }
 
-void MainForm::setBoard(ControlBoard *board)
+void MainForm::setLink(ChipLink *link)
 {
-    link = board;
+    chipLink = link;
 }
 
-ControlBoard *MainForm::board() const
+ChipLink *MainForm::link() const
 {
-    if (link)
-        return link;
-    return spiEEPROMApplet ? spiEEPROMApplet->board() : nullptr;
+    return chipLink.data();
 }
 
 QList<Applet *> MainForm::chipApplets() const
@@ -92,8 +90,7 @@ QList<Applet *> MainForm::chipApplets() const
 
 bool MainForm::mockupMode() const
 {
-    ControlBoard *b = board();
-    return b && b->currentPort() == QLatin1String("mockup");
+    return chipLink && chipLink->isMockup();
 }
 
 // ---------------------------------------------------------------------------
@@ -114,7 +111,7 @@ bool MainForm::init()
                 const ChipApplets::Factory make = ChipApplets::factory(QLatin1String(variant.key));
                 if (!make)
                     continue;
-                Applet *applet = make();
+                Applet *applet = make(chipLink.data());
                 if (!applet)
                     continue;
                 applet->setName(ChipApplets::objectName(variant, n));
@@ -152,7 +149,7 @@ void MainForm::scanDevices()
     resetChannels();
     if (mockupMode())
         return;
-    ControlBoard *b = board();
+    ControlBoard *b = chipLink ? chipLink->board() : nullptr;
     if (!b) {
         qCDebug(lcBoardPage) << "No board link: nothing scanned";
         return;
@@ -192,11 +189,7 @@ void MainForm::scanDevices()
     std::array<quint8, BoardScan::CounterCount> counters {};
     for (int p = 0; p < positions; ++p) {
         emit signal_log(0, QStringLiteral("Read EEPROM@%1").arg(p));
-        if (!spiEEPROMApplet) {
-            qCDebug(lcBoardPage) << "No SPI EEPROM tool: descriptor not read";
-            continue;
-        }
-        const DeviceConfig config = spiEEPROMApplet->readDeviceConfig(p);
+        const DeviceConfig config = chipLink->eeprom().readDeviceConfig(p);
         if (!config.valid)
             continue;
         const BoardScan::Decision decision = BoardScan::decide(config, p);

@@ -5,15 +5,15 @@
 
 #include "applet/Applet.h"
 
-class ControlBoard;
+class ChipLink;
 
 namespace Ui {
 class MainForm;
 }
 
 // The board page "SPI Lumatrix EVK Board". Its init makes the chip applets
-// (ChipApplets holds the variant table and each family's factory) and
-// registers them after the page. On every resume after a connection it scans
+// (ChipApplets holds the variant table and each family's factory), hands
+// each the page's chip link and registers them after the page. On every resume after a connection it scans
 // the board (kind from "DIO12", chip selects of every position, then each
 // position's descriptor), binds each device found to the next free applet of
 // its family by the applet's key, and redraws the board picture: the photo
@@ -47,9 +47,9 @@ public:
                     const QString &release);
     void setupBoard();
 
-    // The link of the scan; without one, the SPI EEPROM tool's.
-    void setBoard(ControlBoard *board);
-    ControlBoard *board() const;
+    // The link of the scan and of the chip applets; set before init.
+    void setLink(ChipLink *link);
+    ChipLink *link() const;
 
     QList<Applet *> chipApplets() const;
     quint32 boardKind() const { return kind; }
@@ -73,5 +73,5 @@ private:
     QList<QPointer<Applet>> chips;
     quint32 kind = UnknownBoard;
     QList<int> dummyBoosts;
-    QPointer<ControlBoard> link;
+    QPointer<ChipLink> chipLink;
 };

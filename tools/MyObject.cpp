@@ -1,9 +1,7 @@
 #include "tools/MyObject.h"
 
-#include "applet/AppletRegistry.h"
+#include "link/SpiWordTransfer.h"
 #include "tools/BoardPageLog.h"
-#include "tools/SpiRaw.h"
-#include "tools/SpiWordTransfer.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -34,7 +32,7 @@ bool MyObject::readRegister(uint address, uint &value)
         word |= 1u << 9;
     qCDebug(lcBoardPage).noquote() << "Writting value" << QString::number(word, 16) << "for reading from register"
                                    << QString::number(address, 16);
-    SpiWordTransfer *road = transfer ? transfer : static_cast<SpiWordTransfer *>(spiRawApplet.data());
+    SpiWordTransfer *road = transfer;
     if (!road)
         return false;
     QRecursiveMutex &link = road->transferLock();

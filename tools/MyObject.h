@@ -12,9 +12,10 @@ class SpiWordTransfer;
 // ("My Thread"); start() and stop() run there when the thread starts and
 // ends, so the timer and every read belong to that thread.
 //
-// Each read is one exchange of the raw SPI tool (transferWord), which holds
-// the link's exchange lock, so it never interleaves with a transfer of the
-// GUI thread. It touches no widget: the tool refreshes its own controls
+// Each read is one word exchange of the transfer handed in by the applet
+// that owns the reader (its chip link), which holds the link's exchange
+// lock, so it never interleaves with a transfer of the GUI thread. It
+// touches no widget: whoever follows the link refreshes its own controls
 // through the GUI thread.
 //
 // A read waits for the link only while its thread is wanted: when the
@@ -38,7 +39,8 @@ public:
     // reply word into value on success, value untouched otherwise.
     bool readRegister(uint address, uint &value);
 
-    // The road of the reads; null: the process-wide raw SPI tool.
+    // The road of the reads, set before the thread starts; without one
+    // every read fails.
     void setWordTransfer(SpiWordTransfer *transfer);
 
 public slots:

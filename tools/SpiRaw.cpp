@@ -1,6 +1,6 @@
 #include "tools/SpiRaw.h"
 
-#include "tools/SpiLog.h"
+#include "link/SpiLog.h"
 #include "ui_SpiRaw.h"
 
 #include <cmath>
@@ -39,25 +39,29 @@ bool SpiRaw::init()
 
 bool SpiRaw::transfer()
 {
-    return exchangeRegister(spiIn, QStringLiteral("SpiOut[]"), 2, nullptr);
-}
-
-bool SpiRaw::transferWord(int channel, quint16 request, quint16 *reply)
-{
     QMutexLocker locker(&exchangeLock());
-    set(QStringLiteral("SPIChannel"), channel);
-    set(QStringLiteral("SpiIn[]"), uint(request));
-    quint32 word = 0;
-    if (!exchangeRegister(spiIn, QStringLiteral("SpiOut[]"), 2, &word))
+    int channel = 0;
+    if (!currentChannel(&channel) || !link()) {
+        qCWarning(lcSpi) << "No valid SPI channel:" << spiChannel.name();
+        logTransferFailure();
         return false;
-    if (reply)
-        *reply = quint16(word);
-    return true;
+    }
+    // The followed exchange fills "SpiOut" or logs the failure.
+    return link()->transferWord(channel, quint16(spiIn.toUInt(true)), nullptr);
 }
 
-QRecursiveMutex &SpiRaw::transferLock()
+void SpiRaw::followExchange(const ChipLink::Exchange &exchange)
 {
-    return exchangeLock();
+    if (exchange.kind != ChipLink::Kind::Word)
+        return;
+    QMutexLocker locker(&exchangeLock());
+    followChannel(exchange.channel);
+    spiIn.setUInt(exchange.requestWord());
+    if (exchange.ok)
+        spiOut.setUInt(exchange.replyWord());
+    else
+        logTransferFailure();
+    refreshControls(QStringLiteral("SPIChannel;SpiIn;SpiOut"));
 }
 
 bool SpiRaw::setFrequency()

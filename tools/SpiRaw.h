@@ -3,24 +3,22 @@
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "tools/SpiTool.h"
-#include "tools/SpiWordTransfer.h"
 
 namespace Ui {
 class SpiRaw;
 }
 
-// The "SPI Raw" tool: 16-bit SPI words, composed and sent from its window,
-// and the road of the chip applets with 16-bit words to their chips.
+// The "SPI Raw" tool: 16-bit SPI words, composed and sent from its window.
 //
 // Items: "SpiIn" (request word, bits 15..8 the first byte), "SpiOut" (reply
 // word), "SPIFreq" (kHz, 1 to 10000), "SPIChannel" (0 to 15). Commands:
 // "Transfer", "setSPIFreq"; each answers its real outcome.
 //
-// Chip applets call transferWord(), which holds the exchange lock over
-// setting the channel and the request, the transfer and reading the reply.
-// Callers that use the items themselves hold exchangeLock() around the
-// same steps.
-class SpiRaw : public SpiTool, public SpiWordTransfer
+// It follows every word exchange of the link, its own and the chip
+// applets': "SPIChannel" and "SpiIn" take the exchange's channel and
+// request, "SpiOut" its reply when it worked; a failed one is logged
+// ("SPI data transfer failed") and leaves "SpiOut" as it was.
+class SpiRaw : public SpiTool
 {
     Q_OBJECT
 
@@ -35,10 +33,11 @@ public:
     // (logged, "SpiOut" kept) when the channel was refused, a board step
     // failed or the read-back was malformed.
     bool transfer();
-    bool transferWord(int channel, quint16 request, quint16 *reply) override;
-    QRecursiveMutex &transferLock() override;
 
     Ui::SpiRaw *ui;
+
+protected:
+    void followExchange(const ChipLink::Exchange &exchange) override;
 
 private:
     bool setFrequency();

@@ -1,9 +1,7 @@
 #include "tools/SpiRaw4B.h"
 
-#include <QThread>
-
-#include "tools/Crc4.h"
-#include "tools/SpiLog.h"
+#include "link/Crc4.h"
+#include "link/SpiLog.h"
 #include "ui_SpiRaw4B.h"
 
 #include <cmath>
@@ -51,24 +49,37 @@ bool SpiRaw4B::init()
 bool SpiRaw4B::transfer()
 {
     QMutexLocker locker(&exchangeLock());
-    const quint32 request = spiIn.toUInt(true);
-    quint32 reply = 0;
-    if (!exchangeRegister(spiIn, QStringLiteral("SpiOut4B[]"), 4, &reply))
+    int channel = 0;
+    if (!currentChannel(&channel) || !link()) {
+        qCWarning(lcSpi) << "No valid SPI channel:" << spiChannel.name();
+        logTransferFailure();
         return false;
-    showVerdict(replyCrcValid(reply, request));
-    return true;
+    }
+    // The followed exchange fills "SpiOut4B" and the verdict, or logs the
+    // failure.
+    return link()->transferFrame(channel, spiIn.toUInt(true), nullptr);
 }
 
-bool SpiRaw4B::transferFrame(int channel, quint32 request, quint32 *reply)
+void SpiRaw4B::followExchange(const ChipLink::Exchange &exchange)
 {
+    if (exchange.kind != ChipLink::Kind::Frame)
+        return;
     QMutexLocker locker(&exchangeLock());
-    set(QStringLiteral("SPIChannel4B"), channel);
-    set(QStringLiteral("SpiIn4B[]"), uint(request));
-    if (!transfer())
-        return false;
-    if (reply)
-        *reply = spiOut.toUInt(true);
-    return true;
+    followChannel(exchange.channel);
+    const quint32 request = exchange.requestWord();
+    spiIn.setUInt(request);
+    if (!exchange.ok) {
+        logTransferFailure();
+        refreshControls(QStringLiteral("SPIChannel4B;SpiIn4B"));
+        return;
+    }
+    const quint32 reply = exchange.replyWord();
+    spiOut.setUInt(reply);
+    // The box shows the verdict; the variable keeps its value.
+    const bool valid = replyCrcValid(reply, request);
+    replyCrcOk = valid;
+    refreshControls(QStringLiteral("SPIChannel4B;SpiIn4B;SpiOut4B"),
+                    [this, valid] { ui->cb_CRCvalid->setChecked(valid); });
 }
 
 bool SpiRaw4B::setFrequency()
@@ -87,18 +98,6 @@ bool SpiRaw4B::calculateCrc()
         return false;
     }
     return set(QStringLiteral("SpiIn4B[3:0]"), uint(crc4Request(spiIn.toUInt(true))));
-}
-
-void SpiRaw4B::showVerdict(bool valid)
-{
-    replyCrcOk = valid;
-    // The box shows the verdict; the variable keeps its value.
-    if (QThread::currentThread() == thread()) {
-        ui->cb_CRCvalid->setChecked(valid);
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this, [this, valid] { ui->cb_CRCvalid->setChecked(valid); }, Qt::QueuedConnection);
 }
 
 QString SpiRaw4B::crcTypeText() const

@@ -7,7 +7,6 @@
 
 #include "model/Register.h"
 #include "model/Variable.h"
-#include "tools/SpiFrameTransfer.h"
 #include "tools/SpiTool.h"
 
 namespace Ui {
@@ -15,15 +14,19 @@ class SpiRaw4B;
 }
 
 // The "SPI Raw 4B" tool: 32-bit SPI frames with CRC-4, composed and sent
-// from its window, and the road of the chip applets with 32-bit frames to
-// their chips.
+// from its window.
 //
 // Items: "SpiIn4B" (request frame, bits 31..24 the first byte), "SpiOut4B"
 // (reply frame), "SPIFreq4B" (kHz), "SPIChannel4B" (0 to 15), "CRCValid",
 // "CRCType". Commands: "Transfer", "setSPIFreq4B", "calcCRC"; each answers
 // its real outcome. After a transfer the "ECRC Valid" box shows whether the
 // reply's ECRC matches; that verdict does not change the result.
-class SpiRaw4B : public SpiTool, public SpiFrameTransfer
+//
+// It follows every frame exchange of the link, its own and the chip
+// applets': "SPIChannel4B" and "SpiIn4B" take the exchange's channel and
+// request, "SpiOut4B" and the verdict its reply when it worked; a failed one
+// is logged ("SPI data transfer failed") and leaves both as they were.
+class SpiRaw4B : public SpiTool
 {
     Q_OBJECT
 
@@ -36,17 +39,18 @@ public:
 
     // One frame: "SpiIn4B" out on "SPIChannel4B", the reply into "SpiOut4B".
     bool transfer();
-    bool transferFrame(int channel, quint32 request, quint32 *reply) override;
 
     // The ECRC verdict of the last transfer that worked.
     bool lastReplyCrcValid() const { return replyCrcOk; }
 
     Ui::SpiRaw4B *ui;
 
+protected:
+    void followExchange(const ChipLink::Exchange &exchange) override;
+
 private:
     bool setFrequency();
     bool calculateCrc();
-    void showVerdict(bool valid);
     QString crcTypeText() const;
 
     Register spiIn { 32, QStringLiteral("SpiIn4B"), 5 };

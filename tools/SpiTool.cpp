@@ -1,9 +1,11 @@
 #include "tools/SpiTool.h"
 
-#include "model/Register.h"
+#include <QSignalBlocker>
+#include <QThread>
+
+#include "link/SpiFrame.h"
+#include "link/SpiLog.h"
 #include "model/Variable.h"
-#include "tools/SpiFrame.h"
-#include "tools/SpiLog.h"
 
 #include <cmath>
 
@@ -15,26 +17,36 @@ SpiTool::SpiTool(QWidget *parent)
     fixedHeight = true;
 }
 
-SpiTool::~SpiTool() = default;
-
-void SpiTool::setBoard(ControlBoard *board)
+SpiTool::~SpiTool()
 {
-    link.setBoard(board);
+    // Under the lock: an exchange of another thread is either announced to
+    // this tool completely or not at all.
+    QMutexLocker locker(&exchangeLock());
+    disconnect(following);
 }
 
-ControlBoard *SpiTool::board() const
+void SpiTool::setLink(ChipLink *link)
 {
-    return link.board();
+    QMutexLocker locker(&exchangeLock());
+    disconnect(following);
+    chipLink = link;
+    if (link) {
+        following = connect(
+            link, &ChipLink::exchanged, this, [this](const ChipLink::Exchange &exchange) { followExchange(exchange); },
+            Qt::DirectConnection);
+    }
 }
 
-void SpiTool::setDefaultBoard(ControlBoard *board)
+ChipLink *SpiTool::link() const
 {
-    BoardSpiCarriage::setDefaultBoard(board);
+    return chipLink.data();
 }
 
 QRecursiveMutex &SpiTool::exchangeLock()
 {
-    return link.lock();
+    if (ChipLink *link = chipLink.data())
+        return link->exchangeLock();
+    return spare;
 }
 
 QRecursiveMutex *SpiTool::itemLock()
@@ -93,32 +105,15 @@ bool SpiTool::currentChannel(int *channel) const
     return true;
 }
 
-SpiCarriage &SpiTool::carriage()
+void SpiTool::followChannel(int channel)
 {
-    return link;
-}
-
-bool SpiTool::exchangeRegister(Register &request, const QString &replyItem, int bytes, quint32 *reply)
-{
+    if (!channelVariable || !SpiFrame::isValidChannel(channel))
+        return;
     QMutexLocker locker(&exchangeLock());
-    int channel = 0;
-    if (!currentChannel(&channel)) {
-        qCWarning(lcSpi) << "No valid SPI channel:" << (channelVariable ? channelVariable->name() : QString());
-        logTransferFailure();
-        return false;
-    }
-    const QByteArray frame = SpiFrame::toBigEndian(request.toUInt(true), bytes);
-    qCDebug(lcSpi).noquote() << "Written data to device" << SpiFrame::encode(frame);
-    QByteArray received;
-    if (!link.exchange(channel, frame, &received)) {
-        logTransferFailure();
-        return false;
-    }
-    const quint32 word = quint32(SpiFrame::fromBigEndian(received));
-    Applet::set(replyItem, QVariant(word));
-    if (reply)
-        *reply = word;
-    return true;
+    // The model only: the followed exchange refreshes the controls once.
+    const QSignalBlocker quiet(channelVariable);
+    channelVariable->setValue(channel);
+    channelRefused = false;
 }
 
 bool SpiTool::sendClock(qint64 hertz, QByteArray *command)
@@ -130,11 +125,26 @@ bool SpiTool::sendClock(qint64 hertz, QByteArray *command)
     const QByteArray text = SpiFrame::clockCommand(channel, hertz);
     if (command)
         *command = text;
-    return link.setClock(channel, hertz);
+    ChipLink *link = chipLink.data();
+    return link && link->setClock(channel, hertz);
 }
 
 void SpiTool::logTransferFailure()
 {
     qCWarning(lcSpi) << "SPI data transfer failed";
     emit signal_log(-1, QStringLiteral("SPI data transfer failed"));
+}
+
+void SpiTool::refreshControls(const QString &names, const std::function<void()> &extra)
+{
+    const auto show = [this, names, extra] {
+        slot_updateControls(names);
+        if (extra)
+            extra();
+    };
+    if (QThread::currentThread() == thread()) {
+        show();
+        return;
+    }
+    QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
 }

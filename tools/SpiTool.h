@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QMetaObject>
+#include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
 #include <QVariant>
@@ -9,25 +11,34 @@
 #include <functional>
 
 #include "applet/Applet.h"
-#include "tools/BoardSpiCarriage.h"
+#include "link/ChipLink.h"
 
-class ControlBoard;
 class Register;
 class Variable;
 
 // Base of the SPI tool applets (SpiRaw, SpiRaw4B, SpiEEPROM): their items
 // live only in the application, so sync, refresh and close do nothing on
-// the board; every frame travels through one carriage over the board link.
+// the board. Their own commands go through the chip link handed in; and
+// they follow every exchange of that link, whoever made it, so that their
+// items show the last exchange of their kind.
+//
+// Following: each exchange of the link reaches followExchange() in the
+// thread that made it, with the exchange lock held and right after the
+// exchange, so the items are up to date before the exchange's caller goes
+// on (a pipe "get" after a chip command sees them). Widgets are refreshed
+// once per exchange: at once in the GUI thread, through a queued call from
+// any other.
 //
 // Items: every write and every read of a tool's items holds the exchange
 // lock, whatever path it takes (automation, a control's edit, a restored
-// state), so nothing changes the channel or the request of an exchange that
-// another thread has under way.
+// state, a followed exchange), so nothing changes the channel or the request
+// of an exchange that another thread has under way.
 //
 // Channel: the tool's channel variable holds 0 to 15. A write of it that is
 // refused (out of range, not a number), on any path, makes every exchange
 // fail until a channel is taken, again on any path (a set, a control's edit,
-// a restored state), so an older channel is never used silently.
+// a restored state, a followed exchange), so an older channel is never used
+// silently.
 class SpiTool : public Applet
 {
     Q_OBJECT
@@ -36,15 +47,12 @@ public:
     explicit SpiTool(QWidget *parent = nullptr);
     ~SpiTool() override;
 
-    // The board link of this tool; without one the default board is used.
-    void setBoard(ControlBoard *board);
-    ControlBoard *board() const;
-    // The board of every tool that has none of its own (set by the shell
-    // once the link exists).
-    static void setDefaultBoard(ControlBoard *board);
+    // The link of the tool's exchanges and of the exchanges it follows.
+    void setLink(ChipLink *link);
+    ChipLink *link() const;
 
-    // Hold it to keep a whole exchange together (set the channel and the
-    // request item, transfer, read the reply item): the link's exchange lock.
+    // Hold it to keep several exchanges and item accesses together: the
+    // link's exchange lock.
     QRecursiveMutex &exchangeLock();
 
     bool sync(int direction, const QString &name) override;
@@ -54,6 +62,9 @@ public:
 protected:
     QRecursiveMutex *itemLock() override;
     void itemWritten(const QString &key, bool taken) override;
+
+    // One exchange of the link, as described above.
+    virtual void followExchange(const ChipLink::Exchange &exchange) = 0;
 
     struct Command
     {
@@ -69,18 +80,20 @@ protected:
     void setChannelVariable(Variable *channel);
     // The channel of the next exchange; false after a refused channel write.
     bool currentChannel(int *channel) const;
-    SpiCarriage &carriage();
-
-    // One frame from the request register (its bytes, most significant
-    // first) and the reply stored into the reply item; failures are logged
-    // ("SPI data transfer failed") and leave the reply item as it was.
-    bool exchangeRegister(Register &request, const QString &replyItem, int bytes, quint32 *reply);
+    // A followed exchange's channel becomes the tool's (0 to 15 only).
+    void followChannel(int channel);
     // Sets the channel's SPI clock.
     bool sendClock(qint64 hertz, QByteArray *command);
     void logTransferFailure();
+    // The controls of the names (separated by ";") show the model again,
+    // and then the extra step runs, both in the GUI thread.
+    void refreshControls(const QString &names, const std::function<void()> &extra = {});
 
 private:
-    BoardSpiCarriage link;
+    QPointer<ChipLink> chipLink;
+    QMetaObject::Connection following;
+    // Used while there is no link, so callers can always lock.
+    QRecursiveMutex spare;
     Variable *channelVariable = nullptr;
     std::atomic<bool> channelRefused { false };
 };

@@ -3,7 +3,7 @@
 #include "controls/PushButton.h"
 #include "model/Register.h"
 #include "tools/BoardPageLog.h"
-#include "tools/McuNames.h"
+#include "link/McuNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,15 +4,13 @@
 #include "chips/common/ChipLog.h"
 #include "model/Register.h"
 #include "model/Variable.h"
-#include "tools/EepromBlock.h"
-#include "board/ControlBoard.h"
-#include "tools/McuCommunicate.h"
-#include "tools/McuNames.h"
-#include "tools/SpiEEPROM.h"
+#include "link/ChipLink.h"
+#include "link/EepromBlock.h"
+#include "link/McuNames.h"
+#include "tools/EepromWriteProblem.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutexLocker>
 
 ChipApplet::ChipApplet(QWidget *parent)
     : Applet(parent)
@@ -72,14 +70,14 @@ Variable *ChipApplet::variable(const QString &name) const
     return nullptr;
 }
 
-void ChipApplet::setEepromTool(SpiEEPROM *tool)
+void ChipApplet::setLink(ChipLink *link)
 {
-    ownEepromTool = tool;
+    chipLink = link;
 }
 
-SpiEEPROM *ChipApplet::eepromTool() const
+ChipLink *ChipApplet::link() const
 {
-    return ownEepromTool ? ownEepromTool : spiEEPROMApplet.data();
+    return chipLink.data();
 }
 
 // --- channels ----------------------------------------------------------------
@@ -112,22 +110,20 @@ void ChipApplet::takeChannel(const QString &text, quint8 *channel, bool *ok)
         qCWarning(lcChip).noquote() << objectName() << "channel refused:" << text;
 }
 
-bool ChipApplet::mockupLink()
+bool ChipApplet::mockupLink() const
 {
-    ControlBoard *board = McuCommunicate::board();
-    return board && board->currentPort() == QLatin1String("mockup");
+    return chipLink && chipLink->isMockup();
 }
 
 // --- descriptor ----------------------------------------------------------------
 
 bool ChipApplet::readDeviceConfig()
 {
-    SpiEEPROM *tool = eepromTool();
-    if (!tool || !eepromOk) {
+    if (!chipLink || !eepromOk) {
         config = DeviceConfig();
         return false;
     }
-    config = tool->readDeviceConfig(eepromChan);
+    config = chipLink->eeprom().readDeviceConfig(eepromChan);
     return config.valid;
 }
 
@@ -211,15 +207,9 @@ bool ChipApplet::writeRegistersToEeprom()
     for (int k = 0; k < count; ++k)
         words.append(regs.at(k)->toUInt(true));
     qCDebug(lcChip).noquote() << "ConRegs" << words;
-    SpiEEPROM *tool = eepromTool();
-    if (!tool || !eepromOk)
+    if (!chipLink || !eepromOk)
         return false;
-    const QByteArray bytes = encodeWords(words, config.byteCount);
-    QMutexLocker locker(&tool->exchangeLock());
-    if (!tool->set(QStringLiteral("EEPROMChannel"), int(eepromChan)))
-        return false;
-    return tool->writeBlock(config.controlRegistersAddress, bytes,
-                            isInteractive() ? SpiEEPROM::Report::Box : SpiEEPROM::Report::Log);
+    return writeCopy(encodeWords(words, config.byteCount));
 }
 
 bool ChipApplet::readRegistersFromEeprom()
@@ -238,25 +228,10 @@ bool ChipApplet::readRegistersFromEeprom()
                tr("The board descriptor gives no room for the control registers."));
         return false;
     }
-    SpiEEPROM *tool = eepromTool();
-    if (!tool || !eepromOk)
+    if (!chipLink || !eepromOk)
         return false;
-    const int length = count * config.byteCount;
-    const quint16 address = config.controlRegistersAddress;
     QByteArray stored;
-    QByteArray complements;
-    {
-        QMutexLocker locker(&tool->exchangeLock());
-        if (!tool->set(QStringLiteral("EEPROMChannel"), int(eepromChan)))
-            return false;
-        stored = QByteArray::fromHex(tool->readData(quint16(address + 1), length));
-        complements = QByteArray::fromHex(tool->readData(quint16(address + 1 + EepromBlock::ComplementOffset), length));
-    }
-    qCDebug(lcChip).noquote() << "Data from EEPROM " << stored.toHex() << complements.toHex();
-    const QList<int> bad = EepromBlock::mismatches(stored, length, complements);
-    if (!bad.isEmpty() || stored.size() != length) {
-        for (const int position : bad)
-            qCDebug(lcChip).noquote() << "Error at position: " << position;
+    if (!readCopy(count * config.byteCount, false, &stored)) {
         report(QMessageBox::Warning, windowTitle(), invalid);
         return false;
     }
@@ -264,6 +239,29 @@ bool ChipApplet::readRegistersFromEeprom()
     for (int k = 0; k < words.size(); ++k)
         set(regs.at(k)->name() + QStringLiteral("[]"), uint(words.at(k)));
     return true;
+}
+
+bool ChipApplet::readCopy(int length, bool rereadErased, QByteArray *bytes)
+{
+    if (!chipLink)
+        return false;
+    BoardEeprom::BlockReading how;
+    how.length = length;
+    how.lengthByte = false;
+    how.rereadErased = rereadErased;
+    const BoardEeprom::BlockRead read = chipLink->eeprom().readBlock(eepromChan, config.controlRegistersAddress, how);
+    if (read.result != BoardEeprom::Block::Ok)
+        return false;
+    *bytes = read.data;
+    return true;
+}
+
+bool ChipApplet::writeCopy(const QByteArray &bytes)
+{
+    if (chipLink && chipLink->eeprom().writeBlock(eepromChan, config.controlRegistersAddress, bytes))
+        return true;
+    reportEepromWriteProblem(*this, isInteractive());
+    return false;
 }
 
 // --- messages -------------------------------------------------------------------

@@ -11,12 +11,14 @@
 #include <memory>
 #include <vector>
 
-#include "applet/Applet.h"
-#include "tools/DeviceConfig.h"
+#include <QPointer>
 
+#include "applet/Applet.h"
+#include "link/DeviceConfig.h"
+
+class ChipLink;
 class QLineEdit;
 class Register;
-class SpiEEPROM;
 class Variable;
 
 // Base of every chip applet, whatever its SPI word size.
@@ -42,6 +44,9 @@ class Variable;
 //    control-registers address, each register word low byte first, for the
 //    registers of eepromRegisters() and the family's bytesPerRegister(). A
 //    descriptor whose count, byte size or address do not fit is refused.
+//  - The link: every exchange with the chip, the board EEPROM and the
+//    board's outputs goes through the ChipLink handed in (setLink); without
+//    one they all fail.
 //  - Messages: report() and ask() show a box only for an action the user
 //    started from a control; otherwise the text goes to the log at level -1
 //    (and ask() answers the automation's default).
@@ -66,8 +71,8 @@ public:
     // False while either line edit holds no channel of 0 to 15.
     bool channelValid() const { return spiOk && eepromOk; }
 
-    // True while the board link runs in mock-up mode (port "mockup").
-    static bool mockupLink();
+    // True while the link runs in mock-up mode (port "mockup").
+    bool mockupLink() const;
 
     // --- descriptor ----------------------------------------------------------
     const DeviceConfig &deviceConfig() const { return config; }
@@ -101,10 +106,10 @@ public:
     Register *register_(const QString &name) const;
     Variable *variable(const QString &name) const;
 
-    // The tool every EEPROM access goes through; null when absent. Tests
-    // may hand one in; otherwise the process-wide SPI EEPROM tool.
-    void setEepromTool(SpiEEPROM *tool);
-    SpiEEPROM *eepromTool() const;
+    // The road to the chip, its board EEPROM and the board's outputs; set
+    // once by whoever makes the applet (the board page, a test).
+    virtual void setLink(ChipLink *link);
+    ChipLink *link() const;
 
 protected:
     Register *makeRegister(const QString &description, const QString &name);
@@ -135,6 +140,12 @@ protected:
     // A yes/no question of an action: asked only for a control's action;
     // automation gets automationAnswer without a box.
     bool ask(const QString &title, const QString &text, bool automationAnswer);
+    // Reads the copy of count words (length bytes) at the descriptor's
+    // control-registers address: data and complements, no length byte.
+    // False when a read failed or a word does not check.
+    bool readCopy(int length, bool rereadErased, QByteArray *bytes);
+    // Writes the bytes as the copy's complemented block; reported on failure.
+    bool writeCopy(const QByteArray &bytes);
 
     DeviceConfig config;
 
@@ -145,7 +156,7 @@ private:
     std::vector<std::unique_ptr<Variable>> variables;
     QMap<QString, Action> commands;
     QString argumentText;
-    SpiEEPROM *ownEepromTool = nullptr;
+    QPointer<ChipLink> chipLink;
     quint8 spiChan = 0;
     quint8 eepromChan = 0;
     bool spiOk = true;

@@ -9,20 +9,15 @@
 
 #include <memory>
 
-#include "applet/AppletRegistry.h"
+#include "link/ChipLink.h"
+#include "link/Crc4.h"
 #include "model/Variable.h"
-#include "tools/EepromBlock.h"
-#include "tools/McuCommunicate.h"
-#include "tools/SpiEEPROM.h"
-#include "tools/SpiFrameTransfer.h"
-#include "tools/SpiRaw4B.h"
 #include "tools/internal_eeprom.h"
 
 Q_LOGGING_CATEGORY(lcFrame32, "lumatrix.chips.frame32")
 
 namespace {
 
-constexpr int EepromOffset = 480;
 // Words of the board-EEPROM copy: one per saved address, at most 15.
 constexpr int MaxSavedEntries = 15;
 
@@ -54,18 +49,6 @@ void Frame32Applet::setFrameRegisters(Register *request, Register *writeReply, R
 
 // --- frames -----------------------------------------------------------------
 
-quint8 Frame32Applet::crc4Step(uint nibble, uint crc)
-{
-    crc &= 0xF;
-    for (int bit = 3; bit >= 0; --bit) {
-        const uint feedback = ((nibble >> bit) & 1) ^ ((crc >> 3) & 1);
-        crc = (crc << 1) & 0xF;
-        if (feedback)
-            crc ^= 0x3;
-    }
-    return quint8(crc);
-}
-
 namespace {
 
 quint8 nibbleCrc(const Register &reg, int lowestNibble)
@@ -73,10 +56,10 @@ quint8 nibbleCrc(const Register &reg, int lowestNibble)
     const int width = reg.size();
     if (width % 4 != 0)
         return 0xF;
-    uint crc = 0xF;
+    quint64 nibbles = 0;
     for (int k = width / 4 - 1; k >= lowestNibble; --k)
-        crc = Frame32Applet::crc4Step(reg.bitsValue(4 * k + 3, 4 * k), crc);
-    return quint8(crc);
+        nibbles = (nibbles << 4) | reg.bitsValue(4 * k + 3, 4 * k);
+    return crcNibbles(nibbles, width / 4 - lowestNibble, 0xF);
 }
 
 } // namespace
@@ -101,9 +84,7 @@ bool Frame32Applet::spiTransfer()
     const quint32 request = in.toUInt();
     qCDebug(lcFrame32).noquote() << "Raw" << QString::number(request, 16);
 
-    SpiFrameTransfer *road = frameTransfer;
-    if (!road)
-        road = spiRaw4BApplet.data();
+    ChipLink *road = link();
     quint32 reply = 0;
     if (!road || !channelValid() || !road->transferFrame(spiChannel(), request, &reply))
         return false;
@@ -464,17 +445,12 @@ bool Frame32Applet::writeRegistersToEeprom()
         words.append(spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->toUInt());
         qCDebug(lcFrame32) << "Writing control register at addr" << config.controlRegistersAddress + 1 + i;
     }
-    SpiEEPROM *tool = eepromTool();
-    if (!tool || !channelValid())
+    if (!link() || !channelValid())
         return false;
     const QByteArray bytes = encodeWords(words, config.byteCount);
     qCDebug(lcFrame32) << bytes.toHex();
-    QMutexLocker lock(&tool->exchangeLock());
-    if (!tool->set(QStringLiteral("EEPROMChannel"), int(eepromChannel())))
-        return false;
     // Length byte and data, then their complements 480 bytes on.
-    return tool->writeBlock(config.controlRegistersAddress, bytes,
-                            interactive ? SpiEEPROM::Report::Box : SpiEEPROM::Report::Log);
+    return writeCopy(bytes);
 }
 
 bool Frame32Applet::readRegistersFromEeprom()
@@ -485,33 +461,11 @@ bool Frame32Applet::readRegistersFromEeprom()
         report(QMessageBox::Warning, windowTitle(), problem);
         return false;
     }
-    SpiEEPROM *tool = eepromTool();
-    if (!tool || !channelValid())
+    if (!link() || !channelValid())
         return false;
-    const int n = config.controlRegisterCount * config.byteCount;
-    const quint16 a = config.controlRegistersAddress;
+    // Both areas starting erased-looking are read once more.
     QByteArray stored;
-    QByteArray complements;
-    {
-        QMutexLocker lock(&tool->exchangeLock());
-        if (!tool->set(QStringLiteral("EEPROMChannel"), int(eepromChannel())))
-            return false;
-        QByteArray dataText = tool->readData(a + 1, n);
-        QByteArray checkText = tool->readData(a + 1 + EepromOffset, n);
-        qCDebug(lcFrame32).noquote() << "Data from EEPROM " << '"' + dataText + '"';
-        qCDebug(lcFrame32).noquote() << "DataValid from EEPROM " << '"' + checkText + '"';
-        // Both areas starting erased-looking are read once more.
-        if (dataText.startsWith("ffff") && checkText.startsWith("ffff")) {
-            dataText = tool->readData(a + 1, n);
-            checkText = tool->readData(a + 1 + EepromOffset, n);
-        }
-        stored = QByteArray::fromHex(dataText);
-        complements = QByteArray::fromHex(checkText);
-    }
-    const QList<int> bad = EepromBlock::mismatches(stored, n, complements);
-    if (!bad.isEmpty() || stored.size() != n || complements.size() != n) {
-        for (const int position : bad)
-            qCDebug(lcFrame32) << "Error at position:" << position;
+    if (!readCopy(config.controlRegisterCount * config.byteCount, true, &stored)) {
         qCDebug(lcFrame32) << "Data are not valid";
         report(QMessageBox::Warning, windowTitle(),
                QStringLiteral("The control-register copy in the board EEPROM is not valid"));
@@ -532,26 +486,28 @@ Variable *Frame32Applet::itemVariable(const QString &name)
     return entry ? entry->var : nullptr;
 }
 
-void Frame32Applet::setOutputSignal(quint8 output, quint8 duty, quint32 frequency)
+bool Frame32Applet::setOutputSignal(quint8 output, quint8 duty, quint32 frequency)
 {
-    if (!channelValid()) {
+    if (!channelValid() || !link()) {
         qCDebug(lcFrame32) << "no SPI channel, output" << output << "left as it was";
-        return;
+        return false;
     }
-    McuCommunicate::setPwm(spiChannel(), output, duty, frequency);
+    return link()->outputs().setPwm(spiChannel(), output, duty, frequency);
 }
 
-void Frame32Applet::setUpOutputs(const QString &name)
+bool Frame32Applet::setUpOutputs(const QString &name)
 {
     const bool all = name == QLatin1String("*");
+    bool answered = true;
     for (const OutputChannel &channel : std::as_const(outputs)) {
         if (!all && name != channel.setupItem)
             continue;
         qCDebug(lcFrame32).noquote() << "CVmcu" << channel.setupItem << "configuration";
-        if (channelValid())
-            McuCommunicate::setTcsWave(spiChannel(), channel.output);
-        setOutputSignal(channel.output, 0, 0);
+        if (channelValid() && link())
+            answered = link()->outputs().setTcsWave(spiChannel(), channel.output) && answered;
+        answered = setOutputSignal(channel.output, 0, 0) && answered;
     }
+    return answered;
 }
 
 void Frame32Applet::showIndicator(const OutputChannel &channel, const char *image)
@@ -584,18 +540,19 @@ bool Frame32Applet::driveOutput(const QString &name)
             return true;
         if (levelStep) {
             emit signal_log(0, channel.levelLog);
+            bool answered = true;
             if (pwm->value() != 0) {
-                setOutputSignal(channel.output, 0, 0);
+                answered = setOutputSignal(channel.output, 0, 0);
                 clearQuietly(*pwm);
             }
             if (level->value() == 0) {
-                setOutputSignal(channel.output, 0, 0);
+                answered = setOutputSignal(channel.output, 0, 0) && answered;
                 showIndicator(channel, "img_signal_low");
             } else {
-                setOutputSignal(channel.output, 100, 0);
+                answered = setOutputSignal(channel.output, 100, 0) && answered;
                 showIndicator(channel, "img_signal_high");
             }
-            return true;
+            return answered;
         }
         emit signal_log(0, channel.pwmLog);
         if (level->value() != 0)
@@ -606,9 +563,9 @@ bool Frame32Applet::driveOutput(const QString &name)
                 widget->setEnabled(on);
         }
         if (!on) {
-            setOutputSignal(channel.output, 0, 0);
+            const bool answered = setOutputSignal(channel.output, 0, 0);
             showIndicator(channel, "img_signal_low");
-            return true;
+            return answered;
         }
         const Variable *frequency = itemVariable(channel.frequencyVariable);
         const Variable *duty = itemVariable(channel.dutyVariable);
@@ -616,11 +573,11 @@ bool Frame32Applet::driveOutput(const QString &name)
         const double percent = duty ? duty->value() : 0.0;
         // Duty as a 16-bit whole number of which the low byte goes out;
         // frequency as a whole number of hertz.
-        setOutputSignal(channel.output, quint8(qint16(percent)), quint32(qint64(hertz)));
+        const bool answered = setOutputSignal(channel.output, quint8(qint16(percent)), quint32(qint64(hertz)));
         showIndicator(channel, "img_signal_pwm");
-        return true;
+        return answered;
     }
-    return false;
+    return true;
 }
 
 bool Frame32Applet::writeDefaultConfig(const QStringList &reads, const QList<DefaultChannel> &channels,

@@ -12,7 +12,6 @@
 #include "model/Register.h"
 #include "tools/InternalEepromCells.h"
 
-class SpiFrameTransfer;
 class Variable;
 
 // Base of the chip applets with CRC-4 32-bit SPI frames: the four frame
@@ -88,9 +87,9 @@ public:
     ~Frame32Applet() override;
 
     // --- frames -------------------------------------------------------------
-    static quint8 crc4Step(uint nibble, uint crc);
-    // CRC-4 (seed 0xF) of the register's nibbles from the top one down to
-    // nibble 1 (request) or nibble 0 (reply); 0xF for a width not a multiple of 4.
+    // CRC-4 (seed 0xF, see Crc4.h) of the register's nibbles from the top one
+    // down to nibble 1 (request) or nibble 0 (reply); 0xF for a width not a
+    // multiple of 4.
     static quint8 requestCrc(const Register &reg);
     static quint8 replyCrc(const Register &reg);
 
@@ -139,9 +138,6 @@ public:
     void warnSpiReadFailed();
 
     // --- set-up -------------------------------------------------------------
-    // The board road of the frames; without one the SPI Raw 4B tool is used.
-    void setFrameTransfer(SpiFrameTransfer *transfer) { frameTransfer = transfer; }
-
     Register &requestRegister() { return *frameIn; }
     Register &writeReplyRegister() { return *frameOutWrite; }
     Register &readReplyRegister() { return *frameOutRead; }
@@ -169,12 +165,14 @@ protected:
     void setOutputChannels(const QList<OutputChannel> &channels) { outputs = channels; }
     const QList<OutputChannel> &outputChannels() const { return outputs; }
     // For "*" or a channel's set-up item: the output gets its default
-    // waveform and is turned off (duty 0, frequency 0).
-    void setUpOutputs(const QString &name);
+    // waveform and is turned off (duty 0, frequency 0). Answers whether every
+    // board line went out and was answered (true when nothing was due).
+    bool setUpOutputs(const QString &name);
     // A channel's level or PWM variable: moves the output to off, static
     // high or PWM and shows it on the indicator. Turning one on clears its
     // partner without running the partner's own step, so the item just
-    // turned on wins. False for any other name.
+    // turned on wins. Answers whether every board line went out and was
+    // answered; true for any other name (nothing to do).
     bool driveOutput(const QString &name);
     // True while a step clears this variable: its sync must do nothing.
     bool isBeingCleared(const QString &name) const { return !clearing.isEmpty() && name == clearing; }
@@ -186,9 +184,9 @@ protected:
     // Sets each variable to its map field's value where the two differ
     // (pairs of field and variable names).
     void mirrorFields(const QList<QPair<QString, QString>> &pairs);
-    // The output of a channel at the applet's position; nothing is sent
-    // while the applet has no valid channel.
-    void setOutputSignal(quint8 output, quint8 duty, quint32 frequency);
+    // The output of a channel at the applet's position; nothing is sent, and
+    // false answered, while the applet has no valid channel.
+    bool setOutputSignal(quint8 output, quint8 duty, quint32 frequency);
 
     // The form's "Enable popup warning on CRC Error" check box, if any.
     bool crcPopupEnabled() const;
@@ -216,7 +214,6 @@ private:
     Register *frameOutRead = nullptr;
     Register *frameCrcExt = nullptr;
     Register *spiMap = nullptr;
-    SpiFrameTransfer *frameTransfer = nullptr;
     InternalEepromWindow eepromWindow;
     QStringList saved;
     QStringList controlAddresses;

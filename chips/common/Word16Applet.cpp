@@ -1,9 +1,7 @@
 #include "chips/common/Word16Applet.h"
 
-#include "applet/AppletRegistry.h"
 #include "chips/common/ChipLog.h"
-#include "tools/SpiRaw.h"
-#include "tools/SpiWordTransfer.h"
+#include "link/ChipLink.h"
 
 #include <bit>
 
@@ -32,21 +30,9 @@ quint16 Word16Applet::writeRequest(quint32 address, quint32 value)
     return oddParity(quint16(0x8000 | ((address & 0xF) << 11) | (value & 0x3FF)), 10);
 }
 
-void Word16Applet::setWordTransfer(SpiWordTransfer *transfer)
-{
-    ownTransfer = transfer;
-}
-
-SpiWordTransfer *Word16Applet::wordTransfer() const
-{
-    if (ownTransfer)
-        return ownTransfer;
-    return spiRawApplet.data();
-}
-
 bool Word16Applet::transfer(quint16 request, quint16 *reply, const char *failure)
 {
-    SpiWordTransfer *road = wordTransfer();
+    ChipLink *road = link();
     // A channel edit that holds no channel never sends on an older one.
     const bool ok = road && channelValid() && road->transferWord(spiChannel(), request, reply);
     if (!ok)

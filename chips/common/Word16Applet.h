@@ -4,8 +4,6 @@
 
 #include "chips/common/ChipApplet.h"
 
-class SpiWordTransfer;
-
 // Base of the chip applets with 16-bit SPI words (KXL40552, KXL40531,
 // KXL40537, KXL40517).
 //
@@ -23,8 +21,8 @@ class SpiWordTransfer;
 // them, logs "<Class>:Spi register read error" (or write) at level -1 and
 // answers false.
 //
-// Transfers go through SpiWordTransfer::transferWord (the raw SPI tool by
-// default), which holds the link's exchange lock over the whole exchange.
+// Transfers go through the link's transferWord, which holds the exchange
+// lock over the whole exchange.
 class Word16Applet : public ChipApplet
 {
     Q_OBJECT
@@ -43,10 +41,6 @@ public:
     // One register write (bits 9..0 of data).
     bool spiWrite(quint32 address, quint32 value);
 
-    // The road to the chip; null: the process-wide raw SPI tool.
-    void setWordTransfer(SpiWordTransfer *transfer);
-    SpiWordTransfer *wordTransfer() const;
-
 protected:
     // Seven item names: error flag, flags 1 to 5 (bits 14..10 of a read
     // reply), data register.
@@ -57,6 +51,4 @@ protected:
 private:
     bool transfer(quint16 request, quint16 *reply, const char *failure);
     void storeReply(bool error, quint32 flags, quint32 value);
-
-    SpiWordTransfer *ownTransfer = nullptr;
 };

@@ -14,10 +14,8 @@
 #include "chips/l552/L552Timing.h"
 #include "model/Register.h"
 #include "model/Variable.h"
-#include "tools/McuCommunicate.h"
+#include "link/ChipLink.h"
 #include "tools/MyObject.h"
-#include "tools/SpiEEPROM.h"
-#include "tools/SpiRaw.h"
 
 #include <qcustomplot.h>
 
@@ -169,14 +167,14 @@ void SpiL552::makeReader()
     if (worker)
         return;
     worker = new MyObject;
+    worker->setWordTransfer(link());
     workerThread = new QThread;
     QThread::currentThread()->setObjectName(QStringLiteral("Main Thread"));
     workerThread->setObjectName(QStringLiteral("My Thread"));
     connect(workerThread, &QThread::started, worker, &MyObject::start);
     connect(workerThread, &QThread::finished, worker, &MyObject::stop);
     worker->moveToThread(workerThread);
-    // Shut-down deletes the raw SPI tool before the chip applets: the reads
-    // end with the event loop, before anything is deleted.
+    // The reads end with the event loop, before anything is deleted.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SpiL552::stopReader);
 }
@@ -236,16 +234,19 @@ bool SpiL552::sync(int direction, const QString &name)
         qCDebug(lcChip) << "Read EEPROM config for KXL40552";
         readDeviceConfig();
     }
+    // The steps that drive board outputs answer whether every line was answered.
+    bool answered = true;
+    McuCommunicate *outputs = channelValid() && link() ? &link()->outputs() : nullptr;
     if (is("RESET")) {
         qCDebug(lcChip) << "CVmcu RESET configuration";
         qCDebug(lcChip) << "SETCONTROLLEREN" << spiChannel() << eepromChannel();
-        if (channelValid())
-            McuCommunicate::configureDio(spiChannel(), 0);
+        if (outputs)
+            answered = outputs->configureDio(spiChannel(), 0) && answered;
     }
     if (is("RSTBL552")) {
         const bool high = variable(QStringLiteral("RSTBL552"))->value() != 0;
-        if (channelValid())
-            McuCommunicate::setDio(spiChannel(), 0, high ? 1 : 0);
+        if (outputs)
+            answered = outputs->setDio(spiChannel(), 0, high ? 1 : 0) && answered;
         ui->lbRSTBL552->setStyleSheet(high ? QStringLiteral("image: url(:/board/images/img_signal_high.png)")
                                            : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
         if (!high) {
@@ -255,13 +256,13 @@ bool SpiL552::sync(int direction, const QString &name)
     }
     if (is("PWM1L552")) {
         qCDebug(lcChip) << "CVmcu PWM0 configuration";
-        if (channelValid())
-            McuCommunicate::setTcsWave(spiChannel(), ledCtrlOutput(1));
+        if (outputs)
+            answered = outputs->setTcsWave(spiChannel(), ledCtrlOutput(1)) && answered;
     }
     if (is("PWM2L552")) {
         qCDebug(lcChip) << "CVmcu PWM1 configuration";
-        if (channelValid())
-            McuCommunicate::setTcsWave(spiChannel(), ledCtrlOutput(2));
+        if (outputs)
+            answered = outputs->setTcsWave(spiChannel(), ledCtrlOutput(2)) && answered;
     }
     if (is("PERIODICALLYL552")) {
         if (variable(QStringLiteral("PERIODICALLYL552"))->value() != 0)
@@ -272,11 +273,11 @@ bool SpiL552::sync(int direction, const QString &name)
     if (mockupLink()) {
         if (all)
             writeDefaults();
-        return true;
+        return answered;
     }
     if (is("DevParam"))
         readDeviceParams();
-    return true;
+    return answered;
 }
 
 void SpiL552::writeDefaults()
@@ -296,15 +297,9 @@ void SpiL552::readDeviceParams()
         report(QMessageBox::Warning, windowTitle(), tr("BUCK: EEPROM is not connected or config data are not valid!"));
         return;
     }
-    SpiEEPROM *tool = eepromTool();
     buckParams.valid = false;
-    if (tool && channelValid()) {
-        QMutexLocker locker(&tool->exchangeLock());
-        if (tool->set(QStringLiteral("EEPROMChannel"), int(eepromChannel()))) {
-            tool->readDeviceParamsBuck(config);
-            buckParams = tool->buckParams;
-        }
-    }
+    if (link() && channelValid())
+        link()->eeprom().readParams(eepromChannel(), config, DeviceParams::BuckLayout::L552, &buckParams);
     showDeviceInfo();
     if (!buckParams.valid) {
         writeDefaults();
@@ -525,23 +520,23 @@ quint8 SpiL552::ledCtrlOutput(int channel) const
 bool SpiL552::setClock(int channel)
 {
     const double frequency = variable(channel == 1 ? QStringLiteral("CLKFreq1L552") : QStringLiteral("CLKFreq2L552"))->value();
-    ControlBoard *board = McuCommunicate::board();
+    ControlBoard *board = link() ? link()->board() : nullptr;
     if (!channelValid() || !board || !board->isConnected())
         return false;
-    McuCommunicate::setPwm(spiChannel(), ledCtrlOutput(channel), 0, quint32(frequency));
+    const bool answered = link()->outputs().setPwm(spiChannel(), ledCtrlOutput(channel), 0, quint32(frequency));
     qCDebug(lcChip) << "CLK Frequency changed to" << frequency;
-    return board->isConnected();
+    return answered;
 }
 
 bool SpiL552::setDuty(int channel)
 {
     const double duty = variable(channel == 1 ? QStringLiteral("DUTY1L552") : QStringLiteral("DUTY2L552"))->value();
-    ControlBoard *board = McuCommunicate::board();
+    ControlBoard *board = link() ? link()->board() : nullptr;
     if (!channelValid() || !board || !board->isConnected())
         return false;
-    McuCommunicate::setPwm(spiChannel(), ledCtrlOutput(channel), quint8(duty), 0);
+    const bool answered = link()->outputs().setPwm(spiChannel(), ledCtrlOutput(channel), quint8(duty), 0);
     qCDebug(lcChip) << "Duty changed to" << duty;
-    return board->isConnected();
+    return answered;
 }
 
 // ---------------------------------------------------------------------------
@@ -1142,8 +1137,8 @@ void SpiL552::ledCtrlClicked(int channel, bool checked)
     }
     // Duty 100 % with frequency 0 holds the pin high; duty 0 holds it low.
     const quint8 duty = checked ? 100 : 0;
-    if (channelValid())
-        McuCommunicate::setPwm(spiChannel(), ledCtrlOutput(channel + 1), duty, 0);
+    if (channelValid() && link())
+        link()->outputs().setPwm(spiChannel(), ledCtrlOutput(channel + 1), duty, 0);
     qCDebug(lcChip) << "Duty changed to" << duty;
     setLevelImage(channel, checked ? "img_signal_high.png" : "img_signal_low.png");
 }
@@ -1159,8 +1154,8 @@ void SpiL552::pwmClicked(int channel, bool checked)
         setLevelImage(channel, "img_signal_pwm.png");
         return;
     }
-    if (channelValid())
-        McuCommunicate::setPwm(spiChannel(), ledCtrlOutput(channel + 1), 0, 0);
+    if (channelValid() && link())
+        link()->outputs().setPwm(spiChannel(), ledCtrlOutput(channel + 1), 0, 0);
     qCDebug(lcChip) << "Duty changed to 0";
     setLevelImage(channel, "img_signal_low.png");
 }
@@ -1178,8 +1173,21 @@ void SpiL552::on_cbREG06L552_0_toggled(bool checked)
     ui->cbBANK_SEL->setChecked(checked);
 }
 
+// Shows the raw SPI tool's window; the chip does not talk through it.
 void SpiL552::on_pbRunSpiRaw_clicked()
 {
-    if (spiRawApplet)
-        spiRawApplet->showWindow();
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        if (Applet *applet = appletRegistry.at(i); applet && applet->inherits("SpiRaw")) {
+            applet->showWindow();
+            return;
+        }
+    }
+}
+
+void SpiL552::setLink(ChipLink *road)
+{
+    ChipApplet::setLink(road);
+    // Before the reader runs: set by whoever makes the applet.
+    if (worker)
+        worker->setWordTransfer(road);
 }

@@ -3,7 +3,7 @@
 #include <QThread>
 
 #include "chips/common/Word16Applet.h"
-#include "tools/DeviceParams.h"
+#include "link/DeviceParams.h"
 
 class MyObject;
 class QComboBox;
@@ -45,6 +45,8 @@ public:
     void closeApplet() override;
     void refresh() override;
     bool init() override;
+    // Also the road of the periodic reader.
+    void setLink(ChipLink *link) override;
 
     bool readerRunning() const;
     MyObject *readerObject() const { return worker; }

@@ -15,8 +15,7 @@
 #include "chips/l574/L574Conversions.h"
 #include "chips/l574/L574Tables.h"
 #include "controls/MySwitch.h"
-#include "tools/McuCommunicate.h"
-#include "tools/SpiEEPROM.h"
+#include "link/ChipLink.h"
 #include "ui_SpiL574.h"
 
 Q_LOGGING_CATEGORY(lcL574, "lumatrix.chips.l574")
@@ -229,10 +228,11 @@ bool SpiL574::sync(int direction, const QString &name)
                        { "LEDCTRL2_MD", "BCK2MDL574" },
                        { "LEDCTRL3_MD", "BCK3MDL574" } });
     }
-    setUpOutputs(name);
+    // The output steps answer whether every board line was answered.
+    bool answered = setUpOutputs(name);
     if (!all)
-        driveOutput(name);
-    return true;
+        answered = driveOutput(name) && answered;
+    return answered;
 }
 
 // The descriptor and, for a valid one, the parameter block with the coil
@@ -244,13 +244,8 @@ void SpiL574::readDeviceParameters()
     if (!readDeviceConfig())
         return;
     qCDebug(lcL574) << "Read device data from EEPROM for KXL40574";
-    if (SpiEEPROM *tool = eepromTool()) {
-        QMutexLocker lock(&tool->exchangeLock());
-        if (tool->set(QStringLiteral("EEPROMChannel"), int(eepromChannel()))) {
-            tool->readDeviceParamsBuck568(config);
-            m_params = tool->buckParams;
-        }
-    }
+    if (link())
+        link()->eeprom().readParams(eepromChannel(), config, DeviceParams::BuckLayout::L568, &m_params);
     showDeviceInfo();
     if (!m_params.valid)
         return;
@@ -283,10 +278,8 @@ bool SpiL574::setOutput(int channel, bool frequency)
         return false;
     }
     if (frequency)
-        McuCommunicate::setPwm(quint8(spiChannel()), output, 0, quint32(value));
-    else
-        McuCommunicate::setPwm(quint8(spiChannel()), output, quint8(value), 0);
-    return true;
+        return setOutputSignal(output, 0, quint32(value));
+    return setOutputSignal(output, quint8(value), 0);
 }
 
 // --- application page -------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "chips/common/Frame32Applet.h"
 #include "model/Register.h"
 #include "model/Variable.h"
-#include "tools/DeviceParams.h"
+#include "link/DeviceParams.h"
 #include "tools/InternalEepromPage.h"
 
 namespace Ui {

@@ -4,7 +4,6 @@
 #include "chips/common/Frame32Applet.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/tools/SpiBench.h"
-#include "tools/McuCommunicate.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw.h"
 #include "tools/SpiRaw4B.h"
@@ -14,11 +13,12 @@
 #include <memory>
 #include <type_traits>
 
-// A chip applet on the real link to a simulated board, set up as the board
-// page sets it up: the simulated chip on its SPI channel, the board EEPROM
-// (when the test wants one) on the EEPROM channel, and beside the applet the
-// raw SPI tool of the chip's frame width and the EEPROM tool. Tests fill the
-// chip and the EEPROM before or after start().
+// A chip applet on the chip link over the real board link to a simulated
+// board, set up as the board page sets it up: the simulated chip on its SPI
+// channel, the board EEPROM (when the test wants one) on the EEPROM channel,
+// and beside the applet the raw SPI tool of the chip's frame width and the
+// EEPROM tool, both following the link. Tests fill the chip and the EEPROM
+// before or after start().
 template <class ChipApplet, class Chip>
 struct ChipBench
 {
@@ -27,8 +27,6 @@ struct ChipBench
         int chipChannel = 0;
         int eepromChannel = 1;
         bool withEeprom = true;
-        // The board's LEDCTRL/PWM outputs go out on this link too.
-        bool driveOutputs = true;
     };
 
     explicit ChipBench(const Options &chosen)
@@ -46,16 +44,15 @@ struct ChipBench
     {
         if (!link.open())
             return false;
-        if (options.driveOutputs)
-            McuCommunicate::setBoard(link.board.get());
         addRawTool();
         if (options.withEeprom) {
             auto *tool = new SpiEEPROM;
-            tool->setBoard(link.board.get());
+            tool->setLink(link.chipLink.get());
             appletRegistry.append(tool);
             spiEEPROMApplet = tool;
         }
         applet = new ChipApplet;
+        applet->setLink(link.chipLink.get());
         applet->setName(appletName);
         appletRegistry.append(applet);
         for (int i = 0; i < appletRegistry.count(); ++i)
@@ -69,7 +66,6 @@ struct ChipBench
     ~ChipBench()
     {
         appletRegistry.deleteAll();
-        McuCommunicate::setBoard(nullptr);
     }
 
     const Options options;
@@ -79,17 +75,17 @@ struct ChipBench
     ChipApplet *applet = nullptr;
 
 private:
-    // 16-bit chips talk through the word tool, 32-bit chips through the frame tool.
+    // The raw tool of the chip's width: 16-bit words or 32-bit frames.
     void addRawTool()
     {
         if constexpr (std::is_base_of_v<Frame32Applet, ChipApplet>) {
             auto *raw = new SpiRaw4B;
-            raw->setBoard(link.board.get());
+            raw->setLink(link.chipLink.get());
             appletRegistry.append(raw);
             spiRaw4BApplet = raw;
         } else {
             auto *raw = new SpiRaw;
-            raw->setBoard(link.board.get());
+            raw->setLink(link.chipLink.get());
             appletRegistry.append(raw);
             spiRawApplet = raw;
         }

@@ -14,7 +14,7 @@
 #include "tests/support/SimL552Chip.h"
 #include "tests/chips/ChipBench.h"
 #include "tools/ChipApplets.h"
-#include "tools/McuCommunicate.h"
+#include "link/ChipLink.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw.h"
 #include "ui_SpiL552.h"
@@ -534,17 +534,17 @@ private slots:
         };
 
         const QList<QByteArray> high = sentFor([&] { ledCtrl->click(); });
-        QCOMPARE(high, sentFor([&] { McuCommunicate::setPwm(ChipChannel, quint8(output), 100, 0); }));
+        QCOMPARE(high, sentFor([&] { bench->link.chipLink->outputs().setPwm(ChipChannel, quint8(output), 100, 0); }));
         QCOMPARE(level->styleSheet(), QStringLiteral("image: url(:/board/images/img_signal_high.png)"));
 
         const QList<QByteArray> pulses = sentFor([&] { pwm->click(); });
-        QCOMPARE(pulses, sentFor([&] { McuCommunicate::setPwm(ChipChannel, quint8(output), 50, 0); }));
+        QCOMPARE(pulses, sentFor([&] { bench->link.chipLink->outputs().setPwm(ChipChannel, quint8(output), 50, 0); }));
         QVERIFY(!ledCtrl->isChecked());
         QVERIFY(duty->isEnabled());
         QCOMPARE(level->styleSheet(), QStringLiteral("image: url(:/board/images/img_signal_pwm.png)"));
 
         const QList<QByteArray> low = sentFor([&] { pwm->click(); });
-        QCOMPARE(low, sentFor([&] { McuCommunicate::setPwm(ChipChannel, quint8(output), 0, 0); }));
+        QCOMPARE(low, sentFor([&] { bench->link.chipLink->outputs().setPwm(ChipChannel, quint8(output), 0, 0); }));
         QVERIFY(!duty->isEnabled());
         QCOMPARE(level->styleSheet(), QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
         QVERIFY(chip->words().isEmpty());

@@ -92,7 +92,7 @@ private slots:
 
     void init()
     {
-        bench = std::make_unique<Bench>(Bench::Options{ChipChannel, ChipChannel + 1, false, false});
+        bench = std::make_unique<Bench>(Bench::Options{ChipChannel, ChipChannel + 1, false});
         link = &bench->link;
         chip = bench->chip;
         QVERIFY(bench->start(QStringLiteral("SpiBuck574_0")));

@@ -9,7 +9,7 @@
 #include "tests/support/SimL574Chip.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/chips/L574Descriptor.h"
-#include "tools/McuCommunicate.h"
+#include "link/ChipLink.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw4B.h"
 #include "ui_SpiL574.h"
@@ -142,10 +142,11 @@ private slots:
         QVERIFY(mockup.connectBoard(QStringLiteral("mockup")));
         mockup.setLogComm(true);
         LinkLogRecorder board(&mockup);
-        McuCommunicate::setBoard(&mockup);
+        ChipLink mockupLink(&mockup);
+        applet->setLink(&mockupLink);
         applet->resume();
         QTest::qWait(50);
-        McuCommunicate::setBoard(link->board.get());
+        applet->setLink(link->chipLink.get());
         QVERIFY(link->sim->receivedLines().isEmpty());
         QVERIFY(frames().isEmpty());
         QCOMPARE(log->count(QStringLiteral("KXL40574 default config"), 0), 0);
@@ -402,9 +403,9 @@ private slots:
 
         QVERIFY(applet->sync(0, name));
         const QList<QByteArray> sent = outputLines();
-        const QList<QByteArray> expected = linesOf([&calls] {
+        const QList<QByteArray> expected = linesOf([this, &calls] {
             for (const QList<int> &call : calls)
-                McuCommunicate::setPwm(ChipChannel, quint8(call.at(0)), quint8(call.at(1)), quint32(call.at(2)));
+                link->chipLink->outputs().setPwm(ChipChannel, quint8(call.at(0)), quint8(call.at(1)), quint32(call.at(2)));
         });
         QCOMPARE(sent, expected);
         QVERIFY(frames().isEmpty());
@@ -448,8 +449,8 @@ private slots:
         QCOMPARE(var(second)->value(), 1.0);
         QCOMPARE(var(first)->value(), 0.0);
         const QList<QByteArray> sent = outputLines();
-        const QList<QByteArray> last = linesOf([&lastCall] {
-            McuCommunicate::setPwm(ChipChannel, quint8(lastCall.at(0)), quint8(lastCall.at(1)), quint32(lastCall.at(2)));
+        const QList<QByteArray> last = linesOf([this, &lastCall] {
+            link->chipLink->outputs().setPwm(ChipChannel, quint8(lastCall.at(0)), quint8(lastCall.at(1)), quint32(lastCall.at(2)));
         });
         QVERIFY(!last.isEmpty());
         QCOMPARE(sent.mid(sent.size() - last.size()), last);

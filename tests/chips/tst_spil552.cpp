@@ -10,7 +10,7 @@
 #include "tests/chips/ChipBench.h"
 #include "tools/ChipApplets.h"
 #include "tools/MainForm.h"
-#include "tools/McuCommunicate.h"
+#include "link/ChipLink.h"
 #include "tools/MyObject.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw.h"
@@ -207,10 +207,11 @@ private slots:
         applet->resume();
         const QList<QByteArray> resumed = outputLines();
         bench->link.sim->clearReceived();
-        McuCommunicate::configureDio(ChipChannel, 0);
-        McuCommunicate::setDio(ChipChannel, 0, 1);
-        McuCommunicate::setTcsWave(ChipChannel, release == 2 ? 1 : 0);
-        McuCommunicate::setTcsWave(ChipChannel, release == 2 ? 0 : 1);
+        McuCommunicate &outputs = bench->link.chipLink->outputs();
+        outputs.configureDio(ChipChannel, 0);
+        outputs.setDio(ChipChannel, 0, 1);
+        outputs.setTcsWave(ChipChannel, release == 2 ? 1 : 0);
+        outputs.setTcsWave(ChipChannel, release == 2 ? 0 : 1);
         QCOMPARE(resumed, outputLines());
         QVERIFY(!resumed.isEmpty());
 
@@ -220,7 +221,7 @@ private slots:
         QVERIFY(run(QStringLiteral("setCLKFreq1L552")).toBool());
         const QList<QByteArray> clock = outputLines();
         bench->link.sim->clearReceived();
-        McuCommunicate::setPwm(ChipChannel, release == 2 ? 1 : 0, 0, 1500);
+        outputs.setPwm(ChipChannel, release == 2 ? 1 : 0, 0, 1500);
         QCOMPARE(clock, outputLines());
         QVERIFY(chipWords().isEmpty());
     }
@@ -584,9 +585,13 @@ private slots:
     // KXL40552 board it finds, which then works on that board's channels.
     void boardScanBindsInstance()
     {
-        ChipApplets::setFactory(QStringLiteral("KXL40552"), [] { return new SpiL552; });
+        ChipApplets::setFactory(QStringLiteral("KXL40552"), [](ChipLink *link) {
+            auto *made = new SpiL552;
+            made->setLink(link);
+            return made;
+        });
         auto *page = new MainForm;
-        page->setBoard(bench->link.board.get());
+        page->setLink(bench->link.chipLink.get());
         const int first = appletRegistry.count();
         appletRegistry.append(page);
         mainFormApplet = page;

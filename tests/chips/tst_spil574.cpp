@@ -12,7 +12,8 @@
 #include "tests/chips/ChipBench.h"
 #include "tests/chips/L574Descriptor.h"
 #include "tools/InternalEepromMap.h"
-#include "tools/McuCommunicate.h"
+#include "link/ChipLink.h"
+#include "link/Crc4.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw4B.h"
 #include "ui_SpiL574.h"
@@ -84,7 +85,7 @@ private slots:
 
     void init()
     {
-        bench = std::make_unique<Bench>(Bench::Options{Position - 1, Position, true, false});
+        bench = std::make_unique<Bench>(Bench::Options{Position - 1, Position, true});
         link = &bench->link;
         chip = bench->chip;
         eeprom = bench->eeprom;
@@ -136,9 +137,9 @@ private slots:
 
     void crcStep()
     {
-        QCOMPARE(int(Frame32Applet::crc4Step(0x0, 0xF)), 0x2);
-        QCOMPARE(int(Frame32Applet::crc4Step(0xF, 0xF)), 0x0);
-        QCOMPARE(int(Frame32Applet::crc4Step(0x1, 0x0)), 0x3);
+        QCOMPARE(int(crc4Step(0x0, 0xF)), 0x2);
+        QCOMPARE(int(crc4Step(0xF, 0xF)), 0x0);
+        QCOMPARE(int(crc4Step(0x1, 0x0)), 0x3);
     }
 
     // A set of a map field changes the model only; Write sends one frame.
@@ -367,11 +368,9 @@ private slots:
         QFETCH(QString, item);
         QFETCH(double, value);
         QFETCH(QByteArray, expected);
-        McuCommunicate::setBoard(link->board.get());
         QVERIFY(applet->set(item, value));
         link->sim->clearReceived();
         QCOMPARE(run(command), QVariant(true));
-        McuCommunicate::setBoard(nullptr);
         const QList<QByteArray> lines = link->sim->receivedLines();
         QVERIFY(!lines.isEmpty());
         bool found = false;

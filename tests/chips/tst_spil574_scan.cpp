@@ -22,11 +22,15 @@ private slots:
 
     void twoInstancesBoundByTheScan()
     {
-        ChipApplets::setFactory(QStringLiteral("KXL40574"), [] { return new SpiL574; });
+        ChipApplets::setFactory(QStringLiteral("KXL40574"), [](ChipLink *link) {
+            auto *applet = new SpiL574;
+            applet->setLink(link);
+            return applet;
+        });
         BoardPageBench bench;
         QVERIFY(bench.start());
         auto *raw = new SpiRaw4B;
-        raw->setBoard(bench.link.board.get());
+        raw->setLink(bench.link.chipLink.get());
         QVERIFY(raw->setup());
         appletRegistry.append(raw);
         spiRaw4BApplet = raw;

@@ -61,14 +61,14 @@ struct BoardPageBench
         }
         TestChipApplet::registerFamilies(families());
         auto *tool = new SpiEEPROM;
-        tool->setBoard(link.board.get());
+        tool->setLink(link.chipLink.get());
         appletRegistry.append(tool);
         spiEEPROMApplet = tool;
         devices = new DevicesDlg;
         appletRegistry.append(devices);
         devicesDlgApplet = devices;
         page = new MainForm;
-        page->setBoard(link.board.get());
+        page->setLink(link.chipLink.get());
         appletRegistry.append(page);
         mainFormApplet = page;
         pageLog = std::make_unique<AppletLogRecorder>(page);

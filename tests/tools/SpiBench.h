@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/ControlBoard.h"
+#include "link/ChipLink.h"
 #include "tests/support/RecordingLinkHost.h"
 #include "tests/support/SimulatedBoard.h"
 
@@ -12,12 +13,14 @@
 
 #include <memory>
 
-// The real board link on a simulated board, for the SPI tool tests.
+// The real board link on a simulated board and the chip link over it, for
+// the SPI tool and chip tests.
 struct SpiBench
 {
     std::unique_ptr<SimulatedBoard> sim = std::make_unique<SimulatedBoard>();
     RecordingLinkHost host;
     std::unique_ptr<ControlBoard> board = std::make_unique<ControlBoard>(&host);
+    std::unique_ptr<ChipLink> chipLink = std::make_unique<ChipLink>(board.get());
 
     static void quietLogs()
     {
@@ -38,8 +41,21 @@ struct SpiBench
         return true;
     }
 
+    // The lines the board saw, and only its "set" lines.
+    QList<QByteArray> lines() const { return sim->receivedLines(); }
+    QList<QByteArray> setLines() const
+    {
+        QList<QByteArray> sets;
+        for (const QByteArray &line : lines()) {
+            if (line.startsWith("set "))
+                sets.append(line);
+        }
+        return sets;
+    }
+
     ~SpiBench()
     {
+        chipLink.reset();
         board.reset();
         sim.reset();
     }

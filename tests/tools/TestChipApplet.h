@@ -34,7 +34,7 @@ public:
     static void registerFamilies(const QStringList &keys)
     {
         for (const QString &key : keys)
-            ChipApplets::setFactory(key, [] { return new TestChipApplet; });
+            ChipApplets::setFactory(key, [](ChipLink *) { return new TestChipApplet; });
     }
 
     int refreshes = 0;

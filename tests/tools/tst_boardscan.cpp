@@ -2,7 +2,7 @@
 // descriptor to device key, counter, SPI channel and release, and where each
 // daughter-board picture goes.
 #include "tools/BoardPicture.h"
-#include "tools/BoardScan.h"
+#include "link/BoardScan.h"
 #include "tools/ChipApplets.h"
 
 #include <QtTest>
@@ -117,7 +117,7 @@ private slots:
                 }
             }
         }
-        QVERIFY(!ChipApplets::setFactory(QStringLiteral("KXL99999"), [] { return nullptr; }));
+        QVERIFY(!ChipApplets::setFactory(QStringLiteral("KXL99999"), [](ChipLink *) { return nullptr; }));
     }
 
     void pictureRect_data()

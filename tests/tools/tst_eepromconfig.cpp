@@ -1,5 +1,6 @@
-// The EEPROM configuration editor through the real board link and the SPI
-// EEPROM tool against a simulated 25xx EEPROM: the form, the descriptor,
+// The EEPROM configuration editor through the chip link over the real board
+// link, with the SPI EEPROM tool following, against a simulated 25xx EEPROM:
+// the form, the descriptor,
 // each family's block read into its page and written back byte for byte,
 // readTabs' choice of page, and the writes it refuses before any frame.
 #include "applet/ApplicationFont.h"
@@ -9,6 +10,7 @@
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/LinkLogRecorder.h"
 #include "tests/tools/SpiBench.h"
+#include "link/BoardEeprom.h"
 #include "tools/EEPROMConfig.h"
 #include "tools/SpiEEPROM.h"
 #include "ui_EEPROMConfig.h"
@@ -63,7 +65,7 @@ class TstEepromConfig : public QObject
     {
         QList<QByteArray> writes;
         for (const QByteArray &frame : sentFrames()) {
-            if (!frame.isEmpty() && quint8(frame.at(0)) == SpiEEPROM::WriteData)
+            if (!frame.isEmpty() && quint8(frame.at(0)) == BoardEeprom::WriteData)
                 writes.append(frame);
         }
         return writes;
@@ -93,10 +95,10 @@ private slots:
         SimSpiDevice::attach(*bench->sim, 6, eeprom);
         QVERIFY(bench->open());
         tool = std::make_unique<SpiEEPROM>();
-        tool->setBoard(bench->board.get());
+        tool->setLink(bench->chipLink.get());
         QVERIFY(tool->setup());
-        spiEEPROMApplet = tool.get();
         editor = std::make_unique<EEPROMConfig>();
+        editor->setLink(bench->chipLink.get());
         QVERIFY(editor->setup());
         bench->sim->clearReceived();
     }
@@ -537,13 +539,13 @@ private slots:
     void failedDataWrite()
     {
         edit(QStringLiteral("leL1Buck"))->setText(QStringLiteral("22"));
-        eeprom->setRefusedFirstByte(SpiEEPROM::WriteData);
-        AppletLogRecorder toolLog(tool.get());
+        eeprom->setRefusedFirstByte(BoardEeprom::WriteData);
+        AppletLogRecorder log(editor.get());
         QVERIFY(!run(QStringLiteral("writeBuck")));
         const QList<QByteArray> writes = writeFrames();
         QCOMPARE(writes.size(), 1);
         QCOMPARE(frameAddress(writes.first()), 192);
-        QCOMPARE(toolLog.count(QStringLiteral("Problem with SPI communication"), -1), 1);
+        QCOMPARE(log.count(QStringLiteral("Problem with SPI communication"), -1), 1);
         QCOMPARE(eeprom->memory(672, 14), QByteArray(14, '\xff'));
     }
 
@@ -567,7 +569,7 @@ private slots:
         edit(QStringLiteral("leADDRBuck"))->setText(QStringLiteral("abc"));
         if (button.contains(QLatin1String("write"))) {
             edit(QStringLiteral("leADDRBuck"))->setText(QStringLiteral("192"));
-            eeprom->setRefusedFirstByte(SpiEEPROM::WriteData);
+            eeprom->setRefusedFirstByte(BoardEeprom::WriteData);
         }
         QStringList texts;
         bool linkFree = true;

@@ -1,6 +1,6 @@
-// The periodic register reader in its own thread, through the raw SPI tool
-// and the real board link against the simulated board.
-#include "applet/AppletRegistry.h"
+// The periodic register reader in its own thread, through the chip link
+// over the real board link against the simulated board, with the raw SPI
+// tool following its words.
 #include "tests/support/SimWordChip.h"
 #include "tests/tools/SpiBench.h"
 #include "tools/MyObject.h"
@@ -38,10 +38,10 @@ private slots:
         SimSpiDevice::attach(*bench->sim, 2, chip2);
         QVERIFY(bench->open());
         raw = std::make_unique<SpiRaw>();
-        raw->setBoard(bench->board.get());
+        raw->setLink(bench->chipLink.get());
         QVERIFY(raw->setup());
-        spiRawApplet = raw.get();
         worker = std::make_unique<MyObject>();
+        worker->setWordTransfer(bench->chipLink.get());
         thread = std::make_unique<QThread>();
         thread->setObjectName(QStringLiteral("My Thread"));
         connect(thread.get(), &QThread::started, worker.get(), &MyObject::start);
@@ -67,7 +67,9 @@ private slots:
         thread->start();
         QTest::qWait(2500);
         QCOMPARE(chip5->words(), QList<quint16>({ 0x4600, 0x4600 }));
+        // The raw SPI tool follows the reads.
         QCOMPARE(raw->get(QStringLiteral("SpiOut[]")).toUInt(), 0x1234u);
+        QCOMPARE(raw->get(QStringLiteral("SpiIn[]")).toUInt(), 0x4600u);
         stopThread();
         QTest::qWait(1200);
         QCOMPARE(chip5->words().size(), 2);
@@ -90,7 +92,7 @@ private slots:
         int guiWords = 0;
         while (clock.elapsed() < 2300) {
             quint16 reply = 0;
-            QVERIFY(raw->transferWord(2, 0x0400, &reply));
+            QVERIFY(bench->chipLink->transferWord(2, 0x0400, &reply));
             ++guiWords;
             QCoreApplication::processEvents();
         }
@@ -111,7 +113,7 @@ private slots:
     // thread is asked to stop: stopping never waits for that holder.
     void stopWhileTheLinkIsHeld()
     {
-        QMutexLocker held(&raw->exchangeLock());
+        QMutexLocker held(&bench->chipLink->exchangeLock());
         thread->start();
         QTest::qWait(MyObject::Period + 300); // the first read now waits for the link
         QElapsedTimer clock;

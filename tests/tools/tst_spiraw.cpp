@@ -6,7 +6,7 @@
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimWordChip.h"
 #include "tests/tools/SpiBench.h"
-#include "tools/Crc4.h"
+#include "link/Crc4.h"
 #include "tools/SpiRaw.h"
 #include "tools/SpiRaw4B.h"
 #include "tools/SpiEEPROM.h"
@@ -94,10 +94,10 @@ private slots:
         SimSpiDevice::attach(*bench->sim, 3, frameChip);
         QVERIFY(bench->open());
         raw = std::make_unique<SpiRaw>();
-        raw->setBoard(bench->board.get());
+        raw->setLink(bench->chipLink.get());
         QVERIFY(raw->setup());
         raw4 = std::make_unique<SpiRaw4B>();
-        raw4->setBoard(bench->board.get());
+        raw4->setLink(bench->chipLink.get());
         QVERIFY(raw4->setup());
     }
     void cleanup()
@@ -217,13 +217,13 @@ private slots:
         QVERIFY(!raw->set(QStringLiteral("SPIChannel"), QStringLiteral("five")));
         QVERIFY(!raw->transfer());
         quint16 reply = 0;
-        QVERIFY(!raw->transferWord(-1, 0x1234, &reply));
+        QVERIFY(!bench->chipLink->transferWord(-1, 0x1234, &reply));
         QVERIFY(lines().isEmpty());
         QCOMPARE(log.count(QStringLiteral("SPI data transfer failed"), -1), 3);
 
         // A channel that is taken works again.
         chip5->setReply(0x0102);
-        QVERIFY(raw->transferWord(12, 0x00FF, &reply));
+        QVERIFY(bench->chipLink->transferWord(12, 0x00FF, &reply));
         QCOMPARE(reply, quint16(0x0102));
         QCOMPARE(lines(), QList<QByteArray>({ "set SPILEDCS12DATA=0200ff", "get SPILEDCS12DATA" }));
     }
@@ -410,17 +410,17 @@ private slots:
     void chipRoadsWithFrames()
     {
         quint32 reply = 0;
-        QVERIFY(raw4->transferFrame(3, withRequestCrc(0x86000000u | (0x1F00Fu << 4)), &reply)); // write address 3
+        QVERIFY(bench->chipLink->transferFrame(3, withRequestCrc(0x86000000u | (0x1F00Fu << 4)), &reply)); // write address 3
         QVERIFY(replyCrcValid(reply, withRequestCrc(0x86000000u | (0x1F00Fu << 4))));
         const quint32 read = withRequestCrc(0x06000000u);
-        QVERIFY(raw4->transferFrame(3, read, &reply));
+        QVERIFY(bench->chipLink->transferFrame(3, read, &reply));
         QCOMPARE((reply >> 4) & 0x1FFFFF, 0x1F00Fu);
         QCOMPARE(reply >> 31, 0u);
         QVERIFY(replyCrcValid(reply, read));
         // A request with a bad CRC comes back with SPIERR.
-        QVERIFY(raw4->transferFrame(3, read ^ 0x1, &reply));
+        QVERIFY(bench->chipLink->transferFrame(3, read ^ 0x1, &reply));
         QCOMPARE(reply >> 31, 1u);
-        QVERIFY(!raw4->transferFrame(16, read, &reply));
+        QVERIFY(!bench->chipLink->transferFrame(16, read, &reply));
     }
 
     // A frame from a worker: the verdict box and the reply edit change in
@@ -434,7 +434,7 @@ private slots:
         frameChip->setReg(2, 0xABCDE);
         quint32 reply = 0;
         bool ok = false;
-        QThread *worker = QThread::create([&] { ok = raw4->transferFrame(3, withRequestCrc(0x04000000u), &reply); });
+        QThread *worker = QThread::create([&] { ok = bench->chipLink->transferFrame(3, withRequestCrc(0x04000000u), &reply); });
         worker->start();
         QVERIFY(worker->wait(5000));
         delete worker;
@@ -465,7 +465,7 @@ private slots:
         QThread *worker = QThread::create([&] {
             for (int i = 0; i < Rounds; ++i) {
                 quint16 reply = 0;
-                if (!raw->transferWord(7, quint16(0x7000 + i), &reply) || reply != 0x7777)
+                if (!bench->chipLink->transferWord(7, quint16(0x7000 + i), &reply) || reply != 0x7777)
                     ++workerFailures;
             }
         });
@@ -473,7 +473,7 @@ private slots:
         int guiFailures = 0;
         for (int i = 0; i < Rounds; ++i) {
             quint16 reply = 0;
-            if (!raw->transferWord(5, quint16(0x5000 + i), &reply) || reply != 0x5555)
+            if (!bench->chipLink->transferWord(5, quint16(0x5000 + i), &reply) || reply != 0x5555)
                 ++guiFailures;
         }
         QVERIFY(worker->wait(20000));
@@ -514,7 +514,7 @@ private slots:
             for (int i = 0; i < Rounds && !stop; ++i) {
                 quint16 reply = 0;
                 // The reader's request words stay below 0x1000.
-                if (!raw->transferWord(5, quint16(i % 0x1000), &reply) || reply != 0x5A5A)
+                if (!bench->chipLink->transferWord(5, quint16(i % 0x1000), &reply) || reply != 0x5A5A)
                     ++failures;
                 ++rounds;
             }

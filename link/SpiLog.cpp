@@ -1,4 +1,5 @@
-#include "tools/SpiLog.h"
+#include "link/SpiLog.h"
 
 Q_LOGGING_CATEGORY(lcSpi, "lumatrix.spi")
 Q_LOGGING_CATEGORY(lcEeprom, "lumatrix.eeprom")
+Q_LOGGING_CATEGORY(lcOutputs, "lumatrix.outputs")

@@ -1,4 +1,4 @@
-#include "tools/BoardScan.h"
+#include "link/BoardScan.h"
 
 namespace BoardScan {
 

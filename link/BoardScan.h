@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "tools/DeviceConfig.h"
+#include "link/DeviceConfig.h"
 
 // What the board page's scan makes of a board: the number of daughter-board
 // positions of each board kind, and what a position's descriptor means

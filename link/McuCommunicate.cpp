@@ -1,20 +1,16 @@
-#include "tools/McuCommunicate.h"
+#include "link/McuCommunicate.h"
 
 #include "board/ControlBoard.h"
-#include "tools/BoardPageLog.h"
+#include "link/ChipLink.h"
+#include "link/SpiLog.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QMutexLocker>
-#include <QPointer>
 
 #include <optional>
 
 namespace {
-
-QMutex boardMutex;
-QPointer<ControlBoard> theBoard;
 
 // One waveform output of the board and its command words.
 struct Output
@@ -127,20 +123,6 @@ constexpr int sharedPins[2] = { 13, 26 };
 
 QByteArray pinName(int dio) { return "DIO" + QByteArray::number(dio); }
 
-void send(const QList<QByteArray> &lines)
-{
-    ControlBoard *link = McuCommunicate::board();
-    if (!link || lines.isEmpty())
-        return;
-    // Keeps one operation's lines together; each one's result is the link's
-    // business (it logs and counts failures), the sequence goes on.
-    QMutexLocker lock(&link->exchangeLock());
-    for (const QByteArray &line : lines) {
-        qCDebug(lcBoardPage) << line;
-        link->transaction(line);
-    }
-}
-
 QList<QByteArray> configurePin(int dio)
 {
     const QByteArray name = pinName(dio);
@@ -149,24 +131,35 @@ QList<QByteArray> configurePin(int dio)
 
 } // namespace
 
-void McuCommunicate::setBoard(ControlBoard *board)
+McuCommunicate::McuCommunicate(ChipLink &owner)
+    : link(owner)
 {
-    QMutexLocker lock(&boardMutex);
-    theBoard = board;
 }
 
-ControlBoard *McuCommunicate::board()
+bool McuCommunicate::send(const QList<QByteArray> &lines)
 {
-    QMutexLocker lock(&boardMutex);
-    return theBoard.data();
+    if (lines.isEmpty())
+        return true;
+    ControlBoard *board = link.board();
+    if (!board)
+        return false;
+    // Keeps one operation's lines together; a failed line does not stop
+    // the sequence (the board link logs and counts it).
+    QMutexLocker lock(&link.exchangeLock());
+    bool answered = true;
+    for (const QByteArray &line : lines) {
+        qCDebug(lcOutputs) << line;
+        answered = board->transaction(line) && answered;
+    }
+    return answered;
 }
 
-void McuCommunicate::setPwm(quint8 position, quint8 output, quint8 duty, quint32 frequency)
+bool McuCommunicate::setPwm(quint8 position, quint8 output, quint8 duty, quint32 frequency)
 {
     const int percent = qMin<int>(duty, 100);
     const std::optional<Output> target = route(position, output, Use::Pwm);
     if (!target)
-        return;
+        return true;
     QList<QByteArray> lines;
     if (target->kind == Output::Pwm) {
         if (percent == 0 && frequency != 0) {
@@ -186,33 +179,31 @@ void McuCommunicate::setPwm(quint8 position, quint8 output, quint8 duty, quint32
         else
             lines << target->frequency(frequency) << target->duty(percent) << target->start();
     }
-    send(lines);
+    return send(lines);
 }
 
-void McuCommunicate::setTcsWave(quint8 position, quint8 output)
+bool McuCommunicate::setTcsWave(quint8 position, quint8 output)
 {
     const std::optional<Output> target = route(position, output, Use::Setup);
     if (!target)
-        return;
+        return true;
     switch (target->kind) {
     case Output::Pwm:
-        send({ target->configure(), target->frequency(8000), target->duty(0), target->start() });
-        break;
+        return send({ target->configure(), target->frequency(8000), target->duty(0), target->start() });
     case Output::TcsWave:
         // Prepared but stopped; the shared frequency goes back to 1000 Hz.
-        send({ target->configure(), target->frequency(1000), target->duty(50), target->stop() });
-        break;
+        return send({ target->configure(), target->frequency(1000), target->duty(50), target->stop() });
     case Output::TcWave:
-        send({ target->configure(), target->frequency(300000), target->duty(50), target->start() });
-        break;
+        return send({ target->configure(), target->frequency(300000), target->duty(50), target->start() });
     }
+    return true;
 }
 
-void McuCommunicate::configureDio(quint8 position, quint8 pinCount)
+bool McuCommunicate::configureDio(quint8 position, quint8 pinCount)
 {
     const std::optional<int> key = pairKey(position);
     if (!key)
-        return;
+        return true;
     QList<QByteArray> lines;
     if (*key >= 5) {
         for (int dio : sharedPins)
@@ -221,14 +212,14 @@ void McuCommunicate::configureDio(quint8 position, quint8 pinCount)
         for (int i = 0; i < pinCount; ++i)
             lines << configurePin(lowPins[*key / 2][i]);
     }
-    send(lines);
+    return send(lines);
 }
 
-void McuCommunicate::setDio(quint8 position, quint8 pin, quint8 level)
+bool McuCommunicate::setDio(quint8 position, quint8 pin, quint8 level)
 {
     const std::optional<int> key = pairKey(position);
     if (!key)
-        return;
+        return true;
     const QByteArray value = QByteArray::number(level);
     QList<QByteArray> lines;
     if (*key >= 5) {
@@ -237,5 +228,5 @@ void McuCommunicate::setDio(quint8 position, quint8 pin, quint8 level)
     } else if (pin < 3) {
         lines << "set " + pinName(lowPins[*key / 2][pin]) + "=" + value;
     }
-    send(lines);
+    return send(lines);
 }

@@ -1,4 +1,4 @@
-#include "tools/SpiFrame.h"
+#include "link/SpiFrame.h"
 
 namespace SpiFrame {
 

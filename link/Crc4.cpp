@@ -1,4 +1,4 @@
-#include "tools/Crc4.h"
+#include "link/Crc4.h"
 
 namespace {
 constexpr quint8 Seed = 0xF;
@@ -17,20 +17,22 @@ quint8 crc4Step(quint8 nibble, quint8 crc)
     return crc;
 }
 
-quint8 crc28(quint32 value, quint8 seed)
+quint8 crcNibbles(quint64 value, int count, quint8 seed)
 {
     quint8 crc = seed & 0xF;
-    for (int shift = 24; shift >= 0; shift -= 4)
+    for (int shift = 4 * (qBound(0, count, 16) - 1); shift >= 0; shift -= 4)
         crc = crc4Step(quint8((value >> shift) & 0xF), crc);
     return crc;
 }
 
+quint8 crc28(quint32 value, quint8 seed)
+{
+    return crcNibbles(value, 7, seed);
+}
+
 quint8 crc36(quint64 value, quint8 seed)
 {
-    quint8 crc = seed & 0xF;
-    for (int shift = 32; shift >= 0; shift -= 4)
-        crc = crc4Step(quint8((value >> shift) & 0xF), crc);
-    return crc;
+    return crcNibbles(value, 9, seed);
 }
 
 quint8 crc4Request(quint32 request)

@@ -8,6 +8,9 @@
 
 // The CRC after the four bits of nibble (bit 3 first), starting from crc.
 quint8 crc4Step(quint8 nibble, quint8 crc);
+// The CRC of the low count nibbles of value (count 0 to 16), the highest
+// of them first.
+quint8 crcNibbles(quint64 value, int count, quint8 seed);
 // The CRC of bits 27..0 of value (bits 31..28 are ignored).
 quint8 crc28(quint32 value, quint8 seed);
 // The CRC of bits 35..0 of value (higher bits are ignored).

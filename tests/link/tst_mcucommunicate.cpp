@@ -1,8 +1,9 @@
 // Board outputs per position: the exact lines the board sees for PWM,
 // timer-wave and digital outputs, against the simulated board.
 #include "board/ControlBoard.h"
+#include "link/ChipLink.h"
+#include "link/McuCommunicate.h"
 #include "tests/support/SimulatedBoard.h"
-#include "tools/McuCommunicate.h"
 
 #include <QtTest>
 
@@ -14,21 +15,23 @@ class TstMcuCommunicate : public QObject
 
     std::unique_ptr<SimulatedBoard> sim;
     std::unique_ptr<ControlBoard> board;
+    std::unique_ptr<ChipLink> link;
 
     QByteArray seen() const { return sim->receivedLines().join('\n'); }
 
-    static void run(const QString &op, int position, int a, int b, qint64 c)
+    McuCommunicate &outputs() { return link->outputs(); }
+
+    bool run(const QString &op, int position, int a, int b, qint64 c)
     {
         if (op == QLatin1String("pwm"))
-            McuCommunicate::setPwm(quint8(position), quint8(a), quint8(b), quint32(c));
-        else if (op == QLatin1String("wave"))
-            McuCommunicate::setTcsWave(quint8(position), quint8(a));
-        else if (op == QLatin1String("conf"))
-            McuCommunicate::configureDio(quint8(position), quint8(a));
-        else if (op == QLatin1String("dio"))
-            McuCommunicate::setDio(quint8(position), quint8(a), quint8(b));
-        else
-            QFAIL("unknown operation");
+            return outputs().setPwm(quint8(position), quint8(a), quint8(b), quint32(c));
+        if (op == QLatin1String("wave"))
+            return outputs().setTcsWave(quint8(position), quint8(a));
+        if (op == QLatin1String("conf"))
+            return outputs().configureDio(quint8(position), quint8(a));
+        if (op == QLatin1String("dio"))
+            return outputs().setDio(quint8(position), quint8(a), quint8(b));
+        qFatal("unknown operation");
     }
 
 private slots:
@@ -39,12 +42,12 @@ private slots:
         QVERIFY(sim->start());
         board = std::make_unique<ControlBoard>();
         QVERIFY(board->connectBoard(sim->devicePath()));
-        McuCommunicate::setBoard(board.get());
+        link = std::make_unique<ChipLink>(board.get());
         sim->clearReceived();
     }
     void cleanup()
     {
-        McuCommunicate::setBoard(nullptr);
+        link.reset();
         board.reset();
         sim.reset();
     }
@@ -218,34 +221,62 @@ private slots:
         QFETCH(int, b);
         QFETCH(qint64, c);
         QFETCH(QByteArray, expected);
-        run(op, position, a, b, c);
+        // Every line answered (or none due): the operation answers true.
+        QVERIFY(run(op, position, a, b, c));
         QCOMPARE(seen(), expected);
     }
 
-    // A refused command does not stop the ones after it.
-    void failedCommandDoesNotStopTheSequence()
+    // A refused or unanswered line does not stop the ones after it, and the
+    // operation answers false; so does each kind of operation.
+    void unansweredLineFailsTheOperation_data()
     {
-        sim->queueFault(SimulatedBoard::Fault::Err);
-        McuCommunicate::setTcsWave(4, 0);
-        QCOMPARE(seen(), QByteArray("set PWM0CONF\nset PWM0FREQ=8000\nset PWM0DUTY=0\nset PWM0START"));
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::addColumn<qint64>("c");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("wave, first line err") << "wave" << 4 << 0 << 0 << qint64(0) << int(SimulatedBoard::Fault::Err) << 4;
+        QTest::newRow("pwm, first line silent") << "pwm" << 4 << 0 << 50 << qint64(1000)
+                                                << int(SimulatedBoard::Fault::Silent) << 2;
+        QTest::newRow("conf, err") << "conf" << 0 << 3 << 0 << qint64(0) << int(SimulatedBoard::Fault::Err) << 9;
+        QTest::newRow("dio, err") << "dio" << 9 << 0 << 1 << qint64(0) << int(SimulatedBoard::Fault::Err) << 2;
+    }
+    void unansweredLineFailsTheOperation()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, position);
+        QFETCH(int, a);
+        QFETCH(int, b);
+        QFETCH(qint64, c);
+        QFETCH(int, fault);
+        QFETCH(int, lines);
+        board->setTimeout(200);
+        sim->queueFault(SimulatedBoard::Fault(fault));
+        QVERIFY(!run(op, position, a, b, c));
+        QCOMPARE(sim->receivedLines().size(), lines);
+        // The next operation is judged on its own lines.
+        sim->clearReceived();
+        QVERIFY(run(op, position, a, b, c));
     }
 
     void nothingWhileTheLinkIsDown()
     {
         board->disconnectBoard(ControlBoard::ReasonByUser);
         sim->clearReceived();
-        McuCommunicate::setPwm(4, 0, 50, 1000);
-        McuCommunicate::setTcsWave(0, 0);
-        McuCommunicate::configureDio(0, 3);
-        McuCommunicate::setDio(9, 0, 1);
+        QVERIFY(!outputs().setPwm(4, 0, 50, 1000));
+        QVERIFY(!outputs().setTcsWave(0, 0));
+        QVERIFY(!outputs().configureDio(0, 3));
+        QVERIFY(!outputs().setDio(9, 0, 1));
         QTest::qWait(50);
         QCOMPARE(sim->lineCount(), 0);
     }
 
     void nothingWithoutABoard()
     {
-        McuCommunicate::setBoard(nullptr);
-        McuCommunicate::setPwm(4, 0, 50, 1000);
+        ChipLink bare(nullptr);
+        QVERIFY(!bare.outputs().setPwm(4, 0, 50, 1000));
         QTest::qWait(50);
         QCOMPARE(sim->lineCount(), 0);
     }

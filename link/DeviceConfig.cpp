@@ -1,6 +1,6 @@
-#include "tools/DeviceConfig.h"
+#include "link/DeviceConfig.h"
 
-#include "tools/EepromBlock.h"
+#include "link/EepromBlock.h"
 
 DeviceConfig DeviceConfig::fromBytes(const QByteArray &data)
 {

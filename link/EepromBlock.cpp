@@ -1,4 +1,4 @@
-#include "tools/EepromBlock.h"
+#include "link/EepromBlock.h"
 
 namespace EepromBlock {
 

@@ -1,5 +1,5 @@
 // Texts of the descriptor values and the device-code names.
-#include "tools/McuNames.h"
+#include "link/McuNames.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // The pure codecs of the SPI tools: CRC-4, the frame carriage text, the
 // complemented EEPROM block, the descriptor and the parameter-block layouts.
 #include "tests/support/SimFrameChip.h"
-#include "tools/Crc4.h"
-#include "tools/DeviceConfig.h"
-#include "tools/DeviceParams.h"
-#include "tools/EepromBlock.h"
-#include "tools/SpiFrame.h"
+#include "link/Crc4.h"
+#include "link/DeviceConfig.h"
+#include "link/DeviceParams.h"
+#include "link/EepromBlock.h"
+#include "link/SpiFrame.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

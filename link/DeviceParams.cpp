@@ -1,4 +1,4 @@
-#include "tools/DeviceParams.h"
+#include "link/DeviceParams.h"
 
 #include <vector>
 

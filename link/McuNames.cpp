@@ -1,4 +1,4 @@
-#include "tools/McuNames.h"
+#include "link/McuNames.h"
 
 #include <array>
 

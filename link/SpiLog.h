@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Debug output of the chip link: exchanges on the SPI channels
+// ("lumatrix.spi"), the daughter-board EEPROM routines ("lumatrix.eeprom")
+// and the lines that drive the board's outputs ("lumatrix.outputs").
+Q_DECLARE_LOGGING_CATEGORY(lcSpi)
+Q_DECLARE_LOGGING_CATEGORY(lcEeprom)
+Q_DECLARE_LOGGING_CATEGORY(lcOutputs)
