@@ -25,4 +25,6 @@ struct DeviceConfig
     // Fills the fields from the 15 data bytes (valid set); any other size
     // gives an invalid descriptor with every field 0.
     static DeviceConfig fromBytes(const QByteArray &data);
+
+    bool operator==(const DeviceConfig &) const = default;
 };
