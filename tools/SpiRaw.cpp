@@ -41,27 +41,14 @@ bool SpiRaw::transfer()
 {
     QMutexLocker locker(&exchangeLock());
     int channel = 0;
-    if (!currentChannel(&channel) || !link()) {
-        qCWarning(lcSpi) << "No valid SPI channel:" << spiChannel.name();
-        logTransferFailure();
-        return false;
-    }
+    ChipLink *road = exchangeRoad(&channel);
     // The followed exchange fills "SpiOut" or logs the failure.
-    return link()->transferWord(channel, quint16(spiIn.toUInt(true)), nullptr);
+    return road && road->transferWord(channel, quint16(spiIn.toUInt(true)), nullptr);
 }
 
 void SpiRaw::followExchange(const ChipLink::Exchange &exchange)
 {
-    if (exchange.kind != ChipLink::Kind::Word)
-        return;
-    QMutexLocker locker(&exchangeLock());
-    followChannel(exchange.channel);
-    spiIn.setUInt(exchange.requestWord());
-    if (exchange.ok)
-        spiOut.setUInt(exchange.replyWord());
-    else
-        logTransferFailure();
-    refreshControls(QStringLiteral("SPIChannel;SpiIn;SpiOut"));
+    showExchange(exchange, ChipLink::Kind::Word, spiIn, spiOut);
 }
 
 bool SpiRaw::setFrequency()

@@ -50,36 +50,22 @@ bool SpiRaw4B::transfer()
 {
     QMutexLocker locker(&exchangeLock());
     int channel = 0;
-    if (!currentChannel(&channel) || !link()) {
-        qCWarning(lcSpi) << "No valid SPI channel:" << spiChannel.name();
-        logTransferFailure();
-        return false;
-    }
+    ChipLink *road = exchangeRoad(&channel);
     // The followed exchange fills "SpiOut4B" and the verdict, or logs the
     // failure.
-    return link()->transferFrame(channel, spiIn.toUInt(true), nullptr);
+    return road && road->transferFrame(channel, spiIn.toUInt(true), nullptr);
 }
 
 void SpiRaw4B::followExchange(const ChipLink::Exchange &exchange)
 {
     if (exchange.kind != ChipLink::Kind::Frame)
         return;
-    QMutexLocker locker(&exchangeLock());
-    followChannel(exchange.channel);
-    const quint32 request = exchange.requestWord();
-    spiIn.setUInt(request);
-    if (!exchange.ok) {
-        logTransferFailure();
-        refreshControls(QStringLiteral("SPIChannel4B;SpiIn4B"));
-        return;
-    }
-    const quint32 reply = exchange.replyWord();
-    spiOut.setUInt(reply);
     // The box shows the verdict; the variable keeps its value.
-    const bool valid = replyCrcValid(reply, request);
-    replyCrcOk = valid;
-    refreshControls(QStringLiteral("SPIChannel4B;SpiIn4B;SpiOut4B"),
-                    [this, valid] { ui->cb_CRCvalid->setChecked(valid); });
+    const bool valid = exchange.ok && replyCrcValid(exchange.replyWord(), exchange.requestWord());
+    if (exchange.ok)
+        replyCrcOk = valid;
+    showExchange(exchange, ChipLink::Kind::Frame, spiIn, spiOut,
+                 [this, valid] { ui->cb_CRCvalid->setChecked(valid); });
 }
 
 bool SpiRaw4B::setFrequency()

@@ -5,6 +5,7 @@
 
 #include "link/SpiFrame.h"
 #include "link/SpiLog.h"
+#include "model/Register.h"
 #include "model/Variable.h"
 
 #include <cmath>
@@ -102,6 +103,36 @@ bool SpiTool::currentChannel(int *channel) const
     if (!SpiFrame::isValidChannel(number))
         return false;
     *channel = number;
+    return true;
+}
+
+ChipLink *SpiTool::exchangeRoad(int *channel)
+{
+    ChipLink *link = chipLink.data();
+    if (!currentChannel(channel) || !link) {
+        qCWarning(lcSpi) << "No valid SPI channel:" << (channelVariable ? channelVariable->name() : QString());
+        logTransferFailure();
+        return nullptr;
+    }
+    return link;
+}
+
+bool SpiTool::showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind kind, Register &request,
+                           Register &reply, const std::function<void()> &extra)
+{
+    if (exchange.kind != kind)
+        return false;
+    QMutexLocker locker(&exchangeLock());
+    followChannel(exchange.channel);
+    request.setUInt(exchange.requestWord());
+    QStringList names { channelVariable ? channelVariable->name() : QString(), request.name() };
+    if (exchange.ok) {
+        reply.setUInt(exchange.replyWord());
+        names << reply.name();
+    } else {
+        logTransferFailure();
+    }
+    refreshControls(names.join(u';'), exchange.ok ? extra : std::function<void()>());
     return true;
 }
 

@@ -80,6 +80,15 @@ protected:
     void setChannelVariable(Variable *channel);
     // The channel of the next exchange; false after a refused channel write.
     bool currentChannel(int *channel) const;
+    // The link and channel of the tool's own next exchange; null (logged as
+    // a failed transfer) while there is no link or no valid channel.
+    ChipLink *exchangeRoad(int *channel);
+    // Shows a followed exchange of the kind in the request and reply
+    // registers (the reply only when it worked; a failure is logged) and
+    // refreshes the controls of the channel and both registers. False for an
+    // exchange of another kind, which changes nothing.
+    bool showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind kind, Register &request,
+                      Register &reply, const std::function<void()> &extra = {});
     // A followed exchange's channel becomes the tool's (0 to 15 only).
     void followChannel(int channel);
     // Sets the channel's SPI clock.
