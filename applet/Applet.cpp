@@ -107,57 +107,36 @@ QByteArray vbQuoted(const QByteArray &text)
 
 } // namespace
 
-// Registered with the applet while it lives; finish() ends it and judges it.
+// A change of one item under way: from its construction until finish() (or
+// its end), the item's own write requests in this thread are taken by it,
+// so that the change reaches the board once, when it is committed.
 class Applet::ItemChange
 {
 public:
-    ItemChange(Applet &owner, const QString &name, const ParameterEntry &entry)
+    ItemChange(Applet &owner, const QString &name)
         : applet(owner)
         , key(name)
         , thread(QThread::currentThread())
-        , reg(entry.kind == ParameterEntry::RegisterItem ? entry.reg : nullptr)
     {
-        if (reg)
-            bitsBefore = reg->toBinary(true);
         QMutexLocker lock(&applet.busyLock);
         applet.changes.append(this);
     }
 
-    ~ItemChange() { detach(); }
+    ~ItemChange() { finish(); }
 
     ItemChange(const ItemChange &) = delete;
     ItemChange &operator=(const ItemChange &) = delete;
 
-    // Ends the change (the item's requests are served again from here on);
-    // true when the change calls for a board write of the item. Meaningful
-    // only when a value went in.
-    bool finish()
+    // The item's requests are served again from here on.
+    void finish()
     {
-        detach();
-        if (requested)
-            return true;
-        // Single bits and bit strings go in without a request: the
-        // register's update mode judges them the way it judges the rest.
-        if (!reg)
-            return false;
-        const int mode = reg->updateMode();
-        return mode == Register::UpdateAlways
-               || (mode == Register::UpdateOnChange && reg->toBinary(true) != bitsBefore);
+        QMutexLocker lock(&applet.busyLock);
+        applet.changes.removeOne(this);
     }
 
     Applet &applet;
     const QString key;
     QThread *const thread;
-    Register *const reg;
-    QByteArray bitsBefore;
-    bool requested = false;
-
-private:
-    void detach()
-    {
-        QMutexLocker lock(&applet.busyLock);
-        applet.changes.removeOne(this);
-    }
 };
 
 Applet::Applet(QWidget *parent)
@@ -196,18 +175,18 @@ bool Applet::setItem(const QString &name, const QVariant &value, ValueSource sou
         return false;
 
     QMutexLocker locker(itemLock());
-    ItemChange change(*this, key, *entry);
+    ItemChange change(*this, key);
     const WriteResult result = namesItem(*entry, name, key)
                                    ? writeItem(*entry, name, value, source)
                                    : WriteResult::Refused;
-    const bool writeDue = change.finish();
+    change.finish();
     itemWritten(key, result == WriteResult::Taken);
     if (result == WriteResult::Refused) {
         // Nothing was written, so nothing goes to the board.
         refreshControlsSafely(key);
         return false;
     }
-    commitChange(key, writeDue);
+    commitChange(key, true);
     return result == WriteResult::Taken;
 }
 
@@ -347,13 +326,13 @@ bool Applet::restoreState(const QByteArray &state)
         ParameterEntry *entry = name.isEmpty() ? nullptr : parameter(name);
         if (!entry)
             continue;
-        ItemChange change(*this, name, *entry);
+        ItemChange change(*this, name);
         const bool taken = restoreLine(name, *entry, pieces.at(1).trimmed());
-        const bool writeDue = change.finish();
+        change.finish();
         itemWritten(name, taken);
         // A restored state goes to the board only while the applet is active.
         if (taken)
-            commitChange(name, active && writeDue);
+            commitChange(name, active);
     }
     slot_updateAllControls();
     return true;
@@ -1004,9 +983,9 @@ void Applet::slot_ControlTriggered()
         value = control->value();
     }
     const ValueSource source = control->hasRange() ? ValueSource::Ranged : ValueSource::Outside;
-    ItemChange change(*this, name, *entry);
+    ItemChange change(*this, name);
     const WriteResult result = writeItem(*entry, ref, value, source);
-    const bool writeDue = change.finish();
+    change.finish();
     itemWritten(name, result == WriteResult::Taken);
     if (result == WriteResult::Refused) {
         // Nothing was written: the control keeps what the user entered, with
@@ -1018,7 +997,7 @@ void Applet::slot_ControlTriggered()
     }
     // Every control of the item shows the model again, so a value the model
     // did not take is taken back on screen as well.
-    commitChange(name, writeDue);
+    commitChange(name, true);
 }
 
 void Applet::slot_updateControls(QString names)
@@ -1092,10 +1071,8 @@ bool Applet::takenByChange(const QString &name)
     QMutexLocker lock(&busyLock);
     for (auto it = changes.crbegin(); it != changes.crend(); ++it) {
         ItemChange *change = *it;
-        if (change->thread == self && change->key == name) {
-            change->requested = true;
+        if (change->thread == self && change->key == name)
             return true;
-        }
     }
     return false;
 }

@@ -40,19 +40,14 @@ class UniversalControl;
 // emits signal_RegisterChanged(). Model write/read requests (signal_updateSet/Get
 // of the items) reach sync() only while the applet is active.
 //
-// One change, one write: a change of an item from set(), setFromOutside(), a
-// control's edit or a restored text state reaches sync(0, item) at most once.
-// The item's own write request raised while the value goes in is noted by
-// the change, not served on its own; once the value is in and the
-// controls show it, the change writes the item when the item asked for a
-// write or, for a register write that raises no request (a single bit, a
-// restored bit string), when the register's update mode asks for it (always,
-// or on change when a bit changed). A change that calls for no write (update
-// mode never, an unchanged value on change) still refreshes the controls and
-// sends nothing. As before, such a change reaches sync() also while the
-// applet is inactive (the subclass's sync decides; the pipe refuses requests
-// for inactive applets where they enter), and a text state restored into an
-// inactive applet writes nothing. Requests the model raises on its own (the
+// One change, one sync: a change of an item from set(), setFromOutside(), a
+// control's edit or a restored text state reaches sync(0, item) once, after
+// the value is in and the controls show it. The item's own write request,
+// raised while the value goes in, is taken by the change and not served on
+// its own. A set or an edit syncs whatever the item's update mode (the
+// subclass's sync decides what an inactive applet does; the pipe refuses
+// requests for inactive applets where they enter); a restored state syncs
+// only while the applet is active. Requests the model raises on its own (the
 // applet's code writing an item directly) are served as they come, once each,
 // while the applet is active.
 //
@@ -104,7 +99,7 @@ public:
     // variable "s" and its percent-encoded text. restoreState reads "0x",
     // "0b" or decimal for registers, skips lines that do not parse or do not
     // fit, applies each other line as a change of its item (written to the
-    // board when the change calls for it, see above), and refreshes every
+    // board while the applet is active, see above), and refreshes every
     // control.
     virtual QByteArray saveState();
     virtual bool restoreState(const QByteArray &state);
@@ -273,11 +268,11 @@ private:
     void commitChange(const QString &key, bool toBoard);
     bool restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text);
     // A change of one item under way in one thread, from just before its
-    // value goes in until the change has decided whether to write it.
+    // value goes in until it is committed.
     class ItemChange;
     // Called by the model's write request: true when a change of the name
-    // under way in this thread takes the request (it decides on the write
-    // itself afterwards).
+    // under way in this thread takes the request (the change syncs once
+    // when it is committed).
     bool takenByChange(const QString &name);
     bool guardedSync(int direction, const QString &name);
     void refreshControlsSafely(const QString &key);

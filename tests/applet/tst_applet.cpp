@@ -192,9 +192,10 @@ void TestAppletFramework::oneChangeOneSync_data()
         {"always", true, 1}, {"always", false, 1}, {"on change", true, 1},
         {"on change", false, 0}, {"never", true, 0}, {"never", false, 0},
     };
-    // The model road is the register's or variable's own request: a single
-    // bit written straight into the model asks for nothing, and restored
-    // lines hold whole items.
+    // A set or an edit syncs once whatever the update mode; a restored line
+    // once while active. The model road is the register's or variable's own
+    // request, judged by the update mode: a single bit written straight into
+    // the model asks for nothing, and restored lines hold whole items.
     const QList<QPair<QString, QStringList>> roads = {
         {QStringLiteral("set"), {"REGA", "REGA[LOW]", "REGA[2]", "FREQ"}},
         {QStringLiteral("outside set"), {"REGA", "REGA[LOW]", "REGA[2]", "FREQ"}},
@@ -203,7 +204,6 @@ void TestAppletFramework::oneChangeOneSync_data()
         {QStringLiteral("model"), {"REGA", "REGA[LOW]", "FREQ"}},
     };
     for (const auto &[road, items] : roads) {
-        const bool writesWhileInactive = road != QLatin1String("restore") && road != QLatin1String("model");
         for (const QString &item : items) {
             for (const bool active : {true, false}) {
                 for (const Mode &m : modes) {
@@ -214,7 +214,9 @@ void TestAppletFramework::oneChangeOneSync_data()
                                                  active ? QString() : QStringLiteral(", inactive"));
                     QTest::newRow(qPrintable(row))
                         << road << item << QString::fromLatin1(m.mode) << m.differs << active
-                        << (active || writesWhileInactive ? m.syncs : 0);
+                        << (road == QLatin1String("model") ? (active ? m.syncs : 0)
+                            : road == QLatin1String("restore") ? (active ? 1 : 0)
+                                                               : 1);
                 }
             }
         }

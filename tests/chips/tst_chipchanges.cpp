@@ -89,7 +89,7 @@ private slots:
 
     // A LEDCTRL variable of the KXL40574 moves its board output (channel 1
     // feeds output 1, channel 2 output 0, channel 3 output 2); a value it
-    // already holds is no change and sends nothing.
+    // already holds is set again, once.
     void l574PipeSet_data()
     {
         QTest::addColumn<QByteArray>("before");   // a variable set to 1 first, if any
@@ -104,7 +104,8 @@ private slots:
         QTest::newRow("PWM3 on over a high level")
             << QByteArray("LEDCTRL3L574") << QByteArray("PWM3L574") << 1
             << Lines({"set TCSWAVEFREQ=1000", "set TCSWAVEOUT9DUTY=50", "set TCSWAVEOUT9START"});
-        QTest::newRow("LEDCTRL1 low, unchanged") << QByteArray() << QByteArray("LEDCTRL1L574") << 0 << Lines();
+        QTest::newRow("LEDCTRL1 low, unchanged") << QByteArray() << QByteArray("LEDCTRL1L574") << 0
+                                                 << Lines({"set TCSWAVEOUT8STOP"});
     }
     void l574PipeSet()
     {
@@ -154,14 +155,14 @@ private slots:
     }
 
     // The KXL40552's reset line: the level goes to the chip's first control
-    // pin; the level it already has is no change and sends nothing.
+    // pin; the level it already has goes out again, once.
     void l552PipeSet_data()
     {
         QTest::addColumn<int>("value");
         QTest::addColumn<Lines>("lines");
 
         QTest::newRow("RSTB low") << 0 << Lines({"set DIO2=0"});
-        QTest::newRow("RSTB high, unchanged") << 1 << Lines();
+        QTest::newRow("RSTB high, unchanged") << 1 << Lines({"set DIO2=1"});
     }
     void l552PipeSet()
     {
