@@ -188,23 +188,30 @@ bool ChipApplet::copyPlacementValid(int address, int count, int bytesPerWord, in
     return copyEnd < parameterAddress || paramEnd < address;
 }
 
+bool ChipApplet::copyFits(int available)
+{
+    QString problem;
+    if (!config.valid) {
+        problem = tr("EEPROM is not connected or data are not valid!");
+    } else if (config.controlRegisterCount > available || config.byteCount != bytesPerRegister()
+               || !copyPlacementValid(config.controlRegistersAddress, config.controlRegisterCount,
+                                      config.byteCount, config.deviceParamsAddress, parameterBlockSize())) {
+        problem = tr("The board descriptor gives no room for the control registers.");
+    } else {
+        return true;
+    }
+    qCDebug(lcChip).noquote() << problem;
+    report(QMessageBox::Warning, windowTitle(), problem);
+    return false;
+}
+
 bool ChipApplet::writeRegistersToEeprom()
 {
     const QList<Register *> regs = eepromRegisters();
-    const int count = config.controlRegisterCount;
-    if (!config.valid) {
-        report(QMessageBox::Warning, windowTitle(), tr("EEPROM is not connected or data are not valid!"));
+    if (!copyFits(int(regs.size())))
         return false;
-    }
-    if (count > regs.size() || config.byteCount != bytesPerRegister()
-        || !copyPlacementValid(config.controlRegistersAddress, count, config.byteCount,
-                               config.deviceParamsAddress, parameterBlockSize())) {
-        report(QMessageBox::Warning, windowTitle(),
-               tr("The board descriptor gives no room for the control registers."));
-        return false;
-    }
     QList<quint32> words;
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < config.controlRegisterCount; ++k)
         words.append(regs.at(k)->toUInt(true));
     qCDebug(lcChip).noquote() << "ConRegs" << words;
     if (!chipLink || !eepromOk)
@@ -215,24 +222,13 @@ bool ChipApplet::writeRegistersToEeprom()
 bool ChipApplet::readRegistersFromEeprom()
 {
     const QList<Register *> regs = eepromRegisters();
-    const int count = config.controlRegisterCount;
-    const QString invalid = tr("EEPROM is not connected or data are not valid!");
-    if (!config.valid) {
-        report(QMessageBox::Warning, windowTitle(), invalid);
+    if (!copyFits(int(regs.size())))
         return false;
-    }
-    if (count > regs.size() || config.byteCount != bytesPerRegister()
-        || !copyPlacementValid(config.controlRegistersAddress, count, config.byteCount,
-                               config.deviceParamsAddress, parameterBlockSize())) {
-        report(QMessageBox::Warning, windowTitle(),
-               tr("The board descriptor gives no room for the control registers."));
-        return false;
-    }
     if (!chipLink || !eepromOk)
         return false;
     QByteArray stored;
-    if (!readCopy(count * config.byteCount, false, &stored)) {
-        report(QMessageBox::Warning, windowTitle(), invalid);
+    if (!readCopy(config.controlRegisterCount * config.byteCount, false, &stored)) {
+        report(QMessageBox::Warning, windowTitle(), tr("EEPROM is not connected or data are not valid!"));
         return false;
     }
     const QList<quint32> words = decodeWords(stored, config.byteCount);

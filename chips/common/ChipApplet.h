@@ -140,6 +140,11 @@ protected:
     // A yes/no question of an action: asked only for a control's action;
     // automation gets automationAnswer without a box.
     bool ask(const QString &title, const QString &text, bool automationAnswer);
+    // True when the descriptor is valid and leaves room for its copy of at
+    // most available words of bytesPerRegister() bytes (see
+    // copyPlacementValid); otherwise the problem is reported and nothing
+    // moves.
+    bool copyFits(int available);
     // Reads the copy of count words (length bytes) at the descriptor's
     // control-registers address: data and complements, no length byte.
     // False when a read failed or a word does not check.

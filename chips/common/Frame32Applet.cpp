@@ -409,37 +409,11 @@ bool Frame32Applet::writeCells(const QList<Register *> &cells)
 
 // --- control-register copy in the board EEPROM ------------------------------
 
-namespace {
-
-// Refused before anything moves: an invalid descriptor, more entries than
-// saved addresses, another size than one word an address, or a place that
-// overlaps the descriptor, the parameter block or the check area.
-bool copyFits(const DeviceConfig &config, int savedCount, int bytes, int parameterBlock, QString *problem)
-{
-    if (!config.valid) {
-        *problem = QStringLiteral("EEPROM is not connected or data are not valid!");
-        return false;
-    }
-    const int count = config.controlRegisterCount;
-    if (count > savedCount || count > MaxSavedEntries || config.byteCount != bytes
-        || !ChipApplet::copyPlacementValid(config.controlRegistersAddress, count, config.byteCount,
-                                           config.deviceParamsAddress, parameterBlock)) {
-        *problem = QStringLiteral("The board descriptor gives no room for the control registers.");
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool Frame32Applet::writeRegistersToEeprom()
 {
-    QString problem;
-    if (!copyFits(config, int(saved.size()), bytesPerRegister(), parameterBlockSize(), &problem)) {
-        qCDebug(lcFrame32).noquote() << problem;
-        report(QMessageBox::Warning, windowTitle(), problem);
+    // At most one word a saved address, and no more than the copy holds.
+    if (!copyFits(qMin(int(saved.size()), MaxSavedEntries)))
         return false;
-    }
     QList<quint32> words;
     for (int i = 0; i < config.controlRegisterCount; ++i) {
         words.append(spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->toUInt());
@@ -455,12 +429,9 @@ bool Frame32Applet::writeRegistersToEeprom()
 
 bool Frame32Applet::readRegistersFromEeprom()
 {
-    QString problem;
-    if (!copyFits(config, int(saved.size()), bytesPerRegister(), parameterBlockSize(), &problem)) {
-        qCDebug(lcFrame32).noquote() << problem;
-        report(QMessageBox::Warning, windowTitle(), problem);
+    // At most one word a saved address, and no more than the copy holds.
+    if (!copyFits(qMin(int(saved.size()), MaxSavedEntries)))
         return false;
-    }
     if (!link() || !channelValid())
         return false;
     // Both areas starting erased-looking are read once more.
