@@ -188,12 +188,18 @@ bool ChipApplet::copyPlacementValid(int address, int count, int bytesPerWord, in
     return copyEnd < parameterAddress || paramEnd < address;
 }
 
+bool ChipApplet::byteCountFits(int byteCount) const
+{
+    const int fixed = bytesPerRegister();
+    return fixed == 0 ? byteCount >= 1 && byteCount <= 4 : byteCount == fixed;
+}
+
 bool ChipApplet::copyFits(int available)
 {
     QString problem;
     if (!config.valid) {
         problem = tr("EEPROM is not connected or data are not valid!");
-    } else if (config.controlRegisterCount > available || config.byteCount != bytesPerRegister()
+    } else if (config.controlRegisterCount > available || !byteCountFits(config.byteCount)
                || !copyPlacementValid(config.controlRegistersAddress, config.controlRegisterCount,
                                       config.byteCount, config.deviceParamsAddress, parameterBlockSize())) {
         problem = tr("The board descriptor gives no room for the control registers.");
@@ -227,7 +233,9 @@ bool ChipApplet::readRegistersFromEeprom()
     if (!chipLink || !eepromOk)
         return false;
     QByteArray stored;
-    if (!readCopy(config.controlRegisterCount * config.byteCount, false, &stored)) {
+    // A copy that looks erased (data and complements both start FF FF) is
+    // read once more before it is judged.
+    if (!readCopy(config.controlRegisterCount * config.byteCount, true, &stored)) {
         report(QMessageBox::Warning, windowTitle(), tr("EEPROM is not connected or data are not valid!"));
         return false;
     }

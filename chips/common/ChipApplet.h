@@ -42,8 +42,10 @@ class Variable;
 //  - The board-EEPROM copy of the control registers (writeRegistersToEeprom,
 //    readRegistersFromEeprom): a complemented block at the descriptor's
 //    control-registers address, each register word low byte first, for the
-//    registers of eepromRegisters() and the family's bytesPerRegister(). A
-//    descriptor whose count, byte size or address do not fit is refused.
+//    registers of eepromRegisters() and the family's bytesPerRegister() (or
+//    the descriptor's). A descriptor whose count, byte size or address do
+//    not fit is refused. A copy whose first words read erased in both data
+//    and complements is read once more before it is judged.
 //  - The link: every exchange with the chip, the board EEPROM and the
 //    board's outputs goes through the ChipLink handed in (setLink); without
 //    one they all fail.
@@ -128,9 +130,12 @@ protected:
     // Called after a channel edit changed (the members are up to date).
     virtual void channelsChanged() {}
 
-    // The family's part of the EEPROM copy.
+    // The family's part of the EEPROM copy: the registers it may hold (their
+    // count is the most a descriptor may ask for) and the bytes of each, or
+    // 0 when the descriptor's byte count (1 to 4) is taken.
     virtual QList<Register *> eepromRegisters() const = 0;
     virtual int bytesPerRegister() const = 0;
+    bool byteCountFits(int byteCount) const;
     // Size of the device-parameter block (data bytes), kept clear of.
     virtual int parameterBlockSize() const = 0;
 

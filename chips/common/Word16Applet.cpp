@@ -2,15 +2,33 @@
 
 #include "chips/common/ChipLog.h"
 #include "link/ChipLink.h"
+#include "model/Register.h"
+#include "tools/MyObject.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QThread>
 
 #include <bit>
+#include <memory>
+#include <type_traits>
+#include <variant>
 
 Word16Applet::Word16Applet(QWidget *parent)
     : ChipApplet(parent)
 {
+    // Connected once: starting the poll again never adds a second run.
+    connect(&adcTimer, &QTimer::timeout, this, &Word16Applet::adcPoll);
 }
 
-Word16Applet::~Word16Applet() = default;
+Word16Applet::~Word16Applet()
+{
+    adcTimer.stop();
+    stopReader();
+    delete worker;
+    delete workerThread;
+}
 
 quint16 Word16Applet::oddParity(quint16 word, int parityBit)
 {
@@ -40,13 +58,23 @@ bool Word16Applet::transfer(quint16 request, quint16 *reply, const char *failure
     return ok;
 }
 
-void Word16Applet::storeReply(bool error, quint32 flags, quint32 value)
+QList<Word16Applet::ReplyItem> Word16Applet::decodeReply(bool write, quint16 word) const
 {
     const QStringList names = replyRegisterNames();
-    set(names.at(0) + QStringLiteral("[]"), uint(error));
+    const quint32 flags = write ? word & 0x1F : (word >> 10) & 0x1F;
+    const quint32 value = wordOptions.dataTakesWholeWord ? word : write ? (word >> 8) & 0x7F : word & 0x3FF;
+    QList<ReplyItem> items;
+    items.append({ names.at(0) + QStringLiteral("[]"), uint(word >> 15) });
     for (int i = 0; i < 5; ++i)
-        set(names.at(1 + i) + QStringLiteral("[]"), uint((flags >> (4 - i)) & 1));
-    set(names.at(6) + QStringLiteral("[15:0]"), uint(value));
+        items.append({ names.at(1 + i) + QStringLiteral("[]"), uint((flags >> (4 - i)) & 1) });
+    items.append({ names.at(6) + QStringLiteral("[15:0]"), uint(value) });
+    return items;
+}
+
+void Word16Applet::storeReply(bool write, quint16 word)
+{
+    for (const ReplyItem &item : decodeReply(write, word))
+        set(item.item, item.value);
 }
 
 bool Word16Applet::spiRead(quint32 address, quint32 &reply)
@@ -58,7 +86,7 @@ bool Word16Applet::spiRead(quint32 address, quint32 &reply)
     if (!transfer(request, &word, ":Spi register read error"))
         return false;
     reply = word;
-    storeReply(word & 0x8000, (word >> 10) & 0x1F, word & 0x3FF);
+    storeReply(false, word);
     return true;
 }
 
@@ -71,6 +99,388 @@ bool Word16Applet::spiWrite(quint32 address, quint32 value)
     quint16 word = 0;
     if (!transfer(request, &word, ":Spi register write error"))
         return false;
-    storeReply(word & 0x8000, word & 0x1F, (word >> 8) & 0x7F);
+    // The repeats only make sure the chip took the word: the first reply counts.
+    for (int again = 1; again < wordOptions.writeRepeat; ++again) {
+        quint16 ignored = 0;
+        if (link() && !link()->transferWord(spiChannel(), request, &ignored))
+            qCDebug(lcChip) << "repeat of a written word failed";
+    }
+    storeReply(true, word);
+    return true;
+}
+
+// --- register commands --------------------------------------------------------
+
+QString Word16Applet::registerName(quint32 address) const
+{
+    return registers.nameOf(address);
+}
+
+Register *Word16Applet::chipRegister(quint32 address) const
+{
+    return address < quint32(tableRegisters.size()) ? tableRegisters.at(int(address)) : nullptr;
+}
+
+void Word16Applet::addRegisterCommands(const RegisterTable &table)
+{
+    registers = table;
+    tableRegisters.clear();
+    for (int a = 0; a < std::max(table.readCount, table.writeCount); ++a)
+        tableRegisters.append(register_(registerName(quint32(a))));
+    for (quint32 a = 0; a < quint32(table.readCount); ++a) {
+        const QString name = QStringLiteral("Read") + registerName(a);
+        if (const auto special = table.specialReads.constFind(a); special != table.specialReads.constEnd())
+            addCommand(name, special->help, special->action);
+        else
+            addCommand(name, tr("Reads register 0x%1 into the model").arg(a, 2, 16, QLatin1Char('0')),
+                       [this, a] { return readRegisterCommand(a); });
+    }
+    for (quint32 a = 0; a < quint32(table.writeCount); ++a)
+        addCommand(QStringLiteral("Write") + registerName(a),
+                   tr("Writes register 0x%1 from the model to the chip").arg(a, 2, 16, QLatin1Char('0')),
+                   [this, a] { return writeRegisterCommand(a); });
+    for (const RegisterTable::Group &group : table.groups) {
+        const QStringList members = group.commands;
+        addCommand(group.name, group.help, [this, members] { return runCommands(members); });
+    }
+}
+
+bool Word16Applet::readRegisterCommand(quint32 address)
+{
+    quint32 reply = 0;
+    if (!spiRead(address, reply))
+        return false;
+    const uint value = reply & registers.readMasks.value(address, registers.defaultReadMask);
+    set(registerName(address) + QStringLiteral("[]"), value);
+    for (const QString &copy : registers.topCopies.value(address))
+        set(copy + QStringLiteral("[]"), value);
+    return true;
+}
+
+bool Word16Applet::writeRegisterCommand(quint32 address)
+{
+    const Register *reg = chipRegister(address);
+    const bool ok = reg && spiWrite(address, reg->toUInt(true));
+    if (const auto followUp = registers.writeFollowUps.constFind(address); followUp != registers.writeFollowUps.constEnd())
+        (*followUp)();
+    return ok;
+}
+
+bool Word16Applet::runCommands(const QStringList &names)
+{
+    bool ok = true;
+    for (const QString &command : names) {
+        QVariant none = QString();
+        ok = run(command, none).toBool() && ok;
+    }
+    return ok;
+}
+
+// --- periodic register reader ---------------------------------------------------
+
+void Word16Applet::makeReader()
+{
+    if (worker)
+        return;
+    worker = new MyObject;
+    worker->setWordTransfer(link());
+    workerThread = new QThread;
+    QThread::currentThread()->setObjectName(QStringLiteral("Main Thread"));
+    workerThread->setObjectName(QStringLiteral("My Thread"));
+    connect(workerThread, &QThread::started, worker, &MyObject::start);
+    connect(workerThread, &QThread::finished, worker, &MyObject::stop);
+    worker->moveToThread(workerThread);
+    // The reads end with the event loop, before anything is deleted.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &Word16Applet::stopReader);
+}
+
+bool Word16Applet::readerRunning() const
+{
+    return workerThread && workerThread->isRunning();
+}
+
+void Word16Applet::startReader()
+{
+    if (workerThread && !workerThread->isRunning())
+        workerThread->start(QThread::InheritPriority);
+}
+
+void Word16Applet::stopReader()
+{
+    if (!workerThread || !workerThread->isRunning())
+        return;
+    workerThread->requestInterruption();
+    workerThread->quit();
+    workerThread->wait();
+}
+
+void Word16Applet::setLink(ChipLink *road)
+{
+    ChipApplet::setLink(road);
+    // Before the reader runs: set by whoever makes the applet.
+    if (worker)
+        worker->setWordTransfer(road);
+}
+
+// --- periodic ADC poll ------------------------------------------------------------
+
+void Word16Applet::startAdcPoll(int intervalMs)
+{
+    adcTimer.start(intervalMs);
+}
+
+void Word16Applet::stopAdcPoll()
+{
+    adcTimer.stop();
+}
+
+// --- life cycle ---------------------------------------------------------------------
+
+void Word16Applet::closeApplet()
+{
+    // A suspended applet sends nothing: its periodic reads stop too.
+    stopAdcPoll();
+    stopReader();
+    close();
+}
+
+void Word16Applet::channelsChanged()
+{
+    if (spiChannel() == 0 && eepromChannel() == 0) {
+        stopAdcPoll();
+        stopReader();
+    }
+}
+
+// --- ADC ----------------------------------------------------------------------------
+
+bool Word16Applet::prepareMeasurement(const WordAdc::Setting &setting)
+{
+    quint32 current = 0;
+    if (!spiRead(setting.address, current))
+        return false;
+    // The ADC measures nothing while the setting is 0.
+    if ((current & setting.mask) != 0)
+        return true;
+    return spiWrite(setting.address, (current & 0x3FF) | setting.value);
+}
+
+bool Word16Applet::readAdc(const WordAdc::Reading &reading)
+{
+    if (reading.prepare && !prepareMeasurement(*reading.prepare))
+        return false;
+    quint32 reply = 0;
+    if (!spiRead(reading.address, reply))
+        return false;
+    set(reading.item, uint(reply & reading.storeMask));
+    int select = 0;
+    if (reading.conversions.size() > 1) {
+        quint32 range = 0;
+        if (!spiRead(reading.rangeAddress, range))
+            return false;
+        select = int((range >> reading.rangeShift) & reading.rangeMask);
+    }
+    if (select >= reading.conversions.size())
+        return false;
+    const double value = WordAdc::convert(reading.conversions.at(select), reply & reading.countMask);
+    if (auto *edit = findChild<QLineEdit *>(reading.display))
+        edit->setText(WordAdc::text(value));
+    return true;
+}
+
+bool Word16Applet::adcChanged(const WordAdc::Watch &watch)
+{
+    QList<quint32> previous;
+    for (const quint32 address : watch.addresses) {
+        const Register *reg = chipRegister(address);
+        previous.append(reg ? reg->toUInt(true) : 0);
+    }
+    const Register *setting = chipRegister(watch.setting.address);
+    if (setting && (setting->toUInt(true) & watch.setting.mask) == 0
+        && spiWrite(watch.setting.address, watch.setting.value))
+        runCommands({ watch.settingRead });
+    QList<quint32> current;
+    for (const quint32 address : watch.addresses) {
+        quint32 reply = 0;
+        // A reading that did not arrive is no reading: nothing moved.
+        if (!spiRead(address, reply))
+            return false;
+        current.append(reply & 0xFF);
+    }
+    qCDebug(lcChip) << "ADC" << previous << current;
+    return WordAdc::moved(previous, current, watch.bands, watch.zeroRule);
+}
+
+void Word16Applet::pollAdc(const WordAdc::Watch &watch)
+{
+    // Runs in the GUI thread: a pool thread that the GUI thread waited for
+    // could not get the link's questions answered.
+    if (adcChanged(watch))
+        runCommands(watch.commands);
+}
+
+// --- OTP ------------------------------------------------------------------------------
+
+quint64 Word16Applet::otpImage(const WordOtp &otp) const
+{
+    quint64 image = otp.fixedBits;
+    for (const WordOtp::Field &field : otp.image) {
+        const Register *reg = chipRegister(field.address);
+        if (reg)
+            image |= quint64(reg->bitsValue(field.high, field.low)) << field.otpBit;
+    }
+    return image;
+}
+
+namespace {
+
+QString bitText(quint64 image, int bits)
+{
+    QString text;
+    for (int i = 0; i < bits; ++i)
+        text.append((image >> i) & 1 ? QLatin1Char('1') : QLatin1Char('0'));
+    return text;
+}
+
+} // namespace
+
+bool Word16Applet::zapOtp(const WordOtp &otp)
+{
+    const auto control = [this, &otp](uint operation, int word, bool biasLow, bool biasHigh) {
+        set(otp.operationField, operation);
+        set(otp.wordField, uint(word));
+        set(otp.biasLowField, uint(biasLow));
+        set(otp.biasHighField, uint(biasHigh));
+        const Register *reg = chipRegister(otp.controlAddress);
+        return reg && spiWrite(otp.controlAddress, reg->toUInt(true));
+    };
+    // The run request of a script is its confirmation; a control asks.
+    if (!ask(otp.title, otp.confirmation, true))
+        return false;
+    if (!isInteractive())
+        emit signal_log(0, objectName() + QStringLiteral(": ") + otp.title
+                               + tr(": requested by automation, taken as confirmed"));
+
+    qCDebug(lcChip) << "Write all registers";
+    if (!runCommands({ otp.prepareCommand })) {
+        report(QMessageBox::Critical, otp.title, tr("The control registers could not be written; nothing was zapped."));
+        return false;
+    }
+    quint32 reply = 0;
+    qCDebug(lcChip) << "Write OTP refresh";
+    if (!control(otp.refreshCode, otp.lockWord, false, false) || !spiRead(otp.dataAddress, reply)) {
+        report(QMessageBox::Critical, otp.title, tr("The OTP lock bit could not be read; nothing was zapped."));
+        return false;
+    }
+    qCDebug(lcChip) << "Check OTP lock bit";
+    QThread::msleep(ulong(otp.lockWaitMs));
+    if (reply & (1u << otp.lockBit)) {
+        report(QMessageBox::Critical, otp.title, otp.lockSetText);
+        return false;
+    }
+
+    const quint64 written = otpImage(otp);
+    qCDebug(lcChip) << "Write OTP zap";
+    if (!control(otp.zapCode, 0, false, false)) {
+        report(QMessageBox::Critical, otp.title, tr("The OTP zap command could not be sent."));
+        return false;
+    }
+    QThread::msleep(ulong(otp.zapWaitMs));
+
+    qCDebug(lcChip) << "Check OTP fail bit";
+    quint32 flags = 0;
+    const bool flagsRead = spiRead(otp.failAddress, flags);
+    const bool failed = !flagsRead || (flags & (1u << otp.failBit));
+    if (flagsRead && failed)
+        report(QMessageBox::Critical, otp.title, otp.failSetText);
+
+    std::unique_ptr<QProgressDialog> progress;
+    if (isInteractive() && !otp.passes.isEmpty()) {
+        progress = std::make_unique<QProgressDialog>(otp.passes.first().label, QString(), 0,
+                                                     int(otp.passes.size()) * otp.words, this);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->show();
+    }
+    const uint wordMask = (1u << otp.wordBits) - 1;
+    QList<quint64> images(otp.passes.size(), 0);
+    bool readOk = flagsRead;
+    for (int pass = 0; pass < otp.passes.size() && readOk; ++pass) {
+        const WordOtp::Pass &how = otp.passes.at(pass);
+        if (progress)
+            progress->setLabelText(how.label);
+        for (int word = 0; word < otp.words && readOk; ++word) {
+            quint32 value = 0;
+            readOk = control(otp.refreshCode, word, how.biasLow, how.biasHigh) && spiRead(otp.dataAddress, value);
+            images[pass] |= quint64(value & wordMask) << (otp.wordBits * word);
+            if (progress)
+                progress->setValue(pass * otp.words + word);
+        }
+    }
+    progress.reset();
+
+    const int bits = otp.wordBits * otp.words;
+    qCDebug(lcChip).noquote() << "writtenData" << '"' + bitText(written, bits) + '"';
+    for (int pass = 0; pass < images.size(); ++pass)
+        qCDebug(lcChip).noquote() << "readData" << pass << '"' + bitText(images.at(pass), bits) + '"';
+    if (!readOk) {
+        report(QMessageBox::Critical, otp.title, tr("The OTP memory could not be read back."));
+        return false;
+    }
+    QString message;
+    for (const WordOtp::Compare &compare : otp.compares) {
+        const quint64 second = compare.second == WordOtp::Written ? written : images.value(compare.second);
+        if (images.value(compare.first) != second)
+            message += compare.text + QLatin1Char('\n');
+    }
+    if (!message.isEmpty()) {
+        report(QMessageBox::Critical, otp.title, message);
+        return false;
+    }
+    if (failed)
+        return false;
+    if (!otp.successText.isEmpty())
+        report(QMessageBox::Information, otp.title, otp.successText);
+    return true;
+}
+
+// --- device parameters ------------------------------------------------------------------
+
+bool Word16Applet::readBoardParts(const BoardPartsSource &source)
+{
+    partsValid = false;
+    if (!config.valid) {
+        showBoardParts(source.defaults);
+        report(QMessageBox::Warning, windowTitle(), source.configProblem);
+        return false;
+    }
+    BoardParts parts;
+    if (link() && channelValid()) {
+        std::visit(
+            [&](auto layout) {
+                using Layout = decltype(layout);
+                if constexpr (std::is_same_v<Layout, DeviceParams::BuckLayout>) {
+                    BuckParams record;
+                    partsValid = link()->eeprom().readParams(eepromChannel(), config, layout, &record) && record.valid;
+                    parts = BoardParts::from(record, source.channels);
+                } else if constexpr (std::is_same_v<Layout, DeviceParams::BoostLayout>) {
+                    BoostParams record;
+                    partsValid = link()->eeprom().readParams(eepromChannel(), config, layout, &record) && record.valid;
+                    parts = BoardParts::from(record, source.channels);
+                } else {
+                    BuckBoostParams record;
+                    partsValid = link()->eeprom().readParams(eepromChannel(), config, layout, &record) && record.valid;
+                    parts = BoardParts::from(record, source.channels);
+                }
+            },
+            source.layout);
+    }
+    showDeviceInfo();
+    if (!partsValid) {
+        showBoardParts(source.defaults);
+        report(QMessageBox::Warning, windowTitle(), source.blockProblem);
+        return false;
+    }
+    showBoardParts(parts);
     return true;
 }

@@ -1,129 +1,37 @@
 #include "chips/l552/L552Losses.h"
 
-#include <cmath>
+namespace L552Losses {
 
-namespace {
-
-QString wholeText(double v, bool valid)
+const BuckLosses::Constants &constants()
 {
-    return valid ? QString::number(v, 'f', 0) : L552Losses::noValue();
+    static const BuckLosses::Constants chip = [] {
+        BuckLosses::Constants c;
+        c.rangeResistance = { 10.24, 5.12, 2.56, 1.28, 0.64 };
+        c.slewRate = 3;
+        c.driveVoltage = 3;
+        c.driveCapacitance = 700;
+        c.switchCapacitance = 140;
+        c.supplyVoltage = 3.3;
+        c.supplyCurrent = 7;
+        c.auxVoltage = 5;
+        c.auxCurrent = 1;
+        c.diodeEdge = 0.5;
+        c.diodeDriveCapacitance = 500;
+        c.diodeSwitchCapacitance = 100;
+        c.diodeGateCharge = 2;
+        return c;
+    }();
+    return chip;
 }
 
-// A value rounded as QString::number(v, 'f', 0) shows it.
-double asShown(double v)
+BuckLosses::ChannelInputs channelInputs()
 {
-    return QString::number(v, 'f', 0).toDouble();
+    BuckLosses::ChannelInputs in;
+    in.gateCharge = gateCharge;
+    in.dcr = defaultDcr;
+    in.rdson = defaultRdson;
+    in.diodeVoltage = channel1DiodeVoltage;
+    return in;
 }
 
-} // namespace
-
-QString L552Losses::noValue()
-{
-    return QStringLiteral("-");
-}
-
-QString L552Losses::summaryText(double value, int decimals)
-{
-    if (!std::isfinite(value))
-        return noValue();
-    if (value >= 0 && value <= 100)
-        return QString::number(value, 'f', decimals);
-    return QStringLiteral("nan");
-}
-
-QString L552Losses::ChannelResult::conductionText() const { return wholeText(conduction, valid); }
-QString L552Losses::ChannelResult::switchingText() const { return wholeText(switching, valid); }
-QString L552Losses::ChannelResult::coilText() const { return wholeText(coil, valid); }
-QString L552Losses::ChannelResult::externalText() const { return wholeText(external, valid); }
-
-L552Losses::ChannelResult L552Losses::ChannelResult::shown() const
-{
-    ChannelResult r = *this;
-    if (valid) {
-        r.conduction = asShown(conduction);
-        r.switching = asShown(switching);
-        r.coil = asShown(coil);
-        r.external = asShown(external);
-    }
-    return r;
-}
-
-QString L552Losses::TotalResult::chipText() const
-{
-    return valid ? summaryText(chip, 2) : noValue();
-}
-
-QString L552Losses::TotalResult::totalText() const
-{
-    return valid ? summaryText(total, 2) : noValue();
-}
-
-QString L552Losses::TotalResult::efficiencyText() const
-{
-    return valid ? summaryText(efficiency, 1) : noValue();
-}
-
-double L552Losses::switchResistance(unsigned range, double junction)
-{
-    const double r = range < rangeResistance.size() ? rangeResistance[range] : 1.0;
-    // Temperature factor: 1 at 160 degC, 0.578125 at 25 degC.
-    return r * (0.3125 * junction + 50) / 100;
-}
-
-L552Losses::ChannelResult L552Losses::channel(const ChannelInputs &in)
-{
-    ChannelResult r;
-    const double ron = switchResistance(in.range, in.junction);
-    const double duty = in.onTime / (in.offTime + in.onTime);
-    const double ip = in.ipeak / 1000, ir = in.iripple / 1000, ia = in.iaverage / 1000;
-    const double vb = in.vboost, f = in.frequency;
-
-    if (in.mode != 1) {
-        // Mean square of a coil current rising from Ip - Ir to Ip.
-        const double q = ip * ip - ir * ip + ir * ir / 3;
-        r.conduction = ron * duty * q * 1000;
-        r.switching = 1000 * 0.5 * vb * f
-                          * ((in.ipeak - in.iripple) * vb / slewRate * 1e-9
-                             + ip * vb / slewRate * 1e-6)
-                      + (vb * switchCapacitance + driveVoltage * driveCapacitance) * 1e-6 * vb * f;
-        r.coil = in.dcr * q;
-        r.external = vb * f * in.gateCharge / 1000 + q * in.rdson * (1 - duty);
-    } else {
-        const double q = ir * ir / 12 + ia * ia;
-        r.conduction = 1000 * q * ron * duty;
-        // Fixed numbers of the diode path: the peak edge lasts VB x 0.5 ns,
-        // the capacitive term uses 100 and 500 pF.
-        r.switching = 0.5 * 1000 * vb * f
-                          * ((in.iaverage + in.iripple / 2) * vb * 0.5 * 1e-9
-                             + (in.iaverage - in.iripple / 2) * vb / slewRate * 1e-9)
-                      + (500 * driveVoltage + vb * 100) * 1e-6 * vb * f;
-        r.coil = in.dcr * q;
-        r.external = in.diodeVoltage * ia * 1000 * (1 - duty) + 2 * vb * f / 1000;
-    }
-    r.valid = std::isfinite(r.conduction) && std::isfinite(r.switching)
-              && std::isfinite(r.coil) && std::isfinite(r.external);
-    return r;
-}
-
-L552Losses::TotalResult L552Losses::totals(const TotalInputs &in)
-{
-    TotalResult t;
-    const ChannelResult &c1 = in.channel1;
-    const ChannelResult &c2 = in.channel2;
-    t.outputPower = in.iaverage1 / 1000 * in.vled1 + in.iaverage2 / 1000 * in.vled2;
-    const double supply = supplyVoltage * supplyCurrent / 1000;
-    const double aux = (auxVoltage - supplyVoltage) * auxCurrent / 1000;
-    const double chipPaths = (c1.switching + c1.conduction) / 1000
-                             + (c2.switching + c2.conduction) / 1000;
-    const double outside = (c1.external + c1.coil) / 1000 + (c2.external + c2.coil) / 1000;
-    if (in.mode1 != 1) {
-        t.chip = supply + aux + chipPaths;
-        t.total = supply + chipPaths + outside;
-    } else {
-        t.chip = supply + chipPaths;
-        t.total = 2 * supply + chipPaths + outside;
-    }
-    t.efficiency = 100 * t.outputPower / (t.outputPower + t.total);
-    t.valid = c1.valid && c2.valid && std::isfinite(t.chip) && std::isfinite(t.total);
-    return t;
-}
+} // namespace L552Losses

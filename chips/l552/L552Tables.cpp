@@ -1,5 +1,9 @@
 #include "chips/l552/L552Tables.h"
 
+#include "chips/l552/L552Losses.h"
+
+#include <QCoreApplication>
+
 namespace L552Tables {
 
 const QList<Text> &chipRegisters()
@@ -72,6 +76,118 @@ const QStringList &variables()
         QStringLiteral("@variable=PERIODICALLYL552@value=0@min=0 @max=1"),
     };
     return texts;
+}
+
+uint readMask(quint32 address)
+{
+    if (address == 0x03)
+        return 0xFF;
+    if (address == 0x00 || (address >= 0x04 && address <= 0x0B) || address == 0x1E)
+        return 0x3FF;
+    return 0x1FF;
+}
+
+WordAdc::Reading vboostReading()
+{
+    WordAdc::Reading r;
+    r.address = 0x11;
+    r.item = QStringLiteral("REG11L552[]");
+    r.display = QStringLiteral("leVBOOST");
+    r.conversions = { { 0.274, 0, 1 } };
+    return r;
+}
+
+WordAdc::Reading vledReading(int channel)
+{
+    WordAdc::Reading r;
+    r.address = channel == 1 ? 0x0E : 0x0F;
+    r.item = channel == 1 ? QStringLiteral("REG0EL552[]") : QStringLiteral("REG0FL552[]");
+    r.display = channel == 1 ? QStringLiteral("leVLED1") : QStringLiteral("leVLED2");
+    // ADC_VLED1_RNG_SEL in bits 9..8 of 0x0B, ADC_VLED2_RNG_SEL in 7..6.
+    r.conversions = { { 0.274, 0, 1 }, { 0.196, 0, 1 }, { 0.157, 0, 1 }, { 0.118, 0, 1 } };
+    r.prepare = measurementSetting();
+    r.rangeAddress = 0x0B;
+    r.rangeShift = channel == 1 ? 8 : 6;
+    return r;
+}
+
+WordAdc::Reading junctionReading()
+{
+    WordAdc::Reading r;
+    r.address = 0x10;
+    r.item = QStringLiteral("REG10L552[]");
+    r.display = QStringLiteral("leJunction");
+    r.conversions = { { 1, 50.5, 0.805 } };
+    return r;
+}
+
+WordAdc::Setting measurementSetting()
+{
+    return { 0x08, 0x1FF, 0x7F };
+}
+
+WordAdc::Watch adcWatch()
+{
+    WordAdc::Watch w;
+    w.setting = measurementSetting();
+    w.settingRead = QStringLiteral("ReadREG08L552");
+    w.addresses = { 0x11, 0x0E, 0x0F };
+    w.bands = { 4, 7, 7 };
+    w.commands = { QStringLiteral("adcVBOOST"), QStringLiteral("adcVLED1"), QStringLiteral("adcVLED2"),
+                   QStringLiteral("adcJunction") };
+    return w;
+}
+
+WordOtp otp()
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("SpiL552", text); };
+    WordOtp o;
+    o.title = tr("OTP zapping");
+    o.confirmation = tr("Is the VBOOST voltage between 15 V and 20 V with current capability at least 50 mA?\n"
+                        "Have you checked the control register values?");
+    o.prepareCommand = QStringLiteral("WriteCRALL");
+    o.controlAddress = 0x0B;
+    o.operationField = QStringLiteral("REG0BL552[1:0]");
+    o.wordField = QStringLiteral("REG0BL552[3:2]");
+    o.biasLowField = QStringLiteral("REG0BL552[4]");
+    o.biasHighField = QStringLiteral("REG0BL552[5]");
+    o.refreshCode = 1;
+    o.zapCode = 2;
+    o.dataAddress = 0x1E;
+    o.wordBits = 10;
+    o.words = 4;
+    o.lockWord = 3;
+    o.lockBit = 9;
+    o.failAddress = 0x16;
+    o.failBit = 7;
+    o.image = { { 0x01, 8, 1, 0 },  { 0x03, 4, 3, 8 },  { 0x02, 8, 1, 10 }, { 0x03, 1, 0, 18 },
+                { 0x04, 9, 5, 20 }, { 0x04, 4, 0, 25 }, { 0x05, 1, 1, 30 }, { 0x05, 0, 0, 31 },
+                { 0x05, 4, 2, 32 }, { 0x07, 9, 9, 35 }, { 0x07, 8, 8, 36 }, { 0x05, 6, 5, 37 } };
+    o.fixedBits = quint64(1) << 39;
+    o.passes = { { tr("Read L=0 H=0"), false, false }, { tr("Read L=1 H=0"), true, false },
+                 { tr("Read L=0 H=1"), false, true } };
+    o.compares = { { 0, 1, tr("OTP data do not match with OTP_BIAS_L data.") },
+                   { 0, 2, tr("OTP data do not match with OTP_BIAS_H data.") },
+                   { 1, 2, tr("OTP_BIAS_L data do not match with OTP_BIAS_H data.") },
+                   { 0, WordOtp::Written, tr("OTP data do not match with written data.") } };
+    o.lockSetText = tr("The OTP Lock bit has been already zapped!");
+    o.failSetText = tr("The OTP fail bit has been set!");
+    o.successText = tr("The OTP zapping has been successful");
+    return o;
+}
+
+BoardPartsSource boardParts()
+{
+    BoardPartsSource source;
+    source.layout = DeviceParams::BuckLayout::L552;
+    source.channels = 2;
+    source.defaults.inductors = { 47, 47 };
+    source.defaults.dcr = { L552Losses::defaultDcr, L552Losses::defaultDcr };
+    source.defaults.rdson = { L552Losses::defaultRdson, L552Losses::defaultRdson };
+    source.defaults.diodeVoltage = L552Losses::defaultDiodeVoltage;
+    source.configProblem = QCoreApplication::translate("SpiL552", "BUCK: EEPROM is not connected or config data are not valid!");
+    source.blockProblem = QCoreApplication::translate("SpiL552", "BUCK: EEPROM is not connected or data are not valid!");
+    return source;
 }
 
 } // namespace L552Tables

@@ -11,11 +11,10 @@
 #include "chips/l552/L552Graph.h"
 #include "chips/l552/L552Losses.h"
 #include "chips/l552/L552Tables.h"
-#include "chips/l552/L552Timing.h"
+#include "chips/common/BuckTiming.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "link/ChipLink.h"
-#include "tools/MyObject.h"
 
 #include <qcustomplot.h>
 
@@ -26,33 +25,6 @@
 
 #include <algorithm>
 #include <memory>
-
-namespace {
-
-QString regName(quint32 address)
-{
-    return QStringLiteral("REG%1L552").arg(QString::number(address, 16).rightJustified(2, QLatin1Char('0')).toUpper());
-}
-
-// Bits of a read reply that a register read stores.
-uint readMask(quint32 address)
-{
-    if (address == 0x03)
-        return 0xFF;
-    if (address == 0x00 || (address >= 0x04 && address <= 0x0B) || address == 0x1E)
-        return 0x3FF;
-    return 0x1FF;
-}
-
-QString bits40(quint64 image)
-{
-    QString text;
-    for (int i = 0; i < 40; ++i)
-        text.append((image >> i) & 1 ? QLatin1Char('1') : QLatin1Char('0'));
-    return text;
-}
-
-} // namespace
 
 SpiL552::SpiL552(QWidget *parent)
     : Word16Applet(parent)
@@ -70,9 +42,6 @@ SpiL552::SpiL552(QWidget *parent)
 
 SpiL552::~SpiL552()
 {
-    stopReader();
-    delete worker;
-    delete workerThread;
     for (Channel &c : chan)
         delete c.graph;
     delete ui;
@@ -99,7 +68,7 @@ void SpiL552::buildChannels()
     for (int c = 0; c < 2; ++c) {
         double &off = c == 0 ? offTime1 : offTime2;
         double &on = c == 0 ? onTime1 : onTime2;
-        L552Timing::Inputs in;
+        BuckTiming::Inputs in;
         in.vboost = number(ui->leVBOOST);
         in.vled = number(chan[c].vled);
         in.inductance = number(chan[c].inductance);
@@ -107,7 +76,7 @@ void SpiL552::buildChannels()
         in.mode = chan[c].mode->currentIndex();
         in.ipeak = variable(chan[c].peak)->value();
         in.iripple = variable(chan[c].rippleCurrent)->value();
-        const L552Timing::Result r = L552Timing::compute(in);
+        const BuckTiming::Result r = BuckTiming::compute(in);
         off = r.offTime;
         on = r.onTime;
         chan[c].timingValid = r.valid;
@@ -160,25 +129,6 @@ bool SpiL552::init()
     return true;
 }
 
-// The reader and its thread are made once, by the first set-up; a later one
-// keeps them (and a reader that runs keeps running).
-void SpiL552::makeReader()
-{
-    if (worker)
-        return;
-    worker = new MyObject;
-    worker->setWordTransfer(link());
-    workerThread = new QThread;
-    QThread::currentThread()->setObjectName(QStringLiteral("Main Thread"));
-    workerThread->setObjectName(QStringLiteral("My Thread"));
-    connect(workerThread, &QThread::started, worker, &MyObject::start);
-    connect(workerThread, &QThread::finished, worker, &MyObject::stop);
-    worker->moveToThread(workerThread);
-    // The reads end with the event loop, before anything is deleted.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &SpiL552::stopReader);
-}
-
 QStringList SpiL552::replyRegisterNames() const
 {
     return { QStringLiteral("SPIERRL552"), QStringLiteral("BUCKOCL552"), QStringLiteral("LED2L552"),
@@ -208,19 +158,6 @@ void SpiL552::refresh()
 {
     sync(0, QStringLiteral("*"));
     slot_updateAllControls();
-}
-
-void SpiL552::closeApplet()
-{
-    // A suspended applet sends nothing: its periodic reads stop too.
-    stopReader();
-    close();
-}
-
-void SpiL552::channelsChanged()
-{
-    if (spiChannel() == 0 && eepromChannel() == 0)
-        stopReader();
 }
 
 bool SpiL552::sync(int direction, const QString &name)
@@ -272,73 +209,25 @@ bool SpiL552::sync(int direction, const QString &name)
     }
     if (mockupLink()) {
         if (all)
-            writeDefaults();
+            showBoardParts(L552Tables::boardParts().defaults);
         return answered;
     }
-    if (is("DevParam"))
-        readDeviceParams();
+    if (is("DevParam")) {
+        qCDebug(lcChip) << "Read device data from EEPROM for KXL4045";
+        readBoardParts(L552Tables::boardParts());
+    }
     return answered;
 }
 
-void SpiL552::writeDefaults()
+void SpiL552::showBoardParts(const BoardParts &parts)
 {
-    ui->leL1->setText(QStringLiteral("47"));
-    ui->leL2->setText(QStringLiteral("47"));
-    dcr1 = dcr2 = 120;
-    rdson1 = rdson2 = 13;
-    diodeVoltage = 0.6;
-}
-
-void SpiL552::readDeviceParams()
-{
-    qCDebug(lcChip) << "Read device data from EEPROM for KXL4045";
-    if (!config.valid) {
-        writeDefaults();
-        report(QMessageBox::Warning, windowTitle(), tr("BUCK: EEPROM is not connected or config data are not valid!"));
-        return;
-    }
-    buckParams.valid = false;
-    if (link() && channelValid())
-        link()->eeprom().readParams(eepromChannel(), config, DeviceParams::BuckLayout::L552, &buckParams);
-    showDeviceInfo();
-    if (!buckParams.valid) {
-        writeDefaults();
-        report(QMessageBox::Warning, windowTitle(), tr("BUCK: EEPROM is not connected or data are not valid!"));
-        return;
-    }
-    ui->leL1->setText(QString::number(buckParams.inductor1));
-    ui->leL2->setText(QString::number(buckParams.inductor2));
-    dcr1 = buckParams.dcr1;
-    dcr2 = buckParams.dcr2;
-    rdson1 = buckParams.rdson1;
-    rdson2 = buckParams.rdson2;
-    diodeVoltage = buckParams.diode / 100.0;
-}
-
-// ---------------------------------------------------------------------------
-// Periodic reader
-
-bool SpiL552::readerRunning() const
-{
-    return workerThread && workerThread->isRunning();
-}
-
-void SpiL552::startReader()
-{
-    if (workerThread && !workerThread->isRunning())
-        workerThread->start(QThread::InheritPriority);
-}
-
-// A read that waits for the link gives up once the stop is asked for, so
-// this wait never depends on whoever holds the link.
-void SpiL552::stopReader()
-{
-    if (!workerThread || !workerThread->isRunning())
-        return;
-    workerThread->requestInterruption();
-    workerThread->exit(0);
-    workerThread->quit();
-    workerThread->wait();
+    ui->leL1->setText(QString::number(parts.inductors.value(0)));
+    ui->leL2->setText(QString::number(parts.inductors.value(1)));
+    dcr1 = parts.dcr.value(0);
+    dcr2 = parts.dcr.value(1);
+    rdson1 = parts.rdson.value(0);
+    rdson2 = parts.rdson.value(1);
+    diodeVoltage = parts.diodeVoltage;
 }
 
 // ---------------------------------------------------------------------------
@@ -346,55 +235,53 @@ void SpiL552::stopReader()
 
 void SpiL552::buildCommands()
 {
-    for (quint32 a = 0; a < 0x20; ++a) {
-        const QString name = QStringLiteral("Read") + regName(a);
-        if (a == 0x10)
-            addCommand(name, tr("Reads the junction temperature ADC (register 0x10)"), [this] { return adcJunction(); });
-        else if (a == 0x11)
-            addCommand(name, tr("Reads the VBOOST ADC (register 0x11)"), [this] { return adcVBoost(); });
-        else
-            addCommand(name, tr("Reads register 0x%1 into the model").arg(a, 2, 16, QLatin1Char('0')),
-                       [this, a] { return readRegisterCommand(a); });
-    }
-    for (quint32 a = 0; a < 0x0C; ++a)
-        addCommand(QStringLiteral("Write") + regName(a),
-                   tr("Writes register 0x%1 from the model to the chip").arg(a, 2, 16, QLatin1Char('0')),
-                   [this, a] { return writeRegisterCommand(a); });
-
-    const auto names = [](const QString &verb, QList<quint32> addresses) {
+    RegisterTable table;
+    table.suffix = QStringLiteral("L552");
+    const auto names = [&table](const QString &verb, const QList<quint32> &addresses) {
         QStringList list;
         for (const quint32 a : addresses)
-            list.append(verb + regName(a));
+            list.append(verb + table.nameOf(a));
         return list;
     };
-    QList<quint32> control;
-    for (quint32 a = 0; a < 0x0C; ++a)
-        control.append(a);
-    QList<quint32> status;
-    for (quint32 a = 0x0C; a < 0x18; ++a)
-        status.append(a);
-    QList<quint32> trimming;
-    for (quint32 a = 0x18; a < 0x20; ++a)
-        trimming.append(a);
+    const auto range = [](quint32 first, quint32 end) {
+        QList<quint32> list;
+        for (quint32 a = first; a < end; ++a)
+            list.append(a);
+        return list;
+    };
+    const auto adc = [this](const WordAdc::Reading &reading) { return [this, reading] { return readAdc(reading); }; };
 
-    const QStringList readCr = names(QStringLiteral("Read"), control);
-    const QStringList readSr = names(QStringLiteral("Read"), status);
-    const QStringList readTc = names(QStringLiteral("Read"), trimming) << QStringLiteral("ReadVTEMPCOMP");
-    const QStringList writeCr = names(QStringLiteral("Write"), { 0x00, 0x03, 0x01, 0x02, 0x04, 0x05, 0x06, 0x07, 0x08,
-                                                                0x09, 0x0A, 0x0B });
-    addCommand(QStringLiteral("ReadCRALL"), tr("Reads the control registers 0x00 to 0x0B"),
-               [this, readCr] { return runAll(readCr); });
-    addCommand(QStringLiteral("ReadSRALL"), tr("Reads the status registers 0x0C to 0x17"),
-               [this, readSr] { return runAll(readSr); });
-    addCommand(QStringLiteral("ReadTCALL"), tr("Reads the trimming constants 0x18 to 0x1F and the VTEMP trimming"),
-               [this, readTc] { return runAll(readTc); });
-    addCommand(QStringLiteral("ReadREGTOP"), tr("Reads the flag registers 0x15 and 0x16"), [this] {
-        return runAll({ QStringLiteral("ReadREG15L552"), QStringLiteral("ReadREG16L552") });
-    });
+    table.readCount = 0x20;
+    table.writeCount = 0x0C;
+    for (quint32 a = 0; a < 0x20; ++a)
+        table.readMasks.insert(a, L552Tables::readMask(a));
+    table.topCopies = { { 0x15, { QStringLiteral("REG15TOPL552") } }, { 0x16, { QStringLiteral("REG16TOPL552") } } };
+    table.specialReads = {
+        { 0x10, { tr("Reads the junction temperature ADC (register 0x10)"), adc(L552Tables::junctionReading()) } },
+        { 0x11, { tr("Reads the VBOOST ADC (register 0x11)"), adc(L552Tables::vboostReading()) } },
+    };
+    table.writeFollowUps = {
+        { 0x01, [this] { afterPeakWrite(0x01); } }, { 0x02, [this] { afterPeakWrite(0x02); } },
+        { 0x03, [this] { afterPeakWrite(0x03); } }, { 0x04, [this] { afterRippleWrite(); } },
+        { 0x05, [this] { decodeModes(); } },        { 0x06, [this] { decodeModes(); } },
+    };
+    const QStringList adcAll = { QStringLiteral("adcVBOOST"), QStringLiteral("adcVLED1"), QStringLiteral("adcVLED2"),
+                                 QStringLiteral("adcJunction") };
+    table.groups = {
+        { QStringLiteral("ReadCRALL"), tr("Reads the control registers 0x00 to 0x0B"), names(QStringLiteral("Read"), range(0, 0x0C)) },
+        { QStringLiteral("ReadSRALL"), tr("Reads the status registers 0x0C to 0x17"), names(QStringLiteral("Read"), range(0x0C, 0x18)) },
+        { QStringLiteral("ReadTCALL"), tr("Reads the trimming constants 0x18 to 0x1F and the VTEMP trimming"),
+          names(QStringLiteral("Read"), range(0x18, 0x20)) << QStringLiteral("ReadVTEMPCOMP") },
+        { QStringLiteral("ReadREGTOP"), tr("Reads the flag registers 0x15 and 0x16"), names(QStringLiteral("Read"), { 0x15, 0x16 }) },
+        // The range (0x03) before the thresholds it counts in.
+        { QStringLiteral("WriteCRALL"), tr("Writes the control registers to the chip (0x03 before 0x01 and 0x02)"),
+          names(QStringLiteral("Write"), { 0x00, 0x03, 0x01, 0x02, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B }) },
+        { QStringLiteral("adcALL"), tr("Reads every ADC"), adcAll },
+    };
+    addRegisterCommands(table);
+
     addCommand(QStringLiteral("ReadVTEMPCOMP"), tr("Reads the 6-bit VTEMP trimming value"),
                [this] { return readVTempComp(); });
-    addCommand(QStringLiteral("WriteCRALL"), tr("Writes the control registers to the chip (0x03 before 0x01 and 0x02)"),
-               [this, writeCr] { return runAll(writeCr); });
     addCommand(QStringLiteral("setCLKFreq1L552"), tr("Sets the frequency of the channel 1 LEDCTRL output"),
                [this] { return setClock(1); });
     addCommand(QStringLiteral("setCLKFreq2L552"), tr("Sets the frequency of the channel 2 LEDCTRL output"),
@@ -403,14 +290,10 @@ void SpiL552::buildCommands()
                [this] { return setDuty(1); });
     addCommand(QStringLiteral("setDuty2L552"), tr("Sets the duty cycle of the channel 2 LEDCTRL output"),
                [this] { return setDuty(2); });
-    addCommand(QStringLiteral("adcVBOOST"), tr("Reads the VBOOST ADC"), [this] { return adcVBoost(); });
-    addCommand(QStringLiteral("adcVLED1"), tr("Reads the VLED 1 ADC"), [this] { return adcVLed(1); });
-    addCommand(QStringLiteral("adcVLED2"), tr("Reads the VLED 2 ADC"), [this] { return adcVLed(2); });
-    addCommand(QStringLiteral("adcJunction"), tr("Reads the junction temperature ADC"), [this] { return adcJunction(); });
-    addCommand(QStringLiteral("adcALL"), tr("Reads every ADC"), [this] {
-        return runAll({ QStringLiteral("adcVBOOST"), QStringLiteral("adcVLED1"), QStringLiteral("adcVLED2"),
-                        QStringLiteral("adcJunction") });
-    });
+    addCommand(QStringLiteral("adcVBOOST"), tr("Reads the VBOOST ADC"), adc(L552Tables::vboostReading()));
+    addCommand(QStringLiteral("adcVLED1"), tr("Reads the VLED 1 ADC"), adc(L552Tables::vledReading(1)));
+    addCommand(QStringLiteral("adcVLED2"), tr("Reads the VLED 2 ADC"), adc(L552Tables::vledReading(2)));
+    addCommand(QStringLiteral("adcJunction"), tr("Reads the junction temperature ADC"), adc(L552Tables::junctionReading()));
     addCommand(QStringLiteral("Write2EEPROM"), tr("Copies the control registers into the board EEPROM"),
                [this] { return writeRegistersToEeprom(); });
     addCommand(QStringLiteral("Read4EEPROM"), tr("Loads the control registers from the board EEPROM (model only)"),
@@ -421,59 +304,27 @@ void SpiL552::buildCommands()
     });
     addCommand(QStringLiteral("EEPROMParam"), tr("Reloads the board's device parameters"), [this] {
         sync(0, QStringLiteral("DevParam"));
-        return config.valid && buckParams.valid;
+        return config.valid && boardPartsValid();
     });
     addCommand(QStringLiteral("OTPZap"), tr("Programs the OTP memory from the control registers"),
-               [this] { return otpZap(); });
+               [this] { return zapOtp(L552Tables::otp()); });
 }
 
-bool SpiL552::runAll(const QStringList &list)
+void SpiL552::afterPeakWrite(quint32 address)
 {
-    bool ok = true;
-    for (const QString &command : list) {
-        QVariant none = QString();
-        ok = run(command, none).toBool() && ok;
-    }
-    return ok;
-}
-
-bool SpiL552::readRegisterCommand(quint32 address)
-{
-    quint32 reply = 0;
-    if (!spiRead(address, reply))
-        return false;
-    const uint value = reply & readMask(address);
-    set(regName(address) + QStringLiteral("[]"), value);
-    if (address == 0x15)
-        set(QStringLiteral("REG15TOPL552[]"), value);
-    if (address == 0x16)
-        set(QStringLiteral("REG16TOPL552[]"), value);
-    return true;
-}
-
-bool SpiL552::writeRegisterCommand(quint32 address)
-{
-    std::unique_ptr<QSignalBlocker> block1;
-    std::unique_ptr<QSignalBlocker> block2;
-    if (address == 0x06) {
-        block1 = std::make_unique<QSignalBlocker>(ui->cmMODE1);
-        block2 = std::make_unique<QSignalBlocker>(ui->cmMODE2);
-    }
-    const bool ok = spiWrite(address, chipRegisters.at(int(address))->toUInt(true));
     if (address == 0x01 || address == 0x03)
         updatePeak1Controls();
     if (address == 0x02 || address == 0x03)
         updatePeak2Controls();
-    if (address == 0x04) {
-        Register *reg = chipRegisters.at(4);
-        ui->leRIPPLE1->setText(QString::number(reg->bitsValue(9, 5)));
-        ui->leRIPPLE2->setText(QString::number(reg->bitsValue(4, 0)));
-        ui->hsRIPPLE1->setValue(int(reg->bitsValue(9, 5)));
-        ui->hsRIPPLE2->setValue(int(reg->bitsValue(4, 0)));
-    }
-    if (address == 0x05 || address == 0x06)
-        decodeModes();
-    return ok;
+}
+
+void SpiL552::afterRippleWrite()
+{
+    Register *reg = chipRegisters.at(4);
+    ui->leRIPPLE1->setText(QString::number(reg->bitsValue(9, 5)));
+    ui->leRIPPLE2->setText(QString::number(reg->bitsValue(4, 0)));
+    ui->hsRIPPLE1->setValue(int(reg->bitsValue(9, 5)));
+    ui->hsRIPPLE2->setValue(int(reg->bitsValue(4, 0)));
 }
 
 void SpiL552::decodeModes()
@@ -540,226 +391,27 @@ bool SpiL552::setDuty(int channel)
 }
 
 // ---------------------------------------------------------------------------
-// ADC reads
-
-bool SpiL552::adcVBoost()
-{
-    quint32 reply = 0;
-    if (!spiRead(0x11, reply))
-        return false;
-    set(QStringLiteral("REG11L552[]"), uint(reply & 0x1FF));
-    ui->leVBOOST->setText(QString::number((reply & 0xFF) * 0.274, 'f', 1));
-    return true;
-}
-
-bool SpiL552::adcVLed(int channel)
-{
-    static const double factor[4] = { 0.274, 0.196, 0.157, 0.118 };
-    quint32 settings = 0;
-    if (!spiRead(0x08, settings))
-        return false;
-    // The ADC measures nothing while the measurement time is 0.
-    if ((settings & 0x1FF) == 0 && !spiWrite(0x08, (settings & 0x3FF) | 0x7F))
-        return false;
-    quint32 reading = 0;
-    const quint32 address = channel == 1 ? 0x0E : 0x0F;
-    if (!spiRead(address, reading))
-        return false;
-    set(regName(address) + QStringLiteral("[]"), uint(reading & 0x1FF));
-    quint32 range = 0;
-    if (!spiRead(0x0B, range))
-        return false;
-    const int select = int((range >> (channel == 1 ? 8 : 6)) & 3);
-    (channel == 1 ? ui->leVLED1 : ui->leVLED2)
-        ->setText(QString::number((reading & 0xFF) * factor[select], 'f', 1));
-    return true;
-}
-
-bool SpiL552::adcJunction()
-{
-    quint32 reply = 0;
-    if (!spiRead(0x10, reply))
-        return false;
-    set(QStringLiteral("REG10L552[]"), uint(reply & 0x1FF));
-    ui->leJunction->setText(QString::number((double(reply & 0xFF) - 50.5) / 0.805, 'f', 1));
-    return true;
-}
+// ADC poll and OTP image
 
 bool SpiL552::adcMoved(const quint32 previous[3], const quint32 current[3])
 {
-    if (previous[0] == current[0] && previous[1] == current[1] && previous[2] == current[2])
-        return false;
-    if (previous[0] == 0 || previous[1] == 0 || previous[2] == 0)
-        return true;
-    const int bands[3] = { 4, 7, 7 };
-    for (int i = 0; i < 3; ++i) {
-        const qint64 before = previous[i];
-        const qint64 now = current[i];
-        const bool moved = now > before + bands[i] || (now < before - bands[i] && now > 1);
-        if (moved && before != 1)
-            return true;
-    }
-    return false;
+    return WordAdc::moved({ previous[0], previous[1], previous[2] }, { current[0], current[1], current[2] },
+                          L552Tables::adcWatch().bands);
 }
 
 bool SpiL552::adcRead()
 {
-    const quint32 previous[3] = { chipRegisters.at(0x11)->toUInt(true), chipRegisters.at(0x0E)->toUInt(true), chipRegisters.at(0x0F)->toUInt(true) };
-    if (chipRegisters.at(0x08)->bitsValue(8, 0) == 0 && spiWrite(0x08, 0x7F)) {
-        QVariant none = QString();
-        run(QStringLiteral("ReadREG08L552"), none);
-    }
-    quint32 current[3] = { 0, 0, 0 };
-    const quint32 addresses[3] = { 0x11, 0x0E, 0x0F };
-    for (int i = 0; i < 3; ++i) {
-        quint32 reply = 0;
-        if (spiRead(addresses[i], reply))
-            current[i] = reply & 0xFF;
-        qCDebug(lcChip) << previous[i] << current[i];
-    }
-    return adcMoved(previous, current);
+    return adcChanged(L552Tables::adcWatch());
 }
 
-void SpiL552::adcReadSlot()
+void SpiL552::adcPoll()
 {
-    // Run in the calling thread: a pool thread that the GUI thread waited
-    // for could not get the link's questions answered.
-    if (!adcRead())
-        return;
-    runAll({ QStringLiteral("adcVBOOST"), QStringLiteral("adcVLED1"), QStringLiteral("adcVLED2"),
-             QStringLiteral("adcJunction") });
+    pollAdc(L552Tables::adcWatch());
 }
-
-// ---------------------------------------------------------------------------
-// OTP programming
 
 quint64 SpiL552::otpImage() const
 {
-    const auto field = [this](int address, int high, int low) {
-        return quint64(chipRegisters.at(address)->bitsValue(high, low));
-    };
-    quint64 image = 0;
-    image |= field(0x01, 8, 1) << 0;
-    image |= field(0x03, 4, 3) << 8;
-    image |= field(0x02, 8, 1) << 10;
-    image |= field(0x03, 1, 0) << 18;
-    image |= field(0x04, 9, 5) << 20;
-    image |= field(0x04, 4, 0) << 25;
-    image |= field(0x05, 1, 1) << 30;
-    image |= field(0x05, 0, 0) << 31;
-    image |= field(0x05, 4, 2) << 32;
-    image |= field(0x07, 9, 9) << 35;
-    image |= field(0x07, 8, 8) << 36;
-    image |= field(0x05, 6, 5) << 37;
-    image |= quint64(1) << 39;
-    return image;
-}
-
-bool SpiL552::otpRefresh(quint32 word, bool biasLow, bool biasHigh)
-{
-    qCDebug(lcChip) << "Write OTP refresh";
-    set(QStringLiteral("REG0BL552[1:0]"), 1u);
-    set(QStringLiteral("REG0BL552[3:2]"), uint(word));
-    set(QStringLiteral("REG0BL552[4]"), uint(biasLow));
-    set(QStringLiteral("REG0BL552[5]"), uint(biasHigh));
-    return spiWrite(0x0B, chipRegisters.at(0x0B)->toUInt(true));
-}
-
-bool SpiL552::otpZap()
-{
-    const QString title = tr("OTP zapping");
-    // The run request of a script is its confirmation; a button asks.
-    if (!ask(title,
-             tr("Is the VBOOST voltage between 15 V and 20 V with current capability at least 50 mA?\n"
-                "Have you checked the control register values?"),
-             true))
-        return false;
-
-    qCDebug(lcChip) << "Write all registers";
-    QVariant none = QString();
-    if (!run(QStringLiteral("WriteCRALL"), none).toBool()) {
-        report(QMessageBox::Critical, title, tr("The control registers could not be written; nothing was zapped."));
-        return false;
-    }
-    quint32 reply = 0;
-    if (!otpRefresh(3, false, false) || !spiRead(0x1E, reply)) {
-        report(QMessageBox::Critical, title, tr("The OTP lock bit could not be read; nothing was zapped."));
-        return false;
-    }
-    qCDebug(lcChip) << "Check OTP lock bit";
-    QThread::msleep(20);
-    if (reply & (1u << 9)) {
-        report(QMessageBox::Critical, title, tr("The OTP Lock bit has been already zapped!"));
-        return false;
-    }
-
-    qCDebug(lcChip) << "Save written registers values";
-    const quint64 written = otpImage();
-    qCDebug(lcChip) << "Write OTP zap";
-    set(QStringLiteral("REG0BL552[1:0]"), 2u);
-    set(QStringLiteral("REG0BL552[3:2]"), 0u);
-    set(QStringLiteral("REG0BL552[4]"), 0u);
-    set(QStringLiteral("REG0BL552[5]"), 0u);
-    if (!spiWrite(0x0B, chipRegisters.at(0x0B)->toUInt(true))) {
-        report(QMessageBox::Critical, title, tr("The OTP zap command could not be sent."));
-        return false;
-    }
-    QThread::msleep(30);
-
-    qCDebug(lcChip) << "Check OTP fail bit";
-    quint32 flags = 0;
-    const bool flagsRead = spiRead(0x16, flags);
-    const bool failed = !flagsRead || (flags & (1u << 7));
-    if (flagsRead && failed)
-        report(QMessageBox::Critical, title, tr("The OTP fail bit has been set!"));
-
-    std::unique_ptr<QProgressDialog> progress;
-    if (isInteractive()) {
-        progress = std::make_unique<QProgressDialog>(tr("Read L=0 H=0"), QString(), 0, 12, this);
-        progress->setWindowModality(Qt::WindowModal);
-        progress->show();
-    }
-    const char *passTexts[3] = { "Read L=0 H=0", "Read L=1 H=0", "Read L=0 H=1" };
-    quint64 images[3] = { 0, 0, 0 };
-    bool readOk = flagsRead;
-    for (int pass = 0; pass < 3 && readOk; ++pass) {
-        if (progress)
-            progress->setLabelText(tr(passTexts[pass]));
-        for (quint32 word = 0; word < 4 && readOk; ++word) {
-            quint32 value = 0;
-            readOk = otpRefresh(word, pass == 1, pass == 2) && spiRead(0x1E, value);
-            images[pass] |= quint64(value & 0x3FF) << (10 * word);
-            if (progress)
-                progress->setValue(int(pass * 4 + word));
-        }
-    }
-    progress.reset();
-
-    qCDebug(lcChip).noquote() << "writtenData" << '"' + bits40(written) + '"';
-    qCDebug(lcChip).noquote() << "readData   " << '"' + bits40(images[0]) + '"';
-    qCDebug(lcChip).noquote() << "readDataL  " << '"' + bits40(images[1]) + '"';
-    qCDebug(lcChip).noquote() << "readDataH  " << '"' + bits40(images[2]) + '"';
-    if (!readOk) {
-        report(QMessageBox::Critical, title, tr("The OTP memory could not be read back."));
-        return false;
-    }
-    QString message;
-    if (images[0] != images[1])
-        message += tr("OTP data do not match with OTP_BIAS_L data.\n");
-    if (images[0] != images[2])
-        message += tr("OTP data do not match with OTP_BIAS_H data.\n");
-    if (images[1] != images[2])
-        message += tr("OTP_BIAS_L data do not match with OTP_BIAS_H data.\n");
-    if (images[0] != written)
-        message += tr("OTP data do not match with written data.\n");
-    if (!message.isEmpty()) {
-        report(QMessageBox::Critical, title, message);
-        return false;
-    }
-    if (failed)
-        return false;
-    report(QMessageBox::Information, title, tr("The OTP zapping has been successful"));
-    return true;
+    return Word16Applet::otpImage(L552Tables::otp());
 }
 
 // ---------------------------------------------------------------------------
@@ -783,25 +435,25 @@ int SpiL552::modeOf(int channel) const
 
 void SpiL552::calcOffTime(int channel)
 {
-    (channel == 0 ? offTime1 : offTime2) = L552Timing::offTime(number(chan[channel].offConstant), number(chan[channel].vled));
+    (channel == 0 ? offTime1 : offTime2) = BuckTiming::offTime(number(chan[channel].offConstant), number(chan[channel].vled));
 }
 
 void SpiL552::calcOnTime(int channel)
 {
     const Channel &c = chan[channel];
-    const double current = L552Timing::rampCurrent(modeOf(channel), variableValue(c.peak), variableValue(c.rippleCurrent));
-    (channel == 0 ? onTime1 : onTime2) = L552Timing::onTime(number(c.inductance), current, number(ui->leVBOOST), number(c.vled));
+    const double current = BuckTiming::rampCurrent(modeOf(channel), variableValue(c.peak), variableValue(c.rippleCurrent));
+    (channel == 0 ? onTime1 : onTime2) = BuckTiming::onTime(number(c.inductance), current, number(ui->leVBOOST), number(c.vled));
     calcFrequency(channel);
 }
 
 void SpiL552::calcFrequency(int channel)
 {
     Channel &c = chan[channel];
-    L552Timing::Inputs in;
+    BuckTiming::Inputs in;
     in.vboost = number(ui->leVBOOST);
     in.vled = number(c.vled);
     in.inductance = number(c.inductance);
-    const L552Timing::Result r = L552Timing::fromTimes(in, channel == 0 ? offTime1 : offTime2, channel == 0 ? onTime1 : onTime2);
+    const BuckTiming::Result r = BuckTiming::fromTimes(in, channel == 0 ? offTime1 : offTime2, channel == 0 ? onTime1 : onTime2);
     c.timingValid = r.valid;
     c.frequency->setText(r.frequencyText());
     calcLosses(channel);
@@ -811,9 +463,9 @@ void SpiL552::calcFrequency(int channel)
 void SpiL552::calcLosses(int channel)
 {
     const Channel &c = chan[channel];
-    L552Losses::ChannelResult result;
+    BuckLosses::ChannelResult result;
     if (c.timingValid) {
-        L552Losses::ChannelInputs in;
+        BuckLosses::ChannelInputs in = L552Losses::channelInputs();
         in.range = c.range->text().toUInt();
         in.junction = number(ui->leJunction);
         in.vboost = number(ui->leVBOOST);
@@ -827,7 +479,7 @@ void SpiL552::calcLosses(int channel)
         in.dcr = channel == 0 ? dcr1 : dcr2;
         in.rdson = channel == 0 ? rdson1 : rdson2;
         in.diodeVoltage = channel == 0 ? L552Losses::channel1DiodeVoltage : diodeVoltage;
-        result = L552Losses::channel(in);
+        result = BuckLosses::channel(L552Losses::constants(), in);
     }
     c.conduction->setText(result.conductionText());
     c.switching->setText(result.switchingText());
@@ -841,7 +493,7 @@ void SpiL552::calcTotalLosses()
     // The totals add up the channel values as shown; a dash is no value.
     const auto shown = [this](int channel) {
         const Channel &c = chan[channel];
-        L552Losses::ChannelResult r;
+        BuckLosses::ChannelResult r;
         bool ok[4];
         r.conduction = c.conduction->text().toDouble(&ok[0]);
         r.switching = c.switching->text().toDouble(&ok[1]);
@@ -850,7 +502,7 @@ void SpiL552::calcTotalLosses()
         r.valid = ok[0] && ok[1] && ok[2] && ok[3];
         return r;
     };
-    L552Losses::TotalInputs in;
+    BuckLosses::TotalInputs in;
     in.channel1 = shown(0);
     in.channel2 = shown(1);
     in.mode1 = modeOf(0);
@@ -858,7 +510,7 @@ void SpiL552::calcTotalLosses()
     in.vled2 = number(ui->leVLED2);
     in.iaverage1 = variableValue(chan[0].average);
     in.iaverage2 = variableValue(chan[1].average);
-    const L552Losses::TotalResult t = L552Losses::totals(in);
+    const BuckLosses::TotalResult t = BuckLosses::totals(L552Losses::constants(), in);
     ui->leDevice->setText(t.chipText());
     ui->leApplication->setText(t.totalText());
     ui->leEfficiency->setText(t.efficiencyText());
@@ -876,9 +528,9 @@ void SpiL552::checkHighPower()
 
 void SpiL552::clampBoostVoltage()
 {
-    const std::optional<double> boost = L552Timing::clampedBoost(number(ui->leVBOOST), number(ui->leVLED1), number(ui->leVLED2));
+    const std::optional<double> boost = BuckTiming::clampedBoost(number(ui->leVBOOST), number(ui->leVLED1), number(ui->leVLED2));
     if (boost)
-        ui->leVBOOST->setText(L552Timing::boostText(*boost));
+        ui->leVBOOST->setText(BuckTiming::boostText(*boost));
 }
 
 void SpiL552::recalculate(int channel)
@@ -1052,22 +704,22 @@ void SpiL552::applyRipple(int channel, bool deriveAverage)
 {
     const Channel &c = chan[channel];
     const Variable *ripple = variable(c.rippleCurrent);
-    const L552Timing::RippleUpdate u = L552Timing::rippleUpdate(
+    const BuckTiming::RippleUpdate u = BuckTiming::rippleUpdate(
         number(c.offConstant), number(c.inductance), modeOf(channel), variableValue(c.peak),
         ripple->minimum(), ripple->maximum());
     switch (u.action) {
-    case L552Timing::RippleUpdate::Skip:
+    case BuckTiming::RippleUpdate::Skip:
         // No finite ripple (no coil value): the ripple stays, the average
         // still follows the peak.
         if (deriveAverage)
             rippleCurrentChanged(channel);
         break;
-    case L552Timing::RippleUpdate::StoreRipple:
+    case BuckTiming::RippleUpdate::StoreRipple:
         set(c.rippleCurrent, u.ripple);
         if (deriveAverage)
             rippleCurrentChanged(channel);
         break;
-    case L552Timing::RippleUpdate::ClampToPeak:
+    case BuckTiming::RippleUpdate::ClampToPeak:
         // Outside mode 3 the ripple never exceeds the peak.
         set(c.rippleCurrent, u.ripple);
         break;
@@ -1182,12 +834,4 @@ void SpiL552::on_pbRunSpiRaw_clicked()
             return;
         }
     }
-}
-
-void SpiL552::setLink(ChipLink *road)
-{
-    ChipApplet::setLink(road);
-    // Before the reader runs: set by whoever makes the applet.
-    if (worker)
-        worker->setWordTransfer(road);
 }

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <QThread>
-
 #include "chips/common/Word16Applet.h"
-#include "link/DeviceParams.h"
 
-class MyObject;
 class QComboBox;
 class QCustomPlot;
 class QDial;
@@ -42,22 +38,15 @@ public:
     ~SpiL552() override;
 
     bool sync(int direction, const QString &name) override;
-    void closeApplet() override;
     void refresh() override;
     bool init() override;
-    // Also the road of the periodic reader.
-    void setLink(ChipLink *link) override;
-
-    bool readerRunning() const;
-    MyObject *readerObject() const { return worker; }
-    QThread *readerThread() const { return workerThread; }
 
     // The change check of the ADC poll: true when the readings (VBOOST,
     // VLED1, VLED2) moved out of their bands (4, 7, 7 counts) since the
     // model's previous ones; a previous reading of 1 never counts as moved.
     static bool adcMoved(const quint32 previous[3], const quint32 current[3]);
     // Reads the three ADC registers and answers adcMoved against the model;
-    // stores nothing (a failed read counts as 0).
+    // stores nothing, and answers false when a read failed.
     bool adcRead();
 
     // The 40-bit OTP image the control registers of the model give (bit 39,
@@ -66,7 +55,6 @@ public:
 
     Ui::SpiL552 *ui;
 
-    BuckParams buckParams;
     double dcr1 = 120, dcr2 = 120;
     double rdson1 = 13, rdson2 = 13;
     double diodeVoltage = 0.6;
@@ -111,9 +99,6 @@ public:
     CurrentGraph *currentGraph(int channel) const { return chan[channel].graph; }
 
 private slots:
-    // Runs the ADC poll and, when the readings moved, the four ADC commands.
-    void adcReadSlot();
-
     void checkHighJunc();
     void checkHighPower();
 
@@ -165,32 +150,22 @@ protected:
     QList<Register *> eepromRegisters() const override;
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
-    void channelsChanged() override;
+    void showBoardParts(const BoardParts &parts) override;
+    // Runs the ADC poll and, when the readings moved, the four ADC commands.
+    void adcPoll() override;
 
 private:
     void buildModel();
     void buildCommands();
 
-    bool readRegisterCommand(quint32 address);
-    bool writeRegisterCommand(quint32 address);
-    bool runAll(const QStringList &list);
+    void afterPeakWrite(quint32 address);
+    void afterRippleWrite();
     bool readVTempComp();
     bool setClock(int channel);
     bool setDuty(int channel);
     quint8 ledCtrlOutput(int channel) const;
     void decodeModes();
 
-    bool adcVBoost();
-    bool adcVLed(int channel);
-    bool adcJunction();
-
-    bool otpZap();
-    bool otpRefresh(quint32 word, bool biasLow, bool biasHigh);
-
-    void writeDefaults();
-    void readDeviceParams();
-    void startReader();
-    void stopReader();
 
     // The widgets and items of one buck channel (index 0 and 1).
     struct Channel {
@@ -238,9 +213,6 @@ private:
     void pwmClicked(int channel, bool checked);
     void setLevelImage(int channel, const char *image);
     bool writeRegister(quint32 address);
-    void makeReader();
 
-    MyObject *worker = nullptr;
-    QThread *workerThread = nullptr;
     QList<Register *> chipRegisters;
 };

@@ -7,7 +7,7 @@ set -e
 BUILD=$(readlink -f "${1:-build}")
 SHOT=$(readlink -f "${2:-/tmp/board-page.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
-start_session 1600x1000 2 9
+start_session 1600x1000 --board kxl40552:2 --board kxl40552:9
 echo "open: $(pipe "run\topen\ts$PTY\n")"
 sleep 3
 import -window root "$SHOT"

@@ -8,7 +8,7 @@ set -e
 BUILD=$(readlink -f "${1:-build}")
 SHOT=$(readlink -f "${2:-/tmp/l552-page.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
-start_session 1920x1200 2 9
+start_session 1920x1200 --board kxl40552:2 --board kxl40552:9
 echo "open: $(pipe "run\topen\ts$PTY\n")"
 sleep 2
 # A click on the first daughter board's picture opens its applet.

@@ -8,7 +8,7 @@ set -e
 BUILD=$(readlink -f "${1:-build}")
 SHOT=$(readlink -f "${2:-/tmp/l574-application.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
-start_session 1920x1200 --kxl40574 3
+start_session 1920x1200 --board kxl40574:3
 echo "open: $(pipe "run\topen\ts$PTY\n")"
 sleep 2
 # The main window opens as large as the screen.

@@ -10,7 +10,7 @@ BUILD=$(readlink -f "${1:-build}")
 OUT=$(readlink -f "${2:-/tmp/l574-pages}")
 mkdir -p "$OUT"
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
-start_session 1920x1300 --kxl40574 3
+start_session 1920x1300 --board kxl40574:3
 sleep 1
 
 echo "open: $(pipe "run\topen\ts$PTY\n")"

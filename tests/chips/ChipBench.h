@@ -8,18 +8,21 @@
 #include "tools/SpiRaw.h"
 #include "tools/SpiRaw4B.h"
 
+#include <QLineEdit>
 #include <QString>
 
 #include <memory>
 #include <type_traits>
 
-// A chip applet on the chip link over the real board link to a simulated
-// board, set up as the board page sets it up: the simulated chip on its SPI
-// channel, the board EEPROM (when the test wants one) on the EEPROM channel,
-// and beside the applet the raw SPI tool of the chip's frame width and the
-// EEPROM tool, both following the link. Tests fill the chip and the EEPROM
-// before or after start().
-template <class ChipApplet, class Chip>
+// A chip applet of any family on the chip link over the real board link to a
+// simulated board, set up as the board page sets it up: the simulated chip on
+// its SPI channel, the board EEPROM (when the test wants one) on the EEPROM
+// channel, and beside the applet the raw SPI tool of the chip's frame width
+// (16-bit words or 32-bit frames) and the EEPROM tool, both following the
+// link. The channels reach the applet through its form's line edits
+// "leEEPROMChannel" and "leSPIChannel", as the board page writes them. Tests
+// fill the chip and the EEPROM before or after start().
+template <class FamilyApplet, class Chip>
 struct ChipBench
 {
     struct Options
@@ -51,15 +54,19 @@ struct ChipBench
             appletRegistry.append(tool);
             spiEEPROMApplet = tool;
         }
-        applet = new ChipApplet;
+        applet = new FamilyApplet;
         applet->setLink(link.chipLink.get());
         applet->setName(appletName);
         appletRegistry.append(applet);
         for (int i = 0; i < appletRegistry.count(); ++i)
             if (!appletRegistry.at(i)->setup())
                 return false;
-        applet->ui->leEEPROMChannel->setText(QString::number(options.eepromChannel));
-        applet->ui->leSPIChannel->setText(QString::number(options.chipChannel));
+        auto *eepromEdit = applet->template findChild<QLineEdit *>(QStringLiteral("leEEPROMChannel"));
+        auto *spiEdit = applet->template findChild<QLineEdit *>(QStringLiteral("leSPIChannel"));
+        if (!eepromEdit || !spiEdit)
+            return false;
+        eepromEdit->setText(QString::number(options.eepromChannel));
+        spiEdit->setText(QString::number(options.chipChannel));
         return true;
     }
 
@@ -72,13 +79,13 @@ struct ChipBench
     SpiBench link;
     std::shared_ptr<Chip> chip = std::make_shared<Chip>();
     std::shared_ptr<SimEeprom25xx> eeprom;
-    ChipApplet *applet = nullptr;
+    FamilyApplet *applet = nullptr;
 
 private:
     // The raw tool of the chip's width: 16-bit words or 32-bit frames.
     void addRawTool()
     {
-        if constexpr (std::is_base_of_v<Frame32Applet, ChipApplet>) {
+        if constexpr (std::is_base_of_v<Frame32Applet, FamilyApplet>) {
             auto *raw = new SpiRaw4B;
             raw->setLink(link.chipLink.get());
             appletRegistry.append(raw);

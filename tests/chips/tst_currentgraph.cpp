@@ -1,7 +1,7 @@
 #include "chips/common/CurrentGraph.h"
 #include "chips/common/CurrentWave.h"
 #include "chips/l552/L552Graph.h"
-#include "chips/l552/L552Timing.h"
+#include "chips/common/BuckTiming.h"
 
 #include <QImage>
 #include <QTest>
@@ -53,7 +53,7 @@ QString describe(const Points &p)
 // The start values' channel: ton 0.0878788 us, toff 4.1666667 us.
 L552Graph::Inputs startInputs(int mode)
 {
-    const L552Timing::Result t = L552Timing::compute({45, 12, 100, 50, mode, 29, 29});
+    const BuckTiming::Result t = BuckTiming::compute({45, 12, 100, 50, mode, 29, 29});
     L552Graph::Inputs in;
     in.onTime = t.onTime;
     in.offTime = t.offTime;

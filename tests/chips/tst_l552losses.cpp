@@ -1,21 +1,21 @@
 #include "chips/common/LimitStyle.h"
 #include "chips/l552/L552Losses.h"
-#include "chips/l552/L552Timing.h"
+#include "chips/common/BuckTiming.h"
 
 #include <QTest>
 #include <cmath>
 
-Q_DECLARE_METATYPE(L552Losses::ChannelInputs)
-Q_DECLARE_METATYPE(L552Losses::TotalInputs)
+Q_DECLARE_METATYPE(BuckLosses::ChannelInputs)
+Q_DECLARE_METATYPE(BuckLosses::TotalInputs)
 
 namespace {
 
 // One channel at the form's start values: 45 V in, 12 V LEDs, 100 uH,
 // 50 us x V, 29 mA peak and ripple, 14 mA average, range 0, 38 degC.
-L552Losses::ChannelInputs startChannel(int mode)
+BuckLosses::ChannelInputs startChannel(int mode)
 {
-    const L552Timing::Result t = L552Timing::compute({45, 12, 100, 50, mode, 29, 29});
-    L552Losses::ChannelInputs in;
+    const BuckTiming::Result t = BuckTiming::compute({45, 12, 100, 50, mode, 29, 29});
+    BuckLosses::ChannelInputs in = L552Losses::channelInputs();
     in.range = 0;
     in.junction = 38;
     in.vboost = 45;
@@ -29,7 +29,7 @@ L552Losses::ChannelInputs startChannel(int mode)
     return in;
 }
 
-QStringList texts(const L552Losses::ChannelResult &r)
+QStringList texts(const BuckLosses::ChannelResult &r)
 {
     return {r.conductionText(), r.switchingText(), r.coilText(), r.externalText()};
 }
@@ -58,12 +58,12 @@ private slots:
         QFETCH(unsigned, range);
         QFETCH(double, junction);
         QFETCH(double, ohms);
-        QVERIFY(std::abs(L552Losses::switchResistance(range, junction) - ohms) < 1e-9);
+        QVERIFY(std::abs(BuckLosses::switchResistance(L552Losses::constants(), range, junction) - ohms) < 1e-9);
     }
 
     void channel_data()
     {
-        QTest::addColumn<L552Losses::ChannelInputs>("in");
+        QTest::addColumn<BuckLosses::ChannelInputs>("in");
         QTest::addColumn<QStringList>("shown"); // conduction, switching, coil, external (mW)
 
         QTest::newRow("start values, sync") << startChannel(2) << QStringList{"0", "91", "0", "190"};
@@ -75,7 +75,7 @@ private slots:
         // Hand-computed with every term well above rounding: range 4 at
         // 160 degC (0.64 Ohm), D = 0.25, 1 A peak, 0.4 A ripple, 0.8 A
         // average, 40 V, 250 kHz; both mean squares are 0.65333 A^2.
-        L552Losses::ChannelInputs big;
+        BuckLosses::ChannelInputs big = L552Losses::channelInputs();
         big.range = 4;
         big.junction = 160;
         big.vboost = 40;
@@ -101,9 +101,9 @@ private slots:
     }
     void channel()
     {
-        QFETCH(L552Losses::ChannelInputs, in);
+        QFETCH(BuckLosses::ChannelInputs, in);
         QFETCH(QStringList, shown);
-        const L552Losses::ChannelResult r = L552Losses::channel(in);
+        const BuckLosses::ChannelResult r = BuckLosses::channel(L552Losses::constants(), in);
         QVERIFY(r.valid);
         QCOMPARE(texts(r), shown);
     }
@@ -112,22 +112,22 @@ private slots:
     // fields show dashes, never "nan".
     void channelWithoutPeriod()
     {
-        L552Losses::ChannelInputs in = startChannel(2);
+        BuckLosses::ChannelInputs in = startChannel(2);
         in.offTime = in.onTime = 0;
-        const L552Losses::ChannelResult r = L552Losses::channel(in);
+        const BuckLosses::ChannelResult r = BuckLosses::channel(L552Losses::constants(), in);
         QVERIFY(!r.valid);
         QCOMPARE(texts(r), (QStringList{"-", "-", "-", "-"}));
     }
 
     void totals_data()
     {
-        QTest::addColumn<L552Losses::TotalInputs>("in");
+        QTest::addColumn<BuckLosses::TotalInputs>("in");
         QTest::addColumn<QStringList>("shown"); // chip W, total W, efficiency %
 
         auto start = [](int mode1, int mode2) {
-            L552Losses::TotalInputs t;
-            t.channel1 = L552Losses::channel(startChannel(mode1)).shown();
-            t.channel2 = L552Losses::channel(startChannel(mode2)).shown();
+            BuckLosses::TotalInputs t;
+            t.channel1 = BuckLosses::channel(L552Losses::constants(), startChannel(mode1)).shown();
+            t.channel2 = BuckLosses::channel(L552Losses::constants(), startChannel(mode2)).shown();
             t.mode1 = mode1;
             t.vled1 = t.vled2 = 12;
             t.iaverage1 = t.iaverage2 = 14;
@@ -141,7 +141,7 @@ private slots:
         QTest::newRow("sync, then async") << start(2, 1) << QStringList{"0.18", "0.40", "45.6"};
 
         // The totals add the values as shown, rounded to whole mW.
-        L552Losses::TotalInputs rounded;
+        BuckLosses::TotalInputs rounded;
         rounded.channel1.valid = rounded.channel2.valid = true;
         rounded.channel1.switching = 1400.4;
         rounded.channel1 = rounded.channel1.shown();
@@ -149,18 +149,18 @@ private slots:
         rounded.iaverage1 = 100;
         QTest::newRow("rounded as shown") << rounded << QStringList{"1.42", "1.42", "41.3"};
 
-        L552Losses::TotalInputs huge = rounded;
+        BuckLosses::TotalInputs huge = rounded;
         huge.channel1.external = 200000;
         QTest::newRow("total above 100 W") << huge << QStringList{"1.42", "nan", "0.5"};
-        L552Losses::TotalInputs negative = rounded;
+        BuckLosses::TotalInputs negative = rounded;
         negative.channel2.external = -5000;
         QTest::newRow("negative total") << negative << QStringList{"1.42", "nan", "nan"};
 
-        L552Losses::TotalInputs missing = start(2, 2);
+        BuckLosses::TotalInputs missing = start(2, 2);
         missing.channel2.valid = false;
         QTest::newRow("a channel not computed") << missing << QStringList{"-", "-", "-"};
 
-        L552Losses::TotalInputs nothing;
+        BuckLosses::TotalInputs nothing;
         nothing.channel1.valid = nothing.channel2.valid = true;
         nothing.mode1 = 1;
         nothing.channel1.switching = -46.2;
@@ -169,9 +169,9 @@ private slots:
     }
     void totals()
     {
-        QFETCH(L552Losses::TotalInputs, in);
+        QFETCH(BuckLosses::TotalInputs, in);
         QFETCH(QStringList, shown);
-        const L552Losses::TotalResult t = L552Losses::totals(in);
+        const BuckLosses::TotalResult t = BuckLosses::totals(L552Losses::constants(), in);
         QCOMPARE((QStringList{t.chipText(), t.totalText(), t.efficiencyText()}), shown);
     }
 

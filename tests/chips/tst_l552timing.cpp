@@ -1,12 +1,12 @@
-#include "chips/l552/L552Timing.h"
+#include "chips/common/BuckTiming.h"
 
 #include <QTest>
 #include <cmath>
 
-using Mode = L552Timing::Mode;
-using Ripple = L552Timing::RippleUpdate;
+using Mode = BuckTiming::Mode;
+using Ripple = BuckTiming::RippleUpdate;
 
-class tst_L552Timing : public QObject
+class tst_BuckTiming : public QObject
 {
     Q_OBJECT
 
@@ -58,8 +58,8 @@ private slots:
         QFETCH(double, onTime);
         QFETCH(QString, frequency);
 
-        const L552Timing::Result r =
-            L552Timing::compute({vboost, vled, inductance, constant, mode, ipeak, iripple});
+        const BuckTiming::Result r =
+            BuckTiming::compute({vboost, vled, inductance, constant, mode, ipeak, iripple});
         QVERIFY(r.valid);
         QVERIFY(std::abs(r.offTime - offTime) < 1e-5);
         QVERIFY2(std::abs(r.onTime - onTime) < 1e-6, qPrintable(QString::number(r.onTime, 'g', 10)));
@@ -91,8 +91,8 @@ private slots:
         QFETCH(double, inductance);
         QFETCH(double, constant);
 
-        const L552Timing::Result r =
-            L552Timing::compute({vboost, vled, inductance, constant, int(Mode::Sync), 29, 29});
+        const BuckTiming::Result r =
+            BuckTiming::compute({vboost, vled, inductance, constant, int(Mode::Sync), 29, 29});
         QVERIFY(!r.valid);
         QCOMPARE(r.frequency, 0.0);
         QCOMPARE(r.frequencyText(), QStringLiteral("-"));
@@ -102,15 +102,15 @@ private slots:
     // with the off-time kept from before.
     void frequencyFromKeptTimes()
     {
-        L552Timing::Inputs in{45, 12, 100, 50, int(Mode::Sync), 29, 29};
-        const double off = L552Timing::compute(in).offTime;
+        BuckTiming::Inputs in{45, 12, 100, 50, int(Mode::Sync), 29, 29};
+        const double off = BuckTiming::compute(in).offTime;
         in.vboost = 23;
-        const double on = L552Timing::onTime(in.inductance, 29, in.vboost, in.vled);
-        const L552Timing::Result r = L552Timing::fromTimes(in, off, on);
+        const double on = BuckTiming::onTime(in.inductance, 29, in.vboost, in.vled);
+        const BuckTiming::Result r = BuckTiming::fromTimes(in, off, on);
         QVERIFY(r.valid);
         QCOMPARE(r.frequencyText(), QStringLiteral("225.7"));
         // Not-yet-computed times (start value 0) give no period.
-        QVERIFY(!L552Timing::fromTimes(in, 0, 0).valid);
+        QVERIFY(!BuckTiming::fromTimes(in, 0, 0).valid);
     }
 
     void rippleUpdate_data()
@@ -156,7 +156,7 @@ private slots:
         QFETCH(int, action);
         QFETCH(double, ripple);
 
-        const Ripple u = L552Timing::rippleUpdate(constant, inductance, mode, ipeak);
+        const Ripple u = BuckTiming::rippleUpdate(constant, inductance, mode, ipeak, 0, 3800);
         QCOMPARE(int(u.action), action);
         QVERIFY2(std::abs(u.ripple - ripple) < 1e-3, qPrintable(QString::number(u.ripple)));
     }
@@ -185,14 +185,14 @@ private slots:
         QFETCH(double, vled2);
         QFETCH(QString, text);
 
-        const std::optional<double> vb = L552Timing::clampedBoost(vboost, vled1, vled2);
+        const std::optional<double> vb = BuckTiming::clampedBoost(vboost, vled1, vled2);
         QCOMPARE(vb.has_value(), !text.isEmpty());
         if (vb) {
-            QCOMPARE(L552Timing::boostText(*vb), text);
+            QCOMPARE(BuckTiming::boostText(*vb), text);
             QVERIFY(*vb > vled1 && *vb > vled2);
         }
     }
 };
 
-QTEST_APPLESS_MAIN(tst_L552Timing)
+QTEST_APPLESS_MAIN(tst_BuckTiming)
 #include "tst_l552timing.moc"

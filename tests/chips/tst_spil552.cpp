@@ -8,6 +8,7 @@
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/chips/L552Board.h"
 #include "tools/ChipApplets.h"
 #include "tools/MainForm.h"
 #include "link/ChipLink.h"
@@ -34,12 +35,7 @@ constexpr int ParamAddress = 192;
 
 QByteArray descriptor(int count, int bytes, int copyAddress, int release = 2)
 {
-    // release, made 5/3/24, updated 6/4/24, operator, buck, KXL40552, two
-    // phases, count, bytes per register, copy address, parameter address.
-    QByteArray data;
-    for (int b : { release, 5, 3, 24, 6, 4, 24, 0, 1, 2, 1, count, bytes, copyAddress, ParamAddress })
-        data.append(char(b));
-    return data;
+    return l552Descriptor(count, bytes, copyAddress, ParamAddress, release).data();
 }
 
 } // namespace
@@ -69,9 +65,7 @@ class TstSpiL552 : public QObject
 
     void placeBoard(int count = 12, int bytes = 2, int copyAddress = CopyAddress)
     {
-        eeprom->loadBlock(0, descriptor(count, bytes, copyAddress));
-        // L1 22 uH, DCR1 80, L2 33 uH, DCR2 90, C1, C2, Rdson 10 and 11, diode 0.45 V.
-        eeprom->loadBlock(ParamAddress, QByteArray::fromHex("16005021005a6400c8000a0b2d"));
+        BoardImage::place(*eeprom, l552Descriptor(count, bytes, copyAddress, ParamAddress), l552Params());
     }
 
 private slots:

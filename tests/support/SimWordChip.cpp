@@ -1,9 +1,14 @@
 #include "tests/support/SimWordChip.h"
 
+SimWordChip::SimWordChip(const Layout &chosen)
+    : layout(chosen)
+{
+}
+
 void SimWordChip::setReply(quint16 word)
 {
     std::lock_guard lock(mutex);
-    reply = word;
+    fixedReply = word;
 }
 
 QList<quint16> SimWordChip::words() const
@@ -16,13 +21,106 @@ QList<quint16> SimWordChip::words() const
     return result;
 }
 
+void SimWordChip::setRegister(int address, quint16 value)
+{
+    std::lock_guard lock(mutex);
+    regs[address & 0x1F] = value & 0x3FF;
+}
+
+quint16 SimWordChip::registerValue(int address) const
+{
+    std::lock_guard lock(mutex);
+    return regs[address & 0x1F];
+}
+
+void SimWordChip::setFlags(quint8 value)
+{
+    std::lock_guard lock(mutex);
+    flags = value;
+}
+
+void SimWordChip::setSpiError(bool on)
+{
+    std::lock_guard lock(mutex);
+    spiError = on;
+}
+
+void SimWordChip::setOtpBehaviour(OtpBehaviour value)
+{
+    std::lock_guard lock(mutex);
+    behaviour = value;
+}
+
+void SimWordChip::lockOtp()
+{
+    std::lock_guard lock(mutex);
+    if (layout && layout->otp)
+        otp[layout->otp->lockWord] |= quint16(1u << layout->otp->lockBit);
+}
+
+int SimWordChip::zaps() const
+{
+    std::lock_guard lock(mutex);
+    return zapCount;
+}
+
+quint64 SimWordChip::otpImage() const
+{
+    std::lock_guard lock(mutex);
+    quint64 image = 0;
+    for (int w = 0; w < 4; ++w)
+        image |= quint64(otp[w]) << (10 * w);
+    return image;
+}
+
+void SimWordChip::program()
+{
+    const Otp &o = *layout->otp;
+    ++zapCount;
+    if (otp[o.lockWord] & (1u << o.lockBit))
+        return;
+    otp = o.program(regs);
+    if (behaviour == OtpBehaviour::FailFlag)
+        regs[o.failAddress] |= quint16(1u << o.failBit);
+}
+
+quint16 SimWordChip::answer(quint16 word)
+{
+    if (word & 0x8000) {
+        const int address = (word >> 11) & 0xF;
+        const quint16 data = word & 0x3FF;
+        if (address < layout->writableAddresses)
+            regs[address] = data;
+        if (layout->otp && address == layout->otp->controlAddress) {
+            const Otp &o = *layout->otp;
+            const int operation = (data >> o.operationShift) & 3;
+            const int otpWord = (data >> o.wordShift) & 3;
+            if (operation == o.zapCode)
+                program();
+            if (operation == o.refreshCode) {
+                quint16 value = otp[otpWord];
+                // A weak cell reads differently with the high bias margin.
+                if (behaviour == OtpBehaviour::WeakHighBias && (data & (1u << o.biasHighBit)) && otpWord == 1)
+                    value ^= 1;
+                regs[o.dataAddress] = value;
+            }
+        }
+        return layout->writeReply(data, flags);
+    }
+    return layout->readReply(regs[(word >> 10) & 0x1F], flags);
+}
+
 QByteArray SimWordChip::clock(const QByteArray &out)
 {
     std::lock_guard lock(mutex);
     QByteArray in(out.size(), '\0');
-    if (in.size() >= 2) {
-        in[0] = char(reply >> 8);
-        in[1] = char(reply & 0xFF);
-    }
+    if (out.size() != 2)
+        return in;
+    const quint16 word = quint16((quint8(out.at(0)) << 8) | quint8(out.at(1)));
+    quint16 reply = fixedReply ? *fixedReply : layout ? answer(word) : 0;
+    if (spiError)
+        reply |= 0x8000;
+    in[0] = char(reply >> 8);
+    in[1] = char(reply & 0xFF);
     return in;
 }

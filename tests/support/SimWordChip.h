@@ -2,17 +2,85 @@
 
 #include "tests/support/SimSpiDevice.h"
 
-// A chip with 16-bit SPI words: it keeps the words it receives and clocks
-// back a reply word set by the test (first byte the high byte).
+#include <array>
+#include <functional>
+#include <optional>
+
+// A chip with 16-bit SPI words, answered in the same transfer.
+//
+// Made without a layout it is a plain word device: it keeps the words it
+// receives and clocks back the reply word set by the test (first byte the
+// high byte).
+//
+// Made with a layout it is a register chip of a 16-bit family: a read
+// (bit 15 = 0, address in bits 14..10) answers its register's data under
+// the status flags, a write (bit 15 = 1, address in 14..11, 10 data bits)
+// stores the data; the layout's hooks shape both replies. With an OTP in
+// the layout, writes of the control register drive it: the zap operation
+// programs the OTP words the layout makes from the registers (unless the
+// lock bit is already set), the refresh operation loads the addressed word
+// into the data register. setReply still overrides every answer.
 class SimWordChip : public SimSpiDevice
 {
 public:
+    using Registers = std::array<quint16, 32>;
+
+    struct Otp
+    {
+        int controlAddress = 0;
+        int operationShift = 0;     // operation field (2 bits)
+        int wordShift = 2;          // OTP word field (2 bits)
+        int biasHighBit = 5;
+        int zapCode = 2;
+        int refreshCode = 1;
+        int dataAddress = 0;        // the refreshed word lands here
+        int lockWord = 3;
+        int lockBit = 9;
+        int failAddress = 0;        // register and bit of the fail flag
+        int failBit = 0;
+        std::function<std::array<quint16, 4>(const Registers &)> program;
+    };
+
+    struct Layout
+    {
+        int writableAddresses = 16;
+        std::function<quint16(quint16 data, quint8 flags)> readReply;
+        std::function<quint16(quint16 data, quint8 flags)> writeReply;
+        std::optional<Otp> otp;
+    };
+
+    // How the OTP behaves when zapped.
+    enum class OtpBehaviour { Good, FailFlag, WeakHighBias };
+
+    SimWordChip() = default;
+    explicit SimWordChip(const Layout &layout);
+
+    // A fixed answer to every word.
     void setReply(quint16 word);
     QList<quint16> words() const;
+
+    void setRegister(int address, quint16 value);
+    quint16 registerValue(int address) const;
+    void setFlags(quint8 flags);
+    void setSpiError(bool on);
+    void setOtpBehaviour(OtpBehaviour behaviour);
+    void lockOtp(); // a chip programmed before
+    int zaps() const;
+    quint64 otpImage() const;
 
 protected:
     QByteArray clock(const QByteArray &out) override;
 
 private:
-    quint16 reply = 0;
+    quint16 answer(quint16 word);
+    void program();
+
+    std::optional<Layout> layout;
+    std::optional<quint16> fixedReply;
+    Registers regs {};
+    std::array<quint16, 4> otp {};
+    quint8 flags = 0;
+    bool spiError = false;
+    OtpBehaviour behaviour = OtpBehaviour::Good;
+    int zapCount = 0;
 };

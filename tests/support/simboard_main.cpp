@@ -1,20 +1,41 @@
 // A simulated board to look at the program by hand: a 25xx EEPROM behind every
-// position and a KXL40552 daughter-board descriptor at the positions given on
-// the command line (default 2 and 9). "--kxl40574 P" puts a KXL40574 board at
-// position P instead: its descriptor in the EEPROM of P and the chip on SPI
-// channel P - 1 (repeatable; with it, no KXL40552 board unless positions are
-// given too). Prints the device path, answers until killed.
-//   lumatrix_simboard [position ...] [--kxl40574 position ...]
+// position, and the daughter boards given on the command line, each as
+// "--board FAMILY:POSITION" (repeatable): the family's descriptor in the
+// EEPROM of that position and its simulated chip on SPI channel POSITION - 1.
+// Without any board: KXL40552 boards at positions 2 and 9. Prints the device
+// path, answers until killed.
+//   lumatrix_simboard [--board kxl40552:2] [--board kxl40574:5] ...
 #include "tests/support/SimEeprom25xx.h"
+#include "tests/support/SimL552Chip.h"
 #include "tests/support/SimL574Chip.h"
 #include "tests/support/SimulatedBoard.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <functional>
 #include <memory>
 
 namespace {
+
+// The families a board can carry: descriptor device code and phase code,
+// and the chip on the board.
+struct Family
+{
+    const char *name;
+    int deviceCode;
+    int phases;
+    std::function<std::shared_ptr<SimSpiDevice>()> chip;
+};
+
+const QList<Family> &families()
+{
+    static const QList<Family> list = {
+        { "kxl40552", 2, 1, [] { return std::make_shared<SimL552Chip>(); } },
+        { "kxl40574", 14, 2, [] { return std::make_shared<SimL574Chip>(); } },
+    };
+    return list;
+}
 
 // The descriptor block at address 0 for a buck board.
 void placeBuckDescriptor(SimEeprom25xx &eeprom, int deviceCode, int phases)
@@ -31,36 +52,46 @@ void placeBuckDescriptor(SimEeprom25xx &eeprom, int deviceCode, int phases)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QList<int> positions;
-    QList<int> l574Positions;
+    QList<QPair<const Family *, int>> boards;
     const QStringList arguments = app.arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
-        if (arguments.at(i) == QLatin1String("--kxl40574") && i + 1 < arguments.size())
-            l574Positions.append(arguments.at(++i).toInt());
-        else
-            positions.append(arguments.at(i).toInt());
+        if (arguments.at(i) != QLatin1String("--board") || i + 1 >= arguments.size()) {
+            QTextStream(stderr) << "unknown argument: " << arguments.at(i) << Qt::endl;
+            return 2;
+        }
+        const QStringList board = arguments.at(++i).split(u':');
+        const Family *family = nullptr;
+        for (const Family &known : families()) {
+            if (board.first().compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0)
+                family = &known;
+        }
+        bool ok = false;
+        const int position = board.value(1).toInt(&ok);
+        if (!family || !ok || position < 1 || position > 15) {
+            QTextStream(stderr) << "unknown board: " << arguments.at(i) << Qt::endl;
+            return 2;
+        }
+        boards.append({ family, position });
     }
-    if (positions.isEmpty() && l574Positions.isEmpty())
-        positions = { 2, 9 };
+    if (boards.isEmpty())
+        boards = { { &families().first(), 2 }, { &families().first(), 9 } };
 
     SimulatedBoard board;
     board.setValue("DIO12", "1");
     std::vector<std::shared_ptr<SimSpiDevice>> devices;
     for (int p = 0; p < 16; ++p) {
         auto eeprom = std::make_shared<SimEeprom25xx>();
-        if (positions.contains(p))
-            placeBuckDescriptor(*eeprom, 2, 1);     // KXL40552, two channels
-        else if (l574Positions.contains(p))
-            placeBuckDescriptor(*eeprom, 14, 2);    // KXL40574, three channels
+        for (const auto &placed : std::as_const(boards)) {
+            if (placed.second == p)
+                placeBuckDescriptor(*eeprom, placed.first->deviceCode, placed.first->phases);
+        }
         SimSpiDevice::attach(board, p, eeprom);
         devices.push_back(eeprom);
     }
     // The chip answers on the channel below its board's EEPROM.
-    for (const int p : l574Positions) {
-        if (p < 1 || p > 15)
-            continue;
-        auto chip = std::make_shared<SimL574Chip>();
-        SimSpiDevice::attach(board, p - 1, chip);
+    for (const auto &placed : std::as_const(boards)) {
+        auto chip = placed.first->chip();
+        SimSpiDevice::attach(board, placed.second - 1, chip);
         devices.push_back(chip);
     }
     if (!board.start())

@@ -3,11 +3,12 @@
 #include <QString>
 #include <optional>
 
-// Timing of one buck channel of the KXL40552: off-time from the off-time
-// constant, on-time from the coil current, and the switching frequency.
-// Pure calculation; the applet reads the widgets into L552Timing::Inputs
-// and shows what comes back.
-class L552Timing
+// Timing of one channel of a constant-off-time buck controller (KXL40552,
+// KXL40531): off-time from the off-time constant, on-time from the coil
+// current, and the switching frequency. Pure calculation; the applet reads
+// the widgets into BuckTiming::Inputs and shows what comes back. The chip's
+// numbers (its ripple limits) come in as parameters.
+class BuckTiming
 {
 public:
     // Channel modes as the mode combo boxes number them.
@@ -57,9 +58,9 @@ public:
         Action action = Skip;
         double ripple = 0; // mA, within the variable's limits
     };
+    // rippleMin and rippleMax are the limits of the chip's ripple variable.
     static RippleUpdate rippleUpdate(double offConstant, double inductance, int mode,
-                                     double ipeak, double rippleMin = 0,
-                                     double rippleMax = 3800);
+                                     double ipeak, double rippleMin, double rippleMax);
 
     // VBOOST after the user finished editing one of the three voltages:
     // raised to half a volt above the larger LED voltage when either LED

@@ -1,4 +1,4 @@
-#include "chips/l552/L552Timing.h"
+#include "chips/common/BuckTiming.h"
 
 #include <cmath>
 
@@ -14,34 +14,34 @@ unsigned wholeMilliamps(double v)
 
 } // namespace
 
-QString L552Timing::noValue()
+QString BuckTiming::noValue()
 {
     return QStringLiteral("-");
 }
 
-QString L552Timing::Result::frequencyText() const
+QString BuckTiming::Result::frequencyText() const
 {
     return valid ? QString::number(frequency, 'f', 1) : noValue();
 }
 
-double L552Timing::offTime(double offConstant, double vled)
+double BuckTiming::offTime(double offConstant, double vled)
 {
     return offConstant / vled;
 }
 
-double L552Timing::rampCurrent(int mode, double ipeak, double iripple)
+double BuckTiming::rampCurrent(int mode, double ipeak, double iripple)
 {
     if (mode == SyncRev)
         return iripple;
     return wholeMilliamps(ipeak) > wholeMilliamps(iripple) ? iripple : ipeak;
 }
 
-double L552Timing::onTime(double inductance, double current, double vboost, double vled)
+double BuckTiming::onTime(double inductance, double current, double vboost, double vled)
 {
     return (inductance * current / 1000.0) / (vboost - vled);
 }
 
-L552Timing::Result L552Timing::compute(const Inputs &in)
+BuckTiming::Result BuckTiming::compute(const Inputs &in)
 {
     const double off = offTime(in.offConstant, in.vled);
     const double on = onTime(in.inductance, rampCurrent(in.mode, in.ipeak, in.iripple),
@@ -49,7 +49,7 @@ L552Timing::Result L552Timing::compute(const Inputs &in)
     return fromTimes(in, off, on);
 }
 
-L552Timing::Result L552Timing::fromTimes(const Inputs &in, double offTimeUs, double onTimeUs)
+BuckTiming::Result BuckTiming::fromTimes(const Inputs &in, double offTimeUs, double onTimeUs)
 {
     Result r;
     r.offTime = offTimeUs;
@@ -66,7 +66,7 @@ L552Timing::Result L552Timing::fromTimes(const Inputs &in, double offTimeUs, dou
     return r;
 }
 
-L552Timing::RippleUpdate L552Timing::rippleUpdate(double offConstant, double inductance,
+BuckTiming::RippleUpdate BuckTiming::rippleUpdate(double offConstant, double inductance,
                                                   int mode, double ipeak, double rippleMin,
                                                   double rippleMax)
 {
@@ -85,14 +85,14 @@ L552Timing::RippleUpdate L552Timing::rippleUpdate(double offConstant, double ind
     return u;
 }
 
-std::optional<double> L552Timing::clampedBoost(double vboost, double vled1, double vled2)
+std::optional<double> BuckTiming::clampedBoost(double vboost, double vled1, double vled2)
 {
     if (vled1 >= vboost || vled2 >= vboost)
         return std::fmax(vled1, vled2) + 0.5;
     return std::nullopt;
 }
 
-QString L552Timing::boostText(double vboost)
+QString BuckTiming::boostText(double vboost)
 {
     return QString::number(vboost, 'f', 2);
 }

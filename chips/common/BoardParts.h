@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <variant>
+
+#include "link/DeviceParams.h"
+
+// The external parts of a daughter board as the converter models use them,
+// whichever device-parameter layout the family's board stores: coils (uH),
+// their DC resistances, switch resistances and sense resistances (mOhm),
+// and the diode voltage (V). Lists run by channel.
+struct BoardParts
+{
+    QList<double> inductors;
+    QList<double> dcr;
+    QList<double> rdson;
+    QList<double> rsense;
+    double diodeVoltage = 0;
+
+    // The parts of a parameter record (its first `channels` channels).
+    static BoardParts from(const BuckParams &record, int channels);
+    static BoardParts from(const BoostParams &record, int channels);
+    static BoardParts from(const BuckBoostParams &record, int channels);
+};
+
+// What a family reads: its block layout, the parts a board without a valid
+// block (or the mock-up link) stands for, and the two problem texts.
+struct BoardPartsSource
+{
+    std::variant<DeviceParams::BuckLayout, DeviceParams::BoostLayout, DeviceParams::BuckBoostLayout> layout;
+    int channels = 2;
+    BoardParts defaults;
+    QString configProblem; // the descriptor is not valid
+    QString blockProblem;  // the block could not be read or does not check
+};

@@ -1,0 +1,37 @@
+#include "chips/common/WordAdc.h"
+
+namespace WordAdc {
+
+double convert(const Conversion &conversion, uint count)
+{
+    return (double(count) - conversion.offset) * conversion.factor / conversion.divisor;
+}
+
+QString text(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+bool anyZero(const QList<quint32> &previous)
+{
+    return previous.contains(0u);
+}
+
+bool moved(const QList<quint32> &previous, const QList<quint32> &current, const QList<int> &bands,
+           const ZeroRule &zeroRule)
+{
+    if (previous == current)
+        return false;
+    if (zeroRule && zeroRule(previous))
+        return true;
+    for (int i = 0; i < previous.size() && i < current.size() && i < bands.size(); ++i) {
+        const qint64 before = previous.at(i);
+        const qint64 now = current.at(i);
+        const bool away = now > before + bands.at(i) || (now < before - bands.at(i) && now > 1);
+        if (away && before != 1)
+            return true;
+    }
+    return false;
+}
+
+} // namespace WordAdc

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The ADC of a 16-bit chip family, as data: how a reading becomes a value,
+// which measurement setting must be made before a reading means anything,
+// and when a poll counts the readings as moved. Pure; the applet
+// (Word16Applet) does the transfers.
+namespace WordAdc {
+
+// value = (count - offset) * factor / divisor
+struct Conversion
+{
+    double factor = 1;
+    double offset = 0;
+    double divisor = 1;
+};
+double convert(const Conversion &conversion, uint count);
+// Fixed notation, one decimal (27.4, -62.7).
+QString text(double value);
+
+// A field of a register that must not be 0 before a measurement: when it
+// reads 0 it is written with value (the register's other bits kept).
+struct Setting
+{
+    quint32 address = 0;
+    uint mask = 0;
+    uint value = 0;
+};
+
+// One ADC command: read the register, store the reply's storeMask bits into
+// item, show the converted count (countMask bits) in the display edit.
+// With ranges, a second read of rangeAddress picks the conversion
+// ((reply >> rangeShift) & rangeMask); without, the first conversion is used.
+struct Reading
+{
+    quint32 address = 0;
+    QString item; // "REG11L552[]"
+    uint storeMask = 0x1FF;
+    uint countMask = 0xFF;
+    QString display; // object name of the line edit
+    QList<Conversion> conversions;
+    std::optional<Setting> prepare; // made first when given
+    quint32 rangeAddress = 0;
+    int rangeShift = 0;
+    uint rangeMask = 3;
+};
+
+// Answers true when previous readings that mean "not measured yet" make
+// any new reading count as moved.
+using ZeroRule = std::function<bool(const QList<quint32> &previous)>;
+// The usual rule: any previous reading of 0.
+bool anyZero(const QList<quint32> &previous);
+
+// The change check of a poll: false when every reading is unchanged; true
+// when the zero rule says so; otherwise true when a reading moved out of its
+// band (more than band above, or more than band below and above 1) from a
+// previous reading other than 1.
+bool moved(const QList<quint32> &previous, const QList<quint32> &current, const QList<int> &bands,
+           const ZeroRule &zeroRule = anyZero);
+
+// The periodic poll: the registers watched (their previous readings are the
+// model's registers of the same addresses), their bands, the zero rule, and
+// the commands run when the readings moved.
+struct Watch
+{
+    Setting setting;         // made before the reads when the model's field is 0
+    QString settingRead;     // command that brings the setting's register into the model
+    QList<quint32> addresses;
+    QList<int> bands;
+    ZeroRule zeroRule = anyZero;
+    QStringList commands;
+};
+
+} // namespace WordAdc

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The OTP memory of a 16-bit chip family, as data for the one zap procedure
+// of Word16Applet::zapOtp.
+//
+// The procedure: confirmation (asked for a control's zap; a pipe or script
+// request is itself the confirmation and is logged), the preparing command
+// (the control registers written), a refresh of the lock word and the lock
+// read; only when all of them worked and the lock is not set, the zap
+// command; then the fail flag read and, per bias pass, a refresh and a read
+// of every OTP word; the images are compared with each other and with the
+// image the model gives. The answer is false on a failed transfer, a lock
+// already set, the fail flag or any mismatch.
+//
+// The OTP operation goes through the control register: its fields are set
+// in the model (set() texts) and the register is written whole.
+struct WordOtp
+{
+    QString title;        // of every message
+    QString confirmation; // the question a control's zap asks first
+    QString prepareCommand;
+
+    quint32 controlAddress = 0;
+    QString operationField;
+    QString wordField;
+    QString biasLowField;
+    QString biasHighField;
+    uint refreshCode = 1;
+    uint zapCode = 2;
+
+    // A refreshed OTP word reads back from dataAddress (wordBits bits).
+    quint32 dataAddress = 0;
+    int wordBits = 10;
+    int words = 4;
+    // The lock: bit lockBit of OTP word lockWord.
+    int lockWord = 3;
+    int lockBit = 9;
+    // The fail flag: a bit of a register read after the zap.
+    quint32 failAddress = 0;
+    int failBit = 0;
+    int lockWaitMs = 20;
+    int zapWaitMs = 30;
+
+    // The image the model gives: register bits high..low at OTP bit
+    // otpBit upward, plus fixed bits always set (the lock).
+    struct Field
+    {
+        quint32 address;
+        int high;
+        int low;
+        int otpBit;
+    };
+    QList<Field> image;
+    quint64 fixedBits = 0;
+
+    // The read passes; the first is the plain read.
+    struct Pass
+    {
+        QString label; // progress text
+        bool biasLow;
+        bool biasHigh;
+    };
+    QList<Pass> passes;
+
+    // Checks made after the passes, each with its message line: two passes
+    // (by index), or a pass against the written image (second = Written).
+    static constexpr int Written = -1;
+    struct Compare
+    {
+        int first;
+        int second;
+        QString text;
+    };
+    QList<Compare> compares;
+
+    QString lockSetText;
+    QString failSetText;
+    // Shown (a control's zap) or logged at level 0 on success; empty: nothing.
+    QString successText;
+};

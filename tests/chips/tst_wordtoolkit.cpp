@@ -1,0 +1,270 @@
+// The 16-bit chip toolkit through the real board link against the simulated
+// board: the KXL40552's tables driven end to end, the periodic ADC poll's
+// life cycle, and the word options a family chooses.
+#include "applet/AppletRegistry.h"
+#include "chips/common/Word16Applet.h"
+#include "chips/l552/SpiL552.h"
+#include "model/Register.h"
+#include "tests/chips/ChipBench.h"
+#include "tests/chips/L552Board.h"
+#include "tests/support/SimL552Chip.h"
+#include "tests/support/SimWordChip.h"
+#include "tests/support/Watchdog.h"
+#include "ui_SpiL552.h"
+
+#include <QDial>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QSlider>
+#include <QtTest>
+
+namespace {
+
+constexpr int ChipChannel = 3;
+constexpr int EepromChannel = 4;
+constexpr int CopyAddress = 64;
+constexpr int ParamAddress = 192;
+
+// The KXL40552 with its ADC poll started by the test.
+class PolledL552 : public SpiL552
+{
+public:
+    using Word16Applet::startAdcPoll;
+};
+
+// A family made of four registers and the reply items, with the word
+// options the test picks before making it.
+class WordFamily : public Word16Applet
+{
+public:
+    static inline WordOptions options;
+
+    explicit WordFamily(QWidget *parent = nullptr)
+        : Word16Applet(parent)
+    {
+        for (const char *name : { "leSPIChannel", "leEEPROMChannel" }) {
+            auto *edit = new QLineEdit(QStringLiteral("0"), this);
+            edit->setObjectName(QLatin1String(name));
+        }
+        for (int a = 0; a < 4; ++a)
+            makeRegister(QStringLiteral("VALUE[9:0]#Value;"), QStringLiteral("REG0%1T").arg(a));
+        for (const QString &flag : replyRegisterNames().mid(0, 6))
+            makeRegister(flag + QStringLiteral("#Flag;"), flag);
+        makeRegister(QStringLiteral("DATAT[15:0]#Data;"), QStringLiteral("DATAT"));
+        setWordOptions(options);
+        attachChannelEdits();
+        RegisterTable table;
+        table.suffix = QStringLiteral("T");
+        table.readCount = 4;
+        table.writeCount = 4;
+        addRegisterCommands(table);
+    }
+
+    bool init() override
+    {
+        for (const QString &name : replyRegisterNames())
+            addRegister(register_(name), -1);
+        for (int a = 0; a < 4; ++a)
+            addRegister(register_(QStringLiteral("REG0%1T").arg(a)), -1);
+        return true;
+    }
+
+protected:
+    QStringList replyRegisterNames() const override
+    {
+        return { "ERRT", "F1T", "F2T", "F3T", "F4T", "F5T", "DATAT" };
+    }
+    QString logPrefix() const override { return QStringLiteral("WordFamily"); }
+    QList<Register *> eepromRegisters() const override { return {}; }
+    int bytesPerRegister() const override { return 2; }
+    int parameterBlockSize() const override { return 0; }
+};
+
+QVariant run(Applet *applet, const QString &command)
+{
+    QVariant none = QString();
+    return applet->run(command, none);
+}
+
+// The EEPROM reads (instruction 0x03) since the last clear.
+int eepromReads(const SimEeprom25xx &eeprom)
+{
+    int reads = 0;
+    for (const QByteArray &frame : eeprom.frames())
+        reads += !frame.isEmpty() && frame.at(0) == 0x03;
+    return reads;
+}
+
+} // namespace
+
+class TstWordToolkit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+    }
+
+    void cleanup() { appletRegistry.deleteAll(); }
+
+    // A group, a write with its follow-ups, the register copy of a blank
+    // block and an OTP zap whose lock read fails, with the KXL40552's tables.
+    void l552TablesEndToEnd()
+    {
+        const Watchdog watchdog(std::chrono::seconds(60), "the KXL40552 toolkit run");
+        ChipBench<SpiL552, SimL552Chip> bench({ ChipChannel, EepromChannel });
+        QVERIFY(bench.start(QStringLiteral("SpiBuck552_0")));
+        SpiL552 *applet = bench.applet;
+        const std::shared_ptr<SimL552Chip> chip = bench.chip;
+        BoardImage::place(*bench.eeprom, l552Descriptor(12, 2, CopyAddress, ParamAddress), l552Params());
+        AppletLogRecorder log(applet);
+        applet->resume();
+        QVERIFY(applet->deviceConfig().valid);
+
+        // The status group: every member runs even when one read fails, and
+        // the failed register keeps its value while the others are stored;
+        // the flag register's read fills its top copy too.
+        for (int a = 0x0C; a < 0x18; ++a)
+            chip->setRegister(a, quint16(a));
+        applet->set(QStringLiteral("REG0DL552[]"), 0x55);
+        chip->setRefusedFirstByte(Word16Applet::readRequest(0x0D) >> 8);
+        chip->clearFrames();
+        QVERIFY(!run(applet, QStringLiteral("ReadSRALL")).toBool());
+        QCOMPARE(chip->words().size(), 11);
+        QCOMPARE(applet->register_(QStringLiteral("REG0DL552"))->toUInt(true), 0x55u);
+        QCOMPARE(applet->register_(QStringLiteral("REG0CL552"))->toUInt(true), 0x0Cu);
+        QCOMPARE(applet->register_(QStringLiteral("REG15L552"))->toUInt(true), 0x15u);
+        QCOMPARE(applet->register_(QStringLiteral("REG15TOPL552"))->toUInt(true), 0x15u);
+        QCOMPARE(applet->register_(QStringLiteral("REG17L552"))->toUInt(true), 0x17u);
+        chip->setRefusedFirstByte(-1);
+
+        // A write and its follow-ups: the range register brings both peak
+        // dials in line, the off-time register the ripple slider and text.
+        applet->set(QStringLiteral("REG01L552[8:0]"), 200);
+        applet->set(QStringLiteral("REG03L552[5:3]"), 2);
+        applet->set(QStringLiteral("REG04L552[9:5]"), 21);
+        applet->set(QStringLiteral("REG04L552[4:0]"), 9);
+        chip->clearFrames();
+        QVERIFY(run(applet, QStringLiteral("WriteREG03L552")).toBool());
+        QVERIFY(run(applet, QStringLiteral("WriteREG04L552")).toBool());
+        // The range box that follows the write sends the range and channel
+        // 1's threshold again, as its own change does.
+        QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::writeRequest(3, 2 << 3), Word16Applet::writeRequest(3, 2 << 3),
+                                                 Word16Applet::writeRequest(1, 200),
+                                                 Word16Applet::writeRequest(4, 21 << 5 | 9) }));
+        QCOMPARE(applet->ui->dialPeak1->value(), 200);
+        QCOMPARE(applet->ui->cmRange1->currentIndex(), 2);
+        QCOMPARE(applet->ui->hsRIPPLE1->value(), 21);
+        QCOMPARE(applet->ui->leRIPPLE2->text(), QStringLiteral("9"));
+
+        // The copy of a blank block: read twice before it is judged, and
+        // refused without touching the model.
+        bench.eeprom->clearFrames();
+        QVERIFY(!run(applet, QStringLiteral("Read4EEPROM")).toBool());
+        const int blankReads = eepromReads(*bench.eeprom);
+        QCOMPARE(applet->register_(QStringLiteral("REG04L552"))->toUInt(true), uint(21 << 5 | 9));
+        QVERIFY(run(applet, QStringLiteral("Write2EEPROM")).toBool());
+        bench.eeprom->clearFrames();
+        QVERIFY(run(applet, QStringLiteral("Read4EEPROM")).toBool());
+        QCOMPARE(blankReads, 2 * eepromReads(*bench.eeprom));
+
+        // The zap stops at the failed lock read: the control registers and
+        // the refresh went out, no zap command.
+        chip->setRefusedFirstByte(Word16Applet::readRequest(0x1E) >> 8);
+        chip->clearFrames();
+        QVERIFY(!run(applet, QStringLiteral("OTPZap")).toBool());
+        QCOMPARE(chip->zaps(), 0);
+        const QList<quint16> words = chip->words();
+        QCOMPARE(words.size(), 13);
+        QCOMPARE(words.last(), Word16Applet::writeRequest(0x0B, applet->register_(QStringLiteral("REG0BL552"))->toUInt(true)));
+        QCOMPARE(applet->register_(QStringLiteral("REG0BL552"))->bitsValue(1, 0), 1u);
+        QCOMPARE(log.count(QStringLiteral("SpiBuck552_0: The OTP lock bit could not be read; nothing was zapped."), -1), 1);
+    }
+
+    // The poll runs its commands once the readings moved; suspend and
+    // unbinding stop it; a poll with a failed read stores and runs nothing.
+    void adcPollLifeCycle()
+    {
+        const Watchdog watchdog(std::chrono::seconds(60), "the ADC poll");
+        ChipBench<PolledL552, SimL552Chip> bench({ ChipChannel, EepromChannel });
+        QVERIFY(bench.start(QStringLiteral("SpiBuck552_0")));
+        PolledL552 *applet = bench.applet;
+        const std::shared_ptr<SimL552Chip> chip = bench.chip;
+        BoardImage::place(*bench.eeprom, l552Descriptor(12, 2, CopyAddress, ParamAddress), l552Params());
+        applet->resume();
+        chip->setRegister(0x11, 100);
+        chip->setRegister(0x0E, 50);
+        chip->setRegister(0x0F, 60);
+
+        // A failed read: nothing stored, no command run.
+        chip->setRefusedFirstByte(Word16Applet::readRequest(0x0F) >> 8);
+        applet->startAdcPoll(20);
+        QTest::qWait(150);
+        QCOMPARE(applet->register_(QStringLiteral("REG11L552"))->toUInt(true), 0u);
+        QVERIFY(applet->ui->leVBOOST->text() != QStringLiteral("27.4"));
+        chip->setRefusedFirstByte(-1);
+        QTRY_COMPARE(applet->ui->leVBOOST->text(), QStringLiteral("27.4"));
+        QCOMPARE(applet->register_(QStringLiteral("REG0FL552"))->toUInt(true), 60u);
+
+        applet->suspend();
+        QVERIFY(!applet->adcPollActive());
+        chip->clearFrames();
+        QTest::qWait(150);
+        QVERIFY(chip->words().isEmpty());
+
+        applet->resume();
+        applet->startAdcPoll(20);
+        QTRY_VERIFY(!chip->words().isEmpty());
+        applet->ui->leSPIChannel->setText(QStringLiteral("0"));
+        applet->ui->leEEPROMChannel->setText(QStringLiteral("0"));
+        QVERIFY(!applet->adcPollActive());
+        chip->clearFrames();
+        QTest::qWait(150);
+        QVERIFY(chip->words().isEmpty());
+    }
+
+    // The word options of a family: repeated writes, whose first reply
+    // counts, and a data item that takes the whole reply word.
+    void wordOptions_data()
+    {
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<uint>("readData");
+        QTest::addColumn<uint>("writeData");
+        QTest::newRow("plain") << 1 << false << 0x234u << 0x12u;
+        QTest::newRow("written twice") << 2 << false << 0x234u << 0x12u;
+        QTest::newRow("whole word") << 1 << true << 0x1234u << 0x1234u;
+    }
+    void wordOptions()
+    {
+        QFETCH(int, repeat);
+        QFETCH(bool, wholeWord);
+        QFETCH(uint, readData);
+        QFETCH(uint, writeData);
+        WordFamily::options = { repeat, wholeWord };
+        ChipBench<WordFamily, SimWordChip> bench({ ChipChannel, EepromChannel, false });
+        QVERIFY(bench.start(QStringLiteral("WordFamily_0")));
+        WordFamily *applet = bench.applet;
+        bench.chip->setReply(0x1234);
+
+        QVERIFY(run(applet, QStringLiteral("ReadREG02T")).toBool());
+        QCOMPARE(applet->register_(QStringLiteral("DATAT"))->toUInt(true), readData);
+        QCOMPARE(applet->register_(QStringLiteral("REG02T"))->toUInt(true), 0x234u);
+        QCOMPARE(applet->register_(QStringLiteral("F5T"))->toUInt(true), 0u); // bit 10
+        QCOMPARE(applet->register_(QStringLiteral("F4T"))->toUInt(true), 0u); // bit 11
+        QCOMPARE(applet->register_(QStringLiteral("F3T"))->toUInt(true), 1u); // bit 12
+
+        applet->set(QStringLiteral("REG01T[]"), 0x155);
+        bench.chip->clearFrames();
+        QVERIFY(run(applet, QStringLiteral("WriteREG01T")).toBool());
+        QCOMPARE(bench.chip->words(), QList<quint16>(repeat, Word16Applet::writeRequest(1, 0x155)));
+        QCOMPARE(applet->register_(QStringLiteral("DATAT"))->toUInt(true), writeData);
+        QCOMPARE(applet->register_(QStringLiteral("F3T"))->toUInt(true), 1u); // bit 2
+    }
+};
+
+QTEST_MAIN(TstWordToolkit)
+#include "tst_wordtoolkit.moc"
