@@ -56,24 +56,6 @@ public:
         int programRetries = 101;
     };
 
-    // One board output feeding a control input of the chip, at the applet's
-    // position: its set-up item, the variables of its static level and of its
-    // PWM signal, the indicator label, the widgets that apply frequency and
-    // duty (enabled only while the PWM is on) and the log lines of its steps.
-    struct OutputChannel
-    {
-        quint8 output = 0;
-        QString setupItem;
-        QString levelVariable;
-        QString pwmVariable;
-        QString frequencyVariable;
-        QString dutyVariable;
-        QString indicator;
-        QStringList pwmWidgets;
-        QString levelLog;
-        QString pwmLog;
-    };
-
     // The default set-up of a switched-off channel: the map fields set, in
     // order, when its enable field reads 0, and the addresses then written.
     struct DefaultChannel
@@ -161,21 +143,7 @@ protected:
     // "WriteEE". Each answers its real outcome.
     void addFrameCommands();
 
-    // --- board outputs and default set-up ------------------------------------
-    void setOutputChannels(const QList<OutputChannel> &channels) { outputs = channels; }
-    const QList<OutputChannel> &outputChannels() const { return outputs; }
-    // For "*" or a channel's set-up item: the output gets its default
-    // waveform and is turned off (duty 0, frequency 0). Answers whether every
-    // board line went out and was answered (true when nothing was due).
-    bool setUpOutputs(const QString &name);
-    // A channel's level or PWM variable: moves the output to off, static
-    // high or PWM and shows it on the indicator. Turning one on clears its
-    // partner without running the partner's own step, so the item just
-    // turned on wins. Answers whether every board line went out and was
-    // answered; true for any other name (nothing to do).
-    bool driveOutput(const QString &name);
-    // True while a step clears this variable: its sync must do nothing.
-    bool isBeingCleared(const QString &name) const { return !clearing.isEmpty() && name == clearing; }
+    // --- default set-up -------------------------------------------------------
     // Reads the addresses, then gives every switched-off channel its
     // defaults and writes the changed addresses and the enable address.
     // Nothing is written unless every read succeeded.
@@ -184,10 +152,6 @@ protected:
     // Sets each variable to its map field's value where the two differ
     // (pairs of field and variable names).
     void mirrorFields(const QList<QPair<QString, QString>> &pairs);
-    // The output of a channel at the applet's position; nothing is sent, and
-    // false answered, while the applet has no valid channel.
-    bool setOutputSignal(quint8 output, quint8 duty, quint32 frequency);
-
     // The form's "Enable popup warning on CRC Error" check box, if any.
     bool crcPopupEnabled() const;
 
@@ -205,9 +169,6 @@ private:
     bool closeAccess();
     static uint cellAddress(const QString &text, bool *ok);
     Register *findCell(const QString &index, const QList<Register *> &cells) const;
-    Variable *itemVariable(const QString &name);
-    void clearQuietly(Variable &variable);
-    void showIndicator(const OutputChannel &channel, const char *image);
 
     Register *frameIn = nullptr;
     Register *frameOutWrite = nullptr;
@@ -217,6 +178,4 @@ private:
     InternalEepromWindow eepromWindow;
     QStringList saved;
     QStringList controlAddresses;
-    QList<OutputChannel> outputs;
-    QString clearing;
 };

@@ -39,12 +39,12 @@ QString numbered(const char *pattern, int channel)
 
 // Each channel's LEDCTRL input is fed by one board output; channel 1 by
 // output 1, not 0.
-QList<Frame32Applet::OutputChannel> outputTable()
+QList<ChipApplet::OutputChannel> outputTable()
 {
     const quint8 outputs[3] = { 1, 0, 2 };
-    QList<Frame32Applet::OutputChannel> table;
+    QList<ChipApplet::OutputChannel> table;
     for (int n = 1; n <= 3; ++n) {
-        Frame32Applet::OutputChannel channel;
+        ChipApplet::OutputChannel channel;
         channel.output = outputs[n - 1];
         channel.setupItem = numbered("PWM%1", n - 1);
         channel.levelVariable = numbered("LEDCTRL%1L574", n);
@@ -92,6 +92,29 @@ SpiL574::SpiL574(QWidget *parent)
     setFrameRegisters(&SPI_IN_WR_TL574, &SPI_OUT_WR_TL574, &SPI_OUT_RD_TL574, &SPI_CRC_EXT_TL574, &SPI_MAPL574);
     setControlAddresses(L574Tables::controlRegisterAddresses());
     setSavedAddresses(L574Tables::savedRegisterAddresses());
+    // Sync steps, in the order a full sync runs them: descriptor and coils,
+    // default set-up of switched-off channels, then the LEDCTRL outputs.
+    addSyncStep(QStringLiteral("DevParam"), [this] {
+        if (!mockupLink())
+            readDeviceParameters();
+        return true;
+    });
+    addSyncStep(QStringLiteral("DefaultConfig"), [this] {
+        if (mockupLink())
+            return true;
+        emit signal_log(0, QStringLiteral("KXL40574 default config"));
+        return writeDefaultConfig({ "1", "2", "3", "5", "6", "7", "9", "10", "11", "13" }, defaultTable(),
+                                  QString::number(EnableAddress));
+    });
+    addSyncStep(
+        QStringLiteral("SPI_MAPL574"),
+        [this] {
+            mirrorFields({ { "LEDCTRL1_MD", "BCK1MDL574" },
+                           { "LEDCTRL2_MD", "BCK2MDL574" },
+                           { "LEDCTRL3_MD", "BCK3MDL574" } });
+            return true;
+        },
+        SyncStepRun::ByNameOnly);
     setOutputChannels(outputTable());
     connect(&intEepromPage, &InternalEepromPage::signal_log, this, &Applet::signal_log);
 
@@ -203,36 +226,6 @@ QWidget *SpiL574::internalEepromToolbar()
 {
     auto *box = findChild<QWidget *>(QStringLiteral("gb_inteprom"));
     return box ? box : ui->tab1;
-}
-
-bool SpiL574::sync(int direction, const QString &name)
-{
-    if (direction != 0)
-        return true;
-    // A channel step clearing this variable: its own step must not run.
-    if (isBeingCleared(name))
-        return true;
-    const bool all = name == QLatin1String("*");
-
-    if (!mockupLink()) {
-        if (all || name == QLatin1String("DevParam"))
-            readDeviceParameters();
-        if (all || name == QLatin1String("DefaultConfig")) {
-            emit signal_log(0, QStringLiteral("KXL40574 default config"));
-            writeDefaultConfig({ "1", "2", "3", "5", "6", "7", "9", "10", "11", "13" }, defaultTable(),
-                               QString::number(EnableAddress));
-        }
-    }
-    if (name == QLatin1String("SPI_MAPL574")) {
-        mirrorFields({ { "LEDCTRL1_MD", "BCK1MDL574" },
-                       { "LEDCTRL2_MD", "BCK2MDL574" },
-                       { "LEDCTRL3_MD", "BCK3MDL574" } });
-    }
-    // The output steps answer whether every board line was answered.
-    bool answered = setUpOutputs(name);
-    if (!all)
-        answered = driveOutput(name) && answered;
-    return answered;
 }
 
 // The descriptor and, for a valid one, the parameter block with the coil
