@@ -89,6 +89,19 @@ public:
         QStringList pwmWidgets;
         QString levelLog;
         QString pwmLog;
+        // Turning one of the pair on: ClearItem clears the other's variable
+        // (the output turned off first when that was the PWM); ClearBox
+        // only unticks the other's check box. A ClearBox row is driven by
+        // its two check boxes (levelBox, pwmBox), whose ticks are the pair's
+        // state: a click runs the row's step, and the new level or duty
+        // replaces the old one.
+        enum class Partner { ClearItem, ClearBox };
+        Partner partner = Partner::ClearItem;
+        QString levelBox;
+        QString pwmBox;
+        // Set-up: the default waveform, then the output turned off (false:
+        // the waveform only).
+        bool setUpTurnsOff = true;
     };
 
     explicit ChipApplet(QWidget *parent = nullptr);
@@ -186,6 +199,10 @@ protected:
     // The output of a channel at the applet's position; nothing is sent, and
     // false answered, while the applet has no valid channel.
     bool setOutputSignal(quint8 output, quint8 duty, quint32 frequency);
+    // A row's frequency alone (duty 0) or duty alone (frequency 0), from
+    // its frequency or duty variable.
+    bool sendOutputFrequency(const OutputChannel &channel);
+    bool sendOutputDuty(const OutputChannel &channel);
 
     // The argument of the command that is running, as text ("" for none).
     QString commandArgument() const { return argumentText; }
@@ -237,6 +254,8 @@ private:
     void takeChannel(const QString &text, quint8 *channel, bool *ok);
     void clearQuietly(Variable &variable);
     void showIndicator(const OutputChannel &channel, const char *image);
+    bool driveBoxes(const OutputChannel &channel, bool levelStep);
+    void enablePwmWidgets(const OutputChannel &channel, bool on);
 
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;

@@ -6,12 +6,25 @@
 #include "link/McuCommunicate.h"
 #include "model/Variable.h"
 
+#include <QAbstractButton>
+
+#include <utility>
+
 void ChipApplet::setOutputChannels(const QList<OutputChannel> &channels)
 {
     outputRows = channels;
     for (const OutputChannel &channel : channels) {
         const QString setup = channel.setupItem;
         addSyncStep(setup, [this, setup] { return setUpOutputs(setup); });
+        if (channel.partner == OutputChannel::Partner::ClearBox) {
+            // The boxes are the pair's state: their clicks drive the output.
+            for (const auto &[box, item] : { std::pair(channel.levelBox, channel.levelVariable),
+                                             std::pair(channel.pwmBox, channel.pwmVariable) }) {
+                if (auto *button = findChild<QAbstractButton *>(box))
+                    connect(button, &QAbstractButton::clicked, this, [this, item] { driveOutput(item); });
+            }
+            continue;
+        }
         for (const QString &item : { channel.levelVariable, channel.pwmVariable })
             addSyncStep(item, [this, item] { return driveOutput(item); }, SyncStepRun::ByNameOnly);
     }
@@ -36,7 +49,8 @@ bool ChipApplet::setUpOutputs(const QString &name)
         qCDebug(lcChip).noquote() << "CVmcu" << channel.setupItem << "configuration";
         if (channelValid() && link())
             answered = link()->outputs().setTcsWave(spiChannel(), boardOutput(channel)) && answered;
-        answered = setOutputSignal(boardOutput(channel), 0, 0) && answered;
+        if (channel.setUpTurnsOff)
+            answered = setOutputSignal(boardOutput(channel), 0, 0) && answered;
     }
     return answered;
 }
@@ -65,6 +79,8 @@ bool ChipApplet::driveOutput(const QString &name)
         const bool levelStep = name == channel.levelVariable;
         if (!levelStep && name != channel.pwmVariable)
             continue;
+        if (channel.partner == OutputChannel::Partner::ClearBox)
+            return driveBoxes(channel, levelStep);
         Variable *level = itemVariable(channel.levelVariable);
         Variable *pwm = itemVariable(channel.pwmVariable);
         if (!level || !pwm)
@@ -110,4 +126,65 @@ bool ChipApplet::driveOutput(const QString &name)
         return answered;
     }
     return true;
+}
+
+void ChipApplet::enablePwmWidgets(const OutputChannel &channel, bool on)
+{
+    for (const QString &widgetName : channel.pwmWidgets) {
+        if (auto *widget = findChild<QWidget *>(widgetName))
+            widget->setEnabled(on);
+    }
+}
+
+bool ChipApplet::driveBoxes(const OutputChannel &channel, bool levelStep)
+{
+    auto *levelBox = findChild<QAbstractButton *>(channel.levelBox);
+    auto *pwmBox = findChild<QAbstractButton *>(channel.pwmBox);
+    if (!levelBox || !pwmBox)
+        return true;
+    // Unticking the partner is no change of its own: its item (if bound)
+    // must not run a step.
+    const auto untick = [this](QAbstractButton *box, const QString &item) {
+        const QString outer = clearing;
+        clearing = item;
+        box->setChecked(false);
+        clearing = outer;
+    };
+    const quint8 output = boardOutput(channel);
+    if (levelStep) {
+        const bool high = levelBox->isChecked();
+        if (high) {
+            untick(pwmBox, channel.pwmVariable);
+            enablePwmWidgets(channel, false);
+        }
+        // Duty 100 % with frequency 0 holds the output high; duty 0 low.
+        const bool answered = setOutputSignal(output, high ? 100 : 0, 0);
+        showIndicator(channel, high ? "img_signal_high" : "img_signal_low");
+        return answered;
+    }
+    const bool on = pwmBox->isChecked();
+    enablePwmWidgets(channel, on);
+    if (!on) {
+        const bool answered = setOutputSignal(output, 0, 0);
+        showIndicator(channel, "img_signal_low");
+        return answered;
+    }
+    untick(levelBox, channel.levelVariable);
+    const bool answered = sendOutputDuty(channel);
+    showIndicator(channel, "img_signal_pwm");
+    return answered;
+}
+
+bool ChipApplet::sendOutputFrequency(const OutputChannel &channel)
+{
+    const Variable *frequency = itemVariable(channel.frequencyVariable);
+    const double hertz = frequency ? frequency->value() : 0.0;
+    return setOutputSignal(boardOutput(channel), 0, quint32(qint64(hertz)));
+}
+
+bool ChipApplet::sendOutputDuty(const OutputChannel &channel)
+{
+    const Variable *duty = itemVariable(channel.dutyVariable);
+    const double percent = duty ? duty->value() : 0.0;
+    return setOutputSignal(boardOutput(channel), quint8(qint16(percent)), 0);
 }

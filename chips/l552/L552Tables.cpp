@@ -6,6 +6,14 @@
 
 namespace L552Tables {
 
+namespace {
+
+struct Text
+{
+    const char *name;
+    const char *description;
+};
+
 const QList<Text> &chipRegisters()
 {
     static const QList<Text> texts = {
@@ -55,7 +63,7 @@ const QList<Text> &replyRegisters()
     return texts;
 }
 
-const QStringList &variables()
+const QStringList &variableTexts()
 {
     static const QStringList texts = {
         QStringLiteral("@variable=CLKFreq1L552@value=1000@min=1 @max=60000"),
@@ -76,6 +84,25 @@ const QStringList &variables()
         QStringLiteral("@variable=PERIODICALLYL552@value=0@min=0 @max=1"),
     };
     return texts;
+}
+
+} // namespace
+
+const ChipTable &table()
+{
+    static const ChipTable chip = [] {
+        ChipTable t;
+        const QList<Text> &registers = chipRegisters();
+        for (const Text &text : registers)
+            t.registers.append({ QLatin1String(text.name), QLatin1String(text.description) });
+        for (const Text &text : replyRegisters())
+            t.registers.append({ QLatin1String(text.name), QLatin1String(text.description) });
+        t.registers.append({ QStringLiteral("REG15TOPL552"), QLatin1String(registers.at(0x15).description) });
+        t.registers.append({ QStringLiteral("REG16TOPL552"), QLatin1String(registers.at(0x16).description) });
+        t.variables = variableTexts();
+        return t;
+    }();
+    return chip;
 }
 
 uint readMask(quint32 address)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "chips/common/BoardParts.h"
+#include "chips/common/ChipTable.h"
 #include "chips/common/WordAdc.h"
 #include "chips/common/WordOtp.h"
 
@@ -11,19 +12,14 @@
 // its own registers and variables from them.
 namespace L552Tables {
 
-struct Text
-{
-    const char *name;
-    const char *description;
-};
-
-// The 32 chip registers, address 0x00 to 0x1F in order ("REG00L552" ...).
-const QList<Text> &chipRegisters();
-// The parts of the last SPI reply: error flag, the five status flags from
-// high to low, then the data register.
-const QList<Text> &replyRegisters();
-// The 16 variables ("@variable=CLKFreq1L552@value=1000@min=1 @max=60000" ...).
-const QStringList &variables();
+// The chip's model in the order the applet binds it: the 32 chip registers
+// (address 0x00 to 0x1F, "REG00L552" ...), the parts of the last SPI reply
+// (error flag, the five status flags from high to low, the data register),
+// the shadows of the two flag registers 0x15 and 0x16 (the same fields,
+// filled only by the read commands), then the 16 variables.
+const ChipTable &table();
+constexpr int ChipRegisterCount = 32;
+constexpr int ReplyRegisterCount = 7;
 
 // --- the chip's data for the 16-bit toolkit ---------------------------------
 // Bits of a read reply that a register read stores, by address.

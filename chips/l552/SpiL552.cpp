@@ -37,6 +37,7 @@ SpiL552::SpiL552(QWidget *parent)
     buildModel();
     buildChannels();
     attachChannelEdits();
+    buildSyncSteps();
     buildCommands();
 }
 
@@ -53,14 +54,12 @@ void SpiL552::buildChannels()
     chan[0] = Channel{ f.leVLED1, f.leL1, f.leRIPPLE1Curr, f.leIFREQ1, f.leRANGE1, f.leTHR1, f.leRIPPLE1,
                        f.leConduction1, f.leSwitching1, f.leInductor1, f.leMOSFET1,
                        f.cmMODE1, f.cmRange1, f.dialPeak1, f.hsRIPPLE1, new CurrentGraph(f.plotCH1),
-                       { f.leCLKFreq1L552, f.pbSpiL552_setCLKFreq1L552, f.leDUTY1L552, f.pbSpiL552_setDuty1L552 },
                        QStringLiteral("IPEAK1L552"), QStringLiteral("IRIPPLE1L552"), QStringLiteral("IAVERAGE1L552"),
                        QStringLiteral("REG01L552"), 0x01, QStringLiteral("REG03L552[5:3]"),
                        QStringLiteral("REG04L552[9:5]"), false };
     chan[1] = Channel{ f.leVLED2, f.leL2, f.leRIPPLE2Curr, f.leIFREQ2, f.leRANGE2, f.leTHR2, f.leRIPPLE2,
                        f.leConduction2, f.leSwitching2, f.leInductor2, f.leMOSFET2,
                        f.cmMODE2, f.cmRange2, f.dialPeak2, f.hsRIPPLE2, new CurrentGraph(f.plotCH2),
-                       { f.leCLKFreq2L552, f.pbSpiL552_setCLKFreq2L552, f.leDUTY2L552, f.pbSpiL552_setDuty2L552 },
                        QStringLiteral("IPEAK2L552"), QStringLiteral("IRIPPLE2L552"), QStringLiteral("IAVERAGE2L552"),
                        QStringLiteral("REG02L552"), 0x02, QStringLiteral("REG03L552[2:0]"),
                        QStringLiteral("REG04L552[4:0]"), false };
@@ -85,19 +84,9 @@ void SpiL552::buildChannels()
 
 void SpiL552::buildModel()
 {
-    const QList<L552Tables::Text> &texts = L552Tables::chipRegisters();
-    for (const L552Tables::Text &text : texts) {
-        Register *reg = makeRegister(QLatin1String(text.description), QLatin1String(text.name));
-        chipRegisters.append(reg);
-    }
-    // The shadows of the two flag registers: the same fields, filled only by
-    // the read commands.
-    makeRegister(QLatin1String(texts.at(0x15).description), QStringLiteral("REG15TOPL552"));
-    makeRegister(QLatin1String(texts.at(0x16).description), QStringLiteral("REG16TOPL552"));
-    for (const L552Tables::Text &text : L552Tables::replyRegisters())
-        makeRegister(QLatin1String(text.description), QLatin1String(text.name));
-    for (const QString &text : L552Tables::variables())
-        makeVariable(text);
+    makeModel(L552Tables::table());
+    for (int a = 0; a < L552Tables::ChipRegisterCount; ++a)
+        chipRegisters.append(register_(L552Tables::table().registers.at(a).name));
 }
 
 bool SpiL552::init()
@@ -112,13 +101,11 @@ bool SpiL552::init()
     connect(ui->lePowerLossesMax, &QLineEdit::textChanged, this, &SpiL552::checkHighPower, Qt::UniqueConnection);
     checkHighJunc();
     checkHighPower();
-    for (Register *reg : std::as_const(chipRegisters))
-        addRegister(reg, -1);
-    for (const L552Tables::Text &text : L552Tables::replyRegisters())
-        addRegister(register_(QLatin1String(text.name)), -1);
-    addRegister(register_(QStringLiteral("REG15TOPL552")), -1);
-    addRegister(register_(QStringLiteral("REG16TOPL552")), -1);
-    for (const QString &text : L552Tables::variables()) {
+    // Every register in table order; the variables but the two PWM ones,
+    // which are no items (their boxes drive the outputs).
+    for (const ChipTable::Entry &entry : L552Tables::table().registers)
+        addRegister(register_(entry.name), -1);
+    for (const QString &text : L552Tables::table().variables) {
         Variable probe(text);
         if (probe.name() == QLatin1String("PWM1L552") || probe.name() == QLatin1String("PWM2L552"))
             continue;
@@ -131,9 +118,10 @@ bool SpiL552::init()
 
 QStringList SpiL552::replyRegisterNames() const
 {
-    return { QStringLiteral("SPIERRL552"), QStringLiteral("BUCKOCL552"), QStringLiteral("LED2L552"),
-             QStringLiteral("LED1L552"),   QStringLiteral("TSDL552"),    QStringLiteral("TWL552"),
-             QStringLiteral("DATAL552") };
+    QStringList names;
+    for (int i = 0; i < L552Tables::ReplyRegisterCount; ++i)
+        names.append(L552Tables::table().registers.at(L552Tables::ChipRegisterCount + i).name);
+    return names;
 }
 
 QString SpiL552::logPrefix() const
@@ -160,63 +148,72 @@ void SpiL552::refresh()
     slot_updateAllControls();
 }
 
-bool SpiL552::sync(int direction, const QString &name)
+void SpiL552::buildSyncSteps()
 {
-    if (direction != 0)
-        return true;
-    const bool all = name == QLatin1String("*");
-    const auto is = [&](const char *key) { return all || name == QLatin1String(key); };
-
-    if (is("ReadConfig")) {
+    addSyncStep(QStringLiteral("ReadConfig"), [this] {
         qCDebug(lcChip) << "Read EEPROM config for KXL40552";
         readDeviceConfig();
-    }
-    // The steps that drive board outputs answer whether every line was answered.
-    bool answered = true;
-    McuCommunicate *outputs = channelValid() && link() ? &link()->outputs() : nullptr;
-    if (is("RESET")) {
+        return true;
+    });
+    addSyncStep(QStringLiteral("RESET"), [this] {
         qCDebug(lcChip) << "CVmcu RESET configuration";
         qCDebug(lcChip) << "SETCONTROLLEREN" << spiChannel() << eepromChannel();
-        if (outputs)
-            answered = outputs->configureDio(spiChannel(), 0) && answered;
-    }
-    if (is("RSTBL552")) {
+        return !channelValid() || !link() || link()->outputs().configureDio(spiChannel(), 0);
+    });
+    addSyncStep(QStringLiteral("RSTBL552"), [this] {
         const bool high = variable(QStringLiteral("RSTBL552"))->value() != 0;
-        if (outputs)
-            answered = outputs->setDio(spiChannel(), 0, high ? 1 : 0) && answered;
+        const bool answered = !channelValid() || !link() || link()->outputs().setDio(spiChannel(), 0, high ? 1 : 0);
         ui->lbRSTBL552->setStyleSheet(high ? QStringLiteral("image: url(:/board/images/img_signal_high.png)")
                                            : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
         if (!high) {
             ui->cmMODE1->setCurrentIndex(0);
             ui->cmMODE2->setCurrentIndex(0);
         }
+        return answered;
+    });
+    // The two LEDCTRL outputs: set up by the PWM items (their values play no
+    // part), driven by the LEDCTRL and PWM boxes, the PWM with the duty alone.
+    QList<OutputChannel> rows;
+    for (int c = 0; c < 2; ++c) {
+        const QString n = QString::number(c + 1);
+        OutputChannel row;
+        row.output = quint8(c);
+        row.setupItem = QStringLiteral("PWM%1L552").arg(n);
+        row.setUpTurnsOff = false;
+        row.levelVariable = QStringLiteral("LEDCTRL%1L552").arg(n);
+        row.pwmVariable = QStringLiteral("PWM%1L552").arg(n);
+        row.frequencyVariable = QStringLiteral("CLKFreq%1L552").arg(n);
+        row.dutyVariable = QStringLiteral("DUTY%1L552").arg(n);
+        row.indicator = QStringLiteral("lblCLK%1").arg(n);
+        row.pwmWidgets = { QStringLiteral("leCLKFreq%1L552").arg(n), QStringLiteral("pbSpiL552_setCLKFreq%1L552").arg(n),
+                           QStringLiteral("leDUTY%1L552").arg(n), QStringLiteral("pbSpiL552_setDuty%1L552").arg(n) };
+        row.partner = OutputChannel::Partner::ClearBox;
+        row.levelBox = QStringLiteral("cbLEDCTRL%1L552").arg(n);
+        row.pwmBox = QStringLiteral("cbPWM%1L552").arg(n);
+        rows.append(row);
     }
-    if (is("PWM1L552")) {
-        qCDebug(lcChip) << "CVmcu PWM0 configuration";
-        if (outputs)
-            answered = outputs->setTcsWave(spiChannel(), ledCtrlOutput(1)) && answered;
-    }
-    if (is("PWM2L552")) {
-        qCDebug(lcChip) << "CVmcu PWM1 configuration";
-        if (outputs)
-            answered = outputs->setTcsWave(spiChannel(), ledCtrlOutput(2)) && answered;
-    }
-    if (is("PERIODICALLYL552")) {
+    setOutputChannels(rows);
+    addSyncStep(QStringLiteral("PERIODICALLYL552"), [this] {
         if (variable(QStringLiteral("PERIODICALLYL552"))->value() != 0)
             startReader();
         else
             stopReader();
-    }
-    if (mockupLink()) {
-        if (all)
+        return true;
+    });
+    // The mock-up link stands for a board without parameters: "*" takes the
+    // defaults, "DevParam" alone reads nothing.
+    addSyncStep(QStringLiteral("MockupDefaults"), [this] {
+        if (mockupLink())
             showBoardParts(L552Tables::boardParts().defaults);
-        return answered;
-    }
-    if (is("DevParam")) {
-        qCDebug(lcChip) << "Read device data from EEPROM for KXL4045";
-        readBoardParts(L552Tables::boardParts());
-    }
-    return answered;
+        return true;
+    });
+    addSyncStep(QStringLiteral("DevParam"), [this] {
+        if (!mockupLink()) {
+            qCDebug(lcChip) << "Read device data from EEPROM for KXL4045";
+            readBoardParts(L552Tables::boardParts());
+        }
+        return true;
+    });
 }
 
 void SpiL552::showBoardParts(const BoardParts &parts)
@@ -282,14 +279,15 @@ void SpiL552::buildCommands()
 
     addCommand(QStringLiteral("ReadVTEMPCOMP"), tr("Reads the 6-bit VTEMP trimming value"),
                [this] { return readVTempComp(); });
-    addCommand(QStringLiteral("setCLKFreq1L552"), tr("Sets the frequency of the channel 1 LEDCTRL output"),
-               [this] { return setClock(1); });
-    addCommand(QStringLiteral("setCLKFreq2L552"), tr("Sets the frequency of the channel 2 LEDCTRL output"),
-               [this] { return setClock(2); });
-    addCommand(QStringLiteral("setDuty1L552"), tr("Sets the duty cycle of the channel 1 LEDCTRL output"),
-               [this] { return setDuty(1); });
-    addCommand(QStringLiteral("setDuty2L552"), tr("Sets the duty cycle of the channel 2 LEDCTRL output"),
-               [this] { return setDuty(2); });
+    for (int c = 0; c < 2; ++c) {
+        const QString number = QString::number(c + 1);
+        addCommand(QStringLiteral("setCLKFreq%1L552").arg(number),
+                   tr("Sets the frequency of the channel %1 LEDCTRL output").arg(number),
+                   [this, c] { return sendOutputFrequency(outputChannels().at(c)); });
+        addCommand(QStringLiteral("setDuty%1L552").arg(number),
+                   tr("Sets the duty cycle of the channel %1 LEDCTRL output").arg(number),
+                   [this, c] { return sendOutputDuty(outputChannels().at(c)); });
+    }
     addCommand(QStringLiteral("adcVBOOST"), tr("Reads the VBOOST ADC"), adc(L552Tables::vboostReading()));
     addCommand(QStringLiteral("adcVLED1"), tr("Reads the VLED 1 ADC"), adc(L552Tables::vledReading(1)));
     addCommand(QStringLiteral("adcVLED2"), tr("Reads the VLED 2 ADC"), adc(L552Tables::vledReading(2)));
@@ -360,34 +358,10 @@ bool SpiL552::readVTempComp()
     return true;
 }
 
-quint8 SpiL552::ledCtrlOutput(int channel) const
+quint8 SpiL552::boardOutput(const OutputChannel &channel) const
 {
     const bool swapped = config.release == 2;
-    if (channel == 1)
-        return swapped ? 1 : 0;
-    return swapped ? 0 : 1;
-}
-
-bool SpiL552::setClock(int channel)
-{
-    const double frequency = variable(channel == 1 ? QStringLiteral("CLKFreq1L552") : QStringLiteral("CLKFreq2L552"))->value();
-    ControlBoard *board = link() ? link()->board() : nullptr;
-    if (!channelValid() || !board || !board->isConnected())
-        return false;
-    const bool answered = link()->outputs().setPwm(spiChannel(), ledCtrlOutput(channel), 0, quint32(frequency));
-    qCDebug(lcChip) << "CLK Frequency changed to" << frequency;
-    return answered;
-}
-
-bool SpiL552::setDuty(int channel)
-{
-    const double duty = variable(channel == 1 ? QStringLiteral("DUTY1L552") : QStringLiteral("DUTY2L552"))->value();
-    ControlBoard *board = link() ? link()->board() : nullptr;
-    if (!channelValid() || !board || !board->isConnected())
-        return false;
-    const bool answered = link()->outputs().setPwm(spiChannel(), ledCtrlOutput(channel), quint8(duty), 0);
-    qCDebug(lcChip) << "Duty changed to" << duty;
-    return answered;
+    return swapped ? quint8(1 - channel.output) : channel.output;
 }
 
 // ---------------------------------------------------------------------------
@@ -559,9 +533,10 @@ void SpiL552::setupGraph()
 {
     for (Channel &c : chan)
         c.graph->setup();
-    for (Channel &c : chan)
-        for (QWidget *w : c.pwmWidgets)
-            w->setEnabled(false);
+    for (const OutputChannel &row : outputChannels())
+        for (const QString &name : row.pwmWidgets)
+            if (QWidget *w = findChild<QWidget *>(name))
+                w->setEnabled(false);
     setLevelImage(0, "img_signal_low.png");
     setLevelImage(1, "img_signal_low.png");
     ui->tabWindow->setCurrentIndex(0);
@@ -776,40 +751,6 @@ void SpiL552::modeChanged(int channel, int index)
         recalculate(channel);
     }
     updateSchematicImage();
-}
-
-void SpiL552::ledCtrlClicked(int channel, bool checked)
-{
-    if (channel == 0)
-        qCDebug(lcChip) << sender();
-    if (checked) {
-        (channel == 0 ? ui->cbPWM1L552 : ui->cbPWM2L552)->setChecked(false);
-        for (QWidget *w : chan[channel].pwmWidgets)
-            w->setEnabled(false);
-    }
-    // Duty 100 % with frequency 0 holds the pin high; duty 0 holds it low.
-    const quint8 duty = checked ? 100 : 0;
-    if (channelValid() && link())
-        link()->outputs().setPwm(spiChannel(), ledCtrlOutput(channel + 1), duty, 0);
-    qCDebug(lcChip) << "Duty changed to" << duty;
-    setLevelImage(channel, checked ? "img_signal_high.png" : "img_signal_low.png");
-}
-
-void SpiL552::pwmClicked(int channel, bool checked)
-{
-    for (QWidget *w : chan[channel].pwmWidgets)
-        w->setEnabled(checked);
-    if (checked) {
-        (channel == 0 ? ui->cbLEDCTRL1L552 : ui->cbLEDCTRL2L552)->setChecked(false);
-        QVariant none = QString();
-        run(channel == 0 ? QStringLiteral("setDuty1L552") : QStringLiteral("setDuty2L552"), none);
-        setLevelImage(channel, "img_signal_pwm.png");
-        return;
-    }
-    if (channelValid() && link())
-        link()->outputs().setPwm(spiChannel(), ledCtrlOutput(channel + 1), 0, 0);
-    qCDebug(lcChip) << "Duty changed to 0";
-    setLevelImage(channel, "img_signal_low.png");
 }
 
 void SpiL552::on_cbBANK_SEL_clicked()

@@ -37,7 +37,6 @@ public:
     explicit SpiL552(QWidget *parent = nullptr);
     ~SpiL552() override;
 
-    bool sync(int direction, const QString &name) override;
     void refresh() override;
     bool init() override;
 
@@ -136,10 +135,6 @@ private slots:
     void on_leIRIPPLE2L552_textChanged(const QString &) { rippleCurrentChanged(1); }
     void on_cmMODE1_currentIndexChanged(int index) { modeChanged(0, index); }
     void on_cmMODE2_currentIndexChanged(int index) { modeChanged(1, index); }
-    void on_cbLEDCTRL1L552_clicked(bool checked) { ledCtrlClicked(0, checked); }
-    void on_cbLEDCTRL2L552_clicked(bool checked) { ledCtrlClicked(1, checked); }
-    void on_cbPWM1L552_clicked(bool checked) { pwmClicked(0, checked); }
-    void on_cbPWM2L552_clicked(bool checked) { pwmClicked(1, checked); }
     void on_cbBANK_SEL_clicked();
     void on_cbREG06L552_0_toggled(bool checked);
     void on_pbRunSpiRaw_clicked();
@@ -161,9 +156,10 @@ private:
     void afterPeakWrite(quint32 address);
     void afterRippleWrite();
     bool readVTempComp();
-    bool setClock(int channel);
-    bool setDuty(int channel);
-    quint8 ledCtrlOutput(int channel) const;
+    // The LEDCTRL output of a row: channel 1 on output 0 and channel 2 on
+    // output 1, swapped on release 2 boards.
+    quint8 boardOutput(const OutputChannel &channel) const override;
+    void buildSyncSteps();
     void decodeModes();
 
 
@@ -175,7 +171,6 @@ private:
         QDial *dial;
         QSlider *ripple;
         CurrentGraph *graph;
-        QWidget *pwmWidgets[4];
         QString peak, rippleCurrent, average; // variable names
         QString thresholdRegister;            // "REG01L552" / "REG02L552"
         quint32 thresholdAddress;
@@ -209,8 +204,6 @@ private:
     void peakCurrentChanged(int channel);
     void rippleCurrentChanged(int channel);
     void modeChanged(int channel, int index);
-    void ledCtrlClicked(int channel, bool checked);
-    void pwmClicked(int channel, bool checked);
     void setLevelImage(int channel, const char *image);
     bool writeRegister(quint32 address);
 
