@@ -1,50 +1,40 @@
 #include "chips/common/BoardParts.h"
 
-BoardParts BoardParts::from(const BuckParams &record, int channels)
+namespace {
+
+// The first `channels` entries of each list.
+BoardParts firstChannels(int channels, const QList<double> &inductors, const QList<double> &dcr,
+                         const QList<double> &rdson, const QList<double> &rsense, double diodeVoltage)
 {
     BoardParts parts;
-    const double inductors[3] = { double(record.inductor1), double(record.inductor2), double(record.inductor3) };
-    const double dcr[3] = { double(record.dcr1), double(record.dcr2), double(record.dcr3) };
-    const double rdson[3] = { double(record.rdson1), double(record.rdson2), double(record.rdson3) };
-    for (int c = 0; c < channels && c < 3; ++c) {
-        parts.inductors.append(inductors[c]);
-        parts.dcr.append(dcr[c]);
-        parts.rdson.append(rdson[c]);
-    }
-    parts.diodeVoltage = record.diode / 100.0;
+    parts.inductors = inductors.mid(0, channels);
+    parts.dcr = dcr.mid(0, channels);
+    parts.rdson = rdson.mid(0, channels);
+    parts.rsense = rsense.mid(0, channels);
+    parts.diodeVoltage = diodeVoltage;
     return parts;
 }
 
-BoardParts BoardParts::from(const BoostParams &record, int channels)
+} // namespace
+
+BoardParts BoardParts::from(const BuckParams &r, int channels)
 {
-    BoardParts parts;
-    const double inductors[3] = { double(record.inductor1), double(record.inductor2), double(record.inductor3) };
-    const double dcr[3] = { double(record.dcr1), double(record.dcr2), double(record.dcr3) };
-    const double rsense[3] = { double(record.rsense1), double(record.rsense2), double(record.rsense3) };
-    const double rdson[3] = { double(record.rdson1), double(record.rdson2), 0 };
-    for (int c = 0; c < channels && c < 3; ++c) {
-        parts.inductors.append(inductors[c]);
-        parts.dcr.append(dcr[c]);
-        parts.rsense.append(rsense[c]);
-        parts.rdson.append(rdson[c]);
-    }
-    parts.diodeVoltage = record.diode1 / 100.0;
-    return parts;
+    return firstChannels(channels, { double(r.inductor1), double(r.inductor2), double(r.inductor3) },
+                         { double(r.dcr1), double(r.dcr2), double(r.dcr3) },
+                         { double(r.rdson1), double(r.rdson2), double(r.rdson3) }, {}, r.diode / 100.0);
 }
 
-BoardParts BoardParts::from(const BuckBoostParams &record, int channels)
+BoardParts BoardParts::from(const BoostParams &r, int channels)
 {
-    BoardParts parts;
-    const double inductors[2] = { double(record.inductor1), double(record.inductor2) };
-    const double dcr[2] = { double(record.dcr1), double(record.dcr2) };
-    const double rsense[2] = { double(record.rsense1), double(record.rsense2) };
-    const double rdson[2] = { double(record.rdsonHi1), double(record.rdsonHi2) };
-    for (int c = 0; c < channels && c < 2; ++c) {
-        parts.inductors.append(inductors[c]);
-        parts.dcr.append(dcr[c]);
-        parts.rsense.append(rsense[c]);
-        parts.rdson.append(rdson[c]);
-    }
-    parts.diodeVoltage = record.diode / 100.0;
-    return parts;
+    return firstChannels(channels, { double(r.inductor1), double(r.inductor2), double(r.inductor3) },
+                         { double(r.dcr1), double(r.dcr2), double(r.dcr3) },
+                         { double(r.rdson1), double(r.rdson2) },
+                         { double(r.rsense1), double(r.rsense2), double(r.rsense3) }, r.diode1 / 100.0);
+}
+
+BoardParts BoardParts::from(const BuckBoostParams &r, int channels)
+{
+    return firstChannels(channels, { double(r.inductor1), double(r.inductor2) }, { double(r.dcr1), double(r.dcr2) },
+                         { double(r.rdsonHi1), double(r.rdsonHi2) }, { double(r.rsense1), double(r.rsense2) },
+                         r.diode / 100.0);
 }

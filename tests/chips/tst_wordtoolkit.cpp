@@ -80,6 +80,20 @@ protected:
     int parameterBlockSize() const override { return 0; }
 };
 
+using L552Bench = ChipBench<PolledL552, SimL552Chip>;
+
+// A KXL40552 board with its descriptor and parameters, resumed; null when
+// the bench did not start.
+std::unique_ptr<L552Bench> resumedL552()
+{
+    auto bench = std::make_unique<L552Bench>(L552Bench::Options{ ChipChannel, EepromChannel });
+    if (!bench->start(QStringLiteral("SpiBuck552_0")))
+        return nullptr;
+    BoardImage::place(*bench->eeprom, l552Descriptor(12, 2, CopyAddress, ParamAddress), l552Params());
+    bench->applet->resume();
+    return bench;
+}
+
 QVariant run(Applet *applet, const QString &command)
 {
     QVariant none = QString();
@@ -115,14 +129,12 @@ private slots:
     void l552TablesEndToEnd()
     {
         const Watchdog watchdog(std::chrono::seconds(60), "the KXL40552 toolkit run");
-        ChipBench<SpiL552, SimL552Chip> bench({ ChipChannel, EepromChannel });
-        QVERIFY(bench.start(QStringLiteral("SpiBuck552_0")));
-        SpiL552 *applet = bench.applet;
-        const std::shared_ptr<SimL552Chip> chip = bench.chip;
-        BoardImage::place(*bench.eeprom, l552Descriptor(12, 2, CopyAddress, ParamAddress), l552Params());
-        AppletLogRecorder log(applet);
-        applet->resume();
+        const std::unique_ptr<L552Bench> bench = resumedL552();
+        QVERIFY(bench);
+        SpiL552 *applet = bench->applet;
+        const std::shared_ptr<SimL552Chip> chip = bench->chip;
         QVERIFY(applet->deviceConfig().valid);
+        AppletLogRecorder log(applet);
 
         // The status group: every member runs even when one read fails, and
         // the failed register keeps its value while the others are stored;
@@ -162,14 +174,14 @@ private slots:
 
         // The copy of a blank block: read twice before it is judged, and
         // refused without touching the model.
-        bench.eeprom->clearFrames();
+        bench->eeprom->clearFrames();
         QVERIFY(!run(applet, QStringLiteral("Read4EEPROM")).toBool());
-        const int blankReads = eepromReads(*bench.eeprom);
+        const int blankReads = eepromReads(*bench->eeprom);
         QCOMPARE(applet->register_(QStringLiteral("REG04L552"))->toUInt(true), uint(21 << 5 | 9));
         QVERIFY(run(applet, QStringLiteral("Write2EEPROM")).toBool());
-        bench.eeprom->clearFrames();
+        bench->eeprom->clearFrames();
         QVERIFY(run(applet, QStringLiteral("Read4EEPROM")).toBool());
-        QCOMPARE(blankReads, 2 * eepromReads(*bench.eeprom));
+        QCOMPARE(blankReads, 2 * eepromReads(*bench->eeprom));
 
         // The zap stops at the failed lock read: the control registers and
         // the refresh went out, no zap command.
@@ -189,12 +201,10 @@ private slots:
     void adcPollLifeCycle()
     {
         const Watchdog watchdog(std::chrono::seconds(60), "the ADC poll");
-        ChipBench<PolledL552, SimL552Chip> bench({ ChipChannel, EepromChannel });
-        QVERIFY(bench.start(QStringLiteral("SpiBuck552_0")));
-        PolledL552 *applet = bench.applet;
-        const std::shared_ptr<SimL552Chip> chip = bench.chip;
-        BoardImage::place(*bench.eeprom, l552Descriptor(12, 2, CopyAddress, ParamAddress), l552Params());
-        applet->resume();
+        const std::unique_ptr<L552Bench> bench = resumedL552();
+        QVERIFY(bench);
+        PolledL552 *applet = bench->applet;
+        const std::shared_ptr<SimL552Chip> chip = bench->chip;
         chip->setRegister(0x11, 100);
         chip->setRegister(0x0E, 50);
         chip->setRegister(0x0F, 60);
