@@ -38,6 +38,7 @@ class WordFamily : public Word16Applet
 {
 public:
     static inline WordOptions options;
+    static inline int copyBytes = 2; // bytes a register in the board copy (0: the descriptor's)
 
     explicit WordFamily(QWidget *parent = nullptr)
         : Word16Applet(parent)
@@ -75,8 +76,14 @@ protected:
         return { "ERRT", "F1T", "F2T", "F3T", "F4T", "F5T", "DATAT" };
     }
     QString logPrefix() const override { return QStringLiteral("WordFamily"); }
-    QList<Register *> eepromRegisters() const override { return {}; }
-    int bytesPerRegister() const override { return 2; }
+    QList<Register *> eepromRegisters() const override
+    {
+        QList<Register *> list;
+        for (int a = 0; a < 4; ++a)
+            list.append(register_(QStringLiteral("REG0%1T").arg(a)));
+        return list;
+    }
+    int bytesPerRegister() const override { return copyBytes; }
     int parameterBlockSize() const override { return 0; }
 };
 
@@ -255,6 +262,7 @@ private slots:
         QFETCH(uint, readData);
         QFETCH(uint, writeData);
         WordFamily::options = { repeat, wholeWord };
+        WordFamily::copyBytes = 2;
         ChipBench<WordFamily, SimWordChip> bench({ ChipChannel, EepromChannel, false });
         QVERIFY(bench.start(QStringLiteral("WordFamily_0")));
         WordFamily *applet = bench.applet;
@@ -273,6 +281,52 @@ private slots:
         QCOMPARE(bench.chip->words(), QList<quint16>(repeat, Word16Applet::writeRequest(1, 0x155)));
         QCOMPARE(applet->register_(QStringLiteral("DATAT"))->toUInt(true), writeData);
         QCOMPARE(applet->register_(QStringLiteral("F3T"))->toUInt(true), 1u); // bit 2
+    }
+
+    // The board copy takes the family's byte count, or the descriptor's
+    // when the family leaves it open; never more registers than it has.
+    void copyByteCount_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QByteArray>("stored"); // empty: refused
+        QTest::newRow("fixed two") << 2 << 4 << 2 << QByteArray::fromHex("0301 0000 ff00 0100");
+        QTest::newRow("fixed two, descriptor three") << 2 << 4 << 3 << QByteArray();
+        QTest::newRow("descriptor's one") << 0 << 4 << 1 << QByteArray::fromHex("03 00 ff 01");
+        QTest::newRow("descriptor's three") << 0 << 3 << 3 << QByteArray::fromHex("030100 000000 ff0000");
+        QTest::newRow("descriptor's five") << 0 << 4 << 5 << QByteArray();
+        QTest::newRow("more registers than the family has") << 0 << 5 << 2 << QByteArray();
+    }
+    void copyByteCount()
+    {
+        QFETCH(int, family);
+        QFETCH(int, count);
+        QFETCH(int, bytes);
+        QFETCH(QByteArray, stored);
+        WordFamily::options = {};
+        WordFamily::copyBytes = family;
+        ChipBench<WordFamily, SimWordChip> bench({ ChipChannel, EepromChannel });
+        QVERIFY(bench.start(QStringLiteral("WordFamily_0")));
+        BoardImage::Descriptor descriptor;
+        descriptor.count = count;
+        descriptor.bytes = bytes;
+        descriptor.copyAddress = CopyAddress;
+        descriptor.paramAddress = ParamAddress;
+        BoardImage::place(*bench.eeprom, descriptor);
+        QVERIFY(bench.applet->readDeviceConfig());
+        for (const auto &[name, value] : { std::pair("REG00T[]", 0x103), std::pair("REG02T[]", 0xFF), std::pair("REG03T[]", 1) })
+            bench.applet->set(QLatin1String(name), value);
+        const QByteArray before = bench.eeprom->memory(0, SimEeprom25xx::Size);
+        QCOMPARE(bench.applet->writeRegistersToEeprom(), !stored.isEmpty());
+        if (stored.isEmpty()) {
+            QCOMPARE(bench.eeprom->memory(0, SimEeprom25xx::Size), before);
+            return;
+        }
+        QCOMPARE(bench.eeprom->memory(CopyAddress + 1, int(stored.size())), stored);
+        bench.applet->set(QStringLiteral("REG00T[]"), 0);
+        QVERIFY(bench.applet->readRegistersFromEeprom());
+        QCOMPARE(bench.applet->register_(QStringLiteral("REG00T"))->toUInt(true), bytes == 1 ? 0x03u : 0x103u);
     }
 };
 
