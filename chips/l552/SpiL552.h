@@ -15,12 +15,19 @@ class SpiL552;
 
 // The applet of the two-channel buck controller KXL40552 (16-bit SPI words).
 //
+// The register commands, the ADC reads and poll, the OTP zap, the board
+// parameters, the LEDCTRL output rows and the sync steps are the 16-bit
+// toolkit's (Word16Applet, ChipApplet), filled with this chip's tables
+// (L552Tables); what stays here is the glue of the form: the converter
+// model of the "Application" page and the peak, ripple, range and mode
+// controls.
+//
 // Editing a register item changes only the model: a register reaches the
 // chip through a Write command ("WriteREG05L552", "WriteCRALL", a Write
-// button, a script, the pipe). sync() sets up the board around the chip
-// (reset pin, the two LEDCTRL outputs), reads the board's descriptor and
-// buck parameter block, and starts or stops the periodic register reader;
-// it never writes a chip register.
+// button, a script, the pipe). The sync steps set up the board around the
+// chip (reset pin, the two LEDCTRL outputs), read the board's descriptor
+// and buck parameter block, and start or stop the periodic register reader;
+// they never write a chip register.
 //
 // Every command answers its real outcome: true only when all of its
 // transfers worked. A failed read leaves its register as it was, and a step
@@ -161,7 +168,6 @@ private:
     quint8 boardOutput(const OutputChannel &channel) const override;
     void buildSyncSteps();
     void decodeModes();
-
 
     // The widgets and items of one buck channel (index 0 and 1).
     struct Channel {
