@@ -32,8 +32,17 @@ constexpr int IdentifyCommand = 0;
 constexpr int AutoAddressingCommand = 4;
 constexpr int AssignAddressCommand = 5;
 constexpr int OpModeCommand = 6;
+constexpr int EepromWriteCommand = 1;
+constexpr int EepromRequestCommand = 2;
+constexpr int EepromReadCommand = 3;
+constexpr int QvlModeWriteCommand = 7;
+constexpr int QvlModeReadCommand = 8;
+constexpr int OtpWriteCommand = 9;
+constexpr int OtpRequestCommand = 10;
+constexpr int OtpReadCommand = 11;
 constexpr int UartCommand = 12;
 constexpr int ChangeModeCommand = 13;
+constexpr int ResetCommand = 14;
 constexpr int MapEnableCommand = 15;
 
 } // namespace
@@ -244,8 +253,10 @@ private slots:
         bench->sim->setValue("OTHER", "1");
         std::atomic<bool> stop { false };
         QThread *other = QThread::create([&] {
-            while (!stop)
+            while (!stop) {
                 bench->board->transaction("get OTHER");
+                QThread::usleep(200);   // lets the waiting reader have the lock
+            }
         });
         other->start();
         QByteArray answer;
@@ -268,6 +279,37 @@ private slots:
         }
         QCOMPARE(requests, 20);
         QVERIFY(seen.count("get OTHER") > 0);
+    }
+
+    // As the fetch starts, the link is still held for the request: no other
+    // thread could take it in between.
+    void linkIsHeldFromRequestToFetch()
+    {
+        Watchdog watchdog(std::chrono::seconds(60), "linkIsHeldFromRequestToFetch");
+        QVERIFY(bench->open());
+        bench->sim->setValue("SER2DATA", "0755a180123456" "57");
+        int transactions = 0;
+        bool heldAtFetch = false;
+        connect(bench->board.get(), &ControlBoard::signal_tx, this, [&] {
+            if (++transactions != 2)
+                return;
+            bool free = false;
+            QThread *other = QThread::create([&] {
+                free = bench->board->exchangeLock().tryLock();
+                if (free)
+                    bench->board->exchangeLock().unlock();
+            });
+            other->start();
+            other->wait();
+            delete other;
+            heldAtFetch = !free;
+        }, Qt::DirectConnection);
+        QByteArray answer;
+        quint8 crc = 0;
+        QVERIFY(bus().sendReadFrame(0xA1, 0x80, 3, PixelFrame::LeadFirst, PixelBusTransfer::CheckCrc, &answer,
+                                    &crc));
+        QCOMPARE(transactions, 2);
+        QVERIFY(heldAtFetch);
     }
 
     void dumpWritesOneLinePerByte()
@@ -347,6 +389,35 @@ private slots:
         QVERIFY(command(5, AutoAddressingCommand, QByteArray::fromHex("00")));
         QCOMPARE(request(5, OpModeCommand, 1), QByteArray::fromHex("01"));
         QCOMPARE(request(6, OpModeCommand, 1), QByteArray::fromHex("02"));
+    }
+
+    // The memories survive a reset; the rest of the state does not.
+    void eepromOtpAndReset()
+    {
+        openWithChain({ 1 });
+        // Eight bytes into EEPROM 2 from 0xFC: the last four wrap to 0.
+        QVERIFY(command(1, EepromWriteCommand, QByteArray::fromHex("02fc0102030405060708")));
+        QVERIFY(command(1, EepromRequestCommand, QByteArray::fromHex("02fc")));
+        QCOMPARE(request(1, EepromReadCommand, 10), QByteArray::fromHex("02fc0102030405060708"));
+        QCOMPARE(chain->device(0).eeproms[2].left(4), QByteArray::fromHex("05060708"));
+
+        // OTP bank 2: bits are only ever set, and the lock bit ends writing.
+        QVERIFY(command(1, OtpWriteCommand, QByteArray::fromHex("021000000080")));
+        QVERIFY(command(1, OtpRequestCommand, QByteArray::fromHex("02")));
+        QCOMPARE(request(1, OtpReadCommand, 6), QByteArray::fromHex("021000000080"));
+        QVERIFY(command(1, OtpWriteCommand, QByteArray::fromHex("020100000000")));
+        QCOMPARE(request(1, OtpReadCommand, 6), QByteArray::fromHex("821100000080"));
+        QVERIFY(command(1, OtpWriteCommand, QByteArray::fromHex("020200000000")));
+        QCOMPARE(request(1, OtpReadCommand, 6), QByteArray::fromHex("821100000080"));
+
+        QVERIFY(command(1, QvlModeWriteCommand, QByteArray::fromHex("01")));
+        QCOMPARE(request(1, QvlModeReadCommand, 1), QByteArray::fromHex("01"));
+        chain->setBank(0, 0, 0x123456);
+        QVERIFY(command(1, ResetCommand, QByteArray::fromHex("01")));
+        QCOMPARE(request(1, QvlModeReadCommand, 1), QByteArray::fromHex("00"));
+        QCOMPARE(readBank(1, 0), QByteArray::fromHex("000000"));
+        QCOMPARE(request(1, EepromReadCommand, 10), QByteArray::fromHex("02fc0102030405060708"));
+        QCOMPARE(request(1, OtpReadCommand, 6), QByteArray::fromHex("821100000080"));
     }
 
     // Each fault of the chain fails the read; nothing is stored.
