@@ -95,7 +95,7 @@ public:
     // reply (SPIERR, ECRC).
     bool transferFrame(int channel, quint32 request, quint32 *reply) override;
 
-    // --- the board's EEPROMs and outputs --------------------------------------
+    // --- the board's EEPROMs, outputs and pixel bus ---------------------------
     BoardEeprom &eeprom() { return eepromAccess; }
     McuCommunicate &outputs() { return boardOutputs; }
     PixelBusCarriage &pixelBus() { return pixelCarriage; }
