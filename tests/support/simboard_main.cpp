@@ -3,10 +3,13 @@
 // the command line (default 2 and 9). "--kxl40574 P" puts a KXL40574 board at
 // position P instead: its descriptor in the EEPROM of P and the chip on SPI
 // channel P - 1 (repeatable; with it, no KXL40552 board unless positions are
-// given too). Prints the device path, answers until killed.
-//   lumatrix_simboard [position ...] [--kxl40574 position ...]
+// given too). "--pixelbus N" puts a chain of N pixel-matrix controllers with
+// the addresses 1 to N on the board's pixel bus. Prints the device path,
+// answers until killed.
+//   lumatrix_simboard [position ...] [--kxl40574 position ...] [--pixelbus N]
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL574Chip.h"
+#include "tests/support/SimPixelChain.h"
 #include "tests/support/SimulatedBoard.h"
 
 #include <QCoreApplication>
@@ -33,10 +36,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QList<int> positions;
     QList<int> l574Positions;
+    int pixelDevices = 0;
     const QStringList arguments = app.arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--kxl40574") && i + 1 < arguments.size())
             l574Positions.append(arguments.at(++i).toInt());
+        else if (arguments.at(i) == QLatin1String("--pixelbus") && i + 1 < arguments.size())
+            pixelDevices = qBound(0, arguments.at(++i).toInt(), 31);
         else
             positions.append(arguments.at(i).toInt());
     }
@@ -62,6 +68,12 @@ int main(int argc, char *argv[])
         auto chip = std::make_shared<SimL574Chip>();
         SimSpiDevice::attach(board, p - 1, chip);
         devices.push_back(chip);
+    }
+    if (pixelDevices > 0) {
+        QList<int> addresses;
+        for (int address = 1; address <= pixelDevices; ++address)
+            addresses.append(address);
+        SimPixelChain::attach(board, std::make_shared<SimPixelChain>(addresses));
     }
     if (!board.start())
         return 1;
