@@ -150,6 +150,10 @@ Applet::~Applet()
         delete menuAction.data();
     // A help panel is a top-level window of its own.
     delete helpPanel.data();
+    // The form's widgets go with the QWidget base, after this part is gone:
+    // their destruction must not reach formObjectDestroyed any more.
+    for (auto it = formObjects.cbegin(); it != formObjects.cend(); ++it)
+        disconnect(it.key(), &QObject::destroyed, this, &Applet::formObjectDestroyed);
 }
 
 // ---------------------------------------------------------------------------
@@ -850,13 +854,44 @@ void Applet::findControls()
     controls.clear();
     widgets.clear();
     for (QObject *object : std::as_const(found)) {
+        UniversalControl *control = nullptr;
         if (QString::fromLatin1(object->metaObject()->className()).contains("CustomControls")) {
-            if (auto *control = dynamic_cast<UniversalControl *>(object))
+            control = dynamic_cast<UniversalControl *>(object);
+            if (control)
                 controls.append(control);
         }
-        if (object->inherits("QWidget"))
-            widgets.append(static_cast<QWidget *>(object));
+        if (object->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(object);
+            widgets.append(widget);
+            watchFormObject(widget, control);
+        }
     }
+}
+
+void Applet::watchFormObject(QWidget *widget, UniversalControl *control)
+{
+    QObject *object = widget;
+    const auto it = formObjects.find(object);
+    if (it != formObjects.end()) {
+        if (control)
+            it->control = control;
+        return;
+    }
+    formObjects.insert(object, { widget, control });
+    connect(object, &QObject::destroyed, this, &Applet::formObjectDestroyed);
+}
+
+void Applet::formObjectDestroyed(QObject *object)
+{
+    // The widget is half gone: only the addresses kept while it lived are
+    // compared, nothing of it is called.
+    const FormObject gone = formObjects.take(object);
+    widgets.removeAll(gone.widget);
+    if (!gone.control)
+        return;
+    controls.removeAll(gone.control);
+    for (auto &item : parameters)
+        item.second.controls.removeAll(gone.control);
 }
 
 void Applet::connectControl(UniversalControl *control)
@@ -866,10 +901,25 @@ void Applet::connectControl(UniversalControl *control)
     const QString name = control->bindingName(UniversalControl::NamePart);
     const QByteArray slot = SLOT(slot_ControlTriggered());
 
+    // A control made after set-up joins the lists as if it had been found.
+    if (auto *widget = dynamic_cast<QWidget *>(control)) {
+        if (!controls.contains(control))
+            controls.append(control);
+        if (!widgets.contains(widget))
+            widgets.append(widget);
+        watchFormObject(widget, control);
+    }
+    // The activation stays connected once made (disconnectActivated leaves
+    // it, see clearParameter): binding again must not make a second one.
+    const auto connectOnce = [&] {
+        if (!control->isSignalConnected())
+            control->connectActivated(slot.constData(), this);
+    };
+
     if (control->controlType() == UniversalControl::TypePushButton) {
         control->setToolTip(QStringLiteral("<font color=#0000ff>%1 (%2)</font><br>")
                                 .arg(name, control->bindingName(UniversalControl::RangePart)));
-        control->connectActivated(slot.constData(), this);
+        connectOnce();
         return;
     }
 
@@ -877,7 +927,8 @@ void Applet::connectControl(UniversalControl *control)
     ParameterEntry *entry = parameter(name);
     if (!entry)
         return;     // unknown name: no tool tip, no connection
-    entry->controls.append(control);
+    if (!entry->controls.contains(control))
+        entry->controls.append(control);
     control->setTextItem(entry->kind == ParameterEntry::VariableItem
                          && entry->var->type() == Variable::String);
 
@@ -898,13 +949,14 @@ void Applet::connectControl(UniversalControl *control)
     }
     control->setToolTip(
         QStringLiteral("%1 <font color=#0000ff><br>%2</font><br>").arg(tipText, binding));
-    control->connectActivated(slot.constData(), this);
+    connectOnce();
 }
 
 void Applet::connectControls()
 {
     findControls();
-    for (UniversalControl *control : std::as_const(controls))
+    const QList<UniversalControl *> found = controls;
+    for (UniversalControl *control : found)
         if (!control->isSignalConnected())
             connectControl(control);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -176,7 +177,14 @@ public:
     QStringList parameterNames() const;
     bool isReadOnly(const QString &name) const;
 
+    // Collects the custom controls and widgets of the form (the control and
+    // widget lists). A control or widget that is destroyed leaves every list
+    // of the applet: the control list, the found widgets and its item's
+    // controls.
     void findControls();
+    // Binds one control to its item (see the class comment), also a control
+    // made after set-up, which then joins the control list. A control's
+    // activation is connected once however often it is bound.
     void connectControl(CustomControls::UniversalControl *control);
     void connectControls();
     QStringList bindingNames() const;
@@ -214,6 +222,7 @@ private slots:
     void slot_showHelp();
     void register_removed();
     void variable_removed();
+    void formObjectDestroyed(QObject *object);
 
 public slots:
     void slot_updateSet(QString name);
@@ -278,6 +287,9 @@ private:
     void refreshControlsSafely(const QString &key);
     bool transferAll(int direction, const QString &names);
     void connectSlotsByNameOnce();
+    // Keeps a widget of the form (and the control it is, if any) in view, so
+    // that its destruction takes it off every list.
+    void watchFormObject(QWidget *widget, CustomControls::UniversalControl *control);
 
     // Names whose sync is under way, per calling thread (a worker's sync of a
     // name must not count as done because the GUI thread syncs it).
@@ -297,5 +309,13 @@ private:
     QPointer<QWidget> helpPanel;
     QList<CustomControls::UniversalControl *> controls;
     QList<QWidget *> widgets;
+    // The form's widgets in view, by their QObject address (all that is left
+    // to compare when one is destroyed), with the control each one is.
+    struct FormObject
+    {
+        QWidget *widget = nullptr;
+        CustomControls::UniversalControl *control = nullptr;
+    };
+    QHash<QObject *, FormObject> formObjects;
     QStringList unmatched;
 };

@@ -21,6 +21,7 @@ ChipLink::ChipLink(ControlBoard *board, QObject *parent)
     , link(board)
     , eepromAccess(*this)
     , boardOutputs(*this)
+    , pixelCarriage(*this)
 {
     qRegisterMetaType<ChipLink::Exchange>();
 }

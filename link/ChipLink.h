@@ -8,6 +8,7 @@
 
 #include "link/BoardEeprom.h"
 #include "link/McuCommunicate.h"
+#include "link/PixelBusCarriage.h"
 #include "link/SpiFrameTransfer.h"
 #include "link/SpiWordTransfer.h"
 
@@ -23,7 +24,8 @@ class ControlBoard;
 // the set alone, the channel clock "set SPILEDCS<n>SPEED=<Hz>". A 16-bit
 // word travels as two bytes and a 32-bit frame as four, most significant
 // first. eeprom() builds the 25xx instructions on top, outputs() the lines
-// of the board's waveform outputs and pins.
+// of the board's waveform outputs and pins, pixelBus() the frames of the
+// pixel bus on the board's second serial channel.
 //
 // Threads: every operation may run in any thread. One exchange (and any
 // sequence a caller keeps together under exchangeLock()) excludes every
@@ -93,9 +95,10 @@ public:
     // reply (SPIERR, ECRC).
     bool transferFrame(int channel, quint32 request, quint32 *reply) override;
 
-    // --- the board's EEPROMs and outputs --------------------------------------
+    // --- the board's EEPROMs, outputs and pixel bus ---------------------------
     BoardEeprom &eeprom() { return eepromAccess; }
     McuCommunicate &outputs() { return boardOutputs; }
+    PixelBusCarriage &pixelBus() { return pixelCarriage; }
 
 signals:
     void exchanged(const ChipLink::Exchange &exchange);
@@ -108,6 +111,7 @@ private:
     QRecursiveMutex spare;
     BoardEeprom eepromAccess;
     McuCommunicate boardOutputs;
+    PixelBusCarriage pixelCarriage;
 };
 
 Q_DECLARE_METATYPE(ChipLink::Exchange)

@@ -2,7 +2,6 @@
 
 namespace SpiFrame {
 
-namespace {
 bool isHexText(const QByteArray &text)
 {
     for (const char c : text) {
@@ -12,7 +11,6 @@ bool isHexText(const QByteArray &text)
     }
     return true;
 }
-} // namespace
 
 bool isValidChannel(int channel)
 {

@@ -15,6 +15,9 @@ constexpr int MaxChannel = 15;
 constexpr int MaxBytes = 255;
 
 bool isValidChannel(int channel);
+// True when every character is a hexadecimal digit (either case); true for
+// an empty text.
+bool isHexText(const QByteArray &text);
 // "SPILEDCS5DATA" for channel 5.
 QString dataVariable(int channel);
 // The clock command: "set SPILEDCS5SPEED=300000".

@@ -6,11 +6,11 @@
 #   check_includes.sh --self-test                  check the checker on a small tree
 #
 # Layers, bottom up: model, board, link, controls, applet, tools, chips,
-# pixelbus, app. A file in a layer below tools includes only from its own
-# folder and from the folders its layer names in LAYER_NEEDS; a folder that
-# does not exist yet is simply empty. chips/ includes no tool window header:
-# a header in tools/ that includes a Qt Widgets header or applet/Applet.h, or
-# another tool window header there.
+# pixelbus, app. A file in a layer below tools, or in pixelbus, includes only
+# from its own folder and from the folders its layer names in LAYER_NEEDS; a
+# folder that does not exist yet is simply empty. chips/ includes no tool
+# window header: a header in tools/ that includes a Qt Widgets header or
+# applet/Applet.h, or another tool window header there.
 #
 # DIR is the Qt Widgets include folder (the one holding QWidget); without it
 # the script looks for one in the usual places. Prints one line per offending
@@ -24,8 +24,9 @@ declare -A LAYER_NEEDS=(
     [link]="board model"
     [controls]="model"
     [applet]="model board link controls"
+    [pixelbus]="model board link controls applet tools chips"
 )
-CHECKED_LAYERS="model board link controls applet"
+CHECKED_LAYERS="model board link controls applet pixelbus"
 ALL_LAYERS="model board link controls applet tools chips pixelbus app"
 SOURCE_GLOBS=(--include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' --include='*.cxx')
 INCLUDE_LINE='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]+[">]'

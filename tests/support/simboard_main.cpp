@@ -2,12 +2,14 @@
 // position, and the daughter boards given on the command line, each as
 // "--board FAMILY:POSITION" (repeatable): the family's descriptor in the
 // EEPROM of that position and its simulated chip on SPI channel POSITION - 1.
-// Without any board: KXL40552 boards at positions 2 and 9. Prints the device
-// path, answers until killed.
-//   lumatrix_simboard [--board kxl40552:2] [--board kxl40574:5] ...
+// Without any board: KXL40552 boards at positions 2 and 9. "--pixelbus N"
+// puts a chain of N pixel-matrix controllers with the addresses 1 to N on the
+// board's pixel bus. Prints the device path, answers until killed.
+//   lumatrix_simboard [--board kxl40552:2] [--board kxl40574:5] ... [--pixelbus N]
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/support/SimL574Chip.h"
+#include "tests/support/SimPixelChain.h"
 #include "tests/support/SimulatedBoard.h"
 
 #include <QCoreApplication>
@@ -53,8 +55,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QList<QPair<const Family *, int>> boards;
+    int pixelDevices = 0;
     const QStringList arguments = app.arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--pixelbus") && i + 1 < arguments.size()) {
+            pixelDevices = qBound(0, arguments.at(++i).toInt(), 31);
+            continue;
+        }
         if (arguments.at(i) != QLatin1String("--board") || i + 1 >= arguments.size()) {
             QTextStream(stderr) << "unknown argument: " << arguments.at(i) << Qt::endl;
             return 2;
@@ -93,6 +100,12 @@ int main(int argc, char *argv[])
         auto chip = placed.first->chip();
         SimSpiDevice::attach(board, placed.second - 1, chip);
         devices.push_back(chip);
+    }
+    if (pixelDevices > 0) {
+        QList<int> addresses;
+        for (int address = 1; address <= pixelDevices; ++address)
+            addresses.append(address);
+        SimPixelChain::attach(board, std::make_shared<SimPixelChain>(addresses));
     }
     if (!board.start())
         return 1;
