@@ -39,6 +39,8 @@ class WordFamily : public Word16Applet
 public:
     static inline WordOptions options;
     static inline int copyBytes = 2; // bytes a register in the board copy (0: the descriptor's)
+    // A layout of its own: a read reply's bit 12 also sets the first two flags.
+    static inline bool ownLayout = false;
 
     explicit WordFamily(QWidget *parent = nullptr)
         : Word16Applet(parent)
@@ -74,6 +76,13 @@ protected:
     QStringList replyRegisterNames() const override
     {
         return { "ERRT", "F1T", "F2T", "F3T", "F4T", "F5T", "DATAT" };
+    }
+    QList<ReplyItem> decodeReply(bool write, quint16 word) const override
+    {
+        QList<ReplyItem> items = Word16Applet::decodeReply(write, word);
+        if (ownLayout && !write)
+            items[1].value = items[2].value = (word >> 12) & 1;
+        return items;
     }
     QString logPrefix() const override { return QStringLiteral("WordFamily"); }
     QList<Register *> eepromRegisters() const override
@@ -244,25 +253,32 @@ private slots:
     }
 
     // The word options of a family: repeated writes, whose first reply
-    // counts, and a data item that takes the whole reply word.
+    // counts, a data item that takes the whole reply word, and a reply
+    // layout of the family's own.
     void wordOptions_data()
     {
         QTest::addColumn<int>("repeat");
         QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<bool>("ownLayout");
         QTest::addColumn<uint>("readData");
         QTest::addColumn<uint>("writeData");
-        QTest::newRow("plain") << 1 << false << 0x234u << 0x12u;
-        QTest::newRow("written twice") << 2 << false << 0x234u << 0x12u;
-        QTest::newRow("whole word") << 1 << true << 0x1234u << 0x1234u;
+        QTest::addColumn<uint>("readFlag1");
+        QTest::newRow("plain") << 1 << false << false << 0x234u << 0x12u << 0u;
+        QTest::newRow("written twice") << 2 << false << false << 0x234u << 0x12u << 0u;
+        QTest::newRow("whole word") << 1 << true << false << 0x1234u << 0x1234u << 0u;
+        QTest::newRow("own layout") << 1 << false << true << 0x234u << 0x12u << 1u;
     }
     void wordOptions()
     {
         QFETCH(int, repeat);
         QFETCH(bool, wholeWord);
+        QFETCH(bool, ownLayout);
         QFETCH(uint, readData);
         QFETCH(uint, writeData);
+        QFETCH(uint, readFlag1);
         WordFamily::options = { repeat, wholeWord };
         WordFamily::copyBytes = 2;
+        WordFamily::ownLayout = ownLayout;
         ChipBench<WordFamily, SimWordChip> bench({ ChipChannel, EepromChannel, false });
         QVERIFY(bench.start(QStringLiteral("WordFamily_0")));
         WordFamily *applet = bench.applet;
@@ -274,6 +290,8 @@ private slots:
         QCOMPARE(applet->register_(QStringLiteral("F5T"))->toUInt(true), 0u); // bit 10
         QCOMPARE(applet->register_(QStringLiteral("F4T"))->toUInt(true), 0u); // bit 11
         QCOMPARE(applet->register_(QStringLiteral("F3T"))->toUInt(true), 1u); // bit 12
+        QCOMPARE(applet->register_(QStringLiteral("F1T"))->toUInt(true), readFlag1);
+        QCOMPARE(applet->register_(QStringLiteral("F2T"))->toUInt(true), readFlag1);
 
         applet->set(QStringLiteral("REG01T[]"), 0x155);
         bench.chip->clearFrames();
@@ -306,6 +324,7 @@ private slots:
         QFETCH(QByteArray, stored);
         WordFamily::options = {};
         WordFamily::copyBytes = family;
+        WordFamily::ownLayout = false;
         ChipBench<WordFamily, SimWordChip> bench({ ChipChannel, EepromChannel });
         QVERIFY(bench.start(QStringLiteral("WordFamily_0")));
         BoardImage::Descriptor descriptor;
