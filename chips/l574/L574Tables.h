@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// The KXL40574's register texts: the frame registers, the 64-address map and
-// the variables, as the applet describes its items with them.
+#include "chips/common/Buck32Applet.h"
+
+// The KXL40574's tables: the register texts (the frame registers, the
+// 64-address map and the variables), its address lists, board outputs,
+// default set-up and buck channels.
 namespace L574Tables {
 
 // "@" descriptions of the request, the two replies and the reply-check input.
@@ -24,5 +28,12 @@ QStringList variableDescriptions();
 QStringList controlRegisterAddresses();
 // Addresses saved in the board EEPROM, entry by entry.
 QStringList savedRegisterAddresses();
+
+// The board outputs feeding the three LEDCTRL inputs.
+QList<Frame32Applet::OutputChannel> outputChannels();
+// What switched-off channels get on resume.
+Map32Applet::DefaultSetup defaultSetup();
+// The map addresses of the three buck channels.
+Buck32Applet::BuckLayout buckLayout();
 
 } // namespace L574Tables
