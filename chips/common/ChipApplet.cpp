@@ -40,6 +40,33 @@ void ChipApplet::addCommand(const QString &name, const QString &help, Action act
     functionHelp.insert(name, help);
 }
 
+void ChipApplet::addSyncStep(const QString &name, Action action, SyncStepRun run)
+{
+    syncSteps.push_back({ name, std::move(action), run });
+}
+
+bool ChipApplet::sync(int direction, const QString &name)
+{
+    if (direction != 0)
+        return true;
+    // An output step clearing this variable: its own step must not run.
+    if (isBeingCleared(name))
+        return true;
+    return runSyncSteps(name);
+}
+
+bool ChipApplet::runSyncSteps(const QString &name)
+{
+    const bool all = name == QLatin1String("*");
+    bool worked = true;
+    for (const SyncStep &step : syncSteps) {
+        const bool due = all ? step.run == SyncStepRun::InAll : step.name == name;
+        if (due)
+            worked = step.action() && worked;
+    }
+    return worked;
+}
+
 Register *ChipApplet::makeRegister(const QString &description, const QString &name)
 {
     registers.push_back(std::make_unique<Register>(description, name));
@@ -50,6 +77,20 @@ Variable *ChipApplet::makeVariable(const QString &description)
 {
     variables.push_back(std::make_unique<Variable>(description));
     return variables.back().get();
+}
+
+void ChipApplet::makeModel(const ChipTable &table)
+{
+    for (const ChipTable::Entry &entry : table.registers)
+        makeRegister(entry.description, entry.name);
+    for (const QString &text : table.variables)
+        makeVariable(text);
+}
+
+Variable *ChipApplet::itemVariable(const QString &name)
+{
+    ParameterEntry *entry = parameter(name);
+    return entry ? entry->var : nullptr;
 }
 
 Register *ChipApplet::register_(const QString &name) const

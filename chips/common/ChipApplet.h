@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include "applet/Applet.h"
+#include "chips/common/ChipTable.h"
 #include "link/DeviceConfig.h"
 
 class ChipLink;
@@ -47,6 +48,13 @@ class Variable;
 //  - The link: every exchange with the chip, the board EEPROM and the
 //    board's outputs goes through the ChipLink handed in (setLink); without
 //    one they all fail.
+//  - Board outputs as rows (OutputChannel): each row is one board output
+//    feeding a control input of the chip, with its set-up item, its static
+//    level and PWM variables and its indicator; the rows' sync steps set the
+//    outputs up and drive them.
+//  - Sync as named steps (addSyncStep): the default sync() runs the step of
+//    the item's name, or for "*" every step meant for a full sync, in the
+//    order they were added, and answers whether all of them worked.
 //  - Messages: report() and ask() show a box only for an action the user
 //    started from a control; otherwise the text goes to the log at level -1
 //    (and ask() answers the automation's default).
@@ -60,10 +68,36 @@ class ChipApplet : public Applet
 public:
     using Action = std::function<bool()>;
 
+    // Whether a sync step runs for "*" or only for its own name.
+    enum class SyncStepRun { InAll, ByNameOnly };
+
+    // One board output feeding a control input of the chip, at the applet's
+    // position: its set-up item, the variables of its static level and of its
+    // PWM signal, the indicator label, the widgets that apply frequency and
+    // duty (enabled only while the PWM is on) and the log lines of its steps.
+    struct OutputChannel
+    {
+        quint8 output = 0;
+        QString setupItem;
+        QString levelVariable;
+        QString pwmVariable;
+        QString frequencyVariable;
+        QString dutyVariable;
+        QString indicator;
+        QStringList pwmWidgets;
+        QString levelLog;
+        QString pwmLog;
+    };
+
     explicit ChipApplet(QWidget *parent = nullptr);
     ~ChipApplet() override;
 
     QVariant run(const QString &command, QVariant &argument) override;
+    // Direction 0 runs the sync steps of the name ("*": every step meant for a
+    // full sync, in table order) and answers whether all of them worked; an
+    // item an output step is clearing, another direction or a name without a
+    // step answers true and does nothing.
+    bool sync(int direction, const QString &name) override;
 
     // --- channels ----------------------------------------------------------
     quint8 spiChannel() const { return spiChan; }
@@ -114,10 +148,43 @@ public:
 protected:
     Register *makeRegister(const QString &description, const QString &name);
     Variable *makeVariable(const QString &description);
+    // Makes the table's registers, then its variables, in table order.
+    void makeModel(const ChipTable &table);
+    // The variable bound under the item name (nullptr for none).
+    Variable *itemVariable(const QString &name);
 
     // Enters a command with its help text into the table and the help panel.
     void addCommand(const QString &name, const QString &help, Action action);
     bool hasCommand(const QString &name) const { return commands.contains(name); }
+    // Enters a sync step: run for its name, and for "*" when run is InAll.
+    // Steps of one name run in the order they were added.
+    void addSyncStep(const QString &name, Action action, SyncStepRun run = SyncStepRun::InAll);
+    // Runs the steps of the name as sync(0, name) does.
+    bool runSyncSteps(const QString &name);
+
+    // --- board outputs ------------------------------------------------------
+    // Sets the rows and enters their sync steps: the set-up item (also for
+    // "*"), the level and the PWM variable (their own names only).
+    void setOutputChannels(const QList<OutputChannel> &channels);
+    const QList<OutputChannel> &outputChannels() const { return outputRows; }
+    // The board output a row drives; by default its output field.
+    virtual quint8 boardOutput(const OutputChannel &channel) const { return channel.output; }
+    // For "*" or a channel's set-up item: the output gets its default
+    // waveform and is turned off (duty 0, frequency 0). Answers whether every
+    // board line went out and was answered (true when nothing was due).
+    bool setUpOutputs(const QString &name);
+    // A channel's level or PWM variable: moves the output to off, static
+    // high or PWM and shows it on the indicator. Turning one on clears its
+    // partner without running the partner's own step, so the item just
+    // turned on wins. Answers whether every board line went out and was
+    // answered; true for any other name (nothing to do).
+    bool driveOutput(const QString &name);
+    // True while a step clears this variable: its sync must do nothing.
+    bool isBeingCleared(const QString &name) const { return !clearing.isEmpty() && name == clearing; }
+    // The output of a channel at the applet's position; nothing is sent, and
+    // false answered, while the applet has no valid channel.
+    bool setOutputSignal(quint8 output, quint8 duty, quint32 frequency);
+
     // The argument of the command that is running, as text ("" for none).
     QString commandArgument() const { return argumentText; }
     // The same split at ";" (an address list).
@@ -155,11 +222,23 @@ protected:
     DeviceConfig config;
 
 private:
+    struct SyncStep
+    {
+        QString name;
+        Action action;
+        SyncStepRun run;
+    };
+
     void takeChannel(const QString &text, quint8 *channel, bool *ok);
+    void clearQuietly(Variable &variable);
+    void showIndicator(const OutputChannel &channel, const char *image);
 
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;
     QMap<QString, Action> commands;
+    std::vector<SyncStep> syncSteps;
+    QList<OutputChannel> outputRows;
+    QString clearing;
     QString argumentText;
     QPointer<ChipLink> chipLink;
     quint8 spiChan = 0;

@@ -1,22 +1,14 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
-
-#include <functional>
 
 #include "chips/common/ChipApplet.h"
 #include "model/Register.h"
 
-class Variable;
-
 // Frame layer of the chip applets with CRC-4 32-bit SPI frames: the exchange
-// of one frame on the applet's SPI channel, its CRC-4 (request and reply),
-// the verdict on the reply, and the board outputs that feed the chip's
-// control inputs (set-up, static level, PWM). Families that address their
+// of one frame on the applet's SPI channel, its CRC-4 (request and reply)
+// and the verdict on the reply; the board-output rows are the chip applet
+// base's. Families that address their
 // registers one by one sit on this layer alone; those with a 64-address
 // register map sit on Map32Applet, which builds on it.
 //
@@ -51,24 +43,6 @@ public:
         quint32 flags() const { return reply >> 25; }
     };
 
-    // One board output feeding a control input of the chip, at the applet's
-    // position: its set-up item, the variables of its static level and of its
-    // PWM signal, the indicator label, the widgets that apply frequency and
-    // duty (enabled only while the PWM is on) and the log lines of its steps.
-    struct OutputChannel
-    {
-        quint8 output = 0;
-        QString setupItem;
-        QString levelVariable;
-        QString pwmVariable;
-        QString frequencyVariable;
-        QString dutyVariable;
-        QString indicator;
-        QStringList pwmWidgets;
-        QString levelLog;
-        QString pwmLog;
-    };
-
     explicit Frame32Applet(QWidget *parent = nullptr);
     ~Frame32Applet() override;
 
@@ -97,39 +71,13 @@ public:
     void warnSpiReadFailed();
 
 protected:
-    // --- board outputs ---------------------------------------------------------
-    void setOutputChannels(const QList<OutputChannel> &channels) { outputs = channels; }
-    const QList<OutputChannel> &outputChannels() const { return outputs; }
-    // For "*" or a channel's set-up item: the output gets its default
-    // waveform and is turned off (duty 0, frequency 0). Answers whether every
-    // board line went out and was answered (true when nothing was due).
-    bool setUpOutputs(const QString &name);
-    // A channel's level or PWM variable: moves the output to off, static
-    // high or PWM and shows it on the indicator. Turning one on clears its
-    // partner without running the partner's own step, so the item just
-    // turned on wins. Answers whether every board line went out and was
-    // answered; true for any other name (nothing to do).
-    bool driveOutput(const QString &name);
-    // True while a step clears this variable: its sync must do nothing.
-    bool isBeingCleared(const QString &name) const { return !clearing.isEmpty() && name == clearing; }
-    // The output of a channel at the applet's position; nothing is sent, and
-    // false answered, while the applet has no valid channel.
-    bool setOutputSignal(quint8 output, quint8 duty, quint32 frequency);
-
     // The form's "Enable popup warning on CRC Error" check box, if any.
     bool crcPopupEnabled() const;
 
     // A reply whose ECRC does not check: logs "CRC failed, ..." at level -1
     // and shows it for a push button's command while "cbCRC" is checked.
     virtual void replyCrcFailed(bool write);
-    // The variable of an item of the applet's table (nullptr for none).
-    Variable *itemVariable(const QString &name);
 
 private:
-    void clearQuietly(Variable &variable);
-    void showIndicator(const OutputChannel &channel, const char *image);
-
     Verdict frameVerdict = Verdict::SpiErr;
-    QList<OutputChannel> outputs;
-    QString clearing;
 };

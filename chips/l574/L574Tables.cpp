@@ -171,12 +171,12 @@ QStringList savedRegisterAddresses()
 
 // Each channel's LEDCTRL input is fed by one board output; channel 1 by
 // output 1, not 0.
-QList<Frame32Applet::OutputChannel> outputChannels()
+QList<ChipApplet::OutputChannel> outputChannels()
 {
     const quint8 outputs[3] = { 1, 0, 2 };
-    QList<Frame32Applet::OutputChannel> table;
+    QList<ChipApplet::OutputChannel> table;
     for (int n = 1; n <= 3; ++n) {
-        Frame32Applet::OutputChannel channel;
+        ChipApplet::OutputChannel channel;
         channel.output = outputs[n - 1];
         channel.setupItem = numbered("PWM%1", n - 1);
         channel.levelVariable = numbered("LEDCTRL%1L574", n);
@@ -214,6 +214,11 @@ Map32Applet::DefaultSetup defaultSetup()
     }
     setup.enableAddress = QString::number(EnableAddress);
     return setup;
+}
+
+QList<QPair<QString, QString>> modeMirrors()
+{
+    return { { "LEDCTRL1_MD", "BCK1MDL574" }, { "LEDCTRL2_MD", "BCK2MDL574" }, { "LEDCTRL3_MD", "BCK3MDL574" } };
 }
 
 Buck32Applet::BuckLayout buckLayout()

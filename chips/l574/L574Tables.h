@@ -30,9 +30,11 @@ QStringList controlRegisterAddresses();
 QStringList savedRegisterAddresses();
 
 // The board outputs feeding the three LEDCTRL inputs.
-QList<Frame32Applet::OutputChannel> outputChannels();
+QList<ChipApplet::OutputChannel> outputChannels();
 // What switched-off channels get on resume.
 Map32Applet::DefaultSetup defaultSetup();
+// The LEDCTRL mode fields and the variables that follow them.
+QList<QPair<QString, QString>> modeMirrors();
 // The map addresses of the three buck channels.
 Buck32Applet::BuckLayout buckLayout();
 

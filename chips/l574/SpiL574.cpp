@@ -24,6 +24,22 @@ SpiL574::SpiL574(QWidget *parent)
     setFrameRegisters(&SPI_IN_WR_TL574, &SPI_OUT_WR_TL574, &SPI_OUT_RD_TL574, &SPI_CRC_EXT_TL574, &SPI_MAPL574);
     setControlAddresses(L574Tables::controlRegisterAddresses());
     setSavedAddresses(L574Tables::savedRegisterAddresses());
+    // Sync steps, in the order a full sync runs them: descriptor and coils,
+    // default set-up of switched-off channels, then the LEDCTRL outputs.
+    addSyncStep(QStringLiteral("DevParam"), [this] {
+        if (!mockupLink())
+            readBuckParameters(QStringLiteral("KXL40574"));
+        return true;
+    });
+    addSyncStep(QStringLiteral("DefaultConfig"),
+                [this] { return mockupLink() || writeDefaultConfig(L574Tables::defaultSetup()); });
+    addSyncStep(
+        QStringLiteral("SPI_MAPL574"),
+        [this] {
+            mirrorFields(L574Tables::modeMirrors());
+            return true;
+        },
+        SyncStepRun::ByNameOnly);
     setOutputChannels(L574Tables::outputChannels());
     setBuckLayout(L574Tables::buckLayout());
     connect(&intEepromPage, &InternalEepromPage::signal_log, this, &Applet::signal_log);
@@ -107,34 +123,6 @@ QWidget *SpiL574::internalEepromToolbar()
 {
     auto *box = findChild<QWidget *>(QStringLiteral("gb_inteprom"));
     return box ? box : ui->tab1;
-}
-
-bool SpiL574::sync(int direction, const QString &name)
-{
-    if (direction != 0)
-        return true;
-    // A channel step clearing this variable: its own step must not run.
-    if (isBeingCleared(name))
-        return true;
-    const bool all = name == QLatin1String("*");
-
-    if (!mockupLink()) {
-        if (all || name == QLatin1String("DevParam"))
-            readBuckParameters(QStringLiteral("KXL40574"));
-        if (all || name == QLatin1String("DefaultConfig")) {
-            writeDefaultConfig(L574Tables::defaultSetup());
-        }
-    }
-    if (name == QLatin1String("SPI_MAPL574")) {
-        mirrorFields({ { "LEDCTRL1_MD", "BCK1MDL574" },
-                       { "LEDCTRL2_MD", "BCK2MDL574" },
-                       { "LEDCTRL3_MD", "BCK3MDL574" } });
-    }
-    // The output steps answer whether every board line was answered.
-    bool answered = setUpOutputs(name);
-    if (!all)
-        answered = driveOutput(name) && answered;
-    return answered;
 }
 
 void SpiL574::refresh()

@@ -34,7 +34,6 @@ public:
     ~SpiL574() override;
 
     bool init() override;
-    bool sync(int direction, const QString &name) override;
     void refresh() override;
     void closeApplet() override;
 
