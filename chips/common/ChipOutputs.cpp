@@ -6,14 +6,21 @@
 #include "link/McuCommunicate.h"
 #include "model/Variable.h"
 
-void ChipApplet::setOutputChannels(const QList<OutputChannel> &channels)
+void ChipApplet::setOutputChannels(const QList<OutputChannel> &channels, OutputSetupOrder order)
 {
     outputRows = channels;
+    outputSetupOrder = order;
+    QStringList setups;
     for (const OutputChannel &channel : channels) {
         const QString setup = channel.setupItem;
-        addSyncStep(setup, [this, setup] { return setUpOutputs(setup); });
-        for (const QString &item : { channel.levelVariable, channel.pwmVariable })
-            addSyncStep(item, [this, item] { return driveOutput(item); }, SyncStepRun::ByNameOnly);
+        if (!setup.isEmpty() && !setups.contains(setup)) {
+            setups << setup;
+            addSyncStep(setup, [this, setup] { return setUpOutputs(setup); });
+        }
+        for (const QString &item : { channel.levelVariable, channel.pwmVariable }) {
+            if (!item.isEmpty())
+                addSyncStep(item, [this, item] { return driveOutput(item); }, SyncStepRun::ByNameOnly);
+        }
     }
 }
 
@@ -29,16 +36,42 @@ bool ChipApplet::setOutputSignal(quint8 output, quint8 duty, quint32 frequency)
 bool ChipApplet::setUpOutputs(const QString &name)
 {
     const bool all = name == QLatin1String("*");
-    bool answered = true;
+    QList<const OutputChannel *> rows;
     for (const OutputChannel &channel : std::as_const(outputRows)) {
-        if (!all && name != channel.setupItem)
-            continue;
+        if (!channel.setupItem.isEmpty() && (all || name == channel.setupItem))
+            rows << &channel;
+    }
+    const auto waveform = [this](const OutputChannel &channel) {
         qCDebug(lcChip).noquote() << "CVmcu" << channel.setupItem << "configuration";
-        if (channelValid() && link())
-            answered = link()->outputs().setTcsWave(spiChannel(), boardOutput(channel)) && answered;
-        answered = setOutputSignal(boardOutput(channel), 0, 0) && answered;
+        if (!channelValid() || !link())
+            return true;
+        return link()->outputs().setTcsWave(spiChannel(), boardOutput(channel));
+    };
+    const auto turnOff = [this](const OutputChannel &channel) {
+        return !channel.offAfterSetup || setOutputSignal(boardOutput(channel), 0, 0);
+    };
+    bool answered = true;
+    if (outputSetupOrder == OutputSetupOrder::WaveformsFirst) {
+        for (const OutputChannel *channel : std::as_const(rows))
+            answered = waveform(*channel) && answered;
+        for (const OutputChannel *channel : std::as_const(rows))
+            answered = turnOff(*channel) && answered;
+        return answered;
+    }
+    for (const OutputChannel *channel : std::as_const(rows)) {
+        answered = waveform(*channel) && answered;
+        answered = turnOff(*channel) && answered;
     }
     return answered;
+}
+
+bool ChipApplet::setOutputLevel(const OutputChannel &channel, bool high)
+{
+    if (channel.levelPin < 0)
+        return setOutputSignal(boardOutput(channel), high ? 100 : 0, 0);
+    if (!channelValid() || !link())
+        return false;
+    return link()->outputs().setDio(spiChannel(), quint8(channel.levelPin), high ? 1 : 0);
 }
 
 void ChipApplet::showIndicator(const OutputChannel &channel, const char *image)
@@ -65,29 +98,26 @@ bool ChipApplet::driveOutput(const QString &name)
         const bool levelStep = name == channel.levelVariable;
         if (!levelStep && name != channel.pwmVariable)
             continue;
+        // A PWM-only output has no level variable.
         Variable *level = itemVariable(channel.levelVariable);
         Variable *pwm = itemVariable(channel.pwmVariable);
-        if (!level || !pwm)
+        if (levelStep ? !level : !pwm)
             return true;
         const quint8 output = boardOutput(channel);
         if (levelStep) {
             emit signal_log(0, channel.levelLog);
             bool answered = true;
-            if (pwm->value() != 0) {
+            if (pwm && pwm->value() != 0) {
                 answered = setOutputSignal(output, 0, 0);
                 clearQuietly(*pwm);
             }
-            if (level->value() == 0) {
-                answered = setOutputSignal(output, 0, 0) && answered;
-                showIndicator(channel, "img_signal_low");
-            } else {
-                answered = setOutputSignal(output, 100, 0) && answered;
-                showIndicator(channel, "img_signal_high");
-            }
+            const bool high = level->value() != 0;
+            answered = setOutputLevel(channel, high) && answered;
+            showIndicator(channel, high ? "img_signal_high" : "img_signal_low");
             return answered;
         }
         emit signal_log(0, channel.pwmLog);
-        if (level->value() != 0)
+        if (level && level->value() != 0)
             clearQuietly(*level);
         const bool on = pwm->value() != 0;
         for (const QString &widgetName : channel.pwmWidgets) {
