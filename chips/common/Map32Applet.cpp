@@ -319,62 +319,55 @@ bool Map32Applet::programCell(uint cell, uint value, bool show)
     return true;
 }
 
-bool Map32Applet::EEPROM_MemoryRead(const QStringList &indexes, Register *map, QList<Register *> &cells)
+bool Map32Applet::cellAccess(const QStringList &indexes, Register *map, const QList<Register *> &cells, bool write)
 {
     if (!map || map != spiMap)
         return false;
-    qCDebug(lcMap32) << "EEPROM_MemoryRead from indexes" << indexes;
+    qCDebug(lcMap32) << (write ? "EEPROM_MemoryWrite to indexes" : "EEPROM_MemoryRead from indexes") << indexes;
     const bool show = crcPopupEnabled();
     QList<QPair<uint, Register *>> targets;
-    if (!checkCells(indexes, cells, false, &targets))
+    if (!checkCells(indexes, cells, write, &targets))
         return false;
     if (!openAccess(show))
         return failAccess();
-    for (const auto &target : std::as_const(targets)) {
-        if (!readCell(target.first, target.second, show))
+    for (const auto &[cell, target] : std::as_const(targets)) {
+        const bool done = write ? programCell(cell, target->toUInt(), show) : readCell(cell, target, show);
+        if (!done)
             return failAccess();
     }
     if (!closeAccess())
         return failAccess();
-    if (!targets.isEmpty())
+    if (!write && !targets.isEmpty())
         slot_updateControls(*targets.last().second);
     return true;
 }
 
+bool Map32Applet::EEPROM_MemoryRead(const QStringList &indexes, Register *map, QList<Register *> &cells)
+{
+    return cellAccess(indexes, map, cells, false);
+}
+
 bool Map32Applet::EEPROM_MemoryWrite(const QStringList &indexes, Register *map, QList<Register *> &cells)
 {
-    if (!map || map != spiMap)
-        return false;
-    qCDebug(lcMap32) << "EEPROM_MemoryWrite to indexes" << indexes;
-    const bool show = crcPopupEnabled();
-    QList<QPair<uint, Register *>> targets;
-    if (!checkCells(indexes, cells, true, &targets))
-        return false;
-    if (!openAccess(show))
-        return failAccess();
-    for (const auto &target : std::as_const(targets)) {
-        if (!programCell(target.first, target.second->toUInt(), show))
-            return failAccess();
-    }
-    return closeAccess() || failAccess();
+    return cellAccess(indexes, map, cells, true);
 }
 
 bool Map32Applet::readCells(const QList<Register *> &cells)
 {
-    QStringList indexes;
-    for (Register *cell : cells)
-        indexes << cell->attribute(QStringLiteral("adr"));
-    QList<Register *> list = cells;
-    return EEPROM_MemoryRead(indexes, spiMap, list);
+    return cellAccess(cellIndexes(cells), spiMap, cells, false);
 }
 
 bool Map32Applet::writeCells(const QList<Register *> &cells)
 {
+    return cellAccess(cellIndexes(cells), spiMap, cells, true);
+}
+
+QStringList Map32Applet::cellIndexes(const QList<Register *> &cells)
+{
     QStringList indexes;
-    for (Register *cell : cells)
+    for (const Register *cell : cells)
         indexes << cell->attribute(QStringLiteral("adr"));
-    QList<Register *> list = cells;
-    return EEPROM_MemoryWrite(indexes, spiMap, list);
+    return indexes;
 }
 
 // --- control-register copy in the board EEPROM ------------------------------

@@ -174,6 +174,8 @@ private:
     bool waitWhileBusy(int retries, bool show);
     bool closeAccess();
     bool failAccess();
+    bool cellAccess(const QStringList &indexes, Register *map, const QList<Register *> &cells, bool write);
+    static QStringList cellIndexes(const QList<Register *> &cells);
     bool checkCells(const QStringList &indexes, const QList<Register *> &cells, bool write,
                     QList<QPair<uint, Register *>> *targets);
     Register *findCell(const QString &index, const QList<Register *> &cells) const;
