@@ -159,6 +159,18 @@ QStringList variableDescriptions()
     return texts;
 }
 
+ChipTable chipTable()
+{
+    ChipTable table;
+    table.registers = { { QStringLiteral("SPI_IN_WR_TL574"), requestDescription() },
+                        { QStringLiteral("SPI_OUT_WR_TL574"), writeReplyDescription() },
+                        { QStringLiteral("SPI_OUT_RD_TL574"), readReplyDescription() },
+                        { QStringLiteral("SPI_MAPL574"), mapDescription() },
+                        { QStringLiteral("SPI_CRC_EXT_TL574"), crcExtDescription() } };
+    table.variables = variableDescriptions();
+    return table;
+}
+
 QStringList controlRegisterAddresses()
 {
     return { "1", "2", "3", "5", "6", "7", "9", "10", "11", "26", "27", "28", "29", "31" };

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "chips/common/Buck32Applet.h"
+#include "chips/common/ChipTable.h"
 
 // The KXL40574's tables: the register texts (the frame registers, the
 // 64-address map and the variables), its address lists, board outputs,
@@ -23,6 +24,10 @@ QString mapDescription();
 
 // The 24 variable descriptions, in registration order.
 QStringList variableDescriptions();
+
+// The model: the request, the two replies, the map and the reply-check
+// input, then the variables, in registration order.
+ChipTable chipTable();
 
 // Addresses the MemoryRead/MemoryWrite buttons act on.
 QStringList controlRegisterAddresses();

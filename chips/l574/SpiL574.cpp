@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 
 #include "chips/l574/L574Tables.h"
+#include "model/Variable.h"
 #include "ui_SpiL574.h"
 
 Q_LOGGING_CATEGORY(lcL574, "lumatrix.chips.l574")
@@ -21,7 +22,10 @@ SpiL574::SpiL574(QWidget *parent)
     ui->setupUi(this);
     attachChannelEdits();
     setWindowTitle(QStringLiteral("KXL40574 - BUCK"));
-    setFrameRegisters(&SPI_IN_WR_TL574, &SPI_OUT_WR_TL574, &SPI_OUT_RD_TL574, &SPI_CRC_EXT_TL574, &SPI_MAPL574);
+    makeModel(L574Tables::chipTable());
+    setFrameRegisters(register_(QStringLiteral("SPI_IN_WR_TL574")), register_(QStringLiteral("SPI_OUT_WR_TL574")),
+                      register_(QStringLiteral("SPI_OUT_RD_TL574")), register_(QStringLiteral("SPI_CRC_EXT_TL574")),
+                      register_(QStringLiteral("SPI_MAPL574")));
     setControlAddresses(L574Tables::controlRegisterAddresses());
     setSavedAddresses(L574Tables::savedRegisterAddresses());
     // Sync steps, in the order a full sync runs them: descriptor and coils,
@@ -70,29 +74,19 @@ QStringList SpiL574::controlRegisterAddresses()
 
 bool SpiL574::init()
 {
-    const QStringList texts = L574Tables::variableDescriptions();
-    for (size_t i = 0; i < variables.size(); ++i)
-        variables[i].setDescription(texts.at(int(i)));
-
-    SPI_IN_WR_TL574.setDescription(L574Tables::requestDescription());
-    SPI_OUT_WR_TL574.setDescription(L574Tables::writeReplyDescription());
-    SPI_OUT_RD_TL574.setDescription(L574Tables::readReplyDescription());
-    SPI_MAPL574.setDescription(L574Tables::mapDescription());
-    SPI_CRC_EXT_TL574.setDescription(L574Tables::crcExtDescription());
-
     setUpBuckControls();
     setUpInternalEepromPage();
 
-    addRegister(&SPI_IN_WR_TL574, 32);
-    addRegister(&SPI_OUT_WR_TL574, 32);
-    addRegister(&SPI_OUT_RD_TL574, 32);
-    addRegister(&SPI_MAPL574, -1);
-    addRegister(&SPI_CRC_EXT_TL574, -1);
-    for (Variable &variable : variables)
-        addVariable(&variable);
-    SPI_OUT_WR_TL574.setUpdateMode(0);
-    SPI_OUT_RD_TL574.setUpdateMode(0);
-    SPI_MAPL574.setUpdateMode(0);
+    addRegister(&requestRegister(), 32);
+    addRegister(&writeReplyRegister(), 32);
+    addRegister(&readReplyRegister(), 32);
+    addRegister(&mapRegister(), -1);
+    addRegister(&crcExtRegister(), -1);
+    for (const QString &text : L574Tables::variableDescriptions())
+        addVariable(variable(Variable(text).name()));
+    writeReplyRegister().setUpdateMode(0);
+    readReplyRegister().setUpdateMode(0);
+    mapRegister().setUpdateMode(0);
     slot_updateAllControls();
 
     // Frequency and duty stay disabled until their channel's PWM is on.
@@ -111,7 +105,7 @@ bool SpiL574::init()
 void SpiL574::setUpInternalEepromPage()
 {
     intEepromPage.setCells(this);
-    intEepromPage.setSpiMap(&SPI_MAPL574);
+    intEepromPage.setSpiMap(&mapRegister());
     const bool descriptor = deviceConfig().valid;
     if (!intEepromPage.build(descriptor ? deviceConfig().deviceCode : DeviceCode,
                              descriptor ? deviceConfig().release : 0, ui->sc_regbox, internalEepromToolbar())
@@ -139,7 +133,8 @@ void SpiL574::closeApplet()
 bool SpiL574::setOutput(int channel, bool frequency)
 {
     const QString item = QStringLiteral("%1%2L574").arg(frequency ? "FREQ" : "DUTY").arg(channel);
-    const double value = variables[frequency ? channel - 1 : channel + 2].value();
+    const Variable *setting = itemVariable(item);
+    const double value = setting ? setting->value() : 0.0;
     const quint8 output = outputChannels().at(channel - 1).output;
     qCDebug(lcL574).noquote() << (frequency ? "CLK Frequency @pos" : "Duty @pos") << spiChannel() << ", @out"
                               << output << "changed to" << value;

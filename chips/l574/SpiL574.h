@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QList>
-
-#include <array>
-
 #include "chips/common/Buck32Applet.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -53,11 +49,5 @@ private:
     void setUpInternalEepromPage();
     bool setOutput(int channel, bool frequency);
 
-    std::array<Variable, 24> variables;
-    Register SPI_IN_WR_TL574;
-    Register SPI_OUT_WR_TL574;
-    Register SPI_CRC_EXT_TL574;
-    Register SPI_OUT_RD_TL574;
-    Register SPI_MAPL574;
     InternalEepromPage intEepromPage { this };
 };
