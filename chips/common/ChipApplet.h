@@ -200,6 +200,10 @@ protected:
     // The output of a channel at the applet's position; nothing is sent, and
     // false answered, while the applet has no valid channel.
     bool setOutputSignal(quint8 output, quint8 duty, quint32 frequency);
+    // A row's frequency (duty left as it is) or duty (frequency left as it
+    // is) from the row's variable, as its "set" command sends it; false,
+    // with nothing sent, without a valid channel or such a row.
+    bool sendOutputSetting(int row, bool frequency);
 
     // The argument of the command that is running, as text ("" for none).
     QString commandArgument() const { return argumentText; }

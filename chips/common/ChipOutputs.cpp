@@ -33,6 +33,25 @@ bool ChipApplet::setOutputSignal(quint8 output, quint8 duty, quint32 frequency)
     return link()->outputs().setPwm(spiChannel(), output, duty, frequency);
 }
 
+bool ChipApplet::sendOutputSetting(int row, bool frequency)
+{
+    if (row < 0 || row >= outputRows.size())
+        return false;
+    const OutputChannel &channel = outputRows.at(row);
+    const QString item = frequency ? channel.frequencyVariable : channel.dutyVariable;
+    const Variable *setting = itemVariable(item);
+    const double value = setting ? setting->value() : 0.0;
+    qCDebug(lcChip).noquote() << (frequency ? "CLK Frequency @pos" : "Duty @pos") << spiChannel() << ", @out"
+                              << boardOutput(channel) << "changed to" << value;
+    if (!channelValid()) {
+        emit signal_log(-1, QStringLiteral("%1: the applet has no SPI channel").arg(item));
+        return false;
+    }
+    if (frequency)
+        return setOutputSignal(boardOutput(channel), 0, quint32(value));
+    return setOutputSignal(boardOutput(channel), quint8(value), 0);
+}
+
 bool ChipApplet::setUpOutputs(const QString &name)
 {
     const bool all = name == QLatin1String("*");

@@ -1,12 +1,7 @@
 #include "chips/l574/SpiL574.h"
 
-#include <QLoggingCategory>
-
 #include "chips/l574/L574Tables.h"
-#include "model/Variable.h"
 #include "ui_SpiL574.h"
-
-Q_LOGGING_CATEGORY(lcL574, "lumatrix.chips.l574")
 
 namespace {
 
@@ -51,9 +46,9 @@ SpiL574::SpiL574(QWidget *parent)
     addFrameCommands();
     for (int channel = 1; channel <= 3; ++channel) {
         addCommand(QStringLiteral("setFREQ%1").arg(channel), QStringLiteral("Set frequency for LEDCTRL%1").arg(channel),
-                   [this, channel] { return setOutput(channel, true); });
+                   [this, channel] { return sendOutputSetting(channel - 1, true); });
         addCommand(QStringLiteral("setDUTY%1").arg(channel), QStringLiteral("Set duty for LEDCTRL%1").arg(channel),
-                   [this, channel] { return setOutput(channel, false); });
+                   [this, channel] { return sendOutputSetting(channel - 1, false); });
     }
     const QMap<QString, QString> pageHelp = InternalEepromPage::commandHelp();
     for (auto it = pageHelp.cbegin(); it != pageHelp.cend(); ++it) {
@@ -128,21 +123,4 @@ void SpiL574::refresh()
 void SpiL574::closeApplet()
 {
     close();
-}
-
-bool SpiL574::setOutput(int channel, bool frequency)
-{
-    const QString item = QStringLiteral("%1%2L574").arg(frequency ? "FREQ" : "DUTY").arg(channel);
-    const Variable *setting = itemVariable(item);
-    const double value = setting ? setting->value() : 0.0;
-    const quint8 output = outputChannels().at(channel - 1).output;
-    qCDebug(lcL574).noquote() << (frequency ? "CLK Frequency @pos" : "Duty @pos") << spiChannel() << ", @out"
-                              << output << "changed to" << value;
-    if (!channelValid()) {
-        emit signal_log(-1, QStringLiteral("%1: the applet has no SPI channel").arg(item));
-        return false;
-    }
-    if (frequency)
-        return setOutputSignal(output, 0, quint32(value));
-    return setOutputSignal(output, quint8(value), 0);
 }

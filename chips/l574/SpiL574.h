@@ -47,7 +47,6 @@ protected:
 
 private:
     void setUpInternalEepromPage();
-    bool setOutput(int channel, bool frequency);
 
     InternalEepromPage intEepromPage { this };
 };
