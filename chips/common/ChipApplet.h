@@ -99,10 +99,18 @@ public:
         Partner partner = Partner::ClearItem;
         QString levelBox;
         QString pwmBox;
-        // Set-up: the default waveform, then the output turned off (false:
-        // the waveform only).
-        bool setUpTurnsOff = true;
+        // The digital pin (setDio) that drives the static level; -1: the
+        // output itself at duty 100 or 0.
+        int levelPin = -1;
+        // Whether set-up turns the output off after its default waveform;
+        // false leaves that waveform running (a clock the chip needs).
+        bool offAfterSetup = true;
     };
+
+    // How a set-up item with several rows sends its lines: each row's
+    // waveform and turn-off in turn, or every waveform first and then the
+    // turn-offs.
+    enum class OutputSetupOrder { RowByRow, WaveformsFirst };
 
     explicit ChipApplet(QWidget *parent = nullptr);
     ~ChipApplet() override;
@@ -178,18 +186,23 @@ protected:
     bool runSyncSteps(const QString &name);
 
     // --- board outputs ------------------------------------------------------
-    // Sets the rows and enters their sync steps: the set-up item (also for
-    // "*"), the level and the PWM variable (their own names only).
-    void setOutputChannels(const QList<OutputChannel> &channels);
+    // Sets the rows and enters their sync steps: each set-up item once (also
+    // for "*"), the level and the PWM variable (their own names only). A row
+    // may leave out its level variable (a PWM-only output), or both
+    // variables (an output that is only set up).
+    void setOutputChannels(const QList<OutputChannel> &channels,
+                           OutputSetupOrder order = OutputSetupOrder::RowByRow);
     const QList<OutputChannel> &outputChannels() const { return outputRows; }
     // The board output a row drives; by default its output field.
     virtual quint8 boardOutput(const OutputChannel &channel) const { return channel.output; }
     // For "*" or a channel's set-up item: the output gets its default
-    // waveform and is turned off (duty 0, frequency 0). Answers whether every
+    // waveform and, unless the row says otherwise, is turned off (duty 0,
+    // frequency 0), in the order of setOutputChannels. Answers whether every
     // board line went out and was answered (true when nothing was due).
     bool setUpOutputs(const QString &name);
     // A channel's level or PWM variable: moves the output to off, static
-    // high or PWM and shows it on the indicator. Turning one on clears its
+    // high (the output at duty 100, or the row's pin at 1) or PWM and shows
+    // it on the indicator. Turning one on clears its
     // partner without running the partner's own step, so the item just
     // turned on wins. Answers whether every board line went out and was
     // answered; true for any other name (nothing to do).
@@ -199,10 +212,10 @@ protected:
     // The output of a channel at the applet's position; nothing is sent, and
     // false answered, while the applet has no valid channel.
     bool setOutputSignal(quint8 output, quint8 duty, quint32 frequency);
-    // A row's frequency alone (duty 0) or duty alone (frequency 0), from
-    // its frequency or duty variable.
-    bool sendOutputFrequency(const OutputChannel &channel);
-    bool sendOutputDuty(const OutputChannel &channel);
+    // A row's frequency (duty left as it is) or duty (frequency left as it
+    // is) from the row's variable, as its "set" command sends it; false,
+    // with nothing sent, without a valid channel or such a row.
+    bool sendOutputSetting(int row, bool frequency);
 
     // The argument of the command that is running, as text ("" for none).
     QString commandArgument() const { return argumentText; }
@@ -253,8 +266,10 @@ private:
 
     void takeChannel(const QString &text, quint8 *channel, bool *ok);
     void clearQuietly(Variable &variable);
+    bool setOutputLevel(const OutputChannel &channel, bool high);
     void showIndicator(const OutputChannel &channel, const char *image);
     bool driveBoxes(const OutputChannel &channel, bool levelStep);
+    bool sendSetting(const OutputChannel &channel, bool frequency);
     void enablePwmWidgets(const OutputChannel &channel, bool on);
 
     std::vector<std::unique_ptr<Register>> registers;
@@ -262,6 +277,7 @@ private:
     QMap<QString, Action> commands;
     std::vector<SyncStep> syncSteps;
     QList<OutputChannel> outputRows;
+    OutputSetupOrder outputSetupOrder = OutputSetupOrder::RowByRow;
     QString clearing;
     QString argumentText;
     QPointer<ChipLink> chipLink;

@@ -10,12 +10,17 @@
 
 #include <utility>
 
-void ChipApplet::setOutputChannels(const QList<OutputChannel> &channels)
+void ChipApplet::setOutputChannels(const QList<OutputChannel> &channels, OutputSetupOrder order)
 {
     outputRows = channels;
+    outputSetupOrder = order;
+    QStringList setups;
     for (const OutputChannel &channel : channels) {
         const QString setup = channel.setupItem;
-        addSyncStep(setup, [this, setup] { return setUpOutputs(setup); });
+        if (!setup.isEmpty() && !setups.contains(setup)) {
+            setups << setup;
+            addSyncStep(setup, [this, setup] { return setUpOutputs(setup); });
+        }
         if (channel.partner == OutputChannel::Partner::ClearBox) {
             // The boxes are the pair's state: their clicks drive the output.
             for (const auto &[box, item] : { std::pair(channel.levelBox, channel.levelVariable),
@@ -25,8 +30,10 @@ void ChipApplet::setOutputChannels(const QList<OutputChannel> &channels)
             }
             continue;
         }
-        for (const QString &item : { channel.levelVariable, channel.pwmVariable })
-            addSyncStep(item, [this, item] { return driveOutput(item); }, SyncStepRun::ByNameOnly);
+        for (const QString &item : { channel.levelVariable, channel.pwmVariable }) {
+            if (!item.isEmpty())
+                addSyncStep(item, [this, item] { return driveOutput(item); }, SyncStepRun::ByNameOnly);
+        }
     }
 }
 
@@ -39,20 +46,71 @@ bool ChipApplet::setOutputSignal(quint8 output, quint8 duty, quint32 frequency)
     return link()->outputs().setPwm(spiChannel(), output, duty, frequency);
 }
 
+bool ChipApplet::sendOutputSetting(int row, bool frequency)
+{
+    if (row < 0 || row >= outputRows.size())
+        return false;
+    const OutputChannel &channel = outputRows.at(row);
+    if (!channelValid()) {
+        emit signal_log(-1, QStringLiteral("%1: the applet has no SPI channel")
+                                .arg(frequency ? channel.frequencyVariable : channel.dutyVariable));
+        return false;
+    }
+    return sendSetting(channel, frequency);
+}
+
+// The frequency as a whole number of hertz, the duty as a 16-bit whole
+// number of which the low byte goes out.
+bool ChipApplet::sendSetting(const OutputChannel &channel, bool frequency)
+{
+    const Variable *setting = itemVariable(frequency ? channel.frequencyVariable : channel.dutyVariable);
+    const double value = setting ? setting->value() : 0.0;
+    qCDebug(lcChip).noquote() << (frequency ? "CLK Frequency @pos" : "Duty @pos") << spiChannel() << ", @out"
+                              << boardOutput(channel) << "changed to" << value;
+    if (frequency)
+        return setOutputSignal(boardOutput(channel), 0, quint32(qint64(value)));
+    return setOutputSignal(boardOutput(channel), quint8(qint16(value)), 0);
+}
+
 bool ChipApplet::setUpOutputs(const QString &name)
 {
     const bool all = name == QLatin1String("*");
-    bool answered = true;
+    QList<const OutputChannel *> rows;
     for (const OutputChannel &channel : std::as_const(outputRows)) {
-        if (!all && name != channel.setupItem)
-            continue;
+        if (!channel.setupItem.isEmpty() && (all || name == channel.setupItem))
+            rows << &channel;
+    }
+    const auto waveform = [this](const OutputChannel &channel) {
         qCDebug(lcChip).noquote() << "CVmcu" << channel.setupItem << "configuration";
-        if (channelValid() && link())
-            answered = link()->outputs().setTcsWave(spiChannel(), boardOutput(channel)) && answered;
-        if (channel.setUpTurnsOff)
-            answered = setOutputSignal(boardOutput(channel), 0, 0) && answered;
+        if (!channelValid() || !link())
+            return true;
+        return link()->outputs().setTcsWave(spiChannel(), boardOutput(channel));
+    };
+    const auto turnOff = [this](const OutputChannel &channel) {
+        return !channel.offAfterSetup || setOutputSignal(boardOutput(channel), 0, 0);
+    };
+    bool answered = true;
+    if (outputSetupOrder == OutputSetupOrder::WaveformsFirst) {
+        for (const OutputChannel *channel : std::as_const(rows))
+            answered = waveform(*channel) && answered;
+        for (const OutputChannel *channel : std::as_const(rows))
+            answered = turnOff(*channel) && answered;
+        return answered;
+    }
+    for (const OutputChannel *channel : std::as_const(rows)) {
+        answered = waveform(*channel) && answered;
+        answered = turnOff(*channel) && answered;
     }
     return answered;
+}
+
+bool ChipApplet::setOutputLevel(const OutputChannel &channel, bool high)
+{
+    if (channel.levelPin < 0)
+        return setOutputSignal(boardOutput(channel), high ? 100 : 0, 0);
+    if (!channelValid() || !link())
+        return false;
+    return link()->outputs().setDio(spiChannel(), quint8(channel.levelPin), high ? 1 : 0);
 }
 
 void ChipApplet::showIndicator(const OutputChannel &channel, const char *image)
@@ -81,35 +139,29 @@ bool ChipApplet::driveOutput(const QString &name)
             continue;
         if (channel.partner == OutputChannel::Partner::ClearBox)
             return driveBoxes(channel, levelStep);
+        // A PWM-only output has no level variable.
         Variable *level = itemVariable(channel.levelVariable);
         Variable *pwm = itemVariable(channel.pwmVariable);
-        if (!level || !pwm)
+        if (levelStep ? !level : !pwm)
             return true;
         const quint8 output = boardOutput(channel);
         if (levelStep) {
             emit signal_log(0, channel.levelLog);
             bool answered = true;
-            if (pwm->value() != 0) {
+            if (pwm && pwm->value() != 0) {
                 answered = setOutputSignal(output, 0, 0);
                 clearQuietly(*pwm);
             }
-            if (level->value() == 0) {
-                answered = setOutputSignal(output, 0, 0) && answered;
-                showIndicator(channel, "img_signal_low");
-            } else {
-                answered = setOutputSignal(output, 100, 0) && answered;
-                showIndicator(channel, "img_signal_high");
-            }
+            const bool high = level->value() != 0;
+            answered = setOutputLevel(channel, high) && answered;
+            showIndicator(channel, high ? "img_signal_high" : "img_signal_low");
             return answered;
         }
         emit signal_log(0, channel.pwmLog);
-        if (level->value() != 0)
+        if (level && level->value() != 0)
             clearQuietly(*level);
         const bool on = pwm->value() != 0;
-        for (const QString &widgetName : channel.pwmWidgets) {
-            if (auto *widget = findChild<QWidget *>(widgetName))
-                widget->setEnabled(on);
-        }
+        enablePwmWidgets(channel, on);
         if (!on) {
             const bool answered = setOutputSignal(output, 0, 0);
             showIndicator(channel, "img_signal_low");
@@ -157,8 +209,7 @@ bool ChipApplet::driveBoxes(const OutputChannel &channel, bool levelStep)
             untick(pwmBox, channel.pwmVariable);
             enablePwmWidgets(channel, false);
         }
-        // Duty 100 % with frequency 0 holds the output high; duty 0 low.
-        const bool answered = setOutputSignal(output, high ? 100 : 0, 0);
+        const bool answered = setOutputLevel(channel, high);
         showIndicator(channel, high ? "img_signal_high" : "img_signal_low");
         return answered;
     }
@@ -170,21 +221,7 @@ bool ChipApplet::driveBoxes(const OutputChannel &channel, bool levelStep)
         return answered;
     }
     untick(levelBox, channel.levelVariable);
-    const bool answered = sendOutputDuty(channel);
+    const bool answered = sendSetting(channel, false);
     showIndicator(channel, "img_signal_pwm");
     return answered;
-}
-
-bool ChipApplet::sendOutputFrequency(const OutputChannel &channel)
-{
-    const Variable *frequency = itemVariable(channel.frequencyVariable);
-    const double hertz = frequency ? frequency->value() : 0.0;
-    return setOutputSignal(boardOutput(channel), 0, quint32(qint64(hertz)));
-}
-
-bool ChipApplet::sendOutputDuty(const OutputChannel &channel)
-{
-    const Variable *duty = itemVariable(channel.dutyVariable);
-    const double percent = duty ? duty->value() : 0.0;
-    return setOutputSignal(boardOutput(channel), quint8(qint16(percent)), 0);
 }

@@ -1,5 +1,7 @@
 #include "chips/common/SchematicSymbols.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -77,6 +79,19 @@ void led(QPainter &p, QPointF c)
     p.drawLine(c + QPointF(-8, 6), c + QPointF(8, 6));
     p.drawLine(c + QPointF(10, -2), c + QPointF(16, -8));
     p.drawLine(c + QPointF(12, 2), c + QPointF(18, -4));
+}
+
+int generateImages(int argc, char **argv, const std::function<QList<QPair<QString, QImage>>()> &draw)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList arguments = QGuiApplication::arguments();
+    if (arguments.size() < 2)
+        return 2;
+    const QDir directory(arguments.at(1));
+    bool saved = QDir().mkpath(directory.path());
+    for (const auto &image : draw())
+        saved = saved && image.second.save(directory.filePath(image.first));
+    return saved ? 0 : 1;
 }
 
 } // namespace SchematicSymbols

@@ -1,7 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPair>
 #include <QPointF>
+#include <QString>
+
+#include <functional>
 
 class QPainter;
 
@@ -25,5 +31,11 @@ void resistor(QPainter &p, QPointF top, QPointF bottom);
 void diode(QPainter &p, QPointF top, QPointF bottom, double half = 7);
 // LED pointing down (current flows from top to bottom) centred at c.
 void led(QPainter &p, QPointF c);
+
+// The main() of an image generator: "<program> <output directory>". Makes
+// the GUI application the painting needs, then saves each image drawn under
+// its file name in the directory. 0 when all were saved, 1 when one was
+// not, 2 without a directory.
+int generateImages(int argc, char **argv, const std::function<QList<QPair<QString, QImage>>()> &draw);
 
 } // namespace SchematicSymbols

@@ -179,7 +179,7 @@ void SpiL552::buildSyncSteps()
         OutputChannel row;
         row.output = quint8(c);
         row.setupItem = QStringLiteral("PWM%1L552").arg(n);
-        row.setUpTurnsOff = false;
+        row.offAfterSetup = false;
         row.levelVariable = QStringLiteral("LEDCTRL%1L552").arg(n);
         row.pwmVariable = QStringLiteral("PWM%1L552").arg(n);
         row.frequencyVariable = QStringLiteral("CLKFreq%1L552").arg(n);
@@ -283,10 +283,10 @@ void SpiL552::buildCommands()
         const QString number = QString::number(c + 1);
         addCommand(QStringLiteral("setCLKFreq%1L552").arg(number),
                    tr("Sets the frequency of the channel %1 LEDCTRL output").arg(number),
-                   [this, c] { return sendOutputFrequency(outputChannels().at(c)); });
+                   [this, c] { return sendOutputSetting(c, true); });
         addCommand(QStringLiteral("setDuty%1L552").arg(number),
                    tr("Sets the duty cycle of the channel %1 LEDCTRL output").arg(number),
-                   [this, c] { return sendOutputDuty(outputChannels().at(c)); });
+                   [this, c] { return sendOutputSetting(c, false); });
     }
     addCommand(QStringLiteral("adcVBOOST"), tr("Reads the VBOOST ADC"), adc(L552Tables::vboostReading()));
     addCommand(QStringLiteral("adcVLED1"), tr("Reads the VLED 1 ADC"), adc(L552Tables::vledReading(1)));

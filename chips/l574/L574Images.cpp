@@ -3,9 +3,7 @@
 //   lumatrix_l574_images <output directory>
 #include "chips/common/SchematicSymbols.h"
 
-#include <QDir>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -208,14 +206,9 @@ QImage checkMark()
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    if (argc < 2)
-        return 2;
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    if (!QDir().mkpath(out.path()))
-        return 1;
-    const bool ok = schematic().save(out.filePath(QStringLiteral("buck_574.png")))
-                    && logo().save(out.filePath(QStringLiteral("corvane_logo.png")))
-                    && checkMark().save(out.filePath(QStringLiteral("checkbox_checked.png")));
-    return ok ? 0 : 1;
+    return generateImages(argc, argv, [] {
+        return QList<QPair<QString, QImage>> { { QStringLiteral("buck_574.png"), schematic() },
+                                               { QStringLiteral("corvane_logo.png"), logo() },
+                                               { QStringLiteral("checkbox_checked.png"), checkMark() } };
+    });
 }

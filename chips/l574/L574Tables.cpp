@@ -2,6 +2,18 @@
 
 namespace {
 
+// Map addresses of a channel's fields (channels 1 to 3).
+int currentAddress(int channel) { return 4 * (channel - 1) + 1; }   // BUCKn_IAVG, BUCKn_IRNG
+int frequencyAddress(int channel) { return 4 * (channel - 1) + 2; } // BUCKn_FREQ, VLEDn_RNG
+int dimmingAddress(int channel) { return 4 * (channel - 1) + 3; }   // LEDCTRLn_MD, BUCKn_DIM_DUTY
+int monitorAddress(int channel) { return 7 * (channel - 1) + 35; }  // VLEDn, VINn
+constexpr int EnableAddress = 13;                                   // BUCK1_EN .. BUCK3_EN
+
+QString numbered(const char *pattern, int channel)
+{
+    return QString::fromLatin1(pattern).arg(channel);
+}
+
 // Per address, its fields from data bit 0 upward as "NAME/width" (width 1
 // when omitted). The widths of every address add up to 21.
 const char *const mapRows[64] = {
@@ -147,6 +159,18 @@ QStringList variableDescriptions()
     return texts;
 }
 
+ChipTable chipTable()
+{
+    ChipTable table;
+    table.registers = { { QStringLiteral("SPI_IN_WR_TL574"), requestDescription() },
+                        { QStringLiteral("SPI_OUT_WR_TL574"), writeReplyDescription() },
+                        { QStringLiteral("SPI_OUT_RD_TL574"), readReplyDescription() },
+                        { QStringLiteral("SPI_MAPL574"), mapDescription() },
+                        { QStringLiteral("SPI_CRC_EXT_TL574"), crcExtDescription() } };
+    table.variables = variableDescriptions();
+    return table;
+}
+
 QStringList controlRegisterAddresses()
 {
     return { "1", "2", "3", "5", "6", "7", "9", "10", "11", "26", "27", "28", "29", "31" };
@@ -155,6 +179,70 @@ QStringList controlRegisterAddresses()
 QStringList savedRegisterAddresses()
 {
     return { "1", "2", "3", "5", "6", "7", "9", "10", "11", "13", "26", "27", "28", "31" };
+}
+
+// Each channel's LEDCTRL input is fed by one board output; channel 1 by
+// output 1, not 0.
+QList<ChipApplet::OutputChannel> outputChannels()
+{
+    const quint8 outputs[3] = { 1, 0, 2 };
+    QList<ChipApplet::OutputChannel> table;
+    for (int n = 1; n <= 3; ++n) {
+        ChipApplet::OutputChannel channel;
+        channel.output = outputs[n - 1];
+        channel.setupItem = numbered("PWM%1", n - 1);
+        channel.levelVariable = numbered("LEDCTRL%1L574", n);
+        channel.pwmVariable = numbered("PWM%1L574", n);
+        channel.frequencyVariable = numbered("FREQ%1L574", n);
+        channel.dutyVariable = numbered("DUTY%1L574", n);
+        channel.indicator = numbered("lbCLK%1", n);
+        channel.pwmWidgets = QStringList { numbered("leFREQ%1L574", n), numbered("pbFREQ%1L574", n),
+                                           numbered("leDUTY%1L574", n), numbered("pbDUTY%1L574", n) };
+        channel.levelLog = numbered("KXL40574 LEDCTRL%1", n);
+        channel.pwmLog = numbered("KXL40574 PWM%1", n);
+        table << channel;
+    }
+    return table;
+}
+
+// What a switched-off channel gets on resume.
+Map32Applet::DefaultSetup defaultSetup()
+{
+    Map32Applet::DefaultSetup setup;
+    setup.logLine = QStringLiteral("KXL40574 default config");
+    setup.reads = QStringList { "1", "2", "3", "5", "6", "7", "9", "10", "11", "13" };
+    for (int n = 1; n <= 3; ++n) {
+        Map32Applet::DefaultGroup group;
+        group.offFields = QStringList { numbered("BUCK%1_EN", n) };
+        group.fields = { { numbered("BUCK%1_IAVG", n), 40 },
+                         { numbered("BUCK%1_IRNG", n), 0 },
+                         { numbered("BUCK%1_FREQ", n), 20 },
+                         { numbered("BUCK%1_DIM_DUTY", n), 255 },
+                         { numbered("BUCK%1_EN", n), 1 } };
+        group.addresses = QStringList { QString::number(currentAddress(n)), QString::number(frequencyAddress(n)),
+                                        QString::number(dimmingAddress(n)) };
+        setup.groups << group;
+        setup.enableFields << numbered("BUCK%1_EN", n);
+    }
+    setup.enableAddress = QString::number(EnableAddress);
+    return setup;
+}
+
+QList<QPair<QString, QString>> modeMirrors()
+{
+    return { { "LEDCTRL1_MD", "BCK1MDL574" }, { "LEDCTRL2_MD", "BCK2MDL574" }, { "LEDCTRL3_MD", "BCK3MDL574" } };
+}
+
+Buck32Applet::BuckLayout buckLayout()
+{
+    Buck32Applet::BuckLayout layout;
+    for (int n = 1; n <= 3; ++n)
+        layout.channels << Buck32Applet::BuckAddresses { currentAddress(n), frequencyAddress(n), dimmingAddress(n),
+                                                         monitorAddress(n) };
+    layout.enableAddress = EnableAddress;
+    layout.suffix = QStringLiteral("L574");
+    layout.parameterBlock = DeviceParams::BuckLayout::L568;
+    return layout;
 }
 
 } // namespace L574Tables

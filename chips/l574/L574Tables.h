@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// The KXL40574's register texts: the frame registers, the 64-address map and
-// the variables, as the applet describes its items with them.
+#include "chips/common/Buck32Applet.h"
+#include "chips/common/ChipTable.h"
+
+// The KXL40574's tables: the register texts (the frame registers, the
+// 64-address map and the variables), its address lists, board outputs,
+// default set-up and buck channels.
 namespace L574Tables {
 
 // "@" descriptions of the request, the two replies and the reply-check input.
@@ -20,9 +25,22 @@ QString mapDescription();
 // The 24 variable descriptions, in registration order.
 QStringList variableDescriptions();
 
+// The model: the request, the two replies, the map and the reply-check
+// input, then the variables, in registration order.
+ChipTable chipTable();
+
 // Addresses the MemoryRead/MemoryWrite buttons act on.
 QStringList controlRegisterAddresses();
 // Addresses saved in the board EEPROM, entry by entry.
 QStringList savedRegisterAddresses();
+
+// The board outputs feeding the three LEDCTRL inputs.
+QList<ChipApplet::OutputChannel> outputChannels();
+// What switched-off channels get on resume.
+Map32Applet::DefaultSetup defaultSetup();
+// The LEDCTRL mode fields and the variables that follow them.
+QList<QPair<QString, QString>> modeMirrors();
+// The map addresses of the three buck channels.
+Buck32Applet::BuckLayout buckLayout();
 
 } // namespace L574Tables

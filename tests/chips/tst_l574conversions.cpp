@@ -1,16 +1,16 @@
 // The KXL40574's pure tables: monitor codes in volts, degrees and
 // milliamperes, and the entries of its choice boxes.
-#include "chips/l574/L574Choices.h"
-#include "chips/l574/L574Conversions.h"
+#include "chips/common/BuckChoices.h"
+#include "chips/common/BuckConversions.h"
 
 #include <QComboBox>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
-using namespace L574Conversions;
+using namespace BuckConversions;
 
-class TestL574Conversions : public QObject
+class TestBuckConversions : public QObject
 {
     Q_OBJECT
 
@@ -100,7 +100,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("some"); // first, second, last
-        using L574Choices::Kind;
+        using BuckChoices::Kind;
         QTest::newRow("frequency") << int(Kind::Freq) << 64
                                    << QStringList({ "0. Regulation OFF", "1. 180 kHz", "63. 2648 kHz" });
         QTest::newRow("response") << int(Kind::FreqRsp) << 4 << QStringList({ "0. 0.0 ms", "1. 0.1 ms", "3. 12.8 ms" });
@@ -137,7 +137,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, count);
         QFETCH(QStringList, some);
-        const QStringList list = L574Choices::entries(L574Choices::Kind(kind));
+        const QStringList list = BuckChoices::entries(BuckChoices::Kind(kind));
         QCOMPARE(list.size(), count);
         QCOMPARE(list.first(), some.at(0));
         QCOMPARE(list.at(1), some.at(1));
@@ -151,7 +151,7 @@ private slots:
     void watchdogPeriods()
     {
         for (int k = 2; k <= 5; ++k) {
-            const QString text = L574Choices::wdgCfgListL574.at(size_t(k - 2));
+            const QString text = BuckChoices::wdgCfgList.at(size_t(k - 2));
             const QStringList bounds = text.chopped(3).split(QStringLiteral(" - "));
             QCOMPARE(bounds.at(0).toDouble(), ((1 << k) - 1) * 8.192);
             QCOMPARE(bounds.at(1).toDouble(), (1 << k) * 8.192);
@@ -172,7 +172,7 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(int, kilohertz);
-        QCOMPARE(L574Choices::frequencyOfCode(code), kilohertz);
+        QCOMPARE(BuckChoices::frequencyOfCode(code), kilohertz);
     }
 
     // 42 boxes, each named once; filling appends to the boxes a form has,
@@ -180,10 +180,10 @@ private slots:
     void fillingTheBoxes()
     {
         QSet<QString> names;
-        for (const auto &box : L574Choices::boxes())
-            names.insert(QLatin1String(box.objectName));
+        for (const auto &box : BuckChoices::boxes(3))
+            names.insert(box.objectName);
         QCOMPARE(names.size(), 42);
-        QCOMPARE(L574Choices::boxes().size(), 42);
+        QCOMPARE(BuckChoices::boxes(3).size(), 42);
 
         QWidget form;
         auto *range = new QComboBox(&form);
@@ -191,7 +191,7 @@ private slots:
         auto *frequency = new QComboBox(new QWidget(&form));
         frequency->setObjectName(QStringLiteral("cmBUCK3_FREQ"));
         QSignalSpy changes(range, &QComboBox::currentIndexChanged);
-        QCOMPARE(L574Choices::fill(&form), QStringList({ "cmBUCK3_FREQ", "cmBCK2RANGE" }));
+        QCOMPARE(BuckChoices::fill(&form, 3), QStringList({ "cmBUCK3_FREQ", "cmBCK2RANGE" }));
         QCOMPARE(range->count(), 2);
         QCOMPARE(range->itemText(1), QStringLiteral("1. 0 mA - 1600 mA"));
         QVERIFY(!range->itemData(1).isValid());
@@ -200,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestL574Conversions)
+QTEST_MAIN(TestBuckConversions)
 #include "tst_l574conversions.moc"

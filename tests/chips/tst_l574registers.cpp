@@ -25,6 +25,7 @@
 #include "tests/support/FormCheck.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimL574Chip.h"
+#include "tools/InternalEepromMap.h"
 #include "ui_SpiL574.h"
 
 using CustomControls::UniversalControl;
@@ -179,6 +180,7 @@ private slots:
     void refusedFieldValueNeverReachesTheChip();
     void pipeGetOfWhatNamesNothing_data();
     void pipeGetOfWhatNamesNothing();
+    void failedInternalEepromAccessLeavesTheControlFieldClosed();
 };
 
 void TestL574Registers::initTestCase()
@@ -655,6 +657,33 @@ void TestL574Registers::pipeGetOfWhatNamesNothing()
     QCOMPARE(logged(log, QStringLiteral("Error GET ") + QString::fromLatin1(name)), answer == "err\n");
     QCOMPARE(chip->requestsText(), QString());
     QCOMPARE(board.receivedLines(), QList<QByteArray>());
+}
+
+
+// After a busy time-out the chip keeps the opening code, but the map's
+// control field reads 0 through the pipe, and the next write of its address
+// sends 0, not a stale code. Going back to 0 sends no frame of its own.
+void TestL574Registers::failedInternalEepromAccessLeavesTheControlFieldClosed()
+{
+    InternalEepromMap cells;
+    cells.bitWidth = 20;
+    cells.address << 10;
+    cells.msb << 19;
+    cells.lsb << 0;
+    cells.name << QStringLiteral("buck1_iavg");
+    cells.writeAccess << QStringLiteral("Customer RW");
+    applet->internalEepromPage().build(cells, applet->ui->sc_regbox, applet->internalEepromToolbar());
+    chip->setStuckBusy(true);
+    QCOMPARE(pipeRequest("run\t" + AppletName + ".IntEEPROM_Read\ts0A\n"), QByteArray("i0"));
+    chip->setStuckBusy(false);
+    QCOMPARE(chip->requests().last().address, 63);
+    const int sent = int(chip->requests().size());
+    QCOMPARE(chip->reg(28) & 0xF, 0x8u);
+    QCOMPARE(pipeRequest("get\t" + AppletName + ".SPI_MAPL574[EEPROM_CTRL]\n"), QByteArray("i0"));
+    QCOMPARE(int(chip->requests().size()), sent);
+
+    QCOMPARE(pipeRequest("run\t" + AppletName + ".Write\ts28\n"), QByteArray("i1"));
+    QCOMPARE(chip->reg(28) & 0xF, 0u);
 }
 
 QTEST_MAIN(TestL574Registers)

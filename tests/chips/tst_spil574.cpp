@@ -178,7 +178,7 @@ private slots:
     void readDecodesDataAndFlags()
     {
         chip->setReg(35, (0x3u << 19) | (0x155u << 10) | (1u << 9) | 0x0AAu);
-        chip->setReadFlags(0b100101);
+        chip->setReplyFlags(0b100101);
         QCOMPARE(run(QStringLiteral("Read"), QByteArray("35")), QVariant(true));
         Register &map = applet->mapRegister();
         QCOMPARE(map.value(QStringLiteral("[VLED1]")), 0x0AAu);

@@ -1,5 +1,7 @@
 #include "tests/support/SimFrameChip.h"
 
+#include <QStringList>
+
 quint8 SimFrameChip::crc4(quint64 value, int count)
 {
     // The remainder of seed * x^count + message * x^4 divided by x^4 + x + 1.
@@ -30,6 +32,32 @@ void SimFrameChip::setCorruptEcrc(bool on)
     corrupt = on;
 }
 
+void SimFrameChip::setReplyFlags(quint32 flags)
+{
+    std::lock_guard lock(mutex);
+    replyFlags = flags & 0x7F;
+}
+
+QList<SimFrameChip::Frame> SimFrameChip::requests() const
+{
+    std::lock_guard lock(mutex);
+    return seen;
+}
+
+QString SimFrameChip::requestsText() const
+{
+    QStringList list;
+    for (const Frame &frame : requests())
+        list.append(QStringLiteral("%1 %2").arg(frame.write ? "W" : "R").arg(frame.address));
+    return list.join(QStringLiteral(", "));
+}
+
+void SimFrameChip::clearRequests()
+{
+    std::lock_guard lock(mutex);
+    seen.clear();
+}
+
 quint32 SimFrameChip::request(bool write, int address, quint32 data)
 {
     const quint32 word = (write ? 1u << 31 : 0) | (quint32(address & 63) << 25) | ((data & 0x1FFFFF) << 4);
@@ -40,9 +68,11 @@ quint32 SimFrameChip::answer(bool write, int address, quint32 data, bool crcOk)
 {
     if (!crcOk)
         return quint32(1) << 31;
-    if (write)
+    if (write) {
         regs[address] = data;
-    return regs[address] << 4;
+        return regs[address] << 4;
+    }
+    return (replyFlags << 25) | (regs[address] << 4);
 }
 
 QByteArray SimFrameChip::clock(const QByteArray &out)
@@ -53,6 +83,7 @@ QByteArray SimFrameChip::clock(const QByteArray &out)
                          | (quint32(quint8(out.at(2))) << 8) | quint8(out.at(3));
     std::lock_guard lock(mutex);
     const bool crcOk = crc4(word >> 4, 28) == (word & 0xF);
+    seen.append({ bool(word >> 31), int((word >> 25) & 63), (word >> 4) & 0x1FFFFF, crcOk });
     quint32 reply = answer(word >> 31, int((word >> 25) & 63), (word >> 4) & 0x1FFFFF, crcOk) & ~0xFu;
     const quint64 bits = (quint64(reply >> 4) << 8) | (word >> 25);
     quint8 ecrc = crc4(bits, 36);

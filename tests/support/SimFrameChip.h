@@ -2,11 +2,15 @@
 
 #include "tests/support/SimSpiDevice.h"
 
-// A chip with 32-bit SPI frames: bit 31 write (1) or read (0), bits 30..25
-// the address of one of 64 registers, bits 24..4 the data, bits 3..0 the
-// CRC-4 (x^4 + x + 1, seed 0xF) of bits 31..4. The reply carries SPIERR in
-// bit 31 (set for a bad request CRC), the register's data in bits 24..4 and
-// in bits 3..0 the ECRC over reply bits 31..4, a 0 bit and request bits
+#include <QList>
+#include <QString>
+
+// A chip with 32-bit SPI frames and registers addressed one by one: bit 31
+// write (1) or read (0), bits 30..25 the address of one of 64 registers,
+// bits 24..4 the data, bits 3..0 the CRC-4 (x^4 + x + 1, seed 0xF) of bits
+// 31..4. The reply carries SPIERR in bit 31 (set for a bad request CRC), to
+// a read the reply flags in bits 30..25 and the register's data in 24..4,
+// and in bits 3..0 the ECRC over reply bits 31..4, a 0 bit and request bits
 // 31..25. The CRCs are worked out here by plain long division, apart from
 // the program's own functions. Chips with more behaviour override answer().
 class SimFrameChip : public SimSpiDevice
@@ -21,6 +25,22 @@ public:
     void setReg(int address, quint32 value);
     // Sends replies whose ECRC is off by one.
     void setCorruptEcrc(bool on);
+    // The flags (reply bits 31..25, SPIERR in the top one) of every read
+    // reply to a good request.
+    void setReplyFlags(quint32 flags);
+
+    // The requests seen so far, decoded.
+    struct Frame
+    {
+        bool write;
+        int address;
+        quint32 data;
+        bool crcOk;
+    };
+    QList<Frame> requests() const;
+    // The same as one line, "R 2, W 2", so a failing comparison shows them all.
+    QString requestsText() const;
+    void clearRequests();
 
 protected:
     QByteArray clock(const QByteArray &out) final;
@@ -29,7 +49,9 @@ protected:
     virtual quint32 answer(bool write, int address, quint32 data, bool crcOk);
 
     quint32 regs[64] = {};
+    quint32 replyFlags = 0;
 
 private:
     bool corrupt = false;
+    QList<Frame> seen;
 };

@@ -1,6 +1,6 @@
-#include "chips/l574/L574Conversions.h"
+#include "chips/common/BuckConversions.h"
 
-namespace L574Conversions {
+namespace BuckConversions {
 
 namespace {
 
@@ -56,4 +56,4 @@ QString milliampereText(float milliamperes)
     return oneDecimal(milliamperes, " mA");
 }
 
-} // namespace L574Conversions
+} // namespace BuckConversions

@@ -2,11 +2,12 @@
 
 #include <QString>
 
-// The KXL40574's monitor codes in physical units. Pure functions: a code
+// The monitor codes of the 32-bit buck controllers (KXL40574 and kin) in
+// physical units. Pure functions: a code
 // text that is no number counts as 0. Voltages are code times scale in
 // single precision; the temperature and the average current are worked out
 // in double precision and rounded to single precision.
-namespace L574Conversions {
+namespace BuckConversions {
 
 constexpr float VintScale = 0.009375f;      // 4.8 V / 512
 constexpr float VccScale = 0.0120703125f;   // 6.18 V / 512, also VDRV
@@ -31,4 +32,4 @@ QString voltText(float volts);
 QString degreeText(float degrees);
 QString milliampereText(float milliamperes);
 
-} // namespace L574Conversions
+} // namespace BuckConversions

@@ -1,0 +1,322 @@
+#include "chips/common/Buck32Applet.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QSpinBox>
+
+#include <qcustomplot.h>
+
+#include <functional>
+#include <type_traits>
+
+#include "chips/common/BuckChoices.h"
+#include "chips/common/BuckConversions.h"
+#include "controls/MySwitch.h"
+#include "link/ChipLink.h"
+#include "model/Variable.h"
+
+Q_LOGGING_CATEGORY(lcBuck32, "lumatrix.chips.buck32")
+
+Buck32Applet::Buck32Applet(QWidget *parent)
+    : Map32Applet(parent)
+{
+}
+
+// The form's widgets outlive this part of the applet: their last signals
+// (a focus leaving on close) must not reach the handlers.
+Buck32Applet::~Buck32Applet()
+{
+    for (const QMetaObject::Connection &handler : std::as_const(handlers))
+        disconnect(handler);
+}
+
+QString Buck32Applet::name(const char *pattern, int channel) const
+{
+    return QString::fromLatin1(pattern).arg(channel);
+}
+
+Variable *Buck32Applet::channelVariable(const char *pattern, int channel)
+{
+    return itemVariable(name(pattern, channel) + buck.suffix);
+}
+
+void Buck32Applet::setBuckLayout(const BuckLayout &buckLayout)
+{
+    buck = buckLayout;
+    channelWidgets.clear();
+    for (int n = 1; n <= buckChannels(); ++n) {
+        auto found = std::make_unique<BuckWidgets>();
+        BuckWidgets &w = *found;
+        const auto child = [this, n](auto *&target, const char *pattern) {
+            target = findChild<std::remove_reference_t<decltype(*target)> *>(name(pattern, n));
+        };
+        child(w.frequency, "cmBCK%1FREQ");
+        child(w.range, "cmBCK%1RANGE");
+        child(w.rangeField, "cmBUCK%1_IRNG");
+        child(w.modeBox, "cmLEDCTRL%1_MD");
+        child(w.dimDuty, "sbBCK%1DIMDUTY");
+        child(w.dial, "dialBCK%1AVG");
+        child(w.currentCode, "leBUCK%1_IAVG");
+        child(w.enable, "cbBUCK%1EN");
+        child(w.ledVoltageRead, "pbBCK%1VLED");
+        child(w.modeSwitch, "switch_BCK%1MD");
+        child(w.ledVoltage, "leVLED%1");
+        child(w.inputVoltage, "leVIN%1");
+        child(w.ledVoltageOn, "leVLED%1ON");
+        child(w.ledVoltageOff, "leVLED%1OFF");
+        w.graph.setPlot(findChild<QCustomPlot *>(name("plotCH%1", n)));
+        channelWidgets.push_back(std::move(found));
+
+        if (w.frequency)
+            handlers << connect(w.frequency, &QComboBox::currentIndexChanged, this, [this, n](int i) { writeFrequency(n, i); });
+        if (w.range)
+            handlers << connect(w.range, &QComboBox::currentIndexChanged, this, [this, n](int) { writeRange(n); });
+        if (w.rangeField)
+            handlers << connect(w.rangeField, &QComboBox::currentIndexChanged, this, [this, n](int i) { takeRange(n, i); });
+        if (w.modeBox)
+            handlers << connect(w.modeBox, &QComboBox::currentIndexChanged, this, [this, n](int i) { followMode(n, i); });
+        if (w.dimDuty) {
+            handlers << connect(w.dimDuty, &QSpinBox::valueChanged, this, [this, n](int v) { writeDimDuty(n, v, false); });
+            handlers << connect(w.dimDuty, &QSpinBox::editingFinished, this, [this, n] { writeDimDuty(n, -1, true); });
+        }
+        if (w.enable)
+            handlers << connect(w.enable, &QCheckBox::clicked, this, [this, n](bool checked) { writeEnable(n, checked); });
+        if (w.ledVoltageRead) {
+            handlers << connect(w.ledVoltageRead, &QAbstractButton::clicked, this,
+                    [this, n] { SPIMemoryRead({ QString::number(addresses(n).monitor) }); });
+        }
+        if (w.dial)
+            handlers << connect(w.dial, &QDial::valueChanged, this, [this, n] { showAverageCurrent(n); });
+        if (w.currentCode)
+            handlers << connect(w.currentCode, &QLineEdit::textChanged, this, [this, n] { showAverageCurrent(n); });
+        if (w.modeSwitch) {
+            handlers << connect(w.modeSwitch, &CustomControls::MySwitch::signal_StateChanged, this,
+                    [this, n] { switchMode(n); });
+        }
+        if (w.ledVoltage)
+            handlers << connect(w.ledVoltage, &QLineEdit::textChanged, this, [this, n](const QString &t) { showLedVoltage(n, t); });
+        if (w.inputVoltage) {
+            handlers << connect(w.inputVoltage, &QLineEdit::textChanged, this,
+                    [this, n](const QString &t) { showInputVoltage(n, t); });
+        }
+        if (w.ledVoltageOn) {
+            handlers << connect(w.ledVoltageOn, &QLineEdit::textChanged, this,
+                    [this, n](const QString &t) { showRangedVoltage(n, "ON", t); });
+        }
+        if (w.ledVoltageOff) {
+            handlers << connect(w.ledVoltageOff, &QLineEdit::textChanged, this,
+                    [this, n](const QString &t) { showRangedVoltage(n, "OFF", t); });
+        }
+    }
+    connectMonitors();
+    // Return or Enter that a focused dial leaves unaccepted reaches the applet.
+    installEventFilter(this);
+}
+
+// The chip-wide monitor codes: each edit shows its code converted beside it.
+void Buck32Applet::connectMonitors()
+{
+    using namespace BuckConversions;
+    const QList<QPair<const char *, std::function<QString(const QString &)>>> monitors = {
+        { "VINT", [](const QString &code) { return voltText(volts(code, VintScale)); } },
+        { "VCC", [](const QString &code) { return voltText(volts(code, VccScale)); } },
+        { "VDRV", [](const QString &code) { return voltText(volts(code, VccScale)); } },
+        { "VTEMP", [](const QString &code) { return degreeText(degrees(code)); } },
+    };
+    for (const auto &monitor : monitors) {
+        const QString source = QStringLiteral("le") + QLatin1String(monitor.first);
+        const QString target = source + (qstrcmp(monitor.first, "VTEMP") == 0 ? QStringLiteral("_degC")
+                                                                              : QStringLiteral("_V"));
+        if (auto *edit = findChild<QLineEdit *>(source)) {
+            const auto convert = monitor.second;
+            handlers << connect(edit, &QLineEdit::textChanged, this,
+                                [this, target, convert](const QString &code) { showText(target, convert(code)); });
+        }
+    }
+}
+
+void Buck32Applet::setUpBuckControls()
+{
+    BuckChoices::fill(this, buckChannels());
+    for (const auto &w : channelWidgets)
+        w->graph.setup();
+}
+
+void Buck32Applet::readBuckParameters(const QString &chipName)
+{
+    qCDebug(lcBuck32).noquote() << "Read EEPROM config for" << chipName;
+    if (!readDeviceConfig())
+        return;
+    qCDebug(lcBuck32).noquote() << "Read device data from EEPROM for" << chipName;
+    if (link())
+        link()->eeprom().readParams(eepromChannel(), config, buck.parameterBlock, &params);
+    showDeviceInfo();
+    if (!params.valid)
+        return;
+    qCDebug(lcBuck32) << "EEPROM data valid, loading values of external components";
+    const quint16 coils[3] = { params.inductor1, params.inductor2, params.inductor3 };
+    for (int n = 1; n <= qMin(buckChannels(), 3); ++n)
+        showText(name("leBCKL%1", n), QString::number(coils[n - 1]));
+}
+
+// --- handlers -------------------------------------------------------------------
+
+void Buck32Applet::showText(const QString &objectName, const QString &text)
+{
+    if (auto *edit = findChild<QLineEdit *>(objectName))
+        edit->setText(text);
+}
+
+// One edit, one frame: only the address that holds the field.
+void Buck32Applet::writeAddress(int address)
+{
+    SPIMemoryWrite({ QString::number(address) });
+}
+
+void Buck32Applet::showLedVoltage(int channel, const QString &text)
+{
+    using namespace BuckConversions;
+    const float value = volts(text, vledScale(field(name("VLED%1_RNG", channel))));
+    const QString shown = voltText(value);
+    showText(name("leVLED%1_V", channel), shown);
+    showText(name("leBCK%1VLED", channel), shown);
+    // Out of its range the variable keeps its value.
+    if (Variable *variable = channelVariable("VLED%1", channel)) {
+        if (variable->setValue(double(value)))
+            slot_updateControls(*variable);
+    }
+}
+
+void Buck32Applet::showInputVoltage(int channel, const QString &text)
+{
+    using namespace BuckConversions;
+    showText(name("leVIN%1_V", channel), voltText(volts(text, VinScale)));
+}
+
+void Buck32Applet::showRangedVoltage(int channel, const char *kind, const QString &text)
+{
+    using namespace BuckConversions;
+    const float scale = vledScale(field(name("VLED%1_RNG", channel)));
+    showText(QStringLiteral("leVLED%1%2_V").arg(channel).arg(QLatin1String(kind)), voltText(volts(text, scale)));
+}
+
+// From the code edit's text, not the dial: while the dial moves this runs
+// once before the binding stores the new code and once after.
+void Buck32Applet::showAverageCurrent(int channel)
+{
+    using namespace BuckConversions;
+    const QLineEdit *edit = widgets(channel).currentCode;
+    const QString code = edit ? edit->text() : QString::number(field(name("BUCK%1_IAVG", channel)));
+    const float current = milliamperes(code, field(name("BUCK%1_IRNG", channel)));
+    const QString shown = milliampereText(current);
+    showText(name("leBUCK%1_IAVG_I", channel), shown);
+    showText(name("le_BUCK%1CURRENT", channel), shown);
+    // The status group's "Iaverage" field shows the variable.
+    if (Variable *variable = channelVariable("IAVERAGE%1", channel)) {
+        if (variable->setValue(double(current)))
+            slot_updateControls(*variable);
+    }
+}
+
+void Buck32Applet::takeRange(int channel, int index)
+{
+    if (index < 0)
+        return;
+    setField(name("BUCK%1_IRNG", channel), uint(index));
+    showAverageCurrent(channel);
+}
+
+void Buck32Applet::followMode(int channel, int index)
+{
+    Variable *position = channelVariable("Var_BCK%1MD_2", channel);
+    if (!position)
+        return;
+    position->setValue(index);
+    slot_updateControls(*position);
+}
+
+void Buck32Applet::writeEnable(int channel, bool checked)
+{
+    setField(name("BUCK%1_EN", channel), checked ? 1 : 0);
+    writeAddress(buck.enableAddress);
+}
+
+void Buck32Applet::writeFrequency(int channel, int index)
+{
+    const QComboBox *box = widgets(channel).frequency;
+    if (index < 0 || !box->hasFocus())
+        return;
+    setField(name("BUCK%1_FREQ", channel), uint(index));
+    writeAddress(addresses(channel).frequency);
+    // Code 0 switches the frequency regulation off: no table frequency.
+    showText(name("leFREQ%1", channel) + buck.suffix + QStringLiteral("_2"),
+             index == 0 ? QStringLiteral("OFF") : QString::number(BuckChoices::frequencyOfCode(index)));
+}
+
+void Buck32Applet::writeRange(int channel)
+{
+    const QComboBox *box = widgets(channel).range;
+    if (!box->hasFocus() || box->currentIndex() < 0)
+        return;
+    setField(name("BUCK%1_IRNG", channel), uint(box->currentIndex()));
+    showAverageCurrent(channel);
+    writeAddress(addresses(channel).current);
+}
+
+void Buck32Applet::writeDimDuty(int channel, int value, bool finished)
+{
+    const QSpinBox *box = widgets(channel).dimDuty;
+    if (!box->hasFocus())
+        return;
+    const QString duty = name("BUCK%1_DIM_DUTY", channel);
+    if (finished)
+        value = box->value();
+    else if (uint(value) == field(duty))
+        return;
+    setField(duty, uint(value));
+    writeAddress(addresses(channel).dimming);
+}
+
+// The mode switch with the focus sets the mode variable and the LEDCTRL mode
+// field and writes it.
+void Buck32Applet::switchMode(int channel)
+{
+    const CustomControls::MySwitch *modeSwitch = widgets(channel).modeSwitch;
+    if (!modeSwitch->hasFocus())
+        return;
+    if (auto *frame = findChild<QWidget *>(name("frameLEDCTRL%1", channel)))
+        frame->setEnabled(true);
+    Variable *modeVariable = channelVariable("BCK%1MD", channel);
+    if (!modeVariable)
+        return;
+    const qint32 state = modeSwitch->currentState();
+    if (state >= 0 && state <= 2)
+        modeVariable->setValue(int(state));
+    setField(name("LEDCTRL%1_MD", channel), uint(int(modeVariable->value())));
+    writeAddress(addresses(channel).dimming);
+    slot_updateControls(mapRegister());
+}
+
+bool Buck32Applet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return Map32Applet::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return Map32Applet::eventFilter(watched, event);
+    for (int n = 1; n <= buckChannels(); ++n) {
+        const QDial *dial = widgets(n).dial;
+        if (dial && dial->hasFocus()) {
+            setField(name("BUCK%1_IAVG", n), uint(dial->value()));
+            writeAddress(addresses(n).current);
+            break;
+        }
+    }
+    // Consumed whether or not a dial had the focus.
+    return true;
+}

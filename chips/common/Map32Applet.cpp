@@ -1,0 +1,506 @@
+#include "chips/common/Map32Applet.h"
+
+#include <QLoggingCategory>
+#include <QProgressDialog>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include <memory>
+
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "tools/internal_eeprom.h"
+
+Q_LOGGING_CATEGORY(lcMap32, "lumatrix.chips.map32")
+
+namespace {
+
+// Words of the board-EEPROM copy: one per saved address, at most 15.
+constexpr int MaxSavedEntries = 15;
+
+QString fieldRef(const QString &name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+} // namespace
+
+Map32Applet::Map32Applet(QWidget *parent)
+    : Frame32Applet(parent)
+{
+}
+
+Map32Applet::~Map32Applet() = default;
+
+void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Register *readReply,
+                                    Register *crcExt, Register *map)
+{
+    frameIn = request;
+    frameOutWrite = writeReply;
+    frameOutRead = readReply;
+    frameCrcExt = crcExt;
+    spiMap = map;
+}
+
+uint Map32Applet::field(const QString &name) const
+{
+    return spiMap->value(fieldRef(name));
+}
+
+void Map32Applet::setField(const QString &name, uint value)
+{
+    spiMap->setValue(fieldRef(name), value);
+}
+
+// --- frames of the map ----------------------------------------------------------
+
+bool Map32Applet::spiTransfer()
+{
+    Register &in = *frameIn;
+    in.setValue(QStringLiteral("[CRC]"), requestCrc(in));
+    qCDebug(lcMap32) << "CMD" << "ADDR" << "DATA" << "CRC";
+    qCDebug(lcMap32) << in.value(QStringLiteral("[CMD]")) << in.value(QStringLiteral("[WRITE_ADDR]"))
+                     << in.value(QStringLiteral("[WRITE_DATA]")) << in.value(QStringLiteral("[CRC]"));
+    const Frame frame = exchangeFrame(in.toUInt());
+    if (!frame.transferred)
+        return false;
+    const bool write = (frame.request >> 31) & 1;
+    Register &out = write ? *frameOutWrite : *frameOutRead;
+    out.setValue(QStringLiteral("[]"), frame.reply);
+    frameCrcExt->setValue(0, 6, frame.request >> 25);
+    frameCrcExt->setValue(8, 35, frame.reply >> 4);
+    return frame.good;
+}
+
+bool Map32Applet::isMapAddress(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^(0|[1-9][0-9]?)$"));
+    if (!decimal.match(text).hasMatch() || text.toInt() > 63)
+        return false;
+    Register *view = spiMap->selectByAttribute(QStringLiteral("ADD"), text);
+    return view && view->size() > 0;
+}
+
+uint Map32Applet::mapValue(const QString &address)
+{
+    if (!isMapAddress(address))
+        return 0;
+    return spiMap->selectByAttribute(QStringLiteral("ADD"), address)->toUInt();
+}
+
+bool Map32Applet::checkAddresses(const QStringList &addresses, const char *operation)
+{
+    for (const QString &address : addresses) {
+        if (!isMapAddress(address)) {
+            emit signal_log(-1, QStringLiteral("%1: \"%2\" is no SPI map address (0 to 63)")
+                                    .arg(QLatin1String(operation), address));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Map32Applet::transferOne(const QString &address, bool write)
+{
+    Register &in = *frameIn;
+    in.setValue(QStringLiteral("[CMD]"), write ? 1 : 0);
+    in.setValue(QStringLiteral("[WRITE_ADDR]"), address.toUInt());
+    in.setValue(QStringLiteral("[WRITE_DATA]"),
+                write ? spiMap->selectByAttribute(QStringLiteral("ADD"), address)->toUInt() : 0);
+    if (!spiTransfer())
+        return false;
+    if (!write) {
+        const uint value = frameOutRead->value(QStringLiteral("[READ_DATA]"));
+        spiMap->selectByAttribute(QStringLiteral("ADD"), address)->setUInt(value);
+    }
+    return true;
+}
+
+bool Map32Applet::mapTransfer(const QStringList &addresses, bool write)
+{
+    const char *operation = write ? "SPIMemoryWrite" : "SPIMemoryRead";
+    emit signal_log(0, QLatin1String(operation));
+    if (!checkAddresses(addresses, operation))
+        return false;
+
+    std::unique_ptr<QProgressDialog> progress;
+    if (interactive && addresses.size() >= 2) {
+        progress = std::make_unique<QProgressDialog>();
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->setCancelButton(nullptr);
+        progress->setRange(0, int(addresses.size()));
+        progress->show();
+    }
+    for (int i = 0; i < addresses.size(); ++i) {
+        const QString &address = addresses.at(i);
+        if (progress && write) {
+            progress->setLabelText(address);
+            progress->setValue(i);
+        }
+        emit signal_log(0, QStringLiteral("Address %1").arg(address));
+        if (!transferOne(address, write)) {
+            warnSpiReadFailed();
+            return false;
+        }
+        if (progress && !write) {
+            progress->setLabelText(address);
+            progress->setValue(i);
+        }
+    }
+    progress.reset();
+    if (!write)
+        slot_updateAllControls();
+    return true;
+}
+
+bool Map32Applet::SPIMemoryRead(const QStringList &addresses)
+{
+    return mapTransfer(addresses, false);
+}
+
+bool Map32Applet::SPIMemoryWrite(const QStringList &addresses)
+{
+    return mapTransfer(addresses, true);
+}
+
+// --- chip internal EEPROM ---------------------------------------------------
+
+Register *Map32Applet::findCell(const QString &index, const QList<Register *> &cells) const
+{
+    for (Register *cell : cells) {
+        if (cell && cell->attribute(QStringLiteral("adr")).compare(index, Qt::CaseInsensitive) == 0)
+            return cell;
+    }
+    return nullptr;
+}
+
+// Every index before the first frame: a hexadecimal number that the cell
+// field holds, a cell of the window, a register of the page and, for a
+// write, a cell of the customer area.
+bool Map32Applet::checkCells(const QStringList &indexes, const QList<Register *> &cells, bool write,
+                             QList<QPair<uint, Register *>> *targets)
+{
+    const InternalEepromWindow &w = eepromWindow;
+    const bool show = crcPopupEnabled();
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{1,8}$"));
+    for (const QString &index : indexes) {
+        const uint cell = hex.match(index).hasMatch() ? index.toUInt(nullptr, 16) : 0;
+        const bool inWindow = hex.match(index).hasMatch() && cell < uint(w.cellCount)
+                              && cell < (1u << w.addressBits);
+        Register *target = inWindow ? findCell(index, cells) : nullptr;
+        if (!target) {
+            reportError(QStringLiteral("Internal EEPROM cell \"%1\" is not a cell of the chip").arg(index), show);
+            return false;
+        }
+        if (write && !internal_eeprom::isCustomerRegister(*target)) {
+            reportError(QStringLiteral("Internal EEPROM cell \"%1\" is not writable").arg(index), show);
+            return false;
+        }
+        targets->append({ cell, target });
+    }
+    return true;
+}
+
+// Sets the fields, writes the address, reads it back and compares. Any
+// failed frame fails the check: a failed read would compare the values just
+// set with themselves.
+bool Map32Applet::echo(const QString &address, const QList<QPair<QString, uint>> &fields,
+                       const QString &mismatch)
+{
+    const bool show = crcPopupEnabled();
+    for (const auto &entry : fields)
+        setField(entry.first, entry.second);
+    if (!transferOne(address, true) || !transferOne(address, false)) {
+        reportError(QStringLiteral("SPI transfer to address %1 failed").arg(address), show);
+        return false;
+    }
+    for (const auto &entry : fields) {
+        if (field(entry.first) != entry.second) {
+            reportError(mismatch, show);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Map32Applet::waitWhileBusy(int retries, bool show)
+{
+    const InternalEepromWindow &w = eepromWindow;
+    int count = 0;
+    do {
+        if (count > 0)
+            qCDebug(lcMap32) << "EEPROM busy, retry count:" << count;
+        if (!transferOne(w.statusAddress, false)) {
+            reportError(QStringLiteral("SPI transfer to address %1 failed").arg(w.statusAddress), show);
+            return false;
+        }
+        if (count >= retries) {
+            reportError(QStringLiteral("EEPROM busy timeout - Too many retries"), show);
+            return false;
+        }
+        ++count;
+    } while (field(w.busyField) == 1);
+    return true;
+}
+
+bool Map32Applet::openAccess(bool show)
+{
+    const InternalEepromWindow &w = eepromWindow;
+    if (!echo(w.controlAddress, { { w.controlField, w.openCode } },
+              QStringLiteral("Written and read EEPROM_CTRL mismatch")))
+        return false;
+    return waitWhileBusy(w.openRetries, show);
+}
+
+bool Map32Applet::closeAccess()
+{
+    const InternalEepromWindow &w = eepromWindow;
+    setField(w.controlField, w.closeCode);
+    if (!transferOne(w.controlAddress, true)) {
+        reportError(QStringLiteral("SPI transfer to address %1 failed").arg(w.controlAddress), crcPopupEnabled());
+        return false;
+    }
+    return true;
+}
+
+// The chip keeps the code it got last; the model goes back to the close code
+// without a frame, so a later write of the control address cannot send a
+// load or program code again.
+bool Map32Applet::failAccess()
+{
+    setField(eepromWindow.controlField, eepromWindow.closeCode);
+    slot_updateControls(*spiMap);
+    return false;
+}
+
+bool Map32Applet::readCell(uint cell, Register *target, bool show)
+{
+    const InternalEepromWindow &w = eepromWindow;
+    if (!echo(w.controlAddress, { { w.controlField, w.readCode }, { w.cellField, cell } },
+              QStringLiteral("Written and read EEPROM_CTRL or EEPROM_ADDRESS mismatch")))
+        return false;
+    if (!transferOne(w.dataReadAddress, false)) {
+        reportError(QStringLiteral("SPI transfer to address %1 failed").arg(w.dataReadAddress), show);
+        return false;
+    }
+    if (target)
+        target->setUInt(field(w.dataReadField));
+    return true;
+}
+
+bool Map32Applet::programCell(uint cell, uint value, bool show)
+{
+    const InternalEepromWindow &w = eepromWindow;
+    if (!echo(w.dataWriteAddress, { { w.dataWriteField, value } },
+              QStringLiteral("Written and read EEPROM_DATA_WRITE mismatch")))
+        return false;
+    if (!echo(w.controlAddress, { { w.controlField, w.preWriteCode } },
+              QStringLiteral("Written and read EEPROM_CTRL mismatch")))
+        return false;
+    if (!echo(w.controlAddress, { { w.controlField, w.programCode }, { w.cellField, cell } },
+              QStringLiteral("Written and read EEPROM_CTRL or EEPROM_ADDRESS mismatch")))
+        return false;
+    if (!waitWhileBusy(w.programRetries, show))
+        return false;
+    if (field(w.writeFailField) == 1) {
+        const QString text = QStringLiteral("> > > EEPROM WRITE FAILED < < <\nEEPROM_WRITEFAIL = 1 ->> Discard device!");
+        qCDebug(lcMap32).noquote() << text;
+        reportError(text, show);
+        return false;
+    }
+    if (!readCell(cell, nullptr, show))
+        return false;
+    if (field(w.dataReadField) != value) {
+        qCDebug(lcMap32) << "Written and read EEPROM data mismatch for address" << cell << "dec";
+        reportError(QStringLiteral("Written and read EEPROM data mismatch for address %1 DEC").arg(cell), show);
+        return false;
+    }
+    return true;
+}
+
+bool Map32Applet::cellAccess(const QStringList &indexes, Register *map, const QList<Register *> &cells, bool write)
+{
+    if (!map || map != spiMap)
+        return false;
+    qCDebug(lcMap32) << (write ? "EEPROM_MemoryWrite to indexes" : "EEPROM_MemoryRead from indexes") << indexes;
+    const bool show = crcPopupEnabled();
+    QList<QPair<uint, Register *>> targets;
+    if (!checkCells(indexes, cells, write, &targets))
+        return false;
+    if (!openAccess(show))
+        return failAccess();
+    for (const auto &[cell, target] : std::as_const(targets)) {
+        const bool done = write ? programCell(cell, target->toUInt(), show) : readCell(cell, target, show);
+        if (!done)
+            return failAccess();
+    }
+    if (!closeAccess())
+        return failAccess();
+    if (!write && !targets.isEmpty())
+        slot_updateControls(*targets.last().second);
+    return true;
+}
+
+bool Map32Applet::EEPROM_MemoryRead(const QStringList &indexes, Register *map, QList<Register *> &cells)
+{
+    return cellAccess(indexes, map, cells, false);
+}
+
+bool Map32Applet::EEPROM_MemoryWrite(const QStringList &indexes, Register *map, QList<Register *> &cells)
+{
+    return cellAccess(indexes, map, cells, true);
+}
+
+bool Map32Applet::readCells(const QList<Register *> &cells)
+{
+    return cellAccess(cellIndexes(cells), spiMap, cells, false);
+}
+
+bool Map32Applet::writeCells(const QList<Register *> &cells)
+{
+    return cellAccess(cellIndexes(cells), spiMap, cells, true);
+}
+
+QStringList Map32Applet::cellIndexes(const QList<Register *> &cells)
+{
+    QStringList indexes;
+    for (const Register *cell : cells)
+        indexes << cell->attribute(QStringLiteral("adr"));
+    return indexes;
+}
+
+// --- control-register copy in the board EEPROM ------------------------------
+
+int Map32Applet::bytesPerRegister() const
+{
+    if (copyBytesFromDescriptor && config.byteCount >= 1 && config.byteCount <= 4)
+        return config.byteCount;
+    return 4;
+}
+
+bool Map32Applet::writeRegistersToEeprom()
+{
+    // At most one word a saved address, and no more than the copy holds.
+    if (!copyFits(qMin(int(saved.size()), MaxSavedEntries)))
+        return false;
+    const int bytes = config.byteCount;
+    const quint64 limit = (quint64(1) << (8 * bytes)) - 1;
+    QList<quint32> words;
+    for (int i = 0; i < config.controlRegisterCount; ++i) {
+        const quint32 word = spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->toUInt();
+        if (word > limit) {
+            report(QMessageBox::Warning, windowTitle(),
+                   tr("Address %1 holds 0x%2, more than %3 byte(s) of the board EEPROM copy hold: nothing saved.")
+                       .arg(saved.at(i))
+                       .arg(word, 0, 16)
+                       .arg(bytes));
+            return false;
+        }
+        words.append(word);
+        qCDebug(lcMap32) << "Writing control register at addr" << config.controlRegistersAddress + 1 + i;
+    }
+    if (!link() || !channelValid())
+        return false;
+    const QByteArray block = encodeWords(words, bytes);
+    qCDebug(lcMap32) << block.toHex();
+    // Length byte and data, then their complements 480 bytes on.
+    return writeCopy(block);
+}
+
+bool Map32Applet::readRegistersFromEeprom()
+{
+    // At most one word a saved address, and no more than the copy holds.
+    if (!copyFits(qMin(int(saved.size()), MaxSavedEntries)))
+        return false;
+    if (!link() || !channelValid())
+        return false;
+    // Both areas starting erased-looking are read once more.
+    QByteArray stored;
+    if (!readCopy(config.controlRegisterCount * config.byteCount, true, &stored)) {
+        qCDebug(lcMap32) << "Data are not valid";
+        report(QMessageBox::Warning, windowTitle(),
+               QStringLiteral("The control-register copy in the board EEPROM is not valid"));
+        return false;
+    }
+    const QList<quint32> words = decodeWords(stored, config.byteCount);
+    for (int i = 0; i < words.size(); ++i)
+        spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->setUInt(words.at(i));
+    slot_updateControls(*spiMap);
+    return true;
+}
+
+// --- default set-up -----------------------------------------------------------
+
+bool Map32Applet::writeDefaultConfig(const DefaultSetup &setup)
+{
+    if (!setup.logLine.isEmpty())
+        emit signal_log(0, setup.logLine);
+    if (!SPIMemoryRead(setup.reads)) {
+        // Defaults chosen on stale contents could switch a running channel.
+        emit signal_log(-1, QStringLiteral("%1: default configuration not written, the chip could not be read")
+                                .arg(objectName()));
+        return false;
+    }
+    slot_updateControls(*spiMap);
+    QStringList writes;
+    for (const DefaultGroup &group : setup.groups) {
+        const bool off = std::all_of(group.offFields.cbegin(), group.offFields.cend(),
+                                     [this](const QString &name) { return field(name) == 0; });
+        if (!off)
+            continue;
+        for (const auto &entry : group.fields)
+            setField(entry.first, entry.second);
+        for (const auto &entry : group.variables) {
+            if (Variable *variable = itemVariable(entry.first))
+                variable->setValue(entry.second);
+        }
+        writes << group.addresses;
+    }
+    const bool anyOn = std::any_of(setup.enableFields.cbegin(), setup.enableFields.cend(),
+                                   [this](const QString &name) { return field(name) == 1; });
+    if (anyOn && !setup.enableAddress.isEmpty())
+        writes << setup.enableAddress;
+    return SPIMemoryWrite(writes);
+}
+
+void Map32Applet::mirrorFields(const QList<QPair<QString, QString>> &pairs)
+{
+    for (const auto &pair : pairs) {
+        const uint code = field(pair.first);
+        Variable *variable = itemVariable(pair.second);
+        if (variable && double(code) != variable->value())
+            variable->setValue(int(code));
+    }
+}
+
+// --- commands ---------------------------------------------------------------
+
+void Map32Applet::addFrameCommands()
+{
+    addCommand(QStringLiteral("Send_SPI_Transfere"), QStringLiteral("Send and read SPI data."), [this] {
+        if (spiTransfer())
+            return true;
+        warnSpiReadFailed();
+        return false;
+    });
+    addCommand(QStringLiteral("Clear"), QStringLiteral("Clear in/out data."), [this] {
+        frameOutWrite->setUInt(0);
+        frameOutRead->setUInt(0);
+        slot_updateAllControls();
+        return true;
+    });
+    // From a push button MemoryRead/MemoryWrite act on the control registers.
+    addCommand(QStringLiteral("MemoryRead"), QStringLiteral(" Read SPI map"),
+               [this] { return SPIMemoryRead(interactive ? controlAddresses : commandArguments()); });
+    addCommand(QStringLiteral("Read"), QStringLiteral("Read SPI map"),
+               [this] { return SPIMemoryRead(commandArguments()); });
+    addCommand(QStringLiteral("MemoryWrite"), QStringLiteral("Write SPI map"),
+               [this] { return SPIMemoryWrite(interactive ? controlAddresses : commandArguments()); });
+    addCommand(QStringLiteral("Write"), QStringLiteral("Write SPI map"),
+               [this] { return SPIMemoryWrite(commandArguments()); });
+    addCommand(QStringLiteral("ReadEE"), QStringLiteral("Read from EEPROM"),
+               [this] { return readRegistersFromEeprom(); });
+    addCommand(QStringLiteral("WriteEE"), QStringLiteral("Write to EEPROM"),
+               [this] { return writeRegistersToEeprom(); });
+}

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include "chips/common/Frame32Applet.h"
+#include "tools/InternalEepromCells.h"
+
+class Register;
+
+// Map layer of the 32-bit chip applets, on the frame layer: the four frame
+// registers and the register map (one Register of 64 addresses whose fields
+// carry their address in the attribute "ADD"), map transfers by address, the
+// frame commands, the copy of map addresses in the board EEPROM, the default
+// set-up of switched-off channels and the chip's internal-EEPROM window over
+// four map addresses.
+//
+// A family hands in its registers (setFrameRegisters), its address lists,
+// its internal-EEPROM window and its default set-up as data; the chip's
+// texts (register names, fields, addresses) come from the family. The frame
+// registers show the last exchange: the request, the write and read replies
+// (by the request's CMD) and the reply-check input. Everything runs in the
+// GUI thread.
+class Map32Applet : public Frame32Applet, public InternalEepromCells
+{
+    Q_OBJECT
+
+public:
+    // The internal-EEPROM window of a chip's map: four addresses, the field
+    // names in them, the cells the window reaches, the control codes and the
+    // busy-poll limits.
+    struct InternalEepromWindow
+    {
+        QString dataWriteAddress = QStringLiteral("27");
+        QString controlAddress = QStringLiteral("28");
+        QString dataReadAddress = QStringLiteral("62");
+        QString statusAddress = QStringLiteral("63");
+        QString dataWriteField = QStringLiteral("EEPROM_DATA_WRITE");
+        QString controlField = QStringLiteral("EEPROM_CTRL");
+        QString cellField = QStringLiteral("EEPROM_ADDRESS");
+        QString dataReadField = QStringLiteral("EEPROM_DATA_READ");
+        QString busyField = QStringLiteral("EEPROM_BUSY");
+        QString writeFailField = QStringLiteral("EEPROM_WRITEFAIL");
+        // Cells 0 to cellCount - 1, addressed with addressBits bits.
+        int cellCount = 32;
+        int addressBits = 5;
+        // Codes: open, read a cell, the pre-write code sent after the data
+        // word, program a cell, close.
+        uint openCode = 0x8, readCode = 0x9, preWriteCode = 0xE, programCode = 0xA, closeCode = 0;
+        // Busy re-reads before giving up: on opening and after programming.
+        int openRetries = 21;
+        int programRetries = 101;
+    };
+
+    // One group of the default set-up: when every field of offFields reads
+    // 0, the fields are set in order, the variables after them, and the
+    // addresses go to the list written.
+    struct DefaultGroup
+    {
+        QStringList offFields;
+        QList<QPair<QString, uint>> fields;
+        QList<QPair<QString, int>> variables;
+        QStringList addresses;
+    };
+
+    // The default set-up of a family: the log line, the addresses read
+    // first, the groups in order, and the address written last when any of
+    // enableFields reads 1 afterwards (none when empty).
+    struct DefaultSetup
+    {
+        QString logLine;
+        QStringList reads;
+        QList<DefaultGroup> groups;
+        QStringList enableFields;
+        QString enableAddress;
+    };
+
+    explicit Map32Applet(QWidget *parent = nullptr);
+    ~Map32Applet() override;
+
+    // --- frames of the map ----------------------------------------------------
+    // Exchanges the frame the request register holds (its CRC recomputed);
+    // the reply goes to the reply register of the request's CMD and the
+    // reply-check input. True when the frame is good (see Frame32Applet).
+    bool spiTransfer();
+
+    // Map transfers, one frame per address, in list order. Every text must
+    // be a decimal address 0 to 63 that names map bits; otherwise nothing is
+    // sent. False at the first failed frame; a read refreshes all controls
+    // after the last address.
+    bool SPIMemoryRead(const QStringList &addresses);
+    bool SPIMemoryWrite(const QStringList &addresses);
+    // Whether the text is an address of the map (decimal, 0 to 63, has bits).
+    bool isMapAddress(const QString &text);
+    // The 21-bit value the map holds for an address (0 for no address).
+    uint mapValue(const QString &address);
+    // A field of the map by name, and its store (the model only).
+    uint field(const QString &name) const;
+    void setField(const QString &name, uint value);
+
+    // --- chip internal EEPROM -----------------------------------------------
+    // indexes: cell addresses in hexadecimal, matched against the cells'
+    // attribute "adr" in any case. Every index must be hexadecimal, name a
+    // cell of the window and a register of cells, and for a write one of the
+    // customer area: otherwise nothing is sent. Reads store into the
+    // matching cell; a write programs each cell and reads it back. Any
+    // failed frame, echo mismatch, busy time-out or write-fail flag ends the
+    // access with false (reported), and the control field goes back to the
+    // close code in the model (no frame), so no later write of the map sends
+    // a stale code; success closes the access with the close code.
+    bool EEPROM_MemoryRead(const QStringList &indexes, Register *map, QList<Register *> &cells);
+    bool EEPROM_MemoryWrite(const QStringList &indexes, Register *map, QList<Register *> &cells);
+    bool readCells(const QList<Register *> &cells) override;
+    bool writeCells(const QList<Register *> &cells) override;
+
+    // --- control-register copy in the board EEPROM --------------------------
+    // Saves / loads the map addresses of savedAddresses() at the descriptor's
+    // control-register address (complemented block, low byte first, 4 bytes
+    // an address or, with setCopyBytesFromDescriptor, the descriptor's 1 to
+    // 4). Refused when the descriptor is not valid or does not fit the list,
+    // and a save when a value does not fit its bytes; loading applies the
+    // descriptor's entries only when every check byte matches, and nothing
+    // otherwise.
+    bool writeRegistersToEeprom() override;
+    bool readRegistersFromEeprom() override;
+
+    // --- set-up -------------------------------------------------------------
+    Register &requestRegister() { return *frameIn; }
+    Register &writeReplyRegister() { return *frameOutWrite; }
+    Register &readReplyRegister() { return *frameOutRead; }
+    Register &crcExtRegister() { return *frameCrcExt; }
+    Register &mapRegister() { return *spiMap; }
+
+protected:
+    // The frame registers and the map, owned by the family. Call once.
+    void setFrameRegisters(Register *request, Register *writeReply, Register *readReply, Register *crcExt,
+                           Register *map);
+    void setInternalEepromWindow(const InternalEepromWindow &window) { eepromWindow = window; }
+    // The map addresses of the board-EEPROM copy, entry by entry (at most 15).
+    void setSavedAddresses(const QStringList &addresses) { saved = addresses; }
+    QStringList savedAddresses() const { return saved; }
+    // The copy's bytes an entry come from the descriptor (1 to 4) instead of
+    // being 4.
+    void setCopyBytesFromDescriptor(bool on) { copyBytesFromDescriptor = on; }
+    // The addresses MemoryRead/MemoryWrite act on for a push button.
+    void setControlAddresses(const QStringList &addresses) { controlAddresses = addresses; }
+
+    // Enters the commands every map chip has: "Send_SPI_Transfere",
+    // "Clear", "MemoryRead", "Read", "MemoryWrite", "Write", "ReadEE",
+    // "WriteEE". Each answers its real outcome.
+    void addFrameCommands();
+
+    // Logs the set-up's line, reads its addresses, then gives every group
+    // whose off fields read 0 its defaults and writes the changed addresses
+    // and the enable address. Nothing is written unless every read
+    // succeeded; the answer is whether every frame was good.
+    bool writeDefaultConfig(const DefaultSetup &setup);
+    // Sets each variable to its map field's value where the two differ
+    // (pairs of field and variable names).
+    void mirrorFields(const QList<QPair<QString, QString>> &pairs);
+
+    // The copy's words are map addresses, not registers of their own.
+    QList<Register *> eepromRegisters() const override { return {}; }
+    int bytesPerRegister() const override;
+
+private:
+    bool mapTransfer(const QStringList &addresses, bool write);
+    bool checkAddresses(const QStringList &addresses, const char *operation);
+    bool transferOne(const QString &address, bool write);
+    bool echo(const QString &address, const QList<QPair<QString, uint>> &fields, const QString &mismatch);
+    bool openAccess(bool show);
+    bool waitWhileBusy(int retries, bool show);
+    bool closeAccess();
+    bool failAccess();
+    bool cellAccess(const QStringList &indexes, Register *map, const QList<Register *> &cells, bool write);
+    static QStringList cellIndexes(const QList<Register *> &cells);
+    bool checkCells(const QStringList &indexes, const QList<Register *> &cells, bool write,
+                    QList<QPair<uint, Register *>> *targets);
+    Register *findCell(const QString &index, const QList<Register *> &cells) const;
+    bool readCell(uint cell, Register *target, bool show);
+    bool programCell(uint cell, uint value, bool show);
+
+    Register *frameIn = nullptr;
+    Register *frameOutWrite = nullptr;
+    Register *frameOutRead = nullptr;
+    Register *frameCrcExt = nullptr;
+    Register *spiMap = nullptr;
+    InternalEepromWindow eepromWindow;
+    QStringList saved;
+    QStringList controlAddresses;
+    bool copyBytesFromDescriptor = false;
+};

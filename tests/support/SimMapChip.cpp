@@ -1,0 +1,102 @@
+#include "tests/support/SimMapChip.h"
+
+SimMapChip::Family SimMapChip::kxl40574()
+{
+    return Family();
+}
+
+SimMapChip::Family SimMapChip::kxl40561()
+{
+    Family family;
+    family.cellCount = 16;
+    family.addressBits = 4;
+    return family;
+}
+
+SimMapChip::SimMapChip(const Family &family)
+    : config(family)
+    , cells(family.cellCount, 0)
+{
+}
+
+quint32 SimMapChip::cell(int address) const
+{
+    std::lock_guard lock(mutex);
+    return cells.value(address);
+}
+
+void SimMapChip::setCell(int address, quint32 value)
+{
+    std::lock_guard lock(mutex);
+    if (address >= 0 && address < cells.size())
+        cells[address] = value & 0xFFFFF;
+}
+
+void SimMapChip::setBusyPolls(int polls)
+{
+    std::lock_guard lock(mutex);
+    busyPolls = polls;
+}
+
+void SimMapChip::setStuckBusy(bool on)
+{
+    std::lock_guard lock(mutex);
+    stuck = on;
+}
+
+void SimMapChip::setWriteFail(bool on)
+{
+    std::lock_guard lock(mutex);
+    writeFail = on;
+}
+
+void SimMapChip::setErrorAddress(int address)
+{
+    std::lock_guard lock(mutex);
+    errorAddress = address;
+}
+
+void SimMapChip::setBadCell(int address)
+{
+    std::lock_guard lock(mutex);
+    badCell = address;
+}
+
+// The control word: the code in bits 3..0, the cell above it.
+void SimMapChip::control(quint32 data)
+{
+    const quint32 code = data & 0xF;
+    const int cell = int((data >> 4) & ((1u << config.addressBits) - 1));
+    if (cell >= cells.size())
+        return;
+    if (code == config.readCode)
+        regs[config.dataReadAddress] = cells[cell] ^ (cell == badCell ? 1 : 0);
+    if (code == config.programCode) {
+        cells[cell] = regs[config.dataWriteAddress] & 0xFFFFF;
+        busyLeft = busyPolls;
+    }
+}
+
+quint32 SimMapChip::answer(bool write, int address, quint32 data, bool crcOk)
+{
+    if (!crcOk || address == errorAddress)
+        return 1u << 31;
+    if (write) {
+        regs[address] = data;
+        if (address == config.controlAddress)
+            control(data);
+        return (quint32(address) << 25) | (data << 4);
+    }
+    if (address == config.statusAddress) {
+        quint32 status = regs[address] & ~(config.busyBit | config.writeFailBit);
+        if (stuck || busyLeft != 0)
+            status |= config.busyBit;
+        if (writeFail)
+            status |= config.writeFailBit;
+        if (busyLeft > 0)
+            --busyLeft;
+        regs[address] = status;
+    }
+    const quint32 value = config.answers.value(address, regs[address]);
+    return (replyFlags << 25) | (value << 4);
+}
