@@ -2,8 +2,6 @@
 // images at build time: l552_images <output directory>.
 #include "chips/common/SchematicSymbols.h"
 
-#include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -150,23 +148,19 @@ QImage connector(int width, int height, const QList<QPointF> &lines)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
-    if (argc < 2)
-        return 2;
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    if (!QDir().mkpath(out.path()))
-        return 1;
-    const bool ok = schematic(false, false).save(out.filePath(QStringLiteral("buck.png")))
-                    && schematic(true, true).save(out.filePath(QStringLiteral("buckD.png")))
-                    && schematic(true, false).save(out.filePath(QStringLiteral("buckD1.png")))
-                    && schematic(false, true).save(out.filePath(QStringLiteral("buckD2.png")))
-                    && signal(0).save(out.filePath(QStringLiteral("img_signal_low.png")))
-                    && signal(1).save(out.filePath(QStringLiteral("img_signal_high.png")))
-                    && signal(2).save(out.filePath(QStringLiteral("img_signal_pwm.png")))
-                    // The LEDCTRL line leaves the channel's level image.
-                    && connector(301, 71, {QPointF(205, 41)}).save(out.filePath(QStringLiteral("dir_small.png")))
-                    // The ADC bus leaves "Read ADC All", the reset line the RSTB box.
-                    && connector(231, 191, {QPointF(125, 17), QPointF(5, 82)})
-                           .save(out.filePath(QStringLiteral("dir_big.png")));
-    return ok ? 0 : 1;
+    return generateImages(argc, argv, [] {
+        return QList<QPair<QString, QImage>> {
+            { QStringLiteral("buck.png"), schematic(false, false) },
+            { QStringLiteral("buckD.png"), schematic(true, true) },
+            { QStringLiteral("buckD1.png"), schematic(true, false) },
+            { QStringLiteral("buckD2.png"), schematic(false, true) },
+            { QStringLiteral("img_signal_low.png"), signal(0) },
+            { QStringLiteral("img_signal_high.png"), signal(1) },
+            { QStringLiteral("img_signal_pwm.png"), signal(2) },
+            // The LEDCTRL line leaves the channel's level image.
+            { QStringLiteral("dir_small.png"), connector(301, 71, { QPointF(205, 41) }) },
+            // The ADC bus leaves "Read ADC All", the reset line the RSTB box.
+            { QStringLiteral("dir_big.png"), connector(231, 191, { QPointF(125, 17), QPointF(5, 82) }) },
+        };
+    });
 }
