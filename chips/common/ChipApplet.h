@@ -193,6 +193,9 @@ protected:
     void setOutputChannels(const QList<OutputChannel> &channels,
                            OutputSetupOrder order = OutputSetupOrder::RowByRow);
     const QList<OutputChannel> &outputChannels() const { return outputRows; }
+    // Disables every row's frequency and duty widgets: they stay so until
+    // their row's PWM is on. Called once the form's controls are bound.
+    void disablePwmWidgets();
     // The board output a row drives; by default its output field.
     virtual quint8 boardOutput(const OutputChannel &channel) const { return channel.output; }
     // For "*" or a channel's set-up item: the output gets its default

@@ -188,6 +188,12 @@ void ChipApplet::enablePwmWidgets(const OutputChannel &channel, bool on)
     }
 }
 
+void ChipApplet::disablePwmWidgets()
+{
+    for (const OutputChannel &channel : std::as_const(outputRows))
+        enablePwmWidgets(channel, false);
+}
+
 bool ChipApplet::driveBoxes(const OutputChannel &channel, bool levelStep)
 {
     auto *levelBox = findChild<QAbstractButton *>(channel.levelBox);

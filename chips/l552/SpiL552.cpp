@@ -533,10 +533,7 @@ void SpiL552::setupGraph()
 {
     for (Channel &c : chan)
         c.graph->setup();
-    for (const OutputChannel &row : outputChannels())
-        for (const QString &name : row.pwmWidgets)
-            if (QWidget *w = findChild<QWidget *>(name))
-                w->setEnabled(false);
+    disablePwmWidgets();
     setLevelImage(0, "img_signal_low.png");
     setLevelImage(1, "img_signal_low.png");
     ui->tabWindow->setCurrentIndex(0);

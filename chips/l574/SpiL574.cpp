@@ -84,13 +84,7 @@ bool SpiL574::init()
     mapRegister().setUpdateMode(0);
     slot_updateAllControls();
 
-    // Frequency and duty stay disabled until their channel's PWM is on.
-    for (const OutputChannel &channel : outputChannels()) {
-        for (const QString &name : channel.pwmWidgets) {
-            if (auto *widget = findChild<QWidget *>(name))
-                widget->setEnabled(false);
-        }
-    }
+    disablePwmWidgets();
     ui->tabWindow->setCurrentIndex(0);
     return true;
 }
