@@ -7,7 +7,8 @@ SimWordChip::Layout l552Layout()
     SimWordChip::Layout layout;
     layout.readReply = [](quint16 data, quint8 flags) { return quint16((flags & 0x1F) << 10 | data); };
     layout.writeReply = [](quint16 data, quint8 flags) { return quint16((data & 0x7F) << 8 | (flags & 0x1F)); };
-    SimWordChip::Otp &otp = layout.otp.emplace();
+    layout.otp = SimWordChip::Otp {};
+    SimWordChip::Otp &otp = *layout.otp;
     otp.controlAddress = 0x0B;
     otp.dataAddress = 0x1E;
     otp.failAddress = 0x16;
