@@ -374,9 +374,7 @@ QStringList Map32Applet::cellIndexes(const QList<Register *> &cells)
 
 int Map32Applet::bytesPerRegister() const
 {
-    if (copyBytesFromDescriptor && config.byteCount >= 1 && config.byteCount <= 4)
-        return config.byteCount;
-    return 4;
+    return copyBytesFromDescriptor ? 0 : 4;
 }
 
 bool Map32Applet::writeRegistersToEeprom()

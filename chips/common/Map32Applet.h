@@ -163,6 +163,7 @@ protected:
 
     // The copy's words are map addresses, not registers of their own.
     QList<Register *> eepromRegisters() const override { return {}; }
+    // 4, or 0 (the descriptor's 1 to 4) with setCopyBytesFromDescriptor.
     int bytesPerRegister() const override;
 
 private:
