@@ -23,9 +23,10 @@ void ChipApplet::setOutputChannels(const QList<OutputChannel> &channels, OutputS
         }
         if (channel.partner == OutputChannel::Partner::ClearBox) {
             // The boxes are the pair's state: their clicks drive the output.
-            for (const auto &[box, item] : { std::pair(channel.levelBox, channel.levelVariable),
-                                             std::pair(channel.pwmBox, channel.pwmVariable) }) {
-                if (auto *button = findChild<QAbstractButton *>(box))
+            for (const auto &boxAndItem : { std::pair(channel.levelBox, channel.levelVariable),
+                                            std::pair(channel.pwmBox, channel.pwmVariable) }) {
+                const QString item = boxAndItem.second;
+                if (auto *button = findChild<QAbstractButton *>(boxAndItem.first))
                     connect(button, &QAbstractButton::clicked, this, [this, item] { driveOutput(item); });
             }
             continue;
