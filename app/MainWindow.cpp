@@ -453,9 +453,10 @@ void MainWindow::slot_Spec()
     MainApp::instance()->openDatasheet();
 }
 
+// "File" on the datasheet button asks for a datasheet as "Datasheet Open"
+// does; the stored datasheet path is kept until another file is opened.
 void MainWindow::slot_Path()
 {
-    MainApp::instance()->setOption(QStringLiteral("spec"), QString());
     MainApp::instance()->openDatasheet();
 }
 
