@@ -46,13 +46,14 @@ void PixelBusCarriage::setCrcNotice(Notice notice)
 
 bool PixelBusCarriage::sendWriteFrame(quint8 pid1, quint8 pid2, const QByteArray &data)
 {
-    const QByteArray command = PixelFrame::sendCommand(PixelFrame::LeadFirst,
-                                                       PixelFrame::dataFrame(pid1, pid2, data));
+    const QByteArray frame = PixelFrame::dataFrame(pid1, pid2, data);
+    const QByteArray command = PixelFrame::sendCommand(PixelFrame::LeadFirst, frame);
     if (command.isEmpty()) {
         qCWarning(lcPixelBus) << "Frame too long:" << data.size() << "data bytes";
         return false;
     }
-    qCDebug(lcPixelBus) << "checksum" << int(PixelFrame::crc8(covered(pid1, pid2, data)));
+    // The frame ends with its CRC.
+    qCDebug(lcPixelBus) << "checksum" << int(quint8(frame.back()));
     QMutexLocker locker(&link.exchangeLock());
     ControlBoard *board = link.board();
     return board && board->transaction(command);
