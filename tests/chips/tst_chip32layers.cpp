@@ -3,6 +3,7 @@
 // small made-up map against the simulated map chip, both over the real board
 // link to a simulated board.
 #include "chips/common/Map32Applet.h"
+#include "link/SpiFrame.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "tests/chips/L574Descriptor.h"
@@ -134,10 +135,7 @@ Requests requestsOf(const Chip &chip)
 
 quint32 wordOf(const QByteArray &frame)
 {
-    quint32 word = 0;
-    for (const char byte : frame)
-        word = (word << 8) | quint8(byte);
-    return word;
+    return quint32(SpiFrame::fromBigEndian(frame));
 }
 
 } // namespace
