@@ -166,12 +166,6 @@ void Buck32Applet::readBuckParameters(const QString &chipName)
 
 // --- handlers -------------------------------------------------------------------
 
-void Buck32Applet::showText(const QString &objectName, const QString &text)
-{
-    if (auto *edit = findChild<QLineEdit *>(objectName))
-        edit->setText(text);
-}
-
 // One edit, one frame: only the address that holds the field.
 void Buck32Applet::writeAddress(int address)
 {

@@ -108,7 +108,6 @@ private:
     BuckWidgets &widgets(int channel) { return *channelWidgets.at(channel - 1); }
     QString name(const char *pattern, int channel) const;
     Variable *channelVariable(const char *pattern, int channel);
-    void showText(const QString &objectName, const QString &text);
     void writeAddress(int address);
 
     void showLedVoltage(int channel, const QString &text);

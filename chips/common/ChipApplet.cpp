@@ -87,6 +87,12 @@ void ChipApplet::makeModel(const ChipTable &table)
         makeVariable(text);
 }
 
+void ChipApplet::showText(const QString &objectName, const QString &text)
+{
+    if (auto *edit = findChild<QLineEdit *>(objectName))
+        edit->setText(text);
+}
+
 Variable *ChipApplet::itemVariable(const QString &name)
 {
     ParameterEntry *entry = parameter(name);

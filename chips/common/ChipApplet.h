@@ -225,6 +225,9 @@ protected:
     // The same split at ";" (an address list).
     QStringList commandArguments() const { return argumentText.split(u';'); }
 
+    // Shows the text in the form's line edit of that name, if it has one.
+    void showText(const QString &objectName, const QString &text);
+
     // Finds the channel line edits on the form and follows them.
     void attachChannelEdits();
     // Called after a channel edit changed (the members are up to date).

@@ -6,7 +6,6 @@
 #include "tools/MyObject.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QProgressDialog>
 #include <QThread>
 
@@ -284,8 +283,7 @@ bool Word16Applet::readAdc(const WordAdc::Reading &reading)
     if (select >= reading.conversions.size())
         return false;
     const double value = WordAdc::convert(reading.conversions.at(select), reply & reading.countMask);
-    if (auto *edit = findChild<QLineEdit *>(reading.display))
-        edit->setText(WordAdc::text(value));
+    showText(reading.display, WordAdc::text(value));
     return true;
 }
 
