@@ -105,6 +105,10 @@ void MainApp::splashStep(int progress, const QString &text)
 
 bool MainApp::init()
 {
+    // Switches in the options decide which applets are made.
+    setDefaultOptions();
+    loadOptions();
+
     // The picture is a file of the working directory; without it the splash
     // shows without picture.
     m_splash = new DialogProgressBar(nullptr, QImage(QStringLiteral("CV_Logo.png")));
@@ -134,7 +138,16 @@ bool MainApp::init()
     createToolApplets(m_chipLink);
     splashStep(20);
 
-    const bool result = setupApplets();
+    // The pixel-bus tools follow every other applet, the board page's chip
+    // applets (registered during its set-up) included, and take the next
+    // Ctrl numbers.
+    int shortcut = 0;
+    bool result = setupApplets(0, &shortcut);
+    if (result && option(QStringLiteral("pixelbus_tools")).toBool()) {
+        const int first = appletRegistry.count();
+        createPixelBusTools(m_chipLink);
+        result = setupApplets(first, &shortcut);
+    }
 
     if (logsApplet) {
         // Both carry plain text (request names, pipe traffic).
@@ -158,21 +171,21 @@ bool MainApp::init()
     return result;
 }
 
-// Sets up every registered applet, re-reading the count so that applets
-// registered meanwhile (the board page's chip applets) are set up too.
-bool MainApp::setupApplets()
+// Sets up every registered applet from the index on, re-reading the count so
+// that applets registered meanwhile (the board page's chip applets) are set
+// up too; sub-window applets take their Ctrl numbers from *shortcut on.
+bool MainApp::setupApplets(int first, int *shortcut)
 {
     if (appletRegistry.count() == 0)
         return false;
-    int shortcut = 0;
-    for (int i = 0; i < appletRegistry.count(); ++i) {
+    for (int i = first; i < appletRegistry.count(); ++i) {
         Applet *applet = appletRegistry.at(i);
         if (!applet)
             continue;
         splashStep(-1, applet->objectName());
         const bool ok = applet->setup();
         if (applet->windowMode() == Applet::SubWindow)
-            applet->assignShortcut(shortcut++);
+            applet->assignShortcut((*shortcut)++);
         if (!ok) {
             qCWarning(lcApp).noquote() << applet->objectName() << "failed to initialise";
             return false;
@@ -184,9 +197,6 @@ bool MainApp::setupApplets()
 
 void MainApp::start()
 {
-    setDefaultOptions();
-    loadOptions();
-
     splashStep(90, tr("Starting mainwindow"));
     for (int i = 0; i < appletRegistry.count(); ++i) {
         Applet *applet = appletRegistry.at(i);
@@ -334,6 +344,8 @@ void MainApp::setDefaultOptions()
     setOption(QStringLiteral("script_path"), QString());
     setOption(QStringLiteral("python_path"), QStringLiteral("python3"));
     setOption(QStringLiteral("ignore_version"), false);
+    // Makes the pixel-bus tools at start-up.
+    setOption(QStringLiteral("pixelbus_tools"), false);
 }
 
 void MainApp::loadOptions()

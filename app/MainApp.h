@@ -46,11 +46,12 @@ public:
     static MainApp *instance();
 
     // --- start-up and shut-down -----------------------------------------
-    // Splash, pipe server, main window, tool applets, set-up of every
-    // registered applet, board link. The pipe holds its requests until
-    // start() has finished. False: the program must end (the pipe is closed).
+    // Options, splash, pipe server, main window, tool applets, set-up of
+    // every registered applet, then the pixel-bus tools when options.ini
+    // switches them on ("pixelbus_tools", off by default), board link. The
+    // pipe holds its requests until start() has finished. False: the program must end (the pipe is closed).
     bool init();
-    // Options, applets into the main window, port box, main window shown;
+    // Applets into the main window, port box, main window shown;
     // then the pipe serves, the requests that waited first.
     void start();
     // Closes the link, writes options.ini, deletes the applets and the link.
@@ -169,7 +170,7 @@ signals:
 private:
     MainApp();
 
-    bool setupApplets();
+    bool setupApplets(int first, int *shortcut);
     void suspendActiveApplets();
     void splashStep(int progress, const QString &text = QString());
     void getGlobal(const QString &name, QVariant *result);

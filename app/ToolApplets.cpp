@@ -4,6 +4,8 @@
 
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "pixelbus/Configuration.h"
+#include "pixelbus/Qvl.h"
 #include "tools/DevicesDlg.h"
 #include "tools/EEPROMConfig.h"
 #include "tools/MainForm.h"
@@ -41,4 +43,11 @@ void createToolApplets(ChipLink *link)
     addTool(new SpiEEPROM, spiEEPROMApplet, link);
     addTool(new DevicesDlg, devicesDlgApplet);
     addTool(new MainForm, mainFormApplet, link);
+}
+
+// The pixel-bus tools in start-up order.
+void createPixelBusTools(ChipLink *link)
+{
+    addTool(new Qvl, qvlApplet, link);
+    addTool(new Configuration, configurationApplet);
 }

@@ -7,3 +7,10 @@ class ChipLink;
 // each in appletRegistry and setting its tool pointer right after making it.
 // The SPI tools, the EEPROM editor and the board page get the chip link.
 void createToolApplets(ChipLink *link);
+
+// Makes the pixel-bus tools in start-up order ("Qvl", then "Configuration"),
+// registering each in appletRegistry and setting its pointer right after
+// making it; Qvl gets the chip link, whose pixel bus every tool uses through
+// it. Start-up calls it after every other applet is made and set up, so the
+// others keep their registry positions and Ctrl numbers.
+void createPixelBusTools(ChipLink *link);

@@ -12,6 +12,8 @@ QPointer<SpiRaw4B> spiRaw4BApplet;
 QPointer<SpiEEPROM> spiEEPROMApplet;
 QPointer<DevicesDlg> devicesDlgApplet;
 QPointer<MainForm> mainFormApplet;
+QPointer<Qvl> qvlApplet;
+QPointer<Configuration> configurationApplet;
 
 int AppletRegistry::append(Applet *applet)
 {

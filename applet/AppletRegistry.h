@@ -11,9 +11,12 @@ class SpiRaw4B;
 class SpiEEPROM;
 class DevicesDlg;
 class MainForm;
+class Qvl;
+class Configuration;
 
 // The process-wide table of applets in registration order: the tool applets,
-// then the chip applets that the board page registers during its set-up.
+// then the chip applets that the board page registers during its set-up,
+// then the pixel-bus tools when they are switched on.
 // Start-up, shut-down, suspend and resume, the state and workspace files and
 // look-up walk it from index 0 while the index is below count(), reading the
 // count afresh on every pass. It grows as needed; a null applet is refused
@@ -50,3 +53,7 @@ extern QPointer<SpiRaw4B> spiRaw4BApplet;
 extern QPointer<SpiEEPROM> spiEEPROMApplet;
 extern QPointer<DevicesDlg> devicesDlgApplet;
 extern QPointer<MainForm> mainFormApplet;
+// The pixel-bus tools, made only when options.ini switches them on; null
+// otherwise. Configuration and the matrix applet reach the bus through Qvl.
+extern QPointer<Qvl> qvlApplet;
+extern QPointer<Configuration> configurationApplet;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -38,6 +39,8 @@ class ProgramBench
 public:
     SimulatedBoard board;
     MainApp *app = nullptr;
+    // Entries of options.ini, written before the program starts.
+    QList<std::pair<QString, QString>> options;
 
     // The board with this descriptor sits at the position; its chip, when
     // given, answers one channel below.
@@ -80,6 +83,15 @@ public:
             SimSpiDevice::attach(board, channel, device);
         if (!board.start())
             return QStringLiteral("the simulated board did not start");
+
+        if (!options.isEmpty()) {
+            QSettings ini(files + QStringLiteral("/options.ini"), QSettings::IniFormat);
+            for (const auto &[name, value] : options)
+                ini.setValue(name, value);
+            ini.sync();
+            if (ini.status() != QSettings::NoError)
+                return QStringLiteral("cannot write options.ini");
+        }
 
         app = MainApp::instance();
         app->setFileDirectory(files);

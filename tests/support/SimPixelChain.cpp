@@ -116,6 +116,13 @@ void SimPixelChain::setBank(int index, int bank, quint32 value)
         devices[index].banks[bank] = value & 0xFFFFFF;
 }
 
+void SimPixelChain::setOpMode(int index, int mode)
+{
+    std::lock_guard lock(mutex);
+    if (index >= 0 && index < devices.size())
+        devices[index].opMode = mode;
+}
+
 int SimPixelChain::busRate() const
 {
     std::lock_guard lock(mutex);
@@ -143,6 +150,8 @@ QByteArray SimPixelChain::set(SimulatedBoard &, const QByteArray &name, const QB
         if (!ok || (bitsPerSecond != 125000 && bitsPerSecond != 250000 && bitsPerSecond != 500000
                     && bitsPerSecond != 1000000))
             return name + ":err";
+        if (takeFault(Fault::ErrOnBaud))
+            return name + ":err";
         rate = bitsPerSecond;
         return name + ":ok";
     }
@@ -154,10 +163,8 @@ QByteArray SimPixelChain::set(SimulatedBoard &, const QByteArray &name, const QB
     const QByteArray frame = bytes.mid(2);
     if (quint8(bytes.at(1)) != frame.size() || frame.size() < 3 || quint8(frame.at(0)) != Sync)
         return name + ":err";
-    if (!faults.empty() && faults.front() == Fault::ErrOnSend) {
-        faults.pop_front();
+    if (takeFault(Fault::ErrOnSend))
         return name + ":err";
-    }
     sent.append(frame);
     answered = false;
     deliver(frame);
@@ -174,10 +181,18 @@ QByteArray SimPixelChain::get(SimulatedBoard &, const QByteArray &name)
     return fetch();
 }
 
+bool SimPixelChain::takeFault(Fault fault)
+{
+    if (faults.empty() || faults.front() != fault)
+        return false;
+    faults.pop_front();
+    return true;
+}
+
 QByteArray SimPixelChain::fetch()
 {
     std::optional<Fault> fault;
-    if (!faults.empty() && faults.front() != Fault::ErrOnSend) {
+    if (!faults.empty() && faults.front() != Fault::ErrOnSend && faults.front() != Fault::ErrOnBaud) {
         fault = faults.front();
         faults.pop_front();
     }

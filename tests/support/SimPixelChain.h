@@ -65,7 +65,8 @@
 //
 // Faults (queueFault) change the next fetch ("get SER2DATA"), except
 // ErrOnSend, which refuses the next frame ("SER2QVLDATA:err", nothing goes on
-// the bus).
+// the bus), and ErrOnBaud, which refuses the next rate ("SER2BAUD:err", the
+// rate stays).
 //
 // The board runs the handler on its own thread; every member locks, so the
 // test reads the devices' state at any time.
@@ -82,6 +83,7 @@ public:
         CountFour,      // a well-formed answer without answer bytes (count 04)
         ErrOnSend,      // "SER2QVLDATA:err" to the next frame
         ErrOnFetch,     // "SER2DATA=err"
+        ErrOnBaud,      // "SER2BAUD:err" to the next rate
     };
 
     struct Device
@@ -116,6 +118,7 @@ public:
     int deviceCount() const;
     Device device(int index) const;
     void setBank(int index, int bank, quint32 value);
+    void setOpMode(int index, int mode);
     int busRate() const;
     // The frames that went on the bus (without lead byte and length), in
     // order.
@@ -135,6 +138,8 @@ private:
     void runCommand(Device &device, int command, const QByteArray &payload);
     QList<Device *> hearing();
     QByteArray fetch();
+    // Takes the fault at the front of the queue when it is of the kind.
+    bool takeFault(Fault fault);
 
     mutable std::mutex mutex;
     QList<Device> devices;

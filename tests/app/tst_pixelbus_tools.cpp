@@ -1,0 +1,204 @@
+// The pixel-bus tools in the running program, switched on in options.ini:
+// where start-up puts them, and their commands through the pipe with a real
+// QLocalSocket client, against a chain of simulated pixel devices behind the
+// simulated board's second serial channel.
+#include <QtTest>
+
+#include "app/MainApp.h"
+#include "applet/AppletRegistry.h"
+#include "pixelbus/Configuration.h"
+#include "pixelbus/Qvl.h"
+#include "tests/app/StartupOrder.h"
+#include "tests/support/ProgramBench.h"
+#include "tests/support/SimL552Chip.h"
+#include "tests/support/SimPixelChain.h"
+#include "tests/support/Watchdog.h"
+
+#include <QLineEdit>
+
+using namespace std::chrono_literals;
+using Fault = SimPixelChain::Fault;
+
+namespace {
+constexpr int BoardPosition = 4;
+// The chain's devices: addresses 5, 1 and 3, in this order.
+constexpr int AddressFive = 0;
+constexpr int AddressThree = 2;
+} // namespace
+
+class TestPixelBusTools : public QObject
+{
+    Q_OBJECT
+
+    // The pixel-bus lines the board saw since the last call.
+    QByteArrayList busLines()
+    {
+        QByteArrayList lines;
+        for (const QByteArray &line : bench.board.receivedLines()) {
+            if (line.contains("SER2"))
+                lines.append(line);
+        }
+        bench.board.clearReceived();
+        return lines;
+    }
+
+    // Sends each request as its own batch; the replies in order.
+    QByteArrayList requests(const QByteArrayList &batch)
+    {
+        QByteArrayList replies;
+        for (const QByteArray &request : batch)
+            replies.append(pipeRequest(request + '\n'));
+        return replies;
+    }
+
+    static QByteArrayList oks(int n) { return QByteArrayList(n, "ok\n"); }
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+        bench.options = { { QStringLiteral("pixelbus_tools"), QStringLiteral("true") } };
+        bench.placeBoard(BoardPosition, boardDescriptor(1, 2, 1), std::make_shared<SimL552Chip>());
+        SimPixelChain::attach(bench.board, chain);
+        const QString failure = bench.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The tools were resumed on the connection without a bus line.
+        QCOMPARE(busLines(), QByteArrayList());
+    }
+
+    void startupPutsThemLast()
+    {
+        QCOMPARE(startupOrderProblem(true), QString());
+        QVERIFY(qvlApplet);
+        QVERIFY(configurationApplet);
+        QVERIFY(qvlApplet->isActive());
+        QVERIFY(configurationApplet->isActive());
+    }
+
+    void autoAddressingThroughThePipe()
+    {
+        Watchdog watchdog(60s, "the auto-addressing command through the pipe");
+        QCOMPARE(requests({ "set\tConfiguration.SACONF\ti5", "set\tConfiguration.AUTO_ADD[AAC]\ti1",
+                            "set\tConfiguration.AUTO_ADD[B]\ti1" }),
+                 oks(3));
+        QVERIFY(busLines().isEmpty());
+        QCOMPARE(pipeRequest("run\tConfiguration.AUTO_ADD_Write\n"), QByteArray("i1"));
+        QCOMPARE(busLines(), QByteArrayList { "set SER2QVLDATA=0e0555e50481af" });
+        QCOMPARE(pipeRequest("get\tQvl.W_BANK[SA]\n"), QByteArray("i5"));
+        QCOMPARE(chain->device(AddressFive).opMode, 2);
+    }
+
+    void addressAssignmentThroughThePipe()
+    {
+        Watchdog watchdog(60s, "the address assignment through the pipe");
+        QCOMPARE(requests({ "set\tConfiguration.SACONF\ti0", "set\tConfiguration.ASSIGN_ADD[AA_ADR]\ti3",
+                            "set\tConfiguration.ASSIGN_ADD[AA_THR]\ti15", "set\tConfiguration.ASSIGN_ADD[B]\ti1",
+                            "set\tConfiguration.AUTO_ADD[NA]\ti63", "set\tConfiguration.UART[NA]\ti31",
+                            "set\tConfiguration.CHANGE_MODE[NA]\ti63", "set\tConfiguration.SW_RESET[NA]\ti63",
+                            "set\tConfiguration.MAPENA[NA]\ti63", "set\tConfiguration.WR_QVL_MODE_RQ[NA]\ti63" }),
+                 oks(10));
+        QCOMPARE(pipeRequest("run\tConfiguration.Assign_adr_Write\n"), QByteArray("i1"));
+        QCOMPARE(busLines(), QByteArrayList { "set SER2QVLDATA=0e0655e085830f5e" });
+        // NA never reaches the bus from the one-byte write frames.
+        QCOMPARE(requests({ "set\tConfiguration.SACONF\ti5", "run\tConfiguration.AUTO_ADD_Write",
+                            "run\tConfiguration.Change_Mode_Write", "run\tConfiguration.SW_Reset_Write",
+                            "run\tConfiguration.MAPENA_Write", "run\tConfiguration.Write_QVL_Mode_Rq" }),
+                 QByteArrayList({ "ok\n", "i1", "i1", "i1", "i1", "i1" }));
+        const QByteArrayList lines = busLines();
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.at(0), QByteArray("set SER2QVLDATA=0e0555e50481af"));
+        for (const QByteArray &line : lines.mid(1)) {
+            // SYNC, PID1, PID2, the command byte with B and the field 0.
+            QCOMPARE(line.mid(26, 2), QByteArray("00"));
+        }
+    }
+
+    void opModeReadThroughThePipe()
+    {
+        Watchdog watchdog(60s, "the OP mode reads through the pipe");
+        chain->setOpMode(AddressThree, 4);
+        QCOMPARE(pipeRequest("set\tConfiguration.SACONF\ti3\n"), QByteArray("ok\n"));
+        QCOMPARE(pipeRequest("run\tConfiguration.OP_MODE_STATUS_READ\n"), QByteArray("i1"));
+        QCOMPARE(busLines(), QByteArrayList({ "set SER2QVLDATA=0e0355e386", "get SER2DATA" }));
+        QCOMPARE(pipeRequest("get\tConfiguration.OP_MODE_ST[OPMODE]\n"), QByteArray("i4"));
+
+        for (int i = 0; i < 4; ++i)
+            chain->queueFault(Fault::CountFour);
+        QCOMPARE(pipeRequest("run\tConfiguration.OP_MODE_STATUS_READ\n"), QByteArray("i0"));
+        QCOMPARE(busLines(), QByteArrayList({ "set SER2QVLDATA=0e0355e386", "get SER2DATA",
+                                              "set SER2QVLDATA=1c0355e386", "get SER2DATA",
+                                              "set SER2QVLDATA=1c0355e386", "get SER2DATA",
+                                              "set SER2QVLDATA=1c0355e386", "get SER2DATA" }));
+        QCOMPARE(pipeRequest("get\tConfiguration.OP_MODE_ST[OPMODE]\n"), QByteArray("i4"));
+    }
+
+    void readAllThroughThePipe()
+    {
+        Watchdog watchdog(60s, "the read of every configuration register through the pipe");
+        chain->setOpMode(AddressThree, 5);
+        QCOMPARE(pipeRequest("set\tConfiguration.SACONF\ti3\n"), QByteArray("ok\n"));
+        QCOMPARE(pipeRequest("run\tConfiguration.Read_all_conf\n"), QByteArray("i1"));
+        QCOMPARE(requests({ "get\tConfiguration.ID_SLAVE[DEV_ID]", "get\tConfiguration.ID_SLAVE[DLT_X_AXIS]",
+                            "get\tConfiguration.OP_MODE_ST[OPMODE]", "get\tConfiguration.I2C_EEPROM_READ[DATA3]" }),
+                 QByteArrayList({ "i7", "i2", "i5", "i255" }));
+        QCOMPARE(busLines().size(), 8);
+
+        // The identification is refused on every try; the others still go.
+        chain->setOpMode(AddressThree, 4);
+        QCOMPARE(pipeRequest("set\tConfiguration.ID_SLAVE[DEV_ID]\ti85\n"), QByteArray("ok\n"));
+        for (int i = 0; i < 4; ++i)
+            chain->queueFault(Fault::ErrOnSend);
+        QCOMPARE(pipeRequest("run\tConfiguration.Read_all_conf\n"), QByteArray("i0"));
+        QCOMPARE(pipeRequest("get\tConfiguration.ID_SLAVE[DEV_ID]\n"), QByteArray("i85"));
+        QCOMPARE(pipeRequest("get\tConfiguration.OP_MODE_ST[OPMODE]\n"), QByteArray("i4"));
+        QCOMPARE(busLines().size(), 4 + 3 * 2);
+    }
+
+    void rawWriteThroughThePipe()
+    {
+        Watchdog watchdog(60s, "the raw write through the pipe");
+        QCOMPARE(requests({ "set\tQvl.Bank_layout\ti0", "set\tQvl.W_BANK[SA]\ti1", "set\tQvl.W_BANK[RBA]\ti0",
+                            "set\tQvl.W_BANK[BC]\ti0", "set\tQvl.W_BANK[DATA1]\ti18", "set\tQvl.W_BANK[DATA2]\ti52",
+                            "set\tQvl.W_BANK[DATA3]\ti86", "set\tQvl.W_BANK[DATA4]\ti120" }),
+                 oks(8));
+        QCOMPARE(pipeRequest("run\tQvl.Write_raw_data\n"), QByteArray("i1"));
+        QCOMPARE(busLines(), QByteArrayList { "set SER2QVLDATA=0e0755a18012345657" });
+
+        QCOMPARE(requests({ "set\tQvl.W_BANK[BC]\ti1", "set\tQvl.Bank_layout\ti1" }), oks(2));
+        QCOMPARE(pipeRequest("run\tQvl.Write_raw_data\n"), QByteArray("i1"));
+        const QByteArrayList lines = busLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.constFirst().startsWith("set SER2QVLDATA=0e0855a12012345678"), lines.constFirst());
+        for (int k = 1; k <= 12; ++k) {
+            auto *edit = qvlApplet->findChild<QLineEdit *>(QStringLiteral("leW_BANK_D%1").arg(k));
+            QVERIFY(edit);
+            QCOMPARE(edit->isEnabled(), k <= 4);
+        }
+    }
+
+    // Last: the devices addressed here hear only at the new rate.
+    void uartSpeedThroughThePipe()
+    {
+        Watchdog watchdog(60s, "the UART speed command through the pipe");
+        QCOMPARE(requests({ "set\tConfiguration.SACONF\ti1", "set\tConfiguration.UART[CSPEED]\ti2",
+                            "set\tConfiguration.UART[B]\ti0" }),
+                 oks(3));
+        chain->queueFault(Fault::ErrOnSend);
+        QCOMPARE(pipeRequest("run\tConfiguration.UART_Speed_Write\n"), QByteArray("i0"));
+        QCOMPARE(busLines(), QByteArrayList { "set SER2QVLDATA=0e0555618c028c" });
+        QCOMPARE(chain->busRate(), 125000);
+
+        QCOMPARE(pipeRequest("run\tConfiguration.UART_Speed_Write\n"), QByteArray("i1"));
+        QCOMPARE(busLines(), QByteArrayList({ "set SER2QVLDATA=0e0555618c028c", "set SER2BAUD=500000" }));
+        QCOMPARE(chain->busRate(), 500000);
+    }
+
+    void cleanupTestCase() { bench.stop(); }
+
+private:
+    ProgramBench bench;
+    std::shared_ptr<SimPixelChain> chain = std::make_shared<SimPixelChain>(QList<int> { 5, 1, 3 });
+};
+
+QTEST_MAIN(TestPixelBusTools)
+#include "tst_pixelbus_tools.moc"
