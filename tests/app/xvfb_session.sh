@@ -3,7 +3,8 @@
 #   start_session WIDTHxHEIGHT [simulated-board arguments...]
 # starts Xvfb on a free display, the simulated board on a pseudo-terminal
 # (its path in PTY) and the program in a scratch directory (WORK), and stops
-# them all when the script exits.
+# them all when the script exits. OPTIONS_INI, when set, is written to the
+# program's options.ini before it starts (e.g. "[General]\npixelbus_tools=true").
 #   pipe 'request\tline\n...'
 # sends one batch (\t and \n as escapes) to the program's pipe and prints the
 # reply.
@@ -12,6 +13,7 @@ PYTHON=$(command -v /usr/bin/python3 || command -v python3)
 start_session() {
     WORK=$(mktemp -d)
     export TMPDIR="$WORK" LUMATRIX_FILE_DIR="$WORK"
+    [ -n "$OPTIONS_INI" ] && printf "$OPTIONS_INI\n" > "$WORK/options.ini"
     # Xvfb picks a free display number and writes it to fd 3.
     Xvfb -displayfd 3 -screen 0 "$1x24" 3>"$WORK/display" >/dev/null 2>&1 &
     XPID=$!
