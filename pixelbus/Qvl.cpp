@@ -29,9 +29,11 @@ constexpr int MaxAddress = 31;
 // The first bit of the data bytes in a frame register.
 constexpr int PayloadBit = 16;
 
-QString attributeValue(int number)
+// The view of the register's bits whose attribute holds the number in
+// decimal: a bank register's "REG" group, a frame's "DATA_BC" group.
+Register *group(Register &reg, const char *key, int number)
 {
-    return QString::number(number);
+    return reg.selectByAttribute(QLatin1String(key), QString::number(number));
 }
 
 int layoutValue()
@@ -229,7 +231,7 @@ bool Qvl::accessBank(Register *bank, int sa, int rba, bool read, int count, int 
     // Every bank address of the frame must be a group of the caller's
     // register: a missing one would send or keep stale bytes.
     for (int i = 0; i < banks; ++i) {
-        if (bank->selectByAttribute(QStringLiteral("REG"), attributeValue(rba + i))->isEmpty())
+        if (group(*bank, "REG", rba + i)->isEmpty())
             return false;
     }
 
@@ -244,8 +246,8 @@ bool Qvl::accessBank(Register *bank, int sa, int rba, bool read, int count, int 
         if (!request(header, BankBytes, &answer))
             return false;
         frame.fromByteArray(answer, 8 * BankBytes, PayloadBit, 1, false);
-        const uint value = frame.selectByAttribute(QStringLiteral("DATA_BC"), attributeValue(0))->toUInt(true);
-        bank->selectByAttribute(QStringLiteral("REG"), attributeValue(rba))->setUInt(value, true);
+        const uint value = group(frame, "DATA_BC", 0)->toUInt(true);
+        group(*bank, "REG", rba)->setUInt(value, true);
         slot_updateControls(QStringLiteral("R_BANK"));
         return true;
     }
@@ -259,8 +261,8 @@ bool Qvl::accessBank(Register *bank, int sa, int rba, bool read, int count, int 
     qCDebug(lcPixelBus) << "FT" << frame.value(QStringLiteral("[FT]"));
     const Header header = sealHeader(frame);
     for (int i = 0; i < count; ++i) {
-        const uint value = bank->selectByAttribute(QStringLiteral("REG"), attributeValue(rba + i))->toUInt(true);
-        frame.selectByAttribute(QStringLiteral("DATA_BC"), attributeValue(i))->setUInt(value, true);
+        const uint value = group(*bank, "REG", rba + i)->toUInt(true);
+        group(frame, "DATA_BC", i)->setUInt(value, true);
     }
     const QByteArray payload = frame.toByteArray(true, false).mid(2, BankBytes * count);
     logHeader(header, 10);
