@@ -59,6 +59,13 @@ bool PixelBusCarriage::sendWriteFrame(quint8 pid1, quint8 pid2, const QByteArray
     return board && board->transaction(command);
 }
 
+bool PixelBusCarriage::setBusRate(int bitsPerSecond)
+{
+    QMutexLocker locker(&link.exchangeLock());
+    ControlBoard *board = link.board();
+    return board && board->transaction(PixelFrame::rateCommand(bitsPerSecond));
+}
+
 bool PixelBusCarriage::sendReadFrame(quint8 pid1, quint8 pid2, int answerLength, quint8 leadByte,
                                      ReadOptions options, QByteArray *answer, quint8 *crcRead)
 {

@@ -36,6 +36,10 @@ public:
     bool sendReadFrame(quint8 pid1, quint8 pid2, int answerLength, quint8 leadByte,
                        ReadOptions options, QByteArray *answer, quint8 *crcRead) override;
 
+    // Sets the rate of the board's pixel-bus channel; true when the board
+    // took it.
+    bool setBusRate(int bitsPerSecond);
+
     // One debug line "data <byte>" per byte, in lower-case hexadecimal
     // without leading zeros.
     static void dumpData(const QByteArray &bytes);

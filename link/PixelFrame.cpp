@@ -84,6 +84,11 @@ QByteArray fetchCommand()
     return QByteArrayLiteral("get SER2DATA");
 }
 
+QByteArray rateCommand(int bitsPerSecond)
+{
+    return QByteArrayLiteral("set SER2BAUD=") + QByteArray::number(bitsPerSecond);
+}
+
 bool splitAnswer(const QByteArray &reply, int answerLength, Answer *answer)
 {
     static const QRegularExpression form(QStringLiteral("SER2DATA=(\\w+)"));

@@ -63,6 +63,8 @@ QByteArray requestFrame(quint8 pid1, quint8 pid2);
 QByteArray sendCommand(quint8 leadByte, const QByteArray &frame);
 // "get SER2DATA".
 QByteArray fetchCommand();
+// "set SER2BAUD=500000": the rate of the board's pixel-bus channel.
+QByteArray rateCommand(int bitsPerSecond);
 
 struct Answer
 {

@@ -45,7 +45,7 @@ struct Configuration::Command
     int answerBytes;
 };
 
-const Configuration::Command *Configuration::commands(int *count)
+std::span<const Configuration::Command> Configuration::commands()
 {
     static const Command table[] = {
         { "Read_slave_ident", "Read slave identification", Command::Read, Tables::idSlave, nullptr, 6 },
@@ -63,7 +63,6 @@ const Configuration::Command *Configuration::commands(int *count)
         { "Read_QVL_Mode_Rq", "Read QVL mode request", Command::Read, Tables::qvlModeRead, nullptr, 1 },
         { "Read_all_conf", "Read all config registers", Command::ReadAll, nullptr, nullptr, 0 },
     };
-    *count = int(std::size(table));
     return table;
 }
 
@@ -89,20 +88,16 @@ bool Configuration::init()
                              &Tables::softwareReset(), &Tables::mapEnable() })
         addRegister(frame, -1);
     addVariable(&Tables::slaveAddress());
-    int count = 0;
-    const Command *table = commands(&count);
-    for (int i = 0; i < count; ++i)
-        functionHelp.insert(QLatin1String(table[i].name), QLatin1String(table[i].help));
+    for (const Command &command : commands())
+        functionHelp.insert(QLatin1String(command.name), QLatin1String(command.help));
     return true;
 }
 
 QVariant Configuration::run(const QString &name, QVariant &)
 {
-    int count = 0;
-    const Command *table = commands(&count);
-    for (int i = 0; i < count; ++i) {
-        if (name == QLatin1String(table[i].name))
-            return QVariant(runCommand(table[i]));
+    for (const Command &command : commands()) {
+        if (name == QLatin1String(command.name))
+            return QVariant(runCommand(command));
     }
     return QVariant(false);
 }

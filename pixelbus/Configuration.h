@@ -5,6 +5,8 @@
 
 #include "applet/Applet.h"
 
+#include <span>
+
 class Register;
 
 namespace Ui {
@@ -47,7 +49,7 @@ public:
 
 private:
     struct Command;
-    static const Command *commands(int *count);
+    static std::span<const Command> commands();
 
     bool runCommand(const Command &command);
     bool writeFrame(Register &frame, const char *commandField);

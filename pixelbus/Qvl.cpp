@@ -1,6 +1,5 @@
 #include "pixelbus/Qvl.h"
 
-#include "board/ControlBoard.h"
 #include "link/ChipLink.h"
 #include "link/PixelBusCarriage.h"
 #include "link/PixelFrame.h"
@@ -9,8 +8,6 @@
 #include "model/Variable.h"
 #include "pixelbus/FrameTables.h"
 #include "ui_Qvl.h"
-
-#include <QMutexLocker>
 
 #include <cmath>
 
@@ -65,13 +62,12 @@ struct Qvl::Command
     bool (Qvl::*action)();
 };
 
-const Qvl::Command *Qvl::commands(int *count)
+std::span<const Qvl::Command> Qvl::commands()
 {
     static const Command table[] = {
         { "Write_raw_data", "Write raw data to register bank", &Qvl::writeRawData },
         { "Read_raw_data", "Read raw data from register bank", &Qvl::readRawData },
     };
-    *count = int(std::size(table));
     return table;
 }
 
@@ -100,20 +96,16 @@ bool Qvl::init()
     addVariable(&bankLayout());
     addRegister(&wBank(), -1);
     addRegister(&rBank(), -1);
-    int count = 0;
-    const Command *table = commands(&count);
-    for (int i = 0; i < count; ++i)
-        functionHelp.insert(QLatin1String(table[i].name), QLatin1String(table[i].help));
+    for (const Command &command : commands())
+        functionHelp.insert(QLatin1String(command.name), QLatin1String(command.help));
     return true;
 }
 
 QVariant Qvl::run(const QString &command, QVariant &)
 {
-    int count = 0;
-    const Command *table = commands(&count);
-    for (int i = 0; i < count; ++i) {
-        if (command == QLatin1String(table[i].name))
-            return QVariant((this->*table[i].action)());
+    for (const Command &entry : commands()) {
+        if (command == QLatin1String(entry.name))
+            return QVariant((this->*entry.action)());
     }
     return QVariant(false);
 }
@@ -292,11 +284,7 @@ bool Qvl::readFrame(Register *target, int answerBytes, bool refresh)
 
 bool Qvl::setBusRate(int bitsPerSecond)
 {
-    if (!chipLink)
-        return false;
-    QMutexLocker locker(&chipLink->exchangeLock());
-    ControlBoard *board = chipLink->board();
-    return board && board->transaction("set SER2BAUD=" + QByteArray::number(bitsPerSecond));
+    return chipLink && chipLink->pixelBus().setBusRate(bitsPerSecond);
 }
 
 // ---------------------------------------------------------------------------

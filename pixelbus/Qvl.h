@@ -8,6 +8,8 @@
 
 #include "applet/Applet.h"
 
+#include <span>
+
 class ChipLink;
 class QLineEdit;
 class Register;
@@ -106,7 +108,7 @@ public:
 
 private:
     struct Command;
-    static const Command *commands(int *count);
+    static std::span<const Command> commands();
     bool writeRawData();
     bool readRawData();
     // Up to four tries of a request; the answer of the first that worked.
