@@ -31,6 +31,7 @@ struct WordOtp
     QString wordField;
     QString biasLowField;
     QString biasHighField;
+    // Operation codes: no operation, load a word (refresh), program (zap).
     uint idleCode = 0;
     uint refreshCode = 1;
     uint zapCode = 2;
