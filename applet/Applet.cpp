@@ -1003,6 +1003,20 @@ Applet::AutomationScope::~AutomationScope()
         m_applet->interactive = m_wasInteractive;
 }
 
+Applet::ControlScope::ControlScope(Applet *applet)
+    : m_applet(applet)
+    , m_wasInteractive(applet && applet->interactive)
+{
+    if (applet)
+        applet->interactive = true;
+}
+
+Applet::ControlScope::~ControlScope()
+{
+    if (m_applet)
+        m_applet->interactive = m_wasInteractive;
+}
+
 void Applet::slot_ControlTriggered()
 {
     auto *control = dynamic_cast<UniversalControl *>(sender());
@@ -1012,9 +1026,8 @@ void Applet::slot_ControlTriggered()
 
     if (control->controlType() == UniversalControl::TypePushButton) {
         QVariant argument(control->bindingName(UniversalControl::RangePart).toLatin1());
-        interactive = true;
+        const ControlScope click(this);
         run(name, argument);
-        interactive = false;
         return;
     }
 

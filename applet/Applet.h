@@ -146,6 +146,23 @@ public:
         bool m_wasInteractive = false;
     };
 
+    // While it lives, the applet serves a user's click (a push button of its
+    // form, the help panel's Run): the interactive flag is on, so its
+    // commands ask and show their boxes. The flag it had comes back when the
+    // scope ends.
+    class ControlScope
+    {
+    public:
+        explicit ControlScope(Applet *applet);
+        ~ControlScope();
+        ControlScope(const ControlScope &) = delete;
+        ControlScope &operator=(const ControlScope &) = delete;
+
+    private:
+        QPointer<Applet> m_applet;
+        bool m_wasInteractive = false;
+    };
+
     // --- life cycle -------------------------------------------------------
     void resume();
     void suspend();
@@ -240,8 +257,8 @@ protected:
     bool fixedWidth = false;
     // Command names and their help texts, listed by the help panel.
     QMap<QString, QString> functionHelp;
-    // True only while a push button's command runs from slot_ControlTriggered:
-    // message boxes, beeps and progress windows only for a user's action.
+    // True only while a user's click runs a command (ControlScope): message
+    // boxes, beeps and progress windows only for a user's action.
     bool interactive = false;
 
     // The lock of the items' values, for an applet whose items other threads

@@ -371,7 +371,13 @@ void AppletHelper::slot_pbRun_clicked()
     if (!m_applet)
         return;
     QVariant argument(leArgument->text());
-    const QVariant result = m_applet->run(cbFunctions->currentText(), argument);
+    QVariant result;
+    {
+        // A click here is the user's own request: the command asks and shows
+        // its boxes as it does from a button of the applet's form.
+        const Applet::ControlScope click(m_applet);
+        result = m_applet->run(cbFunctions->currentText(), argument);
+    }
 
     const int type = result.metaType().id();
     const bool bytes = type == QMetaType::QByteArray;

@@ -11,11 +11,14 @@
 
 #include <qcustomplot.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <type_traits>
 
 #include "chips/common/BuckChoices.h"
 #include "chips/common/BuckConversions.h"
+#include "controls/LineEdit.h"
 #include "controls/MySwitch.h"
 #include "link/ChipLink.h"
 #include "model/Variable.h"
@@ -98,19 +101,19 @@ void Buck32Applet::setBuckLayout(const BuckLayout &buckLayout)
             handlers << connect(w.modeSwitch, &CustomControls::MySwitch::signal_StateChanged, this,
                     [this, n] { switchMode(n); });
         }
+        // A read-out follows every text its field shows, also the same code
+        // shown in another base.
         if (w.ledVoltage)
-            handlers << connect(w.ledVoltage, &QLineEdit::textChanged, this, [this, n](const QString &t) { showLedVoltage(n, t); });
-        if (w.inputVoltage) {
-            handlers << connect(w.inputVoltage, &QLineEdit::textChanged, this,
-                    [this, n](const QString &t) { showInputVoltage(n, t); });
-        }
+            handlers << connect(w.ledVoltage, &QLineEdit::textChanged, this, [this, n] { showLedVoltage(n); });
+        if (w.inputVoltage)
+            handlers << connect(w.inputVoltage, &QLineEdit::textChanged, this, [this, n] { showInputVoltage(n); });
         if (w.ledVoltageOn) {
             handlers << connect(w.ledVoltageOn, &QLineEdit::textChanged, this,
-                    [this, n](const QString &t) { showRangedVoltage(n, "ON", t); });
+                    [this, n, edit = w.ledVoltageOn] { showRangedVoltage(n, "ON", edit); });
         }
         if (w.ledVoltageOff) {
             handlers << connect(w.ledVoltageOff, &QLineEdit::textChanged, this,
-                    [this, n](const QString &t) { showRangedVoltage(n, "OFF", t); });
+                    [this, n, edit = w.ledVoltageOff] { showRangedVoltage(n, "OFF", edit); });
         }
     }
     connectMonitors();
@@ -122,11 +125,11 @@ void Buck32Applet::setBuckLayout(const BuckLayout &buckLayout)
 void Buck32Applet::connectMonitors()
 {
     using namespace BuckConversions;
-    const QList<QPair<const char *, std::function<QString(const QString &)>>> monitors = {
-        { "VINT", [](const QString &code) { return voltText(volts(code, VintScale)); } },
-        { "VCC", [](const QString &code) { return voltText(volts(code, VccScale)); } },
-        { "VDRV", [](const QString &code) { return voltText(volts(code, VccScale)); } },
-        { "VTEMP", [](const QString &code) { return degreeText(degrees(code)); } },
+    const QList<QPair<const char *, std::function<QString(double)>>> monitors = {
+        { "VINT", [](double code) { return voltText(volts(code, VintScale)); } },
+        { "VCC", [](double code) { return voltText(volts(code, VccScale)); } },
+        { "VDRV", [](double code) { return voltText(volts(code, VccScale)); } },
+        { "VTEMP", [](double code) { return degreeText(degrees(code)); } },
     };
     for (const auto &monitor : monitors) {
         const QString source = QStringLiteral("le") + QLatin1String(monitor.first);
@@ -135,7 +138,7 @@ void Buck32Applet::connectMonitors()
         if (auto *edit = findChild<QLineEdit *>(source)) {
             const auto convert = monitor.second;
             handlers << connect(edit, &QLineEdit::textChanged, this,
-                                [this, target, convert](const QString &code) { showText(target, convert(code)); });
+                                [this, target, convert, edit] { showText(target, convert(fieldCode(edit))); });
         }
     }
 }
@@ -172,49 +175,57 @@ void Buck32Applet::writeAddress(int address)
     SPIMemoryWrite({ QString::number(address) });
 }
 
-void Buck32Applet::showLedVoltage(int channel, const QString &text)
+double Buck32Applet::fieldCode(const QLineEdit *edit)
+{
+    if (const auto *number = qobject_cast<const CustomControls::LineEdit *>(edit))
+        return number->value();
+    bool ok = false;
+    const double value = edit->text().toDouble(&ok);
+    return ok ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+void Buck32Applet::showLedVoltage(int channel)
 {
     using namespace BuckConversions;
-    const float value = volts(text, vledScale(field(name("VLED%1_RNG", channel))));
+    const float value = volts(fieldCode(widgets(channel).ledVoltage), vledScale(field(name("VLED%1_RNG", channel))));
     const QString shown = voltText(value);
     showText(name("leVLED%1_V", channel), shown);
     showText(name("leBCK%1VLED", channel), shown);
-    // Out of its range the variable keeps its value.
-    if (Variable *variable = channelVariable("VLED%1", channel)) {
-        if (variable->setValue(double(value)))
-            slot_updateControls(*variable);
-    }
+    // No figure, no variable; out of its range the variable keeps its value.
+    Variable *variable = channelVariable("VLED%1", channel);
+    if (variable && std::isfinite(value) && variable->setValue(double(value)))
+        slot_updateControls(*variable);
 }
 
-void Buck32Applet::showInputVoltage(int channel, const QString &text)
+void Buck32Applet::showInputVoltage(int channel)
 {
     using namespace BuckConversions;
-    showText(name("leVIN%1_V", channel), voltText(volts(text, VinScale)));
+    showText(name("leVIN%1_V", channel), voltText(volts(fieldCode(widgets(channel).inputVoltage), VinScale)));
 }
 
-void Buck32Applet::showRangedVoltage(int channel, const char *kind, const QString &text)
+void Buck32Applet::showRangedVoltage(int channel, const char *kind, const QLineEdit *edit)
 {
     using namespace BuckConversions;
     const float scale = vledScale(field(name("VLED%1_RNG", channel)));
-    showText(QStringLiteral("leVLED%1%2_V").arg(channel).arg(QLatin1String(kind)), voltText(volts(text, scale)));
+    showText(QStringLiteral("leVLED%1%2_V").arg(channel).arg(QLatin1String(kind)), voltText(volts(fieldCode(edit), scale)));
 }
 
-// From the code edit's text, not the dial: while the dial moves this runs
-// once before the binding stores the new code and once after.
+// From the code edit, not the dial: while the dial moves this runs once
+// before the binding stores the new code and once after.
 void Buck32Applet::showAverageCurrent(int channel)
 {
     using namespace BuckConversions;
     const QLineEdit *edit = widgets(channel).currentCode;
-    const QString code = edit ? edit->text() : QString::number(field(name("BUCK%1_IAVG", channel)));
+    const double code = edit ? fieldCode(edit) : double(field(name("BUCK%1_IAVG", channel)));
     const float current = milliamperes(code, field(name("BUCK%1_IRNG", channel)));
     const QString shown = milliampereText(current);
     showText(name("leBUCK%1_IAVG_I", channel), shown);
     showText(name("le_BUCK%1CURRENT", channel), shown);
-    // The status group's "Iaverage" field shows the variable.
-    if (Variable *variable = channelVariable("IAVERAGE%1", channel)) {
-        if (variable->setValue(double(current)))
-            slot_updateControls(*variable);
-    }
+    // The status group's "Iaverage" field shows the variable; no figure,
+    // no variable.
+    Variable *variable = channelVariable("IAVERAGE%1", channel);
+    if (variable && std::isfinite(current) && variable->setValue(double(current)))
+        slot_updateControls(*variable);
 }
 
 void Buck32Applet::takeRange(int channel, int index)

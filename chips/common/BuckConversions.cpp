@@ -1,59 +1,47 @@
 #include "chips/common/BuckConversions.h"
 
+#include "chips/common/FigureText.h"
+
+#include <cmath>
+#include <limits>
+
 namespace BuckConversions {
-
-namespace {
-
-QString oneDecimal(float value, const char *unit)
-{
-    return QString::number(double(value), 'f', 1) + QLatin1String(unit);
-}
-
-} // namespace
 
 float vledScale(uint rangeBit)
 {
     return rangeBit != 0 ? VledHighScale : VledLowScale;
 }
 
-float volts(const QString &code, float scale)
+float volts(double code, float scale)
 {
-    bool ok = false;
-    const float value = float(code.toDouble(&ok));
-    return ok ? value * scale : 0.0f;
+    return float(code) * scale;
 }
 
-float degrees(const QString &code)
+float degrees(double code)
 {
-    bool ok = false;
-    int value = code.toInt(&ok, 10);
-    if (!ok)
-        value = 0;
-    return float((value - 249) / 0.959);
+    if (code != std::trunc(code))
+        return std::numeric_limits<float>::quiet_NaN();
+    return float((code - 249) / 0.959);
 }
 
-float milliamperes(const QString &code, uint rangeBit)
+float milliamperes(double code, uint rangeBit)
 {
-    bool ok = false;
-    double value = code.toDouble(&ok);
-    if (!ok)
-        value = 0.0;
-    return float(value * (rangeBit != 0 ? IavgHighScale : IavgLowScale));
+    return float(code * (rangeBit != 0 ? IavgHighScale : IavgLowScale));
 }
 
 QString voltText(float volts)
 {
-    return oneDecimal(volts, " V");
+    return FigureText::fixed(double(volts), 1, QLatin1StringView(" V"));
 }
 
 QString degreeText(float degrees)
 {
-    return oneDecimal(degrees, " deg.C");
+    return FigureText::fixed(double(degrees), 1, QLatin1StringView(" deg.C"));
 }
 
 QString milliampereText(float milliamperes)
 {
-    return oneDecimal(milliamperes, " mA");
+    return FigureText::fixed(double(milliamperes), 1, QLatin1StringView(" mA"));
 }
 
 } // namespace BuckConversions

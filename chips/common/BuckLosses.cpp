@@ -1,12 +1,14 @@
 #include "chips/common/BuckLosses.h"
 
+#include "chips/common/FigureText.h"
+
 #include <cmath>
 
 namespace {
 
 QString wholeText(double v, bool valid)
 {
-    return valid ? QString::number(v, 'f', 0) : BuckLosses::noValue();
+    return valid ? FigureText::fixed(v, 0) : FigureText::noValue();
 }
 
 // A value rounded as QString::number(v, 'f', 0) shows it.
@@ -17,18 +19,9 @@ double asShown(double v)
 
 } // namespace
 
-QString BuckLosses::noValue()
-{
-    return QStringLiteral("-");
-}
-
 QString BuckLosses::summaryText(double value, int decimals)
 {
-    if (!std::isfinite(value))
-        return noValue();
-    if (value >= 0 && value <= 100)
-        return QString::number(value, 'f', decimals);
-    return QStringLiteral("nan");
+    return FigureText::bounded(value, decimals, 0, 100);
 }
 
 QString BuckLosses::ChannelResult::conductionText() const { return wholeText(conduction, valid); }
@@ -50,17 +43,17 @@ BuckLosses::ChannelResult BuckLosses::ChannelResult::shown() const
 
 QString BuckLosses::TotalResult::chipText() const
 {
-    return valid ? summaryText(chip, 2) : noValue();
+    return valid ? summaryText(chip, 2) : FigureText::noValue();
 }
 
 QString BuckLosses::TotalResult::totalText() const
 {
-    return valid ? summaryText(total, 2) : noValue();
+    return valid ? summaryText(total, 2) : FigureText::noValue();
 }
 
 QString BuckLosses::TotalResult::efficiencyText() const
 {
-    return valid ? summaryText(efficiency, 1) : noValue();
+    return valid ? summaryText(efficiency, 1) : FigureText::noValue();
 }
 
 double BuckLosses::switchResistance(const Constants &chip, unsigned range, double junction)

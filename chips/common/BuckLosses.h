@@ -82,10 +82,10 @@ public:
         double total = 0;       // W
         double efficiency = 0;  // %
         bool valid = false;     // false when a channel could not be computed
-        // Two decimals, "nan" outside 0 to 100 W, a dash when not valid.
+        // Two decimals within 0 to 100 W, else a dash (also when not valid).
         QString chipText() const;
         QString totalText() const;
-        // One decimal, "nan" outside 0 to 100 %, a dash when not valid.
+        // One decimal within 0 to 100 %, else a dash (also when not valid).
         QString efficiencyText() const;
     };
 
@@ -93,9 +93,7 @@ public:
     static ChannelResult channel(const Constants &chip, const ChannelInputs &in);
     static TotalResult totals(const Constants &chip, const TotalInputs &in);
 
-    // Shown for a result that cannot be computed.
-    static QString noValue();
     // Text for a summary value: fixed with the given decimals within
-    // 0 to 100, "nan" outside, a dash when not finite.
+    // 0 to 100, a dash outside and when not finite.
     static QString summaryText(double value, int decimals);
 };

@@ -1,5 +1,7 @@
 #include "chips/common/BuckTiming.h"
 
+#include "chips/common/FigureText.h"
+
 #include <cmath>
 
 namespace {
@@ -14,14 +16,9 @@ unsigned wholeMilliamps(double v)
 
 } // namespace
 
-QString BuckTiming::noValue()
-{
-    return QStringLiteral("-");
-}
-
 QString BuckTiming::Result::frequencyText() const
 {
-    return valid ? QString::number(frequency, 'f', 1) : noValue();
+    return valid ? FigureText::fixed(frequency, 1) : FigureText::noValue();
 }
 
 double BuckTiming::offTime(double offConstant, double vled)
@@ -94,5 +91,5 @@ std::optional<double> BuckTiming::clampedBoost(double vboost, double vled1, doub
 
 QString BuckTiming::boostText(double vboost)
 {
-    return QString::number(vboost, 'f', 2);
+    return FigureText::fixed(vboost, 2);
 }

@@ -35,9 +35,6 @@ public:
         QString frequencyText() const;
     };
 
-    // Shown in place of a result that cannot be computed.
-    static QString noValue();
-
     static double offTime(double offConstant, double vled);
     // The current the on-phase ramps over: the ripple in mode 3, else the
     // smaller of peak and ripple compared as whole mA (the peak when equal).

@@ -264,10 +264,13 @@ bool ChipApplet::writeRegistersToEeprom()
     if (!copyFits(int(regs.size())))
         return false;
     QList<quint32> words;
-    for (int k = 0; k < config.controlRegisterCount; ++k)
+    QStringList labels;
+    for (int k = 0; k < config.controlRegisterCount; ++k) {
         words.append(regs.at(k)->toUInt(true));
+        labels.append(regs.at(k)->name());
+    }
     qCDebug(lcChip).noquote() << "ConRegs" << words;
-    if (!chipLink || !eepromOk)
+    if (!copyWordsFit(words, labels) || !chipLink || !eepromOk)
         return false;
     return writeCopy(encodeWords(words, config.byteCount));
 }
@@ -304,6 +307,22 @@ bool ChipApplet::readCopy(int length, bool rereadErased, QByteArray *bytes)
     if (read.result != BoardEeprom::Block::Ok)
         return false;
     *bytes = read.data;
+    return true;
+}
+
+bool ChipApplet::copyWordsFit(const QList<quint32> &words, const QStringList &labels)
+{
+    const quint64 limit = (quint64(1) << (8 * config.byteCount)) - 1;
+    for (int k = 0; k < words.size(); ++k) {
+        if (words.at(k) <= limit)
+            continue;
+        report(QMessageBox::Warning, windowTitle(),
+               tr("%1 holds 0x%2, more than %3 byte(s) of the board EEPROM copy hold: nothing saved.")
+                   .arg(labels.value(k))
+                   .arg(words.at(k), 0, 16)
+                   .arg(config.byteCount));
+        return false;
+    }
     return true;
 }
 

@@ -259,6 +259,10 @@ protected:
     bool readCopy(int length, bool rereadErased, QByteArray *bytes);
     // Writes the bytes as the copy's complemented block; reported on failure.
     bool writeCopy(const QByteArray &bytes);
+    // True when every word fits the descriptor's byte count; otherwise the
+    // first that does not is reported under its label ("REG03L552",
+    // "Address 5") and nothing may be saved: a copy never wraps a value.
+    bool copyWordsFit(const QList<quint32> &words, const QStringList &labels);
 
     DeviceConfig config;
 

@@ -382,25 +382,16 @@ bool Map32Applet::writeRegistersToEeprom()
     // At most one word a saved address, and no more than the copy holds.
     if (!copyFits(qMin(int(saved.size()), MaxSavedEntries)))
         return false;
-    const int bytes = config.byteCount;
-    const quint64 limit = (quint64(1) << (8 * bytes)) - 1;
     QList<quint32> words;
+    QStringList labels;
     for (int i = 0; i < config.controlRegisterCount; ++i) {
-        const quint32 word = spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->toUInt();
-        if (word > limit) {
-            report(QMessageBox::Warning, windowTitle(),
-                   tr("Address %1 holds 0x%2, more than %3 byte(s) of the board EEPROM copy hold: nothing saved.")
-                       .arg(saved.at(i))
-                       .arg(word, 0, 16)
-                       .arg(bytes));
-            return false;
-        }
-        words.append(word);
+        words.append(spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->toUInt());
+        labels.append(tr("Address %1").arg(saved.at(i)));
         qCDebug(lcMap32) << "Writing control register at addr" << config.controlRegistersAddress + 1 + i;
     }
-    if (!link() || !channelValid())
+    if (!copyWordsFit(words, labels) || !link() || !channelValid())
         return false;
-    const QByteArray block = encodeWords(words, bytes);
+    const QByteArray block = encodeWords(words, config.byteCount);
     qCDebug(lcMap32) << block.toHex();
     // Length byte and data, then their complements 480 bytes on.
     return writeCopy(block);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QThread>
 
 #include <bit>
@@ -91,6 +92,17 @@ bool Word16Applet::spiRead(quint32 address, quint32 &reply)
 
 bool Word16Applet::spiWrite(quint32 address, quint32 value)
 {
+    // However the value got into the model (a field chosen on the form, a
+    // pipe set, an EEPROM copy loaded), a zap code in it is a zap.
+    if (!otpZapConfirmed && startsOtpZap(address, value)
+        && !confirmOtpZap(tr("This write of %1 starts an OTP zap: the OTP memory is programmed for good.\n%2")
+                              .arg(registerName(address), familyOtp->confirmation)))
+        return false;
+    return sendWrite(address, value);
+}
+
+bool Word16Applet::sendWrite(quint32 address, quint32 value)
+{
     qCDebug(lcChip).noquote() << "Data from register " << value;
     const quint16 request = writeRequest(address, value);
     qCDebug(lcChip).noquote() << "Writting value" << QString::number(request, 16)
@@ -140,7 +152,7 @@ void Word16Applet::addRegisterCommands(const RegisterTable &table)
                    [this, a] { return writeRegisterCommand(a); });
     for (const RegisterTable::Group &group : table.groups) {
         const QStringList members = group.commands;
-        addCommand(group.name, group.help, [this, members] { return runCommands(members); });
+        addCommand(group.name, group.help, [this, members] { return runGroup(members); });
     }
 }
 
@@ -173,6 +185,24 @@ bool Word16Applet::runCommands(const QStringList &names)
         ok = run(command, none).toBool() && ok;
     }
     return ok;
+}
+
+bool Word16Applet::runGroup(const QStringList &names)
+{
+    // A group that would zap asks before its first write, so that No sends
+    // nothing at all.
+    if (familyOtp && !otpZapConfirmed) {
+        const Register *control = chipRegister(familyOtp->controlAddress);
+        const QString write = QStringLiteral("Write") + registerName(familyOtp->controlAddress);
+        if (control && names.contains(write) && startsOtpZap(familyOtp->controlAddress, control->toUInt(true))) {
+            if (!confirmOtpZap(tr("These writes send %1 with the OTP zap operation: the OTP memory is programmed for good.\n%2")
+                                   .arg(registerName(familyOtp->controlAddress), familyOtp->confirmation)))
+                return false;
+            const QScopedValueRollback confirmed(otpZapConfirmed, true);
+            return runCommands(names);
+        }
+    }
+    return runCommands(names);
 }
 
 // --- periodic register reader ---------------------------------------------------
@@ -320,10 +350,38 @@ void Word16Applet::pollAdc(const WordAdc::Watch &watch)
 
 // --- OTP ------------------------------------------------------------------------------
 
-quint64 Word16Applet::otpImage(const WordOtp &otp) const
+void Word16Applet::setOtp(const WordOtp &description)
 {
-    quint64 image = otp.fixedBits;
-    for (const WordOtp::Field &field : otp.image) {
+    familyOtp = description;
+}
+
+bool Word16Applet::startsOtpZap(quint32 address, quint32 value) const
+{
+    const Register *control = familyOtp && address == familyOtp->controlAddress ? chipRegister(address) : nullptr;
+    if (!control)
+        return false;
+    Register written(*control);
+    written.setUInt(value, true);
+    return written.value(familyOtp->operationField) == familyOtp->zapCode;
+}
+
+bool Word16Applet::confirmOtpZap(const QString &question)
+{
+    if (!ask(familyOtp->title, question, true))
+        return false;
+    // A pipe or script request is itself the confirmation: the log says so.
+    if (!isInteractive())
+        emit signal_log(0, objectName() + QStringLiteral(": ") + familyOtp->title
+                               + tr(": requested by automation, taken as confirmed"));
+    return true;
+}
+
+quint64 Word16Applet::otpImage() const
+{
+    if (!familyOtp)
+        return 0;
+    quint64 image = familyOtp->fixedBits;
+    for (const WordOtp::Field &field : familyOtp->image) {
         const Register *reg = chipRegister(field.address);
         if (reg)
             image |= quint64(reg->bitsValue(field.high, field.low)) << field.otpBit;
@@ -343,23 +401,28 @@ QString bitText(quint64 image, int bits)
 
 } // namespace
 
-bool Word16Applet::zapOtp(const WordOtp &otp)
+bool Word16Applet::zapOtp()
 {
+    if (!familyOtp)
+        return false;
+    const WordOtp &otp = *familyOtp;
+    // The procedure's own writes of the control register: confirmed once,
+    // at its start.
     const auto control = [this, &otp](uint operation, int word, bool biasLow, bool biasHigh) {
         set(otp.operationField, operation);
         set(otp.wordField, uint(word));
         set(otp.biasLowField, uint(biasLow));
         set(otp.biasHighField, uint(biasHigh));
         const Register *reg = chipRegister(otp.controlAddress);
-        return reg && spiWrite(otp.controlAddress, reg->toUInt(true));
+        return reg && sendWrite(otp.controlAddress, reg->toUInt(true));
     };
-    // The run request of a script is its confirmation; a control asks.
-    if (!ask(otp.title, otp.confirmation, true))
+    if (!confirmOtpZap(otp.confirmation))
         return false;
-    if (!isInteractive())
-        emit signal_log(0, objectName() + QStringLiteral(": ") + otp.title
-                               + tr(": requested by automation, taken as confirmed"));
 
+    // The control registers go out with no operation: the only zap is the
+    // one made below, after the lock check, so the lock read tells whether
+    // the chip was programmed before.
+    set(otp.operationField, otp.idleCode);
     qCDebug(lcChip) << "Write all registers";
     if (!runCommands({ otp.prepareCommand })) {
         report(QMessageBox::Critical, otp.title, tr("The control registers could not be written; nothing was zapped."));
@@ -378,7 +441,7 @@ bool Word16Applet::zapOtp(const WordOtp &otp)
         return false;
     }
 
-    const quint64 written = otpImage(otp);
+    const quint64 written = otpImage();
     qCDebug(lcChip) << "Write OTP zap";
     if (!control(otp.zapCode, 0, false, false)) {
         report(QMessageBox::Critical, otp.title, tr("The OTP zap command could not be sent."));

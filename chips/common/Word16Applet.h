@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include "chips/common/BoardParts.h"
 #include "chips/common/ChipApplet.h"
@@ -105,8 +106,15 @@ public:
     // One register read; the whole reply word on success, reply untouched
     // otherwise.
     bool spiRead(quint32 address, quint32 &reply);
-    // One register write (bits 9..0 of data).
+    // One register write (bits 9..0 of data). A write of the family's OTP
+    // control register whose operation field holds the zap code programs
+    // the OTP: it is confirmed first (see confirmOtpZap) and sends nothing,
+    // answering false, when it is not.
     bool spiWrite(quint32 address, quint32 value);
+
+    // The OTP image the model's registers give (see WordOtp::image); 0
+    // without an OTP.
+    quint64 otpImage() const;
 
     // The name and the register of an address of the table.
     QString registerName(quint32 address) const;
@@ -181,9 +189,17 @@ protected:
     void pollAdc(const WordAdc::Watch &watch);
 
     // --- OTP ----------------------------------------------------------------
-    bool zapOtp(const WordOtp &otp);
-    // The image the model's registers give (see WordOtp::image).
-    quint64 otpImage(const WordOtp &otp) const;
+    // The family's OTP, handed in once: the write path knows its control
+    // register and zap code from then on.
+    void setOtp(const WordOtp &otp);
+    // The zap procedure of the OTP handed in (see WordOtp); false without one.
+    bool zapOtp();
+    // True when a write of value to address would start programming the OTP.
+    bool startsOtpZap(quint32 address, quint32 value) const;
+    // The confirmation of an OTP zap: a control's action asks the question;
+    // a pipe or script request is itself the confirmation and a log line
+    // says so. False when the user did not answer Yes.
+    bool confirmOtpZap(const QString &question);
 
     // --- device parameters --------------------------------------------------
     // Reads the board's parameter block (descriptor from the last
@@ -196,6 +212,11 @@ protected:
 
 private:
     bool transfer(quint16 request, quint16 *reply, const char *failure);
+    // The write itself, with no OTP check.
+    bool sendWrite(quint32 address, quint32 value);
+    // The group's commands, confirmed once up front when one of them writes
+    // the OTP control register with the zap code.
+    bool runGroup(const QStringList &names);
     void storeReply(bool write, quint16 word);
 
     WordOptions wordOptions;
@@ -205,4 +226,7 @@ private:
     QThread *workerThread = nullptr;
     QTimer adcTimer;
     bool partsValid = false;
+    std::optional<WordOtp> familyOtp;
+    // Set while an OTP zap confirmed up front (a group) sends its writes.
+    bool otpZapConfirmed = false;
 };

@@ -1,5 +1,7 @@
 #include "chips/common/WordAdc.h"
 
+#include "chips/common/FigureText.h"
+
 namespace WordAdc {
 
 double convert(const Conversion &conversion, uint count)
@@ -9,7 +11,7 @@ double convert(const Conversion &conversion, uint count)
 
 QString text(double value)
 {
-    return QString::number(value, 'f', 1);
+    return FigureText::fixed(value, 1);
 }
 
 bool anyZero(const QList<quint32> &previous)

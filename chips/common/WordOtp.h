@@ -16,7 +16,10 @@
 // already set, the fail flag or any mismatch.
 //
 // The OTP operation goes through the control register: its fields are set
-// in the model (set() texts) and the register is written whole.
+// in the model (set() texts) and the register is written whole. The
+// preparing command sends the control register with the idle code, so it
+// never programs; any other write of the control register whose operation
+// field holds the zap code is a zap and is confirmed as the procedure is.
 struct WordOtp
 {
     QString title;        // of every message
@@ -28,6 +31,8 @@ struct WordOtp
     QString wordField;
     QString biasLowField;
     QString biasHighField;
+    // Operation codes: no operation, load a word (refresh), program (zap).
+    uint idleCode = 0;
     uint refreshCode = 1;
     uint zapCode = 2;
 

@@ -1,5 +1,7 @@
 #include "chips/l552/L552Controls.h"
 
+#include "chips/common/FigureText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +19,7 @@ double L552Controls::offConstant(int code)
 
 QString L552Controls::offConstantText(int code)
 {
-    return QString::number(offConstant(code), 'f', 2);
+    return FigureText::fixed(offConstant(code), 2);
 }
 
 unsigned L552Controls::clampToField(long long value, int bits)

@@ -178,6 +178,7 @@ WordOtp otp()
     o.wordField = QStringLiteral("REG0BL552[3:2]");
     o.biasLowField = QStringLiteral("REG0BL552[4]");
     o.biasHighField = QStringLiteral("REG0BL552[5]");
+    o.idleCode = 0;
     o.refreshCode = 1;
     o.zapCode = 2;
     o.dataAddress = 0x1E;

@@ -304,8 +304,9 @@ void SpiL552::buildCommands()
         sync(0, QStringLiteral("DevParam"));
         return config.valid && boardPartsValid();
     });
+    setOtp(L552Tables::otp());
     addCommand(QStringLiteral("OTPZap"), tr("Programs the OTP memory from the control registers"),
-               [this] { return zapOtp(L552Tables::otp()); });
+               [this] { return zapOtp(); });
 }
 
 void SpiL552::afterPeakWrite(quint32 address)
@@ -365,7 +366,7 @@ quint8 SpiL552::boardOutput(const OutputChannel &channel) const
 }
 
 // ---------------------------------------------------------------------------
-// ADC poll and OTP image
+// ADC poll
 
 bool SpiL552::adcMoved(const quint32 previous[3], const quint32 current[3])
 {
@@ -381,11 +382,6 @@ bool SpiL552::adcRead()
 void SpiL552::adcPoll()
 {
     pollAdc(L552Tables::adcWatch());
-}
-
-quint64 SpiL552::otpImage() const
-{
-    return Word16Applet::otpImage(L552Tables::otp());
 }
 
 // ---------------------------------------------------------------------------

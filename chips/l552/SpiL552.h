@@ -55,10 +55,6 @@ public:
     // stores nothing, and answers false when a read failed.
     bool adcRead();
 
-    // The 40-bit OTP image the control registers of the model give (bit 39,
-    // the lock bit, set).
-    quint64 otpImage() const;
-
     Ui::SpiL552 *ui;
 
     double dcr1 = 120, dcr2 = 120;

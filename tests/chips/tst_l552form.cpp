@@ -149,6 +149,18 @@ private slots:
         QCOMPARE(plotPoints(0), 0);
     }
 
+    // A total beyond what the summary shows (a coil of huge resistance) is
+    // a dash in its field, never "nan".
+    void summaryOutOfRange()
+    {
+        setModes(2, 2);
+        applet->dcr1 = 1e9;
+        ui().leJunction->setText(QStringLiteral("26"));
+        QCOMPARE(ui().leApplication->text(), QStringLiteral("-"));
+        QVERIFY(!ui().leDevice->text().contains(QStringLiteral("nan")));
+        QVERIFY(!ui().leEfficiency->text().contains(QStringLiteral("nan")));
+    }
+
     // The form's start values give the worked figures in both modes.
     void workedFigures_data()
     {

@@ -119,6 +119,7 @@ private slots:
         QCOMPARE(texts(r), (QStringList{"-", "-", "-", "-"}));
     }
 
+    // A summary outside 0 to 100 is no figure: a dash, never "nan".
     void totals_data()
     {
         QTest::addColumn<BuckLosses::TotalInputs>("in");
@@ -151,10 +152,10 @@ private slots:
 
         BuckLosses::TotalInputs huge = rounded;
         huge.channel1.external = 200000;
-        QTest::newRow("total above 100 W") << huge << QStringList{"1.42", "nan", "0.5"};
+        QTest::newRow("total above 100 W") << huge << QStringList{"1.42", "-", "0.5"};
         BuckLosses::TotalInputs negative = rounded;
         negative.channel2.external = -5000;
-        QTest::newRow("negative total") << negative << QStringList{"1.42", "nan", "nan"};
+        QTest::newRow("negative total") << negative << QStringList{"1.42", "-", "-"};
 
         BuckLosses::TotalInputs missing = start(2, 2);
         missing.channel2.valid = false;
@@ -165,7 +166,7 @@ private slots:
         nothing.mode1 = 1;
         nothing.channel1.switching = -46.2;
         nothing.channel1 = nothing.channel1.shown();
-        QTest::newRow("negative chip loss, no output") << nothing << QStringList{"nan", "0.00", "0.0"};
+        QTest::newRow("negative chip loss, no output") << nothing << QStringList{"-", "0.00", "0.0"};
     }
     void totals()
     {

@@ -27,24 +27,25 @@ private slots:
         QCOMPARE(IavgHighScale, 6.2745098039215685);
     }
 
+    // A code that is no number (NaN: a field holding no number) is no
+    // figure: a dash, never "0.0" or "nan".
     void voltages_data()
     {
-        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("code");
         QTest::addColumn<float>("scale");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("VINT 300") << "300" << VintScale << "2.8 V";
-        QTest::newRow("VCC 511") << "511" << VccScale << "6.2 V";
-        QTest::newRow("VDRV 0") << "0" << VccScale << "0.0 V";
-        QTest::newRow("VIN2 256") << "256" << VinScale << "35.0 V";
-        QTest::newRow("VLED1 511, range 0") << "511" << vledScale(0) << "69.9 V";
-        QTest::newRow("VLED1 511, range 1") << "511" << vledScale(1) << "34.9 V";
-        QTest::newRow("no number") << "abc" << VinScale << "0.0 V";
-        QTest::newRow("empty") << "" << VintScale << "0.0 V";
-        QTest::newRow("decimal text") << "100.5" << VinScale << "13.7 V";
+        QTest::newRow("VINT 300") << 300.0 << VintScale << "2.8 V";
+        QTest::newRow("VCC 511") << 511.0 << VccScale << "6.2 V";
+        QTest::newRow("VDRV 0") << 0.0 << VccScale << "0.0 V";
+        QTest::newRow("VIN2 256") << 256.0 << VinScale << "35.0 V";
+        QTest::newRow("VLED1 511, range 0") << 511.0 << vledScale(0) << "69.9 V";
+        QTest::newRow("VLED1 511, range 1") << 511.0 << vledScale(1) << "34.9 V";
+        QTest::newRow("no number") << qQNaN() << VinScale << "-";
+        QTest::newRow("decimal code") << 100.5 << VinScale << "13.7 V";
     }
     void voltages()
     {
-        QFETCH(QString, code);
+        QFETCH(double, code);
         QFETCH(float, scale);
         QFETCH(QString, shown);
         QCOMPARE(voltText(volts(code, scale)), shown);
@@ -53,41 +54,41 @@ private slots:
     // The value itself is the single-precision product, not the shown text.
     void voltageKeepsSinglePrecision()
     {
-        QCOMPARE(volts(QStringLiteral("511"), vledScale(0)), 511.0f * 0.13671875f);
-        QCOMPARE(double(volts(QStringLiteral("511"), vledScale(0))), 69.86328125);
+        QCOMPARE(volts(511, vledScale(0)), 511.0f * 0.13671875f);
+        QCOMPARE(double(volts(511, vledScale(0))), 69.86328125);
     }
 
     void temperatures_data()
     {
-        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("code");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("249") << "249" << "0.0 deg.C";
-        QTest::newRow("0") << "0" << "-259.6 deg.C";
-        QTest::newRow("511") << "511" << "273.2 deg.C";
-        QTest::newRow("no number") << "x" << "-259.6 deg.C";
-        QTest::newRow("not whole") << "300.5" << "-259.6 deg.C";
+        QTest::newRow("249") << 249.0 << "0.0 deg.C";
+        QTest::newRow("0") << 0.0 << "-259.6 deg.C";
+        QTest::newRow("511") << 511.0 << "273.2 deg.C";
+        QTest::newRow("no number") << qQNaN() << "-";
+        QTest::newRow("not whole") << 300.5 << "-";
     }
     void temperatures()
     {
-        QFETCH(QString, code);
+        QFETCH(double, code);
         QFETCH(QString, shown);
         QCOMPARE(degreeText(degrees(code)), shown);
     }
 
     void currents_data()
     {
-        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("code");
         QTest::addColumn<uint>("range");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("255, 640 mA range") << "255" << 0u << "640.0 mA";
-        QTest::newRow("255, 1600 mA range") << "255" << 1u << "1600.0 mA";
-        QTest::newRow("128, 1600 mA range") << "128" << 1u << "803.1 mA";
-        QTest::newRow("40, 640 mA range") << "40" << 0u << "100.4 mA";
-        QTest::newRow("no number") << "?" << 1u << "0.0 mA";
+        QTest::newRow("255, 640 mA range") << 255.0 << 0u << "640.0 mA";
+        QTest::newRow("255, 1600 mA range") << 255.0 << 1u << "1600.0 mA";
+        QTest::newRow("128, 1600 mA range") << 128.0 << 1u << "803.1 mA";
+        QTest::newRow("40, 640 mA range") << 40.0 << 0u << "100.4 mA";
+        QTest::newRow("no number") << qQNaN() << 1u << "-";
     }
     void currents()
     {
-        QFETCH(QString, code);
+        QFETCH(double, code);
         QFETCH(uint, range);
         QFETCH(QString, shown);
         QCOMPARE(milliampereText(milliamperes(code, range)), shown);

@@ -5,6 +5,7 @@
 // filled; every on_ slot found its signal and runs once per signal.
 #include "applet/AppletRegistry.h"
 #include "chips/l574/SpiL574.h"
+#include "controls/LineEdit.h"
 #include "controls/MySwitch.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimL574Chip.h"
@@ -12,6 +13,7 @@
 #include "tools/SpiRaw4B.h"
 #include "ui_SpiL574.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -23,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -225,6 +228,91 @@ private slots:
         for (const QString &target : targets)
             QCOMPARE(widget<QLineEdit>(target)->text(), shown);
         QVERIFY(frames().isEmpty());
+    }
+
+    // A read-out takes the code its field holds in the base the field shows:
+    // a code read into the model gives the same figures (and variable) in
+    // DEC, HEX and BIN, and so does a code typed in that base.
+    void readOutsInEveryBase_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("source"); // bound to the map field of the same name
+        QTest::addColumn<QString>("range");  // range bit set to 1 first ("" none)
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("variable"); // "" none
+        QTest::addColumn<double>("value");
+        struct Case
+        {
+            const char *tag, *source, *range;
+            uint code;
+            const char *target, *shown, *variable;
+            double value;
+        };
+        const Case cases[] = {
+            { "VLED1 0x100", "VLED1", "", 0x100, "leVLED1_V", "35.0 V", "VLED1L574", double(256 * 0.13671875f) },
+            { "VLED1 0x1FF", "VLED1", "", 0x1FF, "leBCK1VLED", "69.9 V", "VLED1L574", double(511 * 0.13671875f) },
+            { "VIN2 0x100", "VIN2", "", 0x100, "leVIN2_V", "35.0 V", "", 0 },
+            { "VLED2ON 0x100, half range", "VLED2ON", "VLED2_RNG", 0x100, "leVLED2ON_V", "17.5 V", "", 0 },
+            { "VINT 300", "VINT", "", 300, "leVINT_V", "2.8 V", "", 0 },
+            { "VTEMP 0x1FF", "VTEMP", "", 0x1FF, "leVTEMP_degC", "273.2 deg.C", "", 0 },
+            { "IAVG1 128, 1600 mA range", "BUCK1_IAVG", "BUCK1_IRNG", 128, "leBUCK1_IAVG_I", "803.1 mA",
+              "IAVERAGE1L574", double(float(128 * (1600.0 / 255.0))) },
+        };
+        for (const char *base : { "DEC", "HEX", "BIN" }) {
+            for (const Case &c : cases) {
+                QTest::addRow("%s, %s", c.tag, base)
+                    << base << c.source << c.range << c.code << c.target << c.shown << c.variable << c.value;
+            }
+        }
+    }
+    void readOutsInEveryBase()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, source);
+        QFETCH(QString, range);
+        QFETCH(uint, code);
+        QFETCH(QString, target);
+        QFETCH(QString, shown);
+        QFETCH(QString, variable);
+        QFETCH(double, value);
+        if (!range.isEmpty())
+            setField(range, 1);
+        auto *edit = widget<CustomControls::LineEdit>(QStringLiteral("le") + source);
+        QVERIFY(edit);
+        const auto modes = edit->modeMenu()->actions();
+        const auto mode = std::find_if(modes.begin(), modes.end(), [&](QAction *a) { return a->text() == base; });
+        QVERIFY(mode != modes.end());
+        (*mode)->trigger();
+        const int radix = base == QLatin1String("HEX") ? 16 : base == QLatin1String("BIN") ? 2 : 10;
+        QCOMPARE(edit->base(), radix);
+
+        // Read into the model: the field shows it in its base.
+        setField(source, code);
+        QCOMPARE(edit->text(), QString::number(code, radix).toUpper());
+        QCOMPARE(widget<QLineEdit>(target)->text(), shown);
+        if (!variable.isEmpty())
+            QCOMPARE(var(variable), value);
+
+        // Typed in that base.
+        setField(source, 0);
+        edit->setText(QString::number(code, radix).toUpper());
+        QCOMPARE(widget<QLineEdit>(target)->text(), shown);
+        if (!variable.isEmpty())
+            QCOMPARE(var(variable), value);
+        QVERIFY(frames().isEmpty());
+    }
+
+    // A field that holds no number shows no figure and leaves the variable.
+    void readOutOfNoNumber()
+    {
+        auto *edit = widget<QLineEdit>(QStringLiteral("leVLED1"));
+        edit->setText(QStringLiteral("256"));
+        QCOMPARE(var(QStringLiteral("VLED1L574")), double(256 * 0.13671875f));
+        edit->setText(QStringLiteral("12G"));
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("leVLED1_V"))->text(), QStringLiteral("-"));
+        QCOMPARE(var(QStringLiteral("VLED1L574")), double(256 * 0.13671875f));
     }
 
     // The LED voltage variable takes the product itself.

@@ -1,12 +1,16 @@
 // The KXL40552 applet through the real board link, the raw SPI tool and the
 // SPI EEPROM tool against the simulated board: a simulated KXL40552 behind
 // SPI channel 3 and the daughter board's EEPROM on channel 4.
+#include "app/LocalServer.h"
+#include "applet/AppletHelper.h"
 #include "applet/AppletRegistry.h"
 #include "chips/l552/SpiL552.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "tests/support/PipeRequest.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL552Chip.h"
+#include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/chips/L552Board.h"
 #include "tools/ChipApplets.h"
@@ -18,6 +22,7 @@
 #include "ui_SpiL552.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
@@ -37,6 +42,30 @@ QByteArray descriptor(int count, int bytes, int copyAddress, int release = 2)
 {
     return l552Descriptor(count, bytes, copyAddress, ParamAddress, release).data();
 }
+
+// Answers every message box while it lives: a question with the given
+// button, any other box with OK; the texts are kept in order.
+class BoxAnswerer : public QObject
+{
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton answer)
+    {
+        connect(&timer, &QTimer::timeout, this, [this, answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts.append(box->text());
+            QAbstractButton *button = box->button(answer);
+            (button ? button : box->button(QMessageBox::Ok))->click();
+        });
+        timer.start(50);
+    }
+
+    QStringList texts;
+
+private:
+    QTimer timer;
+};
 
 } // namespace
 
@@ -412,36 +441,52 @@ private slots:
         QCOMPARE(eeprom->memory(0, SimEeprom25xx::Size), before);
     }
 
-    // OTP programming run from the pipe (no box): the outcome is the real one.
+    // OTP programming run by automation (no box): the request is logged as
+    // its confirmation, the outcome is the real one. The zap code chosen in
+    // the model beforehand changes nothing: the control registers go out
+    // with no operation, and the one zap follows the lock read.
     void otpZap_data()
     {
         QTest::addColumn<int>("behaviour");
         QTest::addColumn<bool>("locked");
+        QTest::addColumn<uint>("operation"); // in the model before the run
         QTest::addColumn<bool>("result");
         QTest::addColumn<int>("zaps");
-        QTest::newRow("accepted") << int(SimL552Chip::Otp::Good) << false << true << 1;
-        QTest::newRow("fail flag") << int(SimL552Chip::Otp::FailFlag) << false << false << 1;
-        QTest::newRow("weak cell") << int(SimL552Chip::Otp::WeakHighBias) << false << false << 1;
-        QTest::newRow("already locked") << int(SimL552Chip::Otp::Good) << true << false << 0;
+        QTest::newRow("accepted") << int(SimL552Chip::Otp::Good) << false << 0u << true << 1;
+        QTest::newRow("fail flag") << int(SimL552Chip::Otp::FailFlag) << false << 0u << false << 1;
+        QTest::newRow("weak cell") << int(SimL552Chip::Otp::WeakHighBias) << false << 0u << false << 1;
+        QTest::newRow("already locked") << int(SimL552Chip::Otp::Good) << true << 0u << false << 0;
+        QTest::newRow("zap code chosen") << int(SimL552Chip::Otp::Good) << false << 2u << true << 1;
+        QTest::newRow("zap code chosen, locked") << int(SimL552Chip::Otp::Good) << true << 2u << false << 0;
     }
     void otpZap()
     {
         QFETCH(int, behaviour);
         QFETCH(bool, locked);
+        QFETCH(uint, operation);
         QFETCH(bool, result);
         QFETCH(int, zaps);
         chip->setOtpBehaviour(SimL552Chip::Otp(behaviour));
         if (locked)
             chip->lockOtp();
+        const int zapsBefore = chip->zaps();
         applet->set(QStringLiteral("REG01L552[]"), 0x1FF);
         applet->set(QStringLiteral("REG05L552[]"), 0x03);
+        applet->set(QStringLiteral("REG0BL552[1:0]"), operation);
         QCOMPARE(run(QStringLiteral("OTPZap")).toBool(), result);
-        QCOMPARE(chip->zaps(), zaps);
+        QCOMPARE(chip->zaps() - zapsBefore, zaps);
         if (zaps)
             QCOMPARE(chip->otpImage(), applet->otpImage());
         // Twelve writes, refresh, lock read, and (unless locked) the zap,
         // the fail-flag read and twelve refresh/read pairs.
-        QCOMPARE(chipWords().size(), locked ? 14 : 14 + 2 + 24);
+        const QList<quint16> words = chipWords();
+        QCOMPARE(words.size(), locked ? 14 : 14 + 2 + 24);
+        const auto isZap = [](quint16 word) { return (word & 0x8000) && ((word >> 11) & 0xF) == 0x0B && (word & 3) == 2; };
+        QCOMPARE(std::count_if(words.begin(), words.end(), isZap), qsizetype(zaps));
+        const auto zapAt = std::find_if(words.begin(), words.end(), isZap);
+        if (zaps)
+            QVERIFY(std::find(words.begin(), zapAt, Word16Applet::readRequest(0x1E)) != zapAt);
+        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zapping: requested by automation, taken as confirmed"), 0), 1);
         if (!result)
             QVERIFY(!log->lines.isEmpty() && log->lines.last().first == -1);
     }
@@ -477,6 +522,108 @@ private slots:
         QCOMPARE(texts.size(), 2);
         QCOMPARE(texts.at(1), QStringLiteral("The OTP Lock bit has been already zapped!"));
         QCOMPARE(chip->zaps(), 0);
+    }
+
+    // Choosing "2. OTP Zap" on the register page and writing the control
+    // register (its group's Write, or all control registers) is a zap: it
+    // asks first; No sends nothing at all, Yes zaps once. Another operation
+    // writes without a question.
+    void otpZapByRegisterWrite_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("zaps");
+        const QString group = QStringLiteral("pbSpiL552_WriteREG0BL552");
+        const QString all = QStringLiteral("pbSpiL552_WriteCRALL");
+        QTest::newRow("group write, No") << group << 2 << false << true << 0 << 0;
+        QTest::newRow("group write, Yes") << group << 2 << true << true << 1 << 1;
+        QTest::newRow("all registers, No") << all << 2 << false << true << 0 << 0;
+        QTest::newRow("all registers, Yes") << all << 2 << true << true << 12 << 1;
+        QTest::newRow("refresh asks nothing") << group << 1 << false << false << 1 << 0;
+    }
+    void otpZapByRegisterWrite()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, operation);
+        QFETCH(bool, yes);
+        QFETCH(bool, asked);
+        QFETCH(int, words);
+        QFETCH(int, zaps);
+        QComboBox *choice = applet->ui->cmREG0BL552_1_0;
+        choice->setCurrentIndex(operation);
+        emit choice->activated(operation);
+        QCOMPARE(applet->register_(QStringLiteral("REG0BL552"))->bitsValue(1, 0), uint(operation));
+        QVERIFY(chipWords().isEmpty());
+
+        BoxAnswerer boxes(yes ? QMessageBox::Yes : QMessageBox::No);
+        applet->findChild<QPushButton *>(button)->click();
+        QCOMPARE(boxes.texts.size(), int(asked));
+        if (asked)
+            QVERIFY(boxes.texts.first().contains(QStringLiteral("OTP zap")));
+        QCOMPARE(chipWords().size(), words);
+        QCOMPARE(chip->zaps(), zaps);
+        QVERIFY(!applet->isInteractive());
+    }
+
+    // A run through the pipe is its own confirmation: the write zaps once
+    // and the log names the request as the confirmation. So does a copy
+    // loaded from the board EEPROM and written as all control registers.
+    void otpZapByPipe_data()
+    {
+        QTest::addColumn<QByteArrayList>("requests");
+        QTest::addColumn<int>("words");
+        QTest::newRow("set, then the group write")
+            << QByteArrayList{ "set\tSpiBuck552_0.REG0BL552[1:0]\ti2\n", "run\tSpiBuck552_0.WriteREG0BL552\ts\n" } << 1;
+        QTest::newRow("EEPROM copy, then all registers")
+            << QByteArrayList{ "run\tSpiBuck552_0.Read4EEPROM\ts\n", "run\tSpiBuck552_0.WriteCRALL\ts\n" } << 12;
+    }
+    void otpZapByPipe()
+    {
+        QFETCH(QByteArrayList, requests);
+        QFETCH(int, words);
+        AppletPipeTarget target;
+        LocalServer server(&target);
+        const QString pipe = QStringLiteral("LumatrixOtp%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(server.start(pipe, nullptr));
+        // The board copy holds the zap code; the model does not.
+        applet->resume();
+        QVERIFY(applet->set(QStringLiteral("REG0BL552[1:0]"), 2));
+        QVERIFY(run(QStringLiteral("Write2EEPROM")).toBool());
+        QVERIFY(applet->set(QStringLiteral("REG0BL552[1:0]"), 0));
+        chip->clearFrames();
+        log->lines.clear();
+
+        QCOMPARE(pipeRequest(requests.at(0), pipe), QByteArray(requests.at(0).startsWith("set") ? "ok\n" : "i1"));
+        QCOMPARE(reg(QStringLiteral("REG0BL552")) & 3, 2u);
+        QVERIFY(chipWords().isEmpty());
+        QCOMPARE(pipeRequest(requests.at(1), pipe), QByteArray("i1"));
+        QCOMPARE(chipWords().size(), words);
+        QCOMPARE(chip->zaps(), 1);
+        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zapping: requested by automation, taken as confirmed"), 0), 1);
+    }
+
+    // The help panel's Run is the user's click: "OTPZap" asks there, and
+    // No sends nothing.
+    void otpZapFromHelpPanel()
+    {
+        AppletHelper panel(applet, QStringLiteral("HELP:") + applet->windowTitle());
+        panel.showItemHelp(QStringLiteral("functions+nodes"));
+        auto *functions = panel.findChild<QComboBox *>(QStringLiteral("cbFunctions"));
+        QVERIFY(functions);
+        functions->setCurrentIndex(functions->findText(QStringLiteral("OTPZap")));
+        QCOMPARE(functions->currentText(), QStringLiteral("OTPZap"));
+
+        BoxAnswerer boxes(QMessageBox::No);
+        panel.findChild<QPushButton *>(QStringLiteral("pbRun"))->click();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts.first().startsWith(QStringLiteral("Is the VBOOST voltage between 15 V and 20 V")));
+        QVERIFY(chipWords().isEmpty());
+        QCOMPARE(chip->zaps(), 0);
+        QVERIFY(!applet->isInteractive());
+        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zapping: requested by automation, taken as confirmed"), 0), 0);
     }
 
     void adcMoved_data()

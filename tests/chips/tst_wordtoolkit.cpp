@@ -302,25 +302,30 @@ private slots:
     }
 
     // The board copy takes the family's byte count, or the descriptor's
-    // when the family leaves it open; never more registers than it has.
+    // when the family leaves it open; never more registers than it has, and
+    // never a value wider than its bytes.
     void copyByteCount_data()
     {
         QTest::addColumn<int>("family");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("bytes");
+        QTest::addColumn<uint>("first"); // REG00T
         QTest::addColumn<QByteArray>("stored"); // empty: refused
-        QTest::newRow("fixed two") << 2 << 4 << 2 << QByteArray::fromHex("0301 0000 ff00 0100");
-        QTest::newRow("fixed two, descriptor three") << 2 << 4 << 3 << QByteArray();
-        QTest::newRow("descriptor's one") << 0 << 4 << 1 << QByteArray::fromHex("03 00 ff 01");
-        QTest::newRow("descriptor's three") << 0 << 3 << 3 << QByteArray::fromHex("030100 000000 ff0000");
-        QTest::newRow("descriptor's five") << 0 << 4 << 5 << QByteArray();
-        QTest::newRow("more registers than the family has") << 0 << 5 << 2 << QByteArray();
+        QTest::newRow("fixed two") << 2 << 4 << 2 << 0x103u << QByteArray::fromHex("0301 0000 ff00 0100");
+        QTest::newRow("fixed two, descriptor three") << 2 << 4 << 3 << 0x103u << QByteArray();
+        QTest::newRow("descriptor's one") << 0 << 4 << 1 << 0x7Fu << QByteArray::fromHex("7f 00 ff 01");
+        // 0x103 does not fit one byte: refused rather than cut to 0x03.
+        QTest::newRow("descriptor's one, a value too wide") << 0 << 4 << 1 << 0x103u << QByteArray();
+        QTest::newRow("descriptor's three") << 0 << 3 << 3 << 0x103u << QByteArray::fromHex("030100 000000 ff0000");
+        QTest::newRow("descriptor's five") << 0 << 4 << 5 << 0x103u << QByteArray();
+        QTest::newRow("more registers than the family has") << 0 << 5 << 2 << 0x103u << QByteArray();
     }
     void copyByteCount()
     {
         QFETCH(int, family);
         QFETCH(int, count);
         QFETCH(int, bytes);
+        QFETCH(uint, first);
         QFETCH(QByteArray, stored);
         WordFamily::options = {};
         WordFamily::copyBytes = family;
@@ -334,7 +339,7 @@ private slots:
         descriptor.paramAddress = ParamAddress;
         BoardImage::place(*bench.eeprom, descriptor);
         QVERIFY(bench.applet->readDeviceConfig());
-        for (const auto &[name, value] : { std::pair("REG00T[]", 0x103), std::pair("REG02T[]", 0xFF), std::pair("REG03T[]", 1) })
+        for (const auto &[name, value] : { std::pair("REG00T[]", first), std::pair("REG02T[]", 0xFFu), std::pair("REG03T[]", 1u) })
             bench.applet->set(QLatin1String(name), value);
         const QByteArray before = bench.eeprom->memory(0, SimEeprom25xx::Size);
         QCOMPARE(bench.applet->writeRegistersToEeprom(), !stored.isEmpty());
@@ -345,7 +350,7 @@ private slots:
         QCOMPARE(bench.eeprom->memory(CopyAddress + 1, int(stored.size())), stored);
         bench.applet->set(QStringLiteral("REG00T[]"), 0);
         QVERIFY(bench.applet->readRegistersFromEeprom());
-        QCOMPARE(bench.applet->register_(QStringLiteral("REG00T"))->toUInt(true), bytes == 1 ? 0x03u : 0x103u);
+        QCOMPARE(bench.applet->register_(QStringLiteral("REG00T"))->toUInt(true), first);
     }
 };
 

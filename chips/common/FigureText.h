@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// How the chip applets show a computed figure. A figure that cannot be
+// computed (a zero divisor, an input that is not a number, a value outside
+// the range its field shows) is a dash, never "inf" or "nan"; whoever shows
+// it writes no variable from it and clears its plot.
+namespace FigureText {
+
+// The text of a figure that cannot be computed.
+QString noValue();
+
+// Fixed-point with the given decimals; a dash when not finite.
+QString fixed(double value, int decimals);
+// The same followed by the unit ("2.8 V"); a dash alone when not finite.
+QString fixed(double value, int decimals, QLatin1StringView unit);
+// Fixed-point within low to high, a dash outside and when not finite.
+QString bounded(double value, int decimals, double low, double high);
+
+} // namespace FigureText
