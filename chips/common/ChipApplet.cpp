@@ -12,6 +12,35 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
+
+// Names the request while it lives, unless an outer request is named
+// already (a command that runs others, a sync inside a command).
+class RequestScope
+{
+public:
+    RequestScope(QString &served, const QString &request)
+        : name(served)
+        , outermost(served.isEmpty())
+    {
+        if (outermost)
+            name = request;
+    }
+    ~RequestScope()
+    {
+        if (outermost)
+            name.clear();
+    }
+    RequestScope(const RequestScope &) = delete;
+    RequestScope &operator=(const RequestScope &) = delete;
+
+private:
+    QString &name;
+    const bool outermost;
+};
+
+} // namespace
+
 ChipApplet::ChipApplet(QWidget *parent)
     : Applet(parent)
 {
@@ -29,6 +58,7 @@ QVariant ChipApplet::run(const QString &command, QVariant &argument)
     const QString outer = argumentText;
     argumentText = argument.typeId() == QMetaType::QByteArray ? QString::fromLatin1(argument.toByteArray())
                                                                : argument.toString();
+    const RequestScope request(servedRequest, QStringLiteral("run ") + command);
     const bool result = it.value()();
     argumentText = outer;
     return result;
@@ -52,6 +82,7 @@ bool ChipApplet::sync(int direction, const QString &name)
     // An output step clearing this variable: its own step must not run.
     if (isBeingCleared(name))
         return true;
+    const RequestScope request(servedRequest, QStringLiteral("set ") + name);
     return runSyncSteps(name);
 }
 

@@ -224,6 +224,10 @@ protected:
     QString commandArgument() const { return argumentText; }
     // The same split at ";" (an address list).
     QStringList commandArguments() const { return argumentText.split(u';'); }
+    // The request being served, for log lines: "run NAME" of the outermost
+    // command that is running, else "set NAME" of the item whose change is
+    // being synced; "" for none.
+    QString requestText() const { return servedRequest; }
 
     // Shows the text in the form's line edit of that name, if it has one.
     void showText(const QString &objectName, const QString &text);
@@ -290,6 +294,7 @@ private:
     OutputSetupOrder outputSetupOrder = OutputSetupOrder::RowByRow;
     QString clearing;
     QString argumentText;
+    QString servedRequest;
     QPointer<ChipLink> chipLink;
     quint8 spiChan = 0;
     quint8 eepromChan = 0;

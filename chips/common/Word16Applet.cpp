@@ -372,7 +372,7 @@ bool Word16Applet::confirmOtpZap(const QString &question)
     // A pipe or script request is itself the confirmation: the log says so.
     if (!isInteractive())
         emit signal_log(0, objectName() + QStringLiteral(": ") + familyOtp->title
-                               + tr(": requested by automation, taken as confirmed"));
+                               + tr(": \"%1\" requested by automation, taken as confirmed").arg(requestText()));
     return true;
 }
 

@@ -486,7 +486,7 @@ private slots:
         const auto zapAt = std::find_if(words.begin(), words.end(), isZap);
         if (zaps)
             QVERIFY(std::find(words.begin(), zapAt, Word16Applet::readRequest(0x1E)) != zapAt);
-        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zapping: requested by automation, taken as confirmed"), 0), 1);
+        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zapping: \"run OTPZap\" requested by automation, taken as confirmed"), 0), 1);
         if (!result)
             QVERIFY(!log->lines.isEmpty() && log->lines.last().first == -1);
     }
@@ -575,15 +575,19 @@ private slots:
     {
         QTest::addColumn<QByteArrayList>("requests");
         QTest::addColumn<int>("words");
+        QTest::addColumn<QString>("confirmation");
         QTest::newRow("set, then the group write")
-            << QByteArrayList{ "set\tSpiBuck552_0.REG0BL552[1:0]\ti2\n", "run\tSpiBuck552_0.WriteREG0BL552\ts\n" } << 1;
+            << QByteArrayList{ "set\tSpiBuck552_0.REG0BL552[1:0]\ti2\n", "run\tSpiBuck552_0.WriteREG0BL552\ts\n" } << 1
+            << QStringLiteral("SpiBuck552_0: OTP zapping: \"run WriteREG0BL552\" requested by automation, taken as confirmed");
         QTest::newRow("EEPROM copy, then all registers")
-            << QByteArrayList{ "run\tSpiBuck552_0.Read4EEPROM\ts\n", "run\tSpiBuck552_0.WriteCRALL\ts\n" } << 12;
+            << QByteArrayList{ "run\tSpiBuck552_0.Read4EEPROM\ts\n", "run\tSpiBuck552_0.WriteCRALL\ts\n" } << 12
+            << QStringLiteral("SpiBuck552_0: OTP zapping: \"run WriteCRALL\" requested by automation, taken as confirmed");
     }
     void otpZapByPipe()
     {
         QFETCH(QByteArrayList, requests);
         QFETCH(int, words);
+        QFETCH(QString, confirmation);
         AppletPipeTarget target;
         LocalServer server(&target);
         const QString pipe = QStringLiteral("LumatrixOtp%1").arg(QCoreApplication::applicationPid());
@@ -602,7 +606,7 @@ private slots:
         QCOMPARE(pipeRequest(requests.at(1), pipe), QByteArray("i1"));
         QCOMPARE(chipWords().size(), words);
         QCOMPARE(chip->zaps(), 1);
-        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zapping: requested by automation, taken as confirmed"), 0), 1);
+        QCOMPARE(log->count(confirmation, 0), 1);
     }
 
     // The help panel's Run is the user's click: "OTPZap" asks there, and
@@ -623,7 +627,9 @@ private slots:
         QVERIFY(chipWords().isEmpty());
         QCOMPARE(chip->zaps(), 0);
         QVERIFY(!applet->isInteractive());
-        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zapping: requested by automation, taken as confirmed"), 0), 0);
+        QVERIFY(std::none_of(log->lines.cbegin(), log->lines.cend(), [](const auto &line) {
+            return line.second.contains(QStringLiteral("taken as confirmed"));
+        }));
     }
 
     void adcMoved_data()
