@@ -989,29 +989,15 @@ void Applet::updateEnabled(const QString &name)
 // ---------------------------------------------------------------------------
 // Controls and model
 
-Applet::AutomationScope::AutomationScope(Applet *applet)
+Applet::InteractiveScope::InteractiveScope(Applet *applet, bool interactive)
     : m_applet(applet)
     , m_wasInteractive(applet && applet->interactive)
 {
     if (applet)
-        applet->interactive = false;
+        applet->interactive = interactive;
 }
 
-Applet::AutomationScope::~AutomationScope()
-{
-    if (m_applet)
-        m_applet->interactive = m_wasInteractive;
-}
-
-Applet::ControlScope::ControlScope(Applet *applet)
-    : m_applet(applet)
-    , m_wasInteractive(applet && applet->interactive)
-{
-    if (applet)
-        applet->interactive = true;
-}
-
-Applet::ControlScope::~ControlScope()
+Applet::InteractiveScope::~InteractiveScope()
 {
     if (m_applet)
         m_applet->interactive = m_wasInteractive;

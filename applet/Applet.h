@@ -128,39 +128,37 @@ public:
     void assignShortcut(int number);
     int shortcut() const { return shortcutKey; }
 
-    // While it lives, the applet serves a request as automation (the pipe, a
-    // script): the interactive flag is off, also when a control-started
-    // command of the applet is still running (waiting on its box), so the
-    // request opens no box and takes its own arguments. The flag the command
-    // had comes back when the scope ends.
-    class AutomationScope
+    // While it lives, the applet's interactive flag is as the scope sets
+    // it; the flag it had comes back when the scope ends.
+    class InteractiveScope
     {
     public:
-        explicit AutomationScope(Applet *applet);
-        ~AutomationScope();
-        AutomationScope(const AutomationScope &) = delete;
-        AutomationScope &operator=(const AutomationScope &) = delete;
+        InteractiveScope(Applet *applet, bool interactive);
+        ~InteractiveScope();
+        InteractiveScope(const InteractiveScope &) = delete;
+        InteractiveScope &operator=(const InteractiveScope &) = delete;
 
     private:
         QPointer<Applet> m_applet;
         bool m_wasInteractive = false;
     };
 
-    // While it lives, the applet serves a user's click (a push button of its
-    // form, the help panel's Run): the interactive flag is on, so its
-    // commands ask and show their boxes. The flag it had comes back when the
-    // scope ends.
-    class ControlScope
+    // The applet serves a request as automation (the pipe, a script): the
+    // flag is off, also when a control-started command of the applet is
+    // still running (waiting on its box), so the request opens no box and
+    // takes its own arguments.
+    class AutomationScope : public InteractiveScope
     {
     public:
-        explicit ControlScope(Applet *applet);
-        ~ControlScope();
-        ControlScope(const ControlScope &) = delete;
-        ControlScope &operator=(const ControlScope &) = delete;
+        explicit AutomationScope(Applet *applet) : InteractiveScope(applet, false) {}
+    };
 
-    private:
-        QPointer<Applet> m_applet;
-        bool m_wasInteractive = false;
+    // The applet serves a user's click (a push button of its form, the help
+    // panel's Run): the flag is on, so its commands ask and show their boxes.
+    class ControlScope : public InteractiveScope
+    {
+    public:
+        explicit ControlScope(Applet *applet) : InteractiveScope(applet, true) {}
     };
 
     // --- life cycle -------------------------------------------------------
