@@ -24,6 +24,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 SpiL552::SpiL552(QWidget *parent)
@@ -389,8 +390,11 @@ void SpiL552::adcPoll()
 
 double SpiL552::number(const QLineEdit *edit) const
 {
-    // The model reads what the page shows; a text that is no number is 0.
-    return edit->text().toDouble();
+    // The model reads what the page shows; a text that is no number is no
+    // figure, and whatever is worked out from it shows a dash.
+    bool ok = false;
+    const double value = edit->text().toDouble(&ok);
+    return ok ? value : std::numeric_limits<double>::quiet_NaN();
 }
 
 double SpiL552::variableValue(const QString &name)

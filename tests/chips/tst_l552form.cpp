@@ -161,6 +161,32 @@ private slots:
         QVERIFY(!ui().leEfficiency->text().contains(QStringLiteral("nan")));
     }
 
+    // An input that is no number gives no figure: what is worked out from
+    // it shows a dash, never a figure computed from 0, and its plot is
+    // cleared.
+    void inputOfNoNumber_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("dashed");
+        QTest::addColumn<bool>("plotCleared");
+        QTest::newRow("junction") << "leJunction" << QStringList{ "leConduction1", "leDevice" } << false;
+        QTest::newRow("VBOOST") << "leVBOOST" << QStringList{ "leIFREQ1", "leIFREQ2", "leDevice" } << true;
+        QTest::newRow("LED voltage") << "leVLED1" << QStringList{ "leIFREQ1", "leDevice" } << true;
+    }
+    void inputOfNoNumber()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, dashed);
+        QFETCH(bool, plotCleared);
+        setModes(2, 2);
+        QVERIFY(plotPoints(0) > 0);
+        applet->findChild<QLineEdit *>(input)->setText(QStringLiteral("abc"));
+        for (const QString &name : dashed)
+            QCOMPARE(applet->findChild<QLineEdit *>(name)->text(), QStringLiteral("-"));
+        if (plotCleared)
+            QCOMPARE(plotPoints(0), 0);
+    }
+
     // The form's start values give the worked figures in both modes.
     void workedFigures_data()
     {
