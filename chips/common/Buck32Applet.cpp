@@ -13,12 +13,10 @@
 
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <type_traits>
 
 #include "chips/common/BuckChoices.h"
 #include "chips/common/BuckConversions.h"
-#include "controls/LineEdit.h"
 #include "controls/MySwitch.h"
 #include "link/ChipLink.h"
 #include "model/Variable.h"
@@ -138,7 +136,7 @@ void Buck32Applet::connectMonitors()
         if (auto *edit = findChild<QLineEdit *>(source)) {
             const auto convert = monitor.second;
             handlers << connect(edit, &QLineEdit::textChanged, this,
-                                [this, target, convert, edit] { showText(target, convert(fieldCode(edit))); });
+                                [this, target, convert, edit] { showText(target, convert(fieldValue(edit))); });
         }
     }
 }
@@ -175,19 +173,10 @@ void Buck32Applet::writeAddress(int address)
     SPIMemoryWrite({ QString::number(address) });
 }
 
-double Buck32Applet::fieldCode(const QLineEdit *edit)
-{
-    if (const auto *number = qobject_cast<const CustomControls::LineEdit *>(edit))
-        return number->value();
-    bool ok = false;
-    const double value = edit->text().toDouble(&ok);
-    return ok ? value : std::numeric_limits<double>::quiet_NaN();
-}
-
 void Buck32Applet::showLedVoltage(int channel)
 {
     using namespace BuckConversions;
-    const float value = volts(fieldCode(widgets(channel).ledVoltage), vledScale(field(name("VLED%1_RNG", channel))));
+    const float value = volts(fieldValue(widgets(channel).ledVoltage), vledScale(field(name("VLED%1_RNG", channel))));
     const QString shown = voltText(value);
     showText(name("leVLED%1_V", channel), shown);
     showText(name("leBCK%1VLED", channel), shown);
@@ -200,14 +189,14 @@ void Buck32Applet::showLedVoltage(int channel)
 void Buck32Applet::showInputVoltage(int channel)
 {
     using namespace BuckConversions;
-    showText(name("leVIN%1_V", channel), voltText(volts(fieldCode(widgets(channel).inputVoltage), VinScale)));
+    showText(name("leVIN%1_V", channel), voltText(volts(fieldValue(widgets(channel).inputVoltage), VinScale)));
 }
 
 void Buck32Applet::showRangedVoltage(int channel, const char *kind, const QLineEdit *edit)
 {
     using namespace BuckConversions;
     const float scale = vledScale(field(name("VLED%1_RNG", channel)));
-    showText(QStringLiteral("leVLED%1%2_V").arg(channel).arg(QLatin1String(kind)), voltText(volts(fieldCode(edit), scale)));
+    showText(QStringLiteral("leVLED%1%2_V").arg(channel).arg(QLatin1String(kind)), voltText(volts(fieldValue(edit), scale)));
 }
 
 // From the code edit, not the dial: while the dial moves this runs once
@@ -216,7 +205,7 @@ void Buck32Applet::showAverageCurrent(int channel)
 {
     using namespace BuckConversions;
     const QLineEdit *edit = widgets(channel).currentCode;
-    const double code = edit ? fieldCode(edit) : double(field(name("BUCK%1_IAVG", channel)));
+    const double code = edit ? fieldValue(edit) : double(field(name("BUCK%1_IAVG", channel)));
     const float current = milliamperes(code, field(name("BUCK%1_IRNG", channel)));
     const QString shown = milliampereText(current);
     showText(name("leBUCK%1_IAVG_I", channel), shown);

@@ -110,10 +110,6 @@ private:
     Variable *channelVariable(const char *pattern, int channel);
     void writeAddress(int address);
 
-    // The code a read-out field holds: a register line edit's value in the
-    // base it shows (DEC, HEX or BIN), a plain line edit's text as a decimal
-    // number; NaN when it holds no number.
-    static double fieldCode(const QLineEdit *edit);
     void showLedVoltage(int channel);
     void showInputVoltage(int channel);
     void showRangedVoltage(int channel, const char *kind, const QLineEdit *edit);

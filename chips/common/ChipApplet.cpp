@@ -2,6 +2,7 @@
 
 #include "applet/AppletRegistry.h"
 #include "chips/common/ChipLog.h"
+#include "controls/LineEdit.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "link/ChipLink.h"
@@ -11,6 +12,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <limits>
 
 namespace {
 
@@ -122,6 +125,15 @@ void ChipApplet::showText(const QString &objectName, const QString &text)
 {
     if (auto *edit = findChild<QLineEdit *>(objectName))
         edit->setText(text);
+}
+
+double ChipApplet::fieldValue(const QLineEdit *edit)
+{
+    if (const auto *number = qobject_cast<const CustomControls::LineEdit *>(edit))
+        return number->value();
+    bool ok = false;
+    const double value = edit->text().toDouble(&ok);
+    return ok ? value : std::numeric_limits<double>::quiet_NaN();
 }
 
 Variable *ChipApplet::itemVariable(const QString &name)

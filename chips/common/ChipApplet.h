@@ -231,6 +231,11 @@ protected:
 
     // Shows the text in the form's line edit of that name, if it has one.
     void showText(const QString &objectName, const QString &text);
+    // The number a field of the form holds: a register line edit's value in
+    // the base it shows (DEC, HEX or BIN), a plain line edit's text as a
+    // decimal number; NaN when it holds no number, so that nothing is worked
+    // out from it.
+    static double fieldValue(const QLineEdit *edit);
 
     // Finds the channel line edits on the form and follows them.
     void attachChannelEdits();

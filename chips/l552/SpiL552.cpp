@@ -24,7 +24,6 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 SpiL552::SpiL552(QWidget *parent)
@@ -69,10 +68,10 @@ void SpiL552::buildChannels()
         double &off = c == 0 ? offTime1 : offTime2;
         double &on = c == 0 ? onTime1 : onTime2;
         BuckTiming::Inputs in;
-        in.vboost = number(ui->leVBOOST);
-        in.vled = number(chan[c].vled);
-        in.inductance = number(chan[c].inductance);
-        in.offConstant = number(chan[c].offConstant);
+        in.vboost = fieldValue(ui->leVBOOST);
+        in.vled = fieldValue(chan[c].vled);
+        in.inductance = fieldValue(chan[c].inductance);
+        in.offConstant = fieldValue(chan[c].offConstant);
         in.mode = chan[c].mode->currentIndex();
         in.ipeak = variable(chan[c].peak)->value();
         in.iripple = variable(chan[c].rippleCurrent)->value();
@@ -388,15 +387,6 @@ void SpiL552::adcPoll()
 // ---------------------------------------------------------------------------
 // Converter model glue: widgets in, pure models, texts out
 
-double SpiL552::number(const QLineEdit *edit) const
-{
-    // The model reads what the page shows; a text that is no number is no
-    // figure, and whatever is worked out from it shows a dash.
-    bool ok = false;
-    const double value = edit->text().toDouble(&ok);
-    return ok ? value : std::numeric_limits<double>::quiet_NaN();
-}
-
 double SpiL552::variableValue(const QString &name)
 {
     return get(name).toDouble();
@@ -409,14 +399,14 @@ int SpiL552::modeOf(int channel) const
 
 void SpiL552::calcOffTime(int channel)
 {
-    (channel == 0 ? offTime1 : offTime2) = BuckTiming::offTime(number(chan[channel].offConstant), number(chan[channel].vled));
+    (channel == 0 ? offTime1 : offTime2) = BuckTiming::offTime(fieldValue(chan[channel].offConstant), fieldValue(chan[channel].vled));
 }
 
 void SpiL552::calcOnTime(int channel)
 {
     const Channel &c = chan[channel];
     const double current = BuckTiming::rampCurrent(modeOf(channel), variableValue(c.peak), variableValue(c.rippleCurrent));
-    (channel == 0 ? onTime1 : onTime2) = BuckTiming::onTime(number(c.inductance), current, number(ui->leVBOOST), number(c.vled));
+    (channel == 0 ? onTime1 : onTime2) = BuckTiming::onTime(fieldValue(c.inductance), current, fieldValue(ui->leVBOOST), fieldValue(c.vled));
     calcFrequency(channel);
 }
 
@@ -424,9 +414,9 @@ void SpiL552::calcFrequency(int channel)
 {
     Channel &c = chan[channel];
     BuckTiming::Inputs in;
-    in.vboost = number(ui->leVBOOST);
-    in.vled = number(c.vled);
-    in.inductance = number(c.inductance);
+    in.vboost = fieldValue(ui->leVBOOST);
+    in.vled = fieldValue(c.vled);
+    in.inductance = fieldValue(c.inductance);
     const BuckTiming::Result r = BuckTiming::fromTimes(in, channel == 0 ? offTime1 : offTime2, channel == 0 ? onTime1 : onTime2);
     c.timingValid = r.valid;
     c.frequency->setText(r.frequencyText());
@@ -441,9 +431,9 @@ void SpiL552::calcLosses(int channel)
     if (c.timingValid) {
         BuckLosses::ChannelInputs in = L552Losses::channelInputs();
         in.range = c.range->text().toUInt();
-        in.junction = number(ui->leJunction);
-        in.vboost = number(ui->leVBOOST);
-        in.frequency = number(c.frequency);
+        in.junction = fieldValue(ui->leJunction);
+        in.vboost = fieldValue(ui->leVBOOST);
+        in.frequency = fieldValue(c.frequency);
         in.offTime = channel == 0 ? offTime1 : offTime2;
         in.onTime = channel == 0 ? onTime1 : onTime2;
         in.ipeak = variableValue(c.peak);
@@ -480,8 +470,8 @@ void SpiL552::calcTotalLosses()
     in.channel1 = shown(0);
     in.channel2 = shown(1);
     in.mode1 = modeOf(0);
-    in.vled1 = number(ui->leVLED1);
-    in.vled2 = number(ui->leVLED2);
+    in.vled1 = fieldValue(ui->leVLED1);
+    in.vled2 = fieldValue(ui->leVLED2);
     in.iaverage1 = variableValue(chan[0].average);
     in.iaverage2 = variableValue(chan[1].average);
     const BuckLosses::TotalResult t = BuckLosses::totals(L552Losses::constants(), in);
@@ -502,7 +492,7 @@ void SpiL552::checkHighPower()
 
 void SpiL552::clampBoostVoltage()
 {
-    const std::optional<double> boost = BuckTiming::clampedBoost(number(ui->leVBOOST), number(ui->leVLED1), number(ui->leVLED2));
+    const std::optional<double> boost = BuckTiming::clampedBoost(fieldValue(ui->leVBOOST), fieldValue(ui->leVLED1), fieldValue(ui->leVLED2));
     if (boost)
         ui->leVBOOST->setText(BuckTiming::boostText(*boost));
 }
@@ -571,8 +561,8 @@ void SpiL552::plotCurrent(int channel)
     in.iaverage = variableValue(c.average);
     in.mode = modeOf(channel);
     // The coil as the timing model reads it, so 4.7 uH is not taken as 0.
-    in.inductance = number(c.inductance);
-    in.vled = number(c.vled);
+    in.inductance = fieldValue(c.inductance);
+    in.vled = fieldValue(c.vled);
     c.graph->show(L552Graph::wave(in));
 }
 
@@ -677,7 +667,7 @@ void SpiL552::applyRipple(int channel, bool deriveAverage)
     const Channel &c = chan[channel];
     const Variable *ripple = variable(c.rippleCurrent);
     const BuckTiming::RippleUpdate u = BuckTiming::rippleUpdate(
-        number(c.offConstant), number(c.inductance), modeOf(channel), variableValue(c.peak),
+        fieldValue(c.offConstant), fieldValue(c.inductance), modeOf(channel), variableValue(c.peak),
         ripple->minimum(), ripple->maximum());
     switch (u.action) {
     case BuckTiming::RippleUpdate::Skip:

@@ -182,7 +182,6 @@ private:
     Channel chan[2];
 
     void buildChannels();
-    double number(const QLineEdit *edit) const;
     double variableValue(const QString &name);
     int modeOf(int channel) const;
 
