@@ -94,9 +94,7 @@ bool Word16Applet::spiWrite(quint32 address, quint32 value)
 {
     // However the value got into the model (a field chosen on the form, a
     // pipe set, an EEPROM copy loaded), a zap code in it is a zap.
-    if (!otpZapConfirmed && startsOtpZap(address, value)
-        && !confirmOtpZap(tr("This write of %1 starts an OTP zap: the OTP memory is programmed for good.\n%2")
-                              .arg(registerName(address), familyOtp->confirmation)))
+    if (!otpZapConfirmed && startsOtpZap(address, value) && !confirmZapWrite())
         return false;
     return sendWrite(address, value);
 }
@@ -191,17 +189,13 @@ bool Word16Applet::runGroup(const QStringList &names)
 {
     // A group that would zap asks before its first write, so that No sends
     // nothing at all.
-    if (familyOtp && !otpZapConfirmed) {
-        const Register *control = chipRegister(familyOtp->controlAddress);
-        const QString write = QStringLiteral("Write") + registerName(familyOtp->controlAddress);
-        if (control && names.contains(write) && startsOtpZap(familyOtp->controlAddress, control->toUInt(true))) {
-            if (!confirmOtpZap(tr("These writes send %1 with the OTP zap operation: the OTP memory is programmed for good.\n%2")
-                                   .arg(registerName(familyOtp->controlAddress), familyOtp->confirmation)))
-                return false;
-            const QScopedValueRollback confirmed(otpZapConfirmed, true);
-            return runCommands(names);
-        }
-    }
+    const Register *control = familyOtp ? chipRegister(familyOtp->controlAddress) : nullptr;
+    if (!control || otpZapConfirmed || !names.contains(QStringLiteral("Write") + registerName(familyOtp->controlAddress))
+        || !startsOtpZap(familyOtp->controlAddress, control->toUInt(true)))
+        return runCommands(names);
+    if (!confirmZapWrite())
+        return false;
+    const QScopedValueRollback confirmed(otpZapConfirmed, true);
     return runCommands(names);
 }
 
@@ -374,6 +368,12 @@ bool Word16Applet::confirmOtpZap(const QString &question)
         emit signal_log(0, objectName() + QStringLiteral(": ") + familyOtp->title
                                + tr(": \"%1\" requested by automation, taken as confirmed").arg(requestText()));
     return true;
+}
+
+bool Word16Applet::confirmZapWrite()
+{
+    return confirmOtpZap(tr("Writing %1 with the OTP zap operation starts an OTP zap: the OTP memory is programmed for good.\n%2")
+                             .arg(registerName(familyOtp->controlAddress), familyOtp->confirmation));
 }
 
 quint64 Word16Applet::otpImage() const

@@ -214,6 +214,9 @@ private:
     bool transfer(quint16 request, quint16 *reply, const char *failure);
     // The write itself, with no OTP check.
     bool sendWrite(quint32 address, quint32 value);
+    // The confirmation of a write of the OTP control register with the zap
+    // code.
+    bool confirmZapWrite();
     // The group's commands, confirmed once up front when one of them writes
     // the OTP control register with the zap code.
     bool runGroup(const QStringList &names);
