@@ -1,7 +1,6 @@
 #include "pixelbus/Configuration.h"
 
 #include "applet/AppletRegistry.h"
-#include "link/SpiLog.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "pixelbus/FrameTables.h"
@@ -152,8 +151,7 @@ bool Configuration::writeFrame(Register &frame, const char *commandField)
     } else {
         payload = bytes.mid(2);
     }
-    qCDebug(lcPixelBus).noquote() << "pid1 = " + QString::number(header.pid1) + " pid2 = "
-                                         + QString::number(header.pid2);
+    Qvl::logHeader(header, 10);
     return qvlApplet->sendWriteFrame(header.pid1, header.pid2, payload);
 }
 

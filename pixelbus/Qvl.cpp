@@ -39,12 +39,6 @@ int layoutValue()
     return std::isfinite(value) ? int(std::trunc(value)) : -1;
 }
 
-void logHeader(const Qvl::Header &header, int base)
-{
-    qCDebug(lcPixelBus).noquote() << "pid1 = " + QString::number(header.pid1, base) + " pid2 = "
-                                         + QString::number(header.pid2, base);
-}
-
 QList<QLineEdit *> dataEdits(QWidget *form, const QString &prefix)
 {
     QList<QLineEdit *> edits;
@@ -160,6 +154,12 @@ Qvl::Header Qvl::sealHeader(Register &frame)
     frame.setValue(QStringLiteral("[P2]"), uint(PixelFrame::parity(quint8(bytes.at(1)))));
     const QByteArray sealed = frame.toByteArray(true, false);
     return { quint8(sealed.at(0)), quint8(sealed.at(1)) };
+}
+
+void Qvl::logHeader(const Header &header, int base)
+{
+    qCDebug(lcPixelBus).noquote() << "pid1 = " + QString::number(header.pid1, base) + " pid2 = "
+                                         + QString::number(header.pid2, base);
 }
 
 void Qvl::enableDataEdits(const QList<QLineEdit *> &edits, Register &frame)

@@ -77,6 +77,8 @@ public:
     // Sets P1 and P2 of a frame register (bits 7 and 15) so that each header
     // byte holds an odd number of one bits, and returns the header bytes.
     static Header sealHeader(Register &frame);
+    // The debug line "pid1 = <PID1> pid2 = <PID2>", the bytes in the base.
+    static void logHeader(const Header &header, int base);
 
     // --- frame layer ------------------------------------------------------
     bool sendWriteFrame(quint8 pid1, quint8 pid2, const QByteArray &payload);
