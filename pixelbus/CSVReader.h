@@ -8,12 +8,22 @@
 // One animation read from a CSV step file: description, step delay, device
 // count, device addresses and the step rows.
 //
-// File: Latin-1 text, comma-separated, no quoting. Line 1 and line 6 are not
-// read; lines 2 to 5 carry "DESCRIPTION", "DELAY", "DEVICES" and
-// "ADDRESSES" in their first field with the value(s) after it; the steps run
-// from line 7 to the line before the "END" line. A header line without its
-// keyword leaves its member as it was; numbers that do not parse read as 0
-// and are kept in 8 bits. Line ends stay part of the last field of a line.
+// File: Latin-1 text (a zero byte ends its line), comma-separated, no quoting;
+// empty fields count. Lines counted from 1: lines 1 and 6 are not read;
+// lines 2 to 5 carry "DESCRIPTION", "DELAY", "DEVICES" and "ADDRESSES"
+// (case-sensitive, anywhere in the first field) with the value(s) after it;
+// the steps are the lines from line 7 up to the line before the "END" line
+// (the END line may have a line end and one empty line after it). Without an
+// END line the last two lines of the file are not steps. Each step is the
+// complete field list of its line.
+//
+// A header line without its keyword, a line missing from a file shorter than
+// five lines, or a description, delay or device line without a field after
+// the keyword leaves its member as it was. The description is trimmed; the
+// delay and device count are unsigned decimal numbers (white space ignored,
+// anything else reads as 0) kept in 8 bits; the addresses are the fields as
+// they stand. Line ends are not translated and stay part of the last field of
+// a line.
 //
 // GUI thread only.
 class CSVReader : public QObject
@@ -23,8 +33,10 @@ class CSVReader : public QObject
 public:
     explicit CSVReader(QObject *parent = nullptr);
 
-    // Reads the file at path. False, with nothing changed, when it cannot be
-    // opened; the content itself is never refused.
+    // Reads the file at path and sets fileName to it. False, with nothing
+    // changed and the error text on the applet debug output, when it cannot be
+    // opened; the content itself is never refused. Rows are replaced; the
+    // header members only where the file has their keyword line.
     bool readFile(const QString &path);
 
     // Replaces the address of the device at index; nothing outside the list.
