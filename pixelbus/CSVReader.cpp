@@ -75,7 +75,7 @@ bool CSVReader::readFile(const QString &path)
         delay = byteValue(*value);
     if (const QString *value = headerValue(lines, DevicesLine, QLatin1String("DEVICES")))
         devices = byteValue(*value);
-    if (AddressesLine < lines.size() && hasKeyword(lines.at(AddressesLine), QLatin1String("ADDRESSES")))
+    if (headerValue(lines, AddressesLine, QLatin1String("ADDRESSES")))
         addresses = lines.at(AddressesLine).mid(1);
 
     rows.clear();

@@ -17,13 +17,12 @@
 // END line the last two lines of the file are not steps. Each step is the
 // complete field list of its line.
 //
-// A header line without its keyword, a line missing from a file shorter than
-// five lines, or a description, delay or device line without a field after
-// the keyword leaves its member as it was. The description is trimmed; the
-// delay and device count are unsigned decimal numbers (white space ignored,
-// anything else reads as 0) kept in 8 bits; the addresses are the fields as
-// they stand. Line ends are not translated and stay part of the last field of
-// a line.
+// A header line without its keyword or without a field after it, or a line
+// missing from a file shorter than five lines, leaves its member as it was.
+// The description is trimmed; the delay and device count are unsigned
+// decimal numbers (white space ignored, anything else reads as 0) kept in 8
+// bits; the addresses are the fields as they stand. Line ends are not
+// translated and stay part of the last field of a line.
 //
 // GUI thread only.
 class CSVReader : public QObject

@@ -111,7 +111,7 @@ private slots:
             headerCase("negative delay", {{2, "DELAY,-5"}}, "Wave", 0, 2, addresses);
             headerCase("empty delay", {{2, "DELAY,"}}, "Wave", 0, 2, addresses);
             headerCase("devices 256", {{3, "DEVICES,256"}}, "Wave", 100, 0, addresses);
-            headerCase("no addresses after the keyword", {{4, "ADDRESSES"}}, "Wave", 100, 2, {});
+            headerCase("no addresses after the keyword", {{4, "ADDRESSES"}}, "Wave", 100, 2, {QStringLiteral("old")});
             headerCase("lower-case keyword", {{1, "description,Other"}}, "old", 100, 2, addresses);
             headerCase("keyword without its value", {{2, "DELAY"}}, "Wave", 77, 2, addresses);
             headerCase("addresses missing", {{4, "3,7"}}, "Wave", 100, 2, {QStringLiteral("old")});
