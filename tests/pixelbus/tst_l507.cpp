@@ -4,6 +4,7 @@
 // and transfers, the NTC read and the measurement readouts.
 #include "app/ToolApplets.h"
 #include "applet/AppletRegistry.h"
+#include "applet/DialogProgressBar.h"
 #include "link/PixelFrame.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -17,8 +18,10 @@
 #include "tests/tools/SpiBench.h"
 #include "ui_L507.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -66,6 +69,23 @@ void setBankValue(int n, uint value)
 {
     bank().selectByAttribute(QStringLiteral("REG"), QString::number(n))->setUInt(value, true);
 }
+
+// Counts the progress windows that show while it lives.
+class ProgressWindows : public QObject
+{
+public:
+    ProgressWindows() { qApp->installEventFilter(this); }
+    ~ProgressWindows() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<DialogProgressBar *>(watched))
+            ++shown;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -335,6 +355,28 @@ private slots:
         for (const Frame &frame : frames().mid(before))
             banks.append(frame.bank);
         QCOMPARE(banks, (QList<int> { 15, 15, 15, 15, 16, 17, 18 }));
+    }
+
+    // A click shows the progress window; the same command from automation
+    // none, with the same answer.
+    void progressWindowForAClickOnly()
+    {
+        setSa(5);
+        auto *button = applet().findChild<QPushButton *>(QStringLiteral("btWriteEEPROM_50"));
+        QVERIFY(button);
+        const int before = int(chain->frames().size());
+        {
+            ProgressWindows windows;
+            button->click();
+            QCOMPARE(windows.shown, 1);
+        }
+        QCOMPARE(sentSince(before), 4);
+        ProgressWindows windows;
+        QCOMPARE(run(QStringLiteral("Read_all2")), QVariant(true));
+        QCOMPARE(windows.shown, 0);
+        QCOMPARE(sentSince(before), 8);
+        for (QWidget *widget : qApp->topLevelWidgets())
+            QVERIFY(!qobject_cast<DialogProgressBar *>(widget));
     }
 
     void writeOnOffToTheListedDevices()
