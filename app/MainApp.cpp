@@ -19,7 +19,7 @@
 #include <QUrl>
 
 #include "app/DialogCheckBoxes.h"
-#include "app/DialogProgressBar.h"
+#include "applet/DialogProgressBar.h"
 #include "app/GuiLinkHost.h"
 #include "app/LocalServer.h"
 #include "app/MainWindow.h"

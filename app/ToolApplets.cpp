@@ -2,9 +2,12 @@
 
 #include <QPointer>
 
+#include "app/MainApp.h"
+#include "app/MainWindow.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
 #include "pixelbus/Configuration.h"
+#include "pixelbus/L507.h"
 #include "pixelbus/Qvl.h"
 #include "tools/DevicesDlg.h"
 #include "tools/EEPROMConfig.h"
@@ -31,6 +34,13 @@ void addTool(Tool *applet, QPointer<Tool> &pointer, ChipLink *link)
     addTool(applet, pointer);
 }
 
+// The port box's text, empty without a main window.
+QString portName()
+{
+    MainApp *app = MainApp::instance();
+    return app && app->mainWindow() ? app->mainWindow()->currentPort() : QString();
+}
+
 } // namespace
 
 // The tool applets in start-up order.
@@ -50,4 +60,5 @@ void createPixelBusTools(ChipLink *link)
 {
     addTool(new Qvl, qvlApplet, link);
     addTool(new Configuration, configurationApplet);
+    addTool(new L507(nullptr, portName()), l507Applet);
 }

@@ -14,6 +14,7 @@ QPointer<DevicesDlg> devicesDlgApplet;
 QPointer<MainForm> mainFormApplet;
 QPointer<Qvl> qvlApplet;
 QPointer<Configuration> configurationApplet;
+QPointer<L507> l507Applet;
 
 int AppletRegistry::append(Applet *applet)
 {

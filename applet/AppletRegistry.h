@@ -13,6 +13,7 @@ class DevicesDlg;
 class MainForm;
 class Qvl;
 class Configuration;
+class L507;
 
 // The process-wide table of applets in registration order: the tool applets,
 // then the chip applets that the board page registers during its set-up,
@@ -57,3 +58,5 @@ extern QPointer<MainForm> mainFormApplet;
 // otherwise. Configuration and the matrix applet reach the bus through Qvl.
 extern QPointer<Qvl> qvlApplet;
 extern QPointer<Configuration> configurationApplet;
+// The matrix-controller applet, made after the pixel-bus tools.
+extern QPointer<L507> l507Applet;

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 
 #include "app/DialogCheckBoxes.h"
-#include "app/DialogProgressBar.h"
+#include "applet/DialogProgressBar.h"
 
 class TestDialogs : public QObject
 {

@@ -1,11 +1,13 @@
 // Start-up with the pixel-bus switch left off: the registry and the Ctrl
 // numbers are those of every other start-up, no pixel-bus tool exists, the
-// pipe does not know them, and options.ini offers the switch, off.
+// pipe knows neither them nor the matrix applet, and options.ini offers the
+// switch, off.
 #include <QtTest>
 
 #include "app/MainApp.h"
 #include "applet/AppletRegistry.h"
 #include "pixelbus/Configuration.h"
+#include "pixelbus/L507.h"
 #include "pixelbus/Qvl.h"
 #include "tests/app/StartupOrder.h"
 #include "tests/support/ProgramBench.h"
@@ -31,7 +33,9 @@ private slots:
         QCOMPARE(startupOrderProblem(false), QString());
         QVERIFY(!qvlApplet);
         QVERIFY(!configurationApplet);
+        QVERIFY(!l507Applet);
         QCOMPARE(pipeRequest("run\tConfiguration.AUTO_ADD_Write\n"), QByteArray("err\n"));
+        QCOMPARE(pipeRequest("run\tL507.Read_REG_0\n"), QByteArray("err\n"));
         QCOMPARE(pipeRequest("get\tQvl.W_BANK[SA]\n"), QByteArray("err\n"));
     }
 

@@ -1,4 +1,4 @@
-#include "app/DialogProgressBar.h"
+#include "applet/DialogProgressBar.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include "applet/Applet.h"
+
+#include <array>
+#include <vector>
+
+class CSVReader;
+class PwmPhaseCalculator;
+class QComboBox;
+class QLineEdit;
+class QListWidgetItem;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+
+namespace CustomControls {
+class Slider;
+}
+
+namespace Ui {
+class L507;
+}
+
+// The matrix-controller applet ("KXL40507"): one or two pixel-matrix
+// controllers on the pixel bus, 12 LED switches each.
+//
+// Items: "BANK", "BANKX", "DCREG", "DCALL", "SA", "BROADCAST" (the shared
+// tables of L507Tables). sync() moves nothing and answers false: an edit
+// changes only the model; the bank commands move banks between BANK and the
+// device whose address SA holds, through the raw-frame tool (qvlApplet).
+//
+// Commands (run): "Update", Read_REG_0..18, Write_REG_0..14, the transfers
+// "Read_all1", "Write_all", "Write_on_off", "Read_all2", then "allOn",
+// "allOff", "Pattern1".."Pattern3", "UPDATE", "BAUDRATE", "MAPENA",
+// "OPMODE0/1", "NORMAL0/1". Every name the dispatch passes is entered in the
+// function table. A bank command or transfer answers its bus outcome and
+// ends the walk; the others go on to the end and answer false, except a
+// successful Write_REG_14, which records the device's DIMFREQ and answers
+// true. A transfer shows its progress window only for a user's click.
+//
+// GUI thread only; every bank access blocks while the board answers.
+class L507 : public Applet
+{
+    Q_OBJECT
+
+public:
+    // The widgets of one device box of the device area.
+    struct DeviceControls
+    {
+        QPointer<QLineEdit> addressEdit;
+        QPointer<QPushButton> configurationButton;
+        QPointer<QPushButton> readModeButton;
+        QPointer<QPushButton> normalModeButton;
+        QPointer<QComboBox> modeBox;
+    };
+
+    static constexpr int MaxRows = 4;
+    static constexpr int MaxCols = 24;
+    static constexpr int DeviceAddresses = 32;
+    static constexpr quint32 FirstFlashAddress = 0x800300FF;
+
+    // port: the port box's text when the applet is made; "mockup" sends duty
+    // cycles as bank frames, anything else through the board's flash.
+    explicit L507(QWidget *parent = nullptr, const QString &port = QString());
+    ~L507() override;
+
+    QVariant run(const QString &command, QVariant &argument) override;
+    bool sync(int direction, const QString &name) override;
+    void closeApplet() override;
+    void refresh() override;
+    bool init() override;
+
+    // Reads bank n (0 to 18) of the device at SA into BANK and refreshes the
+    // controls of BANK; false, BANK unchanged, when no answer came.
+    bool readBankRegister(int n);
+    // Writes count (1 to 4) banks of BANK from bank n on to the device at SA
+    // in one frame, a broadcast frame while BROADCAST is 1.
+    bool writeBankRegisters(int n, int count);
+
+    Ui::L507 *ui = nullptr;
+    QTimer *sendTimer = nullptr;
+    QTimer *effectTimer = nullptr;
+    CSVReader *csvReader = nullptr;
+    QList<CSVReader *> scriptSteps;
+    QList<QPair<PwmPhaseCalculator *, int>> phaseCalculators;
+    QVector<int> dutyCycles;
+    QVector<int> orderedDutyCycles;
+    QVector<int> effectBase;
+    int effectOffset = 0;
+    QVector<QVector<int>> rowDutyCycles;
+    QVector<int> switchesPerRow;
+    QVector<int> pixelOrder;
+    QVector<QVector<int>> rowSwitches;
+    QList<DeviceControls> deviceControls;
+    QVector<int> dimFrequency;
+    bool rowDataReady = false;
+    quint8 patternPhases = 0;
+    QList<CustomControls::Slider *> swSliders;
+    quint16 sliderPosition = 0;
+    quint8 numberOfDevices = 0;
+    quint8 pixelsPerDevice = 0;
+    quint8 numberOfRows = 0;
+    quint8 numberOfCols = 0;
+    std::array<std::array<quint8, MaxCols>, MaxRows> pixelMap {};
+    quint8 activeSwitches = 0;
+    quint8 maxSwitchesPerRow = 0;
+    QVBoxLayout *deviceLayout = nullptr;
+    quint32 flashStartAddress = FirstFlashAddress;
+    quint32 flashAddress = FirstFlashAddress;
+
+public slots:
+    void getAddress(int adr1, int adr2);
+    void deviceChangedSlot();
+    void on_pbLoadConfiguration_clicked();
+    void on_slAll_valueChanged(int value);
+    void on_spAllDC_editingFinished();
+    void on_slHorizontal_actionTriggered(int action);
+    void on_slHorizontal_valueChanged(int value);
+    void on_slHorizontal_sliderReleased();
+    void SWMoved(int value);
+    void on_cbAutoupdate_clicked(bool checked);
+    void on_cbByRow_clicked(bool checked);
+    void on_cbBySW_clicked(bool checked);
+    void on_cbByRowIndependent_clicked(bool checked);
+    void on_cbExtended_clicked(bool checked);
+    void pattern1();
+    void pattern2();
+    void pattern3();
+    void on_pbPatternCustom_clicked();
+    void configurationClicked();
+    void readMode();
+    void goToNormalMode();
+    void slotEffectTimer();
+    void sendData();
+    void sendFWData();
+    void on_cbStepping_currentTextChanged(const QString &text);
+    void on_pbReset_clicked();
+    void on_cbStart_clicked(bool checked);
+    void on_cbLeft_clicked(bool checked);
+    void on_cbRight_clicked(bool checked);
+    void on_pbAA_clicked();
+    void addressChangedSlot();
+    void on_leREG11_15_8_textChanged(const QString &text);
+    void on_leREG12_7_0_textChanged(const QString &text);
+    void on_leREG12_15_8_textChanged(const QString &text);
+    void on_leREG11_7_0_textChanged(const QString &text);
+    void on_leREG11_23_16_textChanged(const QString &text);
+    void on_pbLoadCSV_clicked();
+    void onListItemDoubleClicked(QListWidgetItem *item);
+    void on_pbFlashMCU_clicked();
+    void on_pbAddStep_clicked();
+    void on_pbSaveCSV_clicked();
+    void on_sbDevices_valueChanged(int value);
+    void on_pbStartAnimation_clicked();
+    void on_sbDelay_valueChanged(int value);
+    void on_pbStopAnimation_clicked();
+    void on_pbContinueAnimation_clicked();
+    void on_pbAddToList_clicked();
+    void on_pbRemoveFromList_clicked();
+    void on_tableWidget_cellDoubleClicked(int row, int column);
+    void on_pbStartScript_clicked();
+    void on_pbSaveScript_clicked();
+    void on_pbLoadScript_clicked();
+    void on_pbReadNTCs_clicked();
+
+private:
+    struct Command;
+    static const std::vector<Command> &commands();
+    enum class Transfer { ReadAll1, WriteAll, WriteOnOff, ReadAll2 };
+
+    void setupValidators();
+    // The address in SA, or none (with a level -1 line) outside 0 to 31.
+    bool busAddress(int *address, const char *what);
+    bool runTransfer(Transfer transfer);
+    // The valid addresses of the address box, in order (SA when it is empty).
+    QList<int> addressList();
+    bool enableMaps();
+};

@@ -1,0 +1,132 @@
+// The matrix-controller applet in the running program, switched on with the
+// pixel-bus tools in options.ini: where start-up puts it, and its items and
+// bank commands through the pipe with a real QLocalSocket client, against a
+// chain of simulated pixel devices behind the simulated board.
+#include <QtTest>
+
+#include "app/MainApp.h"
+#include "applet/AppletRegistry.h"
+#include "pixelbus/L507.h"
+#include "tests/app/StartupOrder.h"
+#include "tests/support/PipeRequest.h"
+#include "tests/support/ProgramBench.h"
+#include "tests/support/SimL552Chip.h"
+#include "tests/support/SimPixelChain.h"
+#include "tests/support/Watchdog.h"
+#include "ui_L507.h"
+
+#include <QLineEdit>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr int BoardPosition = 4;
+// The chain: devices at 5 and 3; nobody answers at 9.
+constexpr int AddressFive = 0;
+} // namespace
+
+class TestL507Pipe : public QObject
+{
+    Q_OBJECT
+
+    // The pixel-bus lines the board saw since the last call.
+    QByteArrayList busLines()
+    {
+        QByteArrayList lines;
+        for (const QByteArray &line : bench.board.receivedLines()) {
+            if (line.contains("SER2"))
+                lines.append(line);
+        }
+        bench.board.clearReceived();
+        return lines;
+    }
+
+    static QByteArrayList request(const char *pids, int tries)
+    {
+        QByteArrayList lines;
+        for (int i = 0; i < tries; ++i) {
+            lines << QByteArray(i == 0 ? "set SER2QVLDATA=0e0355" : "set SER2QVLDATA=1c0355") + pids
+                  << "get SER2DATA";
+        }
+        return lines;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+        bench.options = { { QStringLiteral("pixelbus_tools"), QStringLiteral("true") } };
+        bench.placeBoard(BoardPosition, boardDescriptor(1, 2, 1), std::make_shared<SimL552Chip>());
+        SimPixelChain::attach(bench.board, chain);
+        const QString failure = bench.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(busLines(), QByteArrayList());
+    }
+
+    void startupPutsItLast()
+    {
+        QCOMPARE(startupOrderProblem(true), QString());
+        QVERIFY(l507Applet);
+        QVERIFY(l507Applet->isActive());
+    }
+
+    void readBankThroughThePipe()
+    {
+        Watchdog watchdog(60s, "a bank read through the pipe");
+        chain->setBank(AddressFive, 17, 0x40D180);
+        // The set is taken although the applet's sync moves nothing.
+        QCOMPARE(pipeRequest("set\tL507.SA\ti5\n"), QByteArray("ok\n"));
+        QVERIFY(busLines().isEmpty());
+        QCOMPARE(pipeRequest("run\tL507.Read_REG_17\n"), QByteArray("i1"));
+        QCOMPARE(busLines(), request("8591", 1));
+        QCOMPARE(pipeRequest("get\tL507.BANK[TEMP_RES]\n"), QByteArray("i128"));
+        QCOMPARE(pipeRequest("get\tL507.BANK[VDD_RES]\n"), QByteArray("i209"));
+        QCOMPARE(pipeRequest("get\tL507.BANK[ADCX_RES]\n"), QByteArray("i64"));
+        QCOMPARE(l507Applet->ui->leREG11_23_16->text(), QStringLiteral("64"));
+        QCOMPARE(l507Applet->ui->leVDD->text(), QStringLiteral("3.3"));
+        QCOMPARE(l507Applet->ui->leADCX->text(), QStringLiteral("0.302"));
+
+        // A device that never answers: four tries, and the bank stays.
+        QCOMPARE(pipeRequest("set\tL507.SA\ti9\n"), QByteArray("ok\n"));
+        QCOMPARE(pipeRequest("run\tL507.Read_REG_17\n"), QByteArray("i0"));
+        QCOMPARE(busLines(), request("8991", 4));
+        QCOMPARE(pipeRequest("get\tL507.BANK[VDD_RES]\n"), QByteArray("i209"));
+    }
+
+    void writeBankThroughThePipe()
+    {
+        Watchdog watchdog(60s, "a bank write through the pipe");
+        QCOMPARE(pipeRequest("set\tL507.SA\ti5\n"), QByteArray("ok\n"));
+        QCOMPARE(pipeRequest("set\tL507.BANK[DIMFREQ]\ti20\n"), QByteArray("ok\n"));
+        QCOMPARE(pipeRequest("run\tL507.Write_REG_14\n"), QByteArray("i1"));
+        QList<QByteArray> frames = chain->frames();
+        // SYNC, PID1 (SA 5, FT 1), PID2 (RBA 14, BC 0), bank 14.
+        QCOMPARE(frames.last().left(6), QByteArray::fromHex("55250ea00000"));
+        QCOMPARE(l507Applet->dimFrequency.at(5), 20);
+
+        QCOMPARE(pipeRequest("set\tL507.BROADCAST\ti1\n"), QByteArray("ok\n"));
+        QCOMPARE(pipeRequest("run\tL507.Write_REG_14\n"), QByteArray("i1"));
+        QCOMPARE(pipeRequest("set\tL507.BROADCAST\ti0\n"), QByteArray("ok\n"));
+        frames = chain->frames();
+        QCOMPARE(frames.last().left(3), QByteArray::fromHex("55450e"));
+    }
+
+    void refusedWithoutTraffic()
+    {
+        Watchdog watchdog(60s, "refused commands through the pipe");
+        QCOMPARE(pipeRequest("set\tL507.SA\ti-1\n"), QByteArray("ok\n"));
+        busLines();
+        for (const char *command : { "Read_REG_0", "Update", "Write_REG_15", "read_reg_1" })
+            QCOMPARE(pipeRequest(QByteArray("run\tL507.") + command + '\n'), QByteArray("i0"));
+        QCOMPARE(busLines(), QByteArrayList());
+    }
+
+    void cleanupTestCase() { bench.stop(); }
+
+private:
+    ProgramBench bench;
+    std::shared_ptr<SimPixelChain> chain = std::make_shared<SimPixelChain>(QList<int> { 5, 3 });
+};
+
+QTEST_MAIN(TestL507Pipe)
+#include "tst_l507_pipe.moc"
