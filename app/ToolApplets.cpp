@@ -4,7 +4,9 @@
 
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "pixelbus/AutoAddressing.h"
 #include "pixelbus/Configuration.h"
+#include "pixelbus/Otp.h"
 #include "pixelbus/Qvl.h"
 #include "tools/DevicesDlg.h"
 #include "tools/EEPROMConfig.h"
@@ -50,4 +52,6 @@ void createPixelBusTools(ChipLink *link)
 {
     addTool(new Qvl, qvlApplet, link);
     addTool(new Configuration, configurationApplet);
+    addTool(new Otp, otpApplet);
+    addTool(new AutoAddressing, autoAddressingApplet);
 }

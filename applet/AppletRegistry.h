@@ -13,6 +13,8 @@ class DevicesDlg;
 class MainForm;
 class Qvl;
 class Configuration;
+class Otp;
+class AutoAddressing;
 
 // The process-wide table of applets in registration order: the tool applets,
 // then the chip applets that the board page registers during its set-up,
@@ -57,3 +59,6 @@ extern QPointer<MainForm> mainFormApplet;
 // otherwise. Configuration and the matrix applet reach the bus through Qvl.
 extern QPointer<Qvl> qvlApplet;
 extern QPointer<Configuration> configurationApplet;
+extern QPointer<Otp> otpApplet;
+// The matrix applet takes the addresses that this tool assigns.
+extern QPointer<AutoAddressing> autoAddressingApplet;
