@@ -50,7 +50,7 @@ xdotool key alt+a
 sleep 1
 xdotool key Up Up Return
 sleep 2
-xdotool mousemove "${OTP_READ_X:-500}" "${OTP_READ_Y:-200}" click 1
+xdotool mousemove "${OTP_READ_X:-414}" "${OTP_READ_Y:-305}" click 1
 sleep 2
 import -window root "$OTP_SHOT"
 echo "screenshot in $OTP_SHOT"
