@@ -6,8 +6,10 @@
 #include "app/MainWindow.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "pixelbus/AutoAddressing.h"
 #include "pixelbus/Configuration.h"
 #include "pixelbus/L507.h"
+#include "pixelbus/Otp.h"
 #include "pixelbus/Qvl.h"
 #include "tools/DevicesDlg.h"
 #include "tools/EEPROMConfig.h"
@@ -60,5 +62,7 @@ void createPixelBusTools(ChipLink *link)
 {
     addTool(new Qvl, qvlApplet, link);
     addTool(new Configuration, configurationApplet);
+    addTool(new Otp, otpApplet);
+    addTool(new AutoAddressing, autoAddressingApplet);
     addTool(new L507(nullptr, portName()), l507Applet);
 }

@@ -14,6 +14,8 @@ QPointer<DevicesDlg> devicesDlgApplet;
 QPointer<MainForm> mainFormApplet;
 QPointer<Qvl> qvlApplet;
 QPointer<Configuration> configurationApplet;
+QPointer<Otp> otpApplet;
+QPointer<AutoAddressing> autoAddressingApplet;
 QPointer<L507> l507Applet;
 
 int AppletRegistry::append(Applet *applet)

@@ -13,6 +13,8 @@ class DevicesDlg;
 class MainForm;
 class Qvl;
 class Configuration;
+class Otp;
+class AutoAddressing;
 class L507;
 
 // The process-wide table of applets in registration order: the tool applets,
@@ -58,5 +60,8 @@ extern QPointer<MainForm> mainFormApplet;
 // otherwise. Configuration and the matrix applet reach the bus through Qvl.
 extern QPointer<Qvl> qvlApplet;
 extern QPointer<Configuration> configurationApplet;
+extern QPointer<Otp> otpApplet;
+// The matrix applet takes the addresses that this tool assigns.
+extern QPointer<AutoAddressing> autoAddressingApplet;
 // The matrix-controller applet, made after the pixel-bus tools.
 extern QPointer<L507> l507Applet;

@@ -11,8 +11,8 @@
 #include <QStringList>
 
 // What start-up registers, in order: the seven tool applets, the board
-// page's chip applets, then, only with the pixel-bus switch on, Qvl and
-// Configuration, then L507. Sub-window applets take the Ctrl numbers 0, 1, 2 ... in
+// page's chip applets, then, only with the pixel-bus switch on, Qvl,
+// Configuration, Otp, AutoAddressing and L507. Sub-window applets take the Ctrl numbers 0, 1, 2 ... in
 // registry order, and every applet but the log has its entry in the
 // Application menu. Empty when the running program's registry is so;
 // otherwise what differs.
@@ -21,8 +21,8 @@ inline QString startupOrderProblem(bool pixelBusTools)
     const QStringList tools = { QStringLiteral("Logs"), QStringLiteral("EEPROMConfig"), QStringLiteral("SpiRaw"),
                                 QStringLiteral("SpiRaw4B"), QStringLiteral("SpiEEPROM"), QStringLiteral("DevicesDlg"),
                                 QStringLiteral("MainForm") };
-    const QStringList pixelTools = { QStringLiteral("Qvl"), QStringLiteral("Configuration"),
-                                     QStringLiteral("L507") };
+    const QStringList pixelTools = { QStringLiteral("Qvl"), QStringLiteral("Configuration"), QStringLiteral("Otp"),
+                                     QStringLiteral("AutoAddressing"), QStringLiteral("L507") };
     const int count = appletRegistry.count();
     const int chipEnd = pixelBusTools ? count - int(pixelTools.size()) : count;
     if (chipEnd <= int(tools.size()))

@@ -1,14 +1,18 @@
 #!/bin/sh
 # Run by hand (not by CTest): starts the real program under Xvfb with the
 # pixel-bus tools switched on, connects it through the pipe to a simulated
-# board with a chain of three pixel devices (addresses 1 to 3), and takes two
+# board with a chain of three pixel devices (addresses 1 to 3), and takes four
 # screenshots: the Qvl frame control after "Read frame" of a bank that a
-# "Write frame" filled, and the Configuration frame after "Read All".
-#   tests/app/pixelbus_tools_under_xvfb.sh [build-directory] [qvl.png] [configuration.png]
+# "Write frame" filled, the Configuration frame after "Read All", the Otp
+# registers after "Read frame" of a bank written before, and the
+# auto-addressing table with a row added.
+#   tests/app/pixelbus_tools_under_xvfb.sh [build-directory] [qvl.png] [configuration.png] [otp.png] [autoaddressing.png]
 set -e
 BUILD=$(readlink -f "${1:-build}")
 QVL_SHOT=$(readlink -f "${2:-/tmp/qvl.png}")
 CONF_SHOT=$(readlink -f "${3:-/tmp/configuration.png}")
+OTP_SHOT=$(readlink -f "${4:-/tmp/otp.png}")
+AA_SHOT=$(readlink -f "${5:-/tmp/autoaddressing.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
 OPTIONS_INI='[General]\npixelbus_tools=true'
 start_session 1600x1000 --pixelbus 3
@@ -21,7 +25,7 @@ echo "read setup: $(pipe "set\tQvl.R_BANK[SA]\ti2\nset\tQvl.R_BANK[RBA]\ti5\nset
 # The tools follow every other applet in the Application menu.
 xdotool key alt+a
 sleep 1
-xdotool key Up Up Return
+xdotool key Up Up Up Up Up Return
 sleep 2
 # "Read frame", where the read panel's button shows.
 xdotool mousemove "${QVL_READ_X:-646}" "${QVL_READ_Y:-646}" click 1
@@ -32,9 +36,28 @@ echo "screenshot in $QVL_SHOT"
 echo "configuration: $(pipe "set\tConfiguration.SACONF\ti2\nset\tConfiguration.I2C_EEPROM_RQ[EEEBA]\ti16\nrun\tConfiguration.Write_I2CEEPROM_Request\n")"
 xdotool key alt+a
 sleep 1
-xdotool key Up Return
+xdotool key Up Up Up Up Return
 sleep 2
 xdotool mousemove "${CONF_READ_X:-226}" "${CONF_READ_Y:-83}" click 1
 sleep 3
 import -window root "$CONF_SHOT"
 echo "screenshot in $CONF_SHOT"
+
+# Bank 2 of device 2 programmed through the pipe (the map with its checksum),
+# then the map changed, so that "Read frame" visibly brings the bank back.
+echo "otp: $(pipe "set\tOtp.RQ_OTP[SA]\ti2\nrun\tOtp.Request_OTP_QVL\nset\tOtp.OTP_REG[OTP_node_adr]\ti2\nset\tOtp.OTP_REG[Fail_safe_st_LED]\ti5\nset\tOtp.OTP_REG[mode]\ti1\nset\tOtp.OTP_REG[LVDS_OFF]\ti1\nrun\tOtp.OTP_CRC\nrun\tOtp.Write_OTP_QVL\nrun\tOtp.Default\n")"
+xdotool key alt+a
+sleep 1
+xdotool key Up Up Up Return
+sleep 2
+xdotool mousemove "${OTP_READ_X:-414}" "${OTP_READ_Y:-305}" click 1
+sleep 2
+import -window root "$OTP_SHOT"
+echo "screenshot in $OTP_SHOT"
+
+xdotool key alt+a
+sleep 1
+xdotool key Up Up Return
+sleep 2
+import -window root "$AA_SHOT"
+echo "screenshot in $AA_SHOT"

@@ -6,7 +6,9 @@
 
 #include "app/MainApp.h"
 #include "applet/AppletRegistry.h"
+#include "pixelbus/AutoAddressing.h"
 #include "pixelbus/Configuration.h"
+#include "pixelbus/Otp.h"
 #include "pixelbus/Qvl.h"
 #include "tests/app/StartupOrder.h"
 #include "tests/support/ProgramBench.h"
@@ -21,9 +23,10 @@ using Fault = SimPixelChain::Fault;
 
 namespace {
 constexpr int BoardPosition = 4;
-// The chain's devices: addresses 5, 1 and 3, in this order.
+// The chain's devices: addresses 5, 1, 3 and 0, in this order.
 constexpr int AddressFive = 0;
 constexpr int AddressThree = 2;
+constexpr int AddressZero = 3;
 } // namespace
 
 class TestPixelBusTools : public QObject
@@ -71,8 +74,49 @@ private slots:
         QCOMPARE(startupOrderProblem(true), QString());
         QVERIFY(qvlApplet);
         QVERIFY(configurationApplet);
+        QVERIFY(otpApplet);
+        QVERIFY(autoAddressingApplet);
         QVERIFY(qvlApplet->isActive());
         QVERIFY(configurationApplet->isActive());
+    }
+
+    // First, while the OTP frames hold their defaults: the bank request, the
+    // map's checksum, a write that asks nothing, and a read that brings the
+    // device's bank back over changed fields.
+    void otpThroughThePipe()
+    {
+        Watchdog watchdog(60s, "the OTP commands through the pipe");
+        QCOMPARE(pipeRequest("run\tOtp.Request_OTP_QVL\n"), QByteArray("i1"));
+        QCOMPARE(busLines(), QByteArrayList { "set SER2QVLDATA=0e0555e08a0219" });
+        QCOMPARE(requests({ "run\tOtp.Default", "run\tOtp.OTP_CRC", "get\tOtp.OTP_REG[CRC1]" }),
+                 QByteArrayList({ "i1", "i1", "i121" }));
+        QVERIFY(busLines().isEmpty());
+
+        QCOMPARE(pipeRequest("run\tOtp.Write_OTP_QVL\n"), QByteArray("i1"));
+        QCOMPARE(busLines(), QByteArrayList { "set SER2QVLDATA=0e0a55e089020000900700ff" });
+        QCOMPARE(chain->device(AddressZero).otpBanks[2], QByteArray::fromHex("0000900700"));
+
+        QCOMPARE(requests({ "set\tOtp.OTP_REG[mode]\ti1", "set\tOtp.OTP_REG[CRC1]\ti0",
+                            "set\tOtp.R_OTP[OTPBS]\ti0" }),
+                 oks(3));
+        QCOMPARE(pipeRequest("run\tOtp.Read_OTP_QVL\n"), QByteArray("i1"));
+        QCOMPARE(busLines(), QByteArrayList({ "set SER2QVLDATA=1c0355e00b", "get SER2DATA" }));
+        QCOMPARE(requests({ "get\tOtp.OTP_REG[mode]", "get\tOtp.OTP_REG[CRC1]", "get\tOtp.R_OTP[OTPBS]" }),
+                 QByteArrayList({ "i0", "i121", "i2" }));
+
+        // The count code of the write frame stays 0 or 1.
+        QCOMPARE(pipeRequest("set\tOtp.W_OTP[BC]\ti3\n"), QByteArray("ok\n"));
+        QCOMPARE(pipeRequest("get\tOtp.W_OTP[BC]\n"), QByteArray("i1"));
+        QCOMPARE(pipeRequest("set\tOtp.W_OTP[BC]\ti0\n"), QByteArray("ok\n"));
+        QVERIFY(busLines().isEmpty());
+    }
+
+    // The procedure runs only from its button.
+    void autoAddressingRunsNothingThroughThePipe()
+    {
+        Watchdog watchdog(60s, "a run of the auto-addressing tool through the pipe");
+        QCOMPARE(pipeRequest("run\tAutoAddressing.Execute\n"), QByteArray("i0"));
+        QVERIFY(busLines().isEmpty());
     }
 
     void autoAddressingThroughThePipe()
@@ -197,7 +241,7 @@ private slots:
 
 private:
     ProgramBench bench;
-    std::shared_ptr<SimPixelChain> chain = std::make_shared<SimPixelChain>(QList<int> { 5, 1, 3 });
+    std::shared_ptr<SimPixelChain> chain = std::make_shared<SimPixelChain>(QList<int> { 5, 1, 3, 0 });
 };
 
 QTEST_MAIN(TestPixelBusTools)

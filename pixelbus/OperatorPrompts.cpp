@@ -1,0 +1,47 @@
+#include "pixelbus/OperatorPrompts.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QThread>
+
+void OperatorPrompts::information(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::information(parent, title, text, QMessageBox::Ok);
+}
+
+void OperatorPrompts::warning(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
+void OperatorPrompts::critical(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
+bool OperatorPrompts::question(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+std::optional<int> OperatorPrompts::integer(QWidget *parent, const QString &title, const QString &label,
+                                            int value, int min, int max, int step)
+{
+    bool ok = false;
+    const int chosen = QInputDialog::getInt(parent, title, label, value, min, max, step, &ok);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
+}
+
+void OperatorPrompts::pause(int milliseconds)
+{
+    QThread::msleep(ulong(qMax(0, milliseconds)));
+}
+
+OperatorPrompts &OperatorPrompts::standard()
+{
+    static OperatorPrompts prompts;
+    return prompts;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// What a tool applet asks of the operator: message boxes, a Yes/No question,
+// an integer input and a pause. The default shows the Qt boxes and dialogs
+// and sleeps; a test hands the applet its own answers instead, so nothing
+// waits on a modal box and no pause sleeps.
+//
+// GUI thread only: the default opens widgets.
+class OperatorPrompts
+{
+public:
+    virtual ~OperatorPrompts() = default;
+
+    // Boxes with the button Ok.
+    virtual void information(QWidget *parent, const QString &title, const QString &text);
+    virtual void warning(QWidget *parent, const QString &title, const QString &text);
+    virtual void critical(QWidget *parent, const QString &title, const QString &text);
+    // Buttons Yes and No; true only for Yes.
+    virtual bool question(QWidget *parent, const QString &title, const QString &text);
+    // An integer from min to max in steps of step, starting at value; empty
+    // when the operator cancelled.
+    virtual std::optional<int> integer(QWidget *parent, const QString &title, const QString &label,
+                                       int value, int min, int max, int step);
+    // Waits the milliseconds; the window does not respond meanwhile.
+    virtual void pause(int milliseconds);
+
+    // The shared instance that shows the real boxes.
+    static OperatorPrompts &standard();
+};

@@ -1,0 +1,232 @@
+#include "pixelbus/Otp.h"
+
+#include "applet/AppletRegistry.h"
+#include "link/SpiLog.h"
+#include "model/Register.h"
+#include "pixelbus/FrameTables.h"
+#include "pixelbus/OperatorPrompts.h"
+#include "pixelbus/Qvl.h"
+#include "controls/RegisterBox.h"
+#include "ui_Otp.h"
+
+#include <QSizePolicy>
+
+namespace Tables = PixelBusTables;
+
+namespace {
+
+// The first bit after the header bytes of a frame register.
+constexpr int PayloadBit = 16;
+constexpr int MapBits = 27;
+// A bank read answers the bank select byte and the five data bytes.
+constexpr int ReadAnswerBytes = 6;
+constexpr quint8 ReadLeadByte = 0x1C;
+constexpr int DataBytes = 5;
+
+constexpr int CrcWidth = 7;
+constexpr uint CrcSeed = 0x7F;
+constexpr uint CrcGenerator = 0xB7;
+
+QString hexText(const QByteArray &bytes)
+{
+    return QLatin1Char('"') + QString::fromLatin1(bytes.toHex()) + QLatin1Char('"');
+}
+
+// The map's bits of one bank, in register order; empty for a bank without
+// bits.
+Register *bankBits(int bank)
+{
+    return Tables::otpReg().selectByAttribute(QStringLiteral("BANK"), QString::number(bank));
+}
+
+} // namespace
+
+struct Otp::Command
+{
+    const char *name;
+    const char *help;
+    bool (Otp::*action)();
+};
+
+std::span<const Otp::Command> Otp::commands()
+{
+    static const Command table[] = {
+        { "Request_OTP_QVL", "Send request OTP QVL", &Otp::requestBank },
+        { "Write_OTP_QVL", "Write OTP QVL", &Otp::writeBank },
+        { "Read_OTP_QVL", "Read OTP QVL", &Otp::readBank },
+        { "Default", "sets signals to default state", &Otp::setDefault },
+        { "OTP_CRC", "Calculate CRC for OTP maps", &Otp::storeCrc },
+    };
+    return table;
+}
+
+Otp::Otp(QWidget *parent)
+    : Applet(parent)
+    , ui(new Ui::Otp)
+    , prompts(&OperatorPrompts::standard())
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("Otp Registers"));
+}
+
+Otp::~Otp()
+{
+    delete ui;
+}
+
+void Otp::setPrompts(OperatorPrompts *operatorPrompts)
+{
+    prompts = operatorPrompts ? operatorPrompts : &OperatorPrompts::standard();
+}
+
+bool Otp::init()
+{
+    fixedWidth = true;
+    addRegister(&Tables::otpReg(), MapBits);
+    addRegister(&Tables::rqOtp(), -1);
+    addRegister(&Tables::rOtp(), -1);
+    addRegister(&Tables::wOtp(), -1);
+    for (const Command &command : commands())
+        functionHelp.insert(QLatin1String(command.name), QLatin1String(command.help));
+    slot_updateAllControls();
+
+    CustomControls::RegisterBox *box = ui->scrollArea_OTP;
+    box->columns = 1;
+    box->groupAttribute = QStringLiteral("BANK");
+    box->setFlags(CustomControls::RegisterBox::ShowTitle);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    box->setRegister(&Tables::otpReg());
+    return true;
+}
+
+QVariant Otp::run(const QString &command, QVariant &)
+{
+    for (const Command &entry : commands()) {
+        if (command == QLatin1String(entry.name))
+            return QVariant((this->*entry.action)());
+    }
+    return QVariant(false);
+}
+
+bool Otp::sync(int direction, const QString &name)
+{
+    if (direction != 0)
+        return true;
+    // The form has no BC edit; a frame's count code stays 0 or 1.
+    Register *frame = nullptr;
+    if (name == QLatin1String("W_OTP"))
+        frame = &Tables::wOtp();
+    else if (name == QLatin1String("R_OTP"))
+        frame = &Tables::rOtp();
+    if (frame && frame->value(QStringLiteral("[BC]")) > 1)
+        frame->setValue(QStringLiteral("[BC]"), 1);
+    return true;
+}
+
+uint Otp::otpCrc(Register &map)
+{
+    return map.selectByAttribute(QStringLiteral("CRC"), QStringLiteral("2"))
+        ->crc(CrcWidth, CrcSeed, CrcGenerator, true, nullptr);
+}
+
+bool Otp::requestBank()
+{
+    if (!qvlApplet)
+        return false;
+    Register &frame = Tables::rqOtp();
+    const Qvl::Header header = Qvl::sealHeader(frame);
+    const QByteArray payload = frame.toByteArray(true, false).mid(2, 1);
+    Qvl::logHeader(header, 10);
+    const bool ok = qvlApplet->sendWriteFrame(header.pid1, header.pid2, payload);
+    Qvl::dumpData(payload);
+    slot_updateAllControls();
+    return ok;
+}
+
+bool Otp::confirmWrite(int bank, int slave)
+{
+    const QString what = tr("Writing OTP bank %1 of the device at address %2 programs its one-time memory.")
+                             .arg(bank)
+                             .arg(slave);
+    if (!isInteractive()) {
+        // A pipe or script request is itself the confirmation.
+        emit signal_log(0, objectName() + QStringLiteral(": ") + what
+                               + tr(" Requested by automation, taken as confirmed."));
+        return true;
+    }
+    return prompts->question(this, windowTitle(),
+                             what + QLatin1Char('\n') + tr("This cannot be undone. Write the bank?"));
+}
+
+bool Otp::writeBank()
+{
+    if (!qvlApplet)
+        return false;
+    Register &frame = Tables::wOtp();
+    const uint slave = Tables::rqOtp().value(QStringLiteral("[SA]"));
+    const int bank = int(frame.value(QStringLiteral("[OTPBS]")));
+    if (!confirmWrite(bank, int(slave)))
+        return false;
+
+    frame.setValue(QStringLiteral("[SA]"), slave);
+    const Qvl::Header header = Qvl::sealHeader(frame);
+    // The NA bits never go out: the first byte is B and the bank select.
+    const uint first = frame.value(QStringLiteral("[B]")) * 128 + uint(bank);
+
+    const uint value = bankBits(bank)->toUInt(true);
+    qCDebug(lcPixelBus).noquote() << "data_OTP = " << QString::number(value, 16);
+    for (int k = 0; k < 4; ++k)
+        frame.setValue(QStringLiteral("[BYTE%1]").arg(k), (value >> (8 * k)) & 0xFF);
+    const QByteArray bytes = frame.toByteArray(true, false).mid(3, DataBytes);
+    qCDebug(lcPixelBus).noquote() << "W_OTP = " << hexText(bytes);
+
+    const QByteArray payload = char(quint8(first)) + bytes;
+    qCDebug(lcPixelBus).noquote() << "data_in = " << hexText(payload);
+    Qvl::logHeader(header, 16);
+    const bool ok = qvlApplet->sendWriteFrame(header.pid1, header.pid2, payload);
+    Qvl::dumpData(payload);
+    slot_updateAllControls();
+    return ok;
+}
+
+bool Otp::readBank()
+{
+    if (!qvlApplet)
+        return false;
+    Register &frame = Tables::rOtp();
+    frame.setValue(QStringLiteral("[SA]"), Tables::rqOtp().value(QStringLiteral("[SA]")));
+    const Qvl::Header header = Qvl::sealHeader(frame);
+    Qvl::logHeader(header, 10);
+
+    QByteArray answer;
+    quint8 crcRead = 0;
+    bool ok = qvlApplet->sendReadFrame(header.pid1, header.pid2, ReadAnswerBytes, ReadLeadByte, &answer,
+                                       &crcRead);
+    Qvl::dumpData(answer);
+    // Only a whole answer is taken; a short one changes nothing.
+    ok = ok && answer.size() >= ReadAnswerBytes;
+    if (ok) {
+        frame.fromByteArray(answer, 8 * ReadAnswerBytes, PayloadBit, 1, false);
+        Register *bits = bankBits(int(frame.value(QStringLiteral("[OTPBS]"))));
+        if (!bits->isEmpty())
+            bits->setBytes(answer.mid(1, DataBytes), bits->size(), 1, false);
+    }
+    slot_updateAllControls();
+    return ok;
+}
+
+bool Otp::setDefault()
+{
+    Register &map = Tables::otpReg();
+    map.fill(false, -1, 0);
+    slot_updateAllControls();
+    return true;
+}
+
+bool Otp::storeCrc()
+{
+    Register &map = Tables::otpReg();
+    map.setValue(QStringLiteral("[CRC1]"), otpCrc(map));
+    slot_updateAllControls();
+    return true;
+}

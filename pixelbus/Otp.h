@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include "applet/Applet.h"
+
+#include <span>
+
+class OperatorPrompts;
+class Register;
+
+namespace Ui {
+class Otp;
+}
+
+// The OTP tool of the pixel bus ("Otp Registers"): one device's 27-bit OTP
+// map, field by field in a register box grouped by bank, and the three
+// frames that move a bank between the map and the device.
+//
+// Items: "OTP_REG" (the map; attribute BANK gives a field's bank, CRC "2"
+// marks the bits the checksum covers, CRC1 holds it), "RQ_OTP", "R_OTP",
+// "W_OTP" (bank request, read and write frames; RQ_OTP[SA] addresses all
+// three). A write request of W_OTP or R_OTP keeps its BC at 0 or 1; nothing
+// here syncs with the board.
+//
+// Commands: "Request_OTP_QVL" selects bank RQ_OTP[OTPBS] in the device;
+// "Write_OTP_QVL" programs bank W_OTP[OTPBS] with the map's bits of that
+// bank (for good: started from a control it asks first, and No sends
+// nothing; a pipe or script request is its own confirmation and is logged);
+// "Read_OTP_QVL" reads the selected bank into R_OTP and the map (a failed or
+// short answer changes neither); "Default" clears the map; "OTP_CRC" stores
+// the map's checksum in CRC1 and sends nothing. The bus commands answer
+// their real outcome and send nothing without the Qvl applet behind
+// qvlApplet.
+//
+// GUI thread only: the frame tables are not locked and every bus command
+// blocks while the board answers.
+class Otp : public Applet
+{
+    Q_OBJECT
+
+public:
+    explicit Otp(QWidget *parent = nullptr);
+    ~Otp() override;
+
+    bool init() override;
+    QVariant run(const QString &command, QVariant &argument) override;
+    bool sync(int direction, const QString &name) override;
+
+    // Where the write's question goes; the shared standard prompts unless a
+    // caller sets others (null restores the standard ones).
+    void setPrompts(OperatorPrompts *prompts);
+
+    // The checksum of the map's bits 0-19: CRC-7 with generator 0xB7, seed
+    // 0x7F, MSB first, seven zero bits appended.
+    static uint otpCrc(Register &map);
+
+    Ui::Otp *ui;
+
+private:
+    struct Command;
+    static std::span<const Command> commands();
+
+    bool requestBank();
+    bool writeBank();
+    bool readBank();
+    bool setDefault();
+    bool storeCrc();
+    bool confirmWrite(int bank, int slave);
+
+    OperatorPrompts *prompts;
+};

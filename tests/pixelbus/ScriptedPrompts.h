@@ -1,0 +1,82 @@
+#pragma once
+
+#include "pixelbus/OperatorPrompts.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+// Operator prompts for tests: every prompt is recorded ("kind: text", the
+// integer input as "integer: label"), questions and integer inputs are
+// answered from queues (an empty queue answers No, or cancels), and a pause
+// is recorded but does not sleep.
+class ScriptedPrompts : public OperatorPrompts
+{
+public:
+    struct Prompt
+    {
+        QString kind;       // "information", "warning", "critical", "question", "integer", "pause"
+        QString title;
+        QString text;       // the message, the integer's label, the pause's milliseconds
+        bool parented = false;
+    };
+
+    QList<Prompt> asked;
+    std::deque<bool> questionAnswers;
+    std::deque<std::optional<int>> integerAnswers;
+
+    void information(QWidget *parent, const QString &title, const QString &text) override
+    {
+        asked.append({ QStringLiteral("information"), title, text, parent != nullptr });
+    }
+    void warning(QWidget *parent, const QString &title, const QString &text) override
+    {
+        asked.append({ QStringLiteral("warning"), title, text, parent != nullptr });
+    }
+    void critical(QWidget *parent, const QString &title, const QString &text) override
+    {
+        asked.append({ QStringLiteral("critical"), title, text, parent != nullptr });
+    }
+    bool question(QWidget *parent, const QString &title, const QString &text) override
+    {
+        asked.append({ QStringLiteral("question"), title, text, parent != nullptr });
+        if (questionAnswers.empty())
+            return false;
+        const bool answer = questionAnswers.front();
+        questionAnswers.pop_front();
+        return answer;
+    }
+    std::optional<int> integer(QWidget *parent, const QString &title, const QString &label, int, int, int,
+                               int) override
+    {
+        asked.append({ QStringLiteral("integer"), title, label, parent != nullptr });
+        if (integerAnswers.empty())
+            return std::nullopt;
+        const std::optional<int> answer = integerAnswers.front();
+        integerAnswers.pop_front();
+        return answer;
+    }
+    void pause(int milliseconds) override
+    {
+        asked.append({ QStringLiteral("pause"), QString(), QString::number(milliseconds), false });
+    }
+
+    // "kind: text" of every prompt, in order.
+    QStringList summary() const
+    {
+        QStringList lines;
+        for (const Prompt &prompt : asked)
+            lines.append(prompt.kind + QStringLiteral(": ") + prompt.text);
+        return lines;
+    }
+    QStringList kinds() const
+    {
+        QStringList list;
+        for (const Prompt &prompt : asked)
+            list.append(prompt.kind);
+        return list;
+    }
+};
