@@ -188,9 +188,9 @@ bool AutoAddressing::addressRow(const Row &row)
         // counts.
         if (!runConfiguration("OP_MODE_STATUS_READ"))
             continue;
-        const int mode = configurationApplet->get(QStringLiteral("OP_MODE_ST[OPMODE]")).toInt();
-        qCDebug(lcPixelBus) << "Mode" << mode;
-        if (mode == AutoAddressingMode)
+        const int opMode = configurationApplet->get(QStringLiteral("OP_MODE_ST[OPMODE]")).toInt();
+        qCDebug(lcPixelBus) << "Mode" << opMode;
+        if (opMode == AutoAddressingMode)
             return true;
     }
     return false;
