@@ -316,7 +316,8 @@ bool L507::runTransfer(Transfer transfer)
     // device at SA.
     const QList<int> devices = transfer == Transfer::WriteOnOff ? addressList() : QList<int> { -1 };
 
-    bool all = true;
+    // A list that names no valid device did none of the work.
+    bool all = !devices.isEmpty();
     for (const int device : devices) {
         if (device >= 0)
             L507Tables::slaveAddress().setValue(device);

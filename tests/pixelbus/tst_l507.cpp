@@ -418,7 +418,8 @@ private slots:
         applet().ui->leAddessBox->setText(list);
         applet().ui->chbMAPENA->setChecked(false);
         const int before = int(chain->frames().size());
-        QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(true));
+        // A list without a valid device did none of the work.
+        QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(!devices.isEmpty()));
         QList<int> addresses;
         for (const Frame &frame : frames().mid(before)) {
             if (addresses.isEmpty() || addresses.last() != frame.address)
@@ -431,19 +432,32 @@ private slots:
     void writeOnOffEndsWithMapEnable()
     {
         QVERIFY(configurationApplet->setSaConf(2));
-        applet().ui->leAddessBox->setText(QStringLiteral("x"));
+        applet().ui->leAddessBox->setText(QStringLiteral("3"));
         applet().ui->chbMAPENA->setChecked(true);
-        const int before = int(chain->frames().size());
+        int before = int(chain->frames().size());
         QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(true));
-        QCOMPARE(sentSince(before), 1);
+        QCOMPARE(sentSince(before), 13);
         const Frame header = decode(chain->frames().last());
         QCOMPARE(header.type, int(PixelFrame::Command));
         QCOMPARE(header.address, 2);
         QCOMPARE(header.bank, 15);
         QVERIFY(chain->device(1).mapEnabled);
-        // A MAPENA frame the board refuses fails the command.
-        chain->queueFault(Fault::ErrOnSend);
+
+        // The map enable goes out also when no listed device was valid.
+        applet().ui->leAddessBox->setText(QStringLiteral("x"));
+        before = int(chain->frames().size());
         QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(false));
+        QCOMPARE(sentSince(before), 1);
+        QCOMPARE(decode(chain->frames().last()).bank, 15);
+
+        // Without the configuration tool the map enable fails the command.
+        applet().ui->leAddessBox->setText(QStringLiteral("3"));
+        const QPointer<Configuration> tool = configurationApplet;
+        configurationApplet = nullptr;
+        before = int(chain->frames().size());
+        QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(false));
+        configurationApplet = tool;
+        QCOMPARE(sentSince(before), 12);
         applet().ui->chbMAPENA->setChecked(false);
     }
 
