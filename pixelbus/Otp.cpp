@@ -9,6 +9,8 @@
 #include "controls/RegisterBox.h"
 #include "ui_Otp.h"
 
+#include <QGroupBox>
+#include <QRegularExpression>
 #include <QSizePolicy>
 
 namespace Tables = PixelBusTables;
@@ -221,6 +223,47 @@ bool Otp::setDefault()
     map.fill(false, -1, 0);
     slot_updateAllControls();
     return true;
+}
+
+QByteArray Otp::otpBytes() const
+{
+    return Tables::otpReg().toByteArray(true, false);
+}
+
+int Otp::otpBitCount() const
+{
+    return Tables::otpReg().size();
+}
+
+void Otp::setOtpBit(int index, bool value)
+{
+    Tables::otpReg().setBit(index, value);
+    slot_updateAllControls();
+}
+
+QList<QGroupBox *> Otp::groupBoxes() const
+{
+    QList<QGroupBox *> boxes;
+    if (const QWidget *content = ui->scrollArea_OTP->widget()) {
+        for (QGroupBox *box : content->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly)) {
+            // Boxes of a class of their own are not the register box's groups.
+            if (qstrcmp(box->metaObject()->className(), "QGroupBox") == 0)
+                boxes.append(box);
+        }
+    }
+    return boxes;
+}
+
+QStringList Otp::checkedBanks() const
+{
+    static const QRegularExpression bankNumber(QStringLiteral("\\((\\d+)\\)"));
+    QStringList banks;
+    for (const QGroupBox *box : groupBoxes()) {
+        const QRegularExpressionMatch match = bankNumber.match(box->title());
+        if (match.hasMatch() && box->isChecked())
+            banks.append(match.captured(1));
+    }
+    return banks;
 }
 
 bool Otp::storeCrc()

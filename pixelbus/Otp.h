@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "applet/Applet.h"
@@ -8,6 +10,7 @@
 #include <span>
 
 class OperatorPrompts;
+class QGroupBox;
 class Register;
 
 namespace Ui {
@@ -56,6 +59,19 @@ public:
     // 0x7F, MSB first, seven zero bits appended.
     static uint otpCrc(Register &map);
 
+    // --- the map for other code ---------------------------------------------
+    // Clears the map (as "Default").
+    bool setDefault();
+    // The map as bytes, its bit 0 in bit 0 of the first byte.
+    QByteArray otpBytes() const;
+    int otpBitCount() const;
+    // Sets one bit of the map and shows it.
+    void setOtpBit(int index, bool value);
+    // The group boxes of the register box, and the bank numbers of those that
+    // are checked (none: the box has no check boxes).
+    QList<QGroupBox *> groupBoxes() const;
+    QStringList checkedBanks() const;
+
     Ui::Otp *ui;
 
 private:
@@ -65,7 +81,6 @@ private:
     bool requestBank();
     bool writeBank();
     bool readBank();
-    bool setDefault();
     bool storeCrc();
     bool confirmWrite(int bank, int slave);
 

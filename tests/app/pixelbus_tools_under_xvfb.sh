@@ -5,7 +5,7 @@
 # screenshots: the Qvl frame control after "Read frame" of a bank that a
 # "Write frame" filled, the Configuration frame after "Read All", the Otp
 # registers after "Read frame" of a bank written before, and the
-# auto-addressing table with a row added.
+# auto-addressing tool with its preset table.
 #   tests/app/pixelbus_tools_under_xvfb.sh [build-directory] [qvl.png] [configuration.png] [otp.png] [autoaddressing.png]
 set -e
 BUILD=$(readlink -f "${1:-build}")

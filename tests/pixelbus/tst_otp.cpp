@@ -337,6 +337,21 @@ private slots:
         QCOMPARE(groups.size(), 1);
         QCOMPARE(groups.constFirst()->title(), QStringLiteral("BANK (2)"));
         QVERIFY(!groups.constFirst()->isCheckable());
+        QCOMPARE(otp->groupBoxes(), groups);
+        QVERIFY(otp->checkedBanks().isEmpty());
+    }
+
+    // The map as other code sees it: bit order, size, single bits shown.
+    void mapAccess()
+    {
+        otp->setDefault();
+        QCOMPARE(otp->otpBitCount(), 27);
+        otp->setOtpBit(0, true);
+        otp->setOtpBit(20, true);
+        QCOMPARE(otp->otpBytes(), QByteArray::fromHex("01001000"));
+        QCOMPARE(otp->get(QStringLiteral("OTP_REG[CRC1]")).toInt(), 1);
+        QVERIFY(otp->setDefault());
+        QCOMPARE(otp->otpBytes(), QByteArray(4, '\0'));
     }
 };
 
