@@ -41,7 +41,7 @@ class TestL507Pipe : public QObject
         return lines;
     }
 
-    static QByteArrayList request(const char *pids, int tries)
+    static QByteArrayList request(const QByteArray &pids, int tries)
     {
         QByteArrayList lines;
         for (int i = 0; i < tries; ++i) {
@@ -109,6 +109,25 @@ private slots:
         QCOMPARE(pipeRequest("set\tL507.BROADCAST\ti0\n"), QByteArray("ok\n"));
         frames = chain->frames();
         QCOMPARE(frames.last().left(3), QByteArray::fromHex("55450e"));
+    }
+
+    void readAllThroughThePipe()
+    {
+        Watchdog watchdog(60s, "banks 0 to 14 read through the pipe");
+        chain->setBank(AddressFive, 3, 0x123456);
+        QCOMPARE(pipeRequest("set\tL507.SA\ti5\n"), QByteArray("ok\n"));
+        busLines();
+        QCOMPARE(pipeRequest("run\tL507.Read_all1\n"), QByteArray("i1"));
+        QByteArrayList expected;
+        for (int bank = 0; bank <= 14; ++bank) {
+            // PID2: the bank address, BC 0 and the odd-parity bit.
+            const int pid2 = bank | (qPopulationCount(quint32(bank)) % 2 == 0 ? 0x80 : 0);
+            expected += request("85" + QByteArray::number(pid2, 16).rightJustified(2, '0'), 1);
+        }
+        QCOMPARE(busLines(), expected);
+        QCOMPARE(pipeRequest("get\tL507.BANK[TR3]\n"), QByteArray("i6"));
+        QCOMPARE(pipeRequest("get\tL507.BANK[OFF3]\n"), QByteArray("i837"));
+        QCOMPARE(pipeRequest("get\tL507.BANK[ON3]\n"), QByteArray("i72"));
     }
 
     void refusedWithoutTraffic()
