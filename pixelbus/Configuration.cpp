@@ -3,6 +3,7 @@
 #include "applet/AppletRegistry.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "pixelbus/CommandTable.h"
 #include "pixelbus/FrameTables.h"
 #include "pixelbus/Qvl.h"
 #include "ui_Configuration.h"
@@ -87,18 +88,14 @@ bool Configuration::init()
                              &Tables::softwareReset(), &Tables::mapEnable() })
         addRegister(frame, -1);
     addVariable(&Tables::slaveAddress());
-    for (const Command &command : commands())
-        functionHelp.insert(QLatin1String(command.name), QLatin1String(command.help));
+    CommandTable::enterHelp(functionHelp, commands());
     return true;
 }
 
 QVariant Configuration::run(const QString &name, QVariant &)
 {
-    for (const Command &command : commands()) {
-        if (name == QLatin1String(command.name))
-            return QVariant(runCommand(command));
-    }
-    return QVariant(false);
+    const Command *command = CommandTable::find(commands(), name);
+    return QVariant(command && runCommand(*command));
 }
 
 bool Configuration::setSaConf(int address)

@@ -1,12 +1,13 @@
 #include "pixelbus/Otp.h"
 
 #include "applet/AppletRegistry.h"
+#include "controls/RegisterBox.h"
 #include "link/SpiLog.h"
 #include "model/Register.h"
+#include "pixelbus/CommandTable.h"
 #include "pixelbus/FrameTables.h"
 #include "pixelbus/OperatorPrompts.h"
 #include "pixelbus/Qvl.h"
-#include "controls/RegisterBox.h"
 #include "ui_Otp.h"
 
 #include <QGroupBox>
@@ -88,8 +89,7 @@ bool Otp::init()
     addRegister(&Tables::rqOtp(), -1);
     addRegister(&Tables::rOtp(), -1);
     addRegister(&Tables::wOtp(), -1);
-    for (const Command &command : commands())
-        functionHelp.insert(QLatin1String(command.name), QLatin1String(command.help));
+    CommandTable::enterHelp(functionHelp, commands());
     slot_updateAllControls();
 
     CustomControls::RegisterBox *box = ui->scrollArea_OTP;
@@ -103,11 +103,8 @@ bool Otp::init()
 
 QVariant Otp::run(const QString &command, QVariant &)
 {
-    for (const Command &entry : commands()) {
-        if (command == QLatin1String(entry.name))
-            return QVariant((this->*entry.action)());
-    }
-    return QVariant(false);
+    const Command *entry = CommandTable::find(commands(), command);
+    return QVariant(entry && (this->*entry->action)());
 }
 
 bool Otp::sync(int direction, const QString &name)

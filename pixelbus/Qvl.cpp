@@ -6,6 +6,7 @@
 #include "link/SpiLog.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "pixelbus/CommandTable.h"
 #include "pixelbus/FrameTables.h"
 #include "ui_Qvl.h"
 
@@ -90,18 +91,14 @@ bool Qvl::init()
     addVariable(&bankLayout());
     addRegister(&wBank(), -1);
     addRegister(&rBank(), -1);
-    for (const Command &command : commands())
-        functionHelp.insert(QLatin1String(command.name), QLatin1String(command.help));
+    CommandTable::enterHelp(functionHelp, commands());
     return true;
 }
 
 QVariant Qvl::run(const QString &command, QVariant &)
 {
-    for (const Command &entry : commands()) {
-        if (command == QLatin1String(entry.name))
-            return QVariant((this->*entry.action)());
-    }
-    return QVariant(false);
+    const Command *entry = CommandTable::find(commands(), command);
+    return QVariant(entry && (this->*entry->action)());
 }
 
 bool Qvl::sync(int direction, const QString &name)
