@@ -30,16 +30,7 @@ class TestL507Pipe : public QObject
     Q_OBJECT
 
     // The pixel-bus lines the board saw since the last call.
-    QByteArrayList busLines()
-    {
-        QByteArrayList lines;
-        for (const QByteArray &line : bench.board.receivedLines()) {
-            if (line.contains("SER2"))
-                lines.append(line);
-        }
-        bench.board.clearReceived();
-        return lines;
-    }
+    QByteArrayList busLines() { return SimPixelChain::takeBusLines(bench.board); }
 
     static QByteArrayList request(const QByteArray &pids, int tries)
     {

@@ -34,16 +34,7 @@ class TestPixelBusTools : public QObject
     Q_OBJECT
 
     // The pixel-bus lines the board saw since the last call.
-    QByteArrayList busLines()
-    {
-        QByteArrayList lines;
-        for (const QByteArray &line : bench.board.receivedLines()) {
-            if (line.contains("SER2"))
-                lines.append(line);
-        }
-        bench.board.clearReceived();
-        return lines;
-    }
+    QByteArrayList busLines() { return SimPixelChain::takeBusLines(bench.board); }
 
     // Sends each request as its own batch; the replies in order.
     QByteArrayList requests(const QByteArrayList &batch)

@@ -97,6 +97,17 @@ void SimPixelChain::attach(SimulatedBoard &board, const std::shared_ptr<SimPixel
     board.addHandler("SER2BAUD", chain);
 }
 
+QByteArrayList SimPixelChain::takeBusLines(SimulatedBoard &board)
+{
+    QByteArrayList lines;
+    for (const QByteArray &line : board.receivedLines()) {
+        if (line.startsWith("set SER2") || line.startsWith("get SER2"))
+            lines.append(line);
+    }
+    board.clearReceived();
+    return lines;
+}
+
 int SimPixelChain::deviceCount() const
 {
     std::lock_guard lock(mutex);

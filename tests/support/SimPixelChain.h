@@ -3,6 +3,7 @@
 #include "tests/support/SimulatedBoard.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 
 #include <array>
@@ -111,6 +112,9 @@ public:
 
     // Answers the pixel bus names of the board.
     static void attach(SimulatedBoard &board, const std::shared_ptr<SimPixelChain> &chain);
+    // The pixel-bus lines ("SER2...") the board received since the last call
+    // (which forgets every line it received).
+    static QByteArrayList takeBusLines(SimulatedBoard &board);
 
     QByteArray set(SimulatedBoard &board, const QByteArray &name, const QByteArray &value) override;
     QByteArray get(SimulatedBoard &board, const QByteArray &name) override;
