@@ -7,11 +7,9 @@
 #include "app/MainApp.h"
 #include "applet/AppletRegistry.h"
 #include "pixelbus/L507.h"
+#include "tests/app/PixelBusProgram.h"
 #include "tests/app/StartupOrder.h"
 #include "tests/support/PipeRequest.h"
-#include "tests/support/ProgramBench.h"
-#include "tests/support/SimL552Chip.h"
-#include "tests/support/SimPixelChain.h"
 #include "tests/support/Watchdog.h"
 #include "ui_L507.h"
 
@@ -20,7 +18,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-constexpr int BoardPosition = 4;
 // The chain: devices at 5 and 3; nobody answers at 9.
 constexpr int AddressFive = 0;
 } // namespace
@@ -46,10 +43,7 @@ private slots:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
-        bench.options = { { QStringLiteral("pixelbus_tools"), QStringLiteral("true") } };
-        bench.placeBoard(BoardPosition, boardDescriptor(1, 2, 1), std::make_shared<SimL552Chip>());
-        SimPixelChain::attach(bench.board, chain);
-        const QString failure = bench.start();
+        const QString failure = startWithPixelChain(bench, chain);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(busLines(), QByteArrayList());
     }

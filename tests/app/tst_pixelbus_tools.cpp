@@ -10,10 +10,8 @@
 #include "pixelbus/Configuration.h"
 #include "pixelbus/Otp.h"
 #include "pixelbus/Qvl.h"
+#include "tests/app/PixelBusProgram.h"
 #include "tests/app/StartupOrder.h"
-#include "tests/support/ProgramBench.h"
-#include "tests/support/SimL552Chip.h"
-#include "tests/support/SimPixelChain.h"
 #include "tests/support/Watchdog.h"
 
 #include <QLineEdit>
@@ -22,7 +20,6 @@ using namespace std::chrono_literals;
 using Fault = SimPixelChain::Fault;
 
 namespace {
-constexpr int BoardPosition = 4;
 // The chain's devices: addresses 5, 1, 3 and 0, in this order.
 constexpr int AddressFive = 0;
 constexpr int AddressThree = 2;
@@ -51,10 +48,7 @@ private slots:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
-        bench.options = { { QStringLiteral("pixelbus_tools"), QStringLiteral("true") } };
-        bench.placeBoard(BoardPosition, boardDescriptor(1, 2, 1), std::make_shared<SimL552Chip>());
-        SimPixelChain::attach(bench.board, chain);
-        const QString failure = bench.start();
+        const QString failure = startWithPixelChain(bench, chain);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // The tools were resumed on the connection without a bus line.
         QCOMPARE(busLines(), QByteArrayList());
