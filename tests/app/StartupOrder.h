@@ -12,10 +12,10 @@
 
 // What start-up registers, in order: the seven tool applets, the board
 // page's chip applets, then, only with the pixel-bus switch on, Qvl,
-// Configuration, Otp, AutoAddressing and L507. Sub-window applets take the Ctrl numbers 0, 1, 2 ... in
-// registry order, and every applet but the log has its entry in the
-// Application menu. Empty when the running program's registry is so;
-// otherwise what differs.
+// Configuration, Otp, AutoAddressing and L507. Sub-window applets take the
+// Ctrl numbers 0, 1, 2 ... in registry order, and every applet but the log
+// has its entry in the Application menu. Empty when the running program's
+// registry is so; otherwise what differs.
 inline QString startupOrderProblem(bool pixelBusTools)
 {
     const QStringList tools = { QStringLiteral("Logs"), QStringLiteral("EEPROMConfig"), QStringLiteral("SpiRaw"),
