@@ -12,9 +12,12 @@
 #include "pixelbus/Qvl.h"
 #include "tests/app/PixelBusProgram.h"
 #include "tests/app/StartupOrder.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/Watchdog.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 
 using namespace std::chrono_literals;
 using Fault = SimPixelChain::Fault;
@@ -97,6 +100,49 @@ private slots:
     }
 
     // The procedure runs only from its button.
+    // A pipe request that arrives while the OTP write's question is up waits
+    // until it is answered, then runs as automation: the question's No sends
+    // nothing, and the request's own write goes out once, without a question.
+    void pipeWaitsForTheOtpWriteQuestion()
+    {
+        Watchdog watchdog(60s, "a pipe request while the OTP write question is up");
+        QPushButton *write = otpApplet->findChild<QPushButton *>(QStringLiteral("btWriteEEPROM_2"));
+        QVERIFY(write);
+        busLines();
+
+        PipeClient client;
+        QString question;
+        QByteArrayList linesWhileOpen;
+        QByteArray replyWhileOpen;
+        QElapsedTimer sinceSent;
+        Ticker ticker([&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (question.isEmpty()) {
+                question = box->text();
+                QVERIFY(client.send("run\tOtp.Write_OTP_QVL\n"));
+                sinceSent.start();
+            } else if (sinceSent.elapsed() > 500) {
+                // A question of the request's own would be answered No here
+                // too, and the request would answer i0 with nothing sent.
+                linesWhileOpen = busLines();
+                replyWhileOpen = client.reply.isEmpty() ? QByteArray("none") : client.reply;
+                box->done(QMessageBox::No);
+            }
+        });
+        fromEventLoop([&] { QTest::mouseClick(write, Qt::LeftButton); });
+
+        QVERIFY2(question.contains(QLatin1String("cannot be undone")), qPrintable(question));
+        QCOMPARE(linesWhileOpen, QByteArrayList());
+        QCOMPARE(replyWhileOpen, QByteArray("none"));
+        QTRY_VERIFY_WITH_TIMEOUT(client.closed(), 5000);
+        QCOMPARE(client.reply, QByteArray("i1"));
+        const QByteArrayList lines = busLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.constFirst().startsWith("set SER2QVLDATA=0e0a55"), lines.constFirst().constData());
+    }
+
     void autoAddressingRunsNothingThroughThePipe()
     {
         Watchdog watchdog(60s, "a run of the auto-addressing tool through the pipe");

@@ -27,6 +27,7 @@
 #include "chips/l574/SpiL574.h"
 #include "controls/HtmlListBox.h"
 #include "controls/UniversalControl.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimL574Chip.h"
 #include "tests/support/Watchdog.h"
@@ -42,23 +43,6 @@ constexpr int Position = 3;
 const QString AppletName = QStringLiteral("SpiBuck574_0");
 // A pipe batch that is not answered in this time while a box is up waits for it.
 constexpr int WhileOpenMs = 500;
-
-// Calls the step every 10 ms while it lives, from whatever event loop runs
-// (a box's own loop included).
-class Ticker : public QObject
-{
-public:
-    explicit Ticker(std::function<void()> step)
-        : m_step(std::move(step))
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] { m_step(); });
-        m_timer.start(10);
-    }
-
-private:
-    std::function<void()> m_step;
-    QTimer m_timer;
-};
 
 // The windows that show while it records.
 class WindowRecorder : public QObject
@@ -76,37 +60,6 @@ protected:
             shown.append(QString::fromLatin1(widget->metaObject()->className()));
         return false;
     }
-};
-
-// Runs the step from an event loop of its own, as the running program runs
-// a click from its main loop; a box the step opens runs a loop inside it.
-void fromEventLoop(const std::function<void()> &step)
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, [&] {
-        step();
-        loop.quit();
-    });
-    loop.exec();
-}
-
-// A pipe client that sends its batch and collects the answer without
-// blocking, so the test can look at it while a box is up.
-struct PipeClient
-{
-    QLocalSocket socket;
-    QByteArray reply;
-
-    bool send(const QByteArray &batch)
-    {
-        QObject::connect(&socket, &QLocalSocket::readyRead, [this] { reply += socket.readAll(); });
-        socket.connectToServer(QStringLiteral("Lumatrix"));
-        if (!socket.waitForConnected(2000))
-            return false;
-        socket.write(batch);
-        return socket.flush();
-    }
-    bool closed() const { return socket.state() == QLocalSocket::UnconnectedState; }
 };
 
 } // namespace
