@@ -44,24 +44,6 @@ const QString AppletName = QStringLiteral("SpiBuck574_0");
 // A pipe batch that is not answered in this time while a box is up waits for it.
 constexpr int WhileOpenMs = 500;
 
-// The windows that show while it records.
-class WindowRecorder : public QObject
-{
-public:
-    WindowRecorder() { qApp->installEventFilter(this); }
-    ~WindowRecorder() override { qApp->removeEventFilter(this); }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Show && widget && widget->isWindow())
-            shown.append(QString::fromLatin1(widget->metaObject()->className()));
-        return false;
-    }
-};
-
 } // namespace
 
 class TestProgramBoxes : public QObject

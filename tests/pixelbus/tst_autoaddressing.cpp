@@ -24,8 +24,8 @@ using Table = QList<QStringList>;
 using Addresses = QList<int>;
 
 // A frame's command identifier and slave address.
-int commandOf(const QByteArray &frame) { return quint8(frame.at(2)) & 0x1F; }
-int slaveOf(const QByteArray &frame) { return quint8(frame.at(1)) & 0x1F; }
+int commandOf(const QByteArray &frame) { return SimPixelChain::header(frame).id; }
+int slaveOf(const QByteArray &frame) { return SimPixelChain::header(frame).slave; }
 
 constexpr int AutoAddressingCommand = 4;
 constexpr int AssignCommand = 5;

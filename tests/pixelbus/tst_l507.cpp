@@ -13,6 +13,7 @@
 #include "pixelbus/L507Tables.h"
 #include "pixelbus/Qvl.h"
 #include "tests/pixelbus/PixelToolBench.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/SimPixelChain.h"
 #include "tests/support/Watchdog.h"
 #include "tests/tools/SpiBench.h"
@@ -40,20 +41,7 @@ constexpr quint32 Measurements = 0x40D180;
 // Bank 13 with MAPENA 1 and TW_CODE 0xAB; its ADC_SEL (bits 2-3) is 0.
 constexpr quint32 OwnBank13 = 0x00AB01;
 
-struct Frame
-{
-    int address;
-    int type;
-    int bank;
-    int count;
-};
-
-Frame decode(const QByteArray &frame)
-{
-    const auto pid1 = quint8(frame.at(1));
-    const auto pid2 = quint8(frame.at(2));
-    return { pid1 & 0x1F, (pid1 >> 5) & 3, pid2 & 0x1F, ((pid2 >> 5) & 3) + 1 };
-}
+using Frame = SimPixelChain::Header;
 
 Register &bank()
 {
@@ -69,23 +57,6 @@ void setBankValue(int n, uint value)
 {
     bank().selectByAttribute(QStringLiteral("REG"), QString::number(n))->setUInt(value, true);
 }
-
-// Counts the progress windows that show while it lives.
-class ProgressWindows : public QObject
-{
-public:
-    ProgressWindows() { qApp->installEventFilter(this); }
-    ~ProgressWindows() override { qApp->removeEventFilter(this); }
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<DialogProgressBar *>(watched))
-            ++shown;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -109,7 +80,7 @@ class TstL507 : public QObject
     {
         QList<Frame> decoded;
         for (const QByteArray &frame : chain->frames())
-            decoded.append(decode(frame));
+            decoded.append(SimPixelChain::header(frame));
         return decoded;
     }
 
@@ -263,10 +234,10 @@ private slots:
         QVERIFY(applet().set(QStringLiteral("BROADCAST"), 0));
         QCOMPARE(sentSince(before), 1);
         const QByteArray frame = chain->frames().last();
-        const Frame header = decode(frame);
-        QCOMPARE(header.address, 5);
+        const Frame header = SimPixelChain::header(frame);
+        QCOMPARE(header.slave, 5);
         QCOMPARE(header.type, frameType);
-        QCOMPARE(header.bank, 14);
+        QCOMPARE(header.id, 14);
         QCOMPARE(header.count, 1);
         QCOMPARE(frame.mid(3, 3), QByteArray::fromHex("a00000"));
         QCOMPARE(applet().dimFrequency.at(5), 20);
@@ -321,7 +292,7 @@ private slots:
             QCOMPARE(log.size(), 1);
         }
         QVERIFY(applet().writeBankRegisters(1, 4));
-        const Frame header = decode(chain->frames().last());
+        const Frame header = SimPixelChain::header(chain->frames().last());
         QCOMPARE(header.count, 4);
         QCOMPARE(chain->frames().last().size(), 3 + 12 + 1);
     }
@@ -334,9 +305,9 @@ private slots:
         const QList<Frame> sent = frames().mid(before);
         QCOMPARE(sent.size(), 15);
         for (int n = 0; n < 15; ++n) {
-            QCOMPARE(sent.at(n).bank, n);
+            QCOMPARE(sent.at(n).id, n);
             QCOMPARE(sent.at(n).type, int(PixelFrame::BankRead));
-            QCOMPARE(sent.at(n).address, 5);
+            QCOMPARE(sent.at(n).slave, 5);
         }
         QCOMPARE(bankValue(13), OwnBank13);
     }
@@ -353,7 +324,7 @@ private slots:
         QCOMPARE(run(QStringLiteral("Read_all2")), QVariant(false));
         QList<int> banks;
         for (const Frame &frame : frames().mid(before))
-            banks.append(frame.bank);
+            banks.append(frame.id);
         QCOMPARE(banks, (QList<int> { 15, 15, 15, 15, 16, 17, 18 }));
     }
 
@@ -366,14 +337,14 @@ private slots:
         QVERIFY(button);
         const int before = int(chain->frames().size());
         {
-            ProgressWindows windows;
+            WindowRecorder windows;
             button->click();
-            QCOMPARE(windows.shown, 1);
+            QCOMPARE(windows.shown.count(QStringLiteral("DialogProgressBar")), 1);
         }
         QCOMPARE(sentSince(before), 4);
-        ProgressWindows windows;
+        WindowRecorder windows;
         QCOMPARE(run(QStringLiteral("Read_all2")), QVariant(true));
-        QCOMPARE(windows.shown, 0);
+        QCOMPARE(windows.shown.count(QStringLiteral("DialogProgressBar")), 0);
         QCOMPARE(sentSince(before), 8);
         for (QWidget *widget : qApp->topLevelWidgets())
             QVERIFY(!qobject_cast<DialogProgressBar *>(widget));
@@ -389,8 +360,8 @@ private slots:
         const QList<Frame> sent = frames().mid(before);
         QCOMPARE(sent.size(), 24);
         for (int i = 0; i < 24; ++i) {
-            QCOMPARE(sent.at(i).address, i < 12 ? 3 : 7);
-            QCOMPARE(sent.at(i).bank, i % 12 + 1);
+            QCOMPARE(sent.at(i).slave, i < 12 ? 3 : 7);
+            QCOMPARE(sent.at(i).id, i % 12 + 1);
             QCOMPARE(sent.at(i).type, int(PixelFrame::BankWrite));
         }
         QCOMPARE(applet().get(QStringLiteral("SA")).toInt(), 7);
@@ -422,8 +393,8 @@ private slots:
         QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(!devices.isEmpty()));
         QList<int> addresses;
         for (const Frame &frame : frames().mid(before)) {
-            if (addresses.isEmpty() || addresses.last() != frame.address)
-                addresses.append(frame.address);
+            if (addresses.isEmpty() || addresses.last() != frame.slave)
+                addresses.append(frame.slave);
         }
         QCOMPARE(addresses, devices);
         QCOMPARE(sentSince(before), 12 * int(devices.size()));
@@ -437,10 +408,10 @@ private slots:
         int before = int(chain->frames().size());
         QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(true));
         QCOMPARE(sentSince(before), 13);
-        const Frame header = decode(chain->frames().last());
+        const Frame header = SimPixelChain::header(chain->frames().last());
         QCOMPARE(header.type, int(PixelFrame::Command));
-        QCOMPARE(header.address, 2);
-        QCOMPARE(header.bank, 15);
+        QCOMPARE(header.slave, 2);
+        QCOMPARE(header.id, 15);
         QVERIFY(chain->device(1).mapEnabled);
 
         // The map enable goes out also when no listed device was valid.
@@ -448,7 +419,7 @@ private slots:
         before = int(chain->frames().size());
         QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(false));
         QCOMPARE(sentSince(before), 1);
-        QCOMPARE(decode(chain->frames().last()).bank, 15);
+        QCOMPARE(SimPixelChain::header(chain->frames().last()).id, 15);
 
         // Without the configuration tool the map enable fails the command.
         applet().ui->leAddessBox->setText(QStringLiteral("3"));
@@ -478,7 +449,7 @@ private slots:
             QCOMPARE(chain->device(i).banks[13], OwnBank13 | (2u << 2));
         for (const Frame &frame : frames().mid(before)) {
             if (frame.type == int(PixelFrame::BankWrite))
-                QVERIFY(frame.address != Silent);
+                QVERIFY(frame.slave != Silent);
         }
     }
 

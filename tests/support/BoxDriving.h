@@ -2,15 +2,19 @@
 
 // Helpers for tests that act while a modal box or menu of the program is up:
 // a step called from whatever event loop runs (the box's own included), a
-// click run from an event loop of its own, and a pipe client that collects
-// its answer without blocking.
+// click run from an event loop of its own, a record of the windows that show,
+// and a pipe client that collects its answer without blocking.
 
+#include <QApplication>
 #include <QByteArray>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <utility>
@@ -43,6 +47,24 @@ inline void fromEventLoop(const std::function<void()> &step)
     });
     loop.exec();
 }
+
+// The windows that show while it records.
+class WindowRecorder : public QObject
+{
+public:
+    WindowRecorder() { qApp->installEventFilter(this); }
+    ~WindowRecorder() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow())
+            shown.append(QString::fromLatin1(widget->metaObject()->className()));
+        return false;
+    }
+};
 
 // A pipe client that sends its batch and collects the answer without
 // blocking, so the test can look at it while a box is up.

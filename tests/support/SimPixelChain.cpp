@@ -243,11 +243,16 @@ void SimPixelChain::deliver(const QByteArray &frame)
         deliverData(frame);
 }
 
+SimPixelChain::Header SimPixelChain::header(const QByteArray &frame)
+{
+    const auto pid1 = quint8(frame.at(1));
+    const auto pid2 = quint8(frame.at(2));
+    return { pid1 & 0x1F, (pid1 >> 5) & 3, pid2 & 0x1F, ((pid2 >> 5) & 3) + 1 };
+}
+
 void SimPixelChain::deliverRequest(const QByteArray &frame)
 {
-    const int slave = quint8(frame.at(1)) & 0x1F;
-    const int type = (quint8(frame.at(1)) >> 5) & 3;
-    const int id = quint8(frame.at(2)) & 0x1F;
+    const auto [slave, type, id, count] = header(frame);
     Device *device = nullptr;
     for (Device *listener : hearing()) {
         if (listener->address == slave) {
@@ -302,9 +307,7 @@ void SimPixelChain::deliverData(const QByteArray &frame)
     const QByteArray covered = frame.mid(1, frame.size() - 2);
     if (busCrc(covered) != quint8(frame.back()))
         return;
-    const int slave = quint8(frame.at(1)) & 0x1F;
-    const int type = (quint8(frame.at(1)) >> 5) & 3;
-    const int id = quint8(frame.at(2)) & 0x1F;
+    const auto [slave, type, id, count] = header(frame);
     const QByteArray payload = covered.mid(2);
 
     if (type == 1 || type == 2) {

@@ -107,6 +107,16 @@ public:
         int otpSelected = 0;
     };
 
+    // The header fields of a frame (as frames() lists it: SYNC, PID1, PID2 ...).
+    struct Header
+    {
+        int slave;      // PID1 bits 0-4
+        int type;       // PID1 bits 5-6, the frame type
+        int id;         // PID2 bits 0-4: the bank register or command identifier
+        int count;      // PID2 bits 5-6 plus one: the bank count
+    };
+    static Header header(const QByteArray &frame);
+
     // One device per entry, in chain order, with that address (-1: none).
     explicit SimPixelChain(const QList<int> &addresses);
 
