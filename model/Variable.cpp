@@ -321,3 +321,8 @@ bool Variable::setByTrKey(const QString &key)
 {
     return setByTrKey(key.toLatin1());
 }
+
+int Variable::wholeValue() const
+{
+    return std::isfinite(m_value) ? int(std::trunc(m_value)) : -1;
+}

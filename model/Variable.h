@@ -79,6 +79,9 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption) { m_caption = caption; }
     double value() const { return m_value; }
+    // The value without its fraction (an address, a count, a mode); -1 for a
+    // value that is not finite.
+    int wholeValue() const;
     QByteArray text() const { return m_text; }
     int type() const { return m_type; }
     void setType(int type) { m_type = type; }

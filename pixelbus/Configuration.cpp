@@ -8,8 +8,6 @@
 #include "pixelbus/Qvl.h"
 #include "ui_Configuration.h"
 
-#include <cmath>
-
 namespace Tables = PixelBusTables;
 
 namespace {
@@ -124,7 +122,7 @@ bool Configuration::runCommand(const Command &command)
 
 int Configuration::slaveAddress() const
 {
-    return int(std::trunc(Tables::slaveAddress().value()));
+    return Tables::slaveAddress().wholeValue();
 }
 
 bool Configuration::addressQvl()

@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -34,12 +33,6 @@ constexpr int AdcSelectBank = 13;
 constexpr int AdcSelectThermistor = 2;
 constexpr int LastWritableBank = 14;
 constexpr int DimFrequencyBank = 14;
-
-int truncated(const Variable &variable)
-{
-    const double value = variable.value();
-    return std::isfinite(value) ? int(std::trunc(value)) : -1;
-}
 
 } // namespace
 
@@ -196,7 +189,7 @@ QVariant L507::run(const QString &command, QVariant & /*argument*/)
                 return written;
             // The device's dimming frequency, for the duty-cycle sends.
             if (written) {
-                const int address = truncated(L507Tables::slaveAddress());
+                const int address = L507Tables::slaveAddress().wholeValue();
                 dimFrequency[address] = int(L507Tables::bank().value(QStringLiteral("[DIMFREQ]")));
                 result = true;
             }
@@ -230,7 +223,7 @@ QVariant L507::run(const QString &command, QVariant & /*argument*/)
 
 bool L507::busAddress(int *address, const char *what)
 {
-    *address = truncated(L507Tables::slaveAddress());
+    *address = L507Tables::slaveAddress().wholeValue();
     if (*address >= 0 && *address <= MaxAddress)
         return true;
     emit signal_log(-1, QStringLiteral("L507: no %1 for the slave address %2 (0 to 31)")
@@ -267,7 +260,7 @@ bool L507::writeBankRegisters(int n, int count)
         qCDebug(lcPixelBus) << "L507: no raw-frame tool for the bank write";
         return false;
     }
-    const int broadcastFlag = truncated(L507Tables::broadcast());
+    const int broadcastFlag = L507Tables::broadcast().wholeValue();
     return qvlApplet->accessBank(&L507Tables::bank(), address, n, false, count, broadcastFlag);
 }
 
@@ -275,7 +268,7 @@ QList<int> L507::addressList()
 {
     QStringList entries = ui->leAddessBox->text().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (entries.isEmpty())
-        entries.append(QString::number(truncated(L507Tables::slaveAddress())));
+        entries.append(QString::number(L507Tables::slaveAddress().wholeValue()));
     static const QRegularExpression digits(QStringLiteral("\\A\\d*\\z"));
     QList<int> addresses;
     for (const QString &entry : std::as_const(entries)) {

@@ -10,8 +10,6 @@
 #include "pixelbus/FrameTables.h"
 #include "ui_Qvl.h"
 
-#include <cmath>
-
 using PixelBusTables::bankLayout;
 using PixelBusTables::rBank;
 using PixelBusTables::wBank;
@@ -36,8 +34,7 @@ Register *group(Register &reg, const char *key, int number)
 
 int layoutValue()
 {
-    const double value = bankLayout().value();
-    return std::isfinite(value) ? int(std::trunc(value)) : -1;
+    return bankLayout().wholeValue();
 }
 
 QList<QLineEdit *> dataEdits(QWidget *form, const QString &prefix)

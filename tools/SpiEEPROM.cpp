@@ -11,11 +11,6 @@
 
 namespace {
 
-int wholeNumber(const Variable &variable)
-{
-    return int(std::trunc(variable.value()));
-}
-
 // The model only: the followed exchange refreshes the controls once.
 void quietly(Variable &variable, int value)
 {
@@ -67,7 +62,7 @@ bool SpiEEPROM::init()
 bool SpiEEPROM::transfer()
 {
     QMutexLocker locker(&exchangeLock());
-    return instruction(quint8(wholeNumber(opCodeItem)), wholeNumber(addressItem), wholeNumber(dataInItem));
+    return instruction(quint8(opCodeItem.wholeValue()), addressItem.wholeValue(), dataInItem.wholeValue());
 }
 
 // The followed exchange fills the items.
@@ -85,14 +80,14 @@ bool SpiEEPROM::instruction(quint8 opcode, int address, int value)
 bool SpiEEPROM::readByteCommand()
 {
     QMutexLocker locker(&exchangeLock());
-    return instruction(BoardEeprom::ReadData, wholeNumber(addressItem), 0);
+    return instruction(BoardEeprom::ReadData, addressItem.wholeValue(), 0);
 }
 
 bool SpiEEPROM::writeByteCommand()
 {
     QMutexLocker locker(&exchangeLock());
-    const int address = wholeNumber(addressItem);
-    const int value = wholeNumber(dataInItem);
+    const int address = addressItem.wholeValue();
+    const int value = dataInItem.wholeValue();
     return instruction(BoardEeprom::SetWriteEnable, 0, 0) && instruction(BoardEeprom::WriteData, address, value);
 }
 

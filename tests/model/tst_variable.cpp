@@ -45,6 +45,8 @@ private slots:
     void trTableParse();
     void connectUpdates();
     void resetKeepsCaptionTextAttributes();
+    void wholeValue_data();
+    void wholeValue();
 };
 
 // Limits 1..60000; a write of each value under each update mode.
@@ -421,6 +423,25 @@ void tst_Variable::resetKeepsCaptionTextAttributes()
     QVERIFY(var.setValue(1.0));
     QVERIFY(var.setValue(1.0));
     QCOMPARE(sets.count(), 1);   // back to mode 2
+}
+
+void tst_Variable::wholeValue_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("whole");
+    QTest::newRow("whole") << 31.0 << 31;
+    QTest::newRow("fraction dropped") << 3.7 << 3;
+    QTest::newRow("negative toward zero") << -2.5 << -2;
+    QTest::newRow("not a number") << std::nan("") << -1;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << -1;
+}
+
+void tst_Variable::wholeValue()
+{
+    QFETCH(double, value);
+    QFETCH(int, whole);
+    const Variable variable(value, QStringLiteral("W"), QString(), -100, 100);   // not checked
+    QCOMPARE(variable.wholeValue(), whole);
 }
 
 QTEST_GUILESS_MAIN(tst_Variable)
