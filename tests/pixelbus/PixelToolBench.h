@@ -9,8 +9,21 @@
 
 #include <QByteArrayList>
 #include <QLoggingCategory>
+#include <QTest>
 
 #include <memory>
+#include <utility>
+
+// Items of a tool and the values a test sets them to.
+using Fields = QList<std::pair<QString, int>>;
+
+// Sets each item through the applet, as the pipe would; a refused set fails
+// the test.
+inline void setItems(Applet &applet, const Fields &items)
+{
+    for (const auto &[name, value] : items)
+        QVERIFY2(applet.set(name, value), qPrintable(name));
+}
 
 // The pixel-bus tools in this process on the real board link, over a
 // simulated board whose second serial channel carries a chain of pixel

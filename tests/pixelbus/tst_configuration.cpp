@@ -14,8 +14,6 @@ namespace {
 
 constexpr int DeviceAddress = 3;
 
-using Fields = QList<std::pair<QString, int>>;
-
 } // namespace
 
 class TstConfiguration : public QObject
@@ -26,11 +24,7 @@ class TstConfiguration : public QObject
 
     Configuration &configuration() { return *bench->configuration; }
 
-    void setItems(const Fields &items)
-    {
-        for (const auto &[name, value] : items)
-            QVERIFY2(configuration().set(name, value), qPrintable(name));
-    }
+    void setItems(const Fields &items) { ::setItems(configuration(), items); }
 
     QVariant run(const char *command)
     {

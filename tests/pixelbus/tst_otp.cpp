@@ -25,8 +25,6 @@ namespace {
 constexpr int DeviceAddress = 4;
 constexpr int MapBank = 2;
 
-using Fields = QList<std::pair<QString, int>>;
-
 } // namespace
 
 class TstOtp : public QObject
@@ -43,11 +41,7 @@ class TstOtp : public QObject
         return otp->run(command, none);
     }
 
-    void setItems(const Fields &items)
-    {
-        for (const auto &[name, value] : items)
-            QVERIFY2(otp->set(name, value), qPrintable(name));
-    }
+    void setItems(const Fields &items) { ::setItems(*otp, items); }
 
     // Every table back at its description's defaults, the map cleared, the
     // frames addressed to the device.
