@@ -2,6 +2,7 @@
 #include "board/Beeper.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QtTest>
 
@@ -121,9 +122,13 @@ private slots:
         QCOMPARE(recording.tones, (QList<Tone> { { 440, 1 } }));
     }
 
-    // Leaves a long tone playing: the program must still end cleanly.
+    // Leaves a long tone playing: the program must still end cleanly. The
+    // low-priority worker may reach the tone's debug line only after the test
+    // framework has closed its log, whose message handler then writes to a
+    // closed file; the line is switched off first.
     void cleanupTestCase()
     {
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.beeper.debug=false"));
         Beeper::setSink({});
         QVERIFY(Beeper::play(QStringLiteral("440:10000")));
     }
