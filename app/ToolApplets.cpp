@@ -64,5 +64,5 @@ void createPixelBusTools(ChipLink *link)
     addTool(new Configuration, configurationApplet);
     addTool(new Otp, otpApplet);
     addTool(new AutoAddressing, autoAddressingApplet);
-    addTool(new L507(nullptr, portName()), l507Applet);
+    addTool(new L507(nullptr, portName()), l507Applet, link);
 }

@@ -2,6 +2,7 @@
 
 #include "applet/AppletRegistry.h"
 #include "applet/DialogProgressBar.h"
+#include "link/ChipLink.h"
 #include "link/SpiLog.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -9,6 +10,7 @@
 #include "pixelbus/Configuration.h"
 #include "pixelbus/L507Readouts.h"
 #include "pixelbus/L507Tables.h"
+#include "pixelbus/OperatorPrompts.h"
 #include "pixelbus/PwmPhaseCalculator.h"
 #include "pixelbus/Qvl.h"
 #include "ui_L507.h"
@@ -98,6 +100,7 @@ const std::vector<L507::Command> &L507::commands()
 L507::L507(QWidget *parent, const QString &port)
     : Applet(parent)
     , ui(new Ui::L507)
+    , prompts(&OperatorPrompts::standard())
 {
     ui->setupUi(this);
     setupValidators();
@@ -125,6 +128,30 @@ L507::~L507()
     delete effectTimer;
     delete csvReader;
     delete deviceLayout;
+}
+
+void L507::setLink(ChipLink *link)
+{
+    chipLink = link;
+}
+
+void L507::setPrompts(OperatorPrompts *operatorPrompts)
+{
+    prompts = operatorPrompts ? operatorPrompts : &OperatorPrompts::standard();
+}
+
+std::optional<int> L507::deviceAddress(int row) const
+{
+    if (row < 0 || row >= deviceControls.size() || !deviceControls.at(row).addressEdit)
+        return std::nullopt;
+    static const QRegularExpression digits(QStringLiteral("\\A\\d{1,2}\\z"));
+    const QString text = deviceControls.at(row).addressEdit->text();
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    const int address = text.toInt();
+    if (address > MaxAddress)
+        return std::nullopt;
+    return address;
 }
 
 bool L507::init()

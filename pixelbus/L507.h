@@ -10,9 +10,12 @@
 #include "applet/Applet.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
+class ChipLink;
 class CSVReader;
+class OperatorPrompts;
 class PwmPhaseCalculator;
 class QComboBox;
 class QLineEdit;
@@ -71,6 +74,19 @@ public:
     // cycles as bank frames, anything else through the board's flash.
     explicit L507(QWidget *parent = nullptr, const QString &port = QString());
     ~L507() override;
+
+    // The link whose board takes the flash records and board lines; without
+    // one nothing goes to the board. Its mode ("mockup" or a real port)
+    // chooses the road of "UPDATE" and "MAPENA".
+    void setLink(ChipLink *link);
+    // Where the boxes and the file dialog go; the shared standard prompts
+    // unless a test hands in its own.
+    void setPrompts(OperatorPrompts *prompts);
+
+    // The bus address of device row `row`: its address edit holding a whole
+    // number 0 to 31. Empty for a missing row, "-1", an empty edit and any
+    // other text.
+    std::optional<int> deviceAddress(int row) const;
 
     QVariant run(const QString &command, QVariant &argument) override;
     bool sync(int direction, const QString &name) override;
@@ -172,6 +188,9 @@ public slots:
     void on_pbReadNTCs_clicked();
 
 private:
+    QPointer<ChipLink> chipLink;
+    OperatorPrompts *prompts;
+
     struct Command;
     static const std::vector<Command> &commands();
     enum class Transfer { ReadAll1, WriteAll, WriteOnOff, ReadAll2 };

@@ -1,5 +1,6 @@
 #include "pixelbus/OperatorPrompts.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QThread>
@@ -38,6 +39,12 @@ std::optional<int> OperatorPrompts::integer(QWidget *parent, const QString &titl
 void OperatorPrompts::pause(int milliseconds)
 {
     QThread::msleep(ulong(qMax(0, milliseconds)));
+}
+
+QString OperatorPrompts::openFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                     const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
 OperatorPrompts &OperatorPrompts::standard()

@@ -7,7 +7,7 @@
 class QWidget;
 
 // What a tool applet asks of the operator: message boxes, a Yes/No question,
-// an integer input and a pause. The default shows the Qt boxes and dialogs
+// an integer input, a file to open and a pause. The default shows the Qt boxes and dialogs
 // and sleeps; a test hands the applet its own answers instead, so nothing
 // waits on a modal box and no pause sleeps.
 //
@@ -29,6 +29,9 @@ public:
                                        int value, int min, int max, int step);
     // Waits the milliseconds; the window does not respond meanwhile.
     virtual void pause(int milliseconds);
+    // The open-file dialog; empty when the operator cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                 const QString &filter);
 
     // The shared instance that shows the real boxes.
     static OperatorPrompts &standard();

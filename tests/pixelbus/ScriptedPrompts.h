@@ -10,23 +10,25 @@
 #include <optional>
 
 // Operator prompts for tests: every prompt is recorded ("kind: text", the
-// integer input as "integer: label"), questions and integer inputs are
-// answered from queues (an empty queue answers No, or cancels), and a pause
-// is recorded but does not sleep.
+// integer input as "integer: label", the file dialog as "open: caption"),
+// questions, integer inputs and file dialogs are answered from queues (an
+// empty queue answers No, or cancels), and a pause is recorded but does not
+// sleep.
 class ScriptedPrompts : public OperatorPrompts
 {
 public:
     struct Prompt
     {
-        QString kind;       // "information", "warning", "critical", "question", "integer", "pause"
+        QString kind;       // "information", "warning", "critical", "question", "integer", "open", "pause"
         QString title;
-        QString text;       // the message, the integer's label, the pause's milliseconds
+        QString text;       // the message, the integer's label, the dialog's caption, the pause's milliseconds
         bool parented = false;
     };
 
     QList<Prompt> asked;
     std::deque<bool> questionAnswers;
     std::deque<std::optional<int>> integerAnswers;
+    std::deque<QString> fileAnswers;
 
     void information(QWidget *parent, const QString &title, const QString &text) override
     {
@@ -57,6 +59,15 @@ public:
             return std::nullopt;
         const std::optional<int> answer = integerAnswers.front();
         integerAnswers.pop_front();
+        return answer;
+    }
+    QString openFileName(QWidget *parent, const QString &caption, const QString &, const QString &) override
+    {
+        asked.append({ QStringLiteral("open"), caption, caption, parent != nullptr });
+        if (fileAnswers.empty())
+            return QString();
+        const QString answer = fileAnswers.front();
+        fileAnswers.pop_front();
         return answer;
     }
     void pause(int milliseconds) override
