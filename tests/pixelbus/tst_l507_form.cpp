@@ -34,7 +34,7 @@ private slots:
 
     // The buttons name commands of the function table, which the help panel
     // fills with an empty command; the mode boxes of the application page
-    // stay unbound.
+    // stay unbound, and "Load switches" names no command.
     void bindingsAndHandlers()
     {
         QVariant none;
@@ -45,7 +45,8 @@ private slots:
                                             QStringLiteral("cbByRow: ByRow"),
                                             QStringLiteral("cbByRowIndependent: ByRowIndependent"),
                                             QStringLiteral("cbBySW: BySW"),
-                                            QStringLiteral("cbExtended: Extended") }));
+                                            QStringLiteral("cbExtended: Extended"),
+                                            QStringLiteral("pbLoadSwitches: loadSwitches") }));
         QCOMPARE(FormCheck::unmatchedSlots(*applet), QStringList());
     }
 
