@@ -28,8 +28,14 @@ public:
     void push(const QList<Beeper::Tone> &tones)
     {
         std::lock_guard lock(mutex);
-        for (const Beeper::Tone &tone : tones)
+        for (const Beeper::Tone &tone : tones) {
+            // The default sink's line is written here, in the caller's
+            // thread: the worker may still be playing when the program's
+            // message handler has gone.
+            if (!sink)
+                qCDebug(lcBeeper) << "tone" << tone.frequency << "Hz" << tone.duration << "ms";
             queue.push_back(tone);
+        }
         if (!worker.joinable()) {
             stopping = false;
             worker = std::thread([this] { loop(); });
@@ -96,7 +102,6 @@ private:
 
     void playDefault(const Beeper::Tone &tone)
     {
-        qCDebug(lcBeeper) << "tone" << tone.frequency << "Hz" << tone.duration << "ms";
         std::unique_lock lock(mutex);
         wake.wait_for(lock, std::chrono::milliseconds(qMax(0, tone.duration)), [this] { return stopping; });
     }

@@ -10,9 +10,10 @@
 // thread plays the queued patterns in order; it is started on first use and
 // stopped and joined at exit.
 //
-// Linux has no system beeper: the default tone sink writes the tone to the
-// "lumatrix.beeper" logging category and waits the tone's duration. Tests
-// install a recording sink.
+// Linux has no system beeper: each tone for the default sink is written to
+// the "lumatrix.beeper" logging category when it is queued, in the caller's
+// thread, and the worker waits the tone's duration. Tests install a recording
+// sink.
 class Beeper
 {
 public:

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QThread>
 #include <QtTest>
 
 #include <set>
@@ -122,13 +123,31 @@ private slots:
         QCOMPARE(recording.tones, (QList<Tone> { { 440, 1 } }));
     }
 
-    // Leaves a long tone playing: the program must still end cleanly. The
-    // low-priority worker may reach the tone's debug line only after the test
-    // framework has closed its log, whose message handler then writes to a
-    // closed file; the line is switched off first.
+    // The default sink's lines come from the thread that queues the tones,
+    // never from the worker, which may still play when the program's message
+    // handler (here the test framework's log) has gone.
+    void defaultLinesComeFromTheCaller()
+    {
+        static QList<QThread *> writers;
+        static QtMessageHandler previous = nullptr;
+        writers.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.beeper.debug=true"));
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (qstrcmp(context.category, "lumatrix.beeper") == 0)
+                writers.append(QThread::currentThread());
+            else
+                previous(type, context, text);
+        });
+        Beeper::setSink({});
+        QVERIFY(Beeper::play(QStringLiteral("440:20;880:20")));
+        QVERIFY(Beeper::waitUntilIdle(2000));
+        qInstallMessageHandler(previous);
+        QCOMPARE(writers, (QList<QThread *> { QThread::currentThread(), QThread::currentThread() }));
+    }
+
+    // Leaves a long tone playing: the program must still end cleanly.
     void cleanupTestCase()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.beeper.debug=false"));
         Beeper::setSink({});
         QVERIFY(Beeper::play(QStringLiteral("440:10000")));
     }
