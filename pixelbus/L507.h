@@ -18,11 +18,13 @@ class CSVReader;
 class OperatorPrompts;
 class PwmPhaseCalculator;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidgetItem;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
+struct MatrixLayout;
 
 namespace CustomControls {
 class Slider;
@@ -186,6 +188,46 @@ public slots:
     void on_pbSaveScript_clicked();
     void on_pbLoadScript_clicked();
     void on_pbReadNTCs_clicked();
+
+    // --- matrix view, device area and device actions -------------------------
+public:
+    // Where the start-up layout lies, below the working directory.
+    static constexpr const char *DefaultConfiguration = "configuration/Configuration12.txt";
+    // How a refused configuration is told: boxes for the operator's button,
+    // a level -1 log line for the resume's default load.
+    enum class LoadReport { Log, Boxes };
+
+    // Reads a matrix configuration and, when it passes, rebuilds the switch
+    // controls, the device boxes, the duty-cycle vectors and the bindings of
+    // the sliders, and ends with "allOff". A refused file changes nothing.
+    bool loadConfiguration(const QString &fileName, LoadReport report = LoadReport::Log);
+    // Deletes the widgets inside a container and its layout.
+    void clearWidget(QWidget *widget);
+    // The label, spin box and slider of switch n; the slider joins swSliders.
+    QVBoxLayout *createSwitchControl(quint8 n);
+    // Switch n's duty cycle in DCREG (at most 1023); the slider follows.
+    bool setDutyCycle(quint8 n, quint16 value);
+    uint dutyCycle(quint8 n);
+    void buildRowTables();
+    // The effect slider's modes: map order, one row at a time.
+    void setupHorizontalSlider();
+    void setupRowIndependentSlider();
+    // The box of device i: address, mode and the three actions.
+    QGroupBox *createDeviceBox(quint8 i);
+
+private:
+    enum class DeviceAction { ShowTool, ReadMode, NormalMode };
+    // The action for device row `row` through the configuration tool: false,
+    // with nothing sent, for a missing row, a row without an address or a
+    // refused slave address; else the outcome of its frame.
+    bool deviceAction(int row, DeviceAction action);
+    // The row whose button of this kind sent the signal, or -1.
+    int senderRow(QPointer<QPushButton> DeviceControls::*button) const;
+    void prepareEffectSlider(int maximum);
+    // "allOn" (1023) and "allOff" (0) over DCREG and the duty vectors.
+    void switchAll(bool on);
+    void applyLayout(const MatrixLayout &layout);
+    MatrixLayout currentLayout() const;
 
 private:
     QPointer<ChipLink> chipLink;
