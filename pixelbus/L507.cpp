@@ -808,13 +808,10 @@ void L507::switchAll(bool on)
 {
     const int value = on ? MaxDuty : 0;
     ui->slAll->QAbstractSlider::setValue(value);
-    if (on) {
-        Register &duty = L507Tables::dutyCycles();
-        duty.fill(true, -1, 0);
-        slot_updateControls(duty);
-    } else {
-        set(QStringLiteral("DCREG[]"), QVariant(0));
-    }
+    Register &duty = L507Tables::dutyCycles();
+    duty.fill(on, -1, 0);
+    slot_updateControls(duty);
+    emit signal_RegisterChanged();
     dutyCycles.fill(value);
     orderedDutyCycles.fill(value);
     if (!ui->cbByRowIndependent->isChecked())
