@@ -200,7 +200,7 @@ void L507::refresh()
     // The default layout is read over an empty one, so cells of an earlier,
     // larger layout do not survive; a refused file keeps the view and
     // members as they were.
-    loadConfiguration(QLatin1String(DefaultConfiguration), LoadReport::Log);
+    loadConfiguration(QLatin1String(DefaultConfiguration), LoadSource::Resume);
     if (autoAddressingApplet) {
         connect(autoAddressingApplet, &AutoAddressing::setAddress, this, &L507::getAddress,
                 Qt::UniqueConnection);
@@ -532,10 +532,10 @@ MatrixLayout L507::currentLayout() const
     return layout;
 }
 
-bool L507::loadConfiguration(const QString &fileName, LoadReport report)
+bool L507::loadConfiguration(const QString &fileName, LoadSource source)
 {
     const auto refuse = [&](bool informationBox, const QString &title, const QString &text) {
-        if (report == LoadReport::Boxes) {
+        if (source == LoadSource::Operator) {
             if (informationBox)
                 prompts->information(nullptr, title, text);
             else
@@ -552,9 +552,7 @@ bool L507::loadConfiguration(const QString &fileName, LoadReport report)
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
 
-    // The resume reads the default file over an empty layout, the button the
-    // chosen file over the current one.
-    const MatrixLayout start = report == LoadReport::Log ? MatrixLayout() : currentLayout();
+    const MatrixLayout start = source == LoadSource::Resume ? MatrixLayout() : currentLayout();
     const MatrixConfiguration::Result read = MatrixConfiguration::read(text, fileName, start);
     switch (read.refusal) {
     case MatrixConfiguration::Refusal::None:
@@ -639,7 +637,7 @@ void L507::on_pbLoadConfiguration_clicked()
     const QString fileName = prompts->openFileName(this, QStringLiteral("Open configuration file"),
                                                     QStringLiteral("configuration"),
                                                     QStringLiteral("Text files (*.txt)"));
-    loadConfiguration(fileName, LoadReport::Boxes);
+    loadConfiguration(fileName, LoadSource::Operator);
 }
 
 // --- matrix view -------------------------------------------------------------

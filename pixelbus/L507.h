@@ -193,14 +193,15 @@ public slots:
 public:
     // Where the start-up layout lies, below the working directory.
     static constexpr const char *DefaultConfiguration = "configuration/Configuration12.txt";
-    // How a refused configuration is told: boxes for the operator's button,
-    // a level -1 log line for the resume's default load.
-    enum class LoadReport { Log, Boxes };
+    // Who loads a configuration. The resume reads the default file over an
+    // empty layout and logs a refusal at level -1; the operator's button
+    // reads the chosen file over the current layout and shows its boxes.
+    enum class LoadSource { Resume, Operator };
 
     // Reads a matrix configuration and, when it passes, rebuilds the switch
     // controls, the device boxes, the duty-cycle vectors and the bindings of
     // the sliders, and ends with "allOff". A refused file changes nothing.
-    bool loadConfiguration(const QString &fileName, LoadReport report = LoadReport::Log);
+    bool loadConfiguration(const QString &fileName, LoadSource source);
     // Deletes the widgets inside a container and its layout.
     void clearWidget(QWidget *widget);
     // The label, spin box and slider of switch n; the slider joins swSliders.

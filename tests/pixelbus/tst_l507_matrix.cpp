@@ -244,7 +244,8 @@ private slots:
         QFETCH(int, sliders);
         QFETCH(int, boxes);
         QFETCH(QVector<int>, perRow);
-        QVERIFY(applet().loadConfiguration(QDir::current().filePath(QLatin1String(L507::DefaultConfiguration))));
+        QVERIFY(applet().loadConfiguration(QDir::current().filePath(QLatin1String(L507::DefaultConfiguration)),
+                                           L507::LoadSource::Resume));
         drag(applet().swSliders.at(4), 77);
         const Snapshot before = snapshot();
 
