@@ -135,7 +135,9 @@ Result read(const QString &text, const QString &fileName, const MatrixLayout &st
     layout.numberOfDevices = quint8(devices);
     layout.numberOfRows = quint8(rows);
     layout.numberOfCols = quint8(cols);
-    layout.pixelsPerDevice = quint8(qMin(pixels, 255u));
+    if (pixels > 255u)
+        return refuse(Refusal::Shape, shapeMessage());
+    layout.pixelsPerDevice = quint8(pixels);
 
     const QVector<int> order = layout.switchOrder();
     if (uint(order.size()) > devices * pixels)
