@@ -49,7 +49,14 @@ class L507;
 // function table. A bank command or transfer answers its bus outcome and
 // ends the walk; the others go on to the end and answer false, except a
 // successful Write_REG_14, which records the device's DIMFREQ and answers
-// true. A transfer shows its progress window only for a user's click.
+// true, "allOn"/"allOff", which answer true, and "OPMODEx"/"NORMALx", which
+// answer their frame's outcome (false at once, nothing sent, for a missing
+// device row or one without a bus address). A transfer shows its progress
+// window only for a user's click.
+//
+// The matrix view (the switch sliders bound to DCREG) and the device boxes
+// follow the matrix configuration: the resume loads DefaultConfiguration,
+// the "Load configuration" button a file the operator picks.
 //
 // GUI thread only; every bank access blocks while the board answers.
 class L507 : public Applet
