@@ -21,7 +21,9 @@ public:
     void setEditable(bool) override {}
     // Passes the value on only when it differs from the one passed before.
     void setValue(double value) override;
-    double value() const override { return QSlider::value(); }
+    // Where the handle stands: on its release, before the slider's value
+    // follows, the activation hands on the released position.
+    double value() const override { return QSlider::sliderPosition(); }
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;

@@ -2,25 +2,39 @@
 
 #include "applet/AppletRegistry.h"
 #include "applet/DialogProgressBar.h"
+#include "controls/ComboBox.h"
+#include "controls/LineEdit.h"
+#include "controls/PushButton.h"
+#include "controls/Slider.h"
 #include "link/ChipLink.h"
 #include "link/SpiLog.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "pixelbus/AutoAddressing.h"
 #include "pixelbus/CSVReader.h"
 #include "pixelbus/Configuration.h"
 #include "pixelbus/L507Readouts.h"
 #include "pixelbus/L507Tables.h"
+#include "pixelbus/MatrixConfiguration.h"
 #include "pixelbus/OperatorPrompts.h"
 #include "pixelbus/PwmPhaseCalculator.h"
 #include "pixelbus/Qvl.h"
 #include "ui_L507.h"
 
+#include <QAction>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -46,8 +60,9 @@ struct L507::Command
         // Their work follows with the matrix view and the animation path;
         // the walk goes on past them.
         AllOn, AllOff, Pattern1, Pattern2, Pattern3, SendUpdate, BusRate, EnableMaps,
-        // They act on a device row; without it they end the walk.
-        DeviceRow,
+        // They act on a device row; without it, or without its address,
+        // they end the walk.
+        ReadDeviceMode, NormalDeviceMode,
     };
 
     QString name;
@@ -88,9 +103,13 @@ const std::vector<L507::Command> &L507::commands()
         };
         for (const auto &[name, kind] : rest)
             commands.push_back({ QLatin1String(name), QString(), kind, -1 });
-        for (const char *mode : { "OPMODE", "NORMAL" }) {
+        const std::pair<const char *, C::Kind> modes[] = {
+            { "OPMODE", C::ReadDeviceMode },
+            { "NORMAL", C::NormalDeviceMode },
+        };
+        for (const auto &[mode, kind] : modes) {
             for (int row = 0; row < 2; ++row)
-                commands.push_back({ QLatin1String(mode) + QString::number(row), QString(), C::DeviceRow, row });
+                commands.push_back({ QLatin1String(mode) + QString::number(row), QString(), kind, row });
         }
         return commands;
     }();
@@ -107,6 +126,8 @@ L507::L507(QWidget *parent, const QString &port)
     setWindowTitle(QStringLiteral("KXL40507"));
     deviceLayout = new QVBoxLayout;
     sendTimer = new QTimer;
+    // One send per burst of changes: each change starts the timer again.
+    sendTimer->setSingleShot(true);
     if (port == QLatin1String("mockup"))
         connect(sendTimer, &QTimer::timeout, this, &L507::sendData);
     else
@@ -115,6 +136,9 @@ L507::L507(QWidget *parent, const QString &port)
     connect(effectTimer, &QTimer::timeout, this, &L507::slotEffectTimer);
     csvReader = new CSVReader(this);
     connect(ui->listWidget, &QListWidget::itemDoubleClicked, this, &L507::onListItemDoubleClicked);
+    // The all-switch spin box shows where the all-switch slider stands.
+    connect(ui->slAll, &QAbstractSlider::valueChanged, ui->spAllDC, &QSpinBox::setValue);
+    connect(ui->slAll, &QAbstractSlider::sliderMoved, ui->spAllDC, &QSpinBox::setValue);
     dimFrequency = QVector<int>(DeviceAddresses, 0);
 }
 
@@ -174,12 +198,14 @@ void L507::closeApplet() {}
 
 void L507::refresh()
 {
-    numberOfDevices = 0;
-    pixelsPerDevice = 0;
-    numberOfRows = 0;
-    numberOfCols = 0;
-    for (auto &row : pixelMap)
-        row.fill(0);
+    // The default layout is read over an empty one, so cells of an earlier,
+    // larger layout do not survive; a refused file keeps the view and
+    // members as they were.
+    loadConfiguration(QLatin1String(DefaultConfiguration), LoadSource::Resume);
+    if (autoAddressingApplet) {
+        connect(autoAddressingApplet, &AutoAddressing::setAddress, this, &L507::getAddress,
+                Qt::UniqueConnection);
+    }
     dimFrequency = QVector<int>(DeviceAddresses, 0);
     scriptSteps.clear();
     ui->tableWidget->setRowCount(0);
@@ -230,12 +256,18 @@ QVariant L507::run(const QString &command, QVariant & /*argument*/)
             return runTransfer(Transfer::WriteOnOff);
         case Command::ReadAll2:
             return runTransfer(Transfer::ReadAll2);
-        case Command::DeviceRow:
-            if (entry.number >= deviceControls.size())
+        case Command::ReadDeviceMode:
+        case Command::NormalDeviceMode:
+            if (!deviceAction(entry.number, entry.kind == Command::ReadDeviceMode ? DeviceAction::ReadMode
+                                                                                 : DeviceAction::NormalMode))
                 return false;
+            result = true;
             break;
         case Command::AllOn:
         case Command::AllOff:
+            switchAll(entry.kind == Command::AllOn);
+            result = true;
+            break;
         case Command::Pattern1:
         case Command::Pattern2:
         case Command::Pattern3:
@@ -432,27 +464,14 @@ void L507::on_leREG11_7_0_textChanged(const QString &text)
 // --- slots whose work comes with the matrix view, the device area and the
 // animation path --------------------------------------------------------------
 
-void L507::getAddress(int, int) {}
 void L507::deviceChangedSlot() {}
-void L507::on_pbLoadConfiguration_clicked() {}
-void L507::on_slAll_valueChanged(int) {}
-void L507::on_spAllDC_editingFinished() {}
 void L507::on_slHorizontal_actionTriggered(int) {}
 void L507::on_slHorizontal_valueChanged(int) {}
 void L507::on_slHorizontal_sliderReleased() {}
-void L507::SWMoved(int) {}
-void L507::on_cbAutoupdate_clicked(bool) {}
-void L507::on_cbByRow_clicked(bool) {}
-void L507::on_cbBySW_clicked(bool) {}
-void L507::on_cbByRowIndependent_clicked(bool) {}
-void L507::on_cbExtended_clicked(bool) {}
 void L507::pattern1() {}
 void L507::pattern2() {}
 void L507::pattern3() {}
 void L507::on_pbPatternCustom_clicked() {}
-void L507::configurationClicked() {}
-void L507::readMode() {}
-void L507::goToNormalMode() {}
 void L507::slotEffectTimer() {}
 void L507::sendData() {}
 void L507::sendFWData() {}
@@ -461,7 +480,6 @@ void L507::on_pbReset_clicked() {}
 void L507::on_cbStart_clicked(bool) {}
 void L507::on_cbLeft_clicked(bool) {}
 void L507::on_cbRight_clicked(bool) {}
-void L507::addressChangedSlot() {}
 void L507::on_pbLoadCSV_clicked() {}
 void L507::onListItemDoubleClicked(QListWidgetItem *) {}
 void L507::on_pbFlashMCU_clicked() {}
@@ -481,3 +499,515 @@ void L507::on_pbLoadScript_clicked() {}
 // The "Auto addressing" and "Save CSV" buttons have no action.
 void L507::on_pbAA_clicked() {}
 void L507::on_pbSaveCSV_clicked() {}
+
+// --- matrix configuration ----------------------------------------------------
+
+namespace {
+
+constexpr int MaxDuty = 1023;
+constexpr int LastDutyField = 144;
+constexpr int ModeNotValid = 0;
+
+const char *const OperatingModes[] = { "0. Not valid",     "1. OTP Config",     "2. Auto addressing",
+                                       "3. Reserved",      "4. Normal direct",  "5. Normal PWM",
+                                       "6. Fail safe OTP", "7. Fail safe OPEN", "8. Reserved" };
+
+const char *const EditStyle = "QLineEdit { border: 2px solid gray; border-radius: 10px; padding: 0 8px;"
+                              " selection-background-color: darkgray; }";
+
+QString dutyField(int n)
+{
+    return QStringLiteral("DCREG[SW%1]").arg(n);
+}
+
+} // namespace
+
+MatrixLayout L507::currentLayout() const
+{
+    MatrixLayout layout;
+    layout.numberOfDevices = numberOfDevices;
+    layout.pixelsPerDevice = pixelsPerDevice;
+    layout.numberOfRows = numberOfRows;
+    layout.numberOfCols = numberOfCols;
+    layout.pixelMap = pixelMap;
+    return layout;
+}
+
+bool L507::loadConfiguration(const QString &fileName, LoadSource source)
+{
+    const auto refuse = [&](bool informationBox, const QString &title, const QString &text) {
+        if (source == LoadSource::Operator) {
+            if (informationBox)
+                prompts->information(nullptr, title, text);
+            else
+                prompts->warning(this, title, text);
+        } else {
+            emit signal_log(-1, QStringLiteral("L507: configuration %1 refused: %2").arg(fileName, text));
+        }
+        return false;
+    };
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return refuse(true, QStringLiteral("Error"), file.errorString());
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+
+    const MatrixLayout start = source == LoadSource::Resume ? MatrixLayout() : currentLayout();
+    const MatrixConfiguration::Result read = MatrixConfiguration::read(text, fileName, start);
+    switch (read.refusal) {
+    case MatrixConfiguration::Refusal::None:
+        break;
+    case MatrixConfiguration::Refusal::Shape:
+    case MatrixConfiguration::Refusal::Content:
+        return refuse(false, QStringLiteral("Load configuration"), read.message);
+    case MatrixConfiguration::Refusal::TooManySwitches:
+        return refuse(false, QStringLiteral("Error"), read.message);
+    }
+    applyLayout(*read.layout);
+    return true;
+}
+
+void L507::applyLayout(const MatrixLayout &layout)
+{
+    // The old controls go; a destroyed control leaves the applet's lists, so
+    // DCREG stays registered and only the new sliders get bound below.
+    sendTimer->stop();
+    swSliders.clear();
+    deviceControls.clear();
+    clearWidget(ui->SWwidget);
+    clearWidget(ui->DeviceWidget);
+
+    numberOfDevices = layout.numberOfDevices;
+    pixelsPerDevice = layout.pixelsPerDevice;
+    numberOfRows = layout.numberOfRows;
+    numberOfCols = layout.numberOfCols;
+    pixelMap = layout.pixelMap;
+
+    auto *grid = new QGridLayout;
+    for (int r = 0; r < numberOfRows; ++r) {
+        for (int c = 0; c < numberOfCols; ++c) {
+            if (pixelMap[r][c] != 0)
+                grid->addLayout(createSwitchControl(pixelMap[r][c]), r, c);
+        }
+    }
+    const QVector<int> order = layout.switchOrder();
+    activeSwitches = quint8(order.size());
+    dutyCycles = QVector<int>(activeSwitches, 0);
+    orderedDutyCycles = QVector<int>(3 * activeSwitches, 0);
+    effectBase.resize(3 * activeSwitches);
+    pixelOrder = QVector<int>(3 * activeSwitches, 0);
+    for (int k = 0; k < order.size(); ++k)
+        pixelOrder[activeSwitches + k] = order.at(k);
+    switchesPerRow = layout.switchesPerRow();
+    maxSwitchesPerRow = quint8(*std::max_element(switchesPerRow.cbegin(), switchesPerRow.cend()));
+    rowDataReady = false;
+    rowSwitches.clear();
+    rowDutyCycles.clear();
+
+    if (ui->cbByRow->isChecked())
+        setupHorizontalSlider();
+    else if (ui->cbByRowIndependent->isChecked())
+        setupRowIndependentSlider();
+    else
+        on_cbBySW_clicked(true);
+    ui->SWwidget->setLayout(grid);
+
+    auto *devices = new QGridLayout;
+    for (int d = 0; d < numberOfDevices; ++d)
+        devices->addWidget(createDeviceBox(quint8(d)), 0, d);
+    ui->DeviceWidget->setLayout(devices);
+    addressChangedSlot();
+
+    for (CustomControls::Slider *slider : std::as_const(swSliders))
+        connectControl(slider);
+    ui->pbPatternCustom->setEnabled(true);
+    switchAll(false);
+}
+
+void L507::clearWidget(QWidget *widget)
+{
+    const QList<QWidget *> children = widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children)
+        delete child;
+    delete widget->layout();
+}
+
+void L507::on_pbLoadConfiguration_clicked()
+{
+    const QString fileName = prompts->openFileName(this, QStringLiteral("Open configuration file"),
+                                                    QStringLiteral("configuration"),
+                                                    QStringLiteral("Text files (*.txt)"));
+    loadConfiguration(fileName, LoadSource::Operator);
+}
+
+// --- matrix view -------------------------------------------------------------
+
+QVBoxLayout *L507::createSwitchControl(quint8 n)
+{
+    auto *spinBox = new QSpinBox;
+    spinBox->setRange(0, MaxDuty);
+    auto *slider = new CustomControls::Slider;
+    slider->QAbstractSlider::setRange(0, MaxDuty);
+    slider->setOrientation(Qt::Vertical);
+    slider->setTickPosition(QSlider::TicksRight);
+    slider->setMinimumSize(50, 0);
+    slider->setTracking(false);
+    slider->setObjectName(QStringLiteral("SW%1").arg(n));
+    slider->setAccessibleName(dutyField(n));
+    swSliders.append(slider);
+
+    connect(spinBox, &QSpinBox::valueChanged, slider, &QAbstractSlider::setValue);
+    connect(slider, &QAbstractSlider::valueChanged, spinBox, &QSpinBox::setValue);
+    connect(slider, &QAbstractSlider::sliderMoved, spinBox, &QSpinBox::setValue);
+    connect(slider, &QAbstractSlider::valueChanged, this, &L507::SWMoved);
+    connect(ui->slAll, &QAbstractSlider::sliderMoved, slider, &QAbstractSlider::setValue);
+    connect(ui->slAll, &QAbstractSlider::valueChanged, slider, &QAbstractSlider::setValue);
+
+    auto *label = new QLabel(QStringLiteral("SW%1").arg(n));
+    label->setAlignment(Qt::AlignCenter);
+    auto *column = new QVBoxLayout;
+    column->addWidget(label);
+    column->addWidget(spinBox);
+    column->addWidget(slider);
+    return column;
+}
+
+bool L507::setDutyCycle(quint8 n, quint16 value)
+{
+    return set(dutyField(qMin(int(n), LastDutyField)), QVariant(qMin(int(value), MaxDuty)));
+}
+
+uint L507::dutyCycle(quint8 n)
+{
+    return get(dutyField(qMin(int(n), LastDutyField))).toUInt();
+}
+
+void L507::SWMoved(int value)
+{
+    auto *slider = qobject_cast<CustomControls::Slider *>(sender());
+    if (!slider)
+        return;
+    bool ok = false;
+    const int n = slider->objectName().mid(2).toInt(&ok);
+    // Every slider's switch stands in the vectors; one that does not is left alone.
+    if (!ok || n < 1 || n > dutyCycles.size()) {
+        qCDebug(lcPixelBus) << "L507: switch" << slider->objectName() << "is not in the matrix";
+        return;
+    }
+    dutyCycles[n - 1] = value;
+    const int ordered = pixelOrder.indexOf(n);
+    if (ordered >= 0 && ordered < orderedDutyCycles.size())
+        orderedDutyCycles[ordered] = value;
+    if (ui->cbByRowIndependent->isChecked() && rowDataReady) {
+        const int first = 2 * maxSwitchesPerRow;
+        for (int r = 0; r < rowSwitches.size() && r < rowDutyCycles.size(); ++r) {
+            const int position = rowSwitches.at(r).indexOf(n, first);
+            if (position >= 0 && position < rowDutyCycles.at(r).size())
+                rowDutyCycles[r][position] = value;
+        }
+    }
+    if (ui->cbAutoupdate->isChecked())
+        sendTimer->start(20);
+    addressChangedSlot();
+}
+
+void L507::on_slAll_valueChanged(int value)
+{
+    for (int i = 0; i < qMin(int(activeSwitches), int(dutyCycles.size())); ++i)
+        dutyCycles[i] = value;
+}
+
+void L507::on_spAllDC_editingFinished()
+{
+    ui->slAll->QAbstractSlider::setValue(ui->spAllDC->value());
+}
+
+void L507::on_cbAutoupdate_clicked(bool checked)
+{
+    ui->pbUpdate->setEnabled(!checked);
+}
+
+void L507::buildRowTables()
+{
+    const int padding = 2 * maxSwitchesPerRow;
+    rowSwitches.clear();
+    rowDutyCycles.clear();
+    for (int r = 0; r < numberOfRows; ++r) {
+        QVector<int> row(padding + switchesPerRow.value(r), 0);
+        int position = padding;
+        for (int c = 0; c < numberOfCols; ++c) {
+            if (pixelMap[r][c] != 0 && position < row.size())
+                row[position++] = pixelMap[r][c];
+        }
+        rowSwitches.append(row);
+        rowDutyCycles.append(QVector<int>(5 * maxSwitchesPerRow + 1, 0));
+    }
+    rowDataReady = true;
+}
+
+void L507::prepareEffectSlider(int maximum)
+{
+    QSlider *slider = ui->slHorizontal;
+    disconnect(slider, &QSlider::actionTriggered, nullptr, nullptr);
+    disconnect(slider, &QSlider::valueChanged, nullptr, nullptr);
+    disconnect(slider, &QSlider::sliderReleased, nullptr, nullptr);
+    slider->setMaximum(maximum);
+    slider->setValue(maximum / 2);
+    connect(slider, &QSlider::actionTriggered, this, &L507::on_slHorizontal_actionTriggered);
+    connect(slider, &QSlider::valueChanged, this, &L507::on_slHorizontal_valueChanged);
+    connect(slider, &QSlider::sliderReleased, this, &L507::on_slHorizontal_sliderReleased);
+}
+
+void L507::setupHorizontalSlider()
+{
+    prepareEffectSlider(activeSwitches);
+    ui->cbBySW->setChecked(false);
+    ui->cbByRowIndependent->setChecked(false);
+}
+
+void L507::setupRowIndependentSlider()
+{
+    if (!rowDataReady)
+        buildRowTables();
+    prepareEffectSlider(maxSwitchesPerRow);
+    ui->cbByRow->setChecked(false);
+    ui->cbBySW->setChecked(false);
+}
+
+void L507::on_cbByRow_clicked(bool checked)
+{
+    if (checked)
+        setupHorizontalSlider();
+}
+
+void L507::on_cbByRowIndependent_clicked(bool checked)
+{
+    if (checked)
+        setupRowIndependentSlider();
+}
+
+void L507::on_cbBySW_clicked(bool checked)
+{
+    if (checked) {
+        prepareEffectSlider(maxSwitchesPerRow * ui->cbStepping->currentText().toInt());
+        ui->cbByRow->setChecked(false);
+        ui->cbByRowIndependent->setChecked(false);
+    }
+    addressChangedSlot();
+}
+
+void L507::on_cbExtended_clicked(bool checked)
+{
+    if (checked && !rowDataReady)
+        buildRowTables();
+}
+
+void L507::switchAll(bool on)
+{
+    const int value = on ? MaxDuty : 0;
+    ui->slAll->QAbstractSlider::setValue(value);
+    Register &duty = L507Tables::dutyCycles();
+    duty.fill(on, -1, 0);
+    slot_updateControls(duty);
+    emit signal_RegisterChanged();
+    dutyCycles.fill(value);
+    orderedDutyCycles.fill(value);
+    if (!ui->cbByRowIndependent->isChecked())
+        return;
+    for (int r = 0; r < qMin(int(numberOfRows), int(rowDutyCycles.size())); ++r) {
+        if (!on) {
+            rowDutyCycles[r].fill(0);
+        } else if (rowDataReady) {
+            const int first = 2 * maxSwitchesPerRow;
+            for (int j = first; j < first + switchesPerRow.value(r) && j < rowDutyCycles[r].size(); ++j)
+                rowDutyCycles[r][j] = MaxDuty;
+        }
+    }
+}
+
+// --- device area -------------------------------------------------------------
+
+QGroupBox *L507::createDeviceBox(quint8 i)
+{
+    const auto boldLabel = [](const QString &text) {
+        auto *label = new QLabel(text);
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        label->setFixedSize(50, 20);
+        return label;
+    };
+    const auto button = [this](QPushButton *pushButton, const QString &text) {
+        pushButton->setText(text);
+        pushButton->setFixedSize(160, 23);
+        pushButton->setStyleSheet(ui->pbLoadConfiguration->styleSheet());
+        return pushButton;
+    };
+
+    auto *addressEdit = new CustomControls::LineEdit;
+    addressEdit->setFixedSize(104, 20);
+    addressEdit->setObjectName(QStringLiteral("leSA%1").arg(i));
+    addressEdit->setAccessibleName(QStringLiteral("SA%1]").arg(i));
+    addressEdit->QLineEdit::setText(QStringLiteral("-1"));
+    addressEdit->setValidator(new QIntValidator(-1, MaxAddress, addressEdit));
+    addressEdit->setStyleSheet(QLatin1String(EditStyle));
+    connect(addressEdit, &QLineEdit::editingFinished, this, &L507::addressChangedSlot);
+
+    auto *configurationButton = button(new QPushButton, QStringLiteral("Configuration"));
+    connect(configurationButton, &QPushButton::clicked, this, &L507::configurationClicked);
+
+    auto *modeBox = new CustomControls::ComboBox;
+    modeBox->setFixedSize(110, 20);
+    modeBox->setAccessibleName(QStringLiteral("OPMODE"));
+    for (const char *text : OperatingModes)
+        modeBox->addItem(QLatin1String(text));
+    modeBox->setCurrentIndex(ModeNotValid);
+
+    auto *readModeButton = button(new CustomControls::PushButton, QStringLiteral("Read OPMODE"));
+    readModeButton->setObjectName(QStringLiteral("OPMODE%1").arg(i));
+    readModeButton->setAccessibleName(QStringLiteral("OPMODE%1]").arg(i));
+    connect(readModeButton, &QPushButton::clicked, this, &L507::readMode);
+
+    auto *normalModeButton = button(new CustomControls::PushButton, QStringLiteral("Go to normal mode"));
+    normalModeButton->setObjectName(QStringLiteral("NORMAL%1").arg(i));
+    normalModeButton->setAccessibleName(QStringLiteral("NORMAL%1]").arg(i));
+    connect(normalModeButton, &QPushButton::clicked, this, &L507::goToNormalMode);
+
+    const auto row = [](std::initializer_list<QWidget *> members) {
+        auto *layout = new QHBoxLayout;
+        layout->setSpacing(0);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *member : members)
+            layout->addWidget(member);
+        return layout;
+    };
+    const auto column = [](std::initializer_list<QLayout *> rows) {
+        auto *layout = new QVBoxLayout;
+        layout->setSpacing(0);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (QLayout *item : rows)
+            layout->addLayout(item);
+        return layout;
+    };
+    auto *left = column({ row({ boldLabel(QStringLiteral("Address")), addressEdit }), row({ configurationButton }) });
+    auto *right = column({ row({ boldLabel(QStringLiteral("OPMODE")), modeBox }), row({ readModeButton }),
+                           row({ normalModeButton }) });
+    auto *sides = new QHBoxLayout;
+    sides->setSpacing(0);
+    sides->setContentsMargins(0, 0, 0, 0);
+    sides->addLayout(left);
+    sides->addLayout(right);
+
+    auto *box = new QGroupBox(QStringLiteral("Device %1").arg(i + 1));
+    box->setFixedSize(370, 101);
+    box->setLayout(sides);
+    deviceControls.append({ addressEdit, configurationButton, readModeButton, normalModeButton, modeBox });
+    return box;
+}
+
+void L507::addressChangedSlot()
+{
+    QString hint;
+    if (!deviceControls.isEmpty()) {
+        bool addressInvalid = false;
+        bool modeInvalid = false;
+        for (int row = 0; row < deviceControls.size(); ++row) {
+            addressInvalid = addressInvalid || !deviceAddress(row);
+            const QComboBox *modeBox = deviceControls.at(row).modeBox;
+            modeInvalid = modeInvalid || (modeBox && modeBox->currentIndex() == ModeNotValid);
+        }
+        if (addressInvalid)
+            hint += QStringLiteral("Set the device addresses (0-31);");
+        if (modeInvalid)
+            hint += QStringLiteral(" At least one device is not valid (OPMODE);");
+    }
+    if (ui->cbBySW->isChecked())
+        hint += QStringLiteral(" Consider if you need to press the reset button;");
+    ui->leInfoBox->setText(hint);
+}
+
+void L507::getAddress(int adr1, int adr2)
+{
+    // The hint keeps its text until the next edit finishes.
+    const int addresses[] = { adr1, adr2 };
+    for (int row = 0; row < qMin(2, int(deviceControls.size())); ++row) {
+        if (deviceControls.at(row).addressEdit)
+            deviceControls.at(row).addressEdit->setText(QString::number(addresses[row]));
+    }
+}
+
+// --- device actions ----------------------------------------------------------
+
+int L507::senderRow(QPointer<QPushButton> DeviceControls::*button) const
+{
+    const QObject *source = sender();
+    if (!source)
+        return -1;
+    for (int row = 0; row < deviceControls.size(); ++row) {
+        if (deviceControls.at(row).*button == source)
+            return row;
+    }
+    return -1;
+}
+
+bool L507::deviceAction(int row, DeviceAction action)
+{
+    const std::optional<int> address = deviceAddress(row);
+    if (!address) {
+        qCDebug(lcPixelBus) << "L507: device row" << row << "has no bus address";
+        return false;
+    }
+    qCDebug(lcPixelBus) << "L507: device at" << *address;
+    if (!configurationApplet || !configurationApplet->setSaConf(*address)) {
+        emit signal_log(-1, QStringLiteral("L507: the configuration tool did not take the address %1").arg(*address));
+        return false;
+    }
+    QVariant none = QString();
+    switch (action) {
+    case DeviceAction::ShowTool: {
+        // The tool's own menu entry: it shows the window, or hides it again.
+        QAction *toolAction = configurationApplet->container() ? configurationApplet->action() : nullptr;
+        if (!toolAction)
+            return false;
+        toolAction->trigger();
+        return true;
+    }
+    case DeviceAction::ReadMode: {
+        if (!configurationApplet->run(QStringLiteral("OP_MODE_STATUS_READ"), none).toBool()) {
+            emit signal_log(-1, QStringLiteral("L507: no operating mode from the device at %1").arg(*address));
+            return false;
+        }
+        const int opMode = configurationApplet->get(QStringLiteral("OP_MODE_ST[OPMODE]")).toInt();
+        if (QComboBox *modeBox = deviceControls.at(row).modeBox)
+            modeBox->setCurrentIndex(opMode);
+        addressChangedSlot();
+        return true;
+    }
+    case DeviceAction::NormalMode:
+        configurationApplet->set(QStringLiteral("CHANGE_MODE[NMD]"), QVariant(1));
+        return configurationApplet->run(QStringLiteral("Change_Mode_Write"), none).toBool();
+    }
+    return false;
+}
+
+void L507::configurationClicked()
+{
+    const int row = senderRow(&DeviceControls::configurationButton);
+    if (row >= 0)
+        deviceAction(row, DeviceAction::ShowTool);
+}
+
+void L507::readMode()
+{
+    const int row = senderRow(&DeviceControls::readModeButton);
+    if (row >= 0)
+        deviceAction(row, DeviceAction::ReadMode);
+}
+
+void L507::goToNormalMode()
+{
+    const int row = senderRow(&DeviceControls::normalModeButton);
+    if (row >= 0)
+        deviceAction(row, DeviceAction::NormalMode);
+}

@@ -18,11 +18,13 @@ class CSVReader;
 class OperatorPrompts;
 class PwmPhaseCalculator;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidgetItem;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
+struct MatrixLayout;
 
 namespace CustomControls {
 class Slider;
@@ -47,7 +49,14 @@ class L507;
 // function table. A bank command or transfer answers its bus outcome and
 // ends the walk; the others go on to the end and answer false, except a
 // successful Write_REG_14, which records the device's DIMFREQ and answers
-// true. A transfer shows its progress window only for a user's click.
+// true, "allOn"/"allOff", which answer true, and "OPMODEx"/"NORMALx", which
+// answer their frame's outcome (false at once, nothing sent, for a missing
+// device row or one without a bus address). A transfer shows its progress
+// window only for a user's click.
+//
+// The matrix view (the switch sliders bound to DCREG) and the device boxes
+// follow the matrix configuration: the resume loads DefaultConfiguration,
+// the "Load configuration" button a file the operator picks.
 //
 // GUI thread only; every bank access blocks while the board answers.
 class L507 : public Applet
@@ -186,6 +195,47 @@ public slots:
     void on_pbSaveScript_clicked();
     void on_pbLoadScript_clicked();
     void on_pbReadNTCs_clicked();
+
+    // --- matrix view, device area and device actions -------------------------
+public:
+    // Where the start-up layout lies, below the working directory.
+    static constexpr const char *DefaultConfiguration = "configuration/Configuration12.txt";
+    // Who loads a configuration. The resume reads the default file over an
+    // empty layout and logs a refusal at level -1; the operator's button
+    // reads the chosen file over the current layout and shows its boxes.
+    enum class LoadSource { Resume, Operator };
+
+    // Reads a matrix configuration and, when it passes, rebuilds the switch
+    // controls, the device boxes, the duty-cycle vectors and the bindings of
+    // the sliders, and ends with "allOff". A refused file changes nothing.
+    bool loadConfiguration(const QString &fileName, LoadSource source);
+    // Deletes the widgets inside a container and its layout.
+    void clearWidget(QWidget *widget);
+    // The label, spin box and slider of switch n; the slider joins swSliders.
+    QVBoxLayout *createSwitchControl(quint8 n);
+    // Switch n's duty cycle in DCREG (at most 1023); the slider follows.
+    bool setDutyCycle(quint8 n, quint16 value);
+    uint dutyCycle(quint8 n);
+    void buildRowTables();
+    // The effect slider's modes: map order, one row at a time.
+    void setupHorizontalSlider();
+    void setupRowIndependentSlider();
+    // The box of device i: address, mode and the three actions.
+    QGroupBox *createDeviceBox(quint8 i);
+
+private:
+    enum class DeviceAction { ShowTool, ReadMode, NormalMode };
+    // The action for device row `row` through the configuration tool: false,
+    // with nothing sent, for a missing row, a row without an address or a
+    // refused slave address; else the outcome of its frame.
+    bool deviceAction(int row, DeviceAction action);
+    // The row whose button of this kind sent the signal, or -1.
+    int senderRow(QPointer<QPushButton> DeviceControls::*button) const;
+    void prepareEffectSlider(int maximum);
+    // "allOn" (1023) and "allOff" (0) over DCREG and the duty vectors.
+    void switchAll(bool on);
+    void applyLayout(const MatrixLayout &layout);
+    MatrixLayout currentLayout() const;
 
 private:
     QPointer<ChipLink> chipLink;

@@ -6,6 +6,8 @@
 
 #include "app/MainApp.h"
 #include "applet/AppletRegistry.h"
+#include "controls/Slider.h"
+#include "pixelbus/Configuration.h"
 #include "pixelbus/L507.h"
 #include "tests/app/PixelBusProgram.h"
 #include "tests/app/StartupOrder.h"
@@ -13,7 +15,10 @@
 #include "tests/support/Watchdog.h"
 #include "ui_L507.h"
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace std::chrono_literals;
 
@@ -123,6 +128,69 @@ private slots:
         for (const char *command : { "Read_REG_0", "Update", "Write_REG_15", "read_reg_1" })
             QCOMPARE(pipeRequest(QByteArray("run\tL507.") + command + '\n'), QByteArray("i0"));
         QCOMPARE(busLines(), QByteArrayList());
+    }
+
+    // The resume after the open built the start-up layout of the working
+    // folder's configuration/: one device, one row of twelve.
+    void layoutAfterConnecting()
+    {
+        Watchdog watchdog(60s, "the start-up layout");
+        QCOMPARE(l507Applet->swSliders.size(), 12);
+        for (int n = 1; n <= 12; ++n) {
+            CustomControls::Slider *slider = l507Applet->swSliders.at(n - 1);
+            QCOMPARE(slider->accessibleName(), QStringLiteral("DCREG[SW%1]").arg(n));
+            QCOMPARE(slider->value(), 0);
+        }
+        // Bound: a set through the pipe moves the slider.
+        QCOMPARE(pipeRequest("set\tL507.DCREG[SW12]\ti300\n"), QByteArray("ok\n"));
+        QCOMPARE(l507Applet->swSliders.at(11)->value(), 300);
+        QCOMPARE(l507Applet->dutyCycles.at(11), 300);
+        QCOMPARE(pipeRequest("set\tL507.DCREG[SW12]\ti0\n"), QByteArray("ok\n"));
+
+        const QList<QGroupBox *> boxes = l507Applet->ui->DeviceWidget->findChildren<QGroupBox *>();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first()->title(), QStringLiteral("Device 1"));
+        QCOMPARE(l507Applet->deviceControls.first().addressEdit->text(), QStringLiteral("-1"));
+        QCOMPARE(l507Applet->deviceControls.first().modeBox->currentText(), QStringLiteral("0. Not valid"));
+        QCOMPARE(l507Applet->ui->leInfoBox->text(),
+                 QStringLiteral("Set the device addresses (0-31); At least one device is not valid (OPMODE);"));
+        QVERIFY(l507Applet->ui->pbPatternCustom->isEnabled());
+        QCOMPARE(l507Applet->dutyCycles, QVector<int>(12, 0));
+    }
+
+    void allOnThroughThePipe()
+    {
+        Watchdog watchdog(60s, "all switches on through the pipe");
+        QCOMPARE(pipeRequest("run\tL507.allOn\n"), QByteArray("i1"));
+        for (int n = 0; n <= 35; ++n)
+            QCOMPARE(pipeRequest(QByteArray("get\tL507.DCREG[SW") + QByteArray::number(n) + "]\n"), QByteArray("i1023"));
+        QCOMPARE(l507Applet->dutyCycles, QVector<int>(12, 1023));
+        QCOMPARE(l507Applet->swSliders.at(0)->value(), 1023);
+        QCOMPARE(pipeRequest("run\tL507.allOff\n"), QByteArray("i1"));
+        QCOMPARE(pipeRequest("get\tL507.DCREG[SW7]\n"), QByteArray("i0"));
+        QCOMPARE(l507Applet->dutyCycles, QVector<int>(12, 0));
+        // Nothing of it goes to the devices.
+        QCOMPARE(busLines(), QByteArrayList());
+    }
+
+    // "Configuration" hands the box's address to the configuration tool and
+    // shows its window; a second click hides it again.
+    void configurationWindowFromADeviceBox()
+    {
+        Watchdog watchdog(60s, "the configuration window from a device box");
+        QVERIFY(configurationApplet && configurationApplet->container());
+        QLineEdit *address = l507Applet->deviceControls.first().addressEdit;
+        address->setText(QStringLiteral("3"));
+        emit address->editingFinished();
+        QWidget *window = configurationApplet->container();
+        window->hide();
+        l507Applet->deviceControls.first().configurationButton->click();
+        QVERIFY(window->isVisible());
+        QCOMPARE(configurationApplet->get(QStringLiteral("SACONF")).toInt(), 3);
+        l507Applet->deviceControls.first().configurationButton->click();
+        QVERIFY(!window->isVisible());
+        address->setText(QStringLiteral("-1"));
+        emit address->editingFinished();
     }
 
     void cleanupTestCase() { bench.stop(); }

@@ -59,6 +59,9 @@ public:
         chips.append({ channel, device });
     }
 
+    // The program's working folder (made by start()).
+    QString workFolder() const { return temp.filePath(QStringLiteral("work")); }
+
     // Empty when the program runs and the board is open; otherwise what failed.
     QString start()
     {
