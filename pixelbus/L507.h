@@ -10,6 +10,7 @@
 #include "applet/Applet.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,7 +48,8 @@ class L507;
 // function table. A bank command or transfer answers its bus outcome and
 // ends the walk; the others go on to the end and answer false, except a
 // successful Write_REG_14, which records the device's DIMFREQ and answers
-// true. A transfer shows its progress window only for a user's click.
+// true, and "UPDATE", "BAUDRATE" and "MAPENA", which answer whether all
+// their frames and board lines went through. A transfer shows its progress window only for a user's click.
 //
 // GUI thread only; every bank access blocks while the board answers.
 class L507 : public Applet
@@ -202,4 +204,30 @@ private:
     // The valid addresses of the address box, in order (SA when it is empty).
     QList<int> addressList();
     bool enableMaps();
+
+    // --- duty cycles to the devices and the board's animation flash ---------
+public:
+    // The port that chooses the road of "UPDATE" and "MAPENA": "mockup"
+    // sends bank frames and the MAPENA command, any other the board's flash
+    // and its animation start. By default the link's own mode; a test may
+    // hand in its own (an empty function restores the default).
+    using PortName = std::function<QString()>;
+    void setPortName(PortName portName);
+
+private:
+    PortName portName;
+
+    bool onMockup() const;
+    // Sends the duty cycles of every device with an address as bank frames,
+    // then MAPENA while "Autoupdate" is checked; true when every frame went.
+    bool sendDutyCycles();
+    // Writes banks first..first + count - 1 of BANKX to the device at SA.
+    bool writeDutyCycles(int first, quint8 count);
+    // Uploads the matrix as a one-step animation, then starts it while
+    // "Autoupdate" is checked and every record went; true when all went.
+    bool uploadMatrixImage();
+    // "set l507animation=01": the board plays the animation in its flash.
+    bool startBoardAnimation();
+    // "set SER2BAUD=" with the rate of cbBAUDRATE's item.
+    bool sendBusRate();
 };
