@@ -7,6 +7,7 @@
 #include "board/FlashRecord.h"
 #include "pixelbus/L507.h"
 #include "tests/app/PixelBusProgram.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/PipeRequest.h"
 #include "tests/support/SimFlashLoader.h"
 #include "tests/support/Watchdog.h"
@@ -14,7 +15,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 
 using namespace std::chrono_literals;
 
@@ -111,6 +114,40 @@ private slots:
         QCOMPARE(pipeRequest("run\tL507.MAPENA\n"), QByteArray("i1"));
         QCOMPARE(takeLines("set "), QByteArrayList { "set l507animation=01" });
         QCOMPARE(int(chain->frames().size()), frames);
+    }
+
+    // A box of the user's is up when the request comes: the request waits
+    // for it, sends nothing meanwhile, and runs once it has closed.
+    void updateWhileABoxIsOpen()
+    {
+        Watchdog watchdog(60s, "UPDATE while a box is open");
+        PipeClient client;
+        QByteArrayList linesWhileOpen { "<box never seen>" };
+        QByteArray replyWhileOpen;
+        bool sent = false;
+        QElapsedTimer sinceSent;
+        Ticker ticker([&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !replyWhileOpen.isEmpty())
+                return;
+            if (!sent) {
+                sent = true;
+                bench.board.clearReceived();
+                QVERIFY(client.send("run\tL507.UPDATE\n"));
+                sinceSent.start();
+            } else if (sinceSent.elapsed() > 300) {
+                linesWhileOpen = bench.board.receivedLines();
+                replyWhileOpen = client.reply.isEmpty() ? QByteArray("none") : client.reply;
+                box->done(QMessageBox::Ok);
+            }
+        });
+        fromEventLoop([] { QMessageBox::information(nullptr, QStringLiteral("Box"), QStringLiteral("open")); });
+
+        QCOMPARE(linesWhileOpen, QByteArrayList());
+        QCOMPARE(replyWhileOpen, QByteArray("none"));
+        QTRY_VERIFY_WITH_TIMEOUT(client.closed(), 10000);
+        QCOMPARE(client.reply, QByteArray("i1"));
+        QCOMPARE(takeLines("set flash=").size(), 1);
     }
 
     void cleanupTestCase() { bench.stop(); }
