@@ -2,6 +2,7 @@
 
 #include "applet/AppletRegistry.h"
 #include "applet/DialogProgressBar.h"
+#include "board/ControlBoard.h"
 #include "controls/ComboBox.h"
 #include "controls/LineEdit.h"
 #include "controls/PushButton.h"
@@ -10,6 +11,7 @@
 #include "link/SpiLog.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "pixelbus/AnimationFlash.h"
 #include "pixelbus/AutoAddressing.h"
 #include "pixelbus/CSVReader.h"
 #include "pixelbus/Configuration.h"
@@ -22,6 +24,7 @@
 #include "ui_L507.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,12 +32,14 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -271,9 +276,16 @@ QVariant L507::run(const QString &command, QVariant & /*argument*/)
         case Command::Pattern1:
         case Command::Pattern2:
         case Command::Pattern3:
+            break;
+        // Their outcome is the answer; the walk goes on.
         case Command::SendUpdate:
+            result = onMockup() ? sendDutyCycles() : uploadMatrixImage();
+            break;
         case Command::BusRate:
+            result = sendBusRate();
+            break;
         case Command::EnableMaps:
+            result = onMockup() ? enableMaps() : startBoardAnimation();
             break;
         }
     }
@@ -473,8 +485,6 @@ void L507::pattern2() {}
 void L507::pattern3() {}
 void L507::on_pbPatternCustom_clicked() {}
 void L507::slotEffectTimer() {}
-void L507::sendData() {}
-void L507::sendFWData() {}
 void L507::on_cbStepping_currentTextChanged(const QString &) {}
 void L507::on_pbReset_clicked() {}
 void L507::on_cbStart_clicked(bool) {}
@@ -1010,4 +1020,160 @@ void L507::goToNormalMode()
     const int row = senderRow(&DeviceControls::normalModeButton);
     if (row >= 0)
         deviceAction(row, DeviceAction::NormalMode);
+}
+
+// --- duty cycles to the devices and the board's animation flash ------------
+
+namespace {
+
+constexpr int SwitchesPerDevice = 12;
+constexpr int MaxDimFrequency = 31;
+constexpr int BusRates[] = { 125000, 250000, 500000, 1000000 };
+constexpr int AnimationStartCode = 1;
+
+} // namespace
+
+void L507::setPortName(PortName name)
+{
+    portName = std::move(name);
+}
+
+bool L507::onMockup() const
+{
+    if (portName)
+        return portName() == QLatin1String("mockup");
+    return chipLink && chipLink->isMockup();
+}
+
+void L507::sendData()
+{
+    sendDutyCycles();
+}
+
+void L507::sendFWData()
+{
+    uploadMatrixImage();
+}
+
+bool L507::sendDutyCycles()
+{
+    qCDebug(lcPixelBus) << "Send data to devices";
+    QElapsedTimer loopTime;
+    loopTime.start();
+    bool all = true;
+    for (int device = 0; device < numberOfDevices; ++device) {
+        // Rows without a valid address are not sent.
+        const std::optional<int> address = deviceAddress(device);
+        if (!address)
+            continue;
+        L507Tables::slaveAddress().setValue(*address);
+        const int stored = dimFrequency.value(*address);
+        const int selection = stored >= 0 && stored <= MaxDimFrequency ? stored : 0;
+        qCDebug(lcPixelBus) << "Device:" << device << " Addr:" << *address;
+        qCDebug(lcPixelBus) << "DIMFREQ" << selection;
+
+        // One calculator per address: its results follow from its previous
+        // calculation for that device.
+        PwmPhaseCalculator *calculator = nullptr;
+        for (const auto &entry : std::as_const(phaseCalculators)) {
+            if (entry.second == *address)
+                calculator = entry.first;
+        }
+        if (!calculator) {
+            calculator = new PwmPhaseCalculator;
+            calculator->reset();
+            phaseCalculators.append({ calculator, *address });
+        }
+
+        PwmPhaseCalculator::Values duty {};
+        for (int n = 0; n < SwitchesPerDevice; ++n)
+            duty[n] = dutyCycles.value(device * SwitchesPerDevice + n);
+        PwmPhaseCalculator::Values on {}, off {}, tr {};
+        QElapsedTimer stepTime;
+        stepTime.start();
+        calculator->calculate(SwitchesPerDevice, selection, duty, on, off, tr);
+        qCDebug(lcPixelBus) << "The calculation operation took" << stepTime.elapsed() << "milliseconds";
+
+        for (int n = 1; n <= SwitchesPerDevice; ++n) {
+            stepTime.restart();
+            set(QStringLiteral("BANKX[ON%1]").arg(n), QVariant(on[n - 1]));
+            set(QStringLiteral("BANKX[OFF%1]").arg(n), QVariant(off[n - 1]));
+            set(QStringLiteral("BANKX[TR%1]").arg(n), QVariant(tr[n - 1]));
+            qCDebug(lcPixelBus) << "The SET_REG operation took" << stepTime.elapsed() << "milliseconds";
+        }
+
+        stepTime.restart();
+        for (int first = 1; first <= SwitchesPerDevice; first += MaxBanksPerFrame) {
+            qCDebug(lcPixelBus) << "addr" << first << "count" << MaxBanksPerFrame;
+            all = writeDutyCycles(first, quint8(MaxBanksPerFrame)) && all;
+        }
+        qCDebug(lcPixelBus) << "The sending operation took" << stepTime.elapsed() << "milliseconds";
+    }
+    qCDebug(lcPixelBus) << "The slow operation took" << loopTime.elapsed() << "milliseconds";
+    if (ui->cbAutoupdate->isChecked())
+        all = enableMaps() && all;
+    sendTimer->stop();
+    return all;
+}
+
+bool L507::writeDutyCycles(int first, quint8 count)
+{
+    qCDebug(lcPixelBus) << "numberOfRegisters" << int(count);
+    if (!qvlApplet) {
+        qCDebug(lcPixelBus) << "L507: no raw-frame tool for the duty cycles";
+        return false;
+    }
+    return qvlApplet->accessBank(&L507Tables::bankX(), L507Tables::slaveAddress().wholeValue(), first, false,
+                                 count, L507Tables::broadcast().wholeValue());
+}
+
+bool L507::uploadMatrixImage()
+{
+    QList<std::optional<int>> addresses;
+    for (int row = 0; row < deviceControls.size(); ++row)
+        addresses.append(deviceAddress(row));
+    QList<int> pixelsPerRow;
+    for (int row = 0; row < qMin<int>(numberOfRows, MaxRows); ++row) {
+        const auto &cells = pixelMap.at(row);
+        pixelsPerRow.append(int(std::count_if(cells.begin(), cells.begin() + qMin<int>(numberOfCols, MaxCols),
+                                              [](quint8 cell) { return cell != 0; })));
+    }
+    const QByteArray image = AnimationFlash::matrixImage(addresses, pixelsPerRow, dutyCycles);
+    qCDebug(lcPixelBus) << "cnt" << image.size();
+    ui->lbFlashSize->setText(QStringLiteral("Required flash size %1 B").arg(image.size()));
+    qCDebug(lcPixelBus) << "Bytes to be written" << AnimationFlash::paddedSize(image.size());
+
+    AnimationFlash flash(AnimationFlash::boardTransaction(chipLink));
+    const AnimationFlash::Result written = flash.write(flashStartAddress, image);
+    bool all = written.outcome == AnimationFlash::Outcome::Written;
+    if (written.outcome == AnimationFlash::Outcome::OutsideArea) {
+        qCDebug(lcPixelBus) << "The animation does not fit the flash area from" << Qt::hex << flashStartAddress;
+    } else {
+        // The next record's address: after the image, or the refused one.
+        flashAddress = written.nextAddress;
+        if (!all)
+            qCDebug(lcPixelBus) << "An error appeard while sending";
+    }
+    // Only a whole animation is started.
+    if (all && ui->cbAutoupdate->isChecked())
+        all = startBoardAnimation();
+    sendTimer->stop();
+    return all;
+}
+
+bool L507::startBoardAnimation()
+{
+    QMutexLocker locker(chipLink ? &chipLink->exchangeLock() : nullptr);
+    ControlBoard *board = chipLink ? chipLink->board() : nullptr;
+    const QByteArray line = QByteArrayLiteral("set l507animation=")
+                            + QByteArray::number(AnimationStartCode, 16).rightJustified(2, '0');
+    return board && board->transaction(line);
+}
+
+bool L507::sendBusRate()
+{
+    const int index = ui->cbBAUDRATE->currentIndex();
+    if (index < 0 || index >= int(std::size(BusRates)) || !chipLink)
+        return false;
+    return chipLink->pixelBus().setBusRate(BusRates[index]);
 }

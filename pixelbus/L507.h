@@ -10,6 +10,7 @@
 #include "applet/Applet.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,14 +50,21 @@ class L507;
 // function table. A bank command or transfer answers its bus outcome and
 // ends the walk; the others go on to the end and answer false, except a
 // successful Write_REG_14, which records the device's DIMFREQ and answers
-// true, "allOn"/"allOff", which answer true, and "OPMODEx"/"NORMALx", which
-// answer their frame's outcome (false at once, nothing sent, for a missing
-// device row or one without a bus address). A transfer shows its progress
-// window only for a user's click.
+// true, "allOn"/"allOff", which answer true, "UPDATE", "BAUDRATE" and
+// "MAPENA", which answer whether all their frames and board lines went
+// through, and "OPMODEx"/"NORMALx", which answer their frame's outcome
+// (false at once, nothing sent, for a missing device row or one without a
+// bus address). A transfer shows its progress window only for a user's
+// click.
 //
 // The matrix view (the switch sliders bound to DCREG) and the device boxes
 // follow the matrix configuration: the resume loads DefaultConfiguration,
 // the "Load configuration" button a file the operator picks.
+//
+// "UPDATE" and "MAPENA" take the road of the link's mode: on "mockup" the PC
+// computes the timing and writes bank frames and the MAPENA command; on a
+// board port the matrix goes into the board's animation flash and the board
+// plays it.
 //
 // GUI thread only; every bank access blocks while the board answers.
 class L507 : public Applet
@@ -91,6 +99,12 @@ public:
     // Where the boxes and the file dialog go; the shared standard prompts
     // unless a test hands in its own.
     void setPrompts(OperatorPrompts *prompts);
+    // The port that chooses the road of "UPDATE" and "MAPENA": "mockup"
+    // sends bank frames and the MAPENA command, any other the board's flash
+    // and its animation start. By default the link's own mode; a test may
+    // hand in its own (an empty function restores the default).
+    using PortName = std::function<QString()>;
+    void setPortName(PortName portName);
 
     // The bus address of device row `row`: its address edit holding a whole
     // number 0 to 31. Empty for a missing row, "-1", an empty edit and any
@@ -252,4 +266,21 @@ private:
     // The valid addresses of the address box, in order (SA when it is empty).
     QList<int> addressList();
     bool enableMaps();
+
+    // --- duty cycles to the devices and the board's animation flash ---------
+    PortName portName;
+
+    bool onMockup() const;
+    // Sends the duty cycles of every device with an address as bank frames,
+    // then MAPENA while "Autoupdate" is checked; true when every frame went.
+    bool sendDutyCycles();
+    // Writes banks first..first + count - 1 of BANKX to the device at SA.
+    bool writeDutyCycles(int first, quint8 count);
+    // Uploads the matrix as a one-step animation, then starts it while
+    // "Autoupdate" is checked and every record went; true when all went.
+    bool uploadMatrixImage();
+    // "set l507animation=01": the board plays the animation in its flash.
+    bool startBoardAnimation();
+    // "set SER2BAUD=" with the rate of cbBAUDRATE's item.
+    bool sendBusRate();
 };

@@ -4,6 +4,7 @@
 #include "board/ControlBoard.h"
 #include "board/FlashRecord.h"
 #include "tests/support/RecordingLinkHost.h"
+#include "tests/support/SimFlashLoader.h"
 #include "tests/support/SimulatedBoard.h"
 
 #include "HexText.h"
@@ -20,38 +21,6 @@
 using namespace HexText;
 
 namespace {
-
-// The board's loader: takes "flash=<address><crc><length><data>" records, checks
-// each one and keeps the bytes; refuses a chosen record with "flash:err".
-class FlashLoader : public SimulatedBoard::Handler
-{
-public:
-    QMap<quint32, QByteArray> written; // address -> data
-    QList<quint32> addresses;
-    int refuse = -1;                   // index of the record to refuse
-    QStringList faults;
-
-    QByteArray set(SimulatedBoard&, const QByteArray& name, const QByteArray& value) override
-    {
-        const int index = int(addresses.size());
-        bool okA = false, okC = false, okL = false;
-        const quint32 address = value.left(8).toUInt(&okA, 16);
-        const quint32 crc = value.mid(8, 8).toUInt(&okC, 16);
-        const int length = value.mid(16, 8).toInt(&okL, 16);
-        const QByteArray hex = value.mid(24);
-        const QByteArray data = QByteArray::fromHex(hex);
-        addresses.append(address);
-        if (!okA || !okC || !okL || hex.size() != 2 * length || hex != hex.toLower()
-            || data.size() != length)
-            faults.append(QStringLiteral("record %1 malformed").arg(index));
-        else if (crc != FlashRecord::crc(data))
-            faults.append(QStringLiteral("record %1 CRC").arg(index));
-        if (index == refuse || !faults.isEmpty())
-            return name + ":err";
-        written.insert(address, data);
-        return name + ":ok";
-    }
-};
 
 // Answers every message box and keeps its text.
 class BoxAnswerer : public QObject
@@ -81,7 +50,7 @@ class tst_BootloaderBoard : public QObject
     std::unique_ptr<SimulatedBoard> sim;
     std::unique_ptr<RecordingLinkHost> host;
     std::unique_ptr<ControlBoard> board;
-    std::shared_ptr<FlashLoader> loader;
+    std::shared_ptr<SimFlashLoader> loader;
     std::unique_ptr<Bootloader> window;
     QTemporaryDir dir;
 
@@ -93,8 +62,8 @@ private slots:
     void init()
     {
         sim = std::make_unique<SimulatedBoard>();
-        loader = std::make_shared<FlashLoader>();
-        sim->addHandler("flash", loader);
+        loader = std::make_shared<SimFlashLoader>();
+        SimFlashLoader::attach(*sim, loader);
         QVERIFY(sim->start());
         host = std::make_unique<RecordingLinkHost>();
         board = std::make_unique<ControlBoard>(host.get());
@@ -122,7 +91,7 @@ private slots:
     {
         BoxAnswerer boxes;
         window->findChild<QPushButton*>("pbFlash")->click();
-        QVERIFY2(loader->faults.isEmpty(), qPrintable(loader->faults.join(", ")));
+        QVERIFY2(loader->faults().isEmpty(), qPrintable(loader->faults().join(", ")));
         QVERIFY(boxes.seen.isEmpty());
 
         const QByteArray data = pattern(300);
@@ -134,17 +103,17 @@ private slots:
             FlashRecord::closingLine().chopped(1),
         };
         QCOMPARE(sim->receivedLines(), expected);
-        QCOMPARE(loader->written.value(0x80050000) + loader->written.value(0x80050100), data);
+        QCOMPARE(loader->written().value(0x80050000) + loader->written().value(0x80050100), data);
         QVERIFY(messages().endsWith("Finished.\n Please restart MCU! it can take up to 10 seconds "));
     }
 
     void refusedRecordStops()
     {
         BoxAnswerer boxes;
-        loader->refuse = 0;
+        loader->refuseRecord(0);
         window->findChild<QPushButton*>("pbFlash")->click();
         QCOMPARE(boxes.seen, QStringList{"Some error during sending appears"});
-        QCOMPARE(loader->addresses, QList<quint32>{0x80050000});
+        QCOMPARE(loader->addresses(), QList<quint32>{0x80050000});
         QCOMPARE(sim->lineCount(), 1);
         QVERIFY(!messages().contains("Finished."));
     }

@@ -4,9 +4,11 @@
 // EEPROM of that position and its simulated chip on SPI channel POSITION - 1.
 // Without any board: KXL40552 boards at positions 2 and 9. "--pixelbus N"
 // puts a chain of N pixel-matrix controllers with the addresses 1 to N on the
-// board's pixel bus. Prints the device path, answers until killed.
+// board's pixel bus, and the board's flash that takes their animations.
+// Prints the device path, answers until killed.
 //   lumatrix_simboard [--board kxl40552:2] [--board kxl40574:5] ... [--pixelbus N]
 #include "tests/support/SimEeprom25xx.h"
+#include "tests/support/SimFlashLoader.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/support/SimL574Chip.h"
 #include "tests/support/SimPixelChain.h"
@@ -106,6 +108,7 @@ int main(int argc, char *argv[])
         for (int address = 1; address <= pixelDevices; ++address)
             addresses.append(address);
         SimPixelChain::attach(board, std::make_shared<SimPixelChain>(addresses));
+        SimFlashLoader::attach(board, std::make_shared<SimFlashLoader>());
     }
     if (!board.start())
         return 1;

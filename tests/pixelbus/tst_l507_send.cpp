@@ -1,0 +1,565 @@
+// The matrix applet's two roads for the duty cycles of its devices: bank
+// frames on the pixel bus (devices behind the simulated board's pixel bus),
+// and the one-step animation image written into the board's flash through
+// the animation-flash writer (the board's simulated flash).
+#include "app/ToolApplets.h"
+#include "applet/AppletRegistry.h"
+#include "board/FlashRecord.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "pixelbus/AnimationFlash.h"
+#include "pixelbus/Configuration.h"
+#include "pixelbus/L507.h"
+#include "pixelbus/L507Tables.h"
+#include "pixelbus/PwmPhaseCalculator.h"
+#include "tests/pixelbus/PixelToolBench.h"
+#include "tests/support/SimFlashLoader.h"
+#include "tests/support/SimPixelChain.h"
+#include "tests/support/Watchdog.h"
+#include "tests/tools/SpiBench.h"
+#include "ui_L507.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Frame = SimPixelChain::Header;
+using Addresses = QList<std::optional<int>>;
+Q_DECLARE_METATYPE(Addresses)
+
+namespace {
+
+// The chain: devices at 7 and 3.
+const QList<int> ChainAddresses = { 7, 3 };
+constexpr int DeviceAtSeven = 0;
+constexpr int DeviceAtThree = 1;
+constexpr int BankWrite = 1;
+constexpr int BroadcastWrite = 2;
+constexpr int Command = 3;
+
+// The pixel-bus debug lines of the sending routines, kept while a test runs.
+QStringList debugLines;
+QtMessageHandler otherMessages = nullptr;
+
+void keepPixelBusDebug(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg && qstrcmp(context.category, "lumatrix.pixelbus") == 0)
+        debugLines.append(message);
+    else if (otherMessages)
+        otherMessages(type, context, message);
+}
+
+// The lines of the duty-cycle send itself (the frame layer writes its own
+// lines in between), the measured milliseconds as "#".
+QStringList sendingLines()
+{
+    static const QRegularExpression own(
+        QStringLiteral("^(Send data|Device:|DIMFREQ|The .* took|addr |numberOfRegisters)"));
+    static const QRegularExpression time(QStringLiteral("took -?\\d+ milliseconds$"));
+    QStringList lines;
+    for (QString line : std::as_const(debugLines)) {
+        if (own.match(line).hasMatch())
+            lines.append(line.replace(time, QStringLiteral("took # milliseconds")));
+    }
+    return lines;
+}
+
+// The lines of one device: its address line, the calculation, the twelve
+// field writes and the three frames of four banks.
+QStringList deviceLines(int device, int address, int dimFrequency)
+{
+    QStringList lines { QStringLiteral("Device: %1  Addr: %2").arg(device).arg(address),
+                        QStringLiteral("DIMFREQ %1").arg(dimFrequency),
+                        QStringLiteral("The calculation operation took # milliseconds") };
+    for (int n = 1; n <= 12; ++n)
+        lines << QStringLiteral("The SET_REG operation took # milliseconds");
+    for (int first : { 1, 5, 9 })
+        lines << QStringLiteral("addr %1 count 4").arg(first) << QStringLiteral("numberOfRegisters 4");
+    lines << QStringLiteral("The sending operation took # milliseconds");
+    return lines;
+}
+
+// Banks 1 to 12 as a fresh calculator gives them: TR, OFF, ON from bit 0.
+std::array<quint32, 12> expectedBanks(PwmPhaseCalculator &calculator, int dimFrequency,
+                                      const PwmPhaseCalculator::Values &duty)
+{
+    PwmPhaseCalculator::Values on {}, off {}, tr {};
+    calculator.calculate(12, dimFrequency, duty, on, off, tr);
+    std::array<quint32, 12> banks {};
+    for (int n = 0; n < 12; ++n)
+        banks[n] = quint32(tr[n]) | quint32(off[n]) << 4 | quint32(on[n]) << 14;
+    return banks;
+}
+
+std::array<quint32, 12> deviceBanks(const SimPixelChain::Device &device)
+{
+    std::array<quint32, 12> banks {};
+    for (int n = 0; n < 12; ++n)
+        banks[n] = device.banks[n + 1];
+    return banks;
+}
+
+QByteArray imageOf(std::initializer_list<int> bytes)
+{
+    QByteArray image("START");
+    for (int byte : bytes)
+        image.append(char(byte));
+    return image + "END";
+}
+
+} // namespace
+
+class TstL507Send : public QObject
+{
+    Q_OBJECT
+
+    SpiBench link;
+    std::shared_ptr<SimPixelChain> chain = std::make_shared<SimPixelChain>(ChainAddresses);
+    std::shared_ptr<SimFlashLoader> flash = std::make_shared<SimFlashLoader>();
+    std::vector<std::unique_ptr<QLineEdit>> addressEdits;
+    QString port = QStringLiteral("mockup");
+
+    L507 &applet() { return *l507Applet; }
+
+    QVariant run(const QString &command)
+    {
+        QVariant none;
+        const Applet::AutomationScope automation(l507Applet);
+        return applet().run(command, none);
+    }
+
+    // The device area as the view builds it: one record per address text.
+    void useDevices(const QStringList &addressTexts)
+    {
+        applet().deviceControls.clear();
+        addressEdits.clear();
+        for (const QString &text : addressTexts) {
+            addressEdits.push_back(std::make_unique<QLineEdit>(text));
+            L507::DeviceControls controls;
+            controls.addressEdit = addressEdits.back().get();
+            applet().deviceControls.append(controls);
+        }
+        applet().numberOfDevices = quint8(addressTexts.size());
+    }
+
+    QList<Frame> framesSince(int before)
+    {
+        QList<Frame> decoded;
+        const QList<QByteArray> frames = chain->frames();
+        for (qsizetype i = before; i < frames.size(); ++i)
+            decoded.append(SimPixelChain::header(frames.at(i)));
+        return decoded;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PixelToolBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\n"
+                                                        "lumatrix.*.warning=false\n"
+                                                        "lumatrix.pixelbus.debug=true"));
+        otherMessages = qInstallMessageHandler(keepPixelBusDebug);
+        SimPixelChain::attach(*link.sim, chain);
+        SimFlashLoader::attach(*link.sim, flash);
+        QVERIFY(link.open());
+        createPixelBusTools(link.chipLink.get());
+        QVERIFY(l507Applet && configurationApplet);
+        for (int i = 0; i < appletRegistry.count(); ++i) {
+            QVERIFY(appletRegistry.at(i)->setup());
+            appletRegistry.at(i)->resume();
+        }
+        applet().setPortName([this] { return port; });
+    }
+
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(nullptr);
+        addressEdits.clear();
+        appletRegistry.deleteAll();
+    }
+
+    void init()
+    {
+        port = QStringLiteral("mockup");
+        // Every test starts from fresh calculators.
+        for (const auto &entry : std::as_const(applet().phaseCalculators))
+            delete entry.first;
+        applet().phaseCalculators.clear();
+        applet().dimFrequency = QVector<int>(32, 0);
+        applet().ui->cbAutoupdate->setChecked(false);
+        QVERIFY(applet().set(QStringLiteral("BROADCAST"), 0));
+        QVERIFY(configurationApplet->set(QStringLiteral("MAPENA[B]"), 0));
+        QVERIFY(configurationApplet->set(QStringLiteral("MAPENA[MAPENA]"), 0));
+        useDevices({});
+        debugLines.clear();
+        link.sim->clearReceived();
+    }
+
+    void sendsEachDeviceInThreeFrames()
+    {
+        Watchdog watchdog(60s, "duty cycles to the device at 7");
+        useDevices({ QStringLiteral("7") });
+        applet().dimFrequency[7] = 3;
+        PwmPhaseCalculator::Values duty { 0, 1023, 512, 5, 100, 200, 300, 400, 500, 600, 700, 1000 };
+        applet().dutyCycles = QVector<int>(duty.begin(), duty.end());
+        applet().sendTimer->start(60000);
+        const int before = int(chain->frames().size());
+
+        applet().sendData();
+
+        QCOMPARE(sendingLines(), QStringList { QStringLiteral("Send data to devices") }
+                                     + deviceLines(0, 7, 3)
+                                     + QStringList { QStringLiteral("The slow operation took # milliseconds") });
+        QCOMPARE(SimPixelChain::takeBusLines(*link.sim).size(), 3);
+        const QList<Frame> frames = framesSince(before);
+        QCOMPARE(frames.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(frames.at(i).slave, 7);
+            QCOMPARE(frames.at(i).type, BankWrite);
+            QCOMPARE(frames.at(i).id, 1 + 4 * i);
+            QCOMPARE(frames.at(i).count, 4);
+        }
+        PwmPhaseCalculator calculator;
+        QCOMPARE(deviceBanks(chain->device(DeviceAtSeven)), expectedBanks(calculator, 3, duty));
+        QCOMPARE(applet().phaseCalculators.size(), 1);
+        QCOMPARE(L507Tables::slaveAddress().wholeValue(), 7);
+        QVERIFY(!applet().sendTimer->isActive());
+        // Without Autoupdate the configuration tool's MAPENA stays.
+        QCOMPARE(configurationApplet->get(QStringLiteral("MAPENA[MAPENA]")).toInt(), 0);
+
+        // The next run goes on from the same calculator.
+        applet().dutyCycles[0] = 700;
+        duty[0] = 700;
+        applet().sendData();
+        QCOMPARE(applet().phaseCalculators.size(), 1);
+        QCOMPARE(deviceBanks(chain->device(DeviceAtSeven)), expectedBanks(calculator, 3, duty));
+    }
+
+    void devicesPastTheDutyListSendZero()
+    {
+        // The second device owns entries 12 to 23, of which the list holds two.
+        useDevices({ QStringLiteral("3"), QStringLiteral("7") });
+        applet().dutyCycles = QVector<int>(14, 1023);
+        const int before = int(chain->frames().size());
+        QVERIFY(run(QStringLiteral("UPDATE")).toBool());
+        QCOMPARE(framesSince(before).size(), 6);
+        PwmPhaseCalculator calculator;
+        QCOMPARE(deviceBanks(chain->device(DeviceAtSeven)),
+                 expectedBanks(calculator, 0, { 1023, 1023, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
+    }
+
+    void twoDevicesAtOneAddressShareACalculator()
+    {
+        useDevices({ QStringLiteral("7"), QStringLiteral("7") });
+        PwmPhaseCalculator::Values first {}, second {};
+        first.fill(1023);
+        second.fill(200);
+        applet().dutyCycles = QVector<int>(first.begin(), first.end()) + QVector<int>(second.begin(), second.end());
+        const int before = int(chain->frames().size());
+
+        applet().sendData();
+
+        QCOMPARE(applet().phaseCalculators.size(), 1);
+        const QList<Frame> frames = framesSince(before);
+        QCOMPARE(frames.size(), 6);
+        for (const Frame &frame : frames)
+            QCOMPARE(frame.slave, 7);
+        // The second device's timing, from the state the first one left.
+        PwmPhaseCalculator calculator;
+        expectedBanks(calculator, 0, first);
+        QCOMPARE(deviceBanks(chain->device(DeviceAtSeven)), expectedBanks(calculator, 0, second));
+    }
+
+    void autoupdateEnablesTheMaps()
+    {
+        useDevices({ QStringLiteral("7") });
+        applet().dutyCycles = QVector<int>(12, 512);
+        QVERIFY(configurationApplet->set(QStringLiteral("SACONF"), 3));
+        applet().ui->cbAutoupdate->setChecked(true);
+        const int before = int(chain->frames().size());
+
+        applet().sendData();
+
+        const QList<Frame> frames = framesSince(before);
+        QCOMPARE(frames.size(), 4);
+        QCOMPARE(frames.last().type, Command);
+        QCOMPARE(frames.last().slave, 3);
+        // B (bit 7) and MAPENA (bit 0) set: every device takes it.
+        QCOMPARE(quint8(chain->frames().last().at(3)), quint8(0x81));
+        QVERIFY(chain->device(DeviceAtThree).mapEnabled);
+        QVERIFY(chain->device(DeviceAtSeven).mapEnabled);
+        QCOMPARE(configurationApplet->get(QStringLiteral("MAPENA[B]")).toInt(), 1);
+    }
+
+    void devicesWithoutAnAddressAreSkipped_data()
+    {
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<bool>("autoupdate");
+        QTest::newRow("no device") << QStringList() << false;
+        QTest::newRow("no device, Autoupdate") << QStringList() << true;
+        QTest::newRow("every address -1") << QStringList { "-1", "-1" } << false;
+        QTest::newRow("every address -1, Autoupdate") << QStringList { "-1", "-1" } << true;
+        QTest::newRow("empty, letters, 32") << QStringList { "", "x", "32" } << false;
+    }
+
+    void devicesWithoutAnAddressAreSkipped()
+    {
+        QFETCH(QStringList, addresses);
+        QFETCH(bool, autoupdate);
+        useDevices(addresses);
+        applet().dutyCycles = QVector<int>(36, 100);
+        applet().ui->cbAutoupdate->setChecked(autoupdate);
+        QVERIFY(configurationApplet->set(QStringLiteral("SACONF"), 7));
+        applet().sendTimer->start(60000);
+        const int before = int(chain->frames().size());
+
+        QVERIFY(run(QStringLiteral("UPDATE")).toBool());
+
+        QCOMPARE(sendingLines(), (QStringList { QStringLiteral("Send data to devices"),
+                                                QStringLiteral("The slow operation took # milliseconds") }));
+        const QList<Frame> frames = framesSince(before);
+        QCOMPARE(frames.size(), autoupdate ? 1 : 0);
+        if (autoupdate)
+            QCOMPARE(frames.first().type, Command);
+        QVERIFY(applet().phaseCalculators.isEmpty());
+        QVERIFY(!applet().sendTimer->isActive());
+    }
+
+    void broadcastFrames()
+    {
+        useDevices({ QStringLiteral("3") });
+        applet().dutyCycles = QVector<int>(12, 300);
+        QVERIFY(applet().set(QStringLiteral("BROADCAST"), 1));
+        const int before = int(chain->frames().size());
+        applet().sendData();
+        const QList<Frame> frames = framesSince(before);
+        QCOMPARE(frames.size(), 3);
+        for (const Frame &frame : frames)
+            QCOMPARE(frame.type, BroadcastWrite);
+        // Every device took the timing.
+        QCOMPARE(deviceBanks(chain->device(DeviceAtSeven)), deviceBanks(chain->device(DeviceAtThree)));
+    }
+
+    void updateAnswersTheFrames()
+    {
+        useDevices({ QStringLiteral("7"), QStringLiteral("3") });
+        applet().dutyCycles = QVector<int>(24, 10);
+        chain->queueFault(SimPixelChain::Fault::ErrOnSend);
+        const int before = int(chain->frames().size());
+        // A refused frame fails the command; the rest still go.
+        QVERIFY(!run(QStringLiteral("UPDATE")).toBool());
+        QCOMPARE(framesSince(before).size(), 5);
+        QVERIFY(run(QStringLiteral("UPDATE")).toBool());
+    }
+
+    // --- the animation image and its writer ---------------------------------
+
+    void matrixImage_data()
+    {
+        QTest::addColumn<Addresses>("addresses");
+        QTest::addColumn<QList<int>>("pixelsPerRow");
+        QTest::addColumn<QList<int>>("duty");
+        QTest::addColumn<QByteArray>("image");
+
+        QTest::newRow("no device") << Addresses {} << QList<int> {} << QList<int> {} << imageOf({ 50, 0, 1 });
+        QTest::newRow("every row without address")
+            << Addresses { std::nullopt } << QList<int> { 12 } << QList<int>(12, 1023) << imageOf({ 50, 0, 1 });
+        QTest::newRow("scaled duty") << Addresses { 7 } << QList<int> { 4 } << QList<int> { 1023, 512, 5, 0 }
+                                     << imageOf({ 50, 1, 1, 7, 200, 100, 0, 0 });
+        QList<int> twoDevices(24, 0);
+        twoDevices[0] = 1023;
+        twoDevices[12] = 512;
+        twoDevices[13] = 1023;
+        QTest::newRow("first row without address starts at SW13")
+            << Addresses { std::nullopt, 3 } << QList<int> { 2, 2 } << twoDevices
+            << imageOf({ 50, 1, 1, 3, 100, 200 });
+        QTest::newRow("row without a device record")
+            << Addresses { 5 } << QList<int> { 1, 3 } << QList<int>(24, 1023) << imageOf({ 50, 1, 1, 5, 200 });
+        QTest::newRow("no switch past the duty list")
+            << Addresses { 5 } << QList<int> { 3 } << QList<int> { 1023 } << imageOf({ 50, 1, 1, 5, 200, 0, 0 });
+        QTest::newRow("two devices, addresses in order")
+            << Addresses { 9, 2 } << QList<int> { 1, 1 } << QList<int>(13, 1023)
+            << imageOf({ 50, 2, 1, 9, 2, 200, 200 });
+    }
+
+    void matrixImage()
+    {
+        QFETCH(Addresses, addresses);
+        QFETCH(QList<int>, pixelsPerRow);
+        QFETCH(QList<int>, duty);
+        QFETCH(QByteArray, image);
+        QCOMPARE(AnimationFlash::matrixImage(addresses, pixelsPerRow, duty).toHex(' '), image.toHex(' '));
+    }
+
+    void writerStaysInTheArea_data()
+    {
+        QTest::addColumn<quint32>("start");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("records");
+        constexpr quint32 area = AnimationFlash::AreaStart;
+        QTest::newRow("smallest") << area << 11 << 1;
+        QTest::newRow("a whole block, no padding") << area << 256 << 1;
+        QTest::newRow("the whole area") << area << 130560 << 510;
+        QTest::newRow("one byte over") << area << 130561 << 0;
+        QTest::newRow("later start, padded past the end") << area + 512 << 130560 - 511 << 0;
+        QTest::newRow("later start, to the end") << area + 512 << 130560 - 512 << 508;
+        QTest::newRow("below the area") << quint32(0x80030000) << 11 << 0;
+    }
+
+    void writerStaysInTheArea()
+    {
+        QFETCH(quint32, start);
+        QFETCH(int, size);
+        QFETCH(int, records);
+        QByteArray image(size, '\0');
+        for (int i = 0; i < size; ++i)
+            image[i] = char(i * 7 + i / 256);
+        QList<QByteArray> sent;
+        AnimationFlash writer([&sent](const QByteArray &line, QByteArray *reply) {
+            sent.append(line);
+            *reply = "flash:ok";
+            return true;
+        });
+
+        const AnimationFlash::Result result = writer.write(start, image);
+
+        QCOMPARE(int(sent.size()), records);
+        QCOMPARE(result.recordsWritten, records);
+        if (records == 0) {
+            QCOMPARE(result.outcome, AnimationFlash::Outcome::OutsideArea);
+            QCOMPARE(result.nextAddress, start);
+            return;
+        }
+        QCOMPARE(result.outcome, AnimationFlash::Outcome::Written);
+        QCOMPARE(result.nextAddress, start + quint32(records) * 256);
+        QByteArray padded = image;
+        padded.append(records * 256 - size, '\0');
+        for (int i = 0; i < records; ++i) {
+            const quint32 address = start + quint32(i) * 256;
+            QCOMPARE(sent.at(i), FlashRecord::line(address, QByteArrayView(padded).sliced(i * 256, 256)));
+            QCOMPARE(sent.at(i).size(), 547);
+        }
+    }
+
+    void writerStopsAtTheFirstFailedRecord_data()
+    {
+        QTest::addColumn<bool>("exchanged");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("taken") << true << QByteArray("flash:ok") << true;
+        QTest::newRow("exchange failed") << false << QByteArray() << false;
+        QTest::newRow("flash:err") << true << QByteArray("flash:err") << false;
+        QTest::newRow("both") << true << QByteArray("flash:ok flash:err") << false;
+        QTest::newRow("no flash:ok") << true << QByteArray("ok") << false;
+    }
+
+    void writerStopsAtTheFirstFailedRecord()
+    {
+        QFETCH(bool, exchanged);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, taken);
+        // The second of three records gets the reply under test.
+        QList<QByteArray> sent;
+        AnimationFlash writer([&](const QByteArray &line, QByteArray *answer) {
+            sent.append(line);
+            const bool second = sent.size() == 2;
+            *answer = second ? reply : QByteArray("flash:ok");
+            return second ? exchanged : true;
+        });
+
+        const AnimationFlash::Result result = writer.write(AnimationFlash::AreaStart, QByteArray(600, 'x'));
+
+        QCOMPARE(int(sent.size()), taken ? 3 : 2);
+        QCOMPARE(result.outcome, taken ? AnimationFlash::Outcome::Written : AnimationFlash::Outcome::RecordFailed);
+        QCOMPARE(result.recordsWritten, taken ? 3 : 1);
+        QCOMPARE(result.nextAddress, AnimationFlash::AreaStart + (taken ? 768u : 256u));
+        QVERIFY(sent.at(1).startsWith("set flash=800301ff"));
+    }
+
+    void flashRoadWritesTheMatrix()
+    {
+        Watchdog watchdog(60s, "the matrix into the board's flash");
+        port = QStringLiteral("/dev/ttyUSB0");
+        useDevices({ QStringLiteral("-1"), QStringLiteral("7") });
+        applet().numberOfRows = 2;
+        applet().numberOfCols = 3;
+        applet().pixelMap = {};
+        applet().pixelMap[0] = { 1, 2, 3 };
+        applet().pixelMap[1] = { 13, 0, 14 };
+        applet().dutyCycles = QVector<int>(24, 0);
+        applet().dutyCycles[12] = 1023;
+        applet().dutyCycles[13] = 512;
+        applet().sendTimer->start(60000);
+        const int before = int(chain->frames().size());
+
+        QVERIFY(run(QStringLiteral("UPDATE")).toBool());
+
+        const QByteArray image = imageOf({ 50, 1, 1, 7, 200, 100 });
+        QByteArray padded = image + QByteArray(256 - image.size(), '\0');
+        QCOMPARE(flash->written().value(AnimationFlash::AreaStart), padded);
+        QCOMPARE(applet().ui->lbFlashSize->text(), QStringLiteral("Required flash size 14 B"));
+        QCOMPARE(applet().flashAddress, AnimationFlash::AreaStart + 256);
+        QVERIFY(sendingLines().isEmpty());
+        QVERIFY(debugLines.contains(QStringLiteral("cnt 14")));
+        QVERIFY(debugLines.contains(QStringLiteral("Bytes to be written 256")));
+        QCOMPARE(int(chain->frames().size()), before);
+        QVERIFY(flash->animationStarts().isEmpty());
+        QVERIFY(!applet().sendTimer->isActive());
+
+        // With Autoupdate the animation starts, but only after a whole image.
+        applet().ui->cbAutoupdate->setChecked(true);
+        QVERIFY(run(QStringLiteral("UPDATE")).toBool());
+        QCOMPARE(flash->animationStarts(), QByteArrayList { "01" });
+        flash->refuseNext();
+        QVERIFY(!run(QStringLiteral("UPDATE")).toBool());
+        QCOMPARE(flash->animationStarts(), QByteArrayList { "01" });
+        QCOMPARE(applet().flashAddress, AnimationFlash::AreaStart);
+        QVERIFY(debugLines.contains(QStringLiteral("An error appeard while sending")));
+    }
+
+    void mapenaTakesThePortsRoad()
+    {
+        QVERIFY(configurationApplet->set(QStringLiteral("SACONF"), 3));
+        const QByteArrayList starts = flash->animationStarts();
+        int before = int(chain->frames().size());
+        QVERIFY(run(QStringLiteral("MAPENA")).toBool());
+        QCOMPARE(framesSince(before).size(), 1);
+        QCOMPARE(framesSince(before).first().slave, 3);
+        QCOMPARE(flash->animationStarts(), starts);
+
+        port = QStringLiteral("/dev/ttyUSB0");
+        before = int(chain->frames().size());
+        QVERIFY(run(QStringLiteral("MAPENA")).toBool());
+        QCOMPARE(framesSince(before).size(), 0);
+        QCOMPARE(flash->animationStarts(), starts + QByteArrayList { "01" });
+    }
+
+    void busRateFromTheBox()
+    {
+        const char *lines[] = { "set SER2BAUD=125000", "set SER2BAUD=250000", "set SER2BAUD=500000",
+                                "set SER2BAUD=1000000" };
+        for (int index = 3; index >= 0; --index) {
+            applet().ui->cbBAUDRATE->setCurrentIndex(index);
+            QVERIFY(run(QStringLiteral("BAUDRATE")).toBool());
+            QCOMPARE(link.lines(), QByteArrayList { lines[index] });
+            link.sim->clearReceived();
+        }
+        QCOMPARE(chain->busRate(), 125000);
+        chain->queueFault(SimPixelChain::Fault::ErrOnBaud);
+        QVERIFY(!run(QStringLiteral("BAUDRATE")).toBool());
+        link.sim->clearReceived();
+        applet().ui->cbBAUDRATE->setCurrentIndex(-1);
+        QVERIFY(!run(QStringLiteral("BAUDRATE")).toBool());
+        QCOMPARE(link.lines(), QByteArrayList());
+        applet().ui->cbBAUDRATE->setCurrentIndex(0);
+    }
+};
+
+QTEST_MAIN(TstL507Send)
+#include "tst_l507_send.moc"
