@@ -99,6 +99,24 @@ private slots:
         l507Applet->ui->cbAutoupdate->setChecked(false);
     }
 
+    // The board goes silent inside the upload: the record times out, the
+    // request answers i0 without hanging and starts nothing; the next
+    // upload goes through again.
+    void silentBoardInsideTheUpload()
+    {
+        Watchdog watchdog(60s, "UPDATE on a silent board");
+        l507Applet->ui->cbAutoupdate->setChecked(true);
+        const int starts = int(flash->animationStarts().size());
+        bench.board.queueFault(SimulatedBoard::Fault::Silent);
+        QCOMPARE(pipeRequest("run\tL507.UPDATE\n"), QByteArray("i0"));
+        QCOMPARE(takeLines("set l507animation="), QByteArrayList());
+        QCOMPARE(int(flash->animationStarts().size()), starts);
+
+        QCOMPARE(pipeRequest("run\tL507.UPDATE\n"), QByteArray("i1"));
+        QCOMPARE(takeLines("set l507animation="), QByteArrayList { "set l507animation=01" });
+        l507Applet->ui->cbAutoupdate->setChecked(false);
+    }
+
     void busRate()
     {
         Watchdog watchdog(60s, "BAUDRATE");
