@@ -203,6 +203,8 @@ void L507::closeApplet() {}
 
 void L507::refresh()
 {
+    if (!onMockup())
+        qCDebug(lcPixelBus) << "---UART Setup---";
     // The default layout is read over an empty one, so cells of an earlier,
     // larger layout do not survive; a refused file keeps the view and
     // members as they were.
