@@ -55,6 +55,18 @@ constexpr int AdcSelectThermistor = 2;
 constexpr int LastWritableBank = 14;
 constexpr int DimFrequencyBank = 14;
 
+// A bus address typed as a whole decimal number 0 to 31; signs, blanks,
+// letters and numbers beyond an int are none.
+std::optional<int> addressFromText(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("\\A\\d+\\z"));
+    bool ok = false;
+    const int address = text.toInt(&ok, 10);
+    if (!digits.match(text).hasMatch() || !ok || address > MaxAddress)
+        return std::nullopt;
+    return address;
+}
+
 } // namespace
 
 // One name of the command list: what it does and the bank it acts on.
@@ -173,14 +185,7 @@ std::optional<int> L507::deviceAddress(int row) const
 {
     if (row < 0 || row >= deviceControls.size() || !deviceControls.at(row).addressEdit)
         return std::nullopt;
-    static const QRegularExpression digits(QStringLiteral("\\A\\d{1,2}\\z"));
-    const QString text = deviceControls.at(row).addressEdit->text();
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    const int address = text.toInt();
-    if (address > MaxAddress)
-        return std::nullopt;
-    return address;
+    return addressFromText(deviceControls.at(row).addressEdit->text());
 }
 
 bool L507::init()
@@ -342,14 +347,10 @@ QList<int> L507::addressList()
     QStringList entries = ui->leAddessBox->text().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (entries.isEmpty())
         entries.append(QString::number(L507Tables::slaveAddress().wholeValue()));
-    static const QRegularExpression digits(QStringLiteral("\\A\\d*\\z"));
     QList<int> addresses;
     for (const QString &entry : std::as_const(entries)) {
-        bool ok = false;
-        const int address = entry.toInt(&ok, 10);
-        // Signs, blanks, letters and numbers beyond an int are no address.
-        if (digits.match(entry).hasMatch() && ok && address >= 0 && address <= MaxAddress)
-            addresses.append(address);
+        if (const std::optional<int> address = addressFromText(entry))
+            addresses.append(*address);
     }
     return addresses;
 }
