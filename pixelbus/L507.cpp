@@ -334,12 +334,17 @@ bool L507::writeBankRegisters(int n, int count)
         emit signal_log(-1, QStringLiteral("L507: no bank write of %1 banks (1 to 4)").arg(count));
         return false;
     }
+    return writeBanks(L507Tables::bank(), address, n, count);
+}
+
+bool L507::writeBanks(Register &banks, int address, int n, int count)
+{
     if (!qvlApplet) {
         qCDebug(lcPixelBus) << "L507: no raw-frame tool for the bank write";
         return false;
     }
     const int broadcastFlag = L507Tables::broadcast().wholeValue();
-    return qvlApplet->accessBank(&L507Tables::bank(), address, n, false, count, broadcastFlag);
+    return qvlApplet->accessBank(&banks, address, n, false, count, broadcastFlag);
 }
 
 QList<int> L507::addressList()
@@ -1122,12 +1127,7 @@ bool L507::sendDutyCycles()
 bool L507::writeDutyCycles(int first, quint8 count)
 {
     qCDebug(lcPixelBus) << "numberOfRegisters" << int(count);
-    if (!qvlApplet) {
-        qCDebug(lcPixelBus) << "L507: no raw-frame tool for the duty cycles";
-        return false;
-    }
-    return qvlApplet->accessBank(&L507Tables::bankX(), L507Tables::slaveAddress().wholeValue(), first, false,
-                                 count, L507Tables::broadcast().wholeValue());
+    return writeBanks(L507Tables::bankX(), L507Tables::slaveAddress().wholeValue(), first, count);
 }
 
 bool L507::uploadMatrixImage()

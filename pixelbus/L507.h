@@ -276,6 +276,9 @@ private:
     bool sendDutyCycles();
     // Writes banks first..first + count - 1 of BANKX to the device at SA.
     bool writeDutyCycles(int first, quint8 count);
+    // Writes count banks of `banks` from bank n on to the device at address
+    // in one frame, a broadcast frame while BROADCAST is 1.
+    bool writeBanks(Register &banks, int address, int n, int count);
     // Uploads the matrix as a one-step animation, then starts it while
     // "Autoupdate" is checked and every record went; true when all went.
     bool uploadMatrixImage();
