@@ -1135,13 +1135,7 @@ bool L507::uploadMatrixImage()
     QList<std::optional<int>> addresses;
     for (int row = 0; row < deviceControls.size(); ++row)
         addresses.append(deviceAddress(row));
-    QList<int> pixelsPerRow;
-    for (int row = 0; row < qMin<int>(numberOfRows, MaxRows); ++row) {
-        const auto &cells = pixelMap.at(row);
-        pixelsPerRow.append(int(std::count_if(cells.begin(), cells.begin() + qMin<int>(numberOfCols, MaxCols),
-                                              [](quint8 cell) { return cell != 0; })));
-    }
-    const QByteArray image = AnimationFlash::matrixImage(addresses, pixelsPerRow, dutyCycles);
+    const QByteArray image = AnimationFlash::matrixImage(addresses, switchesPerRow, dutyCycles);
     qCDebug(lcPixelBus) << "cnt" << image.size();
     ui->lbFlashSize->setText(QStringLiteral("Required flash size %1 B").arg(image.size()));
     qCDebug(lcPixelBus) << "Bytes to be written" << AnimationFlash::paddedSize(image.size());

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include "applet/Applet.h"
+#include "pixelbus/MatrixConfiguration.h"
 
 #include <array>
 #include <functional>
@@ -25,7 +26,6 @@ class QListWidgetItem;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
-struct MatrixLayout;
 
 namespace CustomControls {
 class Slider;
@@ -82,8 +82,8 @@ public:
         QPointer<QComboBox> modeBox;
     };
 
-    static constexpr int MaxRows = 4;
-    static constexpr int MaxCols = 24;
+    static constexpr int MaxRows = MatrixLayout::MaxRows;
+    static constexpr int MaxCols = MatrixLayout::MaxCols;
     static constexpr int DeviceAddresses = 32;
     static constexpr quint32 FirstFlashAddress = 0x800300FF;
 

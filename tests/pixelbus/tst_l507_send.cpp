@@ -492,6 +492,7 @@ private slots:
         applet().pixelMap = {};
         applet().pixelMap[0] = { 1, 2, 3 };
         applet().pixelMap[1] = { 13, 0, 14 };
+        applet().switchesPerRow = { 3, 2 };
         applet().dutyCycles = QVector<int>(24, 0);
         applet().dutyCycles[12] = 1023;
         applet().dutyCycles[13] = 512;
