@@ -32,7 +32,6 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
@@ -74,8 +73,7 @@ struct L507::Command
 {
     enum Kind {
         Update, ReadBank, WriteBank, ReadAll1, WriteAll, WriteOnOff, ReadAll2,
-        // Their work follows with the matrix view and the animation path;
-        // the walk goes on past them.
+        // The walk goes on past them.
         AllOn, AllOff, Pattern1, Pattern2, Pattern3, SendUpdate, BusRate, EnableMaps,
         // They act on a device row; without it, or without its address,
         // they end the walk.
@@ -1160,11 +1158,9 @@ bool L507::uploadMatrixImage()
 
 bool L507::startBoardAnimation()
 {
-    QMutexLocker locker(chipLink ? &chipLink->exchangeLock() : nullptr);
-    ControlBoard *board = chipLink ? chipLink->board() : nullptr;
     const QByteArray line = QByteArrayLiteral("set l507animation=")
                             + QByteArray::number(AnimationStartCode, 16).rightJustified(2, '0');
-    return board && board->transaction(line);
+    return AnimationFlash::boardTransaction(chipLink)(line, nullptr);
 }
 
 bool L507::sendBusRate()
