@@ -25,6 +25,14 @@ inline void setItems(Applet &applet, const Fields &items)
         QVERIFY2(applet.set(name, value), qPrintable(name));
 }
 
+// Runs the command as a pipe request would: as automation, with no argument.
+inline QVariant runAsAutomation(Applet &applet, const QString &command)
+{
+    QVariant none;
+    const Applet::AutomationScope automation(&applet);
+    return applet.run(command, none);
+}
+
 // The pixel-bus tools in this process on the real board link, over a
 // simulated board whose second serial channel carries a chain of pixel
 // devices: Qvl with the chip link, qvlApplet set, Configuration, both set up

@@ -69,12 +69,7 @@ class TstL507 : public QObject
 
     L507 &applet() { return *l507Applet; }
 
-    QVariant run(const QString &command)
-    {
-        QVariant none;
-        const Applet::AutomationScope automation(l507Applet);
-        return applet().run(command, none);
-    }
+    QVariant run(const QString &command) { return runAsAutomation(applet(), command); }
 
     QList<Frame> frames()
     {

@@ -106,12 +106,7 @@ class TstL507Matrix : public QObject
         slider->setSliderDown(false);
     }
 
-    QVariant run(const QString &command)
-    {
-        QVariant none;
-        const Applet::AutomationScope automation(l507Applet);
-        return applet().run(command, none);
-    }
+    QVariant run(const QString &command) { return runAsAutomation(applet(), command); }
 
     void setAddress(int row, const QString &text)
     {

@@ -127,12 +127,7 @@ class TstL507Send : public QObject
 
     L507 &applet() { return *l507Applet; }
 
-    QVariant run(const QString &command)
-    {
-        QVariant none;
-        const Applet::AutomationScope automation(l507Applet);
-        return applet().run(command, none);
-    }
+    QVariant run(const QString &command) { return runAsAutomation(applet(), command); }
 
     // The device area as the view builds it: one record per address text.
     void useDevices(const QStringList &addressTexts)
