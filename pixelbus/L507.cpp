@@ -279,8 +279,13 @@ QVariant L507::run(const QString &command, QVariant & /*argument*/)
             result = true;
             break;
         case Command::Pattern1:
+            result = applyPattern(1);
+            break;
         case Command::Pattern2:
+            result = applyPattern(2);
+            break;
         case Command::Pattern3:
+            result = applyPattern(3);
             break;
         // Their outcome is the answer; the walk goes on.
         case Command::SendUpdate:
@@ -478,39 +483,6 @@ void L507::on_leREG11_7_0_textChanged(const QString &text)
                                                      : L507Readouts::codeFromText(tsdText);
     ui->leTemp->setText(code && tsd ? L507Readouts::temperatureText(*code, *tsd) : QStringLiteral("-"));
 }
-
-// --- slots whose work comes with the matrix view, the device area and the
-// animation path --------------------------------------------------------------
-
-void L507::deviceChangedSlot() {}
-void L507::on_slHorizontal_actionTriggered(int) {}
-void L507::on_slHorizontal_valueChanged(int) {}
-void L507::on_slHorizontal_sliderReleased() {}
-void L507::pattern1() {}
-void L507::pattern2() {}
-void L507::pattern3() {}
-void L507::on_pbPatternCustom_clicked() {}
-void L507::slotEffectTimer() {}
-void L507::on_cbStepping_currentTextChanged(const QString &) {}
-void L507::on_pbReset_clicked() {}
-void L507::on_cbStart_clicked(bool) {}
-void L507::on_cbLeft_clicked(bool) {}
-void L507::on_cbRight_clicked(bool) {}
-void L507::on_pbLoadCSV_clicked() {}
-void L507::onListItemDoubleClicked(QListWidgetItem *) {}
-void L507::on_pbFlashMCU_clicked() {}
-void L507::on_pbAddStep_clicked() {}
-void L507::on_sbDevices_valueChanged(int) {}
-void L507::on_pbStartAnimation_clicked() {}
-void L507::on_sbDelay_valueChanged(int) {}
-void L507::on_pbStopAnimation_clicked() {}
-void L507::on_pbContinueAnimation_clicked() {}
-void L507::on_pbAddToList_clicked() {}
-void L507::on_pbRemoveFromList_clicked() {}
-void L507::on_tableWidget_cellDoubleClicked(int, int) {}
-void L507::on_pbStartScript_clicked() {}
-void L507::on_pbSaveScript_clicked() {}
-void L507::on_pbLoadScript_clicked() {}
 
 // The "Auto addressing" and "Save CSV" buttons have no action.
 void L507::on_pbAA_clicked() {}

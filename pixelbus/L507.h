@@ -286,4 +286,16 @@ private:
     bool startBoardAnimation();
     // "set SER2BAUD=" with the rate of cbBAUDRATE's item.
     bool sendBusRate();
+
+    // --- effect slider and patterns (L507Effects.cpp) -------------------------
+private:
+    // Pattern 1, 2 or 3 over the sequence of the checked mode box; false,
+    // with nothing changed, when no mode box is checked.
+    bool applyPattern(int pattern);
+
+    // --- step files, device rows, switch dialog, script list (L507Steps.cpp) --
+private:
+
+    // --- animation flash uploads and the board's player (L507Animation.cpp) ---
+private:
 };

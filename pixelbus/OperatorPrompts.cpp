@@ -1,5 +1,6 @@
 #include "pixelbus/OperatorPrompts.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -45,6 +46,17 @@ QString OperatorPrompts::openFileName(QWidget *parent, const QString &caption, c
                                      const QString &filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+}
+
+QString OperatorPrompts::existingDirectory(QWidget *parent, const QString &caption, const QString &directory)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, directory,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+}
+
+bool OperatorPrompts::runDialog(QDialog &dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
 }
 
 OperatorPrompts &OperatorPrompts::standard()

@@ -4,10 +4,12 @@
 
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 // What a tool applet asks of the operator: message boxes, a Yes/No question,
-// an integer input, a file to open and a pause. The default shows the Qt boxes and dialogs
+// an integer input, a file or folder to choose, a dialog of its own to run
+// and a pause. The default shows the Qt boxes and dialogs
 // and sleeps; a test hands the applet its own answers instead, so nothing
 // waits on a modal box and no pause sleeps.
 //
@@ -32,6 +34,11 @@ public:
     // The open-file dialog; empty when the operator cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                                  const QString &filter);
+    // The folder dialog (folders only, links not resolved); empty when the
+    // operator cancelled.
+    virtual QString existingDirectory(QWidget *parent, const QString &caption, const QString &directory);
+    // Runs the applet's own dialog modally; true when it was accepted.
+    virtual bool runDialog(QDialog &dialog);
 
     // The shared instance that shows the real boxes.
     static OperatorPrompts &standard();

@@ -2,24 +2,30 @@
 
 #include "pixelbus/OperatorPrompts.h"
 
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 // Operator prompts for tests: every prompt is recorded ("kind: text", the
-// integer input as "integer: label", the file dialog as "open: caption"),
-// questions, integer inputs and file dialogs are answered from queues (an
-// empty queue answers No, or cancels), and a pause is recorded but does not
-// sleep.
+// integer input as "integer: label", the file dialog as "open: caption", the
+// folder dialog as "directory: caption", an applet dialog as "dialog: " and
+// its window title), questions, integer inputs, file and folder dialogs and
+// applet dialogs are answered from queues (an empty queue answers No, or
+// cancels), and a pause is recorded but does not sleep. An applet dialog's
+// answer is a function that may fill the dialog's fields and says whether
+// the dialog is accepted.
 class ScriptedPrompts : public OperatorPrompts
 {
 public:
     struct Prompt
     {
-        QString kind;       // "information", "warning", "critical", "question", "integer", "open", "pause"
+        QString kind;       // "information", "warning", "critical", "question", "integer", "open",
+                            // "directory", "dialog", "pause"
         QString title;
         QString text;       // the message, the integer's label, the dialog's caption, the pause's milliseconds
         bool parented = false;
@@ -29,6 +35,8 @@ public:
     std::deque<bool> questionAnswers;
     std::deque<std::optional<int>> integerAnswers;
     std::deque<QString> fileAnswers;
+    std::deque<QString> directoryAnswers;
+    std::deque<std::function<bool(QDialog &)>> dialogAnswers;
 
     void information(QWidget *parent, const QString &title, const QString &text) override
     {
@@ -69,6 +77,25 @@ public:
         const QString answer = fileAnswers.front();
         fileAnswers.pop_front();
         return answer;
+    }
+    QString existingDirectory(QWidget *parent, const QString &caption, const QString &) override
+    {
+        asked.append({ QStringLiteral("directory"), caption, caption, parent != nullptr });
+        if (directoryAnswers.empty())
+            return QString();
+        const QString answer = directoryAnswers.front();
+        directoryAnswers.pop_front();
+        return answer;
+    }
+    bool runDialog(QDialog &dialog) override
+    {
+        asked.append({ QStringLiteral("dialog"), dialog.windowTitle(), dialog.windowTitle(),
+                       dialog.parent() != nullptr });
+        if (dialogAnswers.empty())
+            return false;
+        const std::function<bool(QDialog &)> answer = dialogAnswers.front();
+        dialogAnswers.pop_front();
+        return answer(dialog);
     }
     void pause(int milliseconds) override
     {
