@@ -288,10 +288,42 @@ private:
     bool sendBusRate();
 
     // --- effect slider and patterns (L507Effects.cpp) -------------------------
+public:
+    // (x - inMin) * (outMax - outMin) / (inMax - inMin) + outMin in int
+    // arithmetic, the division truncating towards zero; outMin for an empty
+    // input range (inMax == inMin).
+    static int mapRange(int x, int inMin, int inMax, int outMin, int outMax);
+
 private:
+    // The walk the effect slider and the patterns follow: the first checked
+    // of "SW number", "Row" and "Row indepedent".
+    enum class SwitchWalk { None, SwitchNumbers, MapOrder, EachRow };
+    SwitchWalk switchWalk() const;
+    // The switch sequences of a walk: 1 to n for switch numbers, the map's
+    // switches row by row for map order (one sequence each), every map row
+    // on its own for EachRow. Only switches 1 to n, so every entry indexes
+    // dutyCycles; a walk with no switch has empty sequences.
+    QVector<QVector<int>> switchSequences(SwitchWalk walk) const;
+    // dutyCycles and DCREG (and through the slider the other vectors) of
+    // switch s, 1 to n.
+    void writeSwitch(int s, int value);
+
+    // One effect step of each variant, up (towards higher positions) or down.
+    void rotateSequences(SwitchWalk walk, bool up);
+    void shiftMapStrip(bool up);
+    void shiftMapStripFraction(bool up);
+    void shiftRowStrips(bool up);
+    // The window of a strip: the switch at strip position i, or 0 outside
+    // the window.
+    int mapStripSwitch(int i) const;
+    int rowStripSwitch(int row, int p) const;
+
     // Pattern 1, 2 or 3 over the sequence of the checked mode box; false,
     // with nothing changed, when no mode box is checked.
     bool applyPattern(int pattern);
+    void lightEveryOther(SwitchWalk walk);
+    void tent(const QVector<int> &sequence, bool eachRow);
+    void ramp(const QVector<int> &sequence, int stepCount, bool brightLast);
 
     // --- step files, device rows, switch dialog, script list (L507Steps.cpp) --
 private:
