@@ -16,9 +16,13 @@
 #include "ui_L507.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSlider>
 
 using namespace std::chrono_literals;
 
@@ -191,6 +195,84 @@ private slots:
         QVERIFY(!window->isVisible());
         address->setText(QStringLiteral("-1"));
         emit address->editingFinished();
+    }
+
+    // The duty cycles of switches 1 to 12 as the pipe reads them.
+    static QByteArrayList dutyCyclesThroughThePipe()
+    {
+        QByteArrayList values;
+        for (int n = 1; n <= 12; ++n)
+            values.append(pipeRequest("get\tL507.DCREG[SW" + QByteArray::number(n) + "]\n"));
+        return values;
+    }
+
+    // Pattern 1 lights every other switch and takes the other half on the
+    // next call; with no mode box checked it changes nothing and says so.
+    void patternOneThroughThePipe()
+    {
+        Watchdog watchdog(60s, "pattern 1 through the pipe");
+        Ui::L507 *ui = l507Applet->ui;
+        ui->cbBySW->setChecked(false);
+        ui->cbByRowIndependent->setChecked(false);
+        ui->cbByRow->setChecked(true);
+        QByteArrayList odd, even;
+        for (int n = 1; n <= 12; ++n) {
+            odd.append(n % 2 ? "i1023" : "i0");
+            even.append(n % 2 ? "i0" : "i1023");
+        }
+        QCOMPARE(pipeRequest("run\tL507.Pattern1\n"), QByteArray("i1"));
+        QCOMPARE(dutyCyclesThroughThePipe(), odd);
+        QCOMPARE(pipeRequest("run\tL507.Pattern1\n"), QByteArray("i1"));
+        QCOMPARE(dutyCyclesThroughThePipe(), even);
+
+        ui->cbByRow->setChecked(false);
+        QCOMPARE(pipeRequest("run\tL507.Pattern1\n"), QByteArray("i0"));
+        QCOMPARE(dutyCyclesThroughThePipe(), even);
+        ui->cbByRow->setChecked(true);
+        QCOMPARE(pipeRequest("run\tL507.allOff\n"), QByteArray("i1"));
+        QCOMPARE(busLines(), QByteArrayList());
+    }
+
+    // The effect timer keeps stepping while pipe requests come and go, and
+    // each request is answered between its ticks.
+    void effectTimerBesidePipeRequests()
+    {
+        Watchdog watchdog(60s, "the effect timer beside pipe requests");
+        Ui::L507 *ui = l507Applet->ui;
+        QSlider *slider = ui->slHorizontal;
+        QCOMPARE(pipeRequest("set\tL507.DCREG[SW1]\ti1023\n"), QByteArray("ok\n"));
+        slider->setSliderDown(true);
+        slider->setSliderDown(false);
+        ui->leEffectTime->setText(QStringLiteral("250"));
+        ui->cbLeft->setChecked(false);
+        ui->cbRight->click();
+        ui->cbStart->click();
+        QVERIFY(l507Applet->effectTimer->isActive());
+        QSignalSpy steps(slider, &QAbstractSlider::valueChanged);
+
+        // A lit switch walks along the map while the requests come in.
+        QElapsedTimer clock;
+        clock.start();
+        static const QRegularExpression value(QStringLiteral("\\Ai\\d+\\z"));
+        int requests = 0;
+        while (steps.count() < 3 && clock.elapsed() < 20000) {
+            QVERIFY(value.match(QString::fromLatin1(pipeRequest("get\tL507.DCREG[SW2]\n"))).hasMatch());
+            ++requests;
+        }
+        QVERIFY(steps.count() >= 3);
+        QVERIFY(requests > 3);
+        QVERIFY(!l507Applet->dutyCycles.startsWith(1023));
+        QCOMPARE(l507Applet->dutyCycles.count(1023), 1);
+
+        QCOMPARE(pipeRequest("run\tL507.allOff\n"), QByteArray("i1"));
+        const int stepsBefore = int(steps.count());
+        QTRY_VERIFY_WITH_TIMEOUT(steps.count() >= stepsBefore + 2, 5000);
+        QCOMPARE(dutyCyclesThroughThePipe(), QByteArrayList(12, "i0"));
+
+        ui->cbStart->click();
+        QVERIFY(!l507Applet->effectTimer->isActive());
+        ui->cbRight->click();
+        QCOMPARE(busLines(), QByteArrayList());
     }
 
     void cleanupTestCase() { bench.stop(); }
