@@ -444,6 +444,37 @@ private slots:
         QVERIFY(!applet().effectTimer->isActive());
     }
 
+    // Tables that do not fit each other (a map with a repeated switch, a
+    // switch beyond the matrix and an empty row, strips shorter than the
+    // matrix): every step and pattern stays inside them.
+    void tablesThatDoNotFit()
+    {
+        QVERIFY(load(oneRow(3)));
+        for (const QString &mode : { QStringLiteral("SW"), QStringLiteral("Row"), QStringLiteral("Rows") }) {
+            for (const bool extended : { false, true }) {
+                chooseMode(mode, extended);
+                applet().numberOfRows = 3;
+                applet().numberOfCols = 4;
+                applet().pixelMap[0] = { 2, 2, 9, 1 };
+                applet().pixelMap[1] = {};
+                applet().pixelMap[2] = { 3 };
+                applet().pixelOrder.resize(4);
+                applet().effectBase.resize(2);
+                applet().rowSwitches.resize(1);
+                applet().rowDutyCycles.resize(2);
+                applet().rowDutyCycles[1].clear();
+                for (const bool up : { true, false, true })
+                    move(up);
+                for (int pattern = 1; pattern <= 3; ++pattern)
+                    QCOMPARE(runAsAutomation(applet(), QStringLiteral("Pattern%1").arg(pattern)), QVariant(true));
+                QCOMPARE(applet().dutyCycles.size(), 3);
+                for (const int duty : duties())
+                    QVERIFY(duty >= 0 && duty <= 1023);
+                QCOMPARE(duties().size(), 3);
+            }
+        }
+    }
+
     void mapRange_data()
     {
         QTest::addColumn<QList<int>>("arguments");  // x, inMin, inMax, outMin, outMax
