@@ -17,6 +17,13 @@ constexpr int FullDuty = 1023;
 constexpr int ShortestPeriod = 250;
 constexpr int LongestPeriod = 9999;
 
+// A duty cycle for a switch. A strip entry can fall below 0 while the
+// fractional base is stale; it shows as off rather than wrapping to full.
+quint16 switchDuty(int value)
+{
+    return quint16(qBound(0, value, FullDuty));
+}
+
 } // namespace
 
 // --- the switch sequences the effect and the patterns walk ---------------------
@@ -72,8 +79,8 @@ void L507::writeSwitch(int s, int value)
 {
     if (s < 1 || s > dutyCycles.size())
         return;
-    dutyCycles[s - 1] = value;
-    setDutyCycle(quint8(s), quint16(value));
+    dutyCycles[s - 1] = switchDuty(value);
+    setDutyCycle(quint8(s), switchDuty(value));
 }
 
 int L507::mapRange(int x, int inMin, int inMax, int outMin, int outMax)
@@ -171,7 +178,7 @@ void L507::shiftMapStrip(bool up)
         const int i = up ? length - k : k - 1;
         orderedDutyCycles[i] = orderedDutyCycles.at(up ? i - 1 : i + 1);
         if (const int s = mapStripSwitch(i))
-            setDutyCycle(quint8(s), quint16(orderedDutyCycles.at(i)));
+            setDutyCycle(quint8(s), switchDuty(orderedDutyCycles.at(i)));
     }
 }
 
@@ -201,7 +208,7 @@ void L507::shiftMapStripFraction(bool up)
             orderedDutyCycles[i] = effectBase.at(i);
         }
         if (const int s = mapStripSwitch(i))
-            setDutyCycle(quint8(s), quint16(orderedDutyCycles.at(i)));
+            setDutyCycle(quint8(s), switchDuty(orderedDutyCycles.at(i)));
     }
 }
 
@@ -216,7 +223,7 @@ void L507::shiftRowStrips(bool up)
             const int p = up ? length - k : k - 1;
             rowDutyCycles[r][p] = rowDutyCycles.at(r).at(up ? p - 1 : p + 1);
             if (const int s = rowStripSwitch(r, p))
-                setDutyCycle(quint8(s), quint16(rowDutyCycles.at(r).at(p)));
+                setDutyCycle(quint8(s), switchDuty(rowDutyCycles.at(r).at(p)));
         }
         rowDutyCycles[r][up ? 0 : length - 1] = 0;
     }
@@ -380,7 +387,7 @@ void L507::ramp(const QVector<int> &sequence, int stepCount, bool brightLast)
     const int m = int(sequence.size());
     const int step = stepCount > 1 ? int(double(FullDuty) / (stepCount - 1)) : 0;
     for (int j = 0; j < m; ++j)
-        writeSwitch(sequence.at(brightLast ? m - 1 - j : j), qMax(0, FullDuty - j * step));
+        writeSwitch(sequence.at(brightLast ? m - 1 - j : j), FullDuty - j * step);
 }
 
 void L507::pattern1()

@@ -281,6 +281,15 @@ private slots:
         ui().cbStepping->setCurrentText(QStringLiteral("2"));
         QCOMPARE(slider()->maximum(), 2);
         QCOMPARE(dcreg(1), 0);
+
+        // A base taken before the switch went off: its share leaves the
+        // window and the switch shows off, not a wrapped full value.
+        setDuties({ 400 });
+        applet().on_pbReset_clicked();
+        setDuties({ 0 });
+        move(true);
+        QCOMPARE(dcreg(1), 0);
+        QCOMPARE(applet().orderedDutyCycles.at(2), 600);
     }
 
     // Which slider events make a step and which way, followed by a single
