@@ -293,7 +293,8 @@ private slots:
         QTest::addColumn<QStringList>("stored");
 
         // The last address keeps the file's line end until it is edited.
-        QTest::newRow("two addresses") << QByteArray("3,7") << QStringList { QStringLiteral("3"), QStringLiteral("17") };
+        QTest::newRow("two addresses") << QByteArray("3,7")
+                                       << QStringList { QStringLiteral("3"), QStringLiteral("17") };
         QTest::newRow("one address") << QByteArray("3") << QStringList { QStringLiteral("3\n") };
     }
     void addressEdit()
@@ -411,8 +412,8 @@ private slots:
         const QStringList first = fromFile("1,0,0,0,0,0,0,0,0,0,0,0,0\n");
         const QStringList second = fromFile("5,5,5,5,5,5,5,5,5,5,5,5,5\n");
         const QStringList third = fromFile("0,9,9,9,9,9,9,9,9,9,9,9,9\n");
-        QTest::newRow("position 1 saved") << "Step 1" << true
-                                          << Rows { QStringList { QStringLiteral("1") } + numbers(12, 4), second, third };
+        const QStringList saved = QStringList { QStringLiteral("1") } + numbers(12, 4);
+        QTest::newRow("position 1 saved") << "Step 1" << true << Rows { saved, second, third };
         QTest::newRow("position 1 cancelled") << "Step 1" << false << Rows { first, second, third };
         QTest::newRow("step 5 of three") << "Step 5" << true << Rows { first, second, third };
         QTest::newRow("step 0") << "Step 0" << true << Rows { first, second, third };
@@ -537,7 +538,8 @@ private slots:
         QVERIFY(folder.isValid());
         const QString a = write(folder.filePath(QStringLiteral("a.csv")),
                                 stepFile("Alpha", "70", "1", "3", { step(1, 0), step(2, 0) }));
-        const QString b = write(folder.filePath(QStringLiteral("b.csv")), stepFile("Beta", "90", "1", "3", { step(1, 0) }));
+        const QString b =
+            write(folder.filePath(QStringLiteral("b.csv")), stepFile("Beta", "90", "1", "3", { step(1, 0) }));
         for (const QString &path : { a, b, a }) {
             load(path);
             ui().pbAddToList->click();
@@ -632,7 +634,8 @@ private slots:
         const QString a = QStringLiteral("a.csv");
         const QString b = QStringLiteral("b.csv");
         const QStringList kept { QStringLiteral("kept.csv") };
-        QTest::newRow("keys ignored, order kept") << QByteArray("file1=b.csv\nfile0=a.csv\n") << QStringList { b, a } << 0;
+        QTest::newRow("keys ignored, order kept")
+            << QByteArray("file1=b.csv\nfile0=a.csv\n") << QStringList { b, a } << 0;
         QTest::newRow("bare name without =") << QByteArray("a.csv") << QStringList { a } << 0;
         QTest::newRow("text after the last =") << QByteArray("x=y=b.csv\n") << QStringList { b } << 0;
         QTest::newRow("CR LF") << QByteArray("file0=a.csv\r\nfile1=b.csv\r\n") << QStringList { a, b } << 0;
