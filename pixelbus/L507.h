@@ -20,10 +20,13 @@ class CSVReader;
 class OperatorPrompts;
 class PwmPhaseCalculator;
 class QComboBox;
+class QDialog;
 class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QListWidgetItem;
 class QPushButton;
+class QSpinBox;
 class QTimer;
 class QVBoxLayout;
 
@@ -326,7 +329,42 @@ private:
     void ramp(const QVector<int> &sequence, int stepCount, bool brightLast);
 
     // --- step files, device rows, switch dialog, script list (L507Steps.cpp) --
+public:
+    // The script list's length: the board's script command counts its
+    // animations in one byte.
+    static constexpr int MaxScriptEntries = 255;
+
+    // The switch dialog for a step (its cells: the number, then 12 values per
+    // device; an empty list for a new step): for each device of the current
+    // step file a row of spin boxes "SW1".."SW12", "SW13".. for the next,
+    // 0 to 200, holding the step's values (missing or unreadable cells 0,
+    // others clamped), and the buttons Save and Cancel. Without a parent;
+    // the caller runs it through the prompts and deletes it.
+    QDialog *showSwitchDialog(const QStringList &step);
+    // The step list and "Steps n" for the current step file.
+    void showSteps();
+    // The box "Single CSV script" for the current step file: description,
+    // delay (the box's 50 to 255, stored back as the file's delay), device
+    // count (0 to 12, stored back likewise), one address row per device and
+    // the step list.
+    void showCsvDescription();
+    // The layout below `layout`, at any depth, that holds widget directly;
+    // never `layout` itself; null when there is none.
+    static QLayout *findParentLayout(QWidget *widget, QLayout *layout);
+
 private:
+    // The dialog's values, SW1 first, as decimal texts.
+    static QStringList switchValues(const QDialog &dialog);
+    // Runs the switch dialog for a step; the step's new values, or none when
+    // the operator cancelled.
+    std::optional<QStringList> editSwitches(const QStringList &step);
+    // Deletes every address row of gbDevices.
+    void clearDeviceRows();
+    // The address spin box of device row `row` (from 0), or null.
+    QSpinBox *deviceAddressBox(int row) const;
+    // Appends a table row and a script entry for reader; false, with a log
+    // line, once the list holds MaxScriptEntries.
+    bool appendScriptEntry(CSVReader *reader);
 
     // --- animation flash uploads and the board's player (L507Animation.cpp) ---
 private:
