@@ -117,7 +117,8 @@ AnimationFlash::StepImage AnimationFlash::stepFileImage(int delay, int devices, 
     for (qsizetype s = 0; s < steps.size(); ++s) {
         const QStringList &step = steps.at(s);
         if (step.size() < fields) {
-            refused.refusal = QStringLiteral("step %1 has %2 fields (%3 needed)").arg(s + 1).arg(step.size()).arg(fields);
+            refused.refusal =
+                QStringLiteral("step %1 has %2 fields (%3 needed)").arg(s + 1).arg(step.size()).arg(fields);
             return refused;
         }
         QByteArray values;
