@@ -13,9 +13,22 @@ constexpr char Start[] = "START";
 constexpr char End[] = "END";
 constexpr int MatrixDelayMs = 50;
 constexpr int MatrixSteps = 1;
-constexpr int SwitchesPerDevice = 12;
 constexpr int MaxDuty = 1023;
-constexpr int MaxStepValue = 200;
+
+// A field as a whole number first..last (white space around it ignored).
+std::optional<int> wholeNumber(const QString &field, int first, int last)
+{
+    bool ok = false;
+    const int value = field.trimmed().toInt(&ok, 10);
+    if (!ok || value < first || value > last)
+        return std::nullopt;
+    return value;
+}
+
+QByteArray hex8(quint32 value)
+{
+    return QByteArray::number(value, 16).rightJustified(8, '0');
+}
 
 } // namespace
 
@@ -71,6 +84,74 @@ QByteArray AnimationFlash::matrixImage(const QList<std::optional<int>> &deviceAd
     return image;
 }
 
+AnimationFlash::StepImage AnimationFlash::stepFileImage(int delay, int devices, const QStringList &addresses,
+                                                       const QList<QStringList> &steps)
+{
+    StepImage refused;
+    if (steps.size() > MaxSteps) {
+        refused.refusal = QStringLiteral("%1 steps (at most %2)").arg(steps.size()).arg(MaxSteps);
+        return refused;
+    }
+    if (devices < 0 || devices > addresses.size()) {
+        refused.refusal = QStringLiteral("%1 devices but %2 addresses").arg(devices).arg(addresses.size());
+        return refused;
+    }
+    QByteArray image(Start);
+    image.append(char(delay));
+    image.append(char(devices));
+    image.append(char(steps.size()));
+    for (int device = 0; device < devices; ++device) {
+        const std::optional<int> address = wholeNumber(addresses.at(device), 0, MaxDeviceAddress);
+        if (!address) {
+            refused.refusal = QStringLiteral("address \"%1\" of device %2 is not 0 to %3")
+                                  .arg(addresses.at(device).trimmed())
+                                  .arg(device + 1)
+                                  .arg(MaxDeviceAddress);
+            return refused;
+        }
+        image.append(char(*address));
+    }
+
+    const qsizetype fields = 1 + qsizetype(SwitchesPerDevice) * devices;
+    QByteArray previous;
+    for (qsizetype s = 0; s < steps.size(); ++s) {
+        const QStringList &step = steps.at(s);
+        if (step.size() < fields) {
+            refused.refusal =
+                QStringLiteral("step %1 has %2 fields (%3 needed)").arg(s + 1).arg(step.size()).arg(fields);
+            return refused;
+        }
+        QByteArray values;
+        for (qsizetype field = 1; field < fields; ++field) {
+            const std::optional<int> value = wholeNumber(step.at(field), 0, MaxStepValue);
+            if (!value) {
+                refused.refusal = QStringLiteral("step %1, switch %2: \"%3\" is not 0 to %4")
+                                      .arg(s + 1)
+                                      .arg(field)
+                                      .arg(step.at(field).trimmed())
+                                      .arg(MaxStepValue);
+                return refused;
+            }
+            values.append(char(*value));
+        }
+        for (int device = 0; device < devices; ++device) {
+            const QByteArray block = values.mid(device * SwitchesPerDevice, SwitchesPerDevice);
+            if (s > 0 && block == previous.mid(device * SwitchesPerDevice, SwitchesPerDevice))
+                image.append(RepeatMarker);
+            else
+                image.append(block);
+        }
+        previous = values;
+    }
+    image.append(End);
+    return { image, QString() };
+}
+
+QByteArray AnimationFlash::readRequest(quint32 address)
+{
+    return QByteArrayLiteral("get flash=") + hex8(address) + hex8(BlockSize);
+}
+
 AnimationFlash::AnimationFlash(Transaction send)
     : transaction(std::move(send))
 {
@@ -85,13 +166,37 @@ AnimationFlash::Result AnimationFlash::write(quint32 start, QByteArrayView image
         result.outcome = Outcome::OutsideArea;
         return result;
     }
-    QByteArray padded = image.toByteArray();
-    padded.append(size - padded.size(), '\0');
+    const QByteArray padded = image.toByteArray().leftJustified(size, '\0');
     for (qsizetype at = 0; at < size; at += BlockSize) {
         const QByteArray line = FlashRecord::line(result.nextAddress, QByteArrayView(padded).sliced(at, BlockSize));
         QByteArray reply;
         const bool exchanged = transaction && transaction(line, &reply);
         if (!FlashWriter::accepted(exchanged, reply)) {
+            result.outcome = Outcome::RecordFailed;
+            return result;
+        }
+        ++result.recordsWritten;
+        result.nextAddress += BlockSize;
+    }
+    result.outcome = Outcome::Written;
+    return result;
+}
+
+AnimationFlash::Result AnimationFlash::verify(quint32 start, QByteArrayView image)
+{
+    Result result;
+    result.nextAddress = start;
+    const qsizetype size = paddedSize(image.size());
+    if (!fitsArea(start, size)) {
+        result.outcome = Outcome::OutsideArea;
+        return result;
+    }
+    const QByteArray padded = image.toByteArray().leftJustified(size, '\0');
+    for (qsizetype at = 0; at < size; at += BlockSize) {
+        QByteArray reply;
+        const bool exchanged = transaction && transaction(readRequest(result.nextAddress), &reply);
+        const QByteArray expected = QByteArrayView(padded).sliced(at, BlockSize).toByteArray().toHex();
+        if (!exchanged || reply.mid(ReadReplyPrefix).trimmed().toLower() != expected) {
             result.outcome = Outcome::RecordFailed;
             return result;
         }

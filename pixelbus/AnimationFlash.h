@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -34,9 +36,10 @@ public:
     using Transaction = std::function<bool(const QByteArray &line, QByteArray *reply)>;
 
     enum class Outcome {
-        Written,       // every record taken
+        Written,       // every record taken (verify: every block read back alike)
         OutsideArea,   // refused before any record
-        RecordFailed,  // a record was not taken; nothing was sent after it
+        RecordFailed,  // a record was not taken (verify: a block differed);
+                       // nothing was sent after it
     };
 
     struct Result
@@ -68,12 +71,50 @@ public:
     static QByteArray matrixImage(const QList<std::optional<int>> &deviceAddresses,
                                   const QList<int> &pixelsPerRow, const QList<int> &dutyCycles);
 
+    // A step file as an animation, or why it cannot be one.
+    struct StepImage
+    {
+        QByteArray image; // unpadded; empty when refused
+        QString refusal;  // empty when the image was built
+    };
+    static constexpr int MaxSteps = 255;
+    static constexpr int MaxDeviceAddress = 31;
+    static constexpr int SwitchesPerDevice = 12;
+    static constexpr int MaxStepValue = 200;
+    static constexpr char RepeatMarker = char(0xFF);
+
+    // The image of a step file: the header with `delay`, `devices` (n), the
+    // step count and the first n addresses; per step and device its 12
+    // switch values (fields 12*d + 1 .. 12*d + 12 of the step; field 0 is the
+    // step number), or the repeat marker 0xFF where the device's values
+    // equal those of the previous step as it was read; "END".
+    // Refused: more than MaxSteps steps, fewer addresses than devices, an
+    // address that is not a whole number 0 to 31, a step shorter than
+    // 1 + 12*n fields, a switch value that is not a whole number 0 to 200.
+    static StepImage stepFileImage(int delay, int devices, const QStringList &addresses,
+                                   const QList<QStringList> &steps);
+
+    // The read request for the block at `address`: "get flash=", the address
+    // and the length 256, 8 hex digits each.
+    static QByteArray readRequest(quint32 address);
+    // Where a read reply carries the block, as 2 * BlockSize hex digits.
+    static constexpr int ReadReplyPrefix = 22;
+
     explicit AnimationFlash(Transaction transaction);
 
     // Pads the image and writes it block by block from `start`. A record is
     // taken as the firmware loader's are (FlashWriter::accepted): the
     // exchange worked and the board said "flash:ok" without "flash:err".
     Result write(quint32 start, QByteArrayView image);
+
+    // Reads the padded image back from `start`, one readRequest() per
+    // block. A block passes when the exchange worked and the reply, after
+    // its first ReadReplyPrefix characters, is the block's hex digits (any
+    // case). Written when every block passed (nextAddress: start + padded
+    // size, recordsWritten: the blocks), RecordFailed at the first block
+    // that did not (nextAddress its address, nothing read after it),
+    // OutsideArea when the image does not lie inside the area.
+    Result verify(quint32 start, QByteArrayView image);
 
 private:
     Transaction transaction;

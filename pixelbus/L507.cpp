@@ -1130,9 +1130,7 @@ bool L507::uploadMatrixImage()
 
 bool L507::startBoardAnimation()
 {
-    const QByteArray line = QByteArrayLiteral("set l507animation=")
-                            + QByteArray::number(AnimationStartCode, 16).rightJustified(2, '0');
-    return AnimationFlash::boardTransaction(chipLink)(line, nullptr);
+    return sendBoardLine(animationStartLine(AnimationStartCode));
 }
 
 bool L507::sendBusRate()

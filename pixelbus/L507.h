@@ -367,5 +367,35 @@ private:
     bool appendScriptEntry(CSVReader *reader);
 
     // --- animation flash uploads and the board's player (L507Animation.cpp) ---
+public:
+    // The most entries a script may have: the board takes their count in
+    // two hex digits.
+    static constexpr int MaxScriptEntries = 255;
+
+    // Writes one erased block (256 bytes 0xFF) at `address` in the animation
+    // area; false, with a debug line, when the record was not taken or the
+    // block lies outside the area (nothing sent then). flashAddress stays.
+    bool sendFlashData(quint32 address);
+
 private:
+    // Who sees a failure: a box for the user's click, a level -1 log line
+    // for a script start.
+    enum class Feedback { Box, Log };
+
+    // The image of a step file, or empty with its refusal logged at level -1.
+    std::optional<QByteArray> stepFileImage(const CSVReader &steps);
+    // Shows the image's sizes and writes it from flashStartAddress (nothing
+    // when it does not fit the area: "Reached max size"), then reads it back
+    // while "Check data" is checked. flashAddress follows the records. True
+    // when every record went and, when checked, every block read back alike.
+    bool uploadStepImage(const QByteArray &image, Feedback feedback);
+    // Uploads every script entry, laid out one free block apart from the
+    // start of the area, and starts the script; nothing at all is sent when
+    // an entry is refused or the whole script does not fit, and no start
+    // when an upload fails. flashStartAddress is the area's start afterwards.
+    bool startScript();
+    // One board line through the link's board; false without an answer.
+    bool sendBoardLine(const QByteArray &line);
+    // "set l507animation=" with the loop count as two hex digits.
+    static QByteArray animationStartLine(int loops);
 };

@@ -1,12 +1,16 @@
 // The matrix applet's board commands in the running program: "UPDATE" into
 // the board's flash, "BAUDRATE" and "MAPENA", through the pipe with a real
-// QLocalSocket client, on the simulated board opened as a serial port.
+// QLocalSocket client; step files into the flash ("Flash MCU", its read-back,
+// scripts) and the board's player buttons; all on the simulated board opened
+// as a serial port.
 #include <QtTest>
 
 #include "applet/AppletRegistry.h"
 #include "board/FlashRecord.h"
+#include "pixelbus/CSVReader.h"
 #include "pixelbus/L507.h"
 #include "tests/app/PixelBusProgram.h"
+#include "tests/pixelbus/ScriptedPrompts.h"
 #include "tests/support/BoxDriving.h"
 #include "tests/support/PipeRequest.h"
 #include "tests/support/SimFlashLoader.h"
@@ -18,6 +22,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -25,11 +33,59 @@ namespace {
 
 constexpr quint32 AnimationArea = 0x800300FF;
 
+// The address of every record line, in order.
+QList<quint32> recordAddresses(const QByteArrayList &lines)
+{
+    QList<quint32> addresses;
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("set flash="))
+            addresses.append(line.mid(10, 8).toUInt(nullptr, 16));
+    }
+    return addresses;
+}
+
+// The record addresses of `count` blocks from `start`.
+QList<quint32> blocksFrom(quint32 start, int count)
+{
+    QList<quint32> addresses;
+    for (int i = 0; i < count; ++i)
+        addresses.append(start + quint32(i) * 256);
+    return addresses;
+}
+
 } // namespace
 
 class TestL507Upload : public QObject
 {
     Q_OBJECT
+
+    // A step file of `devices` devices (addresses 0, 1, ... 31, 0, ...) and
+    // `steps` steps that all differ, except that the first `repeats` device
+    // blocks from step 2 on equal those of the step before: its image takes
+    // 11 + devices + 12 * devices * steps - 11 * repeats bytes.
+    CSVReader *stepFile(int devices, int steps, int repeats = 0)
+    {
+        auto *file = new CSVReader(l507Applet);
+        file->delay = 100;
+        file->devices = quint8(devices);
+        for (int device = 0; device < devices; ++device)
+            file->addresses.append(QString::number(device % 32));
+        for (int step = 0; step < steps; ++step) {
+            QStringList row { QString::number(step + 1) };
+            for (int device = 0; device < devices; ++device) {
+                const bool repeated = step > 0 && (step - 1) * devices + device < repeats;
+                for (int sw = 0; sw < 12; ++sw) {
+                    row.append(repeated ? file->rows.last().at(1 + 12 * device + sw)
+                                        : QString::number((step * 7 + device + sw) % 201));
+                }
+            }
+            file->rows.append(row);
+        }
+        return file;
+    }
+
+    // Clicks the applet's button.
+    void click(QPushButton *button) { button->click(); }
 
     // The board lines that start so, since the last call.
     QByteArrayList takeLines(const QByteArray &start)
@@ -59,7 +115,19 @@ private slots:
         // No device has an address.
         for (const L507::DeviceControls &device : std::as_const(l507Applet->deviceControls))
             device.addressEdit->setText(QStringLiteral("-1"));
+        l507Applet->scriptSteps.clear();
+        l507Applet->ui->cbCheckData->setChecked(false);
+        l507Applet->ui->sbScriptLoops->setValue(1);
+        prompts.asked.clear();
+        l507Applet->setPrompts(&prompts);
         bench.board.clearReceived();
+    }
+
+    void cleanup()
+    {
+        l507Applet->setPrompts(nullptr);
+        // Every upload leaves the next one at the start of the area.
+        QCOMPARE(l507Applet->flashStartAddress, AnimationArea);
     }
 
     void updateWritesTheFlash()
@@ -168,12 +236,327 @@ private slots:
         QCOMPARE(takeLines("set flash=").size(), 1);
     }
 
+    // "Flash MCU" fills the area to its last byte, and refuses one byte more
+    // before any record.
+    void flashMcuStaysInTheArea_data()
+    {
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<int>("required");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("the whole area") << 43 << 253 << 4 << 130558 << 510 << "Used flash size 130560 B";
+        QTest::newRow("one byte over") << 45 << 243 << 65 << 130561 << 0 << "Reached max size 130560 B";
+        QTest::newRow("one block") << 1 << 2 << 0 << 36 << 1 << "Used flash size 256 B";
+    }
+
+    void flashMcuStaysInTheArea()
+    {
+        QFETCH(int, devices);
+        QFETCH(int, steps);
+        QFETCH(int, repeats);
+        QFETCH(int, required);
+        QFETCH(int, records);
+        QFETCH(QString, used);
+        Watchdog watchdog(120s, "Flash MCU of a large step file");
+        l507Applet->csvReader = stepFile(devices, steps, repeats);
+        const quint32 before = l507Applet->flashAddress;
+
+        click(l507Applet->ui->pbFlashMCU);
+
+        QCOMPARE(l507Applet->ui->lbFlashSize->text(), QStringLiteral("Required flash size %1 B").arg(required));
+        QCOMPARE(l507Applet->ui->lbUsedFlashSize->text(), used);
+        const QByteArrayList lines = takeLines("set ");
+        QCOMPARE(recordAddresses(lines), blocksFrom(AnimationArea, records));
+        QCOMPARE(int(lines.size()), records);
+        QVERIFY(flash->faults().isEmpty());
+        QCOMPARE(l507Applet->flashAddress, records ? AnimationArea + quint32(records) * 256 : before);
+        QCOMPARE(prompts.asked.size(), 0);
+        if (records == 510) {
+            const QByteArray last = flash->written().value(AnimationArea + 509 * 256);
+            QCOMPARE(last.mid(required - 509 * 256 - 3, 5), QByteArray("END\0\0", 5));
+        }
+    }
+
+    // A record the board refuses ends the upload there: nothing after it.
+    void flashMcuStopsAtARefusedRecord()
+    {
+        Watchdog watchdog(60s, "Flash MCU with a refused record");
+        l507Applet->csvReader = stepFile(1, 42); // 516 B: three records
+        flash->refuseRecord(int(flash->addresses().size()) + 1);
+
+        click(l507Applet->ui->pbFlashMCU);
+
+        QCOMPARE(recordAddresses(takeLines("set ")), blocksFrom(AnimationArea, 2));
+        QCOMPARE(l507Applet->flashAddress, AnimationArea + 256);
+        QCOMPARE(prompts.asked.size(), 0);
+    }
+
+    // "Check data" reads every block back; one that the flash does not hold
+    // as written ends the read there with the warning box.
+    void flashMcuChecksTheData_data()
+    {
+        QTest::addColumn<int>("changedBlock"); // -1: none
+        QTest::addColumn<int>("reads");
+        QTest::newRow("alike") << -1 << 3;
+        QTest::newRow("second block changed") << 1 << 2;
+    }
+
+    void flashMcuChecksTheData()
+    {
+        QFETCH(int, changedBlock);
+        QFETCH(int, reads);
+        Watchdog watchdog(60s, "Flash MCU with Check data");
+        CSVReader *file = stepFile(1, 42);
+        l507Applet->csvReader = file;
+        l507Applet->ui->cbCheckData->setChecked(true);
+        if (changedBlock >= 0)
+            flash->holdBlock(AnimationArea + quint32(changedBlock) * 256, QByteArray(256, '\x11'));
+
+        click(l507Applet->ui->pbFlashMCU);
+        flash->holdBlock(AnimationArea + quint32(qMax(changedBlock, 0)) * 256, QByteArray());
+
+        const QByteArrayList lines = takeLines(QByteArray());
+        QCOMPARE(recordAddresses(lines), blocksFrom(AnimationArea, 3));
+        QByteArrayList expectedReads;
+        for (const quint32 address : blocksFrom(AnimationArea, reads))
+            expectedReads.append("get flash=" + QByteArray::number(address, 16) + "00000100");
+        QCOMPARE(lines.mid(3), expectedReads);
+        QCOMPARE(lines.mid(3).first().size(), 26);
+        if (changedBlock < 0) {
+            QCOMPARE(prompts.asked.size(), 0);
+            QCOMPARE(l507Applet->flashAddress, AnimationArea + 3 * 256);
+            return;
+        }
+        QCOMPARE(prompts.summary(), QStringList { "warning: An error appeard while sending" });
+        QCOMPARE(prompts.asked.first().title, QStringLiteral("KXL40507"));
+        QVERIFY(prompts.asked.first().parented);
+        QCOMPARE(l507Applet->flashAddress, AnimationArea + quint32(changedBlock) * 256);
+    }
+
+    // A step file that is no animation sends nothing.
+    void flashMcuRefusesABadStepFile()
+    {
+        CSVReader *file = stepFile(2, 3);
+        file->rows[1][5] = QStringLiteral("201");
+        l507Applet->csvReader = file;
+        click(l507Applet->ui->pbFlashMCU);
+        QCOMPARE(takeLines(QByteArray()), QByteArrayList());
+        QCOMPARE(prompts.asked.size(), 0);
+    }
+
+    void erasedBlock()
+    {
+        const quint32 next = l507Applet->flashAddress;
+        QVERIFY(l507Applet->sendFlashData(AnimationArea + 512));
+        QCOMPARE(takeLines(QByteArray()),
+                 QByteArrayList { FlashRecord::line(AnimationArea + 512, QByteArray(256, '\xFF')).chopped(1) });
+        QCOMPARE(flash->written().value(AnimationArea + 512), QByteArray(256, '\xFF'));
+        QCOMPARE(l507Applet->flashAddress, next);
+        // Past the area nothing goes out.
+        QVERIFY(!l507Applet->sendFlashData(AnimationArea + 130560));
+        QCOMPARE(takeLines(QByteArray()), QByteArrayList());
+    }
+
+    void playerButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("loops");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("start, 10 loops") << "pbStartAnimation" << 10 << QByteArray("set l507animation=0a");
+        QTest::newRow("start, 1 loop") << "pbStartAnimation" << 1 << QByteArray("set l507animation=01");
+        QTest::newRow("start, endless") << "pbStartAnimation" << 255 << QByteArray("set l507animation=ff");
+        QTest::newRow("pause") << "pbStopAnimation" << 10 << QByteArray("set l507stopanim");
+        QTest::newRow("continue") << "pbContinueAnimation" << 10 << QByteArray("set l507contanim");
+    }
+
+    void playerButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, loops);
+        QFETCH(QByteArray, line);
+        Watchdog watchdog(30s, "the player's buttons");
+        l507Applet->ui->sbLoops->setValue(loops);
+        const qsizetype before = flash->playerCommands().size();
+        click(l507Applet->findChild<QPushButton *>(button));
+        QCOMPARE(takeLines(QByteArray()), QByteArrayList { line });
+        QCOMPARE(flash->playerCommands().mid(before), QByteArrayList { line.mid(4) });
+    }
+
+    // Each entry from where the one before ends, one free block between
+    // them; then the script's start names every base.
+    void scriptStart_data()
+    {
+        QTest::addColumn<QList<int>>("stepsPerEntry"); // one device each
+        QTest::addColumn<int>("loops");
+        QTest::addColumn<QList<quint32>>("records");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("two entries") << QList<int> { 42, 1 } << 1
+                                     << blocksFrom(AnimationArea, 3) + blocksFrom(AnimationArea + 0x400, 1)
+                                     << QByteArray("set l507script=0102800300ff800304ff");
+        QTest::newRow("one entry") << QList<int> { 2 } << 255 << blocksFrom(AnimationArea, 1)
+                                   << QByteArray("set l507script=ff01800300ff");
+        QTest::newRow("three entries") << QList<int> { 1, 21, 1 } << 2
+                                       << blocksFrom(AnimationArea, 1) + blocksFrom(AnimationArea + 0x200, 2)
+                                              + blocksFrom(AnimationArea + 0x500, 1)
+                                       << QByteArray("set l507script=0203800300ff800302ff800305ff");
+        QTest::newRow("empty list") << QList<int> {} << 3 << QList<quint32> {}
+                                    << QByteArray("set l507script=0300800300ff");
+    }
+
+    void scriptStart()
+    {
+        QFETCH(QList<int>, stepsPerEntry);
+        QFETCH(int, loops);
+        QFETCH(QList<quint32>, records);
+        QFETCH(QByteArray, start);
+        Watchdog watchdog(60s, "a script start");
+        CSVReader *shown = stepFile(1, 1);
+        l507Applet->csvReader = shown;
+        for (const int steps : stepsPerEntry)
+            l507Applet->scriptSteps.append(stepFile(1, steps));
+        l507Applet->ui->sbScriptLoops->setValue(loops);
+        l507Applet->ui->cbCheckData->setChecked(true);
+
+        click(l507Applet->ui->pbStartScript);
+
+        const QByteArrayList lines = takeLines(QByteArray());
+        QCOMPARE(recordAddresses(lines), records);
+        QCOMPARE(lines.last(), start);
+        QCOMPARE(int(lines.size()), int(records.size()) + 1); // no read-back
+        QVERIFY(!l507Applet->ui->cbCheckData->isChecked());
+        QCOMPARE(l507Applet->csvReader, stepsPerEntry.isEmpty() ? shown : l507Applet->scriptSteps.last());
+        QVERIFY(flash->faults().isEmpty());
+    }
+
+    // A script that cannot be laid out whole goes nowhere: no record, no
+    // start, the current step file unchanged.
+    void scriptStartSendsNothing_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("too big for the area") << "two halves";
+        QTest::newRow("an entry is no animation") << "bad second entry";
+        QTest::newRow("256 entries") << "256 entries";
+    }
+
+    void scriptStartSendsNothing()
+    {
+        QFETCH(QString, script);
+        Watchdog watchdog(60s, "a script start that sends nothing");
+        CSVReader *shown = stepFile(1, 1);
+        l507Applet->csvReader = shown;
+        if (script == QLatin1String("two halves")) {
+            // 255 blocks each: with the free block between them they need
+            // 511 of the area's 510.
+            CSVReader *half = stepFile(22, 247);
+            l507Applet->scriptSteps = { half, half };
+        } else if (script == QLatin1String("bad second entry")) {
+            CSVReader *bad = stepFile(1, 2);
+            bad->addresses[0] = QStringLiteral("32");
+            l507Applet->scriptSteps = { stepFile(1, 1), bad };
+        } else {
+            l507Applet->scriptSteps = QList<CSVReader *>(256, stepFile(1, 1));
+        }
+
+        click(l507Applet->ui->pbStartScript);
+
+        QCOMPARE(takeLines(QByteArray()), QByteArrayList());
+        QCOMPARE(l507Applet->csvReader, shown);
+    }
+
+    // A record refused or a board gone silent inside the second upload: the
+    // start stops there, without the script's start line, and no hang.
+    void scriptStopsAtAFailedUpload_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("record refused") << false;
+        QTest::newRow("board silent") << true;
+    }
+
+    void scriptStopsAtAFailedUpload()
+    {
+        QFETCH(bool, silent);
+        Watchdog watchdog(60s, "a script start with a failed upload");
+        // Three records, then 48.
+        l507Applet->scriptSteps = { stepFile(1, 42), stepFile(4, 255) };
+        std::thread fault;
+        if (silent) {
+            // As soon as the first entry's records are in, the board stops
+            // answering one line: a record of the second entry.
+            fault = std::thread([this] {
+                if (bench.board.waitForLines(3, 20000))
+                    bench.board.queueFault(SimulatedBoard::Fault::Silent);
+            });
+        } else {
+            flash->refuseRecord(int(flash->addresses().size()) + 4);
+        }
+
+        click(l507Applet->ui->pbStartScript);
+        if (fault.joinable())
+            fault.join();
+
+        const QByteArrayList lines = takeLines(QByteArray());
+        const QList<quint32> addresses = recordAddresses(lines);
+        QCOMPARE(addresses.mid(0, 3), blocksFrom(AnimationArea, 3));
+        QVERIFY2(addresses.size() > 3 && addresses.size() < 3 + 48, qPrintable(QString::number(addresses.size())));
+        QCOMPARE(addresses.mid(3), blocksFrom(AnimationArea + 0x400, int(addresses.size()) - 3));
+        QCOMPARE(lines.size(), addresses.size());
+        if (!silent)
+            QCOMPARE(addresses.size(), 3 + 2);
+
+        // The board answers again: the next start goes through.
+        l507Applet->scriptSteps = { stepFile(1, 1) };
+        click(l507Applet->ui->pbStartScript);
+        QCOMPARE(takeLines("set l507script="), QByteArrayList { "set l507script=0101800300ff" });
+    }
+
+    // A box of the user's is up when the script is started from its loop,
+    // and a pipe request comes in meanwhile: the script goes out whole, and
+    // the request waits for the box and runs after it.
+    void scriptStartWhileABoxIsOpen()
+    {
+        Watchdog watchdog(60s, "a script start while a box is open");
+        l507Applet->scriptSteps = { stepFile(1, 42), stepFile(1, 1) };
+        PipeClient client;
+        QByteArrayList linesWhileOpen;
+        QByteArray replyWhileOpen;
+        bool started = false;
+        QElapsedTimer sinceStarted;
+        Ticker ticker([&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !replyWhileOpen.isEmpty())
+                return;
+            if (!started) {
+                started = true;
+                QVERIFY(client.send("run\tL507.UPDATE\n"));
+                click(l507Applet->ui->pbStartScript);
+                sinceStarted.start();
+            } else if (sinceStarted.elapsed() > 300) {
+                linesWhileOpen = bench.board.receivedLines();
+                replyWhileOpen = client.reply.isEmpty() ? QByteArray("none") : client.reply;
+                box->done(QMessageBox::Ok);
+            }
+        });
+        fromEventLoop([] { QMessageBox::information(nullptr, QStringLiteral("Box"), QStringLiteral("open")); });
+
+        QCOMPARE(recordAddresses(linesWhileOpen), blocksFrom(AnimationArea, 3) + blocksFrom(AnimationArea + 0x400, 1));
+        QCOMPARE(linesWhileOpen.last(), QByteArray("set l507script=0102800300ff800304ff"));
+        QCOMPARE(replyWhileOpen, QByteArray("none"));
+        QTRY_VERIFY_WITH_TIMEOUT(client.closed(), 10000);
+        QCOMPARE(client.reply, QByteArray("i1"));
+        const QByteArrayList lines = takeLines(QByteArray());
+        QCOMPARE(lines.mid(0, linesWhileOpen.size()), linesWhileOpen);
+        QCOMPARE(recordAddresses(lines.mid(linesWhileOpen.size())), QList<quint32> { AnimationArea });
+    }
+
     void cleanupTestCase() { bench.stop(); }
 
 private:
     ProgramBench bench;
     std::shared_ptr<SimPixelChain> chain = std::make_shared<SimPixelChain>(QList<int> { 5 });
     std::shared_ptr<SimFlashLoader> flash = std::make_shared<SimFlashLoader>();
+    ScriptedPrompts prompts;
 };
 
 QTEST_MAIN(TestL507Upload)

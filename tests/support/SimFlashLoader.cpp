@@ -4,17 +4,31 @@
 
 #include <QString>
 
+#include <iterator>
+
+namespace {
+
+constexpr char ReadCommand[] = "get flash=";
+
+} // namespace
+
 void SimFlashLoader::attach(SimulatedBoard &board, const std::shared_ptr<SimFlashLoader> &loader)
 {
     board.addHandler("flash", loader);
-    board.addHandler("l507animation", loader);
+    for (const char *command : { "l507animation", "l507stopanim", "l507contanim", "l507script" })
+        board.addHandler(command, loader);
+    board.addCommand(ReadCommand, [loader](SimulatedBoard &, const QByteArray &line) {
+        return loader->read(line.mid(qsizetype(std::size(ReadCommand)) - 1));
+    });
 }
 
 QByteArray SimFlashLoader::set(SimulatedBoard &, const QByteArray &name, const QByteArray &value)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (name == "l507animation") {
-        starts.append(value);
+    if (name.startsWith("l507")) {
+        if (name == "l507animation")
+            starts.append(value);
+        player.append(value.isEmpty() ? name : name + '=' + value);
         return name + ":ok";
     }
     if (name != "flash")
@@ -37,7 +51,7 @@ QByteArray SimFlashLoader::set(SimulatedBoard &, const QByteArray &name, const Q
         problems.append(QStringLiteral("record %1 CRC").arg(index));
     if (index == refused || !problems.isEmpty())
         return name + ":err";
-    data.insert(address, bytes);
+    data.insert(address, held.value(address, bytes));
     return name + ":ok";
 }
 
@@ -75,4 +89,34 @@ QByteArrayList SimFlashLoader::animationStarts() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return starts;
+}
+
+QByteArrayList SimFlashLoader::playerCommands() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return player;
+}
+
+void SimFlashLoader::holdBlock(quint32 address, const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (bytes.isEmpty()) {
+        held.remove(address);
+        return;
+    }
+    held.insert(address, bytes);
+    data.insert(address, bytes);
+}
+
+QByteArray SimFlashLoader::read(const QByteArray &request) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    bool okAddress = false;
+    bool okLength = false;
+    const quint32 address = request.left(8).toUInt(&okAddress, 16);
+    const int length = request.mid(8, 8).toInt(&okLength, 16);
+    const auto block = data.constFind(address);
+    if (request.size() != 16 || !okAddress || !okLength || block == data.constEnd() || block->size() != length)
+        return "flash:err";
+    return "flash:" + request + block->toHex();
 }
