@@ -331,7 +331,7 @@ private:
     // --- step files, device rows, switch dialog, script list (L507Steps.cpp) --
 public:
     // The script list's length: the board's script command counts its
-    // animations in one byte.
+    // animations in two hex digits.
     static constexpr int MaxScriptEntries = 255;
 
     // The switch dialog for a step (its cells: the number, then 12 values per
@@ -368,10 +368,6 @@ private:
 
     // --- animation flash uploads and the board's player (L507Animation.cpp) ---
 public:
-    // The most entries a script may have: the board takes their count in
-    // two hex digits.
-    static constexpr int MaxScriptEntries = 255;
-
     // Writes one erased block (256 bytes 0xFF) at `address` in the animation
     // area; false, with a debug line, when the record was not taken or the
     // block lies outside the area (nothing sent then). flashAddress stays.
