@@ -157,7 +157,8 @@ AnimationFlash::AnimationFlash(Transaction send)
 {
 }
 
-AnimationFlash::Result AnimationFlash::write(quint32 start, QByteArrayView image)
+AnimationFlash::Result AnimationFlash::eachBlock(quint32 start, QByteArrayView image,
+                                                 const std::function<bool(quint32, QByteArrayView)> &pass)
 {
     Result result;
     result.nextAddress = start;
@@ -168,10 +169,7 @@ AnimationFlash::Result AnimationFlash::write(quint32 start, QByteArrayView image
     }
     const QByteArray padded = image.toByteArray().leftJustified(size, '\0');
     for (qsizetype at = 0; at < size; at += BlockSize) {
-        const QByteArray line = FlashRecord::line(result.nextAddress, QByteArrayView(padded).sliced(at, BlockSize));
-        QByteArray reply;
-        const bool exchanged = transaction && transaction(line, &reply);
-        if (!FlashWriter::accepted(exchanged, reply)) {
+        if (!pass(result.nextAddress, QByteArrayView(padded).sliced(at, BlockSize))) {
             result.outcome = Outcome::RecordFailed;
             return result;
         }
@@ -182,27 +180,20 @@ AnimationFlash::Result AnimationFlash::write(quint32 start, QByteArrayView image
     return result;
 }
 
+AnimationFlash::Result AnimationFlash::write(quint32 start, QByteArrayView image)
+{
+    return eachBlock(start, image, [this](quint32 address, QByteArrayView block) {
+        QByteArray reply;
+        const bool exchanged = transaction && transaction(FlashRecord::line(address, block), &reply);
+        return FlashWriter::accepted(exchanged, reply);
+    });
+}
+
 AnimationFlash::Result AnimationFlash::verify(quint32 start, QByteArrayView image)
 {
-    Result result;
-    result.nextAddress = start;
-    const qsizetype size = paddedSize(image.size());
-    if (!fitsArea(start, size)) {
-        result.outcome = Outcome::OutsideArea;
-        return result;
-    }
-    const QByteArray padded = image.toByteArray().leftJustified(size, '\0');
-    for (qsizetype at = 0; at < size; at += BlockSize) {
+    return eachBlock(start, image, [this](quint32 address, QByteArrayView block) {
         QByteArray reply;
-        const bool exchanged = transaction && transaction(readRequest(result.nextAddress), &reply);
-        const QByteArray expected = QByteArrayView(padded).sliced(at, BlockSize).toByteArray().toHex();
-        if (!exchanged || reply.mid(ReadReplyPrefix).trimmed().toLower() != expected) {
-            result.outcome = Outcome::RecordFailed;
-            return result;
-        }
-        ++result.recordsWritten;
-        result.nextAddress += BlockSize;
-    }
-    result.outcome = Outcome::Written;
-    return result;
+        const bool exchanged = transaction && transaction(readRequest(address), &reply);
+        return exchanged && reply.mid(ReadReplyPrefix).trimmed().toLower() == block.toByteArray().toHex();
+    });
 }

@@ -117,5 +117,10 @@ public:
     Result verify(quint32 start, QByteArrayView image);
 
 private:
+    // Runs `pass` over the padded image's blocks from `start`, stopping at
+    // the first block it fails; nothing when the image leaves the area.
+    Result eachBlock(quint32 start, QByteArrayView image,
+                     const std::function<bool(quint32 address, QByteArrayView block)> &pass);
+
     Transaction transaction;
 };

@@ -202,7 +202,14 @@ bool L507::sync(int /*direction*/, const QString & /*name*/)
     return false;
 }
 
-void L507::closeApplet() {}
+// A suspended applet leaves the board alone: the effect stops stepping and a
+// pending send of the duty cycles is dropped.
+void L507::closeApplet()
+{
+    effectTimer->stop();
+    ui->cbStart->setChecked(false);
+    sendTimer->stop();
+}
 
 void L507::refresh()
 {

@@ -16,6 +16,7 @@
 #include "pixelbus/CSVReader.h"
 #include "pixelbus/L507.h"
 #include "tests/app/PixelBusProgram.h"
+#include "tests/app/StepFiles.h"
 #include "tests/support/SimFlashLoader.h"
 #include "ui_L507.h"
 
@@ -34,23 +35,7 @@ constexpr int Repeats = 4;
 
 CSVReader *wholeAreaStepFile(QObject *parent)
 {
-    auto *file = new CSVReader(parent);
-    file->delay = 100;
-    file->devices = Devices;
-    for (int device = 0; device < Devices; ++device)
-        file->addresses.append(QString::number(device % 32));
-    for (int step = 0; step < Steps; ++step) {
-        QStringList row { QString::number(step + 1) };
-        for (int device = 0; device < Devices; ++device) {
-            const bool repeated = step == 1 && device < Repeats;
-            for (int sw = 0; sw < 12; ++sw) {
-                row.append(repeated ? file->rows.last().at(1 + 12 * device + sw)
-                                    : QString::number((step * 7 + device + sw) % 201));
-            }
-        }
-        file->rows.append(row);
-    }
-    return file;
+    return generatedStepFile(parent, Devices, Steps, Repeats);
 }
 
 } // namespace

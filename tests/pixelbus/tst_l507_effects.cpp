@@ -7,6 +7,7 @@
 #include "pixelbus/L507.h"
 #include "pixelbus/L507Tables.h"
 #include "pixelbus/ScenarioFile.h"
+#include "tests/pixelbus/L507Bench.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/pixelbus/ScriptedPrompts.h"
 #include "tests/support/SimPixelChain.h"
@@ -61,32 +62,19 @@ class TstL507Effects : public QObject
 {
     Q_OBJECT
 
-    SpiBench link;
-    std::shared_ptr<SimPixelChain> chain = std::make_shared<SimPixelChain>(QList<int> { 3 });
-    ScriptedPrompts prompts;
-    QTemporaryDir files;
+    L507Bench bench { { 3 } };
+    std::shared_ptr<SimPixelChain> &chain = bench.chain;
+    ScriptedPrompts &prompts = bench.prompts;
+    QTemporaryDir &files = bench.files;
 
     L507 &applet() { return *l507Applet; }
     Ui::L507 &ui() { return *l507Applet->ui; }
     QSlider *slider() { return ui().slHorizontal; }
 
-    QString fixture(const QString &name, const QByteArray &text)
-    {
-        const QString path = files.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-            return QString();
-        return path;
-    }
+    QString fixture(const QString &name, const QByteArray &text) { return bench.fixture(name, text); }
 
     // Loads a layout through the "Load configuration" button.
-    bool load(const QByteArray &text)
-    {
-        prompts.asked.clear();
-        prompts.fileAnswers.push_back(fixture(QStringLiteral("layout.txt"), text));
-        ui().pbLoadConfiguration->click();
-        return prompts.asked.size() == 1 && !applet().dutyCycles.isEmpty();
-    }
+    bool load(const QByteArray &text) { return bench.loadThroughButton(text) && !applet().dutyCycles.isEmpty(); }
 
     // The mode box as a user's click leaves it: "SW", "Row", "Rows" or
     // "none"; cbExtended as given.
@@ -146,20 +134,7 @@ class TstL507Effects : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        PixelToolBench::quietLogs();
-        QVERIFY(files.isValid());
-        SimPixelChain::attach(*link.sim, chain);
-        QVERIFY(link.open());
-        createPixelBusTools(link.chipLink.get());
-        QVERIFY(l507Applet);
-        applet().setPrompts(&prompts);
-        for (int i = 0; i < appletRegistry.count(); ++i) {
-            QVERIFY(appletRegistry.at(i)->setup());
-            appletRegistry.at(i)->resume();
-        }
-    }
+    void initTestCase() { QVERIFY(bench.start()); }
 
     void cleanupTestCase() { appletRegistry.deleteAll(); }
 
@@ -451,6 +426,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lit(), 3, 5000);
         ui().cbStart->click();
         QVERIFY(!applet().effectTimer->isActive());
+
+        // A suspend stops a running effect and a pending send.
+        ui().cbStart->click();
+        applet().sendTimer->start(10000);
+        QVERIFY(applet().effectTimer->isActive());
+        applet().suspend();
+        QVERIFY(!applet().effectTimer->isActive());
+        QVERIFY(!applet().sendTimer->isActive());
+        QVERIFY(!ui().cbStart->isChecked());
+        applet().resume();
     }
 
     // Tables that do not fit each other (a map with a repeated switch, a

@@ -13,6 +13,7 @@
 #include "pixelbus/L507.h"
 #include "pixelbus/L507Tables.h"
 #include "pixelbus/MatrixConfiguration.h"
+#include "tests/pixelbus/L507Bench.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/pixelbus/ScriptedPrompts.h"
 #include "tests/support/SimPixelChain.h"
@@ -62,32 +63,18 @@ class TstL507Matrix : public QObject
 {
     Q_OBJECT
 
-    SpiBench link;
-    std::shared_ptr<SimPixelChain> chain = std::make_shared<SimPixelChain>(QList<int> { 3, 7 });
-    ScriptedPrompts prompts;
-    QTemporaryDir files;
+    L507Bench bench { { 3, 7 } };
+    std::shared_ptr<SimPixelChain> &chain = bench.chain;
+    ScriptedPrompts &prompts = bench.prompts;
+    QTemporaryDir &files = bench.files;
 
     L507 &applet() { return *l507Applet; }
     Ui::L507 &ui() { return *l507Applet->ui; }
 
-    QString fixture(const QString &name, const QByteArray &text)
-    {
-        const QString path = files.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-            return QString();
-        return path;
-    }
+    QString fixture(const QString &name, const QByteArray &text) { return bench.fixture(name, text); }
 
-    // Loads a layout through the "Load configuration" button.
-    bool loadThroughButton(const QByteArray &text)
-    {
-        const QString path = fixture(QStringLiteral("layout.txt"), text);
-        prompts.asked.clear();
-        prompts.fileAnswers.push_back(path);
-        ui().pbLoadConfiguration->click();
-        return prompts.asked.size() == 1;  // the dialog and no box
-    }
+    // Loads a layout through the "Load configuration" button: the dialog and no box.
+    bool loadThroughButton(const QByteArray &text) { return bench.loadThroughButton(text); }
 
     Snapshot snapshot()
     {
@@ -116,20 +103,7 @@ class TstL507Matrix : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        PixelToolBench::quietLogs();
-        QVERIFY(files.isValid());
-        SimPixelChain::attach(*link.sim, chain);
-        QVERIFY(link.open());
-        createPixelBusTools(link.chipLink.get());
-        QVERIFY(l507Applet);
-        applet().setPrompts(&prompts);
-        for (int i = 0; i < appletRegistry.count(); ++i) {
-            QVERIFY(appletRegistry.at(i)->setup());
-            appletRegistry.at(i)->resume();
-        }
-    }
+    void initTestCase() { QVERIFY(bench.start()); }
 
     void cleanupTestCase() { appletRegistry.deleteAll(); }
 
