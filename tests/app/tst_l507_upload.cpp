@@ -191,23 +191,16 @@ private slots:
         PipeClient client;
         QByteArrayList linesWhileOpen { "<box never seen>" };
         QByteArray replyWhileOpen;
-        bool sent = false;
-        QElapsedTimer sinceSent;
-        Ticker ticker([&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !replyWhileOpen.isEmpty())
-                return;
-            if (!sent) {
-                sent = true;
+        const WhileABoxIsUp watch(
+            300,
+            [&](QMessageBox &) {
                 bench.board.clearReceived();
                 QVERIFY(client.send("run\tL507.UPDATE\n"));
-                sinceSent.start();
-            } else if (sinceSent.elapsed() > 300) {
+            },
+            [&] {
                 linesWhileOpen = bench.board.receivedLines();
                 replyWhileOpen = client.reply.isEmpty() ? QByteArray("none") : client.reply;
-                box->done(QMessageBox::Ok);
-            }
-        });
+            });
         fromEventLoop([] { QMessageBox::information(nullptr, QStringLiteral("Box"), QStringLiteral("open")); });
 
         QCOMPARE(linesWhileOpen, QByteArrayList());
@@ -502,23 +495,16 @@ private slots:
         PipeClient client;
         QByteArrayList linesWhileOpen;
         QByteArray replyWhileOpen;
-        bool started = false;
-        QElapsedTimer sinceStarted;
-        Ticker ticker([&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !replyWhileOpen.isEmpty())
-                return;
-            if (!started) {
-                started = true;
+        const WhileABoxIsUp watch(
+            300,
+            [&](QMessageBox &) {
                 QVERIFY(client.send("run\tL507.UPDATE\n"));
                 click(l507Applet->ui->pbStartScript);
-                sinceStarted.start();
-            } else if (sinceStarted.elapsed() > 300) {
+            },
+            [&] {
                 linesWhileOpen = bench.board.receivedLines();
                 replyWhileOpen = client.reply.isEmpty() ? QByteArray("none") : client.reply;
-                box->done(QMessageBox::Ok);
-            }
-        });
+            });
         fromEventLoop([] { QMessageBox::information(nullptr, QStringLiteral("Box"), QStringLiteral("open")); });
 
         QCOMPARE(recordAddresses(linesWhileOpen), blocksFrom(AnimationArea, 3) + blocksFrom(AnimationArea + 0x400, 1));

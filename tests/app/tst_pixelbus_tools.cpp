@@ -114,23 +114,19 @@ private slots:
         QString question;
         QByteArrayList linesWhileOpen;
         QByteArray replyWhileOpen;
-        QElapsedTimer sinceSent;
-        Ticker ticker([&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            if (question.isEmpty()) {
-                question = box->text();
+        const WhileABoxIsUp watch(
+            500,
+            [&](QMessageBox &box) {
+                question = box.text();
                 QVERIFY(client.send("run\tOtp.Write_OTP_QVL\n"));
-                sinceSent.start();
-            } else if (sinceSent.elapsed() > 500) {
+            },
+            [&] {
                 // A question of the request's own would be answered No here
                 // too, and the request would answer i0 with nothing sent.
                 linesWhileOpen = busLines();
                 replyWhileOpen = client.reply.isEmpty() ? QByteArray("none") : client.reply;
-                box->done(QMessageBox::No);
-            }
-        });
+            },
+            QMessageBox::No);
         fromEventLoop([&] { QTest::mouseClick(write, Qt::LeftButton); });
 
         QVERIFY2(question.contains(QLatin1String("cannot be undone")), qPrintable(question));

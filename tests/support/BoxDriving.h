@@ -2,14 +2,17 @@
 
 // Helpers for tests that act while a modal box or menu of the program is up:
 // a step called from whatever event loop runs (the box's own included), a
+// watch that acts on a message box while it stands and then answers it, a
 // click run from an event loop of its own, a record of the windows that show,
 // and a pipe client that collects its answer without blocking.
 
 #include <QApplication>
 #include <QByteArray>
 #include <QEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -34,6 +37,48 @@ public:
 private:
     std::function<void()> m_step;
     QTimer m_timer;
+};
+
+// While it lives, acts on the first modal message box that shows: `act` as
+// soon as the box is up, then, `openMs` later and with the box still up,
+// `look`, and the box is answered with `answer`. Later boxes are left alone.
+class WhileABoxIsUp : public Ticker
+{
+public:
+    WhileABoxIsUp(int openMs, std::function<void(QMessageBox &)> act, std::function<void()> look,
+                  QMessageBox::StandardButton answer = QMessageBox::Ok)
+        : Ticker([this] { tick(); })
+        , m_openMs(openMs)
+        , m_act(std::move(act))
+        , m_look(std::move(look))
+        , m_answer(answer)
+    {
+    }
+
+private:
+    void tick()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || m_stage == Stage::Answered)
+            return;
+        if (m_stage == Stage::Waiting) {
+            m_stage = Stage::Acted;
+            m_act(*box);
+            m_sinceActed.start();
+        } else if (m_sinceActed.elapsed() > m_openMs) {
+            m_stage = Stage::Answered;
+            m_look();
+            box->done(m_answer);
+        }
+    }
+
+    enum class Stage { Waiting, Acted, Answered };
+    Stage m_stage = Stage::Waiting;
+    QElapsedTimer m_sinceActed;
+    int m_openMs;
+    std::function<void(QMessageBox &)> m_act;
+    std::function<void()> m_look;
+    QMessageBox::StandardButton m_answer;
 };
 
 // Runs the step from an event loop of its own, as the running program runs
