@@ -4,12 +4,12 @@ namespace {
 
 constexpr quint32 Polynomial = 0x04C11DB7;
 
-QByteArray hex8(quint32 value)
+} // namespace
+
+QByteArray FlashRecord::hexWord(quint32 value)
 {
     return QByteArray::number(value, 16).rightJustified(8, '0');
 }
-
-} // namespace
 
 quint32 FlashRecord::crc(QByteArrayView data)
 {
@@ -31,9 +31,9 @@ QByteArray FlashRecord::line(quint32 address, QByteArrayView data)
     Q_ASSERT(data.size() <= RecordSize);
     QByteArray text = QByteArrayLiteral("set flash=");
     text.reserve(10 + 24 + 2 * data.size() + 1);
-    text += hex8(address);
-    text += hex8(crc(data));
-    text += hex8(quint32(data.size()));
+    text += hexWord(address);
+    text += hexWord(crc(data));
+    text += hexWord(quint32(data.size()));
     text += data.toByteArray().toHex();
     text += '\r';
     return text;
@@ -52,6 +52,6 @@ QByteArray FlashRecord::closingLine()
     const char marker[4] = {char(ClosingMarker >> 24), char(ClosingMarker >> 16),
                             char(ClosingMarker >> 8), char(ClosingMarker)};
     const QByteArrayView data(marker, 4);
-    return QByteArrayLiteral("set flash=8007fffC") + hex8(crc(data)) + hex8(4)
+    return QByteArrayLiteral("set flash=8007fffC") + hexWord(crc(data)) + hexWord(4)
            + data.toByteArray().toHex() + '\r';
 }

@@ -23,6 +23,9 @@ public:
     // bits appended), most significant bit of each byte first.
     static quint32 crc(QByteArrayView data);
 
+    // A number as the flash lines write it: 8 lower-case hex digits.
+    static QByteArray hexWord(quint32 value);
+
     // One record line for `data` (at most RecordSize bytes) at `address`.
     static QByteArray line(quint32 address, QByteArrayView data);
 

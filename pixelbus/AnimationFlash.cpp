@@ -25,11 +25,6 @@ std::optional<int> wholeNumber(const QString &field, int first, int last)
     return value;
 }
 
-QByteArray hex8(quint32 value)
-{
-    return QByteArray::number(value, 16).rightJustified(8, '0');
-}
-
 } // namespace
 
 AnimationFlash::Transaction AnimationFlash::boardTransaction(ChipLink *link)
@@ -149,7 +144,7 @@ AnimationFlash::StepImage AnimationFlash::stepFileImage(int delay, int devices, 
 
 QByteArray AnimationFlash::readRequest(quint32 address)
 {
-    return QByteArrayLiteral("get flash=") + hex8(address) + hex8(BlockSize);
+    return QByteArrayLiteral("get flash=") + FlashRecord::hexWord(address) + FlashRecord::hexWord(BlockSize);
 }
 
 AnimationFlash::AnimationFlash(Transaction send)

@@ -1,5 +1,6 @@
 #include "pixelbus/L507.h"
 
+#include "board/FlashRecord.h"
 #include "link/ChipLink.h"
 #include "link/SpiLog.h"
 #include "pixelbus/AnimationFlash.h"
@@ -20,11 +21,6 @@ const QString SendError = QStringLiteral("An error appeard while sending");
 QByteArray twoHexDigits(int value)
 {
     return QByteArray::number(value, 16).rightJustified(2, '0');
-}
-
-QByteArray eightHexDigits(quint32 value)
-{
-    return QByteArray::number(value, 16).rightJustified(8, '0');
 }
 
 } // namespace
@@ -162,9 +158,9 @@ bool L507::startScript()
     }
 
     QByteArray value = twoHexDigits(ui->sbScriptLoops->value()) + twoHexDigits(int(scriptSteps.size()))
-                       + eightHexDigits(AnimationFlash::AreaStart);
+                       + FlashRecord::hexWord(AnimationFlash::AreaStart);
     for (qsizetype i = 1; i < bases.size(); ++i)
-        value += eightHexDigits(bases.at(i));
+        value += FlashRecord::hexWord(bases.at(i));
     return sendBoardLine(QByteArrayLiteral("set l507script=") + value);
 }
 
