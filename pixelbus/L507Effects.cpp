@@ -302,19 +302,19 @@ bool L507::applyPattern(int pattern)
     const SwitchWalk walk = switchWalk();
     if (walk == SwitchWalk::None)
         return false;
-    const QVector<QVector<int>> sequences = switchSequences(walk);
     switch (pattern) {
     case 1:
+        // It follows the switch numbers whatever the walk.
         lightEveryOther(walk);
         break;
     case 2:
-        for (const QVector<int> &sequence : sequences)
+        for (const QVector<int> &sequence : switchSequences(walk))
             tent(sequence, walk == SwitchWalk::EachRow);
         break;
     case 3: {
         const quint8 bit = walk == SwitchWalk::SwitchNumbers ? 0x04 : walk == SwitchWalk::MapOrder ? 0x08 : 0x10;
         const bool brightLast = patternPhases & bit;
-        for (const QVector<int> &sequence : sequences) {
+        for (const QVector<int> &sequence : switchSequences(walk)) {
             // The count of switches sets the step, also along the map.
             const int steps = walk == SwitchWalk::EachRow ? int(sequence.size()) : int(dutyCycles.size());
             ramp(sequence, steps, brightLast);
