@@ -151,9 +151,6 @@ L507::L507(QWidget *parent, const QString &port)
     connect(effectTimer, &QTimer::timeout, this, &L507::slotEffectTimer);
     csvReader = new CSVReader(this);
     connect(ui->listWidget, &QListWidget::itemDoubleClicked, this, &L507::onListItemDoubleClicked);
-    // The all-switch spin box shows where the all-switch slider stands.
-    connect(ui->slAll, &QAbstractSlider::valueChanged, ui->spAllDC, &QSpinBox::setValue);
-    connect(ui->slAll, &QAbstractSlider::sliderMoved, ui->spAllDC, &QSpinBox::setValue);
     dimFrequency = QVector<int>(DeviceAddresses, 0);
 }
 
