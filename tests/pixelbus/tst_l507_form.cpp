@@ -172,12 +172,11 @@ class TstL507Form : public QObject
     QWidget *widget(const QString &name) { return applet->findChild<QWidget *>(name); }
 
     // The application page laid out as it shows.
-    QWidget *shownApplicationPage()
+    void showApplicationPage()
     {
         applet->show();
         applet->ui->tabWidget->setCurrentIndex(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        return applet->ui->application;
     }
 
     QRect onPage(const QWidget *w) { return QRect(w->mapTo(applet->ui->application, QPoint(0, 0)), w->size()); }
@@ -486,7 +485,7 @@ private slots:
             QCOMPARE(holder(led, w)->first, holder(led, ui.cbByRow)->first);
 
         // Seen on the page: who stands above whom and who beside whom.
-        shownApplicationPage();
+        showApplicationPage();
         const auto above = [this](std::initializer_list<QWidget *> widgets) {
             const QList<QWidget *> list(widgets);
             for (int i = 1; i < list.size(); ++i)
@@ -546,7 +545,8 @@ private slots:
         QVERIFY(ui.cbStepping->minimumWidth() >= 101);
         for (QCheckBox *box : { ui.cbLeft, ui.cbRight, ui.cbStart })
             QVERIFY(box->minimumWidth() >= 30);
-        for (QPushButton *button : { static_cast<QPushButton *>(ui.pbPattern1), static_cast<QPushButton *>(ui.pbPattern2),
+        for (QPushButton *button : { static_cast<QPushButton *>(ui.pbPattern1),
+                                     static_cast<QPushButton *>(ui.pbPattern2),
                                      static_cast<QPushButton *>(ui.pbPattern3), ui.pbPatternCustom }) {
             QVERIFY(button->minimumWidth() >= 84);
             QVERIFY(button->minimumHeight() >= 22);
