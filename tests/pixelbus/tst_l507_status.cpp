@@ -16,7 +16,6 @@
 #include "tests/tools/SpiBench.h"
 #include "ui_L507.h"
 
-#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -122,15 +123,15 @@ class TstL507Status : public QObject
 
     int framesSoFar() const { return int(chain->frames().size()); }
 
-    // The banks and frame types of the frames sent since `before`, all to SA.
+    // The banks read by the frames sent since `before`; a frame that is no
+    // bank read of the device at SA counts as -1.
     QList<int> banksReadSince(int before)
     {
         QList<int> banks;
         for (const QByteArray &frame : chain->frames().mid(before)) {
             const SimPixelChain::Header header = SimPixelChain::header(frame);
-            if (header.slave != Address || header.type != int(PixelFrame::BankRead))
-                return { -1 };
-            banks << header.id;
+            const bool bankRead = header.slave == Address && header.type == int(PixelFrame::BankRead);
+            banks << (bankRead ? header.id : -1);
         }
         return banks;
     }
@@ -221,8 +222,13 @@ private slots:
                                             "verticalLayout_4",  "verticalLayout_5",  "verticalLayout_6",
                                             "verticalLayout_12", "verticalLayout_11", "verticalLayout_10",
                                             "verticalLayout_9",  "verticalLayout_8",  "verticalLayout_7" };
-        for (int n = 1; n <= 12; ++n)
-            switches << QStringLiteral("%1,%2: %3").arg((n - 1) / 6).arg((n - 1) % 6).arg(QLatin1String(cellLayouts[n - 1]));
+        // Switches 1 to 6 in row 0, 7 to 12 in row 1.
+        for (int n = 1; n <= 12; ++n) {
+            switches << QStringLiteral("%1,%2: %3")
+                            .arg((n - 1) / 6)
+                            .arg((n - 1) % 6)
+                            .arg(QLatin1String(cellLayouts[n - 1]));
+        }
         QTest::newRow("switch cells") << QStringLiteral("gridLayout_15") << switches;
         QTest::newRow("REG16")
             << QStringLiteral("gridLayout_16")
@@ -296,22 +302,22 @@ private slots:
     // translation pass leaves the lists as they were.
     void switchLists()
     {
-        const QList<CustomControls::ComboBox *> lists = switchBoxes();
         for (int n = 1; n <= 12; ++n) {
-            CustomControls::ComboBox *list = lists.at(n - 1);
-            auto *cell = ui().gridLayout_15->itemAtPosition((n - 1) / 6, (n - 1) % 6)->layout();
-            QVERIFY(cell);
-            QCOMPARE(describeLayout(cell),
-                     QStringLiteral("%1(label_%2 \"SW%3 Status\", %4 <BANK[SW%3_ST]>)")
-                         .arg(cell->objectName())
-                         .arg(40 + n)
-                         .arg(n)
-                         .arg(list->objectName()));
-            QCOMPARE(list->objectName(), QStringLiteral("cmREG0F_%1_%2").arg(2 * n - 1).arg(2 * n - 2));
+            QLayoutItem *item = ui().gridLayout_15->itemAtPosition((n - 1) / 6, (n - 1) % 6);
+            QVERIFY(item && item->layout());
+            const QString expected = QStringLiteral("%1(label_%2 \"SW%3 Status\", cmREG0F_%4_%5 <BANK[SW%3_ST]>)")
+                                         .arg(item->layout()->objectName())
+                                         .arg(40 + n)
+                                         .arg(n)
+                                         .arg(2 * n - 1)
+                                         .arg(2 * n - 2);
+            QCOMPARE(describeLayout(item->layout()), expected);
         }
         L507 other;
         other.ui->retranslateUi(&other);
-        for (auto *list : other.findChild<QWidget *>(QStringLiteral("status"))->findChildren<QComboBox *>()) {
+        const QList<QComboBox *> lists = other.ui->status->findChildren<QComboBox *>();
+        QCOMPARE(lists.size(), 12);
+        for (QComboBox *list : lists) {
             QStringList items;
             for (int i = 0; i < list->count(); ++i)
                 items << list->itemText(i);
