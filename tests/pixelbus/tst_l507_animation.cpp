@@ -212,18 +212,25 @@ private slots:
         QVERIFY(help->isReadOnly());
         QCOMPARE(help->textInteractionFlags(), Qt::NoTextInteraction);
 
+        // Each way of selecting on its own, as a selection made by one
+        // would be undone by the next.
         QWidget *area = help->viewport();
+        help->setFocus();
         QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-        QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(area, Qt::Key_End, Qt::ShiftModifier);
-        QTest::keyClicks(area, QStringLiteral("typed"));
-        QTest::keyClick(area, Qt::Key_Delete);
+        QTest::keyClick(help, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(!help->textCursor().hasSelection());
+        QTest::keyClick(help, Qt::Key_End, Qt::ShiftModifier);
+        QVERIFY(!help->textCursor().hasSelection());
         QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(30, 12));
+        QVERIFY(!help->textCursor().hasSelection());
         QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QTest::mouseMove(area, QPoint(200, 120));
         QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(200, 120));
-        QCOMPARE(help->toPlainText(), tutorial);
         QVERIFY(!help->textCursor().hasSelection());
+        QTest::keyClicks(help, QStringLiteral("typed"));
+        QTest::keyClick(help, Qt::Key_Delete);
+        QTest::keyClick(help, Qt::Key_Backspace);
+        QCOMPARE(help->toPlainText(), tutorial);
     }
 
     // "Add step" and "Save CSV" stay off: a click on them does nothing even
