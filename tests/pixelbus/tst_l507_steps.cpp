@@ -166,7 +166,7 @@ private slots:
         fresh.ui->pbAddToList->click();
         QCOMPARE(fresh.ui->tableWidget->rowCount(), 0);
         QVERIFY(fresh.scriptSteps.isEmpty());
-        fresh.ui->pbAddStep->click();
+        fresh.on_pbAddStep_clicked();
         QVERIFY(fresh.csvReader->rows.isEmpty());
         QVERIFY(prompts.asked.isEmpty());
     }
@@ -440,7 +440,8 @@ private slots:
     }
 
     // A new step is numbered one above the last; cancelled, nothing; with no
-    // steps, no dialog.
+    // steps, no dialog. The form keeps "Add step" off, so the slot is run
+    // directly.
     void addStep()
     {
         loadText(stepFile("Add", "100", "1", "3", { step(5, 1), step(7, 1) }));
@@ -448,8 +449,8 @@ private slots:
             return dialog.findChildren<QSpinBox *>().size() == 12 && spinValues(dialog) == QList<int>(12, 0);
         });
         prompts.dialogAnswers.push_back([](QDialog &) { return false; });
-        ui().pbAddStep->click();
-        ui().pbAddStep->click();
+        applet().on_pbAddStep_clicked();
+        applet().on_pbAddStep_clicked();
         QCOMPARE(applet().csvReader->rows.size(), 3);
         QCOMPARE(applet().csvReader->rows.last(), QStringList { QStringLiteral("8") } + numbers(12));
         QCOMPARE(stepItems().last(), QStringLiteral("Step 8"));
@@ -457,7 +458,7 @@ private slots:
 
         loadText(stepFile("Empty", "100", "1", "3", {}));
         prompts.asked.clear();
-        ui().pbAddStep->click();
+        applet().on_pbAddStep_clicked();
         QVERIFY(prompts.asked.isEmpty());
         QVERIFY(applet().csvReader->rows.isEmpty());
     }
