@@ -90,22 +90,22 @@ click() {
 
 # "Control registers", then its "Read All".
 click "${CONTROL_TAB_X:-174}" "${TAB_Y:-63}"
-click "${CONTROL_READ_X:-551}" "${CONTROL_READ_Y:-222}" 3
+click "${CONTROL_READ_X:-238}" "${CONTROL_READ_Y:-111}" 3
 import -window root "$OUT/l507-control.png"
 
 # "Status registers", then its "Read All".
 click "${STATUS_TAB_X:-276}" "${TAB_Y:-63}"
-click "${STATUS_READ_X:-1048}" "${STATUS_READ_Y:-251}" 3
+click "${STATUS_READ_X:-166}" "${STATUS_READ_Y:-111}" 3
 import -window root "$OUT/l507-status.png"
 
 # "Animation": "Load CSV" with the path typed into the file dialog, then
 # "LOAD SCRIPT" the same way.
 click "${ANIMATION_TAB_X:-380}" "${TAB_Y:-63}"
-click "${LOAD_CSV_X:-61}" "${LOAD_CSV_Y:-218}" 2
+click "${LOAD_CSV_X:-69}" "${LOAD_CSV_Y:-98}" 2
 xdotool type --delay 20 "$WORK/running.csv"
 xdotool key Return
 sleep 2
-click "${LOAD_SCRIPT_X:-63}" "${LOAD_SCRIPT_Y:-683}" 2
+click "${LOAD_SCRIPT_X:-850}" "${LOAD_SCRIPT_Y:-282}" 2
 xdotool type --delay 20 "$WORK/two.script"
 xdotool key Return
 sleep 2

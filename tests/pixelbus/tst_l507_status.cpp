@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -361,8 +362,9 @@ private slots:
     }
 
     // One look per kind as the form gives it: group boxes share one sheet,
-    // the buttons the dark one, the line edits theirs; flags are
-    // transparent; labels and lists bring none. A bound edit swaps its sheet
+    // the buttons the dark one, the line edits theirs; flags, labels and
+    // lists bring none (a check box draws no background of its own here,
+    // and a transparent sheet would wipe out the outline of its box). A bound edit swaps its sheet
     // for the edit colours once its text changes, so the look is taken
     // before set-up, and without the address box, whose first text is
     // already such a change.
@@ -400,10 +402,38 @@ private slots:
         QVERIFY(sheets.value(QStringLiteral("group")).first().startsWith(QLatin1String("QGroupBox {")));
         QVERIFY(sheets.value(QStringLiteral("button")).first().contains(QLatin1String("stop: 0 #7b7b7d")));
         QVERIFY(sheets.value(QStringLiteral("edit")).first().startsWith(QLatin1String("QLineEdit {")));
-        QCOMPARE(sheets.value(QStringLiteral("flag")), QStringList { QStringLiteral("background: transparent;") });
+        QCOMPARE(sheets.value(QStringLiteral("flag")), QStringList { QString() });
         QCOMPARE(sheets.value(QStringLiteral("plain")), QStringList { QString() });
         for (QCheckBox *flag : unbound.ui->gbReg10->findChildren<QCheckBox *>())
             QVERIFY2(flag->isCheckable(), qPrintable(flag->objectName()));
+    }
+
+    // An unticked flag still shows its box: the outline stands out from the
+    // group's light background behind it.
+    void uncheckedFlagsShowTheirBox()
+    {
+        L507 shown;
+        shown.ui->tabWidget->setCurrentWidget(shown.ui->status);
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        for (QCheckBox *flag : shown.ui->gbReg10->findChildren<QCheckBox *>()) {
+            QVERIFY(!flag->isChecked());
+            QStyleOptionButton option;
+            option.initFrom(flag);
+            const QRect box = flag->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, flag);
+            const QImage image = shown.grab(QRect(flag->mapTo(&shown, box.topLeft()), box.size())).toImage();
+            int darkest = 255;
+            int lightest = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const int lightness = QColor(image.pixel(x, y)).lightness();
+                    darkest = std::min(darkest, lightness);
+                    lightest = std::max(lightest, lightness);
+                }
+            }
+            QVERIFY2(lightest - darkest >= 30,
+                     qPrintable(QStringLiteral("%1: %2 to %3").arg(flag->objectName()).arg(darkest).arg(lightest)));
+        }
     }
 
     void bindingsResolve()
