@@ -12,6 +12,7 @@
 #include "pixelbus/L507Readouts.h"
 #include "pixelbus/L507Tables.h"
 #include "pixelbus/Qvl.h"
+#include "tests/pixelbus/L507Banks.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/support/BoxDriving.h"
 #include "tests/support/SimPixelChain.h"
@@ -42,21 +43,6 @@ constexpr quint32 Measurements = 0x40D180;
 constexpr quint32 OwnBank13 = 0x00AB01;
 
 using Frame = SimPixelChain::Header;
-
-Register &bank()
-{
-    return L507Tables::bank();
-}
-
-uint bankValue(int n)
-{
-    return bank().selectByAttribute(QStringLiteral("REG"), QString::number(n))->toUInt(true);
-}
-
-void setBankValue(int n, uint value)
-{
-    bank().selectByAttribute(QStringLiteral("REG"), QString::number(n))->setUInt(value, true);
-}
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "model/Register.h"
 #include "pixelbus/L507.h"
 #include "pixelbus/L507Tables.h"
+#include "tests/pixelbus/L507Banks.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimPixelChain.h"
@@ -37,11 +38,6 @@ constexpr int Other = 9;
 const QList<int> ChainAddresses = { Addressed, Other };
 constexpr int AddressedDevice = 0;
 constexpr int OtherDevice = 1;
-
-Register &bank()
-{
-    return L507Tables::bank();
-}
 
 Register *bankBits(int n)
 {

@@ -9,6 +9,7 @@
 #include "pixelbus/L507.h"
 #include "pixelbus/L507Readouts.h"
 #include "pixelbus/L507Tables.h"
+#include "tests/pixelbus/L507Banks.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimPixelChain.h"
@@ -40,21 +41,6 @@ constexpr int OtherIndex = 0;
 
 const QStringList SwitchItems = { QStringLiteral("0. On/Off OK"), QStringLiteral("1. On/Off Failed"),
                                   QStringLiteral("2. Open"), QStringLiteral("3. Short") };
-
-Register &bank()
-{
-    return L507Tables::bank();
-}
-
-uint bankValue(int n)
-{
-    return bank().selectByAttribute(QStringLiteral("REG"), QString::number(n))->toUInt(true);
-}
-
-void setBankValue(int n, uint value)
-{
-    bank().selectByAttribute(QStringLiteral("REG"), QString::number(n))->setUInt(value, true);
-}
 
 // What a layout item shows: a widget as its name, its text or title in
 // quotes and its binding in angle brackets; a nested layout as its name with
