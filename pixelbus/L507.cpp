@@ -140,6 +140,8 @@ L507::L507(QWidget *parent, const QString &port)
     setupValidators();
     setWindowTitle(QStringLiteral("KXL40507"));
     deviceLayout = new QVBoxLayout;
+    // The address rows stack from the top of their box, one below the other.
+    deviceLayout->setAlignment(Qt::AlignTop);
     sendTimer = new QTimer;
     // One send per burst of changes: each change starts the timer again.
     sendTimer->setSingleShot(true);

@@ -285,6 +285,24 @@ private slots:
         QCOMPARE(ui().gbDevices->layout(), applet().deviceLayout);
     }
 
+    // Shown, the rows stand one below the other from the top of their box,
+    // not spread over its height.
+    void deviceRowsStackFromTheTop()
+    {
+        loadText(stepFile("Rows", "100", "2", "1,2", { step(2, 0) }));
+        ui().tabWidget->setCurrentWidget(ui().animation);
+        applet().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&applet()));
+        const QList<QLabel *> labels = ui().gbDevices->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 2);
+        const int first = labels.at(0)->geometry().top();
+        const int second = labels.at(1)->geometry().top();
+        QVERIFY2(first < 50, qPrintable(QString::number(first)));
+        QVERIFY2(second > first && second - first < 2 * labels.at(0)->sizeHint().height() + 20,
+                 qPrintable(QStringLiteral("%1 then %2").arg(first).arg(second)));
+        applet().hide();
+    }
+
     // A finished edit of a row's address stores it as the file's address of
     // that device; a device beyond the file's address list stores nothing.
     void addressEdit_data()
