@@ -13,6 +13,7 @@
 #include "pixelbus/L507Tables.h"
 #include "pixelbus/Qvl.h"
 #include "tests/pixelbus/L507Banks.h"
+#include "tests/pixelbus/L507Bench.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/support/BoxDriving.h"
 #include "tests/support/SimPixelChain.h"
@@ -50,8 +51,9 @@ class TstL507 : public QObject
 {
     Q_OBJECT
 
-    SpiBench link;
-    std::shared_ptr<SimPixelChain> chain = std::make_shared<SimPixelChain>(ChainAddresses);
+    L507Bench bench { ChainAddresses };
+    SpiBench &link = bench.link;
+    const std::shared_ptr<SimPixelChain> chain = bench.chain;
 
     L507 &applet() { return *l507Applet; }
 
@@ -72,18 +74,10 @@ class TstL507 : public QObject
 private slots:
     void initTestCase()
     {
-        PixelToolBench::quietLogs();
-        SimPixelChain::attach(*link.sim, chain);
-        QVERIFY(link.open());
         // As the start-up step: the tools, then the matrix applet, each set
         // up and resumed on the connection.
-        createPixelBusTools(link.chipLink.get());
-        QVERIFY(l507Applet);
+        QVERIFY(bench.start());
         QCOMPARE(appletRegistry.at(appletRegistry.count() - 1), l507Applet.data());
-        for (int i = 0; i < appletRegistry.count(); ++i) {
-            QVERIFY(appletRegistry.at(i)->setup());
-            appletRegistry.at(i)->resume();
-        }
         QCOMPARE(chain->frames(), QList<QByteArray>());
         for (int i = 0; i < chain->deviceCount(); ++i) {
             chain->setBank(i, 17, Measurements);

@@ -13,6 +13,7 @@
 #include "pixelbus/L507.h"
 #include "pixelbus/L507Tables.h"
 #include "tests/pixelbus/L507Banks.h"
+#include "tests/pixelbus/L507Bench.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimPixelChain.h"
@@ -132,8 +133,9 @@ class TstL507Control : public QObject
 {
     Q_OBJECT
 
-    SpiBench link;
-    std::shared_ptr<SimPixelChain> chain = std::make_shared<SimPixelChain>(ChainAddresses);
+    L507Bench bench { ChainAddresses };
+    SpiBench &link = bench.link;
+    const std::shared_ptr<SimPixelChain> chain = bench.chain;
 
     L507 &applet() { return *l507Applet; }
     Ui::L507 &ui() { return *l507Applet->ui; }
@@ -165,16 +167,8 @@ class TstL507Control : public QObject
 private slots:
     void initTestCase()
     {
-        PixelToolBench::quietLogs();
         ApplicationFont::install();   // as the program, before any form
-        SimPixelChain::attach(*link.sim, chain);
-        QVERIFY(link.open());
-        createPixelBusTools(link.chipLink.get());
-        QVERIFY(l507Applet);
-        for (int i = 0; i < appletRegistry.count(); ++i) {
-            QVERIFY(appletRegistry.at(i)->setup());
-            appletRegistry.at(i)->resume();
-        }
+        QVERIFY(bench.start());
         QVariant none;
         applet().run(QString(), none);   // fills the function table, as the help panel does
         applet().show();

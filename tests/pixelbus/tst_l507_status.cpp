@@ -10,6 +10,7 @@
 #include "pixelbus/L507Readouts.h"
 #include "pixelbus/L507Tables.h"
 #include "tests/pixelbus/L507Banks.h"
+#include "tests/pixelbus/L507Bench.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimPixelChain.h"
@@ -102,8 +103,9 @@ class TstL507Status : public QObject
 {
     Q_OBJECT
 
-    SpiBench link;
-    std::shared_ptr<SimPixelChain> chain = std::make_shared<SimPixelChain>(ChainAddresses);
+    L507Bench bench { ChainAddresses };
+    SpiBench &link = bench.link;
+    const std::shared_ptr<SimPixelChain> chain = bench.chain;
 
     L507 &applet() { return *l507Applet; }
     Ui::L507 &ui() { return *l507Applet->ui; }
@@ -157,15 +159,7 @@ class TstL507Status : public QObject
 private slots:
     void initTestCase()
     {
-        PixelToolBench::quietLogs();
-        SimPixelChain::attach(*link.sim, chain);
-        QVERIFY(link.open());
-        createPixelBusTools(link.chipLink.get());
-        QVERIFY(l507Applet);
-        for (int i = 0; i < appletRegistry.count(); ++i) {
-            QVERIFY(appletRegistry.at(i)->setup());
-            appletRegistry.at(i)->resume();
-        }
+        QVERIFY(bench.start());
         QVERIFY(applet().set(QStringLiteral("SA"), Address));
         // The other device holds something in every bank, so a read of the
         // wrong device shows.
