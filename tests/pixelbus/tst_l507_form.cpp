@@ -420,13 +420,8 @@ private slots:
     // which follows creation, walks them in that order.
     void applicationCreationOrder()
     {
-        QWidget *page = applet->ui->application;
-        QStringList order;
-        for (QWidget *w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
-            if (page->isAncestorOf(w) && ApplicationCreationOrder.contains(w->objectName())
-                && !order.contains(w->objectName()))
-                order.append(w->objectName());
-        }
+        QStringList order = FormCheck::focusOrder(*applet->ui->application);
+        order.removeIf([](const QString &name) { return !ApplicationCreationOrder.contains(name); });
         QCOMPARE(order, ApplicationCreationOrder);
     }
 

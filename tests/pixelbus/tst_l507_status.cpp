@@ -332,13 +332,7 @@ private slots:
             // last
             "label_55",
         };
-        QWidget *page = ui().status;
-        QStringList focusOrder;
-        for (QWidget *widget = page->nextInFocusChain(); widget != page; widget = widget->nextInFocusChain()) {
-            if (page->isAncestorOf(widget) && !widget->objectName().isEmpty())
-                focusOrder << widget->objectName();
-        }
-        QCOMPARE(focusOrder, expected);
+        QCOMPARE(FormCheck::focusOrder(*ui().status), expected);
     }
 
     // One look per kind as the form gives it: group boxes share one sheet,

@@ -350,4 +350,15 @@ QString fontMissing()
         .arg(ApplicationFont::family(), ApplicationFont::package());
 }
 
+
+QStringList focusOrder(QWidget &page)
+{
+    QStringList order;
+    for (QWidget *w = page.nextInFocusChain(); w != &page; w = w->nextInFocusChain()) {
+        if (page.isAncestorOf(w) && !w->objectName().isEmpty() && !order.contains(w->objectName()))
+            order.append(w->objectName());
+    }
+    return order;
+}
+
 }

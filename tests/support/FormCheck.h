@@ -35,4 +35,8 @@ QStringList clippedTexts(QWidget &form);
 // why a clip check would measure something else (for QSKIP).
 QString fontMissing();
 
+// The named widgets below `page`, each once, in the order the keyboard focus
+// walks them, which is the order the form made them in.
+QStringList focusOrder(QWidget &page);
+
 }
