@@ -1009,10 +1009,12 @@ void Applet::slot_ControlTriggered()
     if (!control)
         return;
     const QString name = control->bindingName(UniversalControl::NamePart);
+    // The user's own action, whatever the control: what its command or its
+    // item's sync asks or reports goes to the user as boxes.
+    const ControlScope click(this);
 
     if (control->controlType() == UniversalControl::TypePushButton) {
         QVariant argument(control->bindingName(UniversalControl::RangePart).toLatin1());
-        const ControlScope click(this);
         run(name, argument);
         return;
     }

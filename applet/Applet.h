@@ -38,8 +38,9 @@ class UniversalControl;
 // One edit: a bound control emits its activation signal -> slot_ControlTriggered
 // writes the control's value into the item, refreshes every control bound to
 // the name, writes the item to the board when the change calls for it and
-// emits signal_RegisterChanged(). Model write/read requests (signal_updateSet/Get
-// of the items) reach sync() only while the applet is active.
+// emits signal_RegisterChanged(), all as the user's action (ControlScope).
+// Model write/read requests (signal_updateSet/Get of the items) reach sync()
+// only while the applet is active.
 //
 // One change, one sync: a change of an item from set(), setFromOutside(), a
 // control's edit or a restored text state reaches sync(0, item) once, after
@@ -153,8 +154,9 @@ public:
         explicit AutomationScope(Applet *applet) : InteractiveScope(applet, false) {}
     };
 
-    // The applet serves a user's click (a push button of its form, the help
-    // panel's Run): the flag is on, so its commands ask and show their boxes.
+    // The applet serves a user's action (a push button of its form, an edit
+    // of any bound control, the help panel's Run): the flag is on, so its
+    // commands and the item's sync ask and show their boxes.
     class ControlScope : public InteractiveScope
     {
     public:
@@ -255,8 +257,8 @@ protected:
     bool fixedWidth = false;
     // Command names and their help texts, listed by the help panel.
     QMap<QString, QString> functionHelp;
-    // True only while a user's click runs a command (ControlScope): message
-    // boxes, beeps and progress windows only for a user's action.
+    // True only while a user's action on a control runs (ControlScope):
+    // message boxes, beeps and progress windows only for a user's action.
     bool interactive = false;
 
     // The lock of the items' values, for an applet whose items other threads

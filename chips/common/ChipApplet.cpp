@@ -333,6 +333,14 @@ bool ChipApplet::readRegistersFromEeprom()
         return false;
     }
     const QList<quint32> words = decodeWords(stored, config.byteCount);
+    QList<int> widths;
+    QStringList labels;
+    for (int k = 0; k < words.size(); ++k) {
+        widths.append(regs.at(k)->size());
+        labels.append(regs.at(k)->name());
+    }
+    if (!copyWordsLoadable(words, widths, labels))
+        return false;
     for (int k = 0; k < words.size(); ++k)
         set(regs.at(k)->name() + QStringLiteral("[]"), uint(words.at(k)));
     return true;
@@ -364,6 +372,22 @@ bool ChipApplet::copyWordsFit(const QList<quint32> &words, const QStringList &la
                    .arg(labels.value(k))
                    .arg(words.at(k), 0, 16)
                    .arg(config.byteCount));
+        return false;
+    }
+    return true;
+}
+
+bool ChipApplet::copyWordsLoadable(const QList<quint32> &words, const QList<int> &widths, const QStringList &labels)
+{
+    for (int k = 0; k < words.size(); ++k) {
+        const int width = widths.value(k);
+        if (width >= 32 || quint64(words.at(k)) < (quint64(1) << width))
+            continue;
+        report(QMessageBox::Warning, windowTitle(),
+               tr("%1 is %2 bit(s) wide, the board EEPROM copy holds 0x%3 for it: nothing loaded.")
+                   .arg(labels.value(k))
+                   .arg(width)
+                   .arg(words.at(k), 0, 16));
         return false;
     }
     return true;

@@ -145,8 +145,8 @@ public:
     // write failed.
     virtual bool writeRegistersToEeprom();
     // Reads the block back and, only when every word checks against its
-    // complement, loads the words into the registers (model only). False,
-    // with the model unchanged, otherwise.
+    // complement and fits its register, loads the words into the registers
+    // (model only). False, with the model unchanged, otherwise.
     virtual bool readRegistersFromEeprom();
 
     // Pure block codec (used by the two above, public for the tests): words
@@ -272,6 +272,11 @@ protected:
     // first that does not is reported under its label ("REG03L552",
     // "Address 5") and nothing may be saved: a copy never wraps a value.
     bool copyWordsFit(const QList<quint32> &words, const QStringList &labels);
+    // True when every word of a loaded copy fits the bits of the register it
+    // goes to (widths in bits); otherwise the first that does not is
+    // reported under its label and nothing may be loaded: a load never cuts
+    // a value to its low bits.
+    bool copyWordsLoadable(const QList<quint32> &words, const QList<int> &widths, const QStringList &labels);
 
     DeviceConfig config;
 

@@ -413,6 +413,14 @@ bool Map32Applet::readRegistersFromEeprom()
         return false;
     }
     const QList<quint32> words = decodeWords(stored, config.byteCount);
+    QList<int> widths;
+    QStringList labels;
+    for (int i = 0; i < words.size(); ++i) {
+        widths.append(spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->size());
+        labels.append(tr("Address %1").arg(saved.at(i)));
+    }
+    if (!copyWordsLoadable(words, widths, labels))
+        return false;
     for (int i = 0; i < words.size(); ++i)
         spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->setUInt(words.at(i));
     slot_updateControls(*spiMap);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QThread>
 
@@ -94,9 +95,15 @@ bool Word16Applet::spiWrite(quint32 address, quint32 value)
 {
     // However the value got into the model (a field chosen on the form, a
     // pipe set, an EEPROM copy loaded), a zap code in it is a zap.
-    if (!otpZapConfirmed && startsOtpZap(address, value) && !confirmZapWrite())
+    if (!startsOtpZap(address, value))
+        return sendWrite(address, value);
+    if (!otpZapConfirmed && !confirmZapWrite())
         return false;
-    return sendWrite(address, value);
+    const bool sent = sendWrite(address, value);
+    // Whatever came of it, the zap is done with: a later write of the
+    // control register must not zap again.
+    idleOtpOperation();
+    return sent;
 }
 
 bool Word16Applet::sendWrite(quint32 address, quint32 value)
@@ -187,16 +194,27 @@ bool Word16Applet::runCommands(const QStringList &names)
 
 bool Word16Applet::runGroup(const QStringList &names)
 {
+    const QString zapWrite = familyOtp ? QStringLiteral("Write") + registerName(familyOtp->controlAddress) : QString();
+    const bool zaps = familyOtp && names.contains(zapWrite) && controlHoldsZap();
     // A group that would zap asks before its first write, so that No sends
     // nothing at all.
-    const Register *control = familyOtp ? chipRegister(familyOtp->controlAddress) : nullptr;
-    if (!control || otpZapConfirmed || !names.contains(QStringLiteral("Write") + registerName(familyOtp->controlAddress))
-        || !startsOtpZap(familyOtp->controlAddress, control->toUInt(true)))
-        return runCommands(names);
-    if (!confirmZapWrite())
+    if (zaps && !otpZapConfirmed && !confirmZapWrite())
         return false;
-    const QScopedValueRollback confirmed(otpZapConfirmed, true);
-    return runCommands(names);
+    const QScopedValueRollback confirmed(otpZapConfirmed, otpZapConfirmed || zaps);
+    bool ok = true;
+    for (const QString &command : names) {
+        // The chip programs its OTP from the registers it holds: after a
+        // failed write they are not the ones the group meant to give it.
+        if (!ok && command == zapWrite && controlHoldsZap()) {
+            report(QMessageBox::Critical, familyOtp->title,
+                   tr("A write before %1 failed: %1 was not written and nothing was zapped.")
+                       .arg(registerName(familyOtp->controlAddress)));
+            return false;
+        }
+        QVariant none = QString();
+        ok = run(command, none).toBool() && ok;
+    }
+    return ok;
 }
 
 // --- periodic register reader ---------------------------------------------------
@@ -331,7 +349,7 @@ bool Word16Applet::adcChanged(const WordAdc::Watch &watch)
         current.append(reply & 0xFF);
     }
     qCDebug(lcChip) << "ADC" << previous << current;
-    return WordAdc::moved(previous, current, watch.bands, watch.zeroRule);
+    return WordAdc::moved(watch, previous, current);
 }
 
 void Word16Applet::pollAdc(const WordAdc::Watch &watch)
@@ -357,6 +375,17 @@ bool Word16Applet::startsOtpZap(quint32 address, quint32 value) const
     Register written(*control);
     written.setUInt(value, true);
     return written.value(familyOtp->operationField) == familyOtp->zapCode;
+}
+
+bool Word16Applet::controlHoldsZap() const
+{
+    const Register *control = familyOtp ? chipRegister(familyOtp->controlAddress) : nullptr;
+    return control && startsOtpZap(familyOtp->controlAddress, control->toUInt(true));
+}
+
+void Word16Applet::idleOtpOperation()
+{
+    set(familyOtp->operationField, familyOtp->idleCode);
 }
 
 bool Word16Applet::confirmOtpZap(const QString &question)
@@ -442,6 +471,9 @@ bool Word16Applet::zapOtp()
     }
 
     const quint64 written = otpImage();
+    // However the zap and the read-back end, the model is left with no
+    // operation: a later write of the control register must not zap again.
+    const auto idle = qScopeGuard([this] { idleOtpOperation(); });
     qCDebug(lcChip) << "Write OTP zap";
     if (!control(otp.zapCode, 0, false, false)) {
         report(QMessageBox::Critical, otp.title, tr("The OTP zap command could not be sent."));

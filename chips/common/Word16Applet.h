@@ -86,7 +86,8 @@ public:
         // the register follow it).
         QMap<quint32, std::function<void()>> writeFollowUps;
         // Commands that run a list of commands: every one runs, the answer is
-        // all of their outcomes and-ed.
+        // all of their outcomes and-ed; a write that would zap the OTP runs
+        // only when every command before it worked.
         struct Group
         {
             QString name;
@@ -109,7 +110,8 @@ public:
     // One register write (bits 9..0 of data). A write of the family's OTP
     // control register whose operation field holds the zap code programs
     // the OTP: it is confirmed first (see confirmOtpZap) and sends nothing,
-    // answering false, when it is not.
+    // answering false, when it is not; once it was sent, whatever its
+    // outcome, the model's operation field holds the idle code again.
     bool spiWrite(quint32 address, quint32 value);
 
     // The OTP image the model's registers give (see WordOtp::image); 0
@@ -218,8 +220,15 @@ private:
     // code.
     bool confirmZapWrite();
     // The group's commands, confirmed once up front when one of them writes
-    // the OTP control register with the zap code.
+    // the OTP control register with the zap code. Every command runs and the
+    // outcomes are and-ed, except that the zapping write goes out only when
+    // every command before it worked: otherwise the group stops there.
     bool runGroup(const QStringList &names);
+    // True when the model's OTP control register holds the zap code.
+    bool controlHoldsZap() const;
+    // Puts the idle code into the model's operation field (after a zap,
+    // whatever its outcome).
+    void idleOtpOperation();
     void storeReply(bool write, quint16 word);
 
     WordOptions wordOptions;

@@ -57,16 +57,24 @@ using ZeroRule = std::function<bool(const QList<quint32> &previous)>;
 // The usual rule: any previous reading of 0.
 bool anyZero(const QList<quint32> &previous);
 
+// Answers true when a reading that left its band counts as moved from this
+// previous reading.
+using FromRule = std::function<bool(quint32 previous)>;
+// The usual rule: from any previous reading but 1.
+bool notOne(quint32 previous);
+// Only from a previous reading above 1: a reading leaving 0 or 1 is no move.
+bool aboveOne(quint32 previous);
+
 // The change check of a poll: false when every reading is unchanged; true
 // when the zero rule says so; otherwise true when a reading moved out of its
 // band (more than band above, or more than band below and above 1) from a
-// previous reading other than 1.
+// previous reading the from rule accepts.
 bool moved(const QList<quint32> &previous, const QList<quint32> &current, const QList<int> &bands,
-           const ZeroRule &zeroRule = anyZero);
+           const ZeroRule &zeroRule = anyZero, const FromRule &fromRule = notOne);
 
 // The periodic poll: the registers watched (their previous readings are the
-// model's registers of the same addresses), their bands, the zero rule, and
-// the commands run when the readings moved.
+// model's registers of the same addresses), their bands, the family's rules
+// of what counts as moved, and the commands run when the readings moved.
 struct Watch
 {
     Setting setting;         // made before the reads when the model's field is 0
@@ -74,7 +82,11 @@ struct Watch
     QList<quint32> addresses;
     QList<int> bands;
     ZeroRule zeroRule = anyZero;
+    FromRule fromRule = notOne;
     QStringList commands;
 };
+
+// The change check with the watch's bands and rules.
+bool moved(const Watch &watch, const QList<quint32> &previous, const QList<quint32> &current);
 
 } // namespace WordAdc

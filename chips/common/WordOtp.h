@@ -13,13 +13,17 @@
 // command; then the fail flag read and, per bias pass, a refresh and a read
 // of every OTP word; the images are compared with each other and with the
 // image the model gives. The answer is false on a failed transfer, a lock
-// already set, the fail flag or any mismatch.
+// already set, the fail flag or any mismatch. Once the zap command was
+// attempted, the model's operation field ends with the idle code on every
+// way out.
 //
 // The OTP operation goes through the control register: its fields are set
 // in the model (set() texts) and the register is written whole. The
 // preparing command sends the control register with the idle code, so it
 // never programs; any other write of the control register whose operation
-// field holds the zap code is a zap and is confirmed as the procedure is.
+// field holds the zap code is a zap and is confirmed as the procedure is,
+// goes out in a group only after every earlier write of the group worked,
+// and leaves the idle code in the model's operation field.
 struct WordOtp
 {
     QString title;        // of every message

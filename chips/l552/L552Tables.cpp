@@ -160,6 +160,9 @@ WordAdc::Watch adcWatch()
     w.settingRead = QStringLiteral("ReadREG08L552");
     w.addresses = { 0x11, 0x0E, 0x0F };
     w.bands = { 4, 7, 7 };
+    // Any reading still 0 counts as a move; a move from a reading of 1 does not.
+    w.zeroRule = WordAdc::anyZero;
+    w.fromRule = WordAdc::notOne;
     w.commands = { QStringLiteral("adcVBOOST"), QStringLiteral("adcVLED1"), QStringLiteral("adcVLED2"),
                    QStringLiteral("adcJunction") };
     return w;

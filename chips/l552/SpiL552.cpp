@@ -370,8 +370,8 @@ quint8 SpiL552::boardOutput(const OutputChannel &channel) const
 
 bool SpiL552::adcMoved(const quint32 previous[3], const quint32 current[3])
 {
-    return WordAdc::moved({ previous[0], previous[1], previous[2] }, { current[0], current[1], current[2] },
-                          L552Tables::adcWatch().bands);
+    return WordAdc::moved(L552Tables::adcWatch(), { previous[0], previous[1], previous[2] },
+                          { current[0], current[1], current[2] });
 }
 
 bool SpiL552::adcRead()

@@ -92,6 +92,24 @@ class TstSpiL552 : public QObject
             QStringLiteral("REG%1L552").arg(QString::number(address, 16).rightJustified(2, QLatin1Char('0')).toUpper()));
     }
 
+    // The pipe, served for the registered applets as the application
+    // serves it; answers its name (empty when it did not start).
+    std::unique_ptr<AppletPipeTarget> pipeTarget;
+    std::unique_ptr<LocalServer> pipeServer;
+    QString openPipe()
+    {
+        pipeTarget = std::make_unique<AppletPipeTarget>();
+        pipeServer = std::make_unique<LocalServer>(pipeTarget.get());
+        const QString name = QStringLiteral("LumatrixL552Test%1").arg(QCoreApplication::applicationPid());
+        return pipeServer->start(name, nullptr) ? name : QString();
+    }
+    bool anyConfirmationLogged() const
+    {
+        return std::any_of(log->lines.cbegin(), log->lines.cend(), [](const auto &line) {
+            return line.second.contains(QStringLiteral("taken as confirmed"));
+        });
+    }
+
     void placeBoard(int count = 12, int bytes = 2, int copyAddress = CopyAddress)
     {
         BoardImage::place(*eeprom, l552Descriptor(count, bytes, copyAddress, ParamAddress), l552Params());
@@ -119,6 +137,8 @@ private slots:
 
     void cleanup()
     {
+        pipeServer.reset();
+        pipeTarget.reset();
         log.reset();
         bench.reset();
         ChipApplets::clearFactories();
@@ -415,6 +435,40 @@ private slots:
         QCOMPARE(copyReg(1)->toUInt(true), 0x1A5u);
     }
 
+    // A stored word wider than its register refuses the whole load: nothing
+    // is cut to its low bits, no register changes.
+    void eepromWordWiderThanItsRegister_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<uint>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("9-bit threshold")
+            << 1 << 0x0603u
+            << QStringLiteral("REG01L552 is 9 bit(s) wide, the board EEPROM copy holds 0x603 for it: nothing loaded.");
+        QTest::newRow("10-bit OTP control")
+            << 11 << 0x0400u
+            << QStringLiteral("REG0BL552 is 10 bit(s) wide, the board EEPROM copy holds 0x400 for it: nothing loaded.");
+    }
+    void eepromWordWiderThanItsRegister()
+    {
+        QFETCH(int, address);
+        QFETCH(uint, stored);
+        QFETCH(QString, message);
+        applet->resume();
+        QByteArray data;
+        for (int a = 0; a < 12; ++a) {
+            const uint word = a == address ? stored : 0x11u;
+            data.append(char(word & 0xFF)).append(char(word >> 8));
+        }
+        eeprom->loadBlock(CopyAddress, data);
+        for (int a = 0; a < 12; ++a)
+            copyReg(a)->setUInt(0x22);
+        QVERIFY(!run(QStringLiteral("Read4EEPROM")).toBool());
+        for (int a = 0; a < 12; ++a)
+            QCOMPARE(copyReg(a)->toUInt(true), 0x22u);
+        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: ") + message, -1), 1);
+    }
+
     // The copy writes only where a descriptor leaves room for it.
     void eepromCopyRefused_data()
     {
@@ -588,10 +642,8 @@ private slots:
         QFETCH(QByteArrayList, requests);
         QFETCH(int, words);
         QFETCH(QString, confirmation);
-        AppletPipeTarget target;
-        LocalServer server(&target);
-        const QString pipe = QStringLiteral("LumatrixOtp%1").arg(QCoreApplication::applicationPid());
-        QVERIFY(server.start(pipe, nullptr));
+        const QString pipe = openPipe();
+        QVERIFY(!pipe.isEmpty());
         // The board copy holds the zap code; the model does not.
         applet->resume();
         QVERIFY(applet->set(QStringLiteral("REG0BL552[1:0]"), 2));
@@ -607,6 +659,81 @@ private slots:
         QCOMPARE(chipWords().size(), words);
         QCOMPARE(chip->zaps(), 1);
         QCOMPARE(log->count(confirmation, 0), 1);
+    }
+
+    // A group that zaps sends the zap only when every write before it
+    // worked: after a refused threshold write the chip would program its OTP
+    // from what it held before. From the pipe and from the button answered
+    // Yes alike, the group stops before the control register and says so.
+    void groupZapAfterAFailedWrite_data()
+    {
+        QTest::addColumn<bool>("fromButton");
+        QTest::newRow("pipe") << false;
+        QTest::newRow("button, Yes") << true;
+    }
+    void groupZapAfterAFailedWrite()
+    {
+        QFETCH(bool, fromButton);
+        const QString pipe = openPipe();
+        QVERIFY(!pipe.isEmpty());
+        applet->resume();
+        QVERIFY(applet->set(QStringLiteral("REG01L552[]"), 0x55));
+        QVERIFY(applet->set(QStringLiteral("REG0BL552[1:0]"), 2));
+        chip->setRefusedFirstByte(Word16Applet::writeRequest(0x01, 0x55) >> 8);
+        chip->clearFrames();
+        log->lines.clear();
+        const QString stop =
+            QStringLiteral("A write before REG0BL552 failed: REG0BL552 was not written and nothing was zapped.");
+        if (fromButton) {
+            BoxAnswerer boxes(QMessageBox::Yes);
+            applet->ui->pbSpiL552_WriteCRALL->click();
+            QCOMPARE(boxes.texts.size(), 2);
+            QVERIFY(boxes.texts.first().contains(QStringLiteral("OTP zap")));
+            QCOMPARE(boxes.texts.at(1), stop);
+        } else {
+            QCOMPARE(pipeRequest("run\tSpiBuck552_0.WriteCRALL\ts\n", pipe), QByteArray("i0"));
+            QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: ") + stop, -1), 1);
+        }
+        QCOMPARE(chip->zaps(), 0);
+        const QList<quint16> words = chipWords();
+        QVERIFY(words.contains(Word16Applet::writeRequest(0x0A, reg(QStringLiteral("REG0AL552")))));
+        const auto writesControl = [](quint16 word) { return (word & 0xF800) == (0x8000 | 0x0B << 11); };
+        QVERIFY(std::none_of(words.cbegin(), words.cend(), writesControl));
+    }
+
+    // However a zap ends, the model keeps no zap code: after a lost zap
+    // reply or an unread fail flag, writing all control registers from the
+    // pipe zaps nothing and logs no confirmation nobody gave.
+    void failedZapLeavesNoZapCode_data()
+    {
+        QTest::addColumn<bool>("replyLost"); // else the fail-flag read is refused
+        QTest::newRow("zap reply lost") << true;
+        QTest::newRow("fail flag unread") << false;
+    }
+    void failedZapLeavesNoZapCode()
+    {
+        QFETCH(bool, replyLost);
+        const QString pipe = openPipe();
+        QVERIFY(!pipe.isEmpty());
+        applet->resume();
+        const quint16 zap = Word16Applet::writeRequest(0x0B, (reg(QStringLiteral("REG0BL552")) & ~0x3Fu) | 2);
+        if (replyLost)
+            chip->setLostReplyFrame(QByteArray::fromHex(QByteArray::number(zap, 16).rightJustified(4, '0')));
+        else
+            chip->setRefusedFirstByte(Word16Applet::readRequest(0x16) >> 8);
+        QCOMPARE(pipeRequest("run\tSpiBuck552_0.OTPZap\ts\n", pipe), QByteArray("i0"));
+        QCOMPARE(chip->zaps(), 1);
+        QCOMPARE(reg(QStringLiteral("REG0BL552")) & 3, 0u);
+        QCOMPARE(applet->ui->cmREG0BL552_1_0->currentIndex(), 0);
+
+        chip->setLostReplyFrame({});
+        chip->setRefusedFirstByte(-1);
+        chip->clearFrames();
+        log->lines.clear();
+        QCOMPARE(pipeRequest("run\tSpiBuck552_0.WriteCRALL\ts\n", pipe), QByteArray("i1"));
+        QCOMPARE(chipWords().size(), 12);
+        QCOMPARE(chip->zaps(), 1);
+        QVERIFY(!anyConfirmationLogged());
     }
 
     // The help panel's Run is the user's click: "OTPZap" asks there, and
@@ -627,9 +754,7 @@ private slots:
         QVERIFY(chipWords().isEmpty());
         QCOMPARE(chip->zaps(), 0);
         QVERIFY(!applet->isInteractive());
-        QVERIFY(std::none_of(log->lines.cbegin(), log->lines.cend(), [](const auto &line) {
-            return line.second.contains(QStringLiteral("taken as confirmed"));
-        }));
+        QVERIFY(!anyConfirmationLogged());
     }
 
     void adcMoved_data()

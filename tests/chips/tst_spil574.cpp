@@ -422,6 +422,30 @@ private slots:
         QCOMPARE(applet->mapRegister().value(QStringLiteral("[BUCK2_IAVG]")), 0x17u);
     }
 
+    // A stored word wider than its map address (21 bits) refuses the whole
+    // load: nothing is cut to its low bits, no address changes.
+    void wordWiderThanItsAddressIsRefused()
+    {
+        applet->refresh();
+        chip->clearRequests();
+        Register &map = applet->mapRegister();
+        map.setValue(QStringLiteral("[BUCK1_IAVG]"), 0x42);
+        QCOMPARE(run(QStringLiteral("WriteEE")), QVariant(true));
+        const QByteArray wide = QByteArray::fromHex("0500a000"); // 0x00A00005 for address 1
+        eeprom->load(CopyAddress + 1, wide);
+        eeprom->load(CopyAddress + 481, SimEeprom25xx::complementOf(wide));
+        map.setValue(QStringLiteral("[BUCK1_IAVG]"), 0x17);
+        map.setValue(QStringLiteral("[BUCK3_DIM_DUTY]"), 0x33);
+        QCOMPARE(run(QStringLiteral("ReadEE")), QVariant(false));
+        QCOMPARE(map.value(QStringLiteral("[BUCK1_IAVG]")), 0x17u);
+        QCOMPARE(map.value(QStringLiteral("[BUCK3_DIM_DUTY]")), 0x33u);
+        QCOMPARE(log->count(QStringLiteral("SpiBuck574_0: Address 1 is 21 bit(s) wide, the board EEPROM copy holds "
+                                           "0xa00005 for it: nothing loaded."),
+                            -1),
+                 1);
+        QVERIFY(chip->requests().isEmpty());
+    }
+
     void descriptorMustFit_data()
     {
         QTest::addColumn<int>("count");

@@ -1,12 +1,19 @@
 // The 16-bit chip toolkit through the real board link against the simulated
 // board: the KXL40552's tables driven end to end, the periodic ADC poll's
 // life cycle, and the word options a family chooses.
+#include "app/LocalServer.h"
 #include "applet/AppletRegistry.h"
 #include "chips/common/Word16Applet.h"
+#include "chips/l552/L552Tables.h"
 #include "chips/l552/SpiL552.h"
+#include "controls/CheckBox.h"
+#include "controls/LineEdit.h"
 #include "model/Register.h"
+#include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/chips/L552Board.h"
+#include "tests/support/BoxDriving.h"
+#include "tests/support/PipeRequest.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/support/SimWordChip.h"
 #include "tests/support/Watchdog.h"
@@ -41,6 +48,9 @@ public:
     static inline int copyBytes = 2; // bytes a register in the board copy (0: the descriptor's)
     // A layout of its own: a read reply's bit 12 also sets the first two flags.
     static inline bool ownLayout = false;
+    // REG03T drives an OTP (operation in bits 1..0, 2 zaps) and a change of
+    // it is written to the chip at once.
+    static inline bool otpSynced = false;
 
     explicit WordFamily(QWidget *parent = nullptr)
         : Word16Applet(parent)
@@ -54,6 +64,9 @@ public:
         for (const QString &flag : replyRegisterNames().mid(0, 6))
             makeRegister(flag + QStringLiteral("#Flag;"), flag);
         makeRegister(QStringLiteral("DATAT[15:0]#Data;"), QStringLiteral("DATAT"));
+        // The OTP operation on the form: its zap bit and the whole field.
+        (new CustomControls::CheckBox(this))->setObjectName(QStringLiteral("cbREG03T_1"));
+        (new CustomControls::LineEdit(this))->setObjectName(QStringLiteral("leREG03T_1_0"));
         setWordOptions(options);
         attachChannelEdits();
         RegisterTable table;
@@ -61,6 +74,14 @@ public:
         table.readCount = 4;
         table.writeCount = 4;
         addRegisterCommands(table);
+        if (otpSynced) {
+            WordOtp otp;
+            otp.title = QStringLiteral("Family OTP");
+            otp.controlAddress = 3;
+            otp.operationField = QStringLiteral("REG03T[1:0]");
+            setOtp(otp);
+            addSyncStep(QStringLiteral("REG03T"), [this] { return writeRegisterCommand(3); }, SyncStepRun::ByNameOnly);
+        }
     }
 
     bool init() override
@@ -116,6 +137,19 @@ QVariant run(Applet *applet, const QString &command)
     return applet->run(command, none);
 }
 
+// A family whose poll counts a stored VBOOST of 0, or both stored VLED
+// readings at 0, as not measured yet, and a move only from a stored reading
+// above 1.
+WordAdc::Watch aboveOneWatch()
+{
+    WordAdc::Watch watch = L552Tables::adcWatch();
+    watch.zeroRule = [](const QList<quint32> &previous) {
+        return previous.at(0) == 0 || (previous.at(1) == 0 && previous.at(2) == 0);
+    };
+    watch.fromRule = WordAdc::aboveOne;
+    return watch;
+}
+
 // The EEPROM reads (instruction 0x03) since the last clear.
 int eepromReads(const SimEeprom25xx &eeprom)
 {
@@ -138,7 +172,11 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
     }
 
-    void cleanup() { appletRegistry.deleteAll(); }
+    void cleanup()
+    {
+        appletRegistry.deleteAll();
+        WordFamily::otpSynced = false;
+    }
 
     // A group, a write with its follow-ups, the register copy of a blank
     // block and an OTP zap whose lock read fails, with the KXL40552's tables.
@@ -299,6 +337,105 @@ private slots:
         QCOMPARE(bench.chip->words(), QList<quint16>(repeat, Word16Applet::writeRequest(1, 0x155)));
         QCOMPARE(applet->register_(QStringLiteral("DATAT"))->toUInt(true), writeData);
         QCOMPARE(applet->register_(QStringLiteral("F3T"))->toUInt(true), 1u); // bit 2
+    }
+
+    // An edit of a bound control is the user's action: when its item's sync
+    // would zap the OTP, the user is asked first, and No sends nothing and
+    // logs no confirmation. The same set through the pipe is its own
+    // confirmation: no box, the zap goes out and the log says so.
+    void controlEditIsTheUsersAction_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("check box") << QStringLiteral("cbREG03T_1");
+        QTest::newRow("line edit") << QStringLiteral("leREG03T_1_0");
+    }
+    void controlEditIsTheUsersAction()
+    {
+        QFETCH(QString, control);
+        const Watchdog watchdog(std::chrono::seconds(30), "a control edit that zaps");
+        WordFamily::options = {};
+        WordFamily::copyBytes = 2;
+        WordFamily::ownLayout = false;
+        WordFamily::otpSynced = true;
+        ChipBench<WordFamily, SimWordChip> bench({ ChipChannel, EepromChannel, false });
+        QVERIFY(bench.start(QStringLiteral("WordFamily_0")));
+        WordFamily *applet = bench.applet;
+        applet->resume();
+        AppletLogRecorder log(applet);
+        const auto confirmations = [&log] {
+            return std::count_if(log.lines.cbegin(), log.lines.cend(), [](const auto &line) {
+                return line.second.contains(QStringLiteral("taken as confirmed"));
+            });
+        };
+
+        QString question;
+        {
+            const WhileABoxIsUp answer(
+                0, [&question](QMessageBox &box) { question = box.text(); }, [] {}, QMessageBox::No);
+            if (auto *box = applet->findChild<QCheckBox *>(control)) {
+                box->click();
+            } else {
+                auto *edit = applet->findChild<QLineEdit *>(control);
+                QVERIFY(edit);
+                edit->setText(QStringLiteral("2"));
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+        }
+        QVERIFY(question.contains(QStringLiteral("OTP zap")));
+        QVERIFY(bench.chip->words().isEmpty());
+        QCOMPARE(confirmations(), 0);
+        QVERIFY(!applet->isInteractive());
+
+        AppletPipeTarget target;
+        LocalServer server(&target);
+        const QString pipe = QStringLiteral("LumatrixWordToolkit%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(server.start(pipe, nullptr));
+        applet->register_(QStringLiteral("REG03T"))->setUInt(0);
+        bench.chip->clearFrames();
+        const WindowRecorder windows;
+        QCOMPARE(pipeRequest("set\tWordFamily_0.REG03T[1:0]\ti2\n", pipe), QByteArray("ok\n"));
+        QVERIFY(windows.shown.isEmpty());
+        QCOMPARE(bench.chip->words(), QList<quint16>({ Word16Applet::writeRequest(3, 2) }));
+        QCOMPARE(log.count(QStringLiteral("WordFamily_0: Family OTP: \"set REG03T\" requested by automation, "
+                                          "taken as confirmed"),
+                           0),
+                 1);
+    }
+
+    // The change check of the poll with the family's rules: the KXL40552's
+    // (any stored 0 counts, no move from a stored 1) and one that counts a
+    // move only from a stored reading above 1. Readings: VBOOST (band 4),
+    // VLED1 and VLED2 (band 7).
+    void adcChangeRules_data()
+    {
+        QTest::addColumn<bool>("aboveOne");
+        QTest::addColumn<QList<quint32>>("previous");
+        QTest::addColumn<QList<quint32>>("current");
+        QTest::addColumn<bool>("moved");
+        using L = QList<quint32>;
+        QTest::newRow("KXL40552: a VLED leaves a stored 0") << false << L{ 100, 0, 5 } << L{ 100, 10, 5 } << true;
+        QTest::newRow("KXL40552: VBOOST leaves a stored 1") << false << L{ 1, 40, 60 } << L{ 50, 40, 60 } << false;
+        QTest::newRow("KXL40552: VBOOST leaves a stored 2") << false << L{ 2, 40, 60 } << L{ 10, 40, 60 } << true;
+        QTest::newRow("above 1: unchanged zeros") << true << L{ 0, 0, 0 } << L{ 0, 0, 0 } << false;
+        QTest::newRow("above 1: VBOOST stored 0") << true << L{ 0, 40, 60 } << L{ 0, 41, 60 } << true;
+        QTest::newRow("above 1: both VLEDs stored 0") << true << L{ 100, 0, 0 } << L{ 100, 1, 0 } << true;
+        QTest::newRow("above 1: a VLED leaves a stored 0") << true << L{ 100, 0, 5 } << L{ 100, 10, 5 } << false;
+        QTest::newRow("above 1: VBOOST up 4") << true << L{ 100, 40, 60 } << L{ 104, 40, 60 } << false;
+        QTest::newRow("above 1: VBOOST up 5") << true << L{ 100, 40, 60 } << L{ 105, 40, 60 } << true;
+        QTest::newRow("above 1: VBOOST down 5") << true << L{ 100, 40, 60 } << L{ 95, 40, 60 } << true;
+        QTest::newRow("above 1: VBOOST down to 1") << true << L{ 100, 40, 60 } << L{ 1, 40, 60 } << false;
+        QTest::newRow("above 1: VBOOST from 3 to 8") << true << L{ 3, 40, 60 } << L{ 8, 40, 60 } << true;
+        QTest::newRow("above 1: VBOOST leaves a stored 1") << true << L{ 1, 40, 60 } << L{ 100, 40, 60 } << false;
+        QTest::newRow("above 1: VLED2 up 8") << true << L{ 100, 40, 60 } << L{ 100, 40, 68 } << true;
+    }
+    void adcChangeRules()
+    {
+        QFETCH(bool, aboveOne);
+        QFETCH(QList<quint32>, previous);
+        QFETCH(QList<quint32>, current);
+        QFETCH(bool, moved);
+        const WordAdc::Watch watch = aboveOne ? aboveOneWatch() : L552Tables::adcWatch();
+        QCOMPARE(WordAdc::moved(watch, previous, current), moved);
     }
 
     // The board copy takes the family's byte count, or the descriptor's

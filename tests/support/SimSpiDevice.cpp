@@ -22,7 +22,7 @@ QByteArray SimSpiDevice::set(SimulatedBoard &, const QByteArray &name, const QBy
     }
     in = clock(bytes);
     std::lock_guard lock(mutex);
-    lastIn = in;
+    lastIn = bytes == lostReplyFrame ? QByteArray() : in;
     return name + ":ok";
 }
 
@@ -58,4 +58,10 @@ void SimSpiDevice::setRefusedFirstByte(int firstByte)
 {
     std::lock_guard lock(mutex);
     refusedFirstByte = firstByte;
+}
+
+void SimSpiDevice::setLostReplyFrame(const QByteArray &frame)
+{
+    std::lock_guard lock(mutex);
+    lostReplyFrame = frame;
 }

@@ -31,6 +31,9 @@ public:
     // Answers "<name>:err" to frames whose first byte is this (-1: none),
     // without clocking them to the device.
     void setRefusedFirstByte(int firstByte);
+    // Clocks this frame to the device like any other, but loses its reply:
+    // the read-back answers no bytes (a null array: none).
+    void setLostReplyFrame(const QByteArray &frame);
 
 protected:
     // The bytes clocked in while the frame went out (same length).
@@ -43,4 +46,5 @@ private:
     QByteArray lastIn;
     QByteArray overrideValue;
     int refusedFirstByte = -1;
+    QByteArray lostReplyFrame;
 };
