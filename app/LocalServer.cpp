@@ -146,6 +146,10 @@ bool LocalServer::start(const QString &name, PipeNamePrompt *prompt)
         return fail(reason);
     }
     connect(m_server, &QLocalServer::newConnection, this, &LocalServer::processConnection);
+    // The socket file goes when the program ends normally, so that the
+    // next start finds no stale one.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &LocalServer::close, Qt::UniqueConnection);
     m_pipeName = wanted;
     qCDebug(lcPipe).noquote() << "serving" << m_server->fullServerName();
     return true;
@@ -154,7 +158,19 @@ bool LocalServer::start(const QString &name, PipeNamePrompt *prompt)
 void LocalServer::processConnection()
 {
     while (m_server && !m_server->accepted.isEmpty()) {
-        auto *connection = new PipeConnection(m_server->accepted.takeFirst(), FirstLineWaitMs, this);
+        const qintptr descriptor = m_server->accepted.takeFirst();
+        // Each connection holds a descriptor until it is answered, and
+        // batches wait as long as a box is up. Were they unbounded, a flood
+        // of clients would use up the descriptors; the listener's next
+        // accept would fail, and the listener would close for good.
+        if (m_connections >= MaxConnections) {
+            qCDebug(lcPipe) << "too many clients waiting, one closed";
+            ::close(int(descriptor));
+            continue;
+        }
+        auto *connection = new PipeConnection(descriptor, FirstLineWaitMs, this);
+        ++m_connections;
+        connect(connection, &QObject::destroyed, this, [this] { --m_connections; });
         // The socket file is already this user's only; the credential check
         // keeps it that way should the file's mode ever be widened.
         if (!connection->isFromThisUser()) {

@@ -17,12 +17,15 @@ class QTimer;
 // ("set", "get" or "run", tab-separated fields), and the server answers every
 // line in order in one write, then closes the connection.
 //
-// Nothing blocks: each connection collects its bytes on its own until its
-// first line feed, until it ends its sending (a close, or a half-close after
-// which it still reads the answer), or for at most FirstLineWaitMs; batches
-// are then answered one connection at a time, in the order they became
-// complete, so a slow or silent client never holds up another and replies
-// never mix.
+// Nothing blocks: each connection collects its batch on its own (see
+// PipeConnection for where a batch ends); batches are then answered one
+// connection at a time, in the order they became complete, so a slow or
+// silent client never holds up another and replies never mix. At most
+// MaxConnections are held at a time; a client beyond them is closed at once,
+// and the listener and the program go on whatever the number of clients.
+//
+// The socket file is removed when the server closes, and so when the
+// program's event loop ends normally.
 //
 // Batches run only from the event loop itself, never inside a modal box or
 // another nested event loop (a context menu, a drag): whoever opened it is
@@ -40,9 +43,15 @@ class LocalServer : public QObject
 {
     Q_OBJECT
 public:
-    // The whole wait for a client's first line feed (ten passes of 10 ms).
+    // How long a client's bytes must have stopped before what arrived is
+    // taken as its batch (see PipeConnection); also the whole wait for a
+    // client that sends nothing.
     static constexpr int FirstLineWaitMs = 100;
     static constexpr int TrafficLogLevel = 110;
+    // Connections held at a time (reading, or waiting for their answer);
+    // a client beyond them is closed at once. Well under the descriptor
+    // limit, so accepting never runs out of descriptors.
+    static constexpr int MaxConnections = 128;
 
     explicit LocalServer(AutomationTarget *target, QObject *parent = nullptr);
     ~LocalServer() override;
@@ -99,6 +108,8 @@ private:
     QList<QPointer<PipeConnection>> m_ready;
     bool m_serving = false;
     bool m_held = false;
+    // Connections alive: reading, waiting for their turn, or answering.
+    int m_connections = 0;
     // Looks again for the top of the event loop while batches wait.
     QTimer *m_retry = nullptr;
 };

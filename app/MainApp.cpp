@@ -33,6 +33,7 @@
 #include "board/ControlBoard.h"
 #include "chips/ChipFamilies.h"
 #include "link/ChipLink.h"
+#include "tools/ChipApplets.h"
 
 Q_LOGGING_CATEGORY(lcApp, "lumatrix.app")
 
@@ -289,8 +290,9 @@ Applet *MainApp::findApplet(const QVariant &key, int mode)
 
 bool MainApp::isChipApplet(const Applet *applet)
 {
-    const QString title = applet->windowTitle();
-    return title.contains(QLatin1String("Buck")) || title.contains(QLatin1String("Boost"));
+    // The board page stores the device key on each chip applet it makes;
+    // titles are free to change.
+    return ChipApplets::isChipApplet(applet);
 }
 
 uint MainApp::channelField(const Applet *applet, const char *lineEditName)

@@ -77,7 +77,7 @@ public:
     // object name (case-sensitive), by shortcut key code, or the first one.
     static Applet *findApplet(const QVariant &key, int mode);
 
-    // A chip applet: its window title contains "Buck" or "Boost".
+    // A chip applet: one the board page made and keyed with its device.
     static bool isChipApplet(const Applet *applet);
     // The number in the applet's child line edit of that name
     // ("leSPIChannel", "leEEPROMChannel"); 0 when missing or not a number.

@@ -259,9 +259,11 @@ void MainWindow::checkActivWindow()
             if (act)
                 act->setVisible(true);
         }
-        // The board page opens once per connection.
+        // The board page is open after every connection. Its action is
+        // checkable: triggering it while the page is open would close it.
         if (!opened && act && applet->windowTitle().contains(QLatin1String("EVK"))) {
-            act->activate(QAction::Trigger);
+            if (!act->isChecked())
+                act->activate(QAction::Trigger);
             opened = true;
         }
     }

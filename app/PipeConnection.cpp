@@ -18,10 +18,11 @@ PipeConnection::PipeConnection(qintptr descriptor, int waitMs, QObject *parent)
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
     m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &PipeConnection::readAvailable);
-    m_deadline = new QTimer(this);
-    m_deadline->setSingleShot(true);
-    connect(m_deadline, &QTimer::timeout, this, &PipeConnection::finishReading);
-    m_deadline->start(waitMs);
+    m_quiet = new QTimer(this);
+    m_quiet->setSingleShot(true);
+    m_quiet->setInterval(waitMs);
+    connect(m_quiet, &QTimer::timeout, this, &PipeConnection::finishReading);
+    m_quiet->start();
 }
 
 PipeConnection::~PipeConnection()
@@ -45,19 +46,25 @@ bool PipeConnection::isFromThisUser() const
 void PipeConnection::readAvailable()
 {
     char chunk[4096];
+    bool arrived = false;
     while (m_reading) {
         const ssize_t count = ::read(m_fd, chunk, sizeof chunk);
         if (count > 0) {
             m_input.append(chunk, count);
+            arrived = true;
             continue;
         }
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Everything the client has sent so far is in; a batch longer
-            // than one read is never cut inside.
-            if (m_input.contains('\n'))
+            if (!arrived)
+                return;
+            // Everything sent so far is in. One short piece that ends with
+            // a line feed is the whole batch; anything else may go on.
+            if (++m_pieces == 1 && m_input.size() <= OnePieceBytes && m_input.endsWith('\n'))
                 finishReading();
+            else
+                m_quiet->start();
             return;
         }
         // The client has ended its sending (0) or the connection broke:
@@ -74,7 +81,7 @@ void PipeConnection::finishReading()
     m_reading = false;
     // What arrives from now on is never read.
     dropNotifier(&m_readNotifier);
-    m_deadline->stop();
+    m_quiet->stop();
     emit batchComplete(this);
 }
 

@@ -7,12 +7,23 @@ class QSocketNotifier;
 class QTimer;
 
 // One client of the automation pipe, on the socket descriptor the listener
-// accepted (owned from then on). It collects the client's bytes until what
-// has arrived holds a line feed (everything waiting on the socket is taken,
-// so a long batch sent at once stays whole), until the client has ended its
-// sending (a half-close or a close), or until the wait runs out; then it
-// stops reading for good and emits batchComplete() once. reply() sends the
-// answer and closes.
+// accepted (owned from then on). It collects the client's batch, then stops
+// reading for good and emits batchComplete() once. reply() sends the answer
+// and closes.
+//
+// Where a batch ends: the client sends it and waits, with nothing that
+// marks its end, and a long batch sent in one write reaches the socket in
+// pieces whose ends fall anywhere, right after a line feed too. So a batch
+// is complete
+// - at once when it arrived in one piece no longer than one write reaches
+//   the socket whole (OnePieceBytes) and ends with a line feed;
+// - when the client ends its sending (a half-close or a close): all of it,
+//   an unterminated last line included;
+// - otherwise once the client's bytes have stopped for the wait: all that
+//   arrived, an unterminated last line included. A client that says nothing
+//   is answered nothing after the wait.
+// Reading takes everything waiting on the socket each time, so a pause
+// between two pieces of one batch never ends it while it ends mid-line.
 //
 // The descriptor is handled directly rather than through QLocalSocket: a
 // client that half-closes (shutdown of its write side after an unterminated
@@ -25,6 +36,10 @@ class PipeConnection : public QObject
 {
     Q_OBJECT
 public:
+    // Within this size, one write of the client reaches the socket as one
+    // piece (the kernel splits a stream write only beyond about 32 KiB).
+    static constexpr qsizetype OnePieceBytes = 32 * 1024;
+
     PipeConnection(qintptr descriptor, int waitMs, QObject *parent = nullptr);
     ~PipeConnection() override;
 
@@ -51,7 +66,10 @@ private:
     int m_fd = -1;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
-    QTimer *m_deadline = nullptr;
+    // Runs out when the client's bytes have stopped for the wait.
+    QTimer *m_quiet = nullptr;
+    // Reads that found bytes and then an empty socket.
+    int m_pieces = 0;
     QByteArray m_input;
     QByteArray m_output;
     bool m_reading = true;

@@ -101,22 +101,15 @@ bool SpiEEPROM::setFrequency()
 
 void SpiEEPROM::followExchange(const ChipLink::Exchange &exchange)
 {
+    // A block's chunks show nothing: only single instructions do.
     const bool single = exchange.kind == ChipLink::Kind::EepromInstruction && exchange.request.size() == 4;
-    if (!single && exchange.kind != ChipLink::Kind::EepromBytes)
+    if (!single)
         return;
     QMutexLocker locker(&exchangeLock());
-    const double channelBefore = eepromChannel.value();
-    followChannel(exchange.channel);
-    if (!single) {
-        // A block's chunks change the channel at most.
-        if (eepromChannel.value() != channelBefore)
-            refreshControls(eepromChannel.name());
-        return;
-    }
     quietly(opCodeItem, quint8(exchange.request.at(0)));
     quietly(addressItem, int(SpiFrame::fromBigEndian(exchange.request.mid(1, 2))));
     quietly(dataInItem, quint8(exchange.request.at(3)));
     if (exchange.ok)
         dataOutItem.setUInt(quint8(exchange.reply.back()));
-    refreshControls(QStringLiteral("EEPROMChannel;OpCode;Address;DataIn;DataOut"));
+    refreshControls(QStringLiteral("OpCode;Address;DataIn;DataOut"));
 }

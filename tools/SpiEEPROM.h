@@ -18,10 +18,10 @@ class SpiEEPROM;
 // "writeStatus", "readByte", "writeByte", "enableWrite", "disableWrite";
 // each answers its real outcome.
 //
-// It follows the link's EEPROM exchanges, its own and everyone else's:
-// each takes "EEPROMChannel"; a single instruction (a status poll, a write
-// enable) also "OpCode", "Address" and "DataIn", and "DataOut" the byte
-// clocked in when it worked.
+// It follows the link's single EEPROM instructions (a status poll, a write
+// enable), its own and everyone else's: each takes "OpCode", "Address" and
+// "DataIn", and "DataOut" the byte clocked in when it worked.
+// "EEPROMChannel" stays the user's.
 class SpiEEPROM : public SpiTool
 {
     Q_OBJECT

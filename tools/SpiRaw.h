@@ -15,9 +15,9 @@ class SpiRaw;
 // "Transfer", "setSPIFreq"; each answers its real outcome.
 //
 // It follows every word exchange of the link, its own and the chip
-// applets': "SPIChannel" and "SpiIn" take the exchange's channel and
-// request, "SpiOut" its reply when it worked; a failed one is logged
-// ("SPI data transfer failed") and leaves "SpiOut" as it was.
+// applets': "SpiIn" takes the exchange's request, "SpiOut" its reply when
+// it worked; a failed one is logged ("SPI data transfer failed") and leaves
+// "SpiOut" as it was. "SPIChannel" stays the user's.
 class SpiRaw : public SpiTool
 {
     Q_OBJECT

@@ -23,9 +23,10 @@ class SpiRaw4B;
 // reply's ECRC matches; that verdict does not change the result.
 //
 // It follows every frame exchange of the link, its own and the chip
-// applets': "SPIChannel4B" and "SpiIn4B" take the exchange's channel and
-// request, "SpiOut4B" and the verdict its reply when it worked; a failed one
-// is logged ("SPI data transfer failed") and leaves both as they were.
+// applets': "SpiIn4B" takes the exchange's request, "SpiOut4B" and the
+// verdict its reply when it worked; a failed one is logged ("SPI data
+// transfer failed") and leaves both as they were. "SPIChannel4B" stays the
+// user's.
 class SpiRaw4B : public SpiTool
 {
     Q_OBJECT

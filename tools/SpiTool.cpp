@@ -123,9 +123,8 @@ bool SpiTool::showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind ki
     if (exchange.kind != kind)
         return false;
     QMutexLocker locker(&exchangeLock());
-    followChannel(exchange.channel);
     request.setUInt(exchange.requestWord());
-    QStringList names { channelVariable ? channelVariable->name() : QString(), request.name() };
+    QStringList names { request.name() };
     if (exchange.ok) {
         reply.setUInt(exchange.replyWord());
         names << reply.name();
@@ -134,17 +133,6 @@ bool SpiTool::showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind ki
     }
     refreshControls(names.join(u';'), exchange.ok ? extra : std::function<void()>());
     return true;
-}
-
-void SpiTool::followChannel(int channel)
-{
-    if (!channelVariable || !SpiFrame::isValidChannel(channel))
-        return;
-    QMutexLocker locker(&exchangeLock());
-    // The model only: the followed exchange refreshes the controls once.
-    const QSignalBlocker quiet(channelVariable);
-    channelVariable->setValue(channel);
-    channelRefused = false;
 }
 
 bool SpiTool::sendClock(qint64 hertz, QByteArray *command)

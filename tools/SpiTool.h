@@ -34,11 +34,12 @@ class Variable;
 // state, a followed exchange), so nothing changes the channel or the request
 // of an exchange that another thread has under way.
 //
-// Channel: the tool's channel variable holds 0 to 15. A write of it that is
+// Channel: the tool's channel variable holds 0 to 15 and is the channel of
+// the tool's own exchanges; only its user changes it (a set, a control's
+// edit, a restored state), never a followed exchange, so another thread's
+// exchange can never redirect the next transfer. A write of it that is
 // refused (out of range, not a number), on any path, makes every exchange
-// fail until a channel is taken, again on any path (a set, a control's edit,
-// a restored state, a followed exchange), so an older channel is never used
-// silently.
+// fail until a channel is taken, so an older channel is never used silently.
 class SpiTool : public Applet
 {
     Q_OBJECT
@@ -85,12 +86,10 @@ protected:
     ChipLink *exchangeRoad(int *channel);
     // Shows a followed exchange of the kind in the request and reply
     // registers (the reply only when it worked; a failure is logged) and
-    // refreshes the controls of the channel and both registers. False for an
-    // exchange of another kind, which changes nothing.
+    // refreshes the controls of both registers. False for an exchange of
+    // another kind, which changes nothing.
     bool showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind kind, Register &request,
                       Register &reply, const std::function<void()> &extra = {});
-    // A followed exchange's channel becomes the tool's (0 to 15 only).
-    void followChannel(int channel);
     // Sets the channel's SPI clock.
     bool sendClock(qint64 hertz, QByteArray *command);
     void logTransferFailure();

@@ -89,14 +89,18 @@ void TestLinkDrop::initTestCase()
 
 // The port thread drops the link and has it back before the GUI thread has
 // seen the drop: the drop reaches the GUI thread after the new link is up,
-// and changes nothing there. The applets stay active, their windows open.
+// and changes nothing there. The applets stay active, their windows open,
+// the board page among them.
 void TestLinkDrop::staleDropAfterQuickReconnect()
 {
     Watchdog watchdog(60s, "the quick reconnection");
     ControlBoard *link = app->board();
     Applet *raw = MainApp::findApplet(QStringLiteral("SpiRaw"), MainApp::ByName);
+    Applet *page = MainApp::findApplet(QStringLiteral("MainForm"), MainApp::ByName);
+    QVERIFY(page);
     applet->showWindow();
     raw->showWindow();
+    page->showWindow();
     ControlBoard::Timing timing;
     timing.reconnectDelayMs = 20;
     link->setTiming(timing);
@@ -109,7 +113,7 @@ void TestLinkDrop::staleDropAfterQuickReconnect()
     QCOMPARE(link->linkNumber(), before + 1);
     QTest::qWait(300); // the queued drop, then the queued connection
 
-    for (Applet *open : { static_cast<Applet *>(applet), raw }) {
+    for (Applet *open : { static_cast<Applet *>(applet), raw, page }) {
         QVERIFY2(open->isActive(), qPrintable(open->objectName()));
         QVERIFY2(open->container()->isVisible(), qPrintable(open->objectName()));
     }
@@ -118,6 +122,7 @@ void TestLinkDrop::staleDropAfterQuickReconnect()
     QCOMPARE(pipeRequest("get\tversion\n"), QByteArray("i1"));
     applet->hideWindow();
     raw->hideWindow();
+    page->hideWindow();
 }
 
 // The periodic reader runs; transfers of the GUI thread fail until the

@@ -6,8 +6,14 @@
 #include <QDialog>
 #include <QLocalSocket>
 
+#include "tests/support/Watchdog.h"
+
+#include <QDirIterator>
+
+#include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -171,6 +177,80 @@ QByteArray rawExchange(const QString &name, const QByteArray &bytes, bool halfCl
     }
     ::close(fd);
     return reply;
+}
+
+// A connected AF_UNIX client socket, non-blocking; -1 on failure. While
+// the server's backlog is full, the server is given time to accept (it runs
+// in this thread's event loop).
+int connectNonBlocking(const QString &name)
+{
+    const QByteArray path = QFile::encodeName(socketPath(name));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return -1;
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+            return fd;
+        const int error = errno;
+        ::close(fd);
+        if (error != EAGAIN)
+            return -1;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return -1;
+}
+
+// The whole batch in one blocking send() from a thread of its own (the
+// kernel hands it over in pieces while this thread's event loop reads), then
+// everything until the server closes; "<...>" on failure.
+QByteArray exchangeFromAThread(const QString &name, const QByteArray &bytes)
+{
+    const QByteArray path = QFile::encodeName(socketPath(name));
+    QByteArray reply;
+    std::atomic<bool> done { false };
+    QThread *client = QThread::create([&] {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            reply = "<no connection>";
+        } else if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size()) {
+            reply = "<not sent>";
+        } else {
+            char chunk[4096];
+            for (;;) {
+                const ssize_t count = ::recv(fd, chunk, sizeof chunk, 0);
+                if (count == 0)
+                    break;
+                if (count < 0) {
+                    reply += "<" + QByteArray(strerror(errno)) + ">";
+                    break;
+                }
+                reply.append(chunk, count);
+            }
+        }
+        ::close(fd);
+        done = true;
+    });
+    client->start();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    client->wait();
+    delete client;
+    return reply;
+}
+
+int openDescriptors()
+{
+    int count = 0;
+    for (QDirIterator entries(QStringLiteral("/proc/self/fd"), QDir::Files | QDir::System); entries.hasNext();
+         entries.next())
+        ++count;
+    return count;
 }
 
 const QString inUseQuestion =
@@ -363,6 +443,36 @@ private slots:
         QCOMPARE(m_target->calls, calls);
     }
 
+    // Long batches sent in one write reach the server in pieces, some of
+    // them ending right after a line feed or inside a line. Each batch is
+    // answered whole, and no piece of a line runs as a request: after a
+    // blank line every request sets 15, never a cut "1".
+    void batchInOneWriteIsAnsweredWhole_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("1 line") << 1;
+        QTest::newRow("3000 lines") << 3000;
+        QTest::newRow("20000 lines") << 20000;
+    }
+
+    void batchInOneWriteIsAnsweredWhole()
+    {
+        QFETCH(int, lines);
+        const Watchdog watchdog(std::chrono::seconds(60), "long batches in one write");
+        QByteArray request = "\n";
+        for (int i = 0; i < lines; ++i)
+            request += "set\tA.channel\ti15\n";
+        const QByteArray reply = QByteArray("ok\n").repeated(lines);
+        for (int round = 0; round < 4; ++round) {
+            m_target->calls.clear();
+            const QByteArray answer = exchangeFromAThread(m_name, request);
+            QCOMPARE(answer.size(), reply.size());
+            QCOMPARE(answer, reply);
+            QCOMPARE(m_target->calls.size(), lines);
+            QCOMPARE(m_target->calls.filter(QStringLiteral("set A.channel int:15")).size(), lines);
+        }
+    }
+
     void repeatedLinesAreEachAnswered_data()
     {
         QTest::addColumn<QByteArray>("request");
@@ -503,6 +613,52 @@ private slots:
         QCOMPARE(second.reply(), QByteArray("i5f1.5"));
         QCOMPARE(m_target->calls,
                  (QStringList{"set A.slow int:1", "slow done", "get A.text", "get A.int", "get A.real"}));
+    }
+
+    // Connections waiting behind a box hold a descriptor each. A flood of
+    // them is cut off at a fixed number, the rest closed at once: the
+    // listening socket stays, those that waited are answered once the box
+    // has gone, and so is the next client.
+    void floodOfWaitingClientsLeavesThePipeUsable()
+    {
+        const Watchdog watchdog(std::chrono::seconds(60), "a flood of waiting clients");
+        constexpr int Flood = 3 * LocalServer::MaxConnections;
+        // Room for the clients here and the server's bounded share; a
+        // server that kept every client would run out of descriptors.
+        rlimit saved {};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        rlimit low = saved;
+        low.rlim_cur = rlim_t(openDescriptors() + Flood + LocalServer::MaxConnections + 32);
+        QVERIFY(low.rlim_cur <= saved.rlim_cur);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        const auto restore = qScopeGuard([&saved] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+
+        m_server->holdRequests(); // as while a box is up
+        QList<int> clients;
+        const auto closeClients = qScopeGuard([&clients] {
+            for (int fd : std::as_const(clients))
+                ::close(fd);
+        });
+        for (int i = 0; i < Flood; ++i) {
+            const int fd = connectNonBlocking(m_name);
+            QVERIFY2(fd >= 0, qPrintable(QStringLiteral("client %1").arg(i)));
+            clients.append(fd);
+            QCOMPARE(::send(fd, "get\tA.int\n", 10, MSG_NOSIGNAL), ssize_t(10));
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(2 * LocalServer::FirstLineWaitMs);
+        QVERIFY(QFileInfo::exists(socketPath(m_name)));
+
+        m_server->releaseRequests();
+        QTest::qWait(LocalServer::FirstLineWaitMs);
+        int answered = 0;
+        for (int fd : std::as_const(clients)) {
+            char reply[8] = {};
+            answered += ::recv(fd, reply, sizeof reply, 0) == 2 && QByteArray(reply, 2) == "i5";
+        }
+        QVERIFY2(answered > 0 && answered <= LocalServer::MaxConnections, qPrintable(QString::number(answered)));
+        QCOMPARE(m_target->calls.size(), answered);
+        QCOMPARE(exchange("get\tA.int\n"), QByteArray("i5"));
     }
 
     // --- start-up ---
@@ -756,6 +912,17 @@ private slots:
         QVERIFY(!other.start(m_tmp.path() + QStringLiteral("/abs"), &prompt));
         QCOMPARE(prompt.failures.size(), 1);
         QVERIFY(!QFileInfo::exists(m_tmp.path() + QStringLiteral("/abs")));
+    }
+
+    // The program's event loop ends normally: the socket goes with it, so
+    // the next start finds no stale file.
+    void socketIsRemovedWhenTheProgramEnds()
+    {
+        QVERIFY(QFileInfo::exists(socketPath(m_name)));
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QVERIFY(!QFileInfo::exists(socketPath(m_name)));
+        QVERIFY(!LocalServer::isInUse(m_name));
     }
 
     void socketIsForThisUserOnly()

@@ -1,7 +1,7 @@
 // The raw SPI tool follows the chip link in the running program: after a
 // bound KXL40552 applet writes a register through the pipe, the tool's
 // request and reply items answer the word that went out and its reply, as
-// when the chips talked through the tool. The whole program on the
+// when the chips talked through the tool; its own channel stays as it was. The whole program on the
 // simulated board, a real QLocalSocket client on the pipe.
 #include <QtTest>
 
@@ -34,7 +34,7 @@ private slots:
     {
         Watchdog watchdog(60s, "the chip write through the pipe");
         chip->setFlags(0x05);
-        QCOMPARE(pipeRequest("set\tSpiRaw.SpiIn[]\ti0\n"), QByteArray("ok\n"));
+        QCOMPARE(pipeRequest("set\tSpiRaw.SpiIn[]\ti0\nset\tSpiRaw.SPIChannel\ti7\n"), QByteArray("ok\nok\n"));
         QCOMPARE(pipeRequest("set\tSpiBuck552_0.REG05L552[]\ti341\n"), QByteArray("ok\n"));
         bench.board.clearReceived();
         QCOMPARE(pipeRequest("run\tSpiBuck552_0.WriteREG05L552\n"), QByteArray("i1"));
@@ -45,7 +45,7 @@ private slots:
         QCOMPARE(bench.board.receivedLines(), QByteArrayList({ "set SPILEDCS3DATA=02" + word, "get SPILEDCS3DATA" }));
         QCOMPARE(pipeRequest("get\tSpiRaw.SpiIn[]\n"), 'i' + QByteArray::number(request));
         QCOMPARE(pipeRequest("get\tSpiRaw.SpiOut[]\n"), 'i' + QByteArray::number(reply));
-        QCOMPARE(pipeRequest("get\tSpiRaw.SPIChannel\n"), QByteArray("f3"));
+        QCOMPARE(pipeRequest("get\tSpiRaw.SPIChannel\n"), QByteArray("f7"));
     }
 
     void cleanupTestCase() { bench.stop(); }

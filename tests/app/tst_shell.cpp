@@ -25,6 +25,7 @@
 #include "app/MdiArea.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "tools/ChipApplets.h"
 #include "tools/SpiRaw.h"
 #include "board/ControlBoard.h"
 #include "controls/HtmlListBox.h"
@@ -37,8 +38,9 @@
 
 namespace {
 
-// A chip applet as the board page makes them: "Buck" in its title, the two
-// channel fields, a register and a variable; it counts its board syncs.
+// A chip applet as the board page makes them: the device key on it, the two
+// channel fields, a register and a variable; it counts its board syncs. Its
+// title names no chip family: chip applets are known by their key.
 class TestChip : public Applet
 {
     Q_OBJECT
@@ -46,7 +48,8 @@ public:
     TestChip(const QString &name, const QString &spiChannel, const QString &eepromChannel)
     {
         setObjectName(name);
-        setWindowTitle(name + QStringLiteral(" Buck L999"));
+        setWindowTitle(name + QStringLiteral(" L999"));
+        ChipApplets::setKey(this, QStringLiteral("KXL40999"), 0);
         auto *spi = new QLineEdit(spiChannel, this);
         spi->setObjectName(QStringLiteral("leSPIChannel"));
         auto *eeprom = new QLineEdit(eepromChannel, this);

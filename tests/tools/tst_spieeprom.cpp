@@ -144,29 +144,31 @@ private slots:
 
     // A block write through the link (as a chip applet or the EEPROM editor
     // makes it) shows in the tool as the single instructions did when they
-    // went through it: the channel, the last status poll and its byte. A
-    // block read changes only the channel; a failed poll keeps "DataOut".
+    // went through it: the last status poll and its byte. The tool's own
+    // channel stays the one its user gave, whatever channel the link used;
+    // a failed poll keeps "DataOut".
     void followsTheLinksExchanges()
     {
         QVERIFY(tool->set(QStringLiteral("Address"), 0x123));
         QVERIFY(tool->set(QStringLiteral("DataOut[]"), 0x33u));
+        QVERIFY(tool->set(QStringLiteral("EEPROMChannel"), 6));
         QVERIFY(bench->chipLink->eeprom().writeBlock(2, 192, QByteArray::fromHex("2c01")));
-        QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 2);
+        QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 6);
         QCOMPARE(tool->get(QStringLiteral("OpCode")).toInt(), int(BoardEeprom::ReadStatus));
         QCOMPARE(tool->get(QStringLiteral("Address")).toInt(), 0);
         QCOMPARE(tool->get(QStringLiteral("DataOut[]")).toUInt(), 0u);
-        QCOMPARE(tool->ui->leEEPROMChannel->text(), QStringLiteral("2"));
+        QCOMPARE(tool->ui->leEEPROMChannel->text(), QStringLiteral("6"));
 
         QVERIFY(tool->set(QStringLiteral("OpCode"), int(BoardEeprom::ReadData)));
         QByteArray bytes;
-        QVERIFY(bench->chipLink->eeprom().readBytes(6, 192, 3, &bytes));
+        QVERIFY(bench->chipLink->eeprom().readBytes(2, 192, 3, &bytes));
         QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 6);
         QCOMPARE(tool->get(QStringLiteral("OpCode")).toInt(), int(BoardEeprom::ReadData));
 
         QVERIFY(tool->set(QStringLiteral("DataOut[]"), 0x44u));
         bench->sim->queueFault(SimulatedBoard::Fault::Err);
         QVERIFY(!bench->chipLink->eeprom().instruction(2, BoardEeprom::ReadStatus, 0, 0));
-        QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 2);
+        QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 6);
         QCOMPARE(tool->get(QStringLiteral("DataOut[]")).toUInt(), 0x44u);
     }
 

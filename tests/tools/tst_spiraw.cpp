@@ -557,6 +557,47 @@ private slots:
         QCOMPARE(seen.size(), 2 * Rounds);
         QCOMPARE(failures.load(), 0);
     }
+
+    // A periodic reader exchanges on channel 5 while a script sets the
+    // tool's channel to 3 and transfers, again and again. The tool shows
+    // the reader's exchanges, but its own channel is the one its user gave:
+    // no word of the script goes out on the reader's channel.
+    void ownChannelChangesOnlyByItsUser()
+    {
+        const Watchdog watchdog(std::chrono::seconds(120));
+        auto board3 = std::make_shared<SimWordChip>();
+        SimSpiDevice::attach(*bench->sim, 3, board3);
+        std::atomic<bool> stop { false };
+        QThread *reader = QThread::create([&] {
+            for (int i = 0; !stop; ++i) {
+                quint16 reply = 0;
+                // The reader's request words stay below 0x1000.
+                bench->chipLink->transferWord(5, quint16(i % 0x1000), &reply);
+            }
+        });
+        reader->start();
+        constexpr int Rounds = 2000;
+        int failed = 0;
+        QVariant none;
+        for (int i = 0; i < Rounds; ++i) {
+            failed += !raw->set(QStringLiteral("SPIChannel"), 3);
+            failed += !raw->set(QStringLiteral("SpiIn[]"), 0xC000u | uint(i % 0x1000));
+            failed += !raw->run(QStringLiteral("Transfer"), none).toBool();
+        }
+        stop = true;
+        QVERIFY(reader->wait(10000));
+        delete reader;
+        QCOMPARE(failed, 0);
+
+        int strays = 0;
+        for (const QByteArray &line : lines()) {
+            if (line.startsWith("set SPILEDCS5DATA=02") && line.mid(20).toUInt(nullptr, 16) >= 0xC000)
+                ++strays;
+        }
+        QCOMPARE(strays, 0);
+        QCOMPARE(board3->words().size(), Rounds);
+        QCOMPARE(raw->get(QStringLiteral("SPIChannel")).toInt(), 3);
+    }
 };
 
 QTEST_MAIN(TstSpiRaw)
