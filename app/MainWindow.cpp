@@ -187,6 +187,7 @@ void MainWindow::addApplet(int menuIndex, Applet *applet, bool subWindow)
         QWidget *box = applet->createContainer(Applet::SubWindow, this);
         if (auto *sub = qobject_cast<QMdiSubWindow *>(box)) {
             m_mdiArea->addSubWindow(sub, Qt::WindowFlags());
+            m_mdiArea->placeWhenFirstShown(sub);
             sub->hide();
         }
     } else {
@@ -217,7 +218,7 @@ void MainWindow::addStatusWidget(QWidget *widget)
 QWidget *MainWindow::activeApplet() const
 {
     QMdiSubWindow *sub = m_mdiArea->activeSubWindow();
-    return sub ? sub->widget() : nullptr;
+    return sub ? MdiArea::formOf(sub) : nullptr;
 }
 
 QMenu *MainWindow::menu(int index) const

@@ -7,6 +7,7 @@
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMimeData>
@@ -399,13 +400,26 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
         subWindow = new QMdiSubWindow(nullptr, Qt::WindowFlags());
         const QRect geometry = this->geometry();
         const Qt::WindowFlags ownFlags = windowFlags();
-        subWindow->setWidget(this);
+        // The form sits in a scroll area: a window made smaller than its
+        // form (a small screen) scrolls the form instead of cutting it off.
+        // A form of fixed size keeps that size; the others follow the
+        // window down to their least size.
+        if (fixedWidth)
+            setMinimumWidth(geometry.width());
+        if (fixedHeight)
+            setMinimumHeight(geometry.height());
+        auto *scroller = new QScrollArea;
+        scroller->setObjectName(objectName() + QStringLiteral("Scroller"));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setWidget(this);
+        subWindow->setWidget(scroller);
         subWindow->setGeometry(geometry.x(), geometry.y(), geometry.width() + 20,
                                geometry.height() + 40);
         if (fixedWidth)
-            subWindow->setFixedWidth(width() + 10);
+            subWindow->setMaximumWidth(geometry.width() + 10);
         if (fixedHeight)
-            subWindow->setFixedHeight(height() + 35);
+            subWindow->setMaximumHeight(geometry.height() + 35);
         subWindow->setWindowFlags(ownFlags & ~Qt::WindowMaximizeButtonHint);
         subWindow->hide();
         connect(this, &Applet::signal_HideWindow, this, &Applet::slot_SetInactiveWindow,
