@@ -199,6 +199,8 @@ void MainWindow::addApplet(int menuIndex, Applet *applet, bool subWindow)
         // The entry shows the title as numbered at start-up.
         if (subWindow)
             act->setText(applet->windowTitle());
+        else
+            act->setEnabled(true); // the log is read with or without a board
         target->addAction(act);
     }
 }
