@@ -554,11 +554,14 @@ void Applet::slot_adjustSize()
 // ---------------------------------------------------------------------------
 // Life cycle
 
+// A suspended applet's form is disabled, so its window does not look as if
+// a board were behind it; resuming gives the controls back.
 void Applet::resume()
 {
     refresh();
     if (QAction *act = action())
         act->setEnabled(true);
+    setEnabled(true);
     active = true;
     emit signal_log(0, windowTitle() + QStringLiteral(" has been resumed"));
 }
@@ -568,6 +571,7 @@ void Applet::suspend()
     if (QAction *act = action())
         act->setEnabled(false);
     closeApplet();
+    setEnabled(false);
     active = false;
     emit signal_log(0, windowTitle() + QStringLiteral(" has been suspended"));
 }
