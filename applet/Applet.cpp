@@ -7,10 +7,10 @@
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
-#include <QScrollArea>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QThread>
 
 #include <algorithm>
@@ -413,6 +413,11 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setWidgetResizable(true);
         scroller->setWidget(this);
+        // The sub-window takes its title and icon from its widget.
+        scroller->setWindowTitle(windowTitle());
+        scroller->setWindowIcon(windowIcon());
+        connect(this, &QWidget::windowTitleChanged, scroller, &QWidget::setWindowTitle);
+        connect(this, &QWidget::windowIconChanged, scroller, &QWidget::setWindowIcon);
         subWindow->setWidget(scroller);
         subWindow->setGeometry(geometry.x(), geometry.y(), geometry.width() + 20,
                                geometry.height() + 40);

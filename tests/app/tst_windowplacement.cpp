@@ -107,6 +107,9 @@ void TestWindowPlacement::largerThanTheWorkArea()
     auto *scroller = qobject_cast<QScrollArea *>(box->widget());
     QVERIFY(scroller);
     QCOMPARE(MdiArea::formOf(box), static_cast<QWidget *>(applet));
+    QCOMPARE(box->windowTitle(), applet->windowTitle());
+    applet->setWindowTitle(QStringLiteral("(Ctrl+9) ") + applet->windowTitle());
+    QCOMPARE(box->windowTitle(), applet->windowTitle());
     QTRY_VERIFY(scroller->verticalScrollBar()->maximum() > 0);
     scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
     QVERIFY(applet->mapTo(scroller->viewport(), QPoint(0, applet->height())).y() <= scroller->viewport()->height());
