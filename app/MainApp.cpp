@@ -608,8 +608,25 @@ void MainApp::slot_disconnected(int link, ControlBoard::DisconnectReason reason)
         return;
     if (reason != ControlBoard::ReasonReconnect)
         suspendActiveApplets();
-    if (m_mainWindow)
+    else
+        showAppletsWaiting();
+    if (m_mainWindow) {
+        // The firmware line belongs to the link that is gone.
+        m_mainWindow->setStatusText(QString());
         m_mainWindow->setConnected(0);
+    }
+}
+
+// While the link is being made again the applets stay active, so that they
+// take up their work when it is back; until then their forms show that no
+// board is behind them, as a suspended applet's does. Resuming enables them.
+void MainApp::showAppletsWaiting()
+{
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        Applet *applet = appletRegistry.at(i);
+        if (applet && applet != logsApplet.data() && applet->isActive())
+            applet->setEnabled(false);
+    }
 }
 
 void MainApp::resumeAllApplets()

@@ -172,6 +172,7 @@ private:
 
     bool setupApplets(int first, int *shortcut);
     void suspendActiveApplets();
+    void showAppletsWaiting();
     void splashStep(int progress, const QString &text = QString());
     void getGlobal(const QString &name, QVariant *result);
     void runCommand(const QString &name, QVariant &value, QVariant *result);

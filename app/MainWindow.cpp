@@ -187,6 +187,7 @@ void MainWindow::addApplet(int menuIndex, Applet *applet, bool subWindow)
         QWidget *box = applet->createContainer(Applet::SubWindow, this);
         if (auto *sub = qobject_cast<QMdiSubWindow *>(box)) {
             m_mdiArea->addSubWindow(sub, Qt::WindowFlags());
+            m_mdiArea->placeWhenFirstShown(sub);
             sub->hide();
         }
     } else {
@@ -198,6 +199,8 @@ void MainWindow::addApplet(int menuIndex, Applet *applet, bool subWindow)
         // The entry shows the title as numbered at start-up.
         if (subWindow)
             act->setText(applet->windowTitle());
+        else
+            act->setEnabled(true); // the log is read with or without a board
         target->addAction(act);
     }
 }
@@ -217,7 +220,7 @@ void MainWindow::addStatusWidget(QWidget *widget)
 QWidget *MainWindow::activeApplet() const
 {
     QMdiSubWindow *sub = m_mdiArea->activeSubWindow();
-    return sub ? sub->widget() : nullptr;
+    return sub ? MdiArea::formOf(sub) : nullptr;
 }
 
 QMenu *MainWindow::menu(int index) const

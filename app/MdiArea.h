@@ -1,9 +1,21 @@
 #pragma once
 
+#include <QHash>
 #include <QMdiArea>
+#include <QPointer>
+#include <QRect>
+
+class QMdiSubWindow;
 
 // The MDI area of the main window. Behind the sub-windows it paints the
 // program identifier in light gray, sized to the area's width.
+//
+// A sub-window opens where it can be seen: the first time it shows, it is
+// made no larger than the work area (its form scrolls inside it) and put at
+// the first free step of a cascade from the top-left corner, so the title
+// of every window opened before stays in view. A window too large for a
+// step goes to the top-left corner. A window whose place was set before it
+// first showed (a restored window state) keeps that place.
 class MdiArea : public QMdiArea
 {
 public:
@@ -14,6 +26,18 @@ public:
     static int fontPixelSize(int width);
     static QPoint textOrigin(int width, int height);
 
+    // The sub-window is placed as above when it first shows.
+    void placeWhenFirstShown(QMdiSubWindow *sub);
+    // The form a sub-window shows (inside its scroll area), or null.
+    static QWidget *formOf(QMdiSubWindow *sub);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place(QMdiSubWindow *sub);
+
+    // Sub-windows not shown yet, with the geometry they were made with.
+    QHash<QMdiSubWindow *, QRect> m_unplaced;
 };

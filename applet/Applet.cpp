@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QThread>
 
 #include <algorithm>
@@ -399,13 +400,31 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
         subWindow = new QMdiSubWindow(nullptr, Qt::WindowFlags());
         const QRect geometry = this->geometry();
         const Qt::WindowFlags ownFlags = windowFlags();
-        subWindow->setWidget(this);
+        // The form sits in a scroll area: a window made smaller than its
+        // form (a small screen) scrolls the form instead of cutting it off.
+        // A form of fixed size keeps that size; the others follow the
+        // window down to their least size.
+        if (fixedWidth)
+            setMinimumWidth(geometry.width());
+        if (fixedHeight)
+            setMinimumHeight(geometry.height());
+        auto *scroller = new QScrollArea;
+        scroller->setObjectName(objectName() + QStringLiteral("Scroller"));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setWidget(this);
+        // The sub-window takes its title and icon from its widget.
+        scroller->setWindowTitle(windowTitle());
+        scroller->setWindowIcon(windowIcon());
+        connect(this, &QWidget::windowTitleChanged, scroller, &QWidget::setWindowTitle);
+        connect(this, &QWidget::windowIconChanged, scroller, &QWidget::setWindowIcon);
+        subWindow->setWidget(scroller);
         subWindow->setGeometry(geometry.x(), geometry.y(), geometry.width() + 20,
                                geometry.height() + 40);
         if (fixedWidth)
-            subWindow->setFixedWidth(width() + 10);
+            subWindow->setMaximumWidth(geometry.width() + 10);
         if (fixedHeight)
-            subWindow->setFixedHeight(height() + 35);
+            subWindow->setMaximumHeight(geometry.height() + 35);
         subWindow->setWindowFlags(ownFlags & ~Qt::WindowMaximizeButtonHint);
         subWindow->hide();
         connect(this, &Applet::signal_HideWindow, this, &Applet::slot_SetInactiveWindow,
@@ -540,11 +559,14 @@ void Applet::slot_adjustSize()
 // ---------------------------------------------------------------------------
 // Life cycle
 
+// A suspended applet's form is disabled, so its window does not look as if
+// a board were behind it; resuming gives the controls back.
 void Applet::resume()
 {
     refresh();
     if (QAction *act = action())
         act->setEnabled(true);
+    setEnabled(true);
     active = true;
     emit signal_log(0, windowTitle() + QStringLiteral(" has been resumed"));
 }
@@ -554,6 +576,7 @@ void Applet::suspend()
     if (QAction *act = action())
         act->setEnabled(false);
     closeApplet();
+    setEnabled(false);
     active = false;
     emit signal_log(0, windowTitle() + QStringLiteral(" has been suspended"));
 }

@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QTabWidget>
+#include <QScreen>
+#include <QStyle>
 #include <QTextEdit>
 
 #include <cmath>
@@ -72,8 +74,22 @@ bool isIntegral(const QVariant &value)
 
 } // namespace
 
+namespace {
+
+// The window that holds the applet (the main window); none for an applet
+// that is a window of its own.
+QWidget *holdingWindow(Applet *applet)
+{
+    QWidget *window = applet ? applet->window() : nullptr;
+    return window == applet ? nullptr : window;
+}
+
+} // namespace
+
+// A tool window of the window that holds the applet, so it stays in front
+// of it and goes with it.
 AppletHelper::AppletHelper(Applet *applet, const QString &title)
-    : QWidget(nullptr)
+    : QWidget(holdingWindow(applet), Qt::Tool)
     , m_applet(applet)
 {
     createWidgets();
@@ -93,6 +109,29 @@ AppletHelper::AppletHelper(Applet *applet, const QString &title)
 
 AppletHelper::~AppletHelper() = default;
 
+// To the right of the anchor when there is room on its screen, else to its
+// left, else as near as the screen allows; never outside the screen's
+// available area.
+void AppletHelper::placeBeside(const QWidget *anchor)
+{
+    if (!anchor)
+        return;
+    constexpr int gap = 8;
+    const QRect beside(anchor->mapToGlobal(QPoint(0, 0)), anchor->frameGeometry().size());
+    const QScreen *screen = anchor->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    adjustSize();
+    const QSize own = size().expandedTo(minimumSizeHint());
+    QPoint at(beside.right() + gap, beside.top());
+    if (area.isValid()) {
+        if (at.x() + own.width() > area.right() && beside.left() - gap - own.width() >= area.left())
+            at.setX(beside.left() - gap - own.width());
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - own.width())));
+        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - own.height())));
+    }
+    move(at);
+}
+
 Applet *AppletHelper::applet() const
 {
     return m_applet;
@@ -108,6 +147,10 @@ void AppletHelper::install(std::unique_ptr<AppletHelperDialogs> dialogs)
             // The applet's help slot rebuilds the panel and shows it again.
             connect(panel, SIGNAL(signal_update()), applet, SLOT(slot_showHelp()));
         }
+        if (!panel->isVisible())
+            panel->placeBeside(applet->container() && applet->container()->isVisible()
+                                   ? applet->container()
+                                   : applet);
         panel->showItemHelp(QStringLiteral("functions+nodes"));
         return panel;
     });
@@ -143,7 +186,11 @@ void AppletHelper::createWidgets()
     lbEquals = new QLabel(QStringLiteral("="), itemRow);
     leValue = new LineEdit(itemRow);
     leValue->setObjectName(QStringLiteral("leValue"));
-    leValue->setMaximumWidth(100);
+    // Room for a 12-digit value (a 32-bit word in binary groups, a long
+    // decimal) whatever the row around it gets.
+    leValue->setMinimumWidth(leValue->fontMetrics().horizontalAdvance(QString(12, QLatin1Char('0')))
+                             + 2 * leValue->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+    leValue->setMaximumWidth(qMax(100, leValue->minimumWidth()));
     pbSet = button(tr("Set"), "pbSet", itemRow);
     pbGet = button(tr("Get"), "pbGet", itemRow);
     pbUpdateAll = button(tr("Update all"), "pbUpdateAll", itemsPage);

@@ -26,7 +26,7 @@ class LineEdit;
 class RealEdit;
 }
 
-// The F1 help panel of one applet, a top-level window: lists the applet's
+// The F1 help panel of one applet, a tool window of the applet's window: lists the applet's
 // items (register fields, whole registers, variables) and commands with their
 // help, reads, writes and runs one of them by hand, and saves chosen
 // registers to a register configuration file (".101", see RegisterConfigFile)
@@ -69,6 +69,10 @@ public:
     void exportFile();
     // The parameter names the user ticked; empty when cancelled.
     QStringList chooseRegisters();
+
+    // Moves the panel beside the widget (the applet's window), inside the
+    // screen.
+    void placeBeside(const QWidget *anchor);
 
     Applet *applet() const;
     QString helpText() const { return m_helpText; }

@@ -97,6 +97,16 @@ Logs::~Logs()
     delete logFile;
 }
 
+QSize Logs::sizeHint() const
+{
+    // A row with its error prefix and a register reference runs to about
+    // 80 characters.
+    constexpr int typicalLine = 80;
+    QSize size = Applet::sizeHint();
+    size.setWidth(qMax(size.width(), fontMetrics().averageCharWidth() * typicalLine));
+    return size;
+}
+
 QPushButton *Logs::sound() const
 {
     return soundButton;

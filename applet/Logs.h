@@ -52,6 +52,8 @@ public:
     // "log" (any letter case) with a non-null argument adds the argument's
     // text as a level-0 line.
     QVariant run(const QString &command, QVariant &argument) override;
+    // Wide enough for a typical line, so the dock opens readable.
+    QSize sizeHint() const override;
     virtual bool addStatusButtons(const QString &text);
 
     // The colour text of a level ("red", "black", "" or "#rrggbb").

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextFormat>
 #include <QVariant>
+#include <QtMath>
 
 namespace CustomControls {
 
@@ -83,9 +84,18 @@ void HtmlTextItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->restore();
 }
 
-QSize HtmlTextItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+// Rows keep their height; a row whose text is wider than the set width is
+// as wide as its text, so the list scrolls sideways to show all of it.
+QSize HtmlTextItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    return itemSize();
+    QSize size = itemSize();
+    const QString html = index.data(Qt::DisplayRole).toString();
+    if (html.isEmpty())
+        return size;
+    RowDocument document;
+    document.setRowHtml(html);
+    size.setWidth(qMax(size.width(), qCeil(document.idealWidth())));
+    return size;
 }
 
 QWidget *HtmlTextItemDelegate::createEditor(QWidget *, const QStyleOptionViewItem &,

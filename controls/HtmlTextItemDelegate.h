@@ -5,7 +5,8 @@
 
 namespace CustomControls {
 
-// Paints a row's text as rich text and gives every row the same size. Rows
+// Paints a row's text as rich text. Every row has the set size, except that
+// a row whose text is wider is as wide as its text (the view scrolls). Rows
 // cannot be edited in place. The row document loads no external resource:
 // images and style sheets named by a row are never fetched.
 class HtmlTextItemDelegate : public QStyledItemDelegate

@@ -1,5 +1,6 @@
 #include "tools/EEPROMConfig.h"
 
+#include "board/ControlBoard.h"
 #include "link/ChipLink.h"
 #include "link/EepromBlock.h"
 #include "tools/EepromWriteProblem.h"
@@ -61,6 +62,33 @@ void EEPROMConfig::closeApplet() { }
 void EEPROMConfig::refresh()
 {
     slot_updateAllControls();
+    readWhenShown = true;
+    if (isVisible())
+        readOnceShown();
+}
+
+void EEPROMConfig::showEvent(QShowEvent *event)
+{
+    Applet::showEvent(event);
+    if (readWhenShown)
+        readOnceShown();
+}
+
+// Opened with a board behind it, the page first shows what the board holds.
+// The read runs once the window is up, so it never holds up the opening
+// window; what it found is the line under the page.
+void EEPROMConfig::readOnceShown()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!readWhenShown || !isVisible() || !isActive() || !link || !link->board()
+                || !link->board()->isConnected())
+                return;
+            readWhenShown = false;
+            readEEPROM();
+        },
+        Qt::QueuedConnection);
 }
 
 QVariant EEPROMConfig::run(const QString &command, QVariant &)
@@ -211,14 +239,53 @@ bool EEPROMConfig::descriptorBytes(QByteArray *bytes, QString *error) const
     return ok;
 }
 
+QString EEPROMConfig::deviceName(int code) const
+{
+    if (code < 0 || code >= ui->cmDevice->count())
+        return tr("device code %1").arg(code);
+    // The items read "2. KXL40552": the name follows the code.
+    const QString item = ui->cmDevice->itemText(code);
+    const qsizetype dot = item.indexOf(QLatin1String(". "));
+    return dot < 0 ? item : item.mid(dot + 2);
+}
+
+void EEPROMConfig::setDescriptorState(const QString &text)
+{
+    ui->lbDescriptorState->setText(text);
+}
+
 bool EEPROMConfig::readEEPROM()
 {
     if (!prologue(QStringLiteral("Read EEPROM config")))
         return false;
-    if (!readDescriptor())
+    if (!readDescriptor()) {
+        setDescriptorState(tr("No valid descriptor on EEPROM channel %1: the page does not show "
+                              "board data.").arg(channel));
         return false;
+    }
     showDescriptor();
+    setDescriptorState(tr("Read from EEPROM channel %1: %2.")
+                           .arg(channel)
+                           .arg(deviceName(deviceConfig.deviceCode)));
     return true;
+}
+
+// The user's last word before a board's identity is replaced: what it is
+// now, read afresh, and what it becomes. The stored copy of the last read
+// stays as it was.
+bool EEPROMConfig::confirmDescriptorWrite(const QByteArray &image)
+{
+    const DeviceConfig now = link->eeprom().readDeviceConfig(int(channel));
+    const QString held = now.valid ? deviceName(now.deviceCode) : tr("no valid descriptor");
+    const DeviceConfig next = DeviceConfig::fromBytes(image);
+    const QString text = tr("Write the descriptor to the EEPROM on SPI channel %1?\n\n"
+                            "The board holds now: %2\n"
+                            "About to be written: %3")
+                             .arg(channel)
+                             .arg(held, deviceName(next.deviceCode));
+    return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 bool EEPROMConfig::writeEEPROM()
@@ -234,10 +301,19 @@ bool EEPROMConfig::writeEEPROM()
     QByteArray block;
     QByteArray complements;
     EepromBlock::encode(image, &block, &complements);
+    if (interactive && !confirmDescriptorWrite(image)) {
+        setDescriptorState(tr("Not written: EEPROM channel %1 keeps its descriptor.").arg(channel));
+        return false;
+    }
     qCDebug(lcEepromConfig) << "Data" << block.toHex();
     qCDebug(lcEepromConfig) << "Data Valid" << complements.toHex();
-    if (link->eeprom().writeBlock(int(channel), EepromBlock::DescriptorAddress, image))
+    if (link->eeprom().writeBlock(int(channel), EepromBlock::DescriptorAddress, image)) {
+        setDescriptorState(tr("Written to EEPROM channel %1: %2.")
+                               .arg(channel)
+                               .arg(deviceName(DeviceConfig::fromBytes(image).deviceCode)));
         return true;
+    }
+    setDescriptorState(tr("The descriptor could not be written to EEPROM channel %1.").arg(channel));
     reportEepromWriteProblem(*this, interactive);
     return false;
 }

@@ -26,6 +26,14 @@ class EEPROMConfig;
 // message, when one does not fit or an address is out of bounds; nothing
 // goes to the EEPROM then. Messages are boxes only for a command started
 // from a button of the window; otherwise they go to the log at level -1.
+//
+// The page "Config" never passes its own defaults off as board data: when
+// the window opens while the board is connected, it reads the descriptor of
+// its channel first. The descriptor's Write from the button asks before it
+// writes, naming the channel, the device the board holds now and the device
+// about to be written; from the pipe or a script the request itself is the
+// confirmation. The line under the page says what the last read or write of
+// the descriptor found.
 class ChipLink;
 
 class EEPROMConfig : public Applet
@@ -55,6 +63,9 @@ public:
 
     Ui::EEPROMConfig *ui;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool readEEPROM();
     bool writeEEPROM();
@@ -68,8 +79,15 @@ private:
     QString editText(const QString &name) const;
     void setEditText(const QString &name, const QString &text);
     void refuse(const QString &text);
+    void readOnceShown();
+    bool confirmDescriptorWrite(const QByteArray &image);
+    QString deviceName(int code) const;
+    void setDescriptorState(const QString &text);
 
     DeviceConfig deviceConfig;
     uint channel = 0;  // from the top row, checked by prologue()
     QPointer<ChipLink> link;
+    // Set on every resume: the next time the window opens, the page is read
+    // from the board before the user sees it.
+    bool readWhenShown = false;
 };

@@ -11,6 +11,7 @@
 #include "app/MainApp.h"
 #include "app/MainWindow.h"
 #include "applet/Applet.h"
+#include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
 #include "board/ControlBoard.h"
 #include "chips/l552/SpiL552.h"
@@ -62,7 +63,9 @@ class TestLinkDrop : public QObject
 private slots:
     void initTestCase();
     void staleDropAfterQuickReconnect();
+    void waitingForTheLinkAgain();
     void cancelWithThePeriodicReaderOn();
+    void notConnectedLookUntilResumed();
     void cleanupTestCase();
 
 private:
@@ -119,10 +122,33 @@ void TestLinkDrop::staleDropAfterQuickReconnect()
     }
     QVERIFY(!logged(QStringLiteral("has been suspended")));
     QCOMPARE(app->mainWindow()->connectButton()->text(), QStringLiteral("Disconnect"));
+    QVERIFY(applet->isEnabled() && raw->isEnabled());
+    QVERIFY(app->mainWindow()->statusText().startsWith(QStringLiteral("FW ")));
     QCOMPARE(pipeRequest("get\tversion\n"), QByteArray("i1"));
     applet->hideWindow();
     raw->hideWindow();
     page->hideWindow();
+}
+
+// While the port thread makes the link again the applets stay active, but
+// their forms and the status bar show that no board is behind them; the new
+// link brings both back.
+void TestLinkDrop::waitingForTheLinkAgain()
+{
+    Watchdog watchdog(60s, "the wait for the link");
+    ControlBoard *link = app->board();
+    ControlBoard::Timing timing;
+    timing.reconnectDelayMs = 200;
+    link->setTiming(timing);
+
+    board.setAnswerPing(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!applet->isEnabled(), 5000);
+    QVERIFY(applet->isActive());
+    QCOMPARE(app->mainWindow()->statusText(), QString());
+    board.setAnswerPing(true);
+    QTRY_VERIFY_WITH_TIMEOUT(applet->isEnabled(), 5000);
+    QVERIFY(app->isConnected());
+    QVERIFY(app->mainWindow()->statusText().startsWith(QStringLiteral("FW ")));
 }
 
 // The periodic reader runs; transfers of the GUI thread fail until the
@@ -172,6 +198,24 @@ void TestLinkDrop::cancelWithThePeriodicReaderOn()
     QVERIFY(!applet->readerRunning());
     QVERIFY(!applet->isActive());
     QVERIFY(logged(QStringLiteral("has been suspended")));
+}
+
+// After the drop the status bar no longer names the firmware of the board
+// that went away, and the suspended applet's form is disabled until a new
+// connection resumes it.
+void TestLinkDrop::notConnectedLookUntilResumed()
+{
+    Watchdog watchdog(60s, "the look after a drop");
+    QVERIFY(!app->isConnected());
+    QCOMPARE(app->mainWindow()->statusText(), QString());
+    QVERIFY(!applet->isEnabled());
+    QVERIFY(logsApplet->isEnabled());
+
+    chip->setRefusedFirstByte(-1);
+    QCOMPARE(pipeRequest("run\topen\ts" + board.devicePath().toLatin1() + '\n'), QByteArray("i1"));
+    QVERIFY(applet->isActive());
+    QVERIFY(applet->isEnabled());
+    QVERIFY(app->mainWindow()->statusText().startsWith(QStringLiteral("FW ")));
 }
 
 void TestLinkDrop::cleanupTestCase()

@@ -121,6 +121,7 @@ private slots:
     void startUpOrder();
     void mainWindowAtStart();
     void mainWindowTextsFit();
+    void logBeforeConnecting();
     void activityLedGoesDark();
     void ctrlDigitWhileDisconnected();
     void connectFromPortBox();
@@ -265,6 +266,24 @@ void TestShell::mainWindowTextsFit()
     window->setStatusText(QStringLiteral("FW: Lumatrix CVmcu v2.10 (Dec 3 2024)"));
     QCOMPARE(FormCheck::clippedTexts(*window), QStringList());
     window->setStatusText(QString());
+}
+
+// "Project > Logs" works before any board is connected, and the dock opens
+// wide enough for a typical line.
+void TestShell::logBeforeConnecting()
+{
+    QVERIFY(!app->isConnected());
+    QAction *entry = logsApplet->action();
+    QVERIFY(entry->isEnabled());
+    auto *dock = qobject_cast<QDockWidget *>(logsApplet->container());
+    QVERIFY(!dock->isVisible());
+    entry->trigger();
+    QTRY_VERIFY(dock->isVisible());
+    const QString typical = QStringLiteral("C(-1) [15.12.2026 08:25:34] Error SET:SpiBuck552_0.REG01L552");
+    QVERIFY2(logsApplet->list()->viewport()->width() >= logsApplet->fontMetrics().horizontalAdvance(typical),
+             qPrintable(QString::number(logsApplet->list()->viewport()->width())));
+    entry->trigger();
+    QTRY_VERIFY(!dock->isVisible());
 }
 
 void TestShell::activityLedGoesDark()

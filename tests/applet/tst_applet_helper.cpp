@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -168,6 +169,7 @@ private slots:
     void commandListAndHelp();
     void updateAllRebuildsTheLists();
     void textsFit();
+    void panelStaysWithItsWindow();
 
     // By hand
     void setWritesTheItem_data();
@@ -255,6 +257,36 @@ void TestAppletHelper::f1OpensOnePanelPerApplet()
     panel->hide();
     QCOMPARE(openPanel(applet), panel);
     QVERIFY(panel->isVisible());
+}
+
+// Opened from an applet inside the program's window, the panel is a tool
+// window of that window (it stays in front of it), opens beside the applet
+// inside the screen, and its value box holds 12 characters.
+void TestAppletHelper::panelStaysWithItsWindow()
+{
+    QWidget host;
+    const QRect area = host.screen()->availableGeometry();
+    host.setGeometry(area.left() + 10, area.top() + 10, 300, 200);
+    auto *applet = new HelpApplet(QStringLiteral("SpiT1"));
+    applet->setParent(&host);
+    applet->setGeometry(0, 0, 200, 150);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    AppletHelper *panel = openPanel(*applet);
+    QVERIFY(panel);
+    QCOMPARE(panel->parentWidget(), &host);
+    QVERIFY(panel->windowFlags().testFlag(Qt::Tool));
+    const QRect appletArea(applet->mapToGlobal(QPoint(0, 0)), applet->size());
+    QVERIFY(panel->isVisible());
+    QVERIFY2(area.contains(panel->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(panel->x()).arg(panel->y()).arg(panel->width()).arg(panel->height())));
+    // The test screen is narrow: the panel may not fit beside the applet,
+    // but it never starts left of the applet's right edge when it does.
+    if (appletArea.right() + 8 + panel->width() <= area.right())
+        QVERIFY(panel->geometry().left() > appletArea.right());
+    auto *value = child<LineEdit>(panel, "leValue");
+    QVERIFY(value->width() >= value->fontMetrics().horizontalAdvance(QString(12, QLatin1Char('0'))));
+    delete applet;
 }
 
 // Every text of the panel fits its widget in the program's font, but an item

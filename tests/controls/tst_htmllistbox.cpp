@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,7 @@ private slots:
     void currentRowAndMissingRows();
     void rowSizeFollowsWidth();
     void rowsAreNotEditable();
+    void longRowScrollsSideways();
     void rowIsPaintedAsHtml();
     void rowLoadsNoExternalImage_data();
     void rowLoadsNoExternalImage();
@@ -120,6 +122,25 @@ void TestHtmlListBox::rowsAreNotEditable()
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, rect.center());
     QVERIFY(!list.indexWidget(list.model()->index(1, 0)));
     QVERIFY(!list.findChild<QLineEdit *>());
+}
+
+// A row longer than the list is as wide as its text and keeps its height:
+// the list scrolls sideways to its end instead of cutting it.
+void TestHtmlListBox::longRowScrollsSideways()
+{
+    HtmlListBox list;
+    const QString tail = QStringLiteral("END-OF-ROW");
+    list.addItem(QStringLiteral("<span style=\"color:red\">%1</span>").arg(QString(200, QLatin1Char('w')) + tail));
+    list.addItem(QStringLiteral("short"));
+    list.resize(300, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QRect longRow = list.visualRect(list.model()->index(1, 0));
+    const QFontMetrics metrics(list.font());
+    QVERIFY2(longRow.width() > metrics.horizontalAdvance(QString(200, QLatin1Char('w')) + tail),
+             qPrintable(QString::number(longRow.width())));
+    QCOMPARE(longRow.height(), 20);
+    QTRY_VERIFY(list.horizontalScrollBar()->maximum() > 0);
 }
 
 QImage TestHtmlListBox::paintRow(HtmlListBox &list)

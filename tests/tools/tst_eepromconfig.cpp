@@ -5,6 +5,7 @@
 // readTabs' choice of page, and the writes it refuses before any frame.
 #include "applet/ApplicationFont.h"
 #include "applet/AppletRegistry.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/FormCheck.h"
 #include "controls/PushButton.h"
 #include "tests/support/SimEeprom25xx.h"
@@ -585,6 +586,74 @@ private slots:
         editor->findChild<QPushButton *>(button)->click();
         QTRY_COMPARE(texts, QStringList { message });
         QVERIFY(linkFree);
+    }
+
+    // Opened while the board is connected, the page shows the board's
+    // descriptor, not its defaults; with nothing valid to read it says so.
+    void openReadsTheBoard()
+    {
+        eeprom->loadBlock(0, descriptor(1, 2));
+        editor->resume();
+        editor->show();
+        QTRY_COMPARE(editor->ui->cmDevice->currentIndex(), 2);
+        QCOMPARE(editor->ui->cmBoard->currentIndex(), 1);
+        QCOMPARE(editor->ui->dateManufacture->date(), QDate(2024, 3, 15));
+        QCOMPARE(editor->ui->lbDescriptorState->text(), QStringLiteral("Read from EEPROM channel 2: KXL40552."));
+        QVERIFY(writeFrames().isEmpty());
+
+        // Once per connection: a second opening keeps what the user typed.
+        editor->ui->cmDevice->setCurrentIndex(14);
+        editor->hide();
+        editor->show();
+        QTest::qWait(20);
+        QCOMPARE(editor->ui->cmDevice->currentIndex(), 14);
+
+        editor->hide();
+        eeprom->load(0, QByteArray(16, '\xff'));
+        editor->resume();
+        editor->show();
+        QTRY_VERIFY(editor->ui->lbDescriptorState->text().startsWith(
+            QStringLiteral("No valid descriptor on EEPROM channel 2")));
+    }
+
+    // The descriptor's Write button asks first, naming the channel, the
+    // device the board holds and the one about to be written; No writes
+    // nothing at all.
+    void writeButtonAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("No") << int(QMessageBox::No) << QByteArray("0f020f0318010218010102020c1840c0")
+                            << "Not written: EEPROM channel 2 keeps its descriptor.";
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << QByteArray("0f020f031801021801010e020c1840c0")
+                             << "Written to EEPROM channel 2: KXL40574.";
+    }
+    void writeButtonAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, state);
+        eeprom->loadBlock(0, descriptor(1, 2));
+        QVERIFY(run(QStringLiteral("readEEPROM")));
+        editor->ui->cmDevice->setCurrentIndex(14);
+        bench->sim->clearReceived();
+        QString question;
+        {
+            const Ticker answerer([&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    question = box->text();
+                    box->button(QMessageBox::StandardButton(answer))->click();
+                }
+            });
+            fromEventLoop([this] { editor->ui->pbConfiguration_writeEEPROM->click(); });
+        }
+        QVERIFY2(question.contains(QLatin1String("SPI channel 2")), qPrintable(question));
+        QVERIFY2(question.contains(QLatin1String("The board holds now: KXL40552")), qPrintable(question));
+        QVERIFY2(question.contains(QLatin1String("About to be written: KXL40574")), qPrintable(question));
+        QCOMPARE(eeprom->memory(0, 16).toHex(), stored);
+        QCOMPARE(writeFrames().size(), answer == QMessageBox::Yes ? 2 : 0);
+        QCOMPARE(editor->ui->lbDescriptorState->text(), state);
     }
 
     void commandTable()
