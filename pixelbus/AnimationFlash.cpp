@@ -51,30 +51,25 @@ bool AnimationFlash::fitsArea(quint32 start, qsizetype size)
 }
 
 QByteArray AnimationFlash::matrixImage(const QList<std::optional<int>> &deviceAddresses,
-                                       const QList<int> &pixelsPerRow, const QList<int> &dutyCycles)
+                                       const QList<int> &dutyCycles)
 {
     QByteArray addresses;
-    for (const std::optional<int> &address : deviceAddresses) {
-        if (address)
-            addresses.append(char(*address));
+    QByteArray values;
+    for (qsizetype device = 0; device < deviceAddresses.size(); ++device) {
+        if (!deviceAddresses.at(device))
+            continue;
+        addresses.append(char(*deviceAddresses.at(device)));
+        for (qsizetype n = device * SwitchesPerDevice; n < (device + 1) * SwitchesPerDevice; ++n) {
+            const int duty = qBound(0, dutyCycles.value(n), MaxDuty);
+            values.append(char(duty * MaxStepValue / MaxDuty));
+        }
     }
     QByteArray image(Start);
     image.append(char(MatrixDelayMs));
     image.append(char(addresses.size()));
     image.append(char(MatrixSteps));
     image.append(addresses);
-
-    qsizetype next = 0;
-    for (qsizetype row = 0; row < pixelsPerRow.size(); ++row) {
-        if (!deviceAddresses.value(row)) {
-            next += SwitchesPerDevice;
-            continue;
-        }
-        for (int pixel = 0; pixel < pixelsPerRow.at(row); ++pixel, ++next) {
-            const int duty = next < dutyCycles.size() ? qBound(0, dutyCycles.at(next), MaxDuty) : 0;
-            image.append(char(duty * MaxStepValue / MaxDuty));
-        }
-    }
+    image.append(values);
     image.append(End);
     return image;
 }
@@ -152,7 +147,7 @@ AnimationFlash::AnimationFlash(Transaction send)
 {
 }
 
-AnimationFlash::Result AnimationFlash::eachBlock(quint32 start, QByteArrayView image,
+AnimationFlash::Result AnimationFlash::eachBlock(quint32 start, QByteArrayView image, const Progress &progress,
                                                  const std::function<bool(quint32, QByteArrayView)> &pass)
 {
     Result result;
@@ -170,23 +165,25 @@ AnimationFlash::Result AnimationFlash::eachBlock(quint32 start, QByteArrayView i
         }
         ++result.recordsWritten;
         result.nextAddress += BlockSize;
+        if (progress)
+            progress(result.recordsWritten, int(size / BlockSize));
     }
     result.outcome = Outcome::Written;
     return result;
 }
 
-AnimationFlash::Result AnimationFlash::write(quint32 start, QByteArrayView image)
+AnimationFlash::Result AnimationFlash::write(quint32 start, QByteArrayView image, const Progress &progress)
 {
-    return eachBlock(start, image, [this](quint32 address, QByteArrayView block) {
+    return eachBlock(start, image, progress, [this](quint32 address, QByteArrayView block) {
         QByteArray reply;
         const bool exchanged = transaction && transaction(FlashRecord::line(address, block), &reply);
         return FlashWriter::accepted(exchanged, reply);
     });
 }
 
-AnimationFlash::Result AnimationFlash::verify(quint32 start, QByteArrayView image)
+AnimationFlash::Result AnimationFlash::verify(quint32 start, QByteArrayView image, const Progress &progress)
 {
-    return eachBlock(start, image, [this](quint32 address, QByteArrayView block) {
+    return eachBlock(start, image, progress, [this](quint32 address, QByteArrayView block) {
         QByteArray reply;
         const bool exchanged = transaction && transaction(readRequest(address), &reply);
         return exchanged && reply.mid(ReadReplyPrefix).trimmed().toLower() == block.toByteArray().toHex();

@@ -34,6 +34,9 @@ public:
     // Sends one line and gives back the board's reply; false when the
     // exchange failed.
     using Transaction = std::function<bool(const QByteArray &line, QByteArray *reply)>;
+    // Blocks done so far of the blocks of the pass; called after each block
+    // in the thread that runs the pass.
+    using Progress = std::function<void(int done, int total)>;
 
     enum class Outcome {
         Written,       // every record taken (verify: every block read back alike)
@@ -62,14 +65,13 @@ public:
     static bool fitsArea(quint32 start, qsizetype size);
 
     // The image of a live matrix as a one-step animation with a delay of
-    // 50 ms. deviceAddresses: the address of each device record in order,
-    // empty for a device without one. pixelsPerRow: the number of pixels of
-    // each map row; row r belongs to device record r. A row whose device has
-    // no address (or no record) skips that device's 12 switches; every other
-    // row takes the next duty cycles in switch order, each scaled from
-    // 0..1023 to 0..200. Switches past dutyCycles send 0.
-    static QByteArray matrixImage(const QList<std::optional<int>> &deviceAddresses,
-                                  const QList<int> &pixelsPerRow, const QList<int> &dutyCycles);
+    // 50 ms. deviceAddresses: the address of each device in order, empty
+    // for a device without one. Every device with an address gets its 12
+    // switches, device d switches 12*d + 1 .. 12*d + 12 (dutyCycles from
+    // index 12*d), each scaled from 0..1023 to 0..200; switches past
+    // dutyCycles send 0. So the data always hold 12 values per address of
+    // the header, whatever the map's rows look like.
+    static QByteArray matrixImage(const QList<std::optional<int>> &deviceAddresses, const QList<int> &dutyCycles);
 
     // A step file as an animation, or why it cannot be one.
     struct StepImage
@@ -105,7 +107,7 @@ public:
     // Pads the image and writes it block by block from `start`. A record is
     // taken as the firmware loader's are (FlashWriter::accepted): the
     // exchange worked and the board said "flash:ok" without "flash:err".
-    Result write(quint32 start, QByteArrayView image);
+    Result write(quint32 start, QByteArrayView image, const Progress &progress = {});
 
     // Reads the padded image back from `start`, one readRequest() per
     // block. A block passes when the exchange worked and the reply, after
@@ -114,12 +116,12 @@ public:
     // size, recordsWritten: the blocks), RecordFailed at the first block
     // that did not (nextAddress its address, nothing read after it),
     // OutsideArea when the image does not lie inside the area.
-    Result verify(quint32 start, QByteArrayView image);
+    Result verify(quint32 start, QByteArrayView image, const Progress &progress = {});
 
 private:
     // Runs `pass` over the padded image's blocks from `start`, stopping at
     // the first block it fails; nothing when the image leaves the area.
-    Result eachBlock(quint32 start, QByteArrayView image,
+    Result eachBlock(quint32 start, QByteArrayView image, const Progress &progress,
                      const std::function<bool(quint32 address, QByteArrayView block)> &pass);
 
     Transaction transaction;

@@ -3,6 +3,10 @@
 #include "applet/AppletLog.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -37,9 +41,19 @@ const QString *headerValue(const QList<QStringList> &lines, int index, QLatin1St
     return line.size() >= 2 && hasKeyword(line, keyword) ? &line.at(1) : nullptr;
 }
 
-quint8 byteValue(const QString &field)
+// A whole decimal number (white space around it ignored) held to first..last;
+// none for anything else.
+std::optional<int> boundedValue(const QString &field, int first, int last)
 {
-    return quint8(field.trimmed().toUInt(nullptr, 10));
+    static const QRegularExpression whole(QStringLiteral("\\A[+-]?[0-9]+\\z"));
+    const QString text = field.trimmed();
+    if (!whole.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok, 10);
+    if (!ok)
+        return text.startsWith(QLatin1Char('-')) ? first : last;
+    return int(std::clamp<qlonglong>(value, first, last));
 }
 
 } // namespace
@@ -49,32 +63,60 @@ CSVReader::CSVReader(QObject *parent)
 {
 }
 
-bool CSVReader::readFile(const QString &path)
+bool CSVReader::readFile(const QString &path, QString *refusal)
 {
+    const auto refuse = [refusal](const QString &why) {
+        if (refusal)
+            *refusal = why;
+        return false;
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCDebug(lcApplet) << file.errorString();
-        return false;
+        return refuse(file.errorString());
     }
-    fileName = path;
+    const QString tooLarge = QStringLiteral("the file is larger than %1 bytes").arg(MaxFileSize);
+    if (!file.isSequential() && file.size() > MaxFileSize)
+        return refuse(tooLarge);
 
     // Reading goes on past the end of the file once when the last line is the
     // END line, so that line is never the last entry; an empty read that is
-    // not at the end is a read error and ends the file as well.
+    // not at the end is a read error and ends the file as well. Past the
+    // lines of MaxSteps steps the file is refused without reading further.
+    constexpr qsizetype MostLines = FirstStepLine + MaxSteps + TrailingLines;
     QList<QStringList> lines;
+    qint64 read = 0;
     for (;;) {
-        const QByteArray bytes = file.readLine();
+        const QByteArray bytes = file.readLine(MaxFileSize - read + 1);
+        read += bytes.size();
+        if (read > MaxFileSize)
+            return refuse(tooLarge);
         lines.append(splitLine(bytes));
+        if (lines.size() > MostLines)
+            return refuse(QStringLiteral("more than %1 steps").arg(MaxSteps));
         if (bytes.isEmpty() || (file.atEnd() && !hasKeyword(lines.last(), QLatin1String("END"))))
             break;
     }
 
+    std::optional<int> newDelay, newDevices;
+    if (const QString *value = headerValue(lines, DelayLine, QLatin1String("DELAY"))) {
+        newDelay = boundedValue(*value, MinDelay, MaxDelay);
+        if (!newDelay)
+            return refuse(QStringLiteral("DELAY \"%1\" is not a whole number").arg(value->trimmed()));
+    }
+    if (const QString *value = headerValue(lines, DevicesLine, QLatin1String("DEVICES"))) {
+        newDevices = boundedValue(*value, 0, MaxDevices);
+        if (!newDevices)
+            return refuse(QStringLiteral("DEVICES \"%1\" is not a whole number").arg(value->trimmed()));
+    }
+
+    fileName = path;
     if (const QString *value = headerValue(lines, DescriptionLine, QLatin1String("DESCRIPTION")))
         description = value->trimmed();
-    if (const QString *value = headerValue(lines, DelayLine, QLatin1String("DELAY")))
-        delay = byteValue(*value);
-    if (const QString *value = headerValue(lines, DevicesLine, QLatin1String("DEVICES")))
-        devices = byteValue(*value);
+    if (newDelay)
+        delay = quint8(*newDelay);
+    if (newDevices)
+        devices = quint8(*newDevices);
     if (headerValue(lines, AddressesLine, QLatin1String("ADDRESSES")))
         addresses = lines.at(AddressesLine).mid(1);
 

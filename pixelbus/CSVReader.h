@@ -19,10 +19,15 @@
 //
 // A header line without its keyword or without a field after it, or a line
 // missing from a file shorter than five lines, leaves its member as it was.
-// The description is trimmed; the delay and device count are unsigned
-// decimal numbers (white space ignored, anything else reads as 0) kept in 8
-// bits; the addresses are the fields as they stand. Line ends are not
-// translated and stay part of the last field of a line.
+// The description is trimmed; the delay and device count are whole decimal
+// numbers (white space around them ignored) held to the animation's ranges,
+// MinDelay to MaxDelay and 0 to MaxDevices; the addresses are the fields as
+// they stand. Line ends are not translated and stay part of the last field
+// of a line.
+//
+// Refused, with nothing changed: a file that cannot be opened, one larger
+// than MaxFileSize, one with more than MaxSteps steps (reading stops there),
+// and a delay or device count that is not a whole number.
 //
 // GUI thread only.
 class CSVReader : public QObject
@@ -32,11 +37,18 @@ class CSVReader : public QObject
 public:
     explicit CSVReader(QObject *parent = nullptr);
 
-    // Reads the file at path and sets fileName to it. False, with nothing
-    // changed and the error text on the applet debug output, when it cannot be
-    // opened; the content itself is never refused. Rows are replaced; the
-    // header members only where the file has their keyword line.
-    bool readFile(const QString &path);
+    static constexpr int MinDelay = 50;
+    static constexpr int MaxDelay = 255;
+    static constexpr int MaxDevices = 12;
+    // The animation's step count is one byte.
+    static constexpr int MaxSteps = 255;
+    // Far above any file of MaxSteps steps of MaxDevices devices.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
+    // Reads the file at path and sets fileName to it. Rows are replaced; the
+    // header members only where the file has their keyword line. False, with
+    // nothing changed and why in *refusal, for a refused file.
+    bool readFile(const QString &path, QString *refusal = nullptr);
 
     // Replaces the address of the device at index; nothing outside the list.
     void setHeaderField(int index, const QString &text);

@@ -34,12 +34,14 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -527,6 +529,27 @@ MatrixLayout L507::currentLayout() const
     return layout;
 }
 
+namespace {
+
+// A configuration file's text: UTF-8, else Latin-1; none for bytes that are
+// no text in either (control characters other than tab and line ends, such
+// as the zero bytes of UTF-16).
+std::optional<QString> configurationText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    for (const QChar c : std::as_const(text)) {
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            || c.unicode() == 0x7f)
+            return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
 bool L507::loadConfiguration(const QString &fileName, LoadSource source)
 {
     const auto refuse = [&](bool informationBox, const QString &title, const QString &text) {
@@ -544,11 +567,14 @@ bool L507::loadConfiguration(const QString &fileName, LoadSource source)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return refuse(true, QStringLiteral("Error"), file.errorString());
-    const QString text = QString::fromUtf8(file.readAll());
+    const std::optional<QString> text = configurationText(file.readAll());
     file.close();
+    if (!text)
+        return refuse(false, QStringLiteral("Load configuration"),
+                      QStringLiteral("%1 is no text file (UTF-8 or Latin-1)").arg(fileName));
 
     const MatrixLayout start = source == LoadSource::Resume ? MatrixLayout() : currentLayout();
-    const MatrixConfiguration::Result read = MatrixConfiguration::read(text, fileName, start);
+    const MatrixConfiguration::Result read = MatrixConfiguration::read(*text, fileName, start);
     switch (read.refusal) {
     case MatrixConfiguration::Refusal::None:
         break;
@@ -1036,6 +1062,20 @@ void L507::sendData()
 
 void L507::sendFWData()
 {
+    // Autoupdate writes the board's flash at most once per spacing; when it
+    // is too early, or another upload runs, the timer comes back, and the
+    // matrix of that moment goes.
+    if (flashBusy) {
+        sendTimer->start(int(matrixUploadSpacing.count()));
+        return;
+    }
+    if (matrixUploaded.isValid()) {
+        const qint64 wait = qint64(matrixUploadSpacing.count()) - matrixUploaded.elapsed();
+        if (wait > 0) {
+            sendTimer->start(int(wait));
+            return;
+        }
+    }
     uploadMatrixImage();
 }
 
@@ -1109,29 +1149,58 @@ bool L507::writeDutyCycles(int first, quint8 count)
 bool L507::uploadMatrixImage()
 {
     QList<std::optional<int>> addresses;
-    for (int row = 0; row < deviceControls.size(); ++row)
-        addresses.append(deviceAddress(row));
-    const QByteArray image = AnimationFlash::matrixImage(addresses, switchesPerRow, dutyCycles);
+    for (int device = 0; device < numberOfDevices; ++device)
+        addresses.append(deviceAddress(device));
+    const QByteArray image = AnimationFlash::matrixImage(addresses, dutyCycles);
     qCDebug(lcPixelBus) << "cnt" << image.size();
     ui->lbFlashSize->setText(QStringLiteral("Required flash size %1 B").arg(image.size()));
     qCDebug(lcPixelBus) << "Bytes to be written" << AnimationFlash::paddedSize(image.size());
+    sendTimer->stop();
+    if (!flashIsFree(QStringLiteral("the matrix upload")))
+        return false;
 
-    AnimationFlash flash(AnimationFlash::boardTransaction(chipLink));
-    const AnimationFlash::Result written = flash.write(flashStartAddress, image);
-    bool all = written.outcome == AnimationFlash::Outcome::Written;
-    if (written.outcome == AnimationFlash::Outcome::OutsideArea) {
-        qCDebug(lcPixelBus) << "The animation does not fit the flash area from" << Qt::hex << flashStartAddress;
+    bool all = true;
+    if (isFlashedMatrix(image)) {
+        // The flash holds it already: writing it again only wears the flash.
+        qCDebug(lcPixelBus) << "The matrix image is in the flash already";
+        flashAddress = flashStartAddress + quint32(AnimationFlash::paddedSize(image.size()));
     } else {
-        // The next record's address: after the image, or the refused one.
-        flashAddress = written.nextAddress;
-        if (!all)
-            qCDebug(lcPixelBus) << "An error appeard while sending";
+        flashedMatrix = {};
+        AnimationFlash flash(AnimationFlash::boardTransaction(chipLink));
+        const AnimationFlash::Result written = flash.write(flashStartAddress, image);
+        all = written.outcome == AnimationFlash::Outcome::Written;
+        if (written.outcome == AnimationFlash::Outcome::OutsideArea) {
+            qCDebug(lcPixelBus) << "The animation does not fit the flash area from" << Qt::hex << flashStartAddress;
+        } else {
+            matrixUploaded.start();
+            // The next record's address: after the image, or the refused one.
+            flashAddress = written.nextAddress;
+            if (!all)
+                qCDebug(lcPixelBus) << "An error appeard while sending";
+        }
+        ControlBoard *board = chipLink ? chipLink->board() : nullptr;
+        if (all && board)
+            flashedMatrix = { board, board->linkNumber(), flashStartAddress, image };
     }
     // Only a whole animation is started.
     if (all && ui->cbAutoupdate->isChecked())
         all = startBoardAnimation();
-    sendTimer->stop();
     return all;
+}
+
+bool L507::isFlashedMatrix(const QByteArray &image) const
+{
+    const ControlBoard *board = chipLink ? chipLink->board() : nullptr;
+    return board && board == flashedMatrix.board && board->isConnected() && board->linkNumber() == flashedMatrix.link
+           && flashStartAddress == flashedMatrix.start && image == flashedMatrix.image;
+}
+
+bool L507::flashIsFree(const QString &what)
+{
+    if (!flashBusy)
+        return true;
+    emit signal_log(-1, QStringLiteral("L507: %1 is refused while an upload to the board's flash runs").arg(what));
+    return false;
 }
 
 bool L507::startBoardAnimation()

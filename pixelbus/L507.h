@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -11,11 +13,13 @@
 #include "pixelbus/MatrixConfiguration.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
 
 class ChipLink;
+class ControlBoard;
 class CSVReader;
 class OperatorPrompts;
 class PwmPhaseCalculator;
@@ -157,6 +161,10 @@ public:
     QVBoxLayout *deviceLayout = nullptr;
     quint32 flashStartAddress = FirstFlashAddress;
     quint32 flashAddress = FirstFlashAddress;
+    // The shortest time between two uploads of the matrix image that
+    // Autoupdate makes: a burst of changes within it gives one upload, of
+    // the matrix as it is when the time is up.
+    std::chrono::milliseconds matrixUploadSpacing { 1000 };
 
 public slots:
     void getAddress(int adr1, int adr2);
@@ -284,7 +292,28 @@ private:
     bool writeBanks(Register &banks, int address, int n, int count);
     // Uploads the matrix as a one-step animation, then starts it while
     // "Autoupdate" is checked and every record went; true when all went.
+    // An image equal to the one this road last wrote there on this
+    // connection is not written again. Refused (false, nothing sent) while
+    // another upload runs.
     bool uploadMatrixImage();
+    // What the matrix road last wrote into the animation area, and on which
+    // connection; forgotten when anything else writes there.
+    struct FlashedImage
+    {
+        QPointer<ControlBoard> board;
+        int link = -1;
+        quint32 start = 0;
+        QByteArray image;
+    };
+    FlashedImage flashedMatrix;
+    bool isFlashedMatrix(const QByteArray &image) const;
+    // When the matrix road last wrote its image.
+    QElapsedTimer matrixUploaded;
+    // An upload with its progress window is running; the event loop turns
+    // meanwhile, so nothing else may write the area.
+    bool flashBusy = false;
+    // false, with a level -1 line naming `what`, while an upload runs.
+    bool flashIsFree(const QString &what);
     // "set l507animation=01": the board plays the animation in its flash.
     bool startBoardAnimation();
     // "set SER2BAUD=" with the rate of cbBAUDRATE's item.
@@ -362,6 +391,10 @@ private:
     void clearDeviceRows();
     // The address spin box of device row `row` (from 0), or null.
     QSpinBox *deviceAddressBox(int row) const;
+    // A step file read from path for "Load CSV" and "LOAD SCRIPT": only one
+    // that can go into the board's flash as it stands. Null, with the
+    // warning box "Load CSV" naming the file and why, for any other.
+    CSVReader *readStepFile(const QString &path);
     // Appends a table row and a script entry for reader; false, with a log
     // line, once the list holds MaxScriptEntries.
     bool appendScriptEntry(CSVReader *reader);
@@ -378,12 +411,18 @@ private:
     // for a script start.
     enum class Feedback { Box, Log };
 
-    // The image of a step file, or empty with its refusal logged at level -1.
-    std::optional<QByteArray> stepFileImage(const CSVReader &steps);
+    // The image of a step file, or empty with its refusal shown as `feedback`
+    // says.
+    std::optional<QByteArray> stepFileImage(const CSVReader &steps, Feedback feedback);
+    // A failed flash upload: the warning box "KXL40507" for the user's click,
+    // a level -1 line for a script start; `detail` says what failed.
+    void reportFlashFailure(Feedback feedback, const QString &detail);
     // Shows the image's sizes and writes it from flashStartAddress (nothing
     // when it does not fit the area: "Reached max size"), then reads it back
     // while "Check data" is checked. flashAddress follows the records. True
     // when every record went and, when checked, every block read back alike.
+    // For the user's click the records go from a worker thread while a
+    // progress window counts them, and a box says how it ended.
     bool uploadStepImage(const QByteArray &image, Feedback feedback);
     // Uploads every script entry, laid out one free block apart from the
     // start of the area, and starts the script; nothing at all is sent when

@@ -1,5 +1,6 @@
 #include "pixelbus/L507.h"
 
+#include "applet/DialogProgressBar.h"
 #include "board/FlashRecord.h"
 #include "link/ChipLink.h"
 #include "link/SpiLog.h"
@@ -9,8 +10,12 @@
 #include "ui_L507.h"
 
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QSpinBox>
+#include <QThread>
+
+#include <memory>
 
 // --- step files into the board's animation flash, and the board's player ------
 
@@ -23,11 +28,74 @@ QByteArray twoHexDigits(int value)
     return QByteArray::number(value, 16).rightJustified(2, '0');
 }
 
+QString hexAddress(quint32 address)
+{
+    return QStringLiteral("0x%1").arg(address, 8, 16, QLatin1Char('0'));
+}
+
+// The passes of one step-file upload: the write, then the read-back when
+// it is checked and the write went.
+struct StepUpload
+{
+    AnimationFlash::Result written;
+    std::optional<AnimationFlash::Result> read;
+};
+
+StepUpload uploadPasses(AnimationFlash &flash, quint32 start, const QByteArray &image, bool check,
+                        const AnimationFlash::Progress &progress)
+{
+    StepUpload upload { flash.write(start, image, progress), std::nullopt };
+    if (check && upload.written.outcome == AnimationFlash::Outcome::Written)
+        upload.read = flash.verify(start, image, progress);
+    return upload;
+}
+
+// Runs the passes on a worker thread while a progress window counts the
+// blocks; the window's event loop turns until the worker is done. Board
+// transactions are serialised, so other work of the program goes on.
+StepUpload uploadWithProgress(QWidget *parent, AnimationFlash &flash, quint32 start, const QByteArray &image,
+                              bool check)
+{
+    const int blocks = int(AnimationFlash::paddedSize(image.size()) / AnimationFlash::BlockSize);
+    DialogProgressBar window(parent);
+    window.setWindowTitle(QStringLiteral("Flash MCU"));
+    window.setWindowModality(Qt::ApplicationModal);
+    const auto show = [&window](const QString &pass, int done, int total) {
+        window.setProgress(done, total);
+        window.setText(QStringLiteral("%1 %2 of %3").arg(pass).arg(done).arg(total));
+    };
+    show(QStringLiteral("Records sent"), 0, blocks);
+    window.show();
+
+    // The worker reports each block to the window's thread; the first pass's
+    // count reaching its total means the read-back has begun.
+    bool reading = false;
+    const AnimationFlash::Progress progress = [&window, &show, &reading](int done, int total) {
+        QMetaObject::invokeMethod(
+            &window,
+            [&show, &reading, done, total] {
+                show(reading ? QStringLiteral("Blocks read back") : QStringLiteral("Records sent"), done, total);
+                if (done == total)
+                    reading = true;
+            },
+            Qt::QueuedConnection);
+    };
+    StepUpload upload;
+    QEventLoop loop;
+    const std::unique_ptr<QThread> worker(QThread::create(
+        [&] { upload = uploadPasses(flash, start, image, check, progress); }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    return upload;
+}
+
 } // namespace
 
 void L507::on_pbFlashMCU_clicked()
 {
-    if (const std::optional<QByteArray> image = stepFileImage(*csvReader))
+    if (const std::optional<QByteArray> image = stepFileImage(*csvReader, Feedback::Box))
         uploadStepImage(*image, Feedback::Box);
 }
 
@@ -53,6 +121,9 @@ void L507::on_pbStartScript_clicked()
 
 bool L507::sendFlashData(quint32 address)
 {
+    if (!flashIsFree(QStringLiteral("an erase block")))
+        return false;
+    flashedMatrix = {};
     AnimationFlash flash(AnimationFlash::boardTransaction(chipLink));
     const AnimationFlash::Result written =
         flash.write(address, QByteArray(AnimationFlash::BlockSize, AnimationFlash::RepeatMarker));
@@ -62,16 +133,27 @@ bool L507::sendFlashData(quint32 address)
     return false;
 }
 
-std::optional<QByteArray> L507::stepFileImage(const CSVReader &steps)
+std::optional<QByteArray> L507::stepFileImage(const CSVReader &steps, Feedback feedback)
 {
     AnimationFlash::StepImage built =
         AnimationFlash::stepFileImage(steps.delay, steps.devices, steps.addresses, steps.rows);
     if (built.refusal.isEmpty())
         return built.image;
-    emit signal_log(-1, QStringLiteral("L507: the step file %1 is no animation: %2")
-                            .arg(steps.fileName.isEmpty() ? QStringLiteral("in memory") : steps.fileName,
-                                 built.refusal));
+    // Nothing of an earlier upload stays on show for an image that never went.
+    ui->lbFlashSize->clear();
+    ui->lbUsedFlashSize->clear();
+    reportFlashFailure(feedback, QStringLiteral("the step file %1 is no animation: %2")
+                                     .arg(steps.fileName.isEmpty() ? QStringLiteral("in memory") : steps.fileName,
+                                          built.refusal));
     return std::nullopt;
+}
+
+void L507::reportFlashFailure(Feedback feedback, const QString &detail)
+{
+    if (feedback == Feedback::Box)
+        prompts->warning(this, QStringLiteral("KXL40507"), SendError + QStringLiteral(":\n") + detail);
+    else
+        emit signal_log(-1, QStringLiteral("KXL40507: %1 (%2)").arg(SendError, detail));
 }
 
 bool L507::uploadStepImage(const QByteArray &image, Feedback feedback)
@@ -82,42 +164,60 @@ bool L507::uploadStepImage(const QByteArray &image, Feedback feedback)
     qCDebug(lcPixelBus) << "Bytes to be written" << padded;
     if (!AnimationFlash::fitsArea(flashStartAddress, padded)) {
         ui->lbUsedFlashSize->setText(QStringLiteral("Reached max size %1 B").arg(AnimationFlash::AreaSize));
-        emit signal_log(-1, QStringLiteral("L507: an animation of %1 B from 0x%2 does not fit the flash area")
-                                .arg(padded)
-                                .arg(flashStartAddress, 8, 16, QLatin1Char('0')));
+        reportFlashFailure(feedback, QStringLiteral("an animation of %1 B from %2 does not fit the flash area")
+                                         .arg(padded)
+                                         .arg(hexAddress(flashStartAddress)));
         return false;
     }
     ui->lbUsedFlashSize->setText(QStringLiteral("Used flash size %1 B").arg(padded));
+    if (!flashIsFree(QStringLiteral("the step file upload")))
+        return false;
 
+    flashedMatrix = {};
     AnimationFlash flash(AnimationFlash::boardTransaction(chipLink));
-    const AnimationFlash::Result written = flash.write(flashStartAddress, image);
-    flashAddress = written.nextAddress;
-    if (written.outcome != AnimationFlash::Outcome::Written) {
+    const bool check = ui->cbCheckData->isChecked();
+    StepUpload upload;
+    if (feedback == Feedback::Box) {
+        flashBusy = true;
+        upload = uploadWithProgress(this, flash, flashStartAddress, image, check);
+        flashBusy = false;
+    } else {
+        upload = uploadPasses(flash, flashStartAddress, image, check, {});
+    }
+
+    flashAddress = upload.written.nextAddress;
+    if (upload.written.outcome != AnimationFlash::Outcome::Written) {
         qCDebug(lcPixelBus) << SendError;
-        emit signal_log(-1, QStringLiteral("L507: the board did not take the animation record at 0x%1")
-                                .arg(flashAddress, 8, 16, QLatin1Char('0')));
+        reportFlashFailure(feedback, QStringLiteral("the board did not take the record at %1 (%2 of %3 records taken)")
+                                         .arg(hexAddress(flashAddress))
+                                         .arg(upload.written.recordsWritten)
+                                         .arg(padded / AnimationFlash::BlockSize));
         return false;
     }
-    if (!ui->cbCheckData->isChecked())
-        return true;
-
-    const AnimationFlash::Result read = flash.verify(flashStartAddress, image);
-    flashAddress = read.nextAddress;
-    if (read.outcome == AnimationFlash::Outcome::Written)
-        return true;
-    if (feedback == Feedback::Box)
-        prompts->warning(this, QStringLiteral("KXL40507"), SendError);
-    else
-        emit signal_log(-1, QStringLiteral("KXL40507: %1 (the block at 0x%2 did not read back alike)")
-                                .arg(SendError)
-                                .arg(flashAddress, 8, 16, QLatin1Char('0')));
-    return false;
+    if (upload.read) {
+        flashAddress = upload.read->nextAddress;
+        if (upload.read->outcome != AnimationFlash::Outcome::Written) {
+            reportFlashFailure(feedback,
+                               QStringLiteral("the block at %1 did not read back alike").arg(hexAddress(flashAddress)));
+            return false;
+        }
+    }
+    if (feedback == Feedback::Box) {
+        prompts->information(this, QStringLiteral("KXL40507"),
+                             QStringLiteral("Done: %1 records written from %2%3.")
+                                 .arg(upload.written.recordsWritten)
+                                 .arg(hexAddress(flashStartAddress))
+                                 .arg(upload.read ? QStringLiteral(" and read back alike") : QString()));
+    }
+    return true;
 }
 
 bool L507::startScript()
 {
     // The uploads of a script are never read back.
     ui->cbCheckData->setChecked(false);
+    if (!flashIsFree(QStringLiteral("the script start")))
+        return false;
     if (scriptSteps.size() > MaxScriptEntries) {
         emit signal_log(-1, QStringLiteral("L507: a script of %1 entries is not started (at most %2)")
                                 .arg(scriptSteps.size())
@@ -131,7 +231,7 @@ bool L507::startScript()
     QList<quint32> bases;
     quint32 base = AnimationFlash::AreaStart;
     for (CSVReader *entry : std::as_const(scriptSteps)) {
-        const std::optional<QByteArray> image = stepFileImage(*entry);
+        const std::optional<QByteArray> image = stepFileImage(*entry, Feedback::Log);
         if (!image)
             return false;
         const qsizetype padded = AnimationFlash::paddedSize(image->size());

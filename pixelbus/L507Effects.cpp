@@ -417,7 +417,14 @@ void L507::on_pbPatternCustom_clicked()
     }
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
-    for (const ScenarioFile::Setting &setting : ScenarioFile::settings(text, int(dutyCycles.size()))) {
+    QString refusal;
+    const QList<ScenarioFile::Setting> settings = ScenarioFile::settings(text, int(dutyCycles.size()), &refusal);
+    if (!refusal.isEmpty()) {
+        prompts->information(nullptr, QStringLiteral("Error"),
+                             QStringLiteral("The scenario file %1 is not applied: %2").arg(fileName, refusal));
+        return;
+    }
+    for (const ScenarioFile::Setting &setting : settings) {
         qCDebug(lcPixelBus) << "L507: scenario switch" << setting.switchNumber << "duty" << setting.dutyCycle;
         writeSwitch(setting.switchNumber, setting.dutyCycle);
     }

@@ -1,6 +1,7 @@
 #include "pixelbus/L507.h"
 
 #include "link/SpiLog.h"
+#include "pixelbus/AnimationFlash.h"
 #include "pixelbus/CSVReader.h"
 #include "pixelbus/OperatorPrompts.h"
 #include "pixelbus/ScriptFile.h"
@@ -32,7 +33,9 @@ const char *const StepPrefix = "Step ";
 const char *const DevicePrefix = "Device ";
 const char *const ScriptFolder = "./Script/";
 
-// A step's cell as a switch value: white space ignored, no number reads as 0.
+// A step's cell as a switch value, white space ignored; a cell the step does
+// not have reads as 0. Cells that are not numbers never get here: a file
+// with one is refused when it is loaded, and the editor refuses such a step.
 int switchValue(const QStringList &step, int cell)
 {
     return std::clamp(step.value(cell).trimmed().toInt(), 0, MaxSwitchValue);
@@ -220,13 +223,27 @@ void L507::on_pbLoadCSV_clicked()
     if (path.isEmpty())
         return;
     ui->lbCSV->setText(path);
-    auto *reader = new CSVReader(this);
-    if (!reader->readFile(path)) {
-        delete reader;
-        return;
+    if (CSVReader *reader = readStepFile(path)) {
+        csvReader = reader;
+        showCsvDescription();
     }
-    csvReader = reader;
-    showCsvDescription();
+}
+
+CSVReader *L507::readStepFile(const QString &path)
+{
+    auto reader = std::make_unique<CSVReader>();
+    QString refusal;
+    if (reader->readFile(path, &refusal)) {
+        refusal = AnimationFlash::stepFileImage(reader->delay, reader->devices, reader->addresses, reader->rows)
+                      .refusal;
+    }
+    if (!refusal.isEmpty()) {
+        prompts->warning(this, QStringLiteral("Load CSV"),
+                         QStringLiteral("The step file %1 is not loaded: %2").arg(path, refusal));
+        return nullptr;
+    }
+    reader->setParent(this);
+    return reader.release();
 }
 
 void L507::onListItemDoubleClicked(QListWidgetItem *item)
@@ -243,7 +260,21 @@ void L507::onListItemDoubleClicked(QListWidgetItem *item)
         qCDebug(lcPixelBus) << "No step at position" << number << "of" << csvReader->rows.size();
         return;
     }
-    const std::optional<QStringList> values = editSwitches(csvReader->rows.at(number - 1));
+    const QStringList &step = csvReader->rows.at(number - 1);
+    const qsizetype cells = std::min<qsizetype>(step.size(), 1 + qsizetype(SwitchesPerDevice) * csvReader->devices);
+    for (qsizetype cell = 1; cell < cells; ++cell) {
+        bool isNumber = false;
+        step.at(cell).trimmed().toInt(&isNumber, 10);
+        if (!isNumber) {
+            prompts->warning(this, QStringLiteral("KXL40507"),
+                             QStringLiteral("Step %1, SW%2: \"%3\" is not a number; the step is not edited.")
+                                 .arg(number)
+                                 .arg(cell)
+                                 .arg(step.at(cell).trimmed()));
+            return;
+        }
+    }
+    const std::optional<QStringList> values = editSwitches(step);
     if (!values)
         return;
     csvReader->setRow(QStringList { QString::number(number) } + *values, number - 1);
@@ -325,17 +356,25 @@ void L507::on_pbSaveScript_clicked()
                              QStringLiteral("A script name holds no path separator and no \"..\": %1").arg(name));
         return;
     }
-    const QString folder = prompts->existingDirectory(this, QStringLiteral("Open Directory"),
-                                                      QLatin1String(ScriptFolder));
-    if (folder.isEmpty())
-        return;
-
     QStringList files;
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
         const QTableWidgetItem *file = ui->tableWidget->item(row, 3);
         files.append(file ? file->text() : QString());
         qCDebug(lcPixelBus).noquote() << QStringLiteral("file%1=%2").arg(row).arg(files.last());
+        // The loader takes a line's name after its last "=" and a line end
+        // ends it: such a name would come back as another one.
+        if (!ScriptFile::canName(files.last())) {
+            prompts->information(this, QStringLiteral("error"),
+                                 QStringLiteral("A script cannot name the step file \"%1\": a name with \"=\" or a "
+                                                "line end does not read back. Nothing is saved.")
+                                     .arg(files.last()));
+            return;
+        }
     }
+    const QString folder = prompts->existingDirectory(this, QStringLiteral("Open Directory"),
+                                                      QLatin1String(ScriptFolder));
+    if (folder.isEmpty())
+        return;
     QSaveFile script(QDir(folder).filePath(name + QStringLiteral(".script")));
     const QByteArray text = ScriptFile::text(files);
     if (!script.open(QIODevice::WriteOnly) || script.write(text) != text.size() || !script.commit())
@@ -369,12 +408,9 @@ void L507::on_pbLoadScript_clicked()
             continue;
         }
         ui->lbCSV->setText(*file);
-        auto *reader = new CSVReader(this);
-        if (!reader->readFile(*file)) {
-            delete reader;
-            emit signal_log(-1, QStringLiteral("L507: script %1: %2 cannot be read").arg(path, *file));
+        CSVReader *reader = readStepFile(*file);
+        if (!reader)
             return;
-        }
         if (!appendScriptEntry(reader)) {
             delete reader;
             return;

@@ -128,6 +128,14 @@ Result read(const QString &text, const QString &fileName, const MatrixLayout &st
         }
     }
 
+    // Without a header line the file is no configuration (an empty file, a
+    // scenario file): nothing of it may replace the layout.
+    if (counted == 0) {
+        return refuse(Refusal::Content,
+                      QStringLiteral("%1: no configuration in the file (no NumberOfDevices, PixelsPerDevice, "
+                                     "NumberOfRows or NumberOfCols line)")
+                          .arg(fileName));
+    }
     const uint devices = header[0], pixels = header[1], rows = header[2], cols = header[3];
     if (devices < 1 || devices > 2 || rows < 1 || rows > uint(MatrixLayout::MaxRows) || cols < 1
         || cols > uint(MatrixLayout::MaxCols))

@@ -39,7 +39,8 @@ struct MatrixLayout
 // takes a row index and writes nothing); other lines are skipped. Cells the
 // file does not write keep the values of the layout the reading starts from.
 //
-// Refused: a header or map value that is not a whole number; a device count
+// Refused: a text without any header line (no configuration at all); a
+// header or map value that is not a whole number; a device count
 // outside 1-2, rows outside 1-4, columns outside 1-24; more switches than the
 // devices have pixels; switches that are not 1 to n, each once, or more than
 // 35. Map rows from index 4 on and fields past the 24th are dropped.

@@ -2,25 +2,39 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace ScenarioFile {
 
 namespace {
 
 constexpr int FullDuty = 1023;
 
-// The fields of one line, each a decimal integer or 0.
-QList<int> fields(const QString &line)
+// The fields of line `index` (from 0), each a decimal integer; none, with
+// the first other field in *refusal.
+std::optional<QList<int>> fields(const QString &line, int index, QString *refusal)
 {
     QList<int> numbers;
     const QStringList parts = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &part : parts)
-        numbers.append(part.toInt(nullptr, 10));
+    for (int k = 0; k < parts.size(); ++k) {
+        bool ok = false;
+        numbers.append(parts.at(k).toInt(&ok, 10));
+        if (!ok) {
+            if (refusal) {
+                *refusal = QStringLiteral("line %1, field %2: \"%3\" is not a whole number")
+                               .arg(index + 1)
+                               .arg(k + 1)
+                               .arg(parts.at(k));
+            }
+            return std::nullopt;
+        }
+    }
     return numbers;
 }
 
 } // namespace
 
-QList<Setting> settings(const QString &text, int switchCount)
+QList<Setting> settings(const QString &text, int switchCount, QString *refusal)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
     // A line end after the last line starts no line of its own.
@@ -28,8 +42,12 @@ QList<Setting> settings(const QString &text, int switchCount)
         lines.removeLast();
     if (lines.size() != 2)
         return {};
-    const QList<int> switches = fields(lines.at(0));
-    const QList<int> dutyCycles = fields(lines.at(1));
+    const std::optional<QList<int>> switchLine = fields(lines.at(0), 0, refusal);
+    const std::optional<QList<int>> dutyLine = switchLine ? fields(lines.at(1), 1, refusal) : std::nullopt;
+    if (!switchLine || !dutyLine)
+        return {};
+    const QList<int> &switches = *switchLine;
+    const QList<int> &dutyCycles = *dutyLine;
     if (switches.size() > switchCount || dutyCycles.size() > switchCount)
         return {};
 

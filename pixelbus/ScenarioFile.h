@@ -9,8 +9,9 @@
 //     3 1 2
 //     100 2000 -5
 //
-// Column k sets switch (line 1, field k) to (line 2, field k). A field that
-// is not a decimal integer counts as 0. Lines end in LF or CR LF.
+// Column k sets switch (line 1, field k) to (line 2, field k). Every field is
+// a decimal integer; a file with any other field is refused as a whole.
+// Lines end in LF or CR LF.
 namespace ScenarioFile {
 
 struct Setting
@@ -25,7 +26,8 @@ struct Setting
 // order. Only columns that both lines hold count; a switch number outside 1
 // to switchCount skips its column; duty cycles are limited to 0 to 1023.
 // Empty (nothing to apply) for a file of fewer or more than two lines and
-// for one with a line of more than switchCount fields.
-QList<Setting> settings(const QString &text, int switchCount);
+// for one with a line of more than switchCount fields. Empty, with the line
+// and field in *refusal, for a field that is not a decimal integer.
+QList<Setting> settings(const QString &text, int switchCount, QString *refusal = nullptr);
 
 } // namespace ScenarioFile

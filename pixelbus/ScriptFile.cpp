@@ -42,6 +42,12 @@ bool isSafeScriptName(const QString &name)
     return !name.isEmpty() && !hasSeparator(name) && !name.contains(QLatin1String(".."));
 }
 
+bool canName(const QString &name)
+{
+    return isBareFileName(name) && !name.contains(QLatin1Char('=')) && !name.contains(QLatin1Char('\n'))
+           && !name.contains(QLatin1Char('\r'));
+}
+
 bool isBareFileName(const QString &name)
 {
     return !name.isEmpty() && !hasSeparator(name) && name != QLatin1String(".")

@@ -28,6 +28,10 @@ QStringList names(const QByteArray &text);
 // not empty, no "/" or "\\", no "..".
 bool isSafeScriptName(const QString &name);
 
+// Whether a step file's name can stand in a script and read back as itself:
+// a bare file name without "=" and without a line end.
+bool canName(const QString &name);
+
 // Whether a name read from a script is a bare file name: not empty, no "/"
 // or "\\", not "." or "..".
 bool isBareFileName(const QString &name);

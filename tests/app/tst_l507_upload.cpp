@@ -16,6 +16,7 @@
 #include "tests/support/PipeRequest.h"
 #include "tests/support/SimFlashLoader.h"
 #include "tests/support/Watchdog.h"
+#include "applet/DialogProgressBar.h"
 #include "ui_L507.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -140,6 +142,8 @@ private slots:
         QCOMPARE(flash->animationStarts(), QByteArrayList { "01" });
         QCOMPARE(takeLines("set l507animation="), QByteArrayList { "set l507animation=01" });
 
+        // Another matrix, so that there is something to write.
+        l507Applet->deviceControls.first().addressEdit->setText(QStringLiteral("3"));
         flash->refuseNext();
         QCOMPARE(pipeRequest("run\tL507.UPDATE\n"), QByteArray("i0"));
         QCOMPARE(takeLines("set ").size(), 1);
@@ -188,6 +192,8 @@ private slots:
     void updateWhileABoxIsOpen()
     {
         Watchdog watchdog(60s, "UPDATE while a box is open");
+        // A matrix the flash does not hold yet.
+        l507Applet->deviceControls.first().addressEdit->setText(QStringLiteral("5"));
         PipeClient client;
         QByteArrayList linesWhileOpen { "<box never seen>" };
         QByteArray replyWhileOpen;
@@ -246,7 +252,14 @@ private slots:
         QCOMPARE(int(lines.size()), records);
         QVERIFY(flash->faults().isEmpty());
         QCOMPARE(l507Applet->flashAddress, records ? AnimationArea + quint32(records) * 256 : before);
-        QCOMPARE(prompts.asked.size(), 0);
+        // The box says how it ended.
+        QCOMPARE(prompts.kinds(), QStringList { records ? QStringLiteral("information") : QStringLiteral("warning") });
+        QCOMPARE(prompts.asked.first().title, QStringLiteral("KXL40507"));
+        if (records)
+            QCOMPARE(prompts.asked.first().text,
+                     QStringLiteral("Done: %1 records written from 0x800300ff.").arg(records));
+        else
+            QVERIFY(prompts.asked.first().text.startsWith(QLatin1String("An error appeard while sending")));
         if (records == 510) {
             const QByteArray last = flash->written().value(AnimationArea + 509 * 256);
             QCOMPARE(last.mid(required - 509 * 256 - 3, 5), QByteArray("END\0\0", 5));
@@ -264,7 +277,14 @@ private slots:
 
         QCOMPARE(recordAddresses(takeLines("set ")), blocksFrom(AnimationArea, 2));
         QCOMPARE(l507Applet->flashAddress, AnimationArea + 256);
-        QCOMPARE(prompts.asked.size(), 0);
+        // The same warning as a failed read-back, and the figures of this file.
+        QCOMPARE(prompts.kinds(), QStringList { QStringLiteral("warning") });
+        QCOMPARE(prompts.asked.first().title, QStringLiteral("KXL40507"));
+        QVERIFY(prompts.asked.first().parented);
+        QCOMPARE(prompts.asked.first().text, QStringLiteral("An error appeard while sending:\nthe board did not take "
+                                                            "the record at 0x800301ff (1 of 3 records taken)"));
+        QCOMPARE(l507Applet->ui->lbFlashSize->text(), QStringLiteral("Required flash size 516 B"));
+        QCOMPARE(l507Applet->ui->lbUsedFlashSize->text(), QStringLiteral("Used flash size 768 B"));
     }
 
     // "Check data" reads every block back; one that the flash does not hold
@@ -299,25 +319,80 @@ private slots:
         QCOMPARE(lines.mid(3), expectedReads);
         QCOMPARE(lines.mid(3).first().size(), 26);
         if (changedBlock < 0) {
-            QCOMPARE(prompts.asked.size(), 0);
+            QCOMPARE(prompts.summary(),
+                     QStringList { "information: Done: 3 records written from 0x800300ff and read back alike." });
             QCOMPARE(l507Applet->flashAddress, AnimationArea + 3 * 256);
             return;
         }
-        QCOMPARE(prompts.summary(), QStringList { "warning: An error appeard while sending" });
+        QCOMPARE(prompts.summary(), QStringList { "warning: An error appeard while sending:\nthe block at 0x800301ff "
+                                                  "did not read back alike" });
         QCOMPARE(prompts.asked.first().title, QStringLiteral("KXL40507"));
         QVERIFY(prompts.asked.first().parented);
         QCOMPARE(l507Applet->flashAddress, AnimationArea + quint32(changedBlock) * 256);
     }
 
-    // A step file that is no animation sends nothing.
+    // A step file that is no animation sends nothing; the box says why and
+    // no figures of an earlier file stay on show.
     void flashMcuRefusesABadStepFile()
     {
+        l507Applet->csvReader = stepFile(1, 2);
+        click(l507Applet->ui->pbFlashMCU);
+        takeLines(QByteArray());
+        prompts.asked.clear();
         CSVReader *file = stepFile(2, 3);
         file->rows[1][5] = QStringLiteral("201");
         l507Applet->csvReader = file;
         click(l507Applet->ui->pbFlashMCU);
         QCOMPARE(takeLines(QByteArray()), QByteArrayList());
-        QCOMPARE(prompts.asked.size(), 0);
+        QCOMPARE(prompts.kinds(), QStringList { QStringLiteral("warning") });
+        QCOMPARE(prompts.asked.first().title, QStringLiteral("KXL40507"));
+        QVERIFY2(prompts.asked.first().text.endsWith(QLatin1String("step 2, switch 5: \"201\" is not 0 to 200")),
+                 qPrintable(prompts.asked.first().text));
+        QCOMPARE(l507Applet->ui->lbFlashSize->text(), QString());
+        QCOMPARE(l507Applet->ui->lbUsedFlashSize->text(), QString());
+    }
+
+    // From the button the records go while a progress window counts them:
+    // the window keeps turning its events, and a pipe request that comes
+    // meanwhile waits for the end of the upload, then runs.
+    void flashMcuShowsItsProgress()
+    {
+        Watchdog watchdog(60s, "Flash MCU with its progress window");
+        l507Applet->csvReader = stepFile(1, 255); // 3072 B: twelve records
+        QString firstText;
+        QList<int> values;
+        PipeClient client;
+        bool sent = false;
+        QByteArray replyDuringUpload;
+        const WindowShown watch([&](QWidget *window) {
+            auto *progress = qobject_cast<DialogProgressBar *>(window);
+            if (!progress || sent)
+                return;
+            firstText = progress->text();
+            connect(progress->findChild<QProgressBar *>(), &QProgressBar::valueChanged, this, [&](int value) {
+                values.append(value);
+                replyDuringUpload += client.reply;
+            });
+            sent = client.send("run\tL507.UPDATE\n");
+        });
+        int ticks = 0;
+        const Ticker ticker([&] { ++ticks; });
+        QElapsedTimer clock;
+        clock.start();
+        fromEventLoop([this] { click(l507Applet->ui->pbFlashMCU); });
+        const qint64 took = clock.elapsed();
+
+        QVERIFY(sent);
+        QCOMPARE(firstText, QStringLiteral("Records sent 0 of 12"));
+        QCOMPARE(values.last(), 12);
+        QCOMPARE(replyDuringUpload, QByteArray());
+        // The window turned its events all along: no gap of a whole upload.
+        QVERIFY2(ticks >= took / 50, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
+        QCOMPARE(prompts.summary(), QStringList { "information: Done: 12 records written from 0x800300ff." });
+        QTRY_VERIFY_WITH_TIMEOUT(client.closed(), 10000);
+        QCOMPARE(client.reply, QByteArray("i1"));
+        // The step file's records, then the request's one.
+        QCOMPARE(recordAddresses(takeLines("set flash=")), blocksFrom(AnimationArea, 12) + blocksFrom(AnimationArea, 1));
     }
 
     void erasedBlock()

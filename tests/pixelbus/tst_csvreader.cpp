@@ -105,12 +105,15 @@ private slots:
             headerCase("description in Latin-1", {{1, "DESCRIPTION,Gr\xfcn"}}, "Gr\u00fcn", 100, 2, addresses);
             headerCase("zero byte ends the line", {{1, QByteArray("DESCRIPTION,Wa") + '\0' + "ve,x"}}, "Wa", 100, 2,
                        addresses);
-            headerCase("delay 300 keeps 8 bits", {{2, "DELAY,300"}}, "Wave", 44, 2, addresses);
+            // Delay and device count held to the animation's ranges, never
+            // cut to 8 bits.
+            headerCase("delay 300", {{2, "DELAY,300"}}, "Wave", 255, 2, addresses);
+            headerCase("delay 20", {{2, "DELAY,20"}}, "Wave", 50, 2, addresses);
             headerCase("delay with spaces", {{2, "DELAY, 120 ,"}}, "Wave", 120, 2, addresses);
-            headerCase("delay with letters", {{2, "DELAY,12ms"}}, "Wave", 0, 2, addresses);
-            headerCase("negative delay", {{2, "DELAY,-5"}}, "Wave", 0, 2, addresses);
-            headerCase("empty delay", {{2, "DELAY,"}}, "Wave", 0, 2, addresses);
-            headerCase("devices 256", {{3, "DEVICES,256"}}, "Wave", 100, 0, addresses);
+            headerCase("negative delay", {{2, "DELAY,-5"}}, "Wave", 50, 2, addresses);
+            headerCase("delay past 64 bits", {{2, "DELAY,99999999999999999999"}}, "Wave", 255, 2, addresses);
+            headerCase("devices 257", {{3, "DEVICES,257"}}, "Wave", 100, 12, addresses);
+            headerCase("devices 13", {{3, "DEVICES,13"}}, "Wave", 100, 12, addresses);
             headerCase("no addresses after the keyword", {{4, "ADDRESSES"}}, "Wave", 100, 2, {QStringLiteral("old")});
             headerCase("lower-case keyword", {{1, "description,Other"}}, "old", 100, 2, addresses);
             headerCase("keyword without its value", {{2, "DELAY"}}, "Wave", 77, 2, addresses);
@@ -162,6 +165,61 @@ private slots:
         QCOMPARE(int(reader.devices), 1);
         QCOMPARE(reader.addresses, (QStringList {QStringLiteral("3"), QStringLiteral("7\n")}));
         QCOMPARE(reader.rows, (Rows {{QStringLiteral("5"), QStringLiteral("1\n")}}));
+    }
+
+    // A refused file changes nothing, the file name included: a delay or
+    // device count that is not a number, more steps than an animation holds,
+    // a file past the size limit. Reading stops at the limit.
+    void refusedContent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("refusal");
+        const auto withHeader = [](int line, const QByteArray &text) {
+            QByteArrayList lines = header + QByteArrayList {"1,10,20", "END"};
+            lines[line] = text;
+            return lines.join('\n') + '\n';
+        };
+        QTest::newRow("delay with letters") << withHeader(2, "DELAY,12ms") << "DELAY \"12ms\" is not a whole number";
+        QTest::newRow("empty delay") << withHeader(2, "DELAY,") << "DELAY \"\" is not a whole number";
+        QTest::newRow("devices in hex") << withHeader(3, "DEVICES,0x2") << "DEVICES \"0x2\" is not a whole number";
+
+        QByteArrayList steps;
+        for (int i = 1; i <= 256; ++i)
+            steps.append(QByteArray::number(i) + ",1,2");
+        QTest::newRow("256 steps") << (header + steps + QByteArrayList {"END"}).join('\n') + '\n'
+                                   << "more than 255 steps";
+        // 256 steps without an END line: the last two lines are no steps.
+        QTest::newRow("258 lines without END") << (header + steps + QByteArrayList {"x", "y"}).join('\n')
+                                               << "more than 255 steps";
+        QTest::newRow("one line past the size") << header.join('\n') + '\n' + QByteArray(1024 * 1024, 'x')
+                                                << "the file is larger than 1048576 bytes";
+    }
+    void refusedContent()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, refusal);
+        CSVReader reader;
+        const QString earlier = write(header.join('\n') + "\n1,10,20\nEND\n");
+        QVERIFY(reader.readFile(earlier));
+        QString why;
+        QVERIFY(!reader.readFile(write(content), &why));
+        QCOMPARE(why, refusal);
+        QCOMPARE(reader.fileName, earlier);
+        QCOMPARE(reader.description, QStringLiteral("Wave"));
+        QCOMPARE(int(reader.delay), 100);
+        QCOMPARE(int(reader.devices), 2);
+        QCOMPARE(reader.rows.size(), 1);
+    }
+
+    // 255 steps are the most an animation holds; a file of them is read.
+    void mostSteps()
+    {
+        QByteArrayList steps;
+        for (int i = 1; i <= 255; ++i)
+            steps.append(QByteArray::number(i) + ",1,2");
+        CSVReader reader;
+        QVERIFY(reader.readFile(write((header + steps + QByteArrayList {"END"}).join('\n') + '\n')));
+        QCOMPARE(reader.rows.size(), 255);
     }
 
     // A path that cannot be opened changes nothing, the file name included.

@@ -596,7 +596,6 @@ private slots:
         QTest::newRow("CR LF, tabs, blanks, no last line end")
             << "  3\t\t1 \r\n 100  7\t" << Settings { { 3, 100 }, { 1, 7 } };
         QTest::newRow("switch 0 and n + 1 skipped") << "0 13 12\n5 6 7" << Settings { { 12, 7 } };
-        QTest::newRow("no number counts as 0") << "x 2 0x3\n5 y 9" << Settings { { 2, 0 } };
         QTest::newRow("only columns of both lines") << "1 2 3\n10 20" << Settings { { 1, 10 }, { 2, 20 } };
         QTest::newRow("longer duty line") << "4\n10 20 30" << Settings { { 4, 10 } };
         QTest::newRow("empty duty line") << "1 2\n\n" << Settings {};
@@ -612,7 +611,39 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QList<ScenarioFile::Setting>, settings);
-        QCOMPARE(ScenarioFile::settings(text, 12), settings);
+        QString refusal;
+        QCOMPARE(ScenarioFile::settings(text, 12, &refusal), settings);
+        QCOMPARE(refusal, QString());
+    }
+
+    // A field that is no number refuses the whole file, never reads as 0.
+    void scenarioNonNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("duty cycle") << "1 2 3\n500 abc 700\n" << "line 2, field 2: \"abc\" is not a whole number";
+        QTest::newRow("switch") << "1 x 3\n5 6 7\n" << "line 1, field 2: \"x\" is not a whole number";
+        QTest::newRow("hex") << "0x3\n5\n" << "line 1, field 1: \"0x3\" is not a whole number";
+    }
+    void scenarioNonNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QString why;
+        QCOMPARE(ScenarioFile::settings(text, 12, &why), QList<ScenarioFile::Setting>());
+        QCOMPARE(why, refusal);
+
+        // From the button: the box names the file; no duty cycle changes.
+        QVERIFY(load(oneRow(12)));
+        setDuties({ 1, 2, 3, 4 });
+        prompts.asked.clear();
+        const QString path = fixture(QStringLiteral("scenario.txt"), text.toUtf8());
+        prompts.fileAnswers.push_back(path);
+        ui().pbPatternCustom->click();
+        QCOMPARE(prompts.kinds(), (QStringList { QStringLiteral("open"), QStringLiteral("information") }));
+        QCOMPARE(prompts.asked.last().title, QStringLiteral("Error"));
+        QCOMPARE(prompts.asked.last().text, QStringLiteral("The scenario file %1 is not applied: %2").arg(path, refusal));
+        QCOMPARE(duties().mid(0, 4), (Duties { 1, 2, 3, 4 }));
     }
 
     void scenarioFromTheButton()

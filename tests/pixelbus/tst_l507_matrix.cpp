@@ -203,6 +203,16 @@ private slots:
                                              << 1 << QVector<int>();
         QTest::newRow("no file") << QByteArray() << true << QStringLiteral("information: Error: ") << 12 << 1
                                  << QVector<int>();
+        // Files with no configuration in them, read over the current layout,
+        // would rebuild it empty-handed.
+        const QString none = QStringLiteral("warning: Load configuration: %1");
+        QTest::newRow("empty file") << QByteArray() << false << none << 12 << 1 << QVector<int>();
+        QTest::newRow("scenario file") << QByteArray("3 1 2\n100 2000 5\n") << false << none << 12 << 1
+                                       << QVector<int>();
+        QByteArray utf16("\xff\xfe");
+        for (const char c : QByteArray(Header1x12) + Switches1To12)
+            utf16.append(c).append('\0');
+        QTest::newRow("UTF-16 text") << utf16 << false << none << 12 << 1 << QVector<int>();
     }
 
     void configurationFiles()
@@ -216,6 +226,7 @@ private slots:
         QVERIFY(applet().loadConfiguration(QDir::current().filePath(QLatin1String(L507::DefaultConfiguration)),
                                            L507::LoadSource::Resume));
         drag(applet().swSliders.at(4), 77);
+        setAddress(0, QStringLiteral("7"));
         const Snapshot before = snapshot();
 
         const QString path = noFile ? files.filePath(QStringLiteral("missing.txt"))
@@ -243,6 +254,7 @@ private slots:
             QVERIFY(before == snapshot());
             QCOMPARE(applet().dutyCycles.at(4), 77);
             QCOMPARE(dcreg(5), 77);
+            QCOMPARE(applet().deviceAddress(0), std::optional<int>(7));
             QVERIFY(applet().parameter(QStringLiteral("DCREG")));
             drag(applet().swSliders.at(4), 78);
             QCOMPARE(dcreg(5), 78);

@@ -13,6 +13,7 @@
 #include "pixelbus/L507Tables.h"
 #include "pixelbus/PwmPhaseCalculator.h"
 #include "tests/pixelbus/PixelToolBench.h"
+#include "tests/pixelbus/ScriptedPrompts.h"
 #include "tests/support/SimFlashLoader.h"
 #include "tests/support/SimPixelChain.h"
 #include "tests/support/Watchdog.h"
@@ -21,6 +22,7 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -105,7 +107,7 @@ std::array<quint32, 12> deviceBanks(const SimPixelChain::Device &device)
     return banks;
 }
 
-QByteArray imageOf(std::initializer_list<int> bytes)
+QByteArray imageOf(const QList<int> &bytes)
 {
     QByteArray image("START");
     for (int byte : bytes)
@@ -124,6 +126,8 @@ class TstL507Send : public QObject
     std::shared_ptr<SimFlashLoader> flash = std::make_shared<SimFlashLoader>();
     std::vector<std::unique_ptr<QLineEdit>> addressEdits;
     QString port = QStringLiteral("mockup");
+    QTemporaryDir layouts;
+    ScriptedPrompts prompts;
 
     L507 &applet() { return *l507Applet; }
 
@@ -141,6 +145,20 @@ class TstL507Send : public QObject
             applet().deviceControls.append(controls);
         }
         applet().numberOfDevices = quint8(addressTexts.size());
+    }
+
+    // A layout through the applet's loader, with the device rows' address
+    // texts.
+    void loadLayout(const QByteArray &text, const QStringList &addressTexts)
+    {
+        const QString path = layouts.filePath(QStringLiteral("layout.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        file.close();
+        QVERIFY(applet().loadConfiguration(path, L507::LoadSource::Operator));
+        QCOMPARE(applet().deviceControls.size(), addressTexts.size());
+        for (int row = 0; row < addressTexts.size(); ++row)
+            applet().deviceControls.at(row).addressEdit->setText(addressTexts.at(row));
     }
 
     QList<Frame> framesSince(int before)
@@ -170,6 +188,7 @@ private slots:
             appletRegistry.at(i)->resume();
         }
         applet().setPortName([this] { return port; });
+        applet().setPrompts(&prompts);
     }
 
     void cleanupTestCase()
@@ -358,38 +377,130 @@ private slots:
     void matrixImage_data()
     {
         QTest::addColumn<Addresses>("addresses");
-        QTest::addColumn<QList<int>>("pixelsPerRow");
         QTest::addColumn<QList<int>>("duty");
         QTest::addColumn<QByteArray>("image");
 
-        QTest::newRow("no device") << Addresses {} << QList<int> {} << QList<int> {} << imageOf({ 50, 0, 1 });
-        QTest::newRow("every row without address")
-            << Addresses { std::nullopt } << QList<int> { 12 } << QList<int>(12, 1023) << imageOf({ 50, 0, 1 });
-        QTest::newRow("scaled duty") << Addresses { 7 } << QList<int> { 4 } << QList<int> { 1023, 512, 5, 0 }
-                                     << imageOf({ 50, 1, 1, 7, 200, 100, 0, 0 });
+        QList<int> scaled(24, 0);
+        scaled[0] = 1023;
+        scaled[1] = 512;
+        scaled[2] = 5;
+        const QList<int> firstValues { 200, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+        QTest::newRow("no device") << Addresses {} << QList<int> {} << imageOf({ 50, 0, 1 });
+        QTest::newRow("every device without address")
+            << Addresses { std::nullopt } << QList<int>(12, 1023) << imageOf({ 50, 0, 1 });
+        QTest::newRow("scaled duty") << Addresses { 7 } << scaled
+                                     << imageOf(QList<int> { 50, 1, 1, 7 } + firstValues);
         QList<int> twoDevices(24, 0);
         twoDevices[0] = 1023;
         twoDevices[12] = 512;
-        twoDevices[13] = 1023;
-        QTest::newRow("first row without address starts at SW13")
-            << Addresses { std::nullopt, 3 } << QList<int> { 2, 2 } << twoDevices
-            << imageOf({ 50, 1, 1, 3, 100, 200 });
-        QTest::newRow("row without a device record")
-            << Addresses { 5 } << QList<int> { 1, 3 } << QList<int>(24, 1023) << imageOf({ 50, 1, 1, 5, 200 });
-        QTest::newRow("no switch past the duty list")
-            << Addresses { 5 } << QList<int> { 3 } << QList<int> { 1023 } << imageOf({ 50, 1, 1, 5, 200, 0, 0 });
+        twoDevices[23] = 1023;
+        QTest::newRow("first device without address: its second starts at SW13")
+            << Addresses { std::nullopt, 3 } << twoDevices
+            << imageOf({ 50, 1, 1, 3, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200 });
+        QTest::newRow("switches past the duty list send 0")
+            << Addresses { 5 } << QList<int> { 1023 }
+            << imageOf({ 50, 1, 1, 5, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
         QTest::newRow("two devices, addresses in order")
-            << Addresses { 9, 2 } << QList<int> { 1, 1 } << QList<int>(13, 1023)
-            << imageOf({ 50, 2, 1, 9, 2, 200, 200 });
+            << Addresses { 9, 2 } << QList<int>(13, 1023)
+            << imageOf({ 50, 2, 1, 9, 2, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 0, 0, 0, 0,
+                         0, 0, 0, 0, 0, 0, 0 });
     }
 
     void matrixImage()
     {
         QFETCH(Addresses, addresses);
-        QFETCH(QList<int>, pixelsPerRow);
         QFETCH(QList<int>, duty);
         QFETCH(QByteArray, image);
-        QCOMPARE(AnimationFlash::matrixImage(addresses, pixelsPerRow, duty).toHex(' '), image.toHex(' '));
+        QCOMPARE(AnimationFlash::matrixImage(addresses, duty).toHex(' '), image.toHex(' '));
+    }
+
+    // The flash road on the layouts the loader takes: whatever the rows look
+    // like, the image holds 12 values for every device of its header.
+    void flashImageOfEachLayout_data()
+    {
+        QTest::addColumn<QByteArray>("layout");
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<QList<int>>("bytes");
+
+        // Switch n set to 40 n: sent as 40 n * 200 / 1023.
+        const QList<int> first { 7, 15, 23, 31, 39, 46, 54, 62, 70, 78, 86, 93 };
+        const QList<int> second { 101, 109, 117, 125, 132, 140, 148, 156, 164, 172, 179, 187 };
+        QTest::newRow("one device, two rows of 6")
+            << QByteArray("NumberOfDevices 1\nPixelsPerDevice 12\nNumberOfRows 2\nNumberOfCols 6\n"
+                          "1 2 3 4 5 6\n7 8 9 10 11 12\n")
+            << QStringList { "5" } << QList<int> { 50, 1, 1, 5 } + first;
+        QTest::newRow("two devices in one row of 24, the first without address")
+            << QByteArray("NumberOfDevices 2\nPixelsPerDevice 12\nNumberOfRows 1\nNumberOfCols 24\n"
+                          "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24\n")
+            << QStringList { "-1", "9" } << QList<int> { 50, 1, 1, 9 } + second;
+        QTest::newRow("two devices, two rows of 12")
+            << QByteArray("NumberOfDevices 2\nPixelsPerDevice 12\nNumberOfRows 2\nNumberOfCols 12\n"
+                          "1 2 3 4 5 6 7 8 9 10 11 12\n13 14 15 16 17 18 19 20 21 22 23 24\n")
+            << QStringList { "4", "9" } << QList<int> { 50, 2, 1, 4, 9 } + first + second;
+        QTest::newRow("one device, rows of 12 and 4, switches in map order")
+            << QByteArray("NumberOfDevices 1\nPixelsPerDevice 16\nNumberOfRows 2\nNumberOfCols 12\n"
+                          "12 11 10 9 8 7 6 5 4 3 2 1\n13 14 15 16 0 0 0 0 0 0 0 0\n")
+            << QStringList { "5" } << QList<int> { 50, 1, 1, 5 } + first;
+    }
+
+    void flashImageOfEachLayout()
+    {
+        QFETCH(QByteArray, layout);
+        QFETCH(QStringList, addresses);
+        QFETCH(QList<int>, bytes);
+        Watchdog watchdog(60s, "the matrix image of a layout");
+        port = QStringLiteral("/dev/ttyUSB0");
+        loadLayout(layout, addresses);
+        for (int n = 0; n < applet().dutyCycles.size(); ++n)
+            applet().dutyCycles[n] = 40 * (n + 1);
+
+        QVERIFY(run(QStringLiteral("UPDATE")).toBool());
+
+        const QByteArray image = imageOf(bytes);
+        QCOMPARE(flash->written().value(AnimationFlash::AreaStart).left(image.size() + 1).toHex(' '),
+                 (image + '\0').toHex(' '));
+    }
+
+    // Autoupdate on the flash road: a running stream of changes writes the
+    // flash at most once per spacing, the last matrix shown wins, and a
+    // matrix the flash holds already is not written again.
+    void autoupdateCoalescesUploads()
+    {
+        Watchdog watchdog(60s, "Autoupdate into the board's flash");
+        port = QStringLiteral("/dev/ttyUSB0");
+        loadLayout("NumberOfDevices 1\nPixelsPerDevice 12\nNumberOfRows 1\nNumberOfCols 12\n"
+                   "1 2 3 4 5 6 7 8 9 10 11 12\n",
+                   { QStringLiteral("5") });
+        constexpr auto spacing = 200ms;
+        applet().matrixUploadSpacing = spacing;
+        applet().ui->cbAutoupdate->setChecked(true);
+        QAbstractSlider *slider = applet().swSliders.first();
+        const qsizetype before = flash->addresses().size();
+
+        QElapsedTimer clock;
+        clock.start();
+        int value = 0;
+        QTimer mover;
+        connect(&mover, &QTimer::timeout, this, [&] { slider->setValue(value = (value + 37) % 1024); });
+        // As an effect steps: each change a little after the send timer's 20 ms.
+        mover.start(40);
+        QTest::qWait(1000);
+        mover.stop();
+        const QByteArray last = AnimationFlash::matrixImage({ 5 }, applet().dutyCycles);
+        QTRY_COMPARE_WITH_TIMEOUT(flash->written().value(AnimationFlash::AreaStart).left(last.size()).toHex(' '),
+                                  last.toHex(' '), 2000);
+        const qint64 uploads = flash->addresses().size() - before;
+        QVERIFY2(uploads >= 2 && uploads <= clock.elapsed() / spacing.count() + 1,
+                 qPrintable(QStringLiteral("%1 uploads in %2 ms").arg(uploads).arg(clock.elapsed())));
+
+        // The same matrix again: nothing is written; the command still answers.
+        QTest::qWait(int(spacing.count()));
+        slider->setValue(value);
+        applet().sendTimer->start(0);
+        QTest::qWait(50);
+        QVERIFY(run(QStringLiteral("UPDATE")).toBool());
+        QCOMPARE(flash->addresses().size() - before, uploads);
+        applet().matrixUploadSpacing = 1000ms;
     }
 
     void writerStaysInTheArea_data()
@@ -482,39 +593,35 @@ private slots:
         Watchdog watchdog(60s, "the matrix into the board's flash");
         port = QStringLiteral("/dev/ttyUSB0");
         useDevices({ QStringLiteral("-1"), QStringLiteral("7") });
-        applet().numberOfRows = 2;
-        applet().numberOfCols = 3;
-        applet().pixelMap = {};
-        applet().pixelMap[0] = { 1, 2, 3 };
-        applet().pixelMap[1] = { 13, 0, 14 };
-        applet().switchesPerRow = { 3, 2 };
         applet().dutyCycles = QVector<int>(24, 0);
         applet().dutyCycles[12] = 1023;
         applet().dutyCycles[13] = 512;
         applet().sendTimer->start(60000);
+        const QByteArrayList starts = flash->animationStarts();
         const int before = int(chain->frames().size());
 
         QVERIFY(run(QStringLiteral("UPDATE")).toBool());
 
-        const QByteArray image = imageOf({ 50, 1, 1, 7, 200, 100 });
+        const QByteArray image = imageOf({ 50, 1, 1, 7, 200, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
         QByteArray padded = image + QByteArray(256 - image.size(), '\0');
         QCOMPARE(flash->written().value(AnimationFlash::AreaStart), padded);
-        QCOMPARE(applet().ui->lbFlashSize->text(), QStringLiteral("Required flash size 14 B"));
+        QCOMPARE(applet().ui->lbFlashSize->text(), QStringLiteral("Required flash size 24 B"));
         QCOMPARE(applet().flashAddress, AnimationFlash::AreaStart + 256);
         QVERIFY(sendingLines().isEmpty());
-        QVERIFY(debugLines.contains(QStringLiteral("cnt 14")));
+        QVERIFY(debugLines.contains(QStringLiteral("cnt 24")));
         QVERIFY(debugLines.contains(QStringLiteral("Bytes to be written 256")));
         QCOMPARE(int(chain->frames().size()), before);
-        QVERIFY(flash->animationStarts().isEmpty());
+        QCOMPARE(flash->animationStarts(), starts);
         QVERIFY(!applet().sendTimer->isActive());
 
         // With Autoupdate the animation starts, but only after a whole image.
         applet().ui->cbAutoupdate->setChecked(true);
         QVERIFY(run(QStringLiteral("UPDATE")).toBool());
-        QCOMPARE(flash->animationStarts(), QByteArrayList { "01" });
+        QCOMPARE(flash->animationStarts(), starts + QByteArrayList { "01" });
+        applet().dutyCycles[13] = 0;
         flash->refuseNext();
         QVERIFY(!run(QStringLiteral("UPDATE")).toBool());
-        QCOMPARE(flash->animationStarts(), QByteArrayList { "01" });
+        QCOMPARE(flash->animationStarts(), starts + QByteArrayList { "01" });
         QCOMPARE(applet().flashAddress, AnimationFlash::AreaStart);
         QVERIFY(debugLines.contains(QStringLiteral("An error appeard while sending")));
     }

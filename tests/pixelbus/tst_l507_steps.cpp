@@ -47,6 +47,12 @@ QByteArray step(int number, int first)
     return cells.join(',');
 }
 
+// A step of two devices: the values of step(number, 0) for each.
+QByteArray twoDeviceStep(int number)
+{
+    return step(number, 0) + step(number, 0).mid(step(number, 0).indexOf(','));
+}
+
 QStringList numbers(int count, int value = 0)
 {
     return QStringList(count, QString::number(value));
@@ -220,16 +226,11 @@ private slots:
         QTest::newRow("delay 20") << QByteArray("20") << QByteArray("1") << QByteArray("4") << 50 << QList<int> { 4 };
         QTest::newRow("delay 255") << QByteArray("255") << QByteArray("1") << QByteArray("4") << 255
                                    << QList<int> { 4 };
-        QTest::newRow("delay 300 reads 44") << QByteArray("300") << QByteArray("1") << QByteArray("4") << 50
-                                            << QList<int> { 4 };
-        QTest::newRow("fewer addresses than devices")
-            << QByteArray("100") << QByteArray("3") << QByteArray("5") << 100 << QList<int> { 5, 2, 3 };
-        QTest::newRow("address 40, blanks, letters")
-            << QByteArray("100") << QByteArray("3") << QByteArray("40, 9 ,x") << 100 << QList<int> { 31, 9, 0 };
+        QTest::newRow("delay 300") << QByteArray("300") << QByteArray("1") << QByteArray("4") << 255
+                                   << QList<int> { 4 };
+        QTest::newRow("addresses with blanks") << QByteArray("100") << QByteArray("1") << QByteArray(" 9 ,x") << 100
+                                               << QList<int> { 9 };
         QTest::newRow("no devices") << QByteArray("100") << QByteArray("0") << QByteArray("") << 100 << QList<int> {};
-        QTest::newRow("14 devices")
-            << QByteArray("100") << QByteArray("14") << QByteArray("1,2,3,4,5,6,7,8,9,10,11,12,13,14") << 100
-            << QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
     }
     void shownValuesAreStored()
     {
@@ -241,7 +242,7 @@ private slots:
 
         // Rows of an earlier file must go; its delay leaves the box at 50, so
         // a file's 20 changes nothing the box would report.
-        loadText(stepFile("Before", "50", "2", "1,2", { step(1, 0) }));
+        loadText(stepFile("Before", "50", "2", "1,2", { twoDeviceStep(1) }));
         QCOMPARE(deviceAddresses().size(), 2);
 
         loadText(stepFile("Shown", delay, devices, addresses, { step(1, 0) }));
@@ -304,7 +305,8 @@ private slots:
     }
 
     // A finished edit of a row's address stores it as the file's address of
-    // that device; a device beyond the file's address list stores nothing.
+    // that device. (A file with fewer addresses than devices is refused when
+    // it is loaded.)
     void addressEdit_data()
     {
         QTest::addColumn<QByteArray>("addresses");
@@ -313,14 +315,13 @@ private slots:
         // The last address keeps the file's line end until it is edited.
         QTest::newRow("two addresses") << QByteArray("3,7")
                                        << QStringList { QStringLiteral("3"), QStringLiteral("17") };
-        QTest::newRow("one address") << QByteArray("3") << QStringList { QStringLiteral("3\n") };
     }
     void addressEdit()
     {
         QFETCH(QByteArray, addresses);
         QFETCH(QStringList, stored);
 
-        loadText(stepFile("Addresses", "100", "2", addresses, { step(1, 0) }));
+        loadText(stepFile("Addresses", "100", "2", addresses, { twoDeviceStep(1) }));
         QSpinBox *second = ui().gbDevices->findChildren<QSpinBox *>().at(1);
         second->setValue(17);
         emit second->editingFinished();
@@ -372,8 +373,11 @@ private slots:
     // afterwards.
     void editStepTwoDevices()
     {
-        QByteArray third = "3,250,-5,abc, 7 ";
-        loadText(stepFile("Two", "100", "2", "3,7", { step(1, 0), step(2, 0), third }));
+        loadText(stepFile("Two", "100", "2", "3,7", { twoDeviceStep(1), twoDeviceStep(2), twoDeviceStep(3) }));
+        // A step edited in memory may hold values out of range and miss cells.
+        applet().csvReader->setRow({ QStringLiteral("3"), QStringLiteral("250"), QStringLiteral("-5"),
+                                     QStringLiteral(" 7 ") },
+                                   2);
         prompts.asked.clear();
         QPointer<QDialog> shown;
         QStringList labels;
@@ -400,7 +404,7 @@ private slots:
         QCOMPARE(labels, expectedLabels);
         QList<int> expectedValues(24, 0);
         expectedValues[0] = 200;
-        expectedValues[3] = 7;
+        expectedValues[2] = 7;
         QCOMPARE(values, expectedValues);
         buttons.sort();
         QCOMPARE(buttons, (QStringList { QStringLiteral("Cancel"), QStringLiteral("Save") }));
@@ -408,13 +412,68 @@ private slots:
         QVERIFY(shown.isNull());
 
         QStringList saved = QStringList { QStringLiteral("3"), QStringLiteral("200"), QStringLiteral("0"),
-                                          QStringLiteral("0"), QStringLiteral("7") }
-                            + numbers(20);
+                                          QStringLiteral("7") }
+                            + numbers(21);
         saved.last() = QStringLiteral("99");
         QCOMPARE(applet().csvReader->rows.at(2), saved);
         QCOMPARE(applet().csvReader->rows.size(), 3);
         QCOMPARE(stepItems(), (QStringList { QStringLiteral("Step 1"), QStringLiteral("Step 2"),
                                              QStringLiteral("Step 3") }));
+
+        // A cell that is no number is never shown as 0: the step is not edited.
+        applet().csvReader->setRow({ QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("abc") }, 2);
+        prompts.asked.clear();
+        doubleClickStep(QStringLiteral("Step 3"));
+        QCOMPARE(prompts.kinds(), QStringList { QStringLiteral("warning") });
+        QVERIFY2(prompts.asked.first().text.contains(QLatin1String("\"abc\"")), qPrintable(prompts.asked.first().text));
+        QCOMPARE(applet().csvReader->rows.at(2),
+                 (QStringList { QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("abc") }));
+    }
+
+    // "Load CSV" takes only a file that can go into the board's flash as it
+    // stands: any other shows the box naming the file and why, and the
+    // current step file stays.
+    void loadRefusesWhatCannotBeFlashed_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("why");
+
+        QTest::newRow("fewer addresses than devices")
+            << stepFile("Bad", "100", "3", "5", { step(1, 0) }) << "3 devices but 1 addresses";
+        QTest::newRow("address 40") << stepFile("Bad", "100", "1", "40", { step(1, 0) })
+                                    << "address \"40\" of device 1 is not 0 to 31";
+        QTest::newRow("step too short for two devices")
+            << stepFile("Bad", "100", "2", "3,7", { step(1, 0) }) << "step 1 has 13 fields (25 needed)";
+        QTest::newRow("switch value 250") << stepFile("Bad", "100", "1", "3", { "1,250,0,0,0,0,0,0,0,0,0,0,0" })
+                                          << "step 1, switch 1: \"250\" is not 0 to 200";
+        QTest::newRow("switch value not a number") << stepFile("Bad", "100", "1", "3", { "1,0,0,x,0,0,0,0,0,0,0,0,0" })
+                                                   << "step 1, switch 3: \"x\" is not 0 to 200";
+        QTest::newRow("delay not a number") << stepFile("Bad", "fast", "1", "3", { step(1, 0) })
+                                            << "DELAY \"fast\" is not a whole number";
+        QByteArrayList many;
+        for (int i = 1; i <= 256; ++i)
+            many.append(step(i, 0));
+        QTest::newRow("256 steps") << stepFile("Bad", "100", "1", "3", many) << "more than 255 steps";
+    }
+    void loadRefusesWhatCannotBeFlashed()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, why);
+        loadText(stepFile("Good", "100", "1", "3", { step(1, 0) }));
+        CSVReader *good = applet().csvReader;
+        const qsizetype readers = applet().findChildren<CSVReader *>().size();
+        prompts.asked.clear();
+
+        const QString path = fixture(QStringLiteral("bad.csv"), text);
+        load(path);
+
+        QCOMPARE(prompts.kinds(), (QStringList { QStringLiteral("open"), QStringLiteral("warning") }));
+        QCOMPARE(prompts.asked.last().title, QStringLiteral("Load CSV"));
+        QCOMPARE(prompts.asked.last().text, QStringLiteral("The step file %1 is not loaded: %2").arg(path, why));
+        QVERIFY(prompts.asked.last().parented);
+        QCOMPARE(applet().csvReader, good);
+        QCOMPARE(ui().lbDescription->text(), QStringLiteral("Description: Good"));
+        QCOMPARE(applet().findChildren<CSVReader *>().size(), readers);
     }
 
     // Cancel keeps the step; only a step the list names by its position
@@ -639,6 +698,61 @@ private slots:
         QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         QVERIFY(!QFile::exists(QStringLiteral("/h35safe.script")));
         QVERIFY(!QFile::exists(QStringLiteral("h35safe.script")));
+    }
+
+    // A step file whose name would not read back from the script ("=" or a
+    // line end in it) is refused before anything is asked or written.
+    void scriptSaveRefusesUnreadableNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("equals sign") << "run=fast.csv";
+        QTest::newRow("line end") << "run\nfast.csv";
+    }
+    void scriptSaveRefusesUnreadableNames()
+    {
+        QFETCH(QString, name);
+        clearScriptList();
+        load(fixture(name, stepFile("Odd", "80", "1", "3", { step(1, 0) })));
+        ui().pbAddToList->click();
+        QCOMPARE(tableColumn(3), QStringList { name });
+        QTemporaryDir target;
+        QVERIFY(target.isValid());
+        prompts.asked.clear();
+        prompts.directoryAnswers.push_back(target.path());
+        ui().leScriptName->setText(QStringLiteral("demo"));
+        ui().pbSaveScript->click();
+
+        QCOMPARE(askedKinds(), QStringList { QStringLiteral("information") });
+        QCOMPARE(prompts.asked.first().title, QStringLiteral("error"));
+        QVERIFY2(prompts.asked.first().text.contains(name), qPrintable(prompts.asked.first().text));
+        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        prompts.directoryAnswers.clear();
+        clearScriptList();
+    }
+
+    // A script's entries are read as "Load CSV" reads a file: the delay is
+    // held to the box's range, and an entry that cannot be flashed shows the
+    // box and ends the loading there.
+    void scriptEntriesAreCheckedLikeLoadCsv()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        write(folder.filePath(QStringLiteral("slow.csv")), stepFile("Slow", "20", "13", "1,2,3,4,5,6,7,8,9,10,11,12,13", {}));
+        write(folder.filePath(QStringLiteral("bad.csv")), stepFile("Bad", "100", "2", "3,7", { step(1, 0) }));
+        write(folder.filePath(QStringLiteral("b.csv")), stepFile("B", "60", "1", "3", { step(1, 0) }));
+        const QString script =
+            write(folder.filePath(QStringLiteral("s.script")), "file0=slow.csv\nfile1=bad.csv\nfile2=b.csv\n");
+        clearScriptList();
+        prompts.asked.clear();
+        prompts.fileAnswers.push_back(script);
+        ui().pbLoadScript->click();
+
+        QCOMPARE(tableColumn(3), QStringList { QStringLiteral("slow.csv") });
+        QCOMPARE(tableColumn(1), QStringList { QStringLiteral("50") });
+        QCOMPARE(int(applet().scriptSteps.first()->devices), 12);
+        QCOMPARE(askedKinds(), (QStringList { QStringLiteral("open"), QStringLiteral("warning") }));
+        QVERIFY(prompts.asked.last().text.contains(QLatin1String("bad.csv")));
+        clearScriptList();
     }
 
     // Each name is a bare file name in the script's folder; others are

@@ -111,6 +111,31 @@ protected:
     }
 };
 
+// Calls `shown` with each window as it shows, from the thread and event loop
+// that show it.
+class WindowShown : public QObject
+{
+public:
+    explicit WindowShown(std::function<void(QWidget *)> shown)
+        : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WindowShown() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow())
+            m_shown(widget);
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> m_shown;
+};
+
 // A pipe client that sends its batch and collects the answer without
 // blocking, so the test can look at it while a box is up.
 struct PipeClient
