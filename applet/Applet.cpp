@@ -1012,18 +1012,31 @@ void Applet::updateEnabled(const QString &name)
 // ---------------------------------------------------------------------------
 // Controls and model
 
+namespace {
+thread_local const Applet::InteractiveScope *innermostScope = nullptr;
+}
+
 Applet::InteractiveScope::InteractiveScope(Applet *applet, bool interactive)
     : m_applet(applet)
     , m_wasInteractive(applet && applet->interactive)
+    , m_interactive(interactive)
+    , m_outer(innermostScope)
 {
     if (applet)
         applet->interactive = interactive;
+    innermostScope = this;
 }
 
 Applet::InteractiveScope::~InteractiveScope()
 {
+    innermostScope = m_outer;
     if (m_applet)
         m_applet->interactive = m_wasInteractive;
+}
+
+const Applet::InteractiveScope *Applet::InteractiveScope::innermost()
+{
+    return innermostScope;
 }
 
 void Applet::slot_ControlTriggered()

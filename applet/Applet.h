@@ -131,6 +131,12 @@ public:
 
     // While it lives, the applet's interactive flag is as the scope sets
     // it; the flag it had comes back when the scope ends.
+    //
+    // The innermost scope alive in a thread says who started the action that
+    // runs there now, also while that action goes on in other applets (a
+    // tool command run by the matrix applet's button): a user's click on
+    // that applet, or automation. Scopes nest strictly (a pipe request served
+    // while a box of a click is open ends before the box returns).
     class InteractiveScope
     {
     public:
@@ -139,9 +145,17 @@ public:
         InteractiveScope(const InteractiveScope &) = delete;
         InteractiveScope &operator=(const InteractiveScope &) = delete;
 
+        // The innermost scope of the calling thread; null outside every
+        // scope (start-up, timers), which counts as automation.
+        static const InteractiveScope *innermost();
+        Applet *applet() const { return m_applet; }
+        bool isInteractive() const { return m_interactive; }
+
     private:
         QPointer<Applet> m_applet;
         bool m_wasInteractive = false;
+        bool m_interactive = false;
+        const InteractiveScope *m_outer = nullptr;
     };
 
     // The applet serves a request as automation (the pipe, a script): the

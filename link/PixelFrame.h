@@ -27,6 +27,17 @@ constexpr quint8 Sync = 0x55;
 // Frame types (PID1 bits 5-6).
 enum FrameType { BankRead = 0, BankWrite = 1, BroadcastBankWrite = 2, Command = 3 };
 
+// The command identifier (PID2 bits 0-4 of a command frame) of the OTP
+// write, which programs a bank of a device's one-time memory for good.
+constexpr int OtpWriteCommand = 9;
+
+// True for a frame whose header makes it an OTP write: a command frame with
+// the OTP write's identifier, whatever the rest of the frame holds.
+constexpr bool programsOtp(quint8 pid1, quint8 pid2)
+{
+    return ((pid1 >> 5) & 3) == Command && (pid2 & 0x1F) == OtpWriteCommand;
+}
+
 // Lead bytes the board takes with a frame: every data frame and the first
 // try of a request carry LeadFirst, later tries of a request LeadRetry.
 constexpr quint8 LeadFirst = 0x0e;

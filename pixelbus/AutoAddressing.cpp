@@ -6,6 +6,8 @@
 #include "pixelbus/OperatorPrompts.h"
 #include "ui_AutoAddressing.h"
 
+#include <QHash>
+#include <QScopeGuard>
 #include <QTableWidgetItem>
 
 namespace {
@@ -108,58 +110,44 @@ bool AutoAddressing::runConfiguration(const char *command)
     return configurationApplet->run(QLatin1String(command), argument).toBool();
 }
 
+void AutoAddressing::checkValues(const QString &detail)
+{
+    QString text = tr("Please check the values! Threshold <1;255>, Buck <1;x>, Address < 31");
+    if (!detail.isEmpty())
+        text += QLatin1Char('\n') + detail;
+    prompts->warning(this, tr("AutoAddressing"), text);
+}
+
+bool AutoAddressing::repeatsAnAddress()
+{
+    QHash<int, int> rowOfAddress;
+    for (int r = 0; r < ui->tableWidget->rowCount(); ++r) {
+        const std::optional<Row> entry = row(r);
+        if (!entry || entry->address < 0)
+            continue;
+        const auto earlier = rowOfAddress.constFind(entry->address);
+        if (earlier != rowOfAddress.constEnd()) {
+            checkValues(tr("Address %1 is given to row %2 and row %3.")
+                            .arg(entry->address)
+                            .arg(*earlier + 1)
+                            .arg(r + 1));
+            return true;
+        }
+        rowOfAddress.insert(entry->address, r);
+    }
+    return false;
+}
+
 void AutoAddressing::runProcedure()
 {
-    const QString title = tr("Auto addressing");
     const int rows = ui->tableWidget->rowCount();
     if (rows == 0) {
         emit setAddress(-1, -1);
         return;
     }
-    if (!configurationApplet)
+    // Two devices at one address would both answer every later read there.
+    if (!configurationApplet || repeatsAnAddress() || !addressRows())
         return;
-
-    for (int i = 0; i < rows; ++i) {
-        const std::optional<Row> entry = row(i);
-        if (entry && needsOperator(entry->buck))
-            prompts->information(nullptr, title,
-                                 tr("Please turn off the current output for row %1 and click Ok").arg(i + 1));
-    }
-
-    for (int r = 0; r < rows; ++r) {
-        const std::optional<Row> entry = row(r);
-        if (!entry || entry->address > MaxAddress || entry->threshold < 0 || entry->threshold > MaxThreshold
-            || entry->buck < 0) {
-            prompts->warning(this, tr("AutoAddressing"),
-                             tr("Please check the values! Threshold <1;255>, Buck <1;x>, Address < 31"));
-            return;
-        }
-        if (entry->address < 0)
-            continue;
-        const bool operatorSwitches = needsOperator(entry->buck);
-        if (operatorSwitches)
-            prompts->information(nullptr, title, tr("Please enable output for row %1 and click Ok").arg(r + 1));
-        if (!addressRow(*entry)) {
-            prompts->critical(nullptr, title,
-                              tr("There is an error with auto addressing process, please check the current "
-                                 "output to LED string."));
-            return;
-        }
-        if (operatorSwitches)
-            prompts->information(nullptr, title, tr("Please disable output for row %1 and click Ok").arg(r + 1));
-        setConfiguration("AUTO_ADD[B]", 0);
-        setConfiguration("AUTO_ADD[AAC]", 0);
-        runConfiguration("AUTO_ADD_Write");
-        setConfiguration("CHANGE_MODE[B]", 0);
-        setConfiguration("CHANGE_MODE[NMD]", 1);
-        runConfiguration("Change_Mode_Write");
-        if (r == 0) {
-            setConfiguration("WR_QVL_MODE_RQ[B]", 0);
-            setConfiguration("WR_QVL_MODE_RQ[PMC]", 1);
-            runConfiguration("Write_QVL_Mode_Rq");
-        }
-        prompts->pause(PauseAfterRow);
-    }
 
     int addresses[2] = { -1, -1 };
     int found = 0;
@@ -169,6 +157,86 @@ void AutoAddressing::runProcedure()
             addresses[found++] = entry->address;
     }
     emit setAddress(addresses[0], addresses[1]);
+}
+
+bool AutoAddressing::addressRows()
+{
+    const QString title = tr("Auto addressing");
+    const int rows = ui->tableWidget->rowCount();
+    for (int i = 0; i < rows; ++i) {
+        const std::optional<Row> entry = row(i);
+        if (entry && needsOperator(entry->buck))
+            prompts->information(nullptr, title,
+                                 tr("Please turn off the current output for row %1 and click Ok").arg(i + 1));
+    }
+
+    // The addresses given so far, and those of them whose devices a later
+    // row's broadcast put back into auto-addressing.
+    QList<int> addressed;
+    QList<int> disturbed;
+    // Every device addressed here ends in normal mode, also after a stop.
+    const auto settle = qScopeGuard([&] {
+        for (int address : std::as_const(disturbed))
+            leaveAutoAddressing(address);
+    });
+
+    for (int r = 0; r < rows; ++r) {
+        const std::optional<Row> entry = row(r);
+        if (!entry || entry->address > MaxAddress || entry->threshold < 0 || entry->threshold > MaxThreshold
+            || entry->buck < 0) {
+            checkValues(QString());
+            return false;
+        }
+        if (entry->address < 0)
+            continue;
+        if (answersAt(entry->address)) {
+            prompts->critical(nullptr, title,
+                              tr("A device already answers at address %1: row %2 is not addressed, so that no "
+                                 "two devices share the address.")
+                                  .arg(entry->address)
+                                  .arg(r + 1));
+            return false;
+        }
+        const bool operatorSwitches = needsOperator(entry->buck);
+        if (operatorSwitches)
+            prompts->information(nullptr, title, tr("Please enable output for row %1 and click Ok").arg(r + 1));
+        // The row's first try switches every device to auto-addressing.
+        disturbed = addressed;
+        if (!addressRow(*entry)) {
+            prompts->critical(nullptr, title,
+                              tr("There is an error with auto addressing process, please check the current "
+                                 "output to LED string."));
+            return false;
+        }
+        if (operatorSwitches)
+            prompts->information(nullptr, title, tr("Please disable output for row %1 and click Ok").arg(r + 1));
+        leaveAutoAddressing(entry->address);
+        addressed.append(entry->address);
+        if (r == 0) {
+            setConfiguration("WR_QVL_MODE_RQ[B]", 0);
+            setConfiguration("WR_QVL_MODE_RQ[PMC]", 1);
+            runConfiguration("Write_QVL_Mode_Rq");
+        }
+        prompts->pause(PauseAfterRow);
+    }
+    return true;
+}
+
+bool AutoAddressing::answersAt(int address)
+{
+    setConfiguration("SACONF", address);
+    return runConfiguration("OP_MODE_STATUS_READ");
+}
+
+void AutoAddressing::leaveAutoAddressing(int address)
+{
+    setConfiguration("SACONF", address);
+    setConfiguration("AUTO_ADD[B]", 0);
+    setConfiguration("AUTO_ADD[AAC]", 0);
+    runConfiguration("AUTO_ADD_Write");
+    setConfiguration("CHANGE_MODE[B]", 0);
+    setConfiguration("CHANGE_MODE[NMD]", 1);
+    runConfiguration("Change_Mode_Write");
 }
 
 // Tries to give the row's address to the next device that waits for one;

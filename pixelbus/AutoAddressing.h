@@ -29,6 +29,15 @@ class AutoAddressing;
 // short emits setAddress with the first two non-negative addresses of the
 // table (-1 for a missing one).
 //
+// No two devices get one address: a table that names an address twice is
+// refused before anything is sent, and a row whose address a device already
+// answers at (its OP mode read works there) stops the run before its first
+// try. Each row's first try switches auto-addressing on with B set, which
+// every device takes, the ones addressed before included; so when the run
+// ends, also by a stop, every device it addressed is switched back to
+// auto-addressing off and normal mode, as the row's own device is after the
+// row.
+//
 // GUI thread only: the procedure blocks it while the board answers.
 class AutoAddressing : public Applet
 {
@@ -65,7 +74,19 @@ private:
     // The row's three numbers; empty when a cell is not a decimal number.
     std::optional<Row> row(int index) const;
     void runProcedure();
+    // The rows in table order; false when the run was cut short (after its
+    // box).
+    bool addressRows();
     bool addressRow(const Row &row);
+    // The warning of a table the procedure refuses, with the detail on a
+    // line of its own.
+    void checkValues(const QString &detail);
+    // True, after the warning, when two rows name one address.
+    bool repeatsAnAddress();
+    // True when a device answers the OP mode request at the address.
+    bool answersAt(int address);
+    // Auto-addressing off and normal mode for the device at the address.
+    void leaveAutoAddressing(int address);
     void setConfiguration(const char *item, int value);
     bool runConfiguration(const char *command);
 

@@ -1014,6 +1014,7 @@ bool L507::deviceAction(int row, DeviceAction action)
 void L507::configurationClicked()
 {
     const int row = senderRow(&DeviceControls::configurationButton);
+    const ControlScope click(this);
     if (row >= 0)
         deviceAction(row, DeviceAction::ShowTool);
 }
@@ -1021,6 +1022,7 @@ void L507::configurationClicked()
 void L507::readMode()
 {
     const int row = senderRow(&DeviceControls::readModeButton);
+    const ControlScope click(this);
     if (row >= 0)
         deviceAction(row, DeviceAction::ReadMode);
 }
@@ -1028,6 +1030,7 @@ void L507::readMode()
 void L507::goToNormalMode()
 {
     const int row = senderRow(&DeviceControls::normalModeButton);
+    const ControlScope click(this);
     if (row >= 0)
         deviceAction(row, DeviceAction::NormalMode);
 }

@@ -142,19 +142,43 @@ bool Otp::requestBank()
     return ok;
 }
 
-bool Otp::confirmWrite(int bank, int slave)
+void Otp::refuseWrite(const QString &text)
 {
-    const QString what = tr("Writing OTP bank %1 of the device at address %2 programs its one-time memory.")
-                             .arg(bank)
-                             .arg(slave);
-    if (!isInteractive()) {
-        // A pipe or script request is itself the confirmation.
-        emit signal_log(0, objectName() + QStringLiteral(": ") + what
-                               + tr(" Requested by automation, taken as confirmed."));
-        return true;
+    if (isInteractive())
+        prompts->warning(this, windowTitle(), text);
+    else
+        emit signal_log(-1, objectName() + QStringLiteral(": ") + text);
+}
+
+bool Otp::bankUnlocked(int bank, int slave)
+{
+    // The bank is selected as the Request panel would, for the device of
+    // the write, and its lock read as the Read panel would.
+    Tables::rqOtp().setValue(QStringLiteral("[OTPBS]"), uint(bank));
+    QByteArray answer;
+    if (!requestBank() || !readAnswer(&answer)) {
+        refuseWrite(tr("The lock of OTP bank %1 of the device at address %2 could not be read; nothing was "
+                       "written.")
+                        .arg(bank)
+                        .arg(slave));
+        return false;
     }
-    return prompts->question(this, windowTitle(),
-                             what + QLatin1Char('\n') + tr("This cannot be undone. Write the bank?"));
+    // OTPBS in bits 0-2 of the first answer byte, LOCKB in bit 7.
+    const quint8 state = quint8(answer.at(0));
+    if ((state & 7) != bank) {
+        refuseWrite(tr("The device at address %1 answered for OTP bank %2 instead of bank %3; nothing was written.")
+                        .arg(slave)
+                        .arg(state & 7)
+                        .arg(bank));
+        return false;
+    }
+    if (state & 0x80) {
+        refuseWrite(tr("OTP bank %1 of the device at address %2 is locked; nothing was written.")
+                        .arg(bank)
+                        .arg(slave));
+        return false;
+    }
+    return true;
 }
 
 bool Otp::writeBank()
@@ -164,7 +188,7 @@ bool Otp::writeBank()
     Register &frame = Tables::wOtp();
     const uint slave = Tables::rqOtp().value(QStringLiteral("[SA]"));
     const int bank = int(frame.value(QStringLiteral("[OTPBS]")));
-    if (!confirmWrite(bank, int(slave)))
+    if (!bankUnlocked(bank, int(slave)))
         return false;
 
     frame.setValue(QStringLiteral("[SA]"), slave);
@@ -182,9 +206,28 @@ bool Otp::writeBank()
     const QByteArray payload = char(quint8(first)) + bytes;
     qCDebug(lcPixelBus).noquote() << "data_in = " << hexText(payload);
     Qvl::logHeader(header, 16);
+    // The frame layer asks before it programs the bank (or logs that
+    // automation asked for it).
     const bool ok = qvlApplet->sendWriteFrame(header.pid1, header.pid2, payload);
     Qvl::dumpData(payload);
     slot_updateAllControls();
+    return ok;
+}
+
+bool Otp::readAnswer(QByteArray *answer)
+{
+    Register &frame = Tables::rOtp();
+    frame.setValue(QStringLiteral("[SA]"), Tables::rqOtp().value(QStringLiteral("[SA]")));
+    const Qvl::Header header = Qvl::sealHeader(frame);
+    Qvl::logHeader(header, 10);
+
+    quint8 crcRead = 0;
+    bool ok = qvlApplet->sendReadFrame(header.pid1, header.pid2, ReadAnswerBytes, ReadLeadByte, answer, &crcRead);
+    Qvl::dumpData(*answer);
+    // Only a whole answer is taken; a short one changes nothing.
+    ok = ok && answer->size() >= ReadAnswerBytes;
+    if (ok)
+        frame.fromByteArray(*answer, 8 * ReadAnswerBytes, PayloadBit, 1, false);
     return ok;
 }
 
@@ -192,21 +235,10 @@ bool Otp::readBank()
 {
     if (!qvlApplet)
         return false;
-    Register &frame = Tables::rOtp();
-    frame.setValue(QStringLiteral("[SA]"), Tables::rqOtp().value(QStringLiteral("[SA]")));
-    const Qvl::Header header = Qvl::sealHeader(frame);
-    Qvl::logHeader(header, 10);
-
     QByteArray answer;
-    quint8 crcRead = 0;
-    bool ok = qvlApplet->sendReadFrame(header.pid1, header.pid2, ReadAnswerBytes, ReadLeadByte, &answer,
-                                       &crcRead);
-    Qvl::dumpData(answer);
-    // Only a whole answer is taken; a short one changes nothing.
-    ok = ok && answer.size() >= ReadAnswerBytes;
+    const bool ok = readAnswer(&answer);
     if (ok) {
-        frame.fromByteArray(answer, 8 * ReadAnswerBytes, PayloadBit, 1, false);
-        Register *bits = bankBits(int(frame.value(QStringLiteral("[OTPBS]"))));
+        Register *bits = bankBits(int(Tables::rOtp().value(QStringLiteral("[OTPBS]"))));
         if (!bits->isEmpty())
             bits->setBytes(answer.mid(1, DataBytes), bits->size(), 1, false);
     }

@@ -29,9 +29,12 @@ class Otp;
 //
 // Commands: "Request_OTP_QVL" selects bank RQ_OTP[OTPBS] in the device;
 // "Write_OTP_QVL" programs bank W_OTP[OTPBS] with the map's bits of that
-// bank (for good: started from a control it asks first, and No sends
-// nothing; a pipe or script request is its own confirmation and is logged);
-// "Read_OTP_QVL" reads the selected bank into R_OTP and the map (a failed or
+// bank, for good: it first selects that bank in the device of RQ_OTP[SA]
+// and reads it (R_OTP shows the answer, the map stays), and a locked bank,
+// a read that fails or an answer for another bank refuses the write with a
+// message (a box from a control, a level -1 log line otherwise) and sends
+// nothing more; then the frame layer confirms the write (see Qvl), and No
+// sends nothing; "Read_OTP_QVL" reads the selected bank into R_OTP and the map (a failed or
 // short answer changes neither); "Default" clears the map; "OTP_CRC" stores
 // the map's checksum in CRC1 and sends nothing. The bus commands answer
 // their real outcome and send nothing without the Qvl applet behind
@@ -51,7 +54,7 @@ public:
     QVariant run(const QString &command, QVariant &argument) override;
     bool sync(int direction, const QString &name) override;
 
-    // Where the write's question goes; the shared standard prompts unless a
+    // Where the write's refusals go; the shared standard prompts unless a
     // caller sets others (null restores the standard ones).
     void setPrompts(OperatorPrompts *prompts);
 
@@ -82,7 +85,13 @@ private:
     bool writeBank();
     bool readBank();
     bool storeCrc();
-    bool confirmWrite(int bank, int slave);
+    // Sends R_OTP's request and stores a whole answer in R_OTP; false, R_OTP
+    // unchanged, without one.
+    bool readAnswer(QByteArray *answer);
+    // Selects the bank in the device and reads its lock; true only for an
+    // answer of that bank that is not locked. Refuses with a message.
+    bool bankUnlocked(int bank, int slave);
+    void refuseWrite(const QString &text);
 
     OperatorPrompts *prompts;
 };

@@ -8,6 +8,7 @@
 #include "model/Variable.h"
 #include "pixelbus/CommandTable.h"
 #include "pixelbus/FrameTables.h"
+#include "pixelbus/OperatorPrompts.h"
 #include "ui_Qvl.h"
 
 using PixelBusTables::bankLayout;
@@ -66,6 +67,7 @@ std::span<const Qvl::Command> Qvl::commands()
 Qvl::Qvl(QWidget *parent)
     : Applet(parent)
     , ui(new Ui::Qvl)
+    , prompts(&OperatorPrompts::standard())
 {
     ui->setupUi(this);
     setWindowTitle(tr("Qvl frame control"));
@@ -81,6 +83,11 @@ Qvl::~Qvl()
 void Qvl::setLink(ChipLink *link)
 {
     chipLink = link;
+}
+
+void Qvl::setPrompts(OperatorPrompts *operatorPrompts)
+{
+    prompts = operatorPrompts ? operatorPrompts : &OperatorPrompts::standard();
 }
 
 bool Qvl::init()
@@ -173,7 +180,30 @@ bool Qvl::sendWriteFrame(quint8 pid1, quint8 pid2, const QByteArray &payload)
 {
     if (!chipLink)
         return false;
+    if (PixelFrame::programsOtp(pid1, pid2) && !confirmOtpWrite(pid1, payload))
+        return false;
     return chipLink->pixelBus().sendWriteFrame(pid1, pid2, payload);
+}
+
+bool Qvl::confirmOtpWrite(quint8 pid1, const QByteArray &payload)
+{
+    // The first payload byte holds the bank in bits 0-1 and B, which makes
+    // every device take the command, in bit 7.
+    const quint8 first = payload.isEmpty() ? 0 : quint8(payload.at(0));
+    const QString devices = (first & 0x80) ? tr("every device on the bus")
+                                           : tr("the device at address %1").arg(pid1 & 0x1F);
+    const QString what = tr("Writing OTP bank %1 of %2 programs its one-time memory.").arg(first & 3).arg(devices);
+
+    const Applet::InteractiveScope *origin = Applet::InteractiveScope::innermost();
+    Applet *where = origin && origin->applet() ? origin->applet() : this;
+    if (!origin || !origin->isInteractive()) {
+        // A pipe or script request is itself the confirmation.
+        emit where->signal_log(0, where->objectName() + QStringLiteral(": ") + what
+                                      + tr(" Requested by automation, taken as confirmed."));
+        return true;
+    }
+    return prompts->question(where, tr("OTP write"),
+                             what + QLatin1Char('\n') + tr("This cannot be undone. Write the bank?"));
 }
 
 bool Qvl::sendReadFrame(quint8 pid1, quint8 pid2, int answerLength, quint8 leadByte,

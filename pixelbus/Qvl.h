@@ -11,6 +11,7 @@
 #include <span>
 
 class ChipLink;
+class OperatorPrompts;
 class QLineEdit;
 class Register;
 
@@ -29,7 +30,12 @@ class Qvl;
 // of its panel's BC carries.
 //
 // Frame layer: sendWriteFrame/sendReadFrame hand frames to the chip link's
-// pixel-bus carriage (a read checks the answer's CRC when "CRC check read
+// pixel-bus carriage. Every data frame of every pixel-bus tool passes
+// sendWriteFrame, so an OTP write (PixelFrame::programsOtp) is confirmed
+// there, whichever tool composed it and whatever its fields were set to: an
+// action started from a control (Applet::InteractiveScope::innermost) asks,
+// and No sends nothing and answers false; automation is itself the
+// confirmation and the applet it addressed logs so. A read checks the answer's CRC when "CRC check read
 // data" is ticked, and shows a CRC failure only for a command started from a
 // control); accessBank reads or writes bank registers of one slave through
 // W_BANK and R_BANK; readFrame sends a command request and stores its answer.
@@ -59,6 +65,9 @@ public:
 
     // The link whose pixel-bus carriage the frames travel on.
     void setLink(ChipLink *link);
+    // Where the question before an OTP write goes; the shared standard
+    // prompts unless a caller sets others (null restores the standard ones).
+    void setPrompts(OperatorPrompts *prompts);
 
     bool init() override;
     QVariant run(const QString &command, QVariant &argument) override;
@@ -113,11 +122,14 @@ private:
     static std::span<const Command> commands();
     bool writeRawData();
     bool readRawData();
+    // The confirmation of a frame that programs OTP (see the class comment).
+    bool confirmOtpWrite(quint8 pid1, const QByteArray &payload);
     // Up to four tries of a request; the answer of the first that worked.
     bool request(const Header &header, int answerLength, QByteArray *answer);
     void enableDataEdits(const QList<QLineEdit *> &edits, Register &frame);
 
     QPointer<ChipLink> chipLink;
+    OperatorPrompts *prompts;
     QList<QLineEdit *> writeDataEdits;
     QList<QLineEdit *> readDataEdits;
     // The layout the panels were last adjusted to.

@@ -69,8 +69,9 @@ private slots:
     }
 
     // First, while the OTP frames hold their defaults: the bank request, the
-    // map's checksum, a write that asks nothing, and a read that brings the
-    // device's bank back over changed fields.
+    // map's checksum, a write that asks nothing (after the request and read
+    // of the bank's lock), and a read that brings the device's bank back
+    // over changed fields.
     void otpThroughThePipe()
     {
         Watchdog watchdog(60s, "the OTP commands through the pipe");
@@ -81,7 +82,8 @@ private slots:
         QVERIFY(busLines().isEmpty());
 
         QCOMPARE(pipeRequest("run\tOtp.Write_OTP_QVL\n"), QByteArray("i1"));
-        QCOMPARE(busLines(), QByteArrayList { "set SER2QVLDATA=0e0a55e089020000900700ff" });
+        QCOMPARE(busLines(), QByteArrayList({ "set SER2QVLDATA=0e0555e08a0219", "set SER2QVLDATA=1c0355e00b",
+                                              "get SER2DATA", "set SER2QVLDATA=0e0a55e089020000900700ff" }));
         QCOMPARE(chain->device(AddressZero).otpBanks[2], QByteArray::fromHex("0000900700"));
 
         QCOMPARE(requests({ "set\tOtp.OTP_REG[mode]\ti1", "set\tOtp.OTP_REG[CRC1]\ti0",
@@ -102,7 +104,8 @@ private slots:
     // The procedure runs only from its button.
     // A pipe request that arrives while the OTP write's question is up waits
     // until it is answered, then runs as automation: the question's No sends
-    // nothing, and the request's own write goes out once, without a question.
+    // no write (only the lock's request and read went before it), and the
+    // request's own write goes out once, without a question.
     void pipeWaitsForTheOtpWriteQuestion()
     {
         Watchdog watchdog(60s, "a pipe request while the OTP write question is up");
@@ -130,13 +133,16 @@ private slots:
         fromEventLoop([&] { QTest::mouseClick(write, Qt::LeftButton); });
 
         QVERIFY2(question.contains(QLatin1String("cannot be undone")), qPrintable(question));
-        QCOMPARE(linesWhileOpen, QByteArrayList());
+        const QByteArrayList lockCheck = { "set SER2QVLDATA=0e0555e08a0219", "set SER2QVLDATA=1c0355e00b",
+                                           "get SER2DATA" };
+        QCOMPARE(linesWhileOpen, lockCheck);
         QCOMPARE(replyWhileOpen, QByteArray("none"));
         QTRY_VERIFY_WITH_TIMEOUT(client.closed(), 5000);
         QCOMPARE(client.reply, QByteArray("i1"));
         const QByteArrayList lines = busLines();
-        QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.constFirst().startsWith("set SER2QVLDATA=0e0a55"), lines.constFirst().constData());
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.mid(0, 3), lockCheck);
+        QVERIFY2(lines.constLast().startsWith("set SER2QVLDATA=0e0a55"), lines.constLast().constData());
     }
 
     void autoAddressingRunsNothingThroughThePipe()

@@ -43,6 +43,8 @@ struct L507Bench
         if (!l507Applet)
             return false;
         l507Applet->setPrompts(&prompts);
+        if (qvlApplet)
+            qvlApplet->setPrompts(&prompts);
         for (int i = 0; i < appletRegistry.count(); ++i) {
             if (!appletRegistry.at(i)->setup())
                 return false;

@@ -33,6 +33,15 @@ inline QVariant runAsAutomation(Applet &applet, const QString &command)
     return applet.run(command, none);
 }
 
+// How many of the frames that went on the chain's bus program OTP.
+inline int otpWriteFrames(const SimPixelChain &chain)
+{
+    int count = 0;
+    for (const QByteArray &frame : chain.frames())
+        count += PixelFrame::programsOtp(quint8(frame.at(1)), quint8(frame.at(2))) ? 1 : 0;
+    return count;
+}
+
 // The pixel-bus tools in this process on the real board link, over a
 // simulated board whose second serial channel carries a chain of pixel
 // devices: Qvl with the chip link, qvlApplet set, Configuration, both set up

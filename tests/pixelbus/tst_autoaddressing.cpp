@@ -79,6 +79,33 @@ class TstAutoAddressing : public QObject
         return ids;
     }
 
+    // Auto-addressing off and normal mode for the device at each address,
+    // as the last frames of the bus.
+    void verifySettledLast(const QList<int> &slaves)
+    {
+        const QList<QByteArray> frames = bench->chain->frames();
+        QVERIFY(frames.size() >= 2 * slaves.size());
+        const QList<QByteArray> last = frames.mid(frames.size() - 2 * slaves.size());
+        for (int i = 0; i < slaves.size(); ++i) {
+            QCOMPARE(commandOf(last.at(2 * i)), AutoAddressingCommand);
+            QCOMPARE(quint8(last.at(2 * i).at(3)), quint8(0x00));
+            QCOMPARE(commandOf(last.at(2 * i + 1)), ChangeModeCommand);
+            QCOMPARE(quint8(last.at(2 * i + 1).at(3)), quint8(0x01));
+            QCOMPARE(slaveOf(last.at(2 * i)), slaves.at(i));
+            QCOMPARE(slaveOf(last.at(2 * i + 1)), slaves.at(i));
+        }
+    }
+
+    // The OP mode of every device of the chain, -1 for one that is
+    // auto-addressing.
+    QList<int> modes() const
+    {
+        QList<int> list;
+        for (int i = 0; i < bench->chain->deviceCount(); ++i)
+            list.append(bench->chain->device(i).autoAddressing ? -1 : bench->chain->device(i).opMode);
+        return list;
+    }
+
 private slots:
     void initTestCase() { PixelToolBench::quietLogs(); }
     void init() { prompts = ScriptedPrompts(); }
@@ -88,9 +115,12 @@ private slots:
         bench.reset();
     }
 
-    // The preset table on two devices without addresses: no prompt, row 1's
-    // first try addresses the first device, the QVL mode request follows
-    // row 1 only, a pause after each row, and the devices answer at 1 and 7.
+    // The preset table on two devices without addresses: no prompt, each
+    // row makes sure that nobody answers at its address yet, row 1's first
+    // try addresses the first device, the QVL mode request follows row 1
+    // only, a pause after each row, and the devices answer at 1 and 7. Row
+    // 2's broadcast put the first device back into auto-addressing: the run
+    // ends with both devices in normal mode.
     void presetTable()
     {
         Watchdog watchdog(120s, "the preset auto-addressing run");
@@ -102,25 +132,27 @@ private slots:
         QCOMPARE(addresses.constFirst(), QVariantList({ 1, 7 }));
 
         const QList<QByteArray> frames = bench->chain->frames();
-        QVERIFY(frames.size() >= 6);
-        // Row 1, first try: auto addressing on for everyone, the assignment
-        // of address 1 with threshold 80, the mode read at address 1.
-        QCOMPARE(commandOf(frames.at(0)), AutoAddressingCommand);
-        QCOMPARE(quint8(frames.at(0).at(3)), quint8(0x81));
-        QCOMPARE(commandOf(frames.at(1)), AssignCommand);
-        QCOMPARE(frames.at(1).mid(3, 2), QByteArray::fromHex("8150"));
-        QCOMPARE(commandOf(frames.at(2)), OpModeCommand);
-        QCOMPARE(slaveOf(frames.at(2)), 1);
+        const QList<int> presence(4, OpModeCommand);
+        const QList<int> row = { AutoAddressingCommand, AssignCommand, OpModeCommand, AutoAddressingCommand,
+                                 ChangeModeCommand };
+        const QList<int> expected = presence + row + QList<int> { QvlModeCommand } + presence + row
+                                    + QList<int> { AutoAddressingCommand, ChangeModeCommand };
+        QCOMPARE(commands(), expected);
+        // Row 1: nobody at 1, asked four times.
+        QCOMPARE(slaveOf(frames.at(0)), 1);
+        QCOMPARE(frames.at(0).size(), 3);
+        // Its first try: auto addressing on for everyone, the assignment of
+        // address 1 with threshold 80, the mode read at address 1.
+        QCOMPARE(quint8(frames.at(4).at(3)), quint8(0x81));
+        QCOMPARE(frames.at(5).mid(3, 2), QByteArray::fromHex("8150"));
+        QCOMPARE(slaveOf(frames.at(6)), 1);
         // Then off for the slave at 1, normal mode, the QVL mode request.
-        QCOMPARE(commandOf(frames.at(3)), AutoAddressingCommand);
-        QCOMPARE(slaveOf(frames.at(3)), 1);
-        QCOMPARE(quint8(frames.at(3).at(3)), quint8(0x00));
-        QCOMPARE(commandOf(frames.at(4)), ChangeModeCommand);
-        QCOMPARE(quint8(frames.at(4).at(3)), quint8(0x01));
-        QCOMPARE(commandOf(frames.at(5)), QvlModeCommand);
-        QCOMPARE(commands().count(QvlModeCommand), 1);
-        QCOMPARE(commands().mid(6), QList<int>({ AutoAddressingCommand, AssignCommand, OpModeCommand,
-                                                 AutoAddressingCommand, ChangeModeCommand }));
+        QCOMPARE(slaveOf(frames.at(7)), 1);
+        QCOMPARE(quint8(frames.at(7).at(3)), quint8(0x00));
+        QCOMPARE(quint8(frames.at(8).at(3)), quint8(0x01));
+        // Row 2 ends with its own device, then the first one is settled.
+        verifySettledLast({ 7, 1 });
+        QCOMPARE(modes(), QList<int>({ 4, 4 }));
 
         QCOMPARE(bench->chain->device(0).address, 1);
         QCOMPARE(bench->chain->device(1).address, 7);
@@ -132,12 +164,11 @@ private slots:
             QCOMPARE(bench->configuration->get(QStringLiteral("ID_SLAVE[DLT_X_AXIS]")).toInt(),
                      int(bench->chain->device(device).identity.at(4)));
         }
-        // The last row addressed left auto addressing for normal mode.
-        QCOMPARE(bench->chain->device(1).opMode, 4);
     }
 
     // One device for two rows: row 2 gets its 11 tries, then the critical
-    // box; no pause after it and no signal.
+    // box; no pause after it and no signal. Row 2's broadcasts reached the
+    // device of row 1, which ends in normal mode all the same.
     void rowWithoutDevice()
     {
         Watchdog watchdog(120s, "an auto-addressing run that finds no device");
@@ -150,10 +181,10 @@ private slots:
                                 "output to LED string."));
         QCOMPARE(prompts.asked.constLast().title, QStringLiteral("Auto addressing"));
         QVERIFY(addresses.isEmpty());
-        const QList<int> row2 = commands().mid(6);
-        QCOMPARE(row2.count(AssignCommand), 11);
-        QCOMPARE(row2.count(AutoAddressingCommand), 11);
+        QCOMPARE(commands().count(AssignCommand), 1 + 11);
         QCOMPARE(bench->chain->device(0).address, 1);
+        verifySettledLast({ 1 });
+        QCOMPARE(modes(), QList<int> { 4 });
     }
 
     // A failed mode read does not count as a try that reached mode 2, even
@@ -163,9 +194,10 @@ private slots:
         Watchdog watchdog(120s, "an auto-addressing run with failed mode reads");
         open({ -1 });
         fillTable({ { "3", "80", "1" } });
-        // The first try's mode read fails on all four requests.
+        // The first try's mode read fails on all four requests (after the
+        // four of the check that nobody answers at 3 yet).
         PixelBusTables::opModeStatus().setValue(QStringLiteral("[OPMODE]"), 2);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 8; ++i)
             bench->chain->queueFault(SimPixelChain::Fault::Silence);
         QSignalSpy addresses(tool.get(), &AutoAddressing::setAddress);
         execute();
@@ -256,6 +288,83 @@ private slots:
         QVERIFY(addresses.isEmpty());
         QCOMPARE(bench->chain->device(0).address, 1);
         QCOMPARE(bench->chain->device(1).address, -1);
+    }
+
+    // A table that gives one address to two rows is refused before
+    // anything goes on the bus; negative addresses skip and repeat freely.
+    void repeatedAddresses_data()
+    {
+        QTest::addColumn<Table>("table");
+        QTest::addColumn<QString>("repeat");    // empty: no repeat
+        QTest::newRow("rows 1 and 2") << Table { { "1", "80", "1" }, { "1", "80", "2" } }
+                                      << "Address 1 is given to row 1 and row 2.";
+        QTest::newRow("apart, Buck differs")
+            << Table { { "3", "80", "1" }, { "-1", "80", "1" }, { "4", "90", "1" }, { "3", "20", "5" } }
+            << "Address 3 is given to row 1 and row 4.";
+        QTest::newRow("skipped rows") << Table { { "-1", "80", "1" }, { "2", "80", "1" }, { "-1", "80", "1" } }
+                                      << QString();
+    }
+    void repeatedAddresses()
+    {
+        QFETCH(Table, table);
+        QFETCH(QString, repeat);
+        Watchdog watchdog(120s, "an auto-addressing run with repeated addresses");
+        open({ -1, -1 });
+        fillTable(table);
+        QSignalSpy addresses(tool.get(), &AutoAddressing::setAddress);
+        execute();
+        if (repeat.isEmpty()) {
+            QCOMPARE(prompts.kinds(), QStringList { "pause" });
+            QCOMPARE(bench->chain->device(0).address, 2);
+            return;
+        }
+        QCOMPARE(prompts.kinds(), QStringList { "warning" });
+        QCOMPARE(prompts.asked.constFirst().title, QStringLiteral("AutoAddressing"));
+        QCOMPARE(prompts.asked.constFirst().text,
+                 QStringLiteral("Please check the values! Threshold <1;255>, Buck <1;x>, Address < 31\n") + repeat);
+        QVERIFY(bench->chain->frames().isEmpty());
+        QVERIFY(addresses.isEmpty());
+    }
+
+    // A row whose address a device already answers at stops the run before
+    // its first try, with a box; the rows before it stay addressed, in
+    // normal mode, and nobody else gets the address.
+    void addressAlreadyHeld_data()
+    {
+        QTest::addColumn<QList<int>>("chain");
+        QTest::addColumn<Table>("table");
+        QTest::addColumn<QList<int>>("finalAddresses");
+        QTest::newRow("first row") << QList<int> { 5, -1 } << Table { { "5", "80", "1" } } << QList<int> { 5, -1 };
+        QTest::newRow("second row, after one addressed")
+            << QList<int> { -1, 5, -1 } << Table { { "2", "80", "1" }, { "5", "80", "1" }, { "6", "80", "1" } }
+            << QList<int> { 2, 5, -1 };
+    }
+    void addressAlreadyHeld()
+    {
+        QFETCH(QList<int>, chain);
+        QFETCH(Table, table);
+        QFETCH(QList<int>, finalAddresses);
+        Watchdog watchdog(120s, "an auto-addressing run onto a held address");
+        open(chain);
+        fillTable(table);
+        QSignalSpy addresses(tool.get(), &AutoAddressing::setAddress);
+        execute();
+        const ScriptedPrompts::Prompt &box = prompts.asked.constLast();
+        QCOMPARE(box.kind, QStringLiteral("critical"));
+        QVERIFY2(box.text.contains(QLatin1String("already answers at address 5")), qPrintable(box.text));
+        QVERIFY(addresses.isEmpty());
+        for (int i = 0; i < chain.size(); ++i)
+            QCOMPARE(bench->chain->device(i).address, finalAddresses.at(i));
+        // Nothing was assigned at 5; the devices the run addressed are in
+        // normal mode.
+        for (const QByteArray &frame : bench->chain->frames()) {
+            if (commandOf(frame) == AssignCommand)
+                QVERIFY(frame.size() > 3 && (quint8(frame.at(3)) & 0x1F) != 5);
+        }
+        for (int i = 0; i < chain.size(); ++i) {
+            if (chain.at(i) < 0 && finalAddresses.at(i) >= 0)
+                QCOMPARE(modes().at(i), 4);
+        }
     }
 
     // "Add line" asks three numbers, each once; a row goes in only when none

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -512,6 +513,34 @@ private slots:
         QCOMPARE(int(chain->frames().size()), before);
         QCOMPARE(second.modeBox->currentIndex(), 4);
         QCOMPARE(configurationApplet->get(QStringLiteral("SACONF")).toInt(), 9);
+    }
+
+    // A device action whose command frame a pipe turned into an OTP write
+    // (CHANGE_MODE's identifier set to that of the OTP write): the button
+    // asks, and No sends nothing; automation is the confirmation and the
+    // applet logs it.
+    void otpWriteThroughDeviceActions()
+    {
+        Watchdog watchdog(60s, "an OTP write through a device action");
+        QVERIFY(loadThroughButton(TwoDevices));
+        setAddress(1, QStringLiteral("7"));
+        QVERIFY(configurationApplet->setFromOutside(QStringLiteral("CHANGE_MODE[CSID]"), 9));
+        const auto restore = qScopeGuard(
+            [] { configurationApplet->setFromOutside(QStringLiteral("CHANGE_MODE[CSID]"), 13); });
+        prompts.asked.clear();
+        applet().deviceControls.at(1).normalModeButton->click();
+        QCOMPARE(prompts.kinds(), QStringList { "question" });
+        QVERIFY2(prompts.asked.constFirst().text.contains(QLatin1String("address 7")),
+                 qPrintable(prompts.asked.constFirst().text));
+        QCOMPARE(otpWriteFrames(*chain), 0);
+
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        QCOMPARE(run(QStringLiteral("NORMAL1")), QVariant(true));
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(otpWriteFrames(*chain), 1);
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.constFirst().at(0).toInt(), 0);
+        QVERIFY(log.constFirst().at(1).toString().contains(QLatin1String("taken as confirmed")));
     }
 
     void modeCommands()

@@ -64,19 +64,28 @@ class TstOtp : public QObject
 
     QPushButton *button(const char *name) { return otp->findChild<QPushButton *>(QLatin1String(name)); }
 
+    // A fresh chain of devices at these addresses, the tool on it.
+    void openChain(const QList<int> &addresses)
+    {
+        otp.reset();
+        bench.reset();
+        bench = std::make_unique<PixelToolBench>();
+        QVERIFY(bench->open(addresses));
+        otp = std::make_unique<Otp>();
+        QVERIFY(otp->setup());
+        otp->resume();
+        otp->setPrompts(&prompts);
+        bench->qvl->setPrompts(&prompts);
+        resetTables();
+        bench->clearLines();
+    }
+
 private slots:
     void initTestCase() { PixelToolBench::quietLogs(); }
     void init()
     {
-        bench = std::make_unique<PixelToolBench>();
-        QVERIFY(bench->open({ DeviceAddress }));
-        otp = std::make_unique<Otp>();
-        QVERIFY(otp->setup());
-        otp->resume();
         prompts = ScriptedPrompts();
-        otp->setPrompts(&prompts);
-        resetTables();
-        bench->clearLines();
+        openChain({ DeviceAddress });
     }
     void cleanup()
     {
@@ -86,7 +95,8 @@ private slots:
 
     // The frame each bus command puts on the bus, CRC included, for the
     // defaults and the cases that move bytes: the map's bank with its
-    // checksum, a bank without bits, a set NA that never goes out.
+    // checksum, a bank without bits, a set NA that never goes out. A write
+    // follows the request and the read of the bank's lock.
     void frames_data()
     {
         QTest::addColumn<Fields>("fields");
@@ -114,13 +124,15 @@ private slots:
         QFETCH(Fields, fields);
         QFETCH(QStringList, commands);
         QFETCH(QByteArray, frame);
+        // A device at 0 too, whose lock the writes to 0 read.
+        openChain({ DeviceAddress, 0 });
         setItems(fields);
         for (const QString &command : commands)
-            run(command);
+            QCOMPARE(run(command), QVariant(true));
         const QList<QByteArray> sent = bench->chain->frames();
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.constFirst().left(frame.size()), frame);
-        QVERIFY(sent.constFirst().size() == frame.size() || sent.constFirst().size() == frame.size() + 1);
+        QCOMPARE(sent.size(), commands.contains(QStringLiteral("Write_OTP_QVL")) ? 3 : 1);
+        QCOMPARE(sent.constLast().left(frame.size()), frame);
+        QVERIFY(sent.constLast().size() == frame.size() || sent.constLast().size() == frame.size() + 1);
     }
 
     // The pipe's lines for the request and the read, lead bytes included.
@@ -249,26 +261,27 @@ private slots:
         QVERIFY2(question.contains(QLatin1String("bank 2")) && question.contains(QLatin1String("address 4"))
                      && question.contains(QLatin1String("cannot be undone")),
                  qPrintable(question));
-        QVERIFY(bench->chain->frames().isEmpty());
+        QCOMPARE(otpWriteFrames(*bench->chain), 0);
         QCOMPARE(bench->chain->device(0).otpBanks[MapBank], QByteArray(5, '\0'));
         QVERIFY(logs.isEmpty());
 
         prompts.questionAnswers = { true };
         write->click();
         QCOMPARE(prompts.kinds(), QStringList({ "question", "question" }));
-        QCOMPARE(bench->chain->frames().size(), 1);
+        QCOMPARE(otpWriteFrames(*bench->chain), 1);
         QCOMPARE(bench->chain->device(0).otpBanks[MapBank].at(1), char(0x10));
 
         prompts.asked.clear();
-        QCOMPARE(run(QStringLiteral("Write_OTP_QVL")), QVariant(true));
+        QCOMPARE(runAsAutomation(*otp, QStringLiteral("Write_OTP_QVL")), QVariant(true));
         QVERIFY(prompts.asked.isEmpty());
-        QCOMPARE(bench->chain->frames().size(), 2);
+        QCOMPARE(otpWriteFrames(*bench->chain), 2);
         QCOMPARE(logs.size(), 1);
         QVERIFY(logs.constFirst().at(1).toString().contains(QLatin1String("taken as confirmed")));
     }
 
-    // The device programs bits only from 0 to 1, and a locked bank takes
-    // nothing more: a second write cannot clear what the first one set.
+    // The device programs bits only from 0 to 1: a second write cannot
+    // clear what the first one set. Once the lock bit is programmed, a
+    // write is refused before anything goes out.
     void programmedBitsStay()
     {
         setItems({ { "RQ_OTP[SA]", DeviceAddress }, { "OTP_REG[mode]", 1 } });
@@ -277,12 +290,67 @@ private slots:
         setItems({ { "OTP_REG[mode]", 0 }, { "OTP_REG[LVDS_OFF]", 1 }, { "OTP_REG[OTP_lock_bit]", 1 } });
         QCOMPARE(run(QStringLiteral("Write_OTP_QVL")), QVariant(true));
         setItems({ { "OTP_REG[dummy2]", 1 } });
-        QCOMPARE(run(QStringLiteral("Write_OTP_QVL")), QVariant(true));
+        QCOMPARE(run(QStringLiteral("Write_OTP_QVL")), QVariant(false));
+        QCOMPARE(otpWriteFrames(*bench->chain), 2);
         QCOMPARE(run(QStringLiteral("Read_OTP_QVL")), QVariant(true));
         QCOMPARE(otp->get(QStringLiteral("OTP_REG[mode]")).toInt(), 1);
         QCOMPARE(otp->get(QStringLiteral("OTP_REG[LVDS_OFF]")).toInt(), 1);
         QCOMPARE(otp->get(QStringLiteral("OTP_REG[dummy2]")).toInt(), 0);
         QCOMPARE(otp->get(QStringLiteral("R_OTP[LOCKB]")).toInt(), 1);
+    }
+
+    // A write to a bank the device reports locked, or whose lock cannot be
+    // read, is refused with a message where it was started (a box from the
+    // form, a level -1 line from automation): no question, no OTP write,
+    // false, the map as it was.
+    void lockedOrUnreadBankRefused_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("fromForm");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("locked, form") << true << true << "is locked";
+        QTest::newRow("locked, automation") << true << false << "is locked";
+        QTest::newRow("lock unread, form") << false << true << "could not be read";
+        QTest::newRow("lock unread, automation") << false << false << "could not be read";
+    }
+    void lockedOrUnreadBankRefused()
+    {
+        QFETCH(bool, locked);
+        QFETCH(bool, fromForm);
+        QFETCH(QString, reason);
+        setItems({ { "RQ_OTP[SA]", DeviceAddress }, { "OTP_REG[OTP_lock_bit]", 1 } });
+        if (locked)
+            QCOMPARE(runAsAutomation(*otp, QStringLiteral("Write_OTP_QVL")), QVariant(true));
+        else
+            bench->chain->queueFault(Fault::Silence);
+        const int writes = otpWriteFrames(*bench->chain);
+        setItems({ { "OTP_REG[mode]", 1 } });
+        const uint map = PixelBusTables::otpReg().toUInt(true);
+        QSignalSpy logs(otp.get(), &Applet::signal_log);
+
+        prompts.questionAnswers = { true };
+        QVariant result;
+        if (fromForm) {
+            const Applet::ControlScope click(otp.get());
+            QVariant none;
+            result = otp->run(QStringLiteral("Write_OTP_QVL"), none);
+        } else {
+            result = runAsAutomation(*otp, QStringLiteral("Write_OTP_QVL"));
+        }
+        QCOMPARE(result, QVariant(false));
+        QCOMPARE(otpWriteFrames(*bench->chain), writes);
+        QCOMPARE(PixelBusTables::otpReg().toUInt(true), map);
+        if (fromForm) {
+            QCOMPARE(prompts.kinds(), QStringList { "warning" });
+            QVERIFY2(prompts.asked.constFirst().text.contains(reason), qPrintable(prompts.asked.constFirst().text));
+            QVERIFY(logs.isEmpty());
+        } else {
+            QVERIFY(prompts.asked.isEmpty());
+            QCOMPARE(logs.size(), 1);
+            QCOMPARE(logs.constFirst().at(0).toInt(), -1);
+            const QString line = logs.constFirst().at(1).toString();
+            QVERIFY2(line.contains(reason), qPrintable(line));
+        }
     }
 
     // The form has no BC edit: a set of W_OTP's or R_OTP's BC above 1 is

@@ -6,10 +6,14 @@
 #include "model/Variable.h"
 #include "pixelbus/FrameTables.h"
 #include "tests/pixelbus/PixelToolBench.h"
+#include "tests/pixelbus/ScriptedPrompts.h"
 #include "ui_Qvl.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
 
 using PixelBusTables::bankLayout;
@@ -319,6 +323,82 @@ private slots:
         QCOMPARE(bench->lines(), expected);
         QCOMPARE(bankValue(*bank, 7), 0xabcdefu);
         QCOMPARE(rBank().toByteArray(true, false).mid(2, 3), QByteArray::fromHex("563412"));
+    }
+
+    // An OTP write composed by hand, for bank 2 of the device at 1: the raw
+    // frame with frame type 3 and the OTP write's identifier, or a
+    // configuration command whose identifier a pipe set to it. From a
+    // control it asks, and No sends nothing and answers false; Yes sends
+    // the one frame. Automation asks nothing: the applet it addressed logs
+    // that the request was taken as confirmed.
+    void otpWriteIsConfirmed_data()
+    {
+        QTest::addColumn<bool>("rawFrame");
+        QTest::newRow("raw frame") << true;
+        QTest::newRow("configuration command") << false;
+    }
+    void otpWriteIsConfirmed()
+    {
+        QFETCH(bool, rawFrame);
+        ScriptedPrompts prompts;
+        qvl().setPrompts(&prompts);
+        Applet &applet = rawFrame ? static_cast<Applet &>(qvl()) : *bench->configuration;
+        const QString command = rawFrame ? QStringLiteral("Write_raw_data") : QStringLiteral("Write_I2CEEPROM");
+        const auto restore = qScopeGuard([] {
+            wBank().setValue(QStringLiteral("[FT]"), 1);
+            PixelBusTables::i2cEepromWrite().setValue(QStringLiteral("[CSID]"), 1);
+        });
+        if (rawFrame) {
+            setItems({ { QStringLiteral("Bank_layout"), 0 }, { QStringLiteral("W_BANK[SA]"), FirstSlave },
+                       { QStringLiteral("W_BANK[FT]"), 3 }, { QStringLiteral("W_BANK[RBA]"), 9 },
+                       { QStringLiteral("W_BANK[BC]"), 1 } });
+            for (int k = 1; k <= 6; ++k)
+                setItems({ { dataField("W_BANK", k), k == 1 ? 2 : k == 2 ? 0x10 : 0 } });
+        } else {
+            ::setItems(applet, { { QStringLiteral("SACONF"), FirstSlave },
+                                 { QStringLiteral("I2C_EEPROM_WRITE[CSID]"), 9 },
+                                 { QStringLiteral("I2C_EEPROM_WRITE[EESA]"), 2 },
+                                 { QStringLiteral("I2C_EEPROM_WRITE[B]"), 0 },
+                                 { QStringLiteral("I2C_EEPROM_WRITE[EEEBA]"), 0x10 } });
+            for (int k = 3; k <= 10; ++k)
+                ::setItems(applet, { { dataField("I2C_EEPROM_WRITE", k), 0 } });
+        }
+        const auto bankTwo = [this] { return bench->chain->device(0).otpBanks[2]; };
+        const auto runFromControl = [&] {
+            QVariant none;
+            const Applet::ControlScope click(&applet);
+            return applet.run(command, none);
+        };
+
+        QPushButton *button = nullptr;
+        for (QPushButton *candidate : applet.findChildren<QPushButton *>()) {
+            if (candidate->accessibleName() == command + QStringLiteral("()"))
+                button = candidate;
+        }
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(prompts.kinds(), QStringList { "question" });
+        const QString question = prompts.asked.constFirst().text;
+        QVERIFY2(question.contains(QLatin1String("OTP bank 2")) && question.contains(QLatin1String("address 1")),
+                 qPrintable(question));
+        QVERIFY(prompts.asked.constFirst().parented);
+        QVERIFY(bench->chain->frames().isEmpty());
+        QCOMPARE(runFromControl(), QVariant(false));
+        QVERIFY(bench->chain->frames().isEmpty());
+        QCOMPARE(bankTwo(), QByteArray(5, '\0'));
+
+        prompts.questionAnswers = { true };
+        QCOMPARE(runFromControl(), QVariant(true));
+        QCOMPARE(bench->chain->frames().size(), 1);
+        QCOMPARE(bankTwo(), QByteArray::fromHex("1000000000"));
+
+        QSignalSpy log(&applet, &Applet::signal_log);
+        QCOMPARE(runAsAutomation(applet, command), QVariant(true));
+        QCOMPARE(prompts.asked.size(), 3);
+        QCOMPARE(bench->chain->frames().size(), 2);
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.constFirst().at(0).toInt(), 0);
+        QVERIFY(log.constFirst().at(1).toString().contains(QLatin1String("taken as confirmed")));
     }
 };
 
