@@ -98,6 +98,58 @@ std::optional<QRect> rect(const Row &row, int position, const QList<QPoint> &anc
     return QRect(anchor.x() + row.dx, anchor.y() + row.dy, row.width, row.height);
 }
 
+QRect freePlace(const QRect &wanted, const QList<QRect> &placed, const QRect &area)
+{
+    QRect start = wanted;
+    if (start.right() > area.right())
+        start.moveRight(area.right());
+    if (start.bottom() > area.bottom())
+        start.moveBottom(area.bottom());
+    if (start.left() < area.left())
+        start.moveLeft(area.left());
+    if (start.top() < area.top())
+        start.moveTop(area.top());
+
+    const auto isFree = [&placed](const QRect &r) {
+        for (const QRect &other : placed) {
+            if (other.intersects(r))
+                return false;
+        }
+        return true;
+    };
+    if (isFree(start))
+        return start;
+
+    // Left and top edges that put the board against a placed one.
+    QList<int> lefts { start.left() };
+    QList<int> tops { start.top() };
+    for (const QRect &other : placed) {
+        lefts << other.right() + 1 + BoardGap << other.left() - BoardGap - start.width();
+        tops << other.bottom() + 1 + BoardGap << other.top() - BoardGap - start.height();
+    }
+    std::optional<QRect> best;
+    qint64 bestDistance = 0;
+    for (const int top : std::as_const(tops)) {
+        for (const int left : std::as_const(lefts)) {
+            const QRect candidate(QPoint(left, top), start.size());
+            if (!area.contains(candidate) || !isFree(candidate))
+                continue;
+            const qint64 dx = left - start.left(), dy = top - start.top();
+            const qint64 distance = dx * dx + dy * dy;
+            if (!best || distance < bestDistance) {
+                best = candidate;
+                bestDistance = distance;
+            }
+        }
+    }
+    if (best)
+        return *best;
+    int below = start.top();
+    for (const QRect &other : placed)
+        below = qMax(below, other.bottom() + 1 + BoardGap);
+    return QRect(QPoint(start.left(), below), start.size());
+}
+
 std::optional<QRect> dummyRect(int position, const QList<QPoint> &anchors)
 {
     if (position < 0 || position >= anchors.size())

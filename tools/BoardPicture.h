@@ -43,6 +43,15 @@ QString styleSheet(const Row &row, const QString &releaseText);
 // anchor entry falls outside the table.
 std::optional<QRect> rect(const Row &row, int position, const QList<QPoint> &anchors);
 
+// Where a board that wants the rectangle `wanted` is drawn so that it lies
+// whole inside `area` (moved in where it sticks out) and covers none of the
+// boards already placed: the wanted place when that is free, else the free
+// place beside or below (or above) a placed board nearest to it; below every
+// placed board, outside the area, when the area has no room left.
+QRect freePlace(const QRect &wanted, const QList<QRect> &placed, const QRect &area);
+// Space kept between two boards that had to move.
+constexpr int BoardGap = 4;
+
 // Dummy boost boards: drawn at their position's anchor.
 constexpr int DummyWidth = 345;
 constexpr int DummyHeight = 302;

@@ -6,9 +6,13 @@
 #include "tools/InternalEepromCells.h"
 #include "tools/internal_eeprom.h"
 
+#include "link/McuNames.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -113,15 +117,49 @@ bool InternalEepromPage::build(int deviceCode, int release, CustomControls::Regi
     if (!loaded) {
         if (!m_error.isEmpty())
             emit signal_log(-1, m_error);
+        showNotice(page, m_error.isEmpty()
+                             ? missingMapText(deviceCode, release)
+                             : QStringLiteral("The internal-EEPROM map was refused: ") + m_error);
         return false;
     }
     build(map, box, page);
     return true;
 }
 
+QString InternalEepromPage::missingMapText(int deviceCode, int release)
+{
+    const McuNames names;
+    const QDir folder(internal_eeprom::directoryName());
+    const QString start = QStringLiteral("No internal-EEPROM map found for %1 %2: ")
+                              .arg(names.deviceName(deviceCode), names.releaseName(release));
+    if (!folder.exists())
+        return start + QStringLiteral("the folder %1 does not exist.").arg(folder.absolutePath());
+    return start + QStringLiteral("no .csv file in %1 has \"%2\" in its name.")
+                       .arg(folder.absolutePath(), internal_eeprom::fileKey(deviceCode, release));
+}
+
+void InternalEepromPage::showNotice(QWidget *page, const QString &text)
+{
+    delete m_notice.data();
+    if (!page)
+        return;
+    auto *label = new QLabel(text, page);
+    label->setObjectName(QStringLiteral("lbInternalEepromNotice"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (auto *grid = qobject_cast<QGridLayout *>(page->layout()))
+        grid->addWidget(label, grid->count() == 0 ? 0 : grid->rowCount(), 0, 1, -1);
+    else if (page->layout())
+        page->layout()->addWidget(label);
+    label->show();
+    m_notice = label;
+}
+
 void InternalEepromPage::build(const InternalEepromMap &map, CustomControls::RegisterBox *box,
                                QWidget *page)
 {
+    delete m_notice.data();
     QStringList descriptions;
     internal_eeprom::createRegisters(descriptions, map);
 

@@ -45,7 +45,8 @@ public:
     // the page into the box (3 columns, grouped by "adr") with its toolbar in
     // the page widget. False, building nothing, when there is no map or the
     // file was refused: errorText() then holds the reason (empty when simply
-    // no map exists).
+    // no map exists), and the page widget shows one line saying why it is
+    // empty.
     bool build(int deviceCode, int release, CustomControls::RegisterBox *box, QWidget *page);
     // The same from a map in hand. Registers of an earlier build leave the
     // applet first.
@@ -57,6 +58,10 @@ public:
     QString errorText() const { return m_error; }
     QString readList() const { return m_readList; }
     QString writeList() const { return m_writeList; }
+
+    // The page's line when no map file exists for the device and release:
+    // the chip, its release and the folder looked in (absolute).
+    static QString missingMapText(int deviceCode, int release);
 
     // "SREGX0" and the address in upper-case hexadecimal, at least two digits.
     static QString registerName(int address);
@@ -77,6 +82,7 @@ signals:
 
 private:
     void dropRegisters();
+    void showNotice(QWidget *page, const QString &text);
     bool transfer(const QString &command, const QString &argument, bool write);
     void refreshControls();
     bool report(const QString &text);
@@ -85,6 +91,7 @@ private:
     InternalEepromCells *m_cells = nullptr;
     QPointer<Register> m_spiMap;
     QList<QPointer<QWidget>> m_toolbar;
+    QPointer<QWidget> m_notice;
     QList<Register *> m_registers;
     QString m_fileName;
     QString m_error;

@@ -261,6 +261,13 @@ void MainForm::showLabel(QWidget *label)
     label->setAttribute(Qt::WA_Hover, true);
 }
 
+QRect MainForm::placeBoard(const QRect &wanted)
+{
+    const QRect place = BoardPicture::freePlace(wanted, boardPlaces, form->lbBackground->geometry());
+    boardPlaces.append(place);
+    return place;
+}
+
 void MainForm::setupBoard()
 {
     refreshBody();
@@ -279,6 +286,7 @@ void MainForm::setupBoard()
     }
 
     removePictures();
+    boardPlaces.clear();
 
     for (int i = 0; i < appletRegistry.count(); ++i) {
         Applet *applet = appletRegistry.at(i);
@@ -293,6 +301,14 @@ void MainForm::setupBoard()
     } else {
         drawDummyBoards(anchors);
     }
+
+    // A board that found no room on the picture lies below it: the page
+    // grows so that it still shows whole.
+    QRect extent = form->lbBackground->geometry();
+    for (const QRect &place : std::as_const(boardPlaces))
+        extent |= place;
+    setMinimumSize(extent == form->lbBackground->geometry() ? QSize(0, 0)
+                                                            : QSize(extent.right() + 1, extent.bottom() + 1));
 }
 
 void MainForm::drawDevicePicture(int registryIndex, Applet *applet, const QList<QPoint> &anchors, bool mockup)
@@ -331,7 +347,7 @@ void MainForm::drawDevicePicture(int registryIndex, Applet *applet, const QList<
         qCDebug(lcBoardPage).noquote() << "pcbRelease" << release << "\"" + releaseText + "\"";
 
     auto *label = new ClickableLabel(this);
-    label->setGeometry(*place);
+    label->setGeometry(placeBoard(*place));
     label->setStyleSheet(BoardPicture::styleSheet(*row, releaseText));
     label->setProperty("position", registryIndex);
     showLabel(label);
@@ -346,7 +362,7 @@ void MainForm::drawDummyBoards(const QList<QPoint> &anchors)
         if (!place)
             continue;
         auto *label = new ClickableLabel(this);
-        label->setGeometry(*place);
+        label->setGeometry(placeBoard(*place));
         label->setStyleSheet(QLatin1String(BoardPicture::DummyStyleSheet));
         showLabel(label);
     }

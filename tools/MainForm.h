@@ -68,10 +68,14 @@ private:
     void drawDummyBoards(const QList<QPoint> &anchors);
     void enableMockupMenus();
     void showLabel(QWidget *label);
+    // The place a board picture gets: its wanted place, moved to lie whole
+    // on the page and clear of the boards drawn before it.
+    QRect placeBoard(const QRect &wanted);
 
     Ui::MainForm *form;
     QList<QPointer<Applet>> chips;
     quint32 kind = UnknownBoard;
     QList<int> dummyBoosts;
+    QList<QRect> boardPlaces;
     QPointer<ChipLink> chipLink;
 };

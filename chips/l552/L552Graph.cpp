@@ -24,6 +24,25 @@ std::optional<std::pair<double, double>> L552Graph::currentRange(int mode, unsig
     return std::make_pair(mode == 3 ? reverseBottom[k] : 0.0, top[k]);
 }
 
+std::optional<std::pair<double, double>> L552Graph::currentAxis(const CurrentWave &wave, int mode,
+                                                                 unsigned range)
+{
+    const auto full = currentRange(mode, range);
+    if (!full)
+        return std::nullopt;
+    double low = 0, high = 0;
+    for (const double v : wave.shapeCurrent()) {
+        if (!std::isfinite(v))
+            return full;
+        low = std::fmin(low, v);
+        high = std::fmax(high, v);
+    }
+    if (low == 0 && high == 0)
+        return full;
+    const double margin = (high - low) * axisMargin;
+    return std::make_pair(low < 0 ? low - margin : 0.0, high > 0 ? high + margin : 0.0);
+}
+
 CurrentWave L552Graph::wave(const Inputs &in)
 {
     const long long peak = whole(in.ipeak);
@@ -42,7 +61,7 @@ CurrentWave L552Graph::wave(const Inputs &in)
     } else {
         w.period = in.onTime + in.offTime;
     }
-    w.currentRange = currentRange(in.mode, in.range);
+    w.currentRange = currentAxis(w, in.mode, in.range);
     return w;
 }
 

@@ -25,10 +25,19 @@ public:
         double vled = 0;        // V
     };
 
+    // The wave with its current axis fitted to what it draws (currentAxis).
     static CurrentWave wave(const Inputs &in);
-    // Current axis range of a mode and range index; none for a range above
+    // Full current range of a mode and range index; none for a range above
     // 4 or a mode outside 0 to 3 (the axis then keeps its range).
     static std::optional<std::pair<double, double>> currentRange(int mode, unsigned range);
+    // Current axis for a drawn wave: from zero (or from below a valley under
+    // zero) up to the wave's peak, with a tenth of that span as margin on
+    // the side that has current, so a 29 mA wave fills the plot instead of
+    // lying on its axis. A wave with no current at all (a flat line at 0)
+    // gets the full range of its mode and range index.
+    static std::optional<std::pair<double, double>> currentAxis(const CurrentWave &wave, int mode,
+                                                                unsigned range);
+    static constexpr double axisMargin = 0.1;
 
     // Style sheet of the schematic label for the two channels' modes.
     static QString schematicStyle(int mode1, int mode2);

@@ -186,6 +186,54 @@ private slots:
         }
     }
 
+    // The current axis follows what the wave draws: zero (or a tenth below a
+    // valley under zero) up to the peak and a tenth more; a wave without any
+    // current keeps the full range of its mode and range index.
+    void currentAxis_data()
+    {
+        QTest::addColumn<L552Graph::Inputs>("in");
+        QTest::addColumn<bool>("given");
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+
+        QTest::newRow("29 mA, falls to zero") << startInputs(2) << true << 0.0 << 31.9;
+        L552Graph::Inputs in = startInputs(3);
+        in.ipeak = 100;
+        in.iripple = 60;
+        in.iaverage = 70;
+        QTest::newRow("valley 40, peak 100") << in << true << 0.0 << 110.0;
+        in.iaverage = -30;
+        QTest::newRow("valley -60 below zero") << in << true << -76.0 << 116.0;
+        in.range = 4;
+        in.ipeak = 3500;
+        in.iripple = 400;
+        in.iaverage = 3300;
+        QTest::newRow("3.5 A at the top range") << in << true << 0.0 << 3850.0;
+        QTest::newRow("disabled: full range") << startInputs(0) << true << 0.0 << 260.0;
+        in = startInputs(3);
+        in.ipeak = in.iripple = in.iaverage = 0;
+        QTest::newRow("no current, sync rev: full range") << in << true << -1000.0 << 260.0;
+        in = startInputs(2);
+        in.range = 5;
+        QTest::newRow("range 5 keeps the axis") << in << false << 0.0 << 0.0;
+        in = startInputs(2);
+        in.mode = 4;
+        QTest::newRow("mode 4 keeps the axis") << in << false << 0.0 << 0.0;
+    }
+    void currentAxis()
+    {
+        QFETCH(L552Graph::Inputs, in);
+        QFETCH(bool, given);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        const std::optional<std::pair<double, double>> r = L552Graph::wave(in).currentRange;
+        QCOMPARE(r.has_value(), given);
+        if (r) {
+            QVERIFY2(std::abs(r->first - lower) < 1e-9 && std::abs(r->second - upper) < 1e-9,
+                     qPrintable(QStringLiteral("%1 to %2").arg(r->first).arg(r->second)));
+        }
+    }
+
     void schematic_data()
     {
         QTest::addColumn<int>("mode1");
@@ -239,9 +287,9 @@ private slots:
         QTest::addColumn<double>("lower");
         QTest::addColumn<double>("upper");
         QTest::newRow("disabled") << 0 << 0.0 << 260.0;
-        QTest::newRow("async") << 1 << 0.0 << 260.0;
-        QTest::newRow("sync") << 2 << 0.0 << 260.0;
-        QTest::newRow("sync rev") << 3 << -1000.0 << 260.0;
+        QTest::newRow("async") << 1 << 0.0 << 31.9;
+        QTest::newRow("sync") << 2 << 0.0 << 31.9;
+        QTest::newRow("sync rev") << 3 << 0.0 << 31.9;
     }
     void showPerMode()
     {
@@ -265,7 +313,7 @@ private slots:
         QVERIFY(std::abs(plot1.xAxis->range().lower) < 1e-12);
         QVERIFY(std::abs(plot1.xAxis->range().upper - 9.36) < 1e-3);
         QCOMPARE(plot1.yAxis->range().lower, lower);
-        QCOMPARE(plot1.yAxis->range().upper, upper);
+        QVERIFY(std::abs(plot1.yAxis->range().upper - upper) < 1e-9);
         // The other channel's plot is untouched.
         QCOMPARE(plot2.graph(0)->dataCount(), 0);
 

@@ -219,7 +219,9 @@ private slots:
         // Peak and ripple are equal: the current falls to zero every period.
         QCOMPARE(plotPoints(0), 7);
         QVERIFY(qAbs(ui().plotCH1->xAxis->range().upper - 2.2 * (50.0 / 12 + 2.9 / 33)) < 1e-9);
-        QCOMPARE(ui().plotCH1->yAxis->range().upper, 260.0);
+        // The current axis reaches just above the 29 mA peak.
+        QCOMPARE(ui().plotCH1->yAxis->range().lower, 0.0);
+        QVERIFY(qAbs(ui().plotCH1->yAxis->range().upper - 31.9) < 1e-9);
     }
 
     // A mode writes its channel's driver bits (address 6), then its enable
@@ -421,8 +423,10 @@ private slots:
         ui().cmMODE1->setCurrentIndex(3);
         QCOMPARE(var("IRIPPLE1L552"), 500.0);
         QCOMPARE(var("IAVERAGE1L552"), -221.0);
-        // The valley of the drawn wave lies below zero.
-        QCOMPARE(ui().plotCH1->yAxis->range().lower, -1000.0);
+        // The valley of the drawn wave, 29 - 250 - 250 mA, lies below zero;
+        // the axis spans it and the peak with a tenth to spare.
+        QVERIFY(qAbs(ui().plotCH1->yAxis->range().lower - -521.0) < 1e-9);
+        QVERIFY(qAbs(ui().plotCH1->yAxis->range().upper - 79.0) < 1e-9);
     }
 
     // Inputs without a finite result show a dash and skip losses and plot;

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -157,6 +158,47 @@ int dialogsAsked(const ScriptedPrompts &prompts)
         count += prompt.kind == QLatin1String("open") || prompt.kind == QLatin1String("directory")
             || prompt.kind == QLatin1String("dialog");
     return count;
+}
+
+// Relative luminance of an sRGB colour (0 black to 1 white).
+double luminance(QRgb rgb)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a rendered button's text against its face: each row's
+// most frequent colour inside the border is the face there, and the pixel
+// that stands out most from its row's face is the text.
+double textContrast(const QImage &image)
+{
+    double best = 1;
+    const int inset = 4;
+    for (int y = inset; y < image.height() - inset; ++y) {
+        QHash<QRgb, int> counts;
+        for (int x = inset; x < image.width() - inset; ++x)
+            ++counts[image.pixel(x, y)];
+        QRgb face = 0;
+        int most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > most) {
+                most = it.value();
+                face = it.key();
+            }
+        }
+        for (int x = inset; x < image.width() - inset; ++x)
+            best = std::max(best, contrast(image.pixel(x, y), face));
+    }
+    return best;
 }
 
 } // namespace
@@ -587,6 +629,27 @@ private slots:
         for (int i = 0; i < boxes.size(); ++i)
             QCOMPARE(itemTexts(boxes.at(i)), before.at(i));
         QCOMPARE(form.cbBAUDRATE->count(), 4);
+    }
+
+    // A disabled button of any page ("Reset", the step and script buttons)
+    // keeps its text readable on its face: 3:1 at least.
+    void disabledButtonsReadable()
+    {
+        QStringList faint;
+        int checked = 0;
+        for (QPushButton *button : applet->findChildren<QPushButton *>()) {
+            if (button->text().trimmed().isEmpty())
+                continue;
+            const bool enabled = button->isEnabled();
+            button->setEnabled(false);
+            const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            button->setEnabled(enabled);
+            ++checked;
+            if (const double ratio = textContrast(image); ratio < 3.0)
+                faint << QStringLiteral("%1 \"%2\": %3").arg(button->objectName(), button->text()).arg(ratio, 0, 'f', 2);
+        }
+        QVERIFY(checked >= 20);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
     }
 
     void textsFit()

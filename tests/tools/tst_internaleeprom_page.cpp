@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -326,14 +327,41 @@ private slots:
         QVERIFY(buttonsOf(applet.page).isEmpty());
     }
 
-    void noMapOrBadMapBuildsNothing()
+    // Without a map the page says so in one line, naming the chip, its
+    // release and where it looked; a map that is found takes the line away.
+    void noMapSaysWhereItLooked()
     {
+        const QString folder = QDir(QStringLiteral("eeprom")).absolutePath();
+        const auto lineOf = [](const ChipApplet &applet) {
+            const QList<QLabel *> labels = applet.page->findChildren<QLabel *>();
+            return labels.size() == 1 ? labels.first()->text() : QStringLiteral("%1 labels").arg(labels.size());
+        };
         {
-            ChipApplet applet; // no directory
+            ChipApplet applet; // no folder
             QVERIFY(applet.setup());
             QVERIFY(!applet.built);
             QVERIFY(applet.eeprom.errorText().isEmpty());
+            QCOMPARE(lineOf(applet), QStringLiteral("No internal-EEPROM map found for KXL40561 v1.0: "
+                                                    "the folder %1 does not exist.").arg(folder));
         }
+        QVERIFY(QDir().mkdir(QStringLiteral("eeprom")));
+        QFile other(QStringLiteral("eeprom/map_KXL40561_v1.1_e2p.csv"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        ChipApplet applet;
+        QVERIFY(applet.setup());
+        QVERIFY(!applet.built);
+        QCOMPARE(lineOf(applet), QStringLiteral("No internal-EEPROM map found for KXL40561 v1.0: no .csv file "
+                                                "in %1 has \"KXL40561_v1.0_e2p\" in its name.").arg(folder));
+        QVERIFY(applet.page->findChildren<QLabel *>().first()->isVisibleTo(applet.page));
+
+        writeMap("bit width,8\naddress,msb,lsb,name,write access\n1,7,0,a,Customer\n");
+        QVERIFY(applet.eeprom.build(15, 0, applet.box, applet.page));
+        QCOMPARE(lineOf(applet), QStringLiteral("0 labels"));
+    }
+
+    void noMapOrBadMapBuildsNothing()
+    {
         writeMap("bit width,8\naddress,msb,lsb,name,write access\n1,8,0,a,Customer\n");
         ChipApplet applet;
         QSignalSpy log(&applet.eeprom, &InternalEepromPage::signal_log);
@@ -347,6 +375,11 @@ private slots:
             QStringLiteral("eeprom/map_KXL40561_v1.0_e2p.csv, line 3: ")));
         QCOMPARE(log.count(), 1);
         QCOMPARE(log.at(0).at(0).toInt(), -1);
+        // The page shows why it stays empty.
+        const QList<QLabel *> labels = applet.page->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first()->text(),
+                 QStringLiteral("The internal-EEPROM map was refused: ") + applet.eeprom.errorText());
     }
 
     // A second build replaces the first; the page takes its registers along.

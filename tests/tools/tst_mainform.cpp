@@ -7,6 +7,7 @@
 #include "tools/ClickableLabel.h"
 
 #include <QAction>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -363,6 +364,62 @@ private slots:
             QVERIFY(bench->page->findChild<QLabel *>(QStringLiteral("lbBackground"))->styleSheet().isEmpty());
     }
 
+    // Every board is drawn whole on the page and clear of every other one:
+    // a board whose place sticks out above the picture moves in, a board
+    // whose place another one covers moves next to it, and mock-up mode,
+    // which puts several variants on one position, spreads them out.
+    void boardsWholeAndApart_data()
+    {
+        QTest::addColumn<bool>("mockup");
+        QTest::addColumn<QByteArray>("dio12");
+        QTest::addColumn<QList<Board>>("boards");
+        QTest::addColumn<int>("pictures");
+        QTest::newRow("KXL40573 at 6 reaches above the Keystone EVK")
+            << false << QByteArray("0") << QList<Board> { { 6, 1, 2, 6, 2 } } << 1;
+        QTest::newRow("KXL40552 at 4 over the dummy board at 7")
+            << false << QByteArray("1") << QList<Board> { { 4, 1, 1, 2, 0 }, { 7, 0, 2, 9, 0 } } << 2;
+        QTest::newRow("mock-up") << true << QByteArray() << QList<Board> {} << 11;
+    }
+    void boardsWholeAndApart()
+    {
+        QFETCH(bool, mockup);
+        QFETCH(QByteArray, dio12);
+        QFETCH(QList<Board>, boards);
+        bench = std::make_unique<BoardPageBench>();
+        QVERIFY(bench->start(mockup));
+        if (!mockup)
+            bench->link.sim->setValue("DIO12", dio12);
+        for (const Board &b : boards)
+            bench->placeDescriptor(b.position, b.boardType, b.phases, b.code, b.release);
+        bench->resumeAll();
+
+        const QList<ClickableLabel *> pictures = picturesOf(bench->page);
+        QTEST(int(pictures.size()), "pictures");
+        const QRect background = bench->page->findChild<QLabel *>(QStringLiteral("lbBackground"))->geometry();
+        const QRect page = background | QRect(QPoint(0, 0), bench->page->minimumSize());
+        QSet<int> applets;
+        for (int i = 0; i < pictures.size(); ++i) {
+            const QRect r = pictures.at(i)->geometry();
+            const QString where = QStringLiteral("%1 at %2,%3 %4x%5")
+                                      .arg(pictures.at(i)->styleSheet().section(u'/', -1).section(u')', 0, 0))
+                                      .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            QVERIFY2(page.contains(r), qPrintable(where + QStringLiteral(" outside the page")));
+            QVERIFY2(pictures.at(i)->styleSheet().contains(QLatin1String("image: url(:/board/images/DB_")),
+                     qPrintable(where));
+            for (int j = i + 1; j < pictures.size(); ++j)
+                QVERIFY2(!r.intersects(pictures.at(j)->geometry()), qPrintable(where + QStringLiteral(" covers another")));
+            if (const QVariant position = pictures.at(i)->property("position"); position.isValid())
+                applets.insert(position.toInt());
+        }
+        // One picture per drawn chip applet.
+        QCOMPARE(applets.size(), pictures.size() - int(bench->page->dummyBoostPositions().size()));
+        // Boards that fit on the picture stay on it.
+        if (!mockup) {
+            for (ClickableLabel *picture : pictures)
+                QVERIFY(background.contains(picture->geometry()));
+        }
+    }
+
     // The picture toggles the applet's own menu entry; a dummy board reacts to nothing.
     void pictureClick()
     {
@@ -388,7 +445,8 @@ private slots:
         QTest::mouseClick(label, Qt::LeftButton);
         QVERIFY(!action->isChecked());
 
-        ClickableLabel *dummy = pictureAt(bench->page, QRect(517, 135, 345, 302));
+        // The dummy board's place lies under the KXL40552's: it is drawn below it.
+        ClickableLabel *dummy = pictureAt(bench->page, QRect(517, 263, 345, 302));
         QVERIFY(dummy);
         QVERIFY(!dummy->property("position").isValid());
         QTest::mouseClick(dummy, Qt::LeftButton);
@@ -408,9 +466,8 @@ private slots:
         QCOMPARE(BoardPageBench::channels("SpiBoost516TSSOP_0"), QStringLiteral("1/1"));
         QCOMPARE(BoardPageBench::channels("SpiBuck531LC_0"), QStringLiteral("0/0"));
         QCOMPARE(BoardPageBench::channels("SpiBuck552_1"), QStringLiteral("0/0"));
-        QVERIFY(pictureAt(bench->page, QRect(517, 1, 340, 258)));     // KXL40552 at 5
-        QVERIFY(pictureAt(bench->page, QRect(517, 128, 340, 404)));   // KXL40573 at 9
-        QVERIFY(pictureAt(bench->page, QRect(517, 537, 340, 258)));   // KXL40531 at 13
+        // The first board drawn at a place keeps it.
+        QVERIFY(pictureAt(bench->page, QRect(167, 401, 345, 302)));   // KXL40516 at 1
         QCOMPARE(BoardPageBench::chip("SpiBoost561_SEPIC_0")->action()->text(),
                  QStringLiteral("KXL40561 SEPIC (BOOSTER)"));
         QCOMPARE(BoardPageBench::chip("SpiBuck552_0")->action()->text(), QStringLiteral("KXL40552 (BUCK)"));
