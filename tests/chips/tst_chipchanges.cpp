@@ -47,9 +47,9 @@ Lines outputLines(const SpiBench &link)
 
 // A bound applet after its resume, with the resume's lines forgotten.
 template <class Bench>
-std::unique_ptr<Bench> activeBench(const QString &name, const QByteArray &descriptor)
+std::unique_ptr<Bench> activeBench(const QString &name, const QByteArray &descriptor, int position = Position)
 {
-    auto bench = std::make_unique<Bench>(typename Bench::Options{ChipChannel, Position});
+    auto bench = std::make_unique<Bench>(typename Bench::Options{position - 1, position});
     if (!descriptor.isEmpty())
         bench->eeprom->loadBlock(0, descriptor);
     if (!bench->start(name))
@@ -125,6 +125,32 @@ private slots:
         QCOMPARE(outputLines(bench->link), lines);
         QVERIFY(bench->chip->requests().isEmpty());
         QCOMPARE(bench->applet->parameter(QString::fromLatin1(item))->var->value(), double(value));
+    }
+
+    // At SPI channels 4 to 7 the channels' inputs are fed by the board's PWM
+    // outputs, which run from their set-up on: a PWM set or a frequency
+    // command sends frequency and duty, never a start line. (At channel 2,
+    // above, a timer-wave output is started with them.)
+    void l574PwmOutput_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<Lines>("lines");
+
+        QTest::newRow("PWM1 on") << setRequest("SpiBuck574_0.PWM1L574", 1) << QByteArray("ok\n")
+                                 << Lines({"set PWM1FREQ=1000", "set PWM1DUTY=50"});
+        QTest::newRow("frequency of LEDCTRL1") << QByteArray("run\tSpiBuck574_0.setFREQ1\n") << QByteArray("i1")
+                                               << Lines({"set PWM1FREQ=1000"});
+    }
+    void l574PwmOutput()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, reply);
+        QFETCH(Lines, lines);
+        auto bench = activeBench<L574Bench>(QStringLiteral("SpiBuck574_0"), l574Descriptor(), 5);
+        QVERIFY(bench);
+        QCOMPARE(pipeRequest(request, pipeName()), reply);
+        QCOMPARE(outputLines(bench->link), lines);
     }
 
     // A click on a bound LEDCTRL or PWM check box of the KXL40574.
