@@ -27,6 +27,21 @@ using CustomControls::UniversalControl;
 
 namespace {
 
+// The scroll area that holds an applet's form in its sub-window. The
+// sub-window asks its widget whether it may close: the question goes on to
+// the form, whose answer (hide only, never close) is the window's.
+class FormScroller : public QScrollArea
+{
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (QWidget *form = widget())
+            QCoreApplication::sendEvent(form, event);
+        else
+            QScrollArea::closeEvent(event);
+    }
+};
+
 Applet::HelpPanelProvider &helpPanelProvider()
 {
     static Applet::HelpPanelProvider provider;
@@ -408,7 +423,7 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
             setMinimumWidth(geometry.width());
         if (fixedHeight)
             setMinimumHeight(geometry.height());
-        auto *scroller = new QScrollArea;
+        auto *scroller = new FormScroller;
         scroller->setObjectName(objectName() + QStringLiteral("Scroller"));
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setWidgetResizable(true);

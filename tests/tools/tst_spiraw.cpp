@@ -107,7 +107,7 @@ private slots:
         bench.reset();
     }
 
-    // Names for automation, titles, and sub-windows of a fixed size.
+    // Names for automation, titles, and forms of a fixed size in their sub-windows.
     void toolWindows()
     {
         SpiEEPROM eeprom;
@@ -119,8 +119,13 @@ private slots:
             Applet *tool = tools.at(i).first;
             QCOMPARE(tool->objectName(), names.at(i));
             QCOMPARE(tool->windowTitle(), tools.at(i).second);
+            const QSize form = tool->size();
             std::unique_ptr<QWidget> window(tool->createContainer(Applet::SubWindow, nullptr));
-            QCOMPARE(window->minimumSize(), window->maximumSize());
+            // The form keeps its size; its window never grows past it and
+            // may only shrink to scroll it on a small screen.
+            QCOMPARE(tool->minimumSize(), form);
+            QVERIFY(window->maximumWidth() < QWIDGETSIZE_MAX && window->maximumHeight() < QWIDGETSIZE_MAX);
+            QVERIFY(window->maximumWidth() >= form.width() && window->maximumHeight() >= form.height());
             tool->setParent(nullptr); // the test keeps the tool
         }
     }
