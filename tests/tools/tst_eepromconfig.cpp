@@ -1,5 +1,6 @@
 // The EEPROM configuration editor through the chip link over the real board
-// link, with the SPI EEPROM tool following, against a simulated 25xx EEPROM:
+// link, with the SPI EEPROM tool showing its exchanges, against a simulated
+// 25xx EEPROM:
 // the form, the descriptor,
 // each family's block read into its page and written back byte for byte,
 // readTabs' choice of page, and the writes it refuses before any frame.
@@ -177,6 +178,7 @@ private slots:
 
     void writeFreshDescriptor()
     {
+        const int toolChannel = tool->get(QStringLiteral("EEPROMChannel")).toInt();
         QVERIFY(run(QStringLiteral("writeEEPROM")));
         QCOMPARE(eeprom->memory(0, 16).toHex(), QByteArray("0f0001011101011100000000000040c0"));
         QCOMPARE(eeprom->memory(480, 16).toHex(), QByteArray("f0fffefeeefefeeeffffffffffffbf3f"));
@@ -185,9 +187,10 @@ private slots:
         QCOMPARE(writes.size(), 2);
         QCOMPARE(writes.at(0).toHex(), QByteArray("0200000f0001011101011100000000000040c0"));
         QCOMPARE(writes.at(1).toHex(), QByteArray("0201e0f0fffefeeefefeeeffffffffffffbf3f"));
-        // It works on the channel of the top row.
-        QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 2);
+        // It works on the channel of the top row; the SPI EEPROM tool shows
+        // the exchange but keeps its own channel.
         QVERIFY(bench->sim->receivedLines().first().startsWith("set SPILEDCS2DATA="));
+        QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), toolChannel);
 
         // Read back, the page shows the same values; a second write writes
         // the same bytes.
