@@ -428,6 +428,10 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setWidgetResizable(true);
         scroller->setWidget(this);
+        // The scroll area takes no focus: an activated window gives it to
+        // the form's first control, so its keys (F1 for help) reach the
+        // applet.
+        scroller->setFocusPolicy(Qt::NoFocus);
         // The sub-window takes its title and icon from its widget.
         scroller->setWindowTitle(windowTitle());
         scroller->setWindowIcon(windowIcon());

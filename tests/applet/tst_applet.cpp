@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
@@ -87,6 +88,7 @@ private slots:
     void resumeAndSuspend();
     void f1OpensHelp_data();
     void f1OpensHelp();
+    void f1InItsWindowOpensHelp();
     void functionsInCodeOrder();
     void vbScriptSnippets();
 
@@ -916,6 +918,35 @@ void TestAppletFramework::resumeAndSuspend()
     QCOMPARE(log.at(0).at(0).toInt(), 0);
     QCOMPARE(log.at(0).at(1).toString(), QStringLiteral("Test Board has been resumed"));
     QCOMPARE(log.at(1).at(1).toString(), QStringLiteral("Test Board has been suspended"));
+}
+
+// In its window the form sits in a scroll area: a click on a bare spot of
+// the form, then F1, still reaches the applet.
+void TestAppletFramework::f1InItsWindowOpensHelp()
+{
+    int made = 0;
+    auto *panel = new QWidget;
+    Applet::setHelpPanelProvider([&](Applet *owner, QWidget *) {
+        made += owner == applet;
+        return panel;
+    });
+    QMdiArea area;
+    auto *sub = qobject_cast<QMdiSubWindow *>(applet->createContainer(Applet::SubWindow, nullptr));
+    QVERIFY(sub);
+    area.addSubWindow(sub);
+    area.resize(900, 700);
+    area.show();
+    sub->show();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(sub);
+    QTest::mouseClick(applet, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key_F1);
+    QCOMPARE(made, 1);
+    QVERIFY(panel->isVisible());
+    delete applet;
+    applet = nullptr;
 }
 
 void TestAppletFramework::f1OpensHelp_data()
