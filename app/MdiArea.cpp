@@ -20,7 +20,13 @@ MdiArea::MdiArea(QWidget *parent)
 {
 }
 
-MdiArea::~MdiArea() = default;
+MdiArea::~MdiArea()
+{
+    // The sub-windows go only after this object's own part is gone (in the
+    // base class's destructor): none may call back into it then.
+    for (const Unplaced &unplaced : std::as_const(m_unplaced))
+        disconnect(unplaced.forget);
+}
 
 int MdiArea::fontPixelSize(int width)
 {
@@ -52,9 +58,9 @@ void MdiArea::placeWhenFirstShown(QMdiSubWindow *sub)
 {
     if (!sub || m_unplaced.contains(sub))
         return;
-    m_unplaced.insert(sub, sub->geometry());
+    const auto forget = connect(sub, &QObject::destroyed, this, [this, sub] { m_unplaced.remove(sub); });
+    m_unplaced.insert(sub, Unplaced{sub->geometry(), forget});
     sub->installEventFilter(this);
-    connect(sub, &QObject::destroyed, this, [this, sub] { m_unplaced.remove(sub); });
 }
 
 QWidget *MdiArea::formOf(QMdiSubWindow *sub)
@@ -73,7 +79,8 @@ bool MdiArea::eventFilter(QObject *watched, QEvent *event)
         auto *sub = qobject_cast<QMdiSubWindow *>(watched);
         const auto it = sub ? m_unplaced.constFind(sub) : m_unplaced.constEnd();
         if (it != m_unplaced.constEnd()) {
-            const bool givenAPlace = sub->geometry() != it.value();
+            const bool givenAPlace = sub->geometry() != it->made;
+            disconnect(it->forget);
             m_unplaced.erase(it);
             if (!givenAPlace)
                 place(sub);

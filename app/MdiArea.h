@@ -38,6 +38,12 @@ protected:
 private:
     void place(QMdiSubWindow *sub);
 
-    // Sub-windows not shown yet, with the geometry they were made with.
-    QHash<QMdiSubWindow *, QRect> m_unplaced;
+    // Sub-windows not shown yet, with the geometry they were made with and
+    // the connection that forgets one destroyed before it showed.
+    struct Unplaced
+    {
+        QRect made;
+        QMetaObject::Connection forget;
+    };
+    QHash<QMdiSubWindow *, Unplaced> m_unplaced;
 };
