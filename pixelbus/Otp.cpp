@@ -163,16 +163,17 @@ bool Otp::bankUnlocked(int bank, int slave)
                         .arg(slave));
         return false;
     }
-    // OTPBS in bits 0-2 of the first answer byte, LOCKB in bit 7.
-    const quint8 state = quint8(answer.at(0));
-    if ((state & 7) != bank) {
+    // The answer is in R_OTP now.
+    Register &state = Tables::rOtp();
+    const int answered = int(state.value(QStringLiteral("[OTPBS]")));
+    if (answered != bank) {
         refuseWrite(tr("The device at address %1 answered for OTP bank %2 instead of bank %3; nothing was written.")
                         .arg(slave)
-                        .arg(state & 7)
+                        .arg(answered)
                         .arg(bank));
         return false;
     }
-    if (state & 0x80) {
+    if (state.value(QStringLiteral("[LOCKB]")) != 0) {
         refuseWrite(tr("OTP bank %1 of the device at address %2 is locked; nothing was written.")
                         .arg(bank)
                         .arg(slave));
