@@ -170,7 +170,7 @@ void Buck32Applet::readBuckParameters(const QString &chipName)
 // One edit, one frame: only the address that holds the field.
 void Buck32Applet::writeAddress(int address)
 {
-    SPIMemoryWrite({ QString::number(address) });
+    writeMap({ quint32(address) });
 }
 
 void Buck32Applet::showLedVoltage(int channel)

@@ -75,14 +75,33 @@ Frame32Applet::Frame Frame32Applet::exchangeFrame(quint32 request)
     return frame;
 }
 
-Frame32Applet::Frame Frame32Applet::writeFrame(int address, quint32 value)
+Frame32Applet::Frame Frame32Applet::writeFrame(quint32 address, quint32 value)
 {
-    return exchangeFrame((1u << 31) | (quint32(address & 63) << 25) | ((value & 0x1FFFFF) << 4));
+    return exchangeFrame((1u << 31) | ((address & 63) << 25) | ((value & 0x1FFFFF) << 4));
 }
 
-Frame32Applet::Frame Frame32Applet::readFrame(int address)
+Frame32Applet::Frame Frame32Applet::readFrame(quint32 address)
 {
-    return exchangeFrame(quint32(address & 63) << 25);
+    return exchangeFrame((address & 63) << 25);
+}
+
+bool Frame32Applet::readRegister(quint32 address, quint32 &value)
+{
+    const Frame frame = readFrame(address);
+    if (!frame.good) {
+        emit signal_log(-1, QStringLiteral("SPI transfer to address %1 failed").arg(address));
+        return false;
+    }
+    value = frame.data();
+    return true;
+}
+
+bool Frame32Applet::writeRegister(quint32 address, quint32 value)
+{
+    if (writeFrame(address, value).good)
+        return true;
+    emit signal_log(-1, QStringLiteral("SPI transfer to address %1 failed").arg(address));
+    return false;
 }
 
 void Frame32Applet::replyCrcFailed(bool write)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "chips/common/ChipApplet.h"
+#include "chips/common/RegisterAccess.h"
 #include "model/Register.h"
 
 // Frame layer of the chip applets with CRC-4 32-bit SPI frames: the exchange
@@ -22,7 +23,11 @@
 // checked) but does not fail the frame. With Verdict::ReplyCrc the reply CRC
 // decides instead and SPIERR is only data; on the mock-up port the CRC is
 // not judged. Nothing is retried. Everything runs in the GUI thread.
-class Frame32Applet : public ChipApplet
+//
+// It is also the applet's register access (one frame an address) for the
+// shared register pieces a family composes; a family that uses them says
+// which model register stands for an address (chipRegister).
+class Frame32Applet : public ChipApplet, public RegisterAccess
 {
     Q_OBJECT
 
@@ -57,8 +62,17 @@ public:
     // judges the reply. A reply-CRC mismatch is reported (replyCrcFailed).
     Frame exchangeFrame(quint32 request);
     // A write of the value's low 21 bits to the address's low 6 bits.
-    Frame writeFrame(int address, quint32 value);
-    Frame readFrame(int address);
+    Frame writeFrame(quint32 address, quint32 value);
+    Frame readFrame(quint32 address);
+
+    // The register access: one frame; a read answers the reply's data
+    // (bits 24..4). A frame that is not good answers false and logs "SPI
+    // transfer to address <address> failed" at level -1.
+    bool readRegister(quint32 address, quint32 &value) override;
+    bool writeRegister(quint32 address, quint32 value) override;
+    ChipApplet &chipApplet() override { return *this; }
+    // No model register stands for an address unless the family says which.
+    Register *chipRegister(quint32) const override { return nullptr; }
 
     void setVerdict(Verdict verdict) { frameVerdict = verdict; }
     Verdict verdict() const { return frameVerdict; }

@@ -19,6 +19,26 @@ namespace {
 // Words of the board-EEPROM copy: one per saved address, at most 15.
 constexpr int MaxSavedEntries = 15;
 
+constexpr quint32 MapAddresses = 64;
+
+// The address a text names: decimal, no leading zeros, 0 to 63; else
+// MapAddresses, which names no bits.
+quint32 addressOf(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^(0|[1-9][0-9]?)$"));
+    if (!decimal.match(text).hasMatch())
+        return MapAddresses;
+    return std::min(text.toUInt(), MapAddresses);
+}
+
+QList<quint32> addressesOf(const QStringList &texts)
+{
+    QList<quint32> addresses;
+    for (const QString &text : texts)
+        addresses.append(addressOf(text));
+    return addresses;
+}
+
 QString fieldRef(const QString &name)
 {
     return QLatin1Char('[') + name + QLatin1Char(']');
@@ -41,6 +61,41 @@ void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Reg
     frameOutRead = readReply;
     frameCrcExt = crcExt;
     spiMap = map;
+    // Looked up by every map transfer: the fields of an address are the
+    // bits whose "ADD" is its decimal text.
+    mapBitsByAddress = QList<QList<RegisterBit *>>(MapAddresses + 1);
+    for (int i = 0; i < map->size(); ++i) {
+        RegisterBit *bit = map->bitAt(i);
+        const QString text = bit->attribute(QStringLiteral("ADD"));
+        const quint32 address = addressOf(text);
+        if (address < MapAddresses)
+            mapBitsByAddress[address].append(bit);
+    }
+}
+
+void Map32Applet::setSavedAddresses(const QStringList &addresses)
+{
+    saved = addressesOf(addresses);
+}
+
+void Map32Applet::setControlAddresses(const QStringList &addresses)
+{
+    controlAddresses = addressesOf(addresses);
+}
+
+const QList<RegisterBit *> &Map32Applet::bitsAt(quint32 address) const
+{
+    return mapBitsByAddress.at(std::min(address, MapAddresses));
+}
+
+Register *Map32Applet::mapView(quint32 address)
+{
+    // The map's own view, as a selection by attribute fills it: its changes
+    // reach the controls the same way.
+    spiMap->unselect();
+    for (RegisterBit *bit : bitsAt(address))
+        spiMap->addToSub(bit);
+    return spiMap->subRegister();
 }
 
 uint Map32Applet::field(const QString &name) const
@@ -55,75 +110,101 @@ void Map32Applet::setField(const QString &name, uint value)
 
 // --- frames of the map ----------------------------------------------------------
 
-bool Map32Applet::spiTransfer()
+quint32 Map32Applet::sealRequest()
 {
     Register &in = *frameIn;
     in.setValue(QStringLiteral("[CRC]"), requestCrc(in));
     qCDebug(lcMap32) << "CMD" << "ADDR" << "DATA" << "CRC";
     qCDebug(lcMap32) << in.value(QStringLiteral("[CMD]")) << in.value(QStringLiteral("[WRITE_ADDR]"))
                      << in.value(QStringLiteral("[WRITE_DATA]")) << in.value(QStringLiteral("[CRC]"));
-    const Frame frame = exchangeFrame(in.toUInt());
-    if (!frame.transferred)
-        return false;
+    return in.toUInt();
+}
+
+void Map32Applet::showReply(const Frame &frame)
+{
     const bool write = (frame.request >> 31) & 1;
     Register &out = write ? *frameOutWrite : *frameOutRead;
     out.setValue(QStringLiteral("[]"), frame.reply);
     frameCrcExt->setValue(0, 6, frame.request >> 25);
     frameCrcExt->setValue(8, 35, frame.reply >> 4);
+}
+
+bool Map32Applet::spiTransfer()
+{
+    const Frame frame = exchangeFrame(sealRequest());
+    if (!frame.transferred)
+        return false;
+    showReply(frame);
     return frame.good;
 }
 
-bool Map32Applet::isMapAddress(const QString &text)
+bool Map32Applet::isMapAddress(quint32 address) const
 {
-    static const QRegularExpression decimal(QStringLiteral("^(0|[1-9][0-9]?)$"));
-    if (!decimal.match(text).hasMatch() || text.toInt() > 63)
-        return false;
-    Register *view = spiMap->selectByAttribute(QStringLiteral("ADD"), text);
-    return view && view->size() > 0;
+    return !bitsAt(address).isEmpty();
 }
 
-uint Map32Applet::mapValue(const QString &address)
+uint Map32Applet::mapValue(quint32 address) const
 {
-    if (!isMapAddress(address))
-        return 0;
-    return spiMap->selectByAttribute(QStringLiteral("ADD"), address)->toUInt();
-}
-
-bool Map32Applet::checkAddresses(const QStringList &addresses, const char *operation)
-{
-    for (const QString &address : addresses) {
-        if (!isMapAddress(address)) {
-            emit signal_log(-1, QStringLiteral("%1: \"%2\" is no SPI map address (0 to 63)")
-                                    .arg(QLatin1String(operation), address));
-            return false;
-        }
+    // As the address's view reads it: its bits in the map's order.
+    uint value = 0;
+    const QList<RegisterBit *> &bits = bitsAt(address);
+    for (int i = 0; i < bits.size() && i < 32; ++i) {
+        if (bits.at(i)->value())
+            value |= 1u << i;
     }
-    return true;
+    return value;
 }
 
-bool Map32Applet::transferOne(const QString &address, bool write)
+bool Map32Applet::transferOne(quint32 address, bool write)
 {
+    // The request register shows the frame before it goes, the reply
+    // registers its answer.
+    const uint sent = write ? mapValue(address) : 0;
     Register &in = *frameIn;
     in.setValue(QStringLiteral("[CMD]"), write ? 1 : 0);
-    in.setValue(QStringLiteral("[WRITE_ADDR]"), address.toUInt());
-    in.setValue(QStringLiteral("[WRITE_DATA]"),
-                write ? spiMap->selectByAttribute(QStringLiteral("ADD"), address)->toUInt() : 0);
-    if (!spiTransfer())
+    in.setValue(QStringLiteral("[WRITE_ADDR]"), address);
+    in.setValue(QStringLiteral("[WRITE_DATA]"), sent);
+    sealRequest();
+    const Frame frame = write ? writeFrame(address, sent) : readFrame(address);
+    if (!frame.transferred)
         return false;
-    if (!write) {
-        const uint value = frameOutRead->value(QStringLiteral("[READ_DATA]"));
-        spiMap->selectByAttribute(QStringLiteral("ADD"), address)->setUInt(value);
-    }
+    showReply(frame);
+    if (!frame.good)
+        return false;
+    if (!write)
+        mapView(address)->setUInt(frameOutRead->value(QStringLiteral("[READ_DATA]")));
     return true;
 }
 
-bool Map32Applet::mapTransfer(const QStringList &addresses, bool write)
+bool Map32Applet::refuseAddress(const QString &text, bool write)
 {
-    const char *operation = write ? "SPIMemoryWrite" : "SPIMemoryRead";
-    emit signal_log(0, QLatin1String(operation));
-    if (!checkAddresses(addresses, operation))
-        return false;
+    emit signal_log(-1, QStringLiteral("%1: \"%2\" is no SPI map address (0 to 63)")
+                            .arg(QLatin1String(write ? "SPIMemoryWrite" : "SPIMemoryRead"), text));
+    return false;
+}
 
+bool Map32Applet::mapTransfer(const QStringList &texts, bool write)
+{
+    emit signal_log(0, QLatin1String(write ? "SPIMemoryWrite" : "SPIMemoryRead"));
+    for (const QString &text : texts) {
+        if (!isMapAddress(addressOf(text)))
+            return refuseAddress(text, write);
+    }
+    return transferAll(addressesOf(texts), write);
+}
+
+bool Map32Applet::mapTransfer(const QList<quint32> &addresses, bool write)
+{
+    emit signal_log(0, QLatin1String(write ? "SPIMemoryWrite" : "SPIMemoryRead"));
+    for (const quint32 address : addresses) {
+        if (!isMapAddress(address))
+            return refuseAddress(QString::number(address), write);
+    }
+    return transferAll(addresses, write);
+}
+
+bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write)
+{
     std::unique_ptr<QProgressDialog> progress;
     if (interactive && addresses.size() >= 2) {
         progress = std::make_unique<QProgressDialog>();
@@ -133,13 +214,13 @@ bool Map32Applet::mapTransfer(const QStringList &addresses, bool write)
         progress->show();
     }
     for (int i = 0; i < addresses.size(); ++i) {
-        const QString &address = addresses.at(i);
+        const QString address = QString::number(addresses.at(i));
         if (progress && write) {
             progress->setLabelText(address);
             progress->setValue(i);
         }
         emit signal_log(0, QStringLiteral("Address %1").arg(address));
-        if (!transferOne(address, write)) {
+        if (!transferOne(addresses.at(i), write)) {
             warnSpiReadFailed();
             return false;
         }
@@ -152,6 +233,16 @@ bool Map32Applet::mapTransfer(const QStringList &addresses, bool write)
     if (!write)
         slot_updateAllControls();
     return true;
+}
+
+bool Map32Applet::readMap(const QList<quint32> &addresses)
+{
+    return mapTransfer(addresses, false);
+}
+
+bool Map32Applet::writeMap(const QList<quint32> &addresses)
+{
+    return mapTransfer(addresses, true);
 }
 
 bool Map32Applet::SPIMemoryRead(const QStringList &addresses)
@@ -205,7 +296,7 @@ bool Map32Applet::checkCells(const QStringList &indexes, const QList<Register *>
 // Sets the fields, writes the address, reads it back and compares. Any
 // failed frame fails the check: a failed read would compare the values just
 // set with themselves.
-bool Map32Applet::echo(const QString &address, const QList<QPair<QString, uint>> &fields,
+bool Map32Applet::echo(quint32 address, const QList<QPair<QString, uint>> &fields,
                        const QString &mismatch)
 {
     const bool show = crcPopupEnabled();
@@ -385,7 +476,7 @@ bool Map32Applet::writeRegistersToEeprom()
     QList<quint32> words;
     QStringList labels;
     for (int i = 0; i < config.controlRegisterCount; ++i) {
-        words.append(spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->toUInt());
+        words.append(mapValue(saved.at(i)));
         labels.append(tr("Address %1").arg(saved.at(i)));
         qCDebug(lcMap32) << "Writing control register at addr" << config.controlRegistersAddress + 1 + i;
     }
@@ -416,13 +507,13 @@ bool Map32Applet::readRegistersFromEeprom()
     QList<int> widths;
     QStringList labels;
     for (int i = 0; i < words.size(); ++i) {
-        widths.append(spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->size());
+        widths.append(int(bitsAt(saved.at(i)).size()));
         labels.append(tr("Address %1").arg(saved.at(i)));
     }
     if (!copyWordsLoadable(words, widths, labels))
         return false;
     for (int i = 0; i < words.size(); ++i)
-        spiMap->selectByAttribute(QStringLiteral("ADD"), saved.at(i))->setUInt(words.at(i));
+        mapView(saved.at(i))->setUInt(words.at(i));
     slot_updateControls(*spiMap);
     return true;
 }
@@ -489,11 +580,11 @@ void Map32Applet::addFrameCommands()
     });
     // From a push button MemoryRead/MemoryWrite act on the control registers.
     addCommand(QStringLiteral("MemoryRead"), QStringLiteral(" Read SPI map"),
-               [this] { return SPIMemoryRead(interactive ? controlAddresses : commandArguments()); });
+               [this] { return interactive ? readMap(controlAddresses) : SPIMemoryRead(commandArguments()); });
     addCommand(QStringLiteral("Read"), QStringLiteral("Read SPI map"),
                [this] { return SPIMemoryRead(commandArguments()); });
     addCommand(QStringLiteral("MemoryWrite"), QStringLiteral("Write SPI map"),
-               [this] { return SPIMemoryWrite(interactive ? controlAddresses : commandArguments()); });
+               [this] { return interactive ? writeMap(controlAddresses) : SPIMemoryWrite(commandArguments()); });
     addCommand(QStringLiteral("Write"), QStringLiteral("Write SPI map"),
                [this] { return SPIMemoryWrite(commandArguments()); });
     addCommand(QStringLiteral("ReadEE"), QStringLiteral("Read from EEPROM"),

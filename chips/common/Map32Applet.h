@@ -9,10 +9,13 @@
 #include "tools/InternalEepromCells.h"
 
 class Register;
+class RegisterBit;
 
 // Map layer of the 32-bit chip applets, on the frame layer: the four frame
 // registers and the register map (one Register of 64 addresses whose fields
-// carry their address in the attribute "ADD"), map transfers by address, the
+// carry their address in the attribute "ADD"), map transfers by address
+// (frames of the frame layer, the address's fields looked up in a table
+// made once when the map is handed in), the
 // frame commands, the copy of map addresses in the board EEPROM, the default
 // set-up of switched-off channels and the chip's internal-EEPROM window over
 // four map addresses.
@@ -33,10 +36,10 @@ public:
     // busy-poll limits.
     struct InternalEepromWindow
     {
-        QString dataWriteAddress = QStringLiteral("27");
-        QString controlAddress = QStringLiteral("28");
-        QString dataReadAddress = QStringLiteral("62");
-        QString statusAddress = QStringLiteral("63");
+        quint32 dataWriteAddress = 27;
+        quint32 controlAddress = 28;
+        quint32 dataReadAddress = 62;
+        quint32 statusAddress = 63;
         QString dataWriteField = QStringLiteral("EEPROM_DATA_WRITE");
         QString controlField = QStringLiteral("EEPROM_CTRL");
         QString cellField = QStringLiteral("EEPROM_ADDRESS");
@@ -86,16 +89,20 @@ public:
     // reply-check input. True when the frame is good (see Frame32Applet).
     bool spiTransfer();
 
-    // Map transfers, one frame per address, in list order. Every text must
-    // be a decimal address 0 to 63 that names map bits; otherwise nothing is
-    // sent. False at the first failed frame; a read refreshes all controls
-    // after the last address.
+    // Map transfers, one frame per address, in list order. Every address
+    // must be 0 to 63 and name map bits; otherwise nothing is sent. False at
+    // the first failed frame; a read refreshes all controls after the last
+    // address.
+    bool readMap(const QList<quint32> &addresses);
+    bool writeMap(const QList<quint32> &addresses);
+    // The same for addresses as text (a pipe or a form): every text must be
+    // a decimal address without leading zeros, else nothing is sent.
     bool SPIMemoryRead(const QStringList &addresses);
     bool SPIMemoryWrite(const QStringList &addresses);
-    // Whether the text is an address of the map (decimal, 0 to 63, has bits).
-    bool isMapAddress(const QString &text);
+    // Whether the address is one of the map (0 to 63, has bits).
+    bool isMapAddress(quint32 address) const;
     // The 21-bit value the map holds for an address (0 for no address).
-    uint mapValue(const QString &address);
+    uint mapValue(quint32 address) const;
     // A field of the map by name, and its store (the model only).
     uint field(const QString &name) const;
     void setField(const QString &name, uint value);
@@ -116,7 +123,7 @@ public:
     bool writeCells(const QList<Register *> &cells) override;
 
     // --- control-register copy in the board EEPROM --------------------------
-    // Saves / loads the map addresses of savedAddresses() at the descriptor's
+    // Saves / loads the map addresses of setSavedAddresses at the descriptor's
     // control-register address (complemented block, low byte first, 4 bytes
     // an address or, with setCopyBytesFromDescriptor, the descriptor's 1 to
     // 4). Refused when the descriptor is not valid or does not fit the list,
@@ -138,14 +145,15 @@ protected:
     void setFrameRegisters(Register *request, Register *writeReply, Register *readReply, Register *crcExt,
                            Register *map);
     void setInternalEepromWindow(const InternalEepromWindow &window) { eepromWindow = window; }
-    // The map addresses of the board-EEPROM copy, entry by entry (at most 15).
-    void setSavedAddresses(const QStringList &addresses) { saved = addresses; }
-    QStringList savedAddresses() const { return saved; }
+    // The map addresses of the board-EEPROM copy, entry by entry (at most
+    // 15), as decimal texts.
+    void setSavedAddresses(const QStringList &addresses);
     // The copy's bytes an entry come from the descriptor (1 to 4) instead of
     // being 4.
     void setCopyBytesFromDescriptor(bool on) { copyBytesFromDescriptor = on; }
-    // The addresses MemoryRead/MemoryWrite act on for a push button.
-    void setControlAddresses(const QStringList &addresses) { controlAddresses = addresses; }
+    // The addresses MemoryRead/MemoryWrite act on for a push button, as
+    // decimal texts.
+    void setControlAddresses(const QStringList &addresses);
 
     // Enters the commands every map chip has: "Send_SPI_Transfere",
     // "Clear", "MemoryRead", "Read", "MemoryWrite", "Write", "ReadEE",
@@ -167,10 +175,20 @@ protected:
     int bytesPerRegister() const override;
 
 private:
-    bool mapTransfer(const QStringList &addresses, bool write);
-    bool checkAddresses(const QStringList &addresses, const char *operation);
-    bool transferOne(const QString &address, bool write);
-    bool echo(const QString &address, const QList<QPair<QString, uint>> &fields, const QString &mismatch);
+    bool mapTransfer(const QStringList &texts, bool write);
+    bool mapTransfer(const QList<quint32> &addresses, bool write);
+    bool transferAll(const QList<quint32> &addresses, bool write);
+    bool refuseAddress(const QString &text, bool write);
+    // The map's bits of an address (empty for none); a view of the map
+    // register over them, to store into.
+    const QList<RegisterBit *> &bitsAt(quint32 address) const;
+    Register *mapView(quint32 address);
+    // Puts the request register's CRC in and answers the request it holds.
+    quint32 sealRequest();
+    // The reply register of the frame's CMD and the reply-check input.
+    void showReply(const Frame &frame);
+    bool transferOne(quint32 address, bool write);
+    bool echo(quint32 address, const QList<QPair<QString, uint>> &fields, const QString &mismatch);
     bool openAccess(bool show);
     bool waitWhileBusy(int retries, bool show);
     bool closeAccess();
@@ -188,8 +206,10 @@ private:
     Register *frameOutRead = nullptr;
     Register *frameCrcExt = nullptr;
     Register *spiMap = nullptr;
+    // The map's bits by address, in the map's bit order.
+    QList<QList<RegisterBit *>> mapBitsByAddress;
     InternalEepromWindow eepromWindow;
-    QStringList saved;
-    QStringList controlAddresses;
+    QList<quint32> saved;
+    QList<quint32> controlAddresses;
     bool copyBytesFromDescriptor = false;
 };

@@ -3,7 +3,6 @@
 #include "chips/common/ChipLog.h"
 #include "link/ChipLink.h"
 #include "model/Register.h"
-#include "tools/MyObject.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -19,16 +18,13 @@
 Word16Applet::Word16Applet(QWidget *parent)
     : ChipApplet(parent)
 {
-    // Connected once: starting the poll again never adds a second run.
-    connect(&adcTimer, &QTimer::timeout, this, &Word16Applet::adcPoll);
+    adcReadings.setPoll([this] { adcPoll(); });
 }
 
 Word16Applet::~Word16Applet()
 {
-    adcTimer.stop();
+    adcReadings.stopPoll();
     stopReader();
-    delete worker;
-    delete workerThread;
 }
 
 quint16 Word16Applet::oddParity(quint16 word, int parityBit)
@@ -97,7 +93,7 @@ bool Word16Applet::spiWrite(quint32 address, quint32 value)
     // pipe set, an EEPROM copy loaded), a zap code in it is a zap.
     if (!startsOtpZap(address, value))
         return sendWrite(address, value);
-    if (!otpZapConfirmed && !confirmZapWrite())
+    if (!tableCommands.zapConfirmed() && !confirmZapWrite())
         return false;
     const bool sent = sendWrite(address, value);
     // Whatever came of it, the zap is done with: a later write of the
@@ -127,153 +123,22 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value)
 
 // --- register commands --------------------------------------------------------
 
-QString Word16Applet::registerName(quint32 address) const
-{
-    return registers.nameOf(address);
-}
-
-Register *Word16Applet::chipRegister(quint32 address) const
-{
-    return address < quint32(tableRegisters.size()) ? tableRegisters.at(int(address)) : nullptr;
-}
-
 void Word16Applet::addRegisterCommands(const RegisterTable &table)
 {
-    registers = table;
-    tableRegisters.clear();
-    for (int a = 0; a < std::max(table.readCount, table.writeCount); ++a)
-        tableRegisters.append(register_(registerName(quint32(a))));
-    for (quint32 a = 0; a < quint32(table.readCount); ++a) {
-        const QString name = QStringLiteral("Read") + registerName(a);
-        if (const auto special = table.specialReads.constFind(a); special != table.specialReads.constEnd())
-            addCommand(name, special->help, special->action);
-        else
-            addCommand(name, tr("Reads register 0x%1 into the model").arg(a, 2, 16, QLatin1Char('0')),
-                       [this, a] { return readRegisterCommand(a); });
-    }
-    for (quint32 a = 0; a < quint32(table.writeCount); ++a)
-        addCommand(QStringLiteral("Write") + registerName(a),
-                   tr("Writes register 0x%1 from the model to the chip").arg(a, 2, 16, QLatin1Char('0')),
-                   [this, a] { return writeRegisterCommand(a); });
-    for (const RegisterTable::Group &group : table.groups) {
-        const QStringList members = group.commands;
-        addCommand(group.name, group.help, [this, members] { return runGroup(members); });
-    }
+    for (const RegisterCommands::Command &command : tableCommands.setTable(table))
+        addCommand(command.name, command.help, command.action);
 }
-
-bool Word16Applet::readRegisterCommand(quint32 address)
-{
-    quint32 reply = 0;
-    if (!spiRead(address, reply))
-        return false;
-    const uint value = reply & registers.readMasks.value(address, registers.defaultReadMask);
-    set(registerName(address) + QStringLiteral("[]"), value);
-    for (const QString &copy : registers.topCopies.value(address))
-        set(copy + QStringLiteral("[]"), value);
-    return true;
-}
-
-bool Word16Applet::writeRegisterCommand(quint32 address)
-{
-    const Register *reg = chipRegister(address);
-    const bool ok = reg && spiWrite(address, reg->toUInt(true));
-    if (const auto followUp = registers.writeFollowUps.constFind(address); followUp != registers.writeFollowUps.constEnd())
-        (*followUp)();
-    return ok;
-}
-
-bool Word16Applet::runCommands(const QStringList &names)
-{
-    bool ok = true;
-    for (const QString &command : names) {
-        QVariant none = QString();
-        ok = run(command, none).toBool() && ok;
-    }
-    return ok;
-}
-
-bool Word16Applet::runGroup(const QStringList &names)
-{
-    const QString zapWrite = familyOtp ? QStringLiteral("Write") + registerName(familyOtp->controlAddress) : QString();
-    const bool zaps = familyOtp && names.contains(zapWrite) && controlHoldsZap();
-    // A group that would zap asks before its first write, so that No sends
-    // nothing at all.
-    if (zaps && !otpZapConfirmed && !confirmZapWrite())
-        return false;
-    const QScopedValueRollback confirmed(otpZapConfirmed, otpZapConfirmed || zaps);
-    bool ok = true;
-    for (const QString &command : names) {
-        // The chip programs its OTP from the registers it holds: after a
-        // failed write they are not the ones the group meant to give it.
-        if (!ok && command == zapWrite && controlHoldsZap()) {
-            report(QMessageBox::Critical, familyOtp->title,
-                   tr("A write before %1 failed: %1 was not written and nothing was zapped.")
-                       .arg(registerName(familyOtp->controlAddress)));
-            return false;
-        }
-        QVariant none = QString();
-        ok = run(command, none).toBool() && ok;
-    }
-    return ok;
-}
-
-// --- periodic register reader ---------------------------------------------------
 
 void Word16Applet::makeReader()
 {
-    if (worker)
-        return;
-    worker = new MyObject;
-    worker->setWordTransfer(link());
-    workerThread = new QThread;
-    QThread::currentThread()->setObjectName(QStringLiteral("Main Thread"));
-    workerThread->setObjectName(QStringLiteral("My Thread"));
-    connect(workerThread, &QThread::started, worker, &MyObject::start);
-    connect(workerThread, &QThread::finished, worker, &MyObject::stop);
-    worker->moveToThread(workerThread);
-    // The reads end with the event loop, before anything is deleted.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &Word16Applet::stopReader);
-}
-
-bool Word16Applet::readerRunning() const
-{
-    return workerThread && workerThread->isRunning();
-}
-
-void Word16Applet::startReader()
-{
-    if (workerThread && !workerThread->isRunning())
-        workerThread->start(QThread::InheritPriority);
-}
-
-void Word16Applet::stopReader()
-{
-    if (!workerThread || !workerThread->isRunning())
-        return;
-    workerThread->requestInterruption();
-    workerThread->quit();
-    workerThread->wait();
+    reader.make(link());
 }
 
 void Word16Applet::setLink(ChipLink *road)
 {
     ChipApplet::setLink(road);
     // Before the reader runs: set by whoever makes the applet.
-    if (worker)
-        worker->setWordTransfer(road);
-}
-
-// --- periodic ADC poll ------------------------------------------------------------
-
-void Word16Applet::startAdcPoll(int intervalMs)
-{
-    adcTimer.start(intervalMs);
-}
-
-void Word16Applet::stopAdcPoll()
-{
-    adcTimer.stop();
+    reader.setWordTransfer(road);
 }
 
 // --- life cycle ---------------------------------------------------------------------
@@ -294,77 +159,18 @@ void Word16Applet::channelsChanged()
     }
 }
 
-// --- ADC ----------------------------------------------------------------------------
-
-bool Word16Applet::prepareMeasurement(const WordAdc::Setting &setting)
-{
-    quint32 current = 0;
-    if (!spiRead(setting.address, current))
-        return false;
-    // The ADC measures nothing while the setting is 0.
-    if ((current & setting.mask) != 0)
-        return true;
-    return spiWrite(setting.address, (current & 0x3FF) | setting.value);
-}
-
-bool Word16Applet::readAdc(const WordAdc::Reading &reading)
-{
-    if (reading.prepare && !prepareMeasurement(*reading.prepare))
-        return false;
-    quint32 reply = 0;
-    if (!spiRead(reading.address, reply))
-        return false;
-    set(reading.item, uint(reply & reading.storeMask));
-    int select = 0;
-    if (reading.conversions.size() > 1) {
-        quint32 range = 0;
-        if (!spiRead(reading.rangeAddress, range))
-            return false;
-        select = int((range >> reading.rangeShift) & reading.rangeMask);
-    }
-    if (select >= reading.conversions.size())
-        return false;
-    const double value = WordAdc::convert(reading.conversions.at(select), reply & reading.countMask);
-    showText(reading.display, WordAdc::text(value));
-    return true;
-}
-
-bool Word16Applet::adcChanged(const WordAdc::Watch &watch)
-{
-    QList<quint32> previous;
-    for (const quint32 address : watch.addresses) {
-        const Register *reg = chipRegister(address);
-        previous.append(reg ? reg->toUInt(true) : 0);
-    }
-    const Register *setting = chipRegister(watch.setting.address);
-    if (setting && (setting->toUInt(true) & watch.setting.mask) == 0
-        && spiWrite(watch.setting.address, watch.setting.value))
-        runCommands({ watch.settingRead });
-    QList<quint32> current;
-    for (const quint32 address : watch.addresses) {
-        quint32 reply = 0;
-        // A reading that did not arrive is no reading: nothing moved.
-        if (!spiRead(address, reply))
-            return false;
-        current.append(reply & 0xFF);
-    }
-    qCDebug(lcChip) << "ADC" << previous << current;
-    return WordAdc::moved(watch, previous, current);
-}
-
-void Word16Applet::pollAdc(const WordAdc::Watch &watch)
-{
-    // Runs in the GUI thread: a pool thread that the GUI thread waited for
-    // could not get the link's questions answered.
-    if (adcChanged(watch))
-        runCommands(watch.commands);
-}
-
 // --- OTP ------------------------------------------------------------------------------
 
 void Word16Applet::setOtp(const WordOtp &description)
 {
     familyOtp = description;
+    tableCommands.setZapGuard({ description.controlAddress, [this] { return controlHoldsZap(); },
+                                [this] { return confirmZapWrite(); },
+                                [this] {
+                                    report(QMessageBox::Critical, familyOtp->title,
+                                           tr("A write before %1 failed: %1 was not written and nothing was zapped.")
+                                               .arg(registerName(familyOtp->controlAddress)));
+                                } });
 }
 
 bool Word16Applet::startsOtpZap(quint32 address, quint32 value) const

@@ -1,23 +1,24 @@
 #pragma once
 
-#include <QMap>
 #include <QStringList>
-#include <QTimer>
 
-#include <functional>
 #include <optional>
 
 #include "chips/common/BoardParts.h"
 #include "chips/common/ChipApplet.h"
-#include "chips/common/WordAdc.h"
+#include "chips/common/PeriodicRegisterReader.h"
+#include "chips/common/RegisterAccess.h"
+#include "chips/common/RegisterAdc.h"
+#include "chips/common/RegisterCommands.h"
 #include "chips/common/WordOtp.h"
 
-class MyObject;
 class QThread;
 
 // Base of the chip applets with 16-bit SPI words (KXL40552, KXL40531,
-// KXL40537, KXL40517): the word exchange, the register commands a family
-// describes as data, the periodic register reader and the periodic ADC poll.
+// KXL40537, KXL40517): the word exchange as the applet's register access,
+// with the shared pieces a family uses over it: the register commands it
+// describes as data (RegisterCommands), its ADC and the ADC poll
+// (RegisterAdc) and the periodic register reader (PeriodicReaderThread).
 //
 // Request words have odd parity: a read is bit 15 = 0, the address (5 bits)
 // in bits 14..10, the parity in bit 9; a write is bit 15 = 1, the address
@@ -38,7 +39,7 @@ class QThread;
 // lock over the whole exchange. Everything here runs in the GUI thread,
 // except the periodic reader, which reads on its own thread ("My Thread")
 // through the same link.
-class Word16Applet : public ChipApplet
+class Word16Applet : public ChipApplet, public RegisterAccess
 {
     Q_OBJECT
 
@@ -57,45 +58,8 @@ public:
         uint value = 0;
     };
 
-    // The register commands of a family, as data. Register names are
-    // prefix + two upper-case hex digits + suffix ("REG0BL552").
-    struct RegisterTable
-    {
-        QString prefix = QStringLiteral("REG");
-        QString suffix;
-        QString nameOf(quint32 address) const
-        {
-            return prefix + QString::number(address, 16).rightJustified(2, QLatin1Char('0')).toUpper() + suffix;
-        }
-        int readCount = 0;  // "Read<name>" for addresses 0 .. readCount-1
-        int writeCount = 0; // "Write<name>" for addresses 0 .. writeCount-1
-        // Bits of a read reply a read command stores (per address, else the default).
-        uint defaultReadMask = 0x3FF;
-        QMap<quint32, uint> readMasks;
-        // Registers that also take what a read of the address stores.
-        QMap<quint32, QStringList> topCopies;
-        // Read commands that do more than store (an ADC register): they
-        // replace the plain read of their address.
-        struct Special
-        {
-            QString help;
-            std::function<bool()> action;
-        };
-        QMap<quint32, Special> specialReads;
-        // Run after a write command, whatever its outcome (controls that show
-        // the register follow it).
-        QMap<quint32, std::function<void()>> writeFollowUps;
-        // Commands that run a list of commands: every one runs, the answer is
-        // all of their outcomes and-ed; a write that would zap the OTP runs
-        // only when every command before it worked.
-        struct Group
-        {
-            QString name;
-            QString help;
-            QStringList commands;
-        };
-        QList<Group> groups;
-    };
+    // The register commands of a family, as data (see RegisterCommands).
+    using RegisterTable = ::RegisterTable;
 
     explicit Word16Applet(QWidget *parent = nullptr);
     ~Word16Applet() override;
@@ -118,17 +82,22 @@ public:
     // without an OTP.
     quint64 otpImage() const;
 
-    // The name and the register of an address of the table.
-    QString registerName(quint32 address) const;
-    Register *chipRegister(quint32 address) const;
+    // The register access: a read answers the whole reply word.
+    bool readRegister(quint32 address, quint32 &value) override { return spiRead(address, value); }
+    bool writeRegister(quint32 address, quint32 value) override { return spiWrite(address, value); }
+    Register *chipRegister(quint32 address) const override { return tableCommands.chipRegister(address); }
+    ChipApplet &chipApplet() override { return *this; }
+
+    // The name of an address of the table.
+    QString registerName(quint32 address) const { return tableCommands.registerName(address); }
 
     // --- periodic register reader ("My Thread") ----------------------------
-    bool readerRunning() const;
-    MyObject *readerObject() const { return worker; }
-    QThread *readerThread() const { return workerThread; }
+    bool readerRunning() const { return reader.running(); }
+    PeriodicRegisterReader *readerObject() const { return reader.reader(); }
+    QThread *readerThread() const { return reader.thread(); }
 
     // --- periodic ADC poll --------------------------------------------------
-    bool adcPollActive() const { return adcTimer.isActive(); }
+    bool adcPollActive() const { return adcReadings.pollActive(); }
 
     // Suspend: the reader and the poll stop, then the window closes.
     void closeApplet() override;
@@ -146,49 +115,26 @@ protected:
     // Prefix of the failure lines ("SpiL552").
     virtual QString logPrefix() const = 0;
 
-    // Enters the Read/Write commands and the groups of the table (the
+    // Takes the table and enters its Read/Write commands and groups (the
     // registers must exist).
     void addRegisterCommands(const RegisterTable &table);
-    // The register commands: one transfer; a read stores the masked reply
-    // into the register and its top copies (nothing on failure); a write
-    // sends the register's value, then runs its follow-up.
-    bool readRegisterCommand(quint32 address);
-    bool writeRegisterCommand(quint32 address);
-    // Runs every command of the list (empty argument); all outcomes and-ed.
-    bool runCommands(const QStringList &names);
+    RegisterCommands &registerCommands() { return tableCommands; }
+    RegisterAdc &registerAdc() { return adcReadings; }
 
     // The reader and its thread are made once, by the first set-up.
     void makeReader();
-    void startReader();
-    // Asks the reader to stop and waits for it; a read that waits for the
-    // link gives up, so this never waits on whoever holds the link.
-    void stopReader();
+    void startReader() { reader.start(); }
+    void stopReader() { reader.stop(); }
 
-    // The poll runs poll() every interval while started; it stops on
+    // The poll runs adcPoll() every interval while started; it stops on
     // suspend, when the applet is unbound and at destruction.
-    void startAdcPoll(int intervalMs);
-    void stopAdcPoll();
+    void startAdcPoll(int intervalMs) { adcReadings.startPoll(intervalMs); }
+    void stopAdcPoll() { adcReadings.stopPoll(); }
     // One poll (the family's change check and what follows it).
     virtual void adcPoll() {}
 
     // Unbound (both channels 0): the reader and the poll stop.
     void channelsChanged() override;
-
-    // --- ADC ----------------------------------------------------------------
-    // Makes the measurement setting when the chip's field reads 0 (one read,
-    // and a write only then); false when a transfer failed.
-    bool prepareMeasurement(const WordAdc::Setting &setting);
-    // One ADC command: the reads of the reading (see WordAdc::Reading),
-    // the model item and the display. False at the first failed transfer;
-    // what was not read is not stored or shown.
-    bool readAdc(const WordAdc::Reading &reading);
-    // The poll's check: the setting made when the model's field is 0 (then
-    // the setting's register read back by settingRead), the watched
-    // registers read and compared with the model's. Stores none of the new
-    // readings. False (nothing moved) when any read failed.
-    bool adcChanged(const WordAdc::Watch &watch);
-    // The check, and the watch's commands when the readings moved.
-    void pollAdc(const WordAdc::Watch &watch);
 
     // --- OTP ----------------------------------------------------------------
     // The family's OTP, handed in once: the write path knows its control
@@ -219,11 +165,6 @@ private:
     // The confirmation of a write of the OTP control register with the zap
     // code.
     bool confirmZapWrite();
-    // The group's commands, confirmed once up front when one of them writes
-    // the OTP control register with the zap code. Every command runs and the
-    // outcomes are and-ed, except that the zapping write goes out only when
-    // every command before it worked: otherwise the group stops there.
-    bool runGroup(const QStringList &names);
     // True when the model's OTP control register holds the zap code.
     bool controlHoldsZap() const;
     // Puts the idle code into the model's operation field (after a zap,
@@ -232,13 +173,9 @@ private:
     void storeReply(bool write, quint16 word);
 
     WordOptions wordOptions;
-    RegisterTable registers;
-    QList<Register *> tableRegisters;
-    MyObject *worker = nullptr;
-    QThread *workerThread = nullptr;
-    QTimer adcTimer;
+    RegisterCommands tableCommands { *this };
+    RegisterAdc adcReadings { *this };
+    PeriodicReaderThread reader;
     bool partsValid = false;
     std::optional<WordOtp> familyOtp;
-    // Set while an OTP zap confirmed up front (a group) sends its writes.
-    bool otpZapConfirmed = false;
 };

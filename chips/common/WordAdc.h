@@ -9,8 +9,8 @@
 
 // The ADC of a 16-bit chip family, as data: how a reading becomes a value,
 // which measurement setting must be made before a reading means anything,
-// and when a poll counts the readings as moved. Pure; the applet
-// (Word16Applet) does the transfers.
+// and when a poll counts the readings as moved. Pure; RegisterAdc does the
+// transfers over the applet's register access.
 namespace WordAdc {
 
 // value = (count - offset) * factor / divisor
@@ -25,12 +25,14 @@ double convert(const Conversion &conversion, uint count);
 QString text(double value);
 
 // A field of a register that must not be 0 before a measurement: when it
-// reads 0 it is written with value (the register's other bits kept).
+// reads 0 it is written with value (the register's other bits of keep
+// kept).
 struct Setting
 {
     quint32 address = 0;
     uint mask = 0;
     uint value = 0;
+    uint keep = 0x3FF;
 };
 
 // One ADC command: read the register, store the reply's storeMask bits into
@@ -80,6 +82,7 @@ struct Watch
     Setting setting;         // made before the reads when the model's field is 0
     QString settingRead;     // command that brings the setting's register into the model
     QList<quint32> addresses;
+    uint countMask = 0xFF; // bits of a reply that are the reading
     QList<int> bands;
     ZeroRule zeroRule = anyZero;
     FromRule fromRule = notOne;

@@ -246,7 +246,7 @@ void SpiL552::buildCommands()
             list.append(a);
         return list;
     };
-    const auto adc = [this](const WordAdc::Reading &reading) { return [this, reading] { return readAdc(reading); }; };
+    const auto adc = [this](const WordAdc::Reading &reading) { return [this, reading] { return registerAdc().read(reading); }; };
 
     table.readCount = 0x20;
     table.writeCount = 0x0C;
@@ -376,12 +376,12 @@ bool SpiL552::adcMoved(const quint32 previous[3], const quint32 current[3])
 
 bool SpiL552::adcRead()
 {
-    return adcChanged(L552Tables::adcWatch());
+    return registerAdc().changed(L552Tables::adcWatch());
 }
 
 void SpiL552::adcPoll()
 {
-    pollAdc(L552Tables::adcWatch());
+    registerAdc().poll(L552Tables::adcWatch());
 }
 
 // ---------------------------------------------------------------------------

@@ -19,7 +19,7 @@
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/support/Watchdog.h"
-#include "tools/MyObject.h"
+#include "chips/common/PeriodicRegisterReader.h"
 
 #include <functional>
 #include <memory>
@@ -81,7 +81,7 @@ void TestLinkDrop::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
     bench.placeBoard(BoardPosition, boardDescriptor(1, 2, 1), chip); // a KXL40552 buck board
-    bench.attachChip(MyObject::Channel, readerChip);
+    bench.attachChip(PeriodicRegisterReader::Channel, readerChip);
     const QString failure = bench.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     app = bench.app;
@@ -178,7 +178,7 @@ void TestLinkDrop::cancelWithThePeriodicReaderOn()
             readsWhileOpen = readerChip->words().size();
         }
         // Cancel once the reader has wanted the link while the box is open.
-        if (open.elapsed() > MyObject::Period + 300) {
+        if (open.elapsed() > PeriodicRegisterReader::Period + 300) {
             readsWhileOpen = readerChip->words().size() - readsWhileOpen;
             box->button(QMessageBox::Cancel)->click();
             open.invalidate();

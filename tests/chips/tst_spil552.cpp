@@ -16,7 +16,7 @@
 #include "tools/ChipApplets.h"
 #include "tools/MainForm.h"
 #include "link/ChipLink.h"
-#include "tools/MyObject.h"
+#include "chips/common/PeriodicRegisterReader.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw.h"
 #include "ui_SpiL552.h"
@@ -794,7 +794,7 @@ private slots:
     void periodicReader()
     {
         auto other = std::make_shared<SimL552Chip>();
-        SimSpiDevice::attach(*bench->link.sim, MyObject::Channel, other);
+        SimSpiDevice::attach(*bench->link.sim, PeriodicRegisterReader::Channel, other);
         applet->resume();
         QVERIFY(applet->set(QStringLiteral("PERIODICALLYL552"), 1));
         QVERIFY(applet->set(QStringLiteral("PERIODICALLYL552"), 0.0) && !applet->readerRunning());
@@ -817,9 +817,9 @@ private slots:
     void setupTwiceKeepsOneReader()
     {
         auto other = std::make_shared<SimL552Chip>();
-        SimSpiDevice::attach(*bench->link.sim, MyObject::Channel, other);
+        SimSpiDevice::attach(*bench->link.sim, PeriodicRegisterReader::Channel, other);
         applet->resume();
-        MyObject *reader = applet->readerObject();
+        PeriodicRegisterReader *reader = applet->readerObject();
         QThread *thread = applet->readerThread();
         QVERIFY(reader && thread);
         QVERIFY(applet->set(QStringLiteral("PERIODICALLYL552"), 1));
@@ -830,7 +830,7 @@ private slots:
         QVERIFY(applet->set(QStringLiteral("PERIODICALLYL552"), 0.0));
         QVERIFY(!thread->isRunning());
         const qsizetype reads = other->words().size();
-        QTest::qWait(MyObject::Period + 300);
+        QTest::qWait(PeriodicRegisterReader::Period + 300);
         QCOMPARE(other->words().size(), reads);
     }
 

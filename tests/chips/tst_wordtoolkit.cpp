@@ -80,7 +80,7 @@ public:
             otp.controlAddress = 3;
             otp.operationField = QStringLiteral("REG03T[1:0]");
             setOtp(otp);
-            addSyncStep(QStringLiteral("REG03T"), [this] { return writeRegisterCommand(3); }, SyncStepRun::ByNameOnly);
+            addSyncStep(QStringLiteral("REG03T"), [this] { return registerCommands().write(3); }, SyncStepRun::ByNameOnly);
         }
     }
 

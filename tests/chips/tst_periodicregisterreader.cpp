@@ -1,15 +1,15 @@
 // The periodic register reader in its own thread, through the chip link
 // over the real board link against the simulated board, with the raw SPI
 // tool following its words.
+#include "chips/common/PeriodicRegisterReader.h"
 #include "tests/support/SimWordChip.h"
 #include "tests/tools/SpiBench.h"
-#include "tools/MyObject.h"
 #include "tools/SpiRaw.h"
 
 #include <QThread>
 #include <QtTest>
 
-class TstMyObject : public QObject
+class TstPeriodicRegisterReader : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ class TstMyObject : public QObject
     std::unique_ptr<SpiRaw> raw;
     std::shared_ptr<SimWordChip> chip5;
     std::shared_ptr<SimWordChip> chip2;
-    std::unique_ptr<MyObject> worker;
+    std::unique_ptr<PeriodicRegisterReader> worker;
     std::unique_ptr<QThread> thread;
 
     void stopThread()
@@ -40,12 +40,12 @@ private slots:
         raw = std::make_unique<SpiRaw>();
         raw->setLink(bench->chipLink.get());
         QVERIFY(raw->setup());
-        worker = std::make_unique<MyObject>();
+        worker = std::make_unique<PeriodicRegisterReader>();
         worker->setWordTransfer(bench->chipLink.get());
         thread = std::make_unique<QThread>();
         thread->setObjectName(QStringLiteral("My Thread"));
-        connect(thread.get(), &QThread::started, worker.get(), &MyObject::start);
-        connect(thread.get(), &QThread::finished, worker.get(), &MyObject::stop);
+        connect(thread.get(), &QThread::started, worker.get(), &PeriodicRegisterReader::start);
+        connect(thread.get(), &QThread::finished, worker.get(), &PeriodicRegisterReader::stop);
         worker->moveToThread(thread.get());
     }
     void cleanup()
@@ -115,7 +115,7 @@ private slots:
     {
         QMutexLocker held(&bench->chipLink->exchangeLock());
         thread->start();
-        QTest::qWait(MyObject::Period + 300); // the first read now waits for the link
+        QTest::qWait(PeriodicRegisterReader::Period + 300); // the first read now waits for the link
         QElapsedTimer clock;
         clock.start();
         thread->requestInterruption();
@@ -136,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMyObject)
-#include "tst_myobject.moc"
+QTEST_MAIN(TstPeriodicRegisterReader)
+#include "tst_periodicregisterreader.moc"

@@ -1,0 +1,84 @@
+#include "chips/common/RegisterAdc.h"
+
+#include "chips/common/ChipApplet.h"
+#include "chips/common/ChipLog.h"
+#include "chips/common/RegisterAccess.h"
+#include "model/Register.h"
+
+#include <QLineEdit>
+
+RegisterAdc::RegisterAdc(RegisterAccess &registerAccess)
+    : access(registerAccess)
+{
+}
+
+void RegisterAdc::setPoll(std::function<void()> poll)
+{
+    // One connection: starting the poll again never adds a second run.
+    QObject::disconnect(&timer, &QTimer::timeout, nullptr, nullptr);
+    QObject::connect(&timer, &QTimer::timeout, &timer, std::move(poll));
+}
+
+bool RegisterAdc::prepareMeasurement(const WordAdc::Setting &setting)
+{
+    quint32 current = 0;
+    if (!access.readRegister(setting.address, current))
+        return false;
+    // The ADC measures nothing while the setting is 0.
+    if ((current & setting.mask) != 0)
+        return true;
+    return access.writeRegister(setting.address, (current & setting.keep) | setting.value);
+}
+
+bool RegisterAdc::read(const WordAdc::Reading &reading)
+{
+    if (reading.prepare && !prepareMeasurement(*reading.prepare))
+        return false;
+    quint32 reply = 0;
+    if (!access.readRegister(reading.address, reply))
+        return false;
+    ChipApplet &applet = access.chipApplet();
+    applet.set(reading.item, uint(reply & reading.storeMask));
+    int select = 0;
+    if (reading.conversions.size() > 1) {
+        quint32 range = 0;
+        if (!access.readRegister(reading.rangeAddress, range))
+            return false;
+        select = int((range >> reading.rangeShift) & reading.rangeMask);
+    }
+    if (select >= reading.conversions.size())
+        return false;
+    const double value = WordAdc::convert(reading.conversions.at(select), reply & reading.countMask);
+    if (auto *display = applet.findChild<QLineEdit *>(reading.display))
+        display->setText(WordAdc::text(value));
+    return true;
+}
+
+bool RegisterAdc::changed(const WordAdc::Watch &watch)
+{
+    QList<quint32> previous;
+    for (const quint32 address : watch.addresses) {
+        const Register *reg = access.chipRegister(address);
+        previous.append(reg ? reg->toUInt(true) : 0);
+    }
+    const Register *setting = access.chipRegister(watch.setting.address);
+    if (setting && (setting->toUInt(true) & watch.setting.mask) == 0
+        && access.writeRegister(watch.setting.address, watch.setting.value))
+        access.runCommands({ watch.settingRead });
+    QList<quint32> current;
+    for (const quint32 address : watch.addresses) {
+        quint32 reply = 0;
+        // A reading that did not arrive is no reading: nothing moved.
+        if (!access.readRegister(address, reply))
+            return false;
+        current.append(reply & watch.countMask);
+    }
+    qCDebug(lcChip) << "ADC" << previous << current;
+    return WordAdc::moved(watch, previous, current);
+}
+
+void RegisterAdc::poll(const WordAdc::Watch &watch)
+{
+    if (changed(watch))
+        access.runCommands(watch.commands);
+}

@@ -1,0 +1,91 @@
+#include "chips/common/RegisterCommands.h"
+
+#include "chips/common/ChipApplet.h"
+#include "chips/common/RegisterAccess.h"
+#include "model/Register.h"
+
+#include <QCoreApplication>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+RegisterCommands::RegisterCommands(RegisterAccess &registerAccess)
+    : access(registerAccess)
+{
+}
+
+Register *RegisterCommands::chipRegister(quint32 address) const
+{
+    return address < quint32(tableRegisters.size()) ? tableRegisters.at(qsizetype(address)) : nullptr;
+}
+
+QList<RegisterCommands::Command> RegisterCommands::setTable(const RegisterTable &table)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("RegisterCommands", text); };
+    registers = table;
+    tableRegisters.clear();
+    for (quint32 a = 0; a < std::max(table.readCount, table.writeCount); ++a)
+        tableRegisters.append(access.chipApplet().register_(registerName(a)));
+    QList<Command> commands;
+    for (quint32 a = 0; a < table.readCount; ++a) {
+        const QString name = QStringLiteral("Read") + registerName(a);
+        if (const auto special = table.specialReads.constFind(a); special != table.specialReads.constEnd())
+            commands.append({ name, special->help, special->action });
+        else
+            commands.append({ name, tr("Reads register 0x%1 into the model").arg(a, 2, 16, QLatin1Char('0')),
+                              [this, a] { return read(a); } });
+    }
+    for (quint32 a = 0; a < table.writeCount; ++a)
+        commands.append({ QStringLiteral("Write") + registerName(a),
+                          tr("Writes register 0x%1 from the model to the chip").arg(a, 2, 16, QLatin1Char('0')),
+                          [this, a] { return write(a); } });
+    for (const RegisterTable::Group &group : table.groups) {
+        const QStringList members = group.commands;
+        commands.append({ group.name, group.help, [this, members] { return runGroup(members); } });
+    }
+    return commands;
+}
+
+bool RegisterCommands::read(quint32 address)
+{
+    quint32 reply = 0;
+    if (!access.readRegister(address, reply))
+        return false;
+    const uint value = reply & registers.readMasks.value(address, registers.defaultReadMask);
+    ChipApplet &applet = access.chipApplet();
+    applet.set(registerName(address) + QStringLiteral("[]"), value);
+    for (const QString &copy : registers.topCopies.value(address))
+        applet.set(copy + QStringLiteral("[]"), value);
+    return true;
+}
+
+bool RegisterCommands::write(quint32 address)
+{
+    const Register *reg = chipRegister(address);
+    const bool ok = reg && access.writeRegister(address, reg->toUInt(true));
+    if (const auto followUp = registers.writeFollowUps.constFind(address); followUp != registers.writeFollowUps.constEnd())
+        (*followUp)();
+    return ok;
+}
+
+bool RegisterCommands::runGroup(const QStringList &names)
+{
+    const QString zapWrite = zapGuard ? QStringLiteral("Write") + registerName(zapGuard->address) : QString();
+    const bool zaps = zapGuard && names.contains(zapWrite) && zapGuard->armed();
+    // A group that would zap asks before its first write, so that No sends
+    // nothing at all.
+    if (zaps && !confirmedZap && !zapGuard->confirm())
+        return false;
+    const QScopedValueRollback confirmed(confirmedZap, confirmedZap || zaps);
+    bool ok = true;
+    for (const QString &command : names) {
+        // The chip programs its OTP from the registers it holds: after a
+        // failed write they are not the ones the group meant to give it.
+        if (!ok && zapGuard && command == zapWrite && zapGuard->armed()) {
+            zapGuard->refuse();
+            return false;
+        }
+        ok = access.runCommands({ command }) && ok;
+    }
+    return ok;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class Register;
+class RegisterAccess;
+
+// The register commands of a family, as data. Register names are
+// prefix + two upper-case hex digits + suffix ("REG0BL552").
+struct RegisterTable
+{
+    QString prefix = QStringLiteral("REG");
+    QString suffix;
+    QString nameOf(quint32 address) const
+    {
+        return prefix + QString::number(address, 16).rightJustified(2, QLatin1Char('0')).toUpper() + suffix;
+    }
+    quint32 readCount = 0;  // "Read<name>" for addresses 0 .. readCount-1
+    quint32 writeCount = 0; // "Write<name>" for addresses 0 .. writeCount-1
+    // Bits of a read reply a read command stores (per address, else the default).
+    uint defaultReadMask = 0x3FF;
+    QMap<quint32, uint> readMasks;
+    // Registers that also take what a read of the address stores.
+    QMap<quint32, QStringList> topCopies;
+    // Read commands that do more than store (an ADC register): they
+    // replace the plain read of their address.
+    struct Special
+    {
+        QString help;
+        std::function<bool()> action;
+    };
+    QMap<quint32, Special> specialReads;
+    // Run after a write command, whatever its outcome (controls that show
+    // the register follow it).
+    QMap<quint32, std::function<void()>> writeFollowUps;
+    // Commands that run a list of commands: every one runs, the answer is
+    // all of their outcomes and-ed; a write that would zap the OTP runs
+    // only when every command before it worked.
+    struct Group
+    {
+        QString name;
+        QString help;
+        QStringList commands;
+    };
+    QList<Group> groups;
+};
+
+// The per-address register commands of a table over an applet's register
+// access: "Read<name>" (one read; the masked reply stored into the register
+// and its top copies, nothing on failure), "Write<name>" (one write of the
+// register's value, then its follow-up) and the groups. Each answers its
+// real outcome. Runs in the GUI thread.
+class RegisterCommands
+{
+public:
+    // One command for the applet's command table.
+    struct Command
+    {
+        QString name;
+        QString help;
+        std::function<bool()> action;
+    };
+
+    // A register whose write may start programming the chip's OTP: its
+    // address, whether the model holds the zap code now, the one
+    // confirmation (false: nothing is sent) and the report of a group
+    // stopped before its write.
+    struct ZapGuard
+    {
+        quint32 address = 0;
+        std::function<bool()> armed;
+        std::function<bool()> confirm;
+        std::function<void()> refuse;
+    };
+
+    explicit RegisterCommands(RegisterAccess &access);
+
+    // Takes the table (its registers must exist in the applet's model) and
+    // answers its commands: the reads, the writes, then the groups.
+    QList<Command> setTable(const RegisterTable &table);
+    const RegisterTable &table() const { return registers; }
+
+    // The name and the register of an address of the table (nullptr for
+    // none).
+    QString registerName(quint32 address) const { return registers.nameOf(address); }
+    Register *chipRegister(quint32 address) const;
+
+    bool read(quint32 address);
+    bool write(quint32 address);
+    // The group's commands, confirmed once up front when one of them is the
+    // guarded register's write and the model holds the zap code. Every command runs and
+    // the outcomes are and-ed, except that the zapping write goes out only
+    // when every command before it worked: otherwise the group stops there.
+    bool runGroup(const QStringList &names);
+
+    void setZapGuard(const ZapGuard &guard) { zapGuard = guard; }
+    // True while a group whose zap was confirmed up front runs: its write
+    // asks no second time.
+    bool zapConfirmed() const { return confirmedZap; }
+
+private:
+    RegisterAccess &access;
+    RegisterTable registers;
+    QList<Register *> tableRegisters;
+    std::optional<ZapGuard> zapGuard;
+    bool confirmedZap = false;
+};
