@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 
-#include "chips/common/BoardParts.h"
 #include "chips/common/ChipApplet.h"
 #include "chips/common/WordAdc.h"
 #include "chips/common/WordOtp.h"
@@ -203,15 +202,6 @@ protected:
     // says so. False when the user did not answer Yes.
     bool confirmOtpZap(const QString &question);
 
-    // --- device parameters --------------------------------------------------
-    // Reads the board's parameter block (descriptor from the last
-    // readDeviceConfig) and hands the parts to showBoardParts: the block's,
-    // or the defaults with the problem reported when the descriptor or the
-    // block is not valid. True when the block's parts were taken.
-    bool readBoardParts(const BoardPartsSource &source);
-    bool boardPartsValid() const { return partsValid; }
-    virtual void showBoardParts(const BoardParts &) {}
-
 private:
     bool transfer(quint16 request, quint16 *reply, const char *failure);
     // The write itself, with no OTP check.
@@ -237,7 +227,6 @@ private:
     MyObject *worker = nullptr;
     QThread *workerThread = nullptr;
     QTimer adcTimer;
-    bool partsValid = false;
     std::optional<WordOtp> familyOtp;
     // Set while an OTP zap confirmed up front (a group) sends its writes.
     bool otpZapConfirmed = false;

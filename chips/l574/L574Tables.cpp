@@ -233,16 +233,24 @@ QList<QPair<QString, QString>> modeMirrors()
     return { { "LEDCTRL1_MD", "BCK1MDL574" }, { "LEDCTRL2_MD", "BCK2MDL574" }, { "LEDCTRL3_MD", "BCK3MDL574" } };
 }
 
-Buck32Applet::BuckLayout buckLayout()
+Buck32Page::Layout buckLayout()
 {
-    Buck32Applet::BuckLayout layout;
+    Buck32Page::Layout layout;
     for (int n = 1; n <= 3; ++n)
-        layout.channels << Buck32Applet::BuckAddresses { currentAddress(n), frequencyAddress(n), dimmingAddress(n),
+        layout.channels << Buck32Page::BuckAddresses { currentAddress(n), frequencyAddress(n), dimmingAddress(n),
                                                          monitorAddress(n) };
     layout.enableAddress = EnableAddress;
     layout.suffix = QStringLiteral("L574");
-    layout.parameterBlock = DeviceParams::BuckLayout::L568;
     return layout;
+}
+
+BoardPartsSource boardParts()
+{
+    // A board without a valid block keeps the coils it shows, unreported.
+    BoardPartsSource source;
+    source.layout = DeviceParams::BuckLayout::L568;
+    source.channels = 3;
+    return source;
 }
 
 } // namespace L574Tables
