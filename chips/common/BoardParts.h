@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 #include "link/DeviceParams.h"
@@ -26,12 +27,14 @@ struct BoardParts
 };
 
 // What a family reads: its block layout, the parts a board without a valid
-// block (or the mock-up link) stands for, and the two problem texts.
+// block (or the mock-up link) stands for, and the two problem texts. A
+// family without defaults keeps what its panel shows; one without a
+// problem text reports nothing.
 struct BoardPartsSource
 {
     std::variant<DeviceParams::BuckLayout, DeviceParams::BoostLayout, DeviceParams::BuckBoostLayout> layout;
     int channels = 2;
-    BoardParts defaults;
+    std::optional<BoardParts> defaults;
     QString configProblem; // the descriptor is not valid
     QString blockProblem;  // the block could not be read or does not check
 };

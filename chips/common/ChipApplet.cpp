@@ -14,6 +14,8 @@
 #include <QLineEdit>
 
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
@@ -215,6 +217,39 @@ bool ChipApplet::readDeviceConfig()
     }
     config = chipLink->eeprom().readDeviceConfig(eepromChan);
     return config.valid;
+}
+
+bool ChipApplet::readBoardParts(const BoardPartsSource &source)
+{
+    partsValid = false;
+    const auto refuse = [&](const QString &problem) {
+        if (source.defaults)
+            showBoardParts(*source.defaults);
+        if (!problem.isEmpty())
+            report(QMessageBox::Warning, windowTitle(), problem);
+        return false;
+    };
+    if (!config.valid)
+        return refuse(source.configProblem);
+    BoardParts parts;
+    if (chipLink && eepromOk) {
+        std::visit(
+            [&](auto layout) {
+                using Layout = decltype(layout);
+                using Record = std::conditional_t<std::is_same_v<Layout, DeviceParams::BuckLayout>, BuckParams,
+                               std::conditional_t<std::is_same_v<Layout, DeviceParams::BoostLayout>, BoostParams,
+                                                  BuckBoostParams>>;
+                Record record;
+                partsValid = chipLink->eeprom().readParams(eepromChan, config, layout, &record) && record.valid;
+                parts = BoardParts::from(record, source.channels);
+            },
+            source.layout);
+    }
+    showDeviceInfo();
+    if (!partsValid)
+        return refuse(source.blockProblem);
+    showBoardParts(parts);
+    return true;
 }
 
 void ChipApplet::showDeviceInfo()

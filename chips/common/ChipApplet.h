@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include "applet/Applet.h"
+#include "chips/common/BoardParts.h"
 #include "chips/common/ChipTable.h"
 #include "link/DeviceConfig.h"
 
@@ -139,6 +140,17 @@ public:
     // Shows deviceConfig() in the form's info labels.
     virtual void showDeviceInfo();
 
+    // --- device parameters ----------------------------------------------------
+    // Reads the board's parameter block in the source's layout (descriptor
+    // from the last readDeviceConfig) and hands the parts to showBoardParts.
+    // When the descriptor or the block is not valid, the source's defaults
+    // are shown instead (none: the panel stays as it was) and its problem
+    // text is reported (none: nothing). The descriptor's labels follow a
+    // read of the block. True when the block's parts were taken.
+    bool readBoardParts(const BoardPartsSource &source);
+    // Whether the last read of the block took its parts.
+    bool boardPartsValid() const { return partsValid; }
+
     // --- board-EEPROM copy of the control registers ------------------------
     // Writes the words of eepromRegisters() as one complemented block; false
     // (reported) when the descriptor is not valid or does not fit, or a
@@ -168,13 +180,23 @@ public:
     virtual void setLink(ChipLink *link);
     ChipLink *link() const;
 
+    // --- the form, for the applet's page components ------------------------
+    // Shows the text in the form's line edit of that name, if it has one.
+    void showText(const QString &objectName, const QString &text);
+    // The number a field of the form holds: a register line edit's value in
+    // the base it shows (DEC, HEX or BIN), a plain line edit's text as a
+    // decimal number; NaN when it holds no number, so that nothing is worked
+    // out from it.
+    static double fieldValue(const QLineEdit *edit);
+
+    // The variable bound under the item name (nullptr for none).
+    Variable *itemVariable(const QString &name);
+
 protected:
     Register *makeRegister(const QString &description, const QString &name);
     Variable *makeVariable(const QString &description);
     // Makes the table's registers, then its variables, in table order.
     void makeModel(const ChipTable &table);
-    // The variable bound under the item name (nullptr for none).
-    Variable *itemVariable(const QString &name);
 
     // Enters a command with its help text into the table and the help panel.
     void addCommand(const QString &name, const QString &help, Action action);
@@ -229,14 +251,6 @@ protected:
     // being synced; "" for none.
     QString requestText() const { return servedRequest; }
 
-    // Shows the text in the form's line edit of that name, if it has one.
-    void showText(const QString &objectName, const QString &text);
-    // The number a field of the form holds: a register line edit's value in
-    // the base it shows (DEC, HEX or BIN), a plain line edit's text as a
-    // decimal number; NaN when it holds no number, so that nothing is worked
-    // out from it.
-    static double fieldValue(const QLineEdit *edit);
-
     // Finds the channel line edits on the form and follows them.
     void attachChannelEdits();
     // Called after a channel edit changed (the members are up to date).
@@ -278,6 +292,9 @@ protected:
     // a value to its low bits.
     bool copyWordsLoadable(const QList<quint32> &words, const QList<int> &widths, const QStringList &labels);
 
+    // Shows the parts of the board's parameter block (or the defaults).
+    virtual void showBoardParts(const BoardParts &) {}
+
     DeviceConfig config;
 
 private:
@@ -310,4 +327,5 @@ private:
     quint8 eepromChan = 0;
     bool spiOk = true;
     bool eepromOk = true;
+    bool partsValid = false;
 };

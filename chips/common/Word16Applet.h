@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "chips/common/BoardParts.h"
 #include "chips/common/ChipApplet.h"
 #include "chips/common/PeriodicRegisterReader.h"
 #include "chips/common/RegisterAccess.h"
@@ -149,15 +148,6 @@ protected:
     // says so. False when the user did not answer Yes.
     bool confirmOtpZap(const QString &question);
 
-    // --- device parameters --------------------------------------------------
-    // Reads the board's parameter block (descriptor from the last
-    // readDeviceConfig) and hands the parts to showBoardParts: the block's,
-    // or the defaults with the problem reported when the descriptor or the
-    // block is not valid. True when the block's parts were taken.
-    bool readBoardParts(const BoardPartsSource &source);
-    bool boardPartsValid() const { return partsValid; }
-    virtual void showBoardParts(const BoardParts &) {}
-
 private:
     bool transfer(quint16 request, quint16 *reply, const char *failure);
     // The write itself, with no OTP check.
@@ -176,6 +166,5 @@ private:
     RegisterCommands tableCommands { *this };
     RegisterAdc adcReadings { *this };
     PeriodicReaderThread reader;
-    bool partsValid = false;
     std::optional<WordOtp> familyOtp;
 };

@@ -2,7 +2,6 @@
 
 #include "chips/common/FigureText.h"
 
-#include <algorithm>
 #include <cmath>
 
 std::optional<double> L552Controls::peakCurrent(unsigned threshold, unsigned range)
@@ -20,10 +19,4 @@ double L552Controls::offConstant(int code)
 QString L552Controls::offConstantText(int code)
 {
     return FigureText::fixed(offConstant(code), 2);
-}
-
-unsigned L552Controls::clampToField(long long value, int bits)
-{
-    const long long top = (1LL << bits) - 1;
-    return unsigned(std::clamp(value, 0LL, top));
 }

@@ -25,7 +25,4 @@ public:
     // 5.00 at code 31.
     static double offConstant(int code);
     static QString offConstantText(int code);
-
-    // A typed number kept within an unsigned field of the given width.
-    static unsigned clampToField(long long value, int bits);
 };

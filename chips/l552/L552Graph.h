@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chips/common/CurrentWave.h"
+#include "chips/common/PeakBuckPage.h"
 
 #include <QString>
 #include <optional>
@@ -13,17 +14,7 @@
 class L552Graph
 {
 public:
-    struct Inputs {
-        unsigned range = 0;     // current range index (low 8 bits count)
-        double onTime = 0;      // us
-        double offTime = 0;     // us
-        double ipeak = 0;       // mA
-        double iripple = 0;     // mA
-        double iaverage = 0;    // mA
-        int mode = 0;           // index of the mode box
-        double inductance = 0;  // uH
-        double vled = 0;        // V
-    };
+    using Inputs = PeakBuckPage::WaveInputs;
 
     // The wave with its current axis fitted to what it draws (currentAxis).
     static CurrentWave wave(const Inputs &in);

@@ -1,5 +1,7 @@
 #include "chips/l552/L552Tables.h"
 
+#include "chips/l552/L552Controls.h"
+#include "chips/l552/L552Graph.h"
 #include "chips/l552/L552Losses.h"
 
 #include <QCoreApplication>
@@ -212,13 +214,142 @@ BoardPartsSource boardParts()
     BoardPartsSource source;
     source.layout = DeviceParams::BuckLayout::L552;
     source.channels = 2;
-    source.defaults.inductors = { 47, 47 };
-    source.defaults.dcr = { L552Losses::defaultDcr, L552Losses::defaultDcr };
-    source.defaults.rdson = { L552Losses::defaultRdson, L552Losses::defaultRdson };
-    source.defaults.diodeVoltage = L552Losses::defaultDiodeVoltage;
+    BoardParts defaults;
+    defaults.inductors = { 47, 47 };
+    defaults.dcr = { L552Losses::defaultDcr, L552Losses::defaultDcr };
+    defaults.rdson = { L552Losses::defaultRdson, L552Losses::defaultRdson };
+    defaults.diodeVoltage = L552Losses::defaultDiodeVoltage;
+    source.defaults = defaults;
     source.configProblem = QCoreApplication::translate("SpiL552", "BUCK: EEPROM is not connected or config data are not valid!");
     source.blockProblem = QCoreApplication::translate("SpiL552", "BUCK: EEPROM is not connected or data are not valid!");
     return source;
+}
+
+Word16Applet::RegisterTable registerTable()
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("SpiL552", text); };
+    Word16Applet::RegisterTable table;
+    table.suffix = QStringLiteral("L552");
+    const auto names = [&table](const QString &verb, const QList<quint32> &addresses) {
+        QStringList list;
+        for (const quint32 a : addresses)
+            list.append(verb + table.nameOf(a));
+        return list;
+    };
+    const auto range = [](quint32 first, quint32 end) {
+        QList<quint32> list;
+        for (quint32 a = first; a < end; ++a)
+            list.append(a);
+        return list;
+    };
+    table.readCount = 0x20;
+    table.writeCount = 0x0C;
+    for (quint32 a = 0; a < 0x20; ++a)
+        table.readMasks.insert(a, readMask(a));
+    table.topCopies = { { 0x15, { QStringLiteral("REG15TOPL552") } }, { 0x16, { QStringLiteral("REG16TOPL552") } } };
+    table.groups = {
+        { QStringLiteral("ReadCRALL"), tr("Reads the control registers 0x00 to 0x0B"), names(QStringLiteral("Read"), range(0, 0x0C)) },
+        { QStringLiteral("ReadSRALL"), tr("Reads the status registers 0x0C to 0x17"), names(QStringLiteral("Read"), range(0x0C, 0x18)) },
+        { QStringLiteral("ReadTCALL"), tr("Reads the trimming constants 0x18 to 0x1F and the VTEMP trimming"),
+          names(QStringLiteral("Read"), range(0x18, 0x20)) << QStringLiteral("ReadVTEMPCOMP") },
+        { QStringLiteral("ReadREGTOP"), tr("Reads the flag registers 0x15 and 0x16"), names(QStringLiteral("Read"), { 0x15, 0x16 }) },
+        // The range (0x03) before the thresholds it counts in.
+        { QStringLiteral("WriteCRALL"), tr("Writes the control registers to the chip (0x03 before 0x01 and 0x02)"),
+          names(QStringLiteral("Write"), { 0x00, 0x03, 0x01, 0x02, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B }) },
+        { QStringLiteral("adcALL"), tr("Reads every ADC"), adcWatch().commands },
+    };
+    return table;
+}
+
+QList<ChipApplet::OutputChannel> outputChannels()
+{
+    QList<ChipApplet::OutputChannel> rows;
+    for (int c = 0; c < 2; ++c) {
+        const QString n = QString::number(c + 1);
+        ChipApplet::OutputChannel row;
+        row.output = quint8(c);
+        row.setupItem = QStringLiteral("PWM%1L552").arg(n);
+        row.offAfterSetup = false;
+        row.levelVariable = QStringLiteral("LEDCTRL%1L552").arg(n);
+        row.pwmVariable = QStringLiteral("PWM%1L552").arg(n);
+        row.frequencyVariable = QStringLiteral("CLKFreq%1L552").arg(n);
+        row.dutyVariable = QStringLiteral("DUTY%1L552").arg(n);
+        row.indicator = QStringLiteral("lblCLK%1").arg(n);
+        row.pwmWidgets = { QStringLiteral("leCLKFreq%1L552").arg(n), QStringLiteral("pbSpiL552_setCLKFreq%1L552").arg(n),
+                           QStringLiteral("leDUTY%1L552").arg(n), QStringLiteral("pbSpiL552_setDuty%1L552").arg(n) };
+        row.partner = ChipApplet::OutputChannel::Partner::ClearBox;
+        row.levelBox = QStringLiteral("cbLEDCTRL%1L552").arg(n);
+        row.pwmBox = QStringLiteral("cbPWM%1L552").arg(n);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QStringList displayOnlyBoxes()
+{
+    QStringList names;
+    const auto bits = [&names](const char *reg, int first, int last) {
+        for (int b = first; b <= last; ++b)
+            names << QStringLiteral("cb%1_%2").arg(QLatin1String(reg)).arg(b);
+    };
+    bits("REG15L552", 0, 5);
+    bits("REG16L552", 0, 7);
+    bits("REG17L552", 0, 4);
+    bits("REG15TOPL552", 0, 5);
+    bits("REG1EL552", 0, 9);
+    bits("REG16TOPL552", 3, 4);
+    return names;
+}
+
+PeakBuckPage::Layout buckPage()
+{
+    PeakBuckPage::Layout page;
+    PeakBuckPage::ChannelItems one;
+    one.peak = QStringLiteral("IPEAK1L552");
+    one.rippleCurrent = QStringLiteral("IRIPPLE1L552");
+    one.average = QStringLiteral("IAVERAGE1L552");
+    one.thresholdRegister = QStringLiteral("REG01L552");
+    one.thresholdAddress = 0x01;
+    one.thresholdField = QStringLiteral("REG01L552[8:0]");
+    one.rangeField = QStringLiteral("REG03L552[5:3]");
+    one.offField = QStringLiteral("REG04L552[9:5]");
+    one.lowSideField = QStringLiteral("REG06L552[4]");
+    one.noZeroCurrentField = QStringLiteral("REG06L552[2]");
+    one.enableField = QStringLiteral("REG05L552[1]");
+    // Only channel 1's mode sets the shared overcurrent field.
+    one.sharedEnableField = QStringLiteral("REG05L552[6:5]");
+    one.sharedEnableValue = 3;
+    one.fixedDiodeVoltage = L552Losses::channel1DiodeVoltage;
+    PeakBuckPage::ChannelItems two;
+    two.peak = QStringLiteral("IPEAK2L552");
+    two.rippleCurrent = QStringLiteral("IRIPPLE2L552");
+    two.average = QStringLiteral("IAVERAGE2L552");
+    two.thresholdRegister = QStringLiteral("REG02L552");
+    two.thresholdAddress = 0x02;
+    two.thresholdField = QStringLiteral("REG02L552[8:0]");
+    two.rangeField = QStringLiteral("REG03L552[2:0]");
+    two.offField = QStringLiteral("REG04L552[4:0]");
+    two.lowSideField = QStringLiteral("REG06L552[3]");
+    two.noZeroCurrentField = QStringLiteral("REG06L552[1]");
+    two.enableField = QStringLiteral("REG05L552[0]");
+    page.channels = { one, two };
+    page.widgets.peakEdit = QStringLiteral("leIPEAK%1L552");
+    page.widgets.rippleCurrentEdit = QStringLiteral("leIRIPPLE%1L552");
+    page.widgets.averageEdit = QStringLiteral("leIAVERAGE%1L552");
+    page.rangeAddress = 0x03;
+    page.offAddress = 0x04;
+    page.modeAddress = 0x06;
+    page.enableAddress = 0x05;
+    page.offCodeBits = 5;
+    page.thresholdMax = L552Controls::thresholdMax;
+    page.rangeMax = L552Controls::rangeMax;
+    page.peakCurrent = &L552Controls::peakCurrent;
+    page.offConstantText = &L552Controls::offConstantText;
+    page.wave = &L552Graph::wave;
+    page.schematicStyle = &L552Graph::schematicStyle;
+    page.losses = &L552Losses::constants();
+    page.lossDefaults = L552Losses::channelInputs();
+    return page;
 }
 
 } // namespace L552Tables

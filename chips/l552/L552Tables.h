@@ -5,6 +5,8 @@
 
 #include "chips/common/BoardParts.h"
 #include "chips/common/ChipTable.h"
+#include "chips/common/PeakBuckPage.h"
+#include "chips/common/Word16Applet.h"
 #include "chips/common/WordAdc.h"
 #include "chips/common/WordOtp.h"
 
@@ -35,5 +37,17 @@ WordAdc::Watch adcWatch();
 WordOtp otp();
 // The buck parameter block and the board without one.
 BoardPartsSource boardParts();
+
+// The register commands: "Read"/"Write" per address with their read masks
+// and flag shadows, and the groups ("ReadCRALL", "WriteCRALL", "adcALL" ...).
+// The applet adds the reads and follow-ups that act on its form.
+Word16Applet::RegisterTable registerTable();
+// The two LEDCTRL outputs: set up by the PWM items (their values play no
+// part), driven by the LEDCTRL and PWM boxes, the PWM with the duty alone.
+QList<ChipApplet::OutputChannel> outputChannels();
+// The flag boxes that show their bits but take no clicks.
+QStringList displayOnlyBoxes();
+// The peak and ripple buck page of the two channels.
+PeakBuckPage::Layout buckPage();
 
 } // namespace L552Tables

@@ -3,11 +3,11 @@
 namespace {
 
 // Map addresses of a channel's fields (channels 1 to 3).
-int currentAddress(int channel) { return 4 * (channel - 1) + 1; }   // BUCKn_IAVG, BUCKn_IRNG
-int frequencyAddress(int channel) { return 4 * (channel - 1) + 2; } // BUCKn_FREQ, VLEDn_RNG
-int dimmingAddress(int channel) { return 4 * (channel - 1) + 3; }   // LEDCTRLn_MD, BUCKn_DIM_DUTY
-int monitorAddress(int channel) { return 7 * (channel - 1) + 35; }  // VLEDn, VINn
-constexpr int EnableAddress = 13;                                   // BUCK1_EN .. BUCK3_EN
+quint32 currentAddress(int channel) { return quint32(4 * (channel - 1) + 1); }   // BUCKn_IAVG, BUCKn_IRNG
+quint32 frequencyAddress(int channel) { return quint32(4 * (channel - 1) + 2); } // BUCKn_FREQ, VLEDn_RNG
+quint32 dimmingAddress(int channel) { return quint32(4 * (channel - 1) + 3); }   // LEDCTRLn_MD, BUCKn_DIM_DUTY
+quint32 monitorAddress(int channel) { return quint32(7 * (channel - 1) + 35); }  // VLEDn, VINn
+constexpr quint32 EnableAddress = 13;                                   // BUCK1_EN .. BUCK3_EN
 
 QString numbered(const char *pattern, int channel)
 {
@@ -233,16 +233,24 @@ QList<QPair<QString, QString>> modeMirrors()
     return { { "LEDCTRL1_MD", "BCK1MDL574" }, { "LEDCTRL2_MD", "BCK2MDL574" }, { "LEDCTRL3_MD", "BCK3MDL574" } };
 }
 
-Buck32Applet::BuckLayout buckLayout()
+Buck32Page::Layout buckLayout()
 {
-    Buck32Applet::BuckLayout layout;
+    Buck32Page::Layout layout;
     for (int n = 1; n <= 3; ++n)
-        layout.channels << Buck32Applet::BuckAddresses { currentAddress(n), frequencyAddress(n), dimmingAddress(n),
+        layout.channels << Buck32Page::BuckAddresses { currentAddress(n), frequencyAddress(n), dimmingAddress(n),
                                                          monitorAddress(n) };
     layout.enableAddress = EnableAddress;
     layout.suffix = QStringLiteral("L574");
-    layout.parameterBlock = DeviceParams::BuckLayout::L568;
     return layout;
+}
+
+BoardPartsSource boardParts()
+{
+    // A board without a valid block keeps the coils it shows, unreported.
+    BoardPartsSource source;
+    source.layout = DeviceParams::BuckLayout::L568;
+    source.channels = 3;
+    return source;
 }
 
 } // namespace L574Tables

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "chips/common/Buck32Applet.h"
+#include "chips/common/BoardParts.h"
+#include "chips/common/Buck32Page.h"
+#include "chips/common/Map32Applet.h"
 #include "chips/common/ChipTable.h"
 
 // The KXL40574's tables: the register texts (the frame registers, the
@@ -41,6 +43,8 @@ Map32Applet::DefaultSetup defaultSetup();
 // The LEDCTRL mode fields and the variables that follow them.
 QList<QPair<QString, QString>> modeMirrors();
 // The map addresses of the three buck channels.
-Buck32Applet::BuckLayout buckLayout();
+Buck32Page::Layout buckLayout();
+// The buck parameter block with the three coils.
+BoardPartsSource boardParts();
 
 } // namespace L574Tables

@@ -1,5 +1,6 @@
 #include "chips/l574/SpiL574.h"
 
+#include "chips/common/ChipLog.h"
 #include "chips/l574/L574Tables.h"
 #include "ui_SpiL574.h"
 
@@ -11,7 +12,7 @@ constexpr int DeviceCode = 14;
 } // namespace
 
 SpiL574::SpiL574(QWidget *parent)
-    : Buck32Applet(parent)
+    : Map32Applet(parent)
     , ui(new Ui::SpiL574)
 {
     ui->setupUi(this);
@@ -26,8 +27,14 @@ SpiL574::SpiL574(QWidget *parent)
     // Sync steps, in the order a full sync runs them: descriptor and coils,
     // default set-up of switched-off channels, then the LEDCTRL outputs.
     addSyncStep(QStringLiteral("DevParam"), [this] {
-        if (!mockupLink())
-            readBuckParameters(QStringLiteral("KXL40574"));
+        if (mockupLink())
+            return true;
+        qCDebug(lcChip) << "Read EEPROM config for KXL40574";
+        // An invalid descriptor leaves the panel and the coils as they were.
+        if (readDeviceConfig()) {
+            qCDebug(lcChip) << "Read device data from EEPROM for KXL40574";
+            readBoardParts(L574Tables::boardParts());
+        }
         return true;
     });
     addSyncStep(QStringLiteral("DefaultConfig"),
@@ -40,7 +47,7 @@ SpiL574::SpiL574(QWidget *parent)
         },
         SyncStepRun::ByNameOnly);
     setOutputChannels(L574Tables::outputChannels());
-    setBuckLayout(L574Tables::buckLayout());
+    page = new Buck32Page(*this, L574Tables::buckLayout());
     connect(&intEepromPage, &InternalEepromPage::signal_log, this, &Applet::signal_log);
 
     addFrameCommands();
@@ -59,7 +66,15 @@ SpiL574::SpiL574(QWidget *parent)
 
 SpiL574::~SpiL574()
 {
+    // The page goes before the form's widgets: their last signals must not
+    // reach it.
+    delete page;
     delete ui;
+}
+
+void SpiL574::showBoardParts(const BoardParts &parts)
+{
+    page->showBoardParts(parts);
 }
 
 QStringList SpiL574::controlRegisterAddresses()
@@ -69,7 +84,7 @@ QStringList SpiL574::controlRegisterAddresses()
 
 bool SpiL574::init()
 {
-    setUpBuckControls();
+    page->setUp();
     setUpInternalEepromPage();
 
     addRegister(&requestRegister(), 32);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "chips/common/Buck32Applet.h"
+#include "chips/common/Buck32Page.h"
+#include "chips/common/Map32Applet.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "tools/InternalEepromPage.h"
@@ -14,14 +15,14 @@ class SpiL574;
 // the 24 variables of the board outputs and the application page, and its
 // commands. Frames, map transfers, the internal-EEPROM protocol, the
 // board-EEPROM copy, the default set-up and the LEDCTRL output steps are the
-// 32-bit layers'; the application page's handlers are the buck layer's. The
-// chip's tables are in L574Tables.
+// 32-bit layers'; the application page is the buck page component
+// (Buck32Page). The chip's tables are in L574Tables.
 //
 // Sync (direction 0; reads are not served): "*" reads the descriptor and the
 // coil values, gives switched-off channels a default set-up and configures
 // the three LEDCTRL outputs; "SPI_MAPL574" mirrors the LEDCTRL modes into
 // BCKnMDL574; LEDCTRLnL574 and PWMnL574 drive channel n's output.
-class SpiL574 : public Buck32Applet
+class SpiL574 : public Map32Applet
 {
     Q_OBJECT
 
@@ -41,12 +42,16 @@ public:
 
     Ui::SpiL574 *ui;
 
+    Buck32Page &buckPage() { return *page; }
+
 protected:
     // Data bytes of the buck parameter block, kept clear of by the EEPROM copy.
-    int parameterBlockSize() const override { return 27; }
+    int parameterBlockSize() const override { return DeviceParams::size(DeviceParams::BuckLayout::L568); }
+    void showBoardParts(const BoardParts &parts) override;
 
 private:
     void setUpInternalEepromPage();
 
+    Buck32Page *page = nullptr;
     InternalEepromPage intEepromPage { this };
 };

@@ -64,7 +64,7 @@ class TstL552Form : public QObject
                 addresses.append((word >> 11) & 0xF);
         return addresses;
     }
-    int plotPoints(int channel) const { return applet->currentGraph(channel)->graph()->dataCount(); }
+    int plotPoints(int channel) const { return applet->buckPage().channel(channel).graph.graph()->dataCount(); }
     void setModes(int mode1, int mode2)
     {
         ui().cmMODE1->setCurrentIndex(mode1);
@@ -154,7 +154,7 @@ private slots:
     void summaryOutOfRange()
     {
         setModes(2, 2);
-        applet->dcr1 = 1e9;
+        applet->buckPage().channel(0).dcr = 1e9;
         ui().leJunction->setText(QStringLiteral("26"));
         QCOMPARE(ui().leApplication->text(), QStringLiteral("-"));
         QVERIFY(!ui().leDevice->text().contains(QStringLiteral("nan")));
@@ -203,8 +203,8 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QStringList, channel);
         setModes(mode, mode);
-        QCOMPARE(applet->offTime1, 50.0 / 12);
-        QVERIFY(qAbs(applet->onTime2 - 2.9 / 33) < 1e-12);
+        QCOMPARE(applet->buckPage().channel(0).offTime, 50.0 / 12);
+        QVERIFY(qAbs(applet->buckPage().channel(1).onTime - 2.9 / 33) < 1e-12);
         for (QLineEdit *f : {ui().leIFREQ1, ui().leIFREQ2})
             QCOMPARE(f->text(), QStringLiteral("235.0"));
         QCOMPARE((QStringList{ui().leConduction1->text(), ui().leSwitching1->text(), ui().leInductor1->text(),
@@ -452,7 +452,7 @@ private slots:
         const QString before = field->text();
         field->setText(text);
         QCOMPARE(ui().leIFREQ1->text(), QStringLiteral("-"));
-        QVERIFY(!applet->timingValid(0));
+        QVERIFY(!applet->buckPage().channel(0).timingValid);
         for (QLineEdit *f : {ui().leConduction1, ui().leSwitching1, ui().leInductor1, ui().leMOSFET1,
                              ui().leDevice, ui().leApplication, ui().leEfficiency})
             QCOMPARE(f->text(), QStringLiteral("-"));
@@ -494,8 +494,8 @@ private slots:
         QTEST(ui().leVBOOST->text(), "after");
         if (ui().leVBOOST->text() != vboost) {
             // The raised VBOOST is a sound input again for both channels.
-            QVERIFY(applet->timingValid(0));
-            QVERIFY(applet->timingValid(1));
+            QVERIFY(applet->buckPage().channel(0).timingValid);
+            QVERIFY(applet->buckPage().channel(1).timingValid);
         }
     }
 

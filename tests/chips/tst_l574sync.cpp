@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(coil(1), QStringLiteral("22"));
         QCOMPARE(coil(2), QStringLiteral("33"));
         QCOMPARE(coil(3), QStringLiteral("47"));
-        QVERIFY(applet->deviceParams().valid);
+        QVERIFY(applet->boardPartsValid());
 
         applet->ui->lbManufactured->setText(QStringLiteral("Manufactured date: 1/1/1"));
         eeprom->load(0, QByteArray(1, char(0xFF)));
@@ -288,7 +288,7 @@ private slots:
         applet->ui->lbManufactured->clear();
         QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
         QVERIFY(applet->deviceConfig().valid);
-        QVERIFY(!applet->deviceParams().valid);
+        QVERIFY(!applet->boardPartsValid());
         QCOMPARE(applet->ui->lbManufactured->text(), QStringLiteral("Manufactured date: 15/3/24"));
         QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leBCKL2"))->text(), QStringLiteral("100"));
         QVERIFY(frames().isEmpty());

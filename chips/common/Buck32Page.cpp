@@ -1,4 +1,4 @@
-#include "chips/common/Buck32Applet.h"
+#include "chips/common/Buck32Page.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -15,6 +15,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "chips/common/BoardParts.h"
 #include "chips/common/BuckChoices.h"
 #include "chips/common/BuckConversions.h"
 #include "controls/MySwitch.h"
@@ -23,38 +24,40 @@
 
 Q_LOGGING_CATEGORY(lcBuck32, "lumatrix.chips.buck32")
 
-Buck32Applet::Buck32Applet(QWidget *parent)
-    : Map32Applet(parent)
+Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
+    : QObject(&owner)
+    , applet(owner)
 {
+    setLayout(layout);
 }
 
-// The form's widgets outlive this part of the applet: their last signals
-// (a focus leaving on close) must not reach the handlers.
-Buck32Applet::~Buck32Applet()
+// The form's widgets outlive the page: their last signals (a focus leaving
+// on close) must not reach the handlers.
+Buck32Page::~Buck32Page()
 {
     for (const QMetaObject::Connection &handler : std::as_const(handlers))
         disconnect(handler);
 }
 
-QString Buck32Applet::name(const char *pattern, int channel) const
+QString Buck32Page::name(const char *pattern, int channel) const
 {
     return QString::fromLatin1(pattern).arg(channel);
 }
 
-Variable *Buck32Applet::channelVariable(const char *pattern, int channel)
+Variable *Buck32Page::channelVariable(const char *pattern, int channel)
 {
-    return itemVariable(name(pattern, channel) + buck.suffix);
+    return applet.itemVariable(name(pattern, channel) + buck.suffix);
 }
 
-void Buck32Applet::setBuckLayout(const BuckLayout &buckLayout)
+void Buck32Page::setLayout(const Layout &layout)
 {
-    buck = buckLayout;
+    buck = layout;
     channelWidgets.clear();
     for (int n = 1; n <= buckChannels(); ++n) {
         auto found = std::make_unique<BuckWidgets>();
         BuckWidgets &w = *found;
         const auto child = [this, n](auto *&target, const char *pattern) {
-            target = findChild<std::remove_reference_t<decltype(*target)> *>(name(pattern, n));
+            target = applet.findChild<std::remove_reference_t<decltype(*target)> *>(name(pattern, n));
         };
         child(w.frequency, "cmBCK%1FREQ");
         child(w.range, "cmBCK%1RANGE");
@@ -70,7 +73,7 @@ void Buck32Applet::setBuckLayout(const BuckLayout &buckLayout)
         child(w.inputVoltage, "leVIN%1");
         child(w.ledVoltageOn, "leVLED%1ON");
         child(w.ledVoltageOff, "leVLED%1OFF");
-        w.graph.setPlot(findChild<QCustomPlot *>(name("plotCH%1", n)));
+        w.graph.setPlot(applet.findChild<QCustomPlot *>(name("plotCH%1", n)));
         channelWidgets.push_back(std::move(found));
 
         if (w.frequency)
@@ -89,7 +92,7 @@ void Buck32Applet::setBuckLayout(const BuckLayout &buckLayout)
             handlers << connect(w.enable, &QCheckBox::clicked, this, [this, n](bool checked) { writeEnable(n, checked); });
         if (w.ledVoltageRead) {
             handlers << connect(w.ledVoltageRead, &QAbstractButton::clicked, this,
-                    [this, n] { SPIMemoryRead({ QString::number(addresses(n).monitor) }); });
+                    [this, n] { applet.readMap({ addresses(n).monitor }); });
         }
         if (w.dial)
             handlers << connect(w.dial, &QDial::valueChanged, this, [this, n] { showAverageCurrent(n); });
@@ -116,11 +119,11 @@ void Buck32Applet::setBuckLayout(const BuckLayout &buckLayout)
     }
     connectMonitors();
     // Return or Enter that a focused dial leaves unaccepted reaches the applet.
-    installEventFilter(this);
+    applet.installEventFilter(this);
 }
 
 // The chip-wide monitor codes: each edit shows its code converted beside it.
-void Buck32Applet::connectMonitors()
+void Buck32Page::connectMonitors()
 {
     using namespace BuckConversions;
     const QList<QPair<const char *, std::function<QString(double)>>> monitors = {
@@ -133,136 +136,126 @@ void Buck32Applet::connectMonitors()
         const QString source = QStringLiteral("le") + QLatin1String(monitor.first);
         const QString target = source + (qstrcmp(monitor.first, "VTEMP") == 0 ? QStringLiteral("_degC")
                                                                               : QStringLiteral("_V"));
-        if (auto *edit = findChild<QLineEdit *>(source)) {
+        if (auto *edit = applet.findChild<QLineEdit *>(source)) {
             const auto convert = monitor.second;
             handlers << connect(edit, &QLineEdit::textChanged, this,
-                                [this, target, convert, edit] { showText(target, convert(fieldValue(edit))); });
+                                [this, target, convert, edit] { applet.showText(target, convert(applet.fieldValue(edit))); });
         }
     }
 }
 
-void Buck32Applet::setUpBuckControls()
+void Buck32Page::setUp()
 {
-    BuckChoices::fill(this, buckChannels());
+    BuckChoices::fill(&applet, buckChannels());
     for (const auto &w : channelWidgets)
         w->graph.setup();
 }
 
-void Buck32Applet::readBuckParameters(const QString &chipName)
+void Buck32Page::showBoardParts(const BoardParts &parts)
 {
-    qCDebug(lcBuck32).noquote() << "Read EEPROM config for" << chipName;
-    if (!readDeviceConfig())
-        return;
-    qCDebug(lcBuck32).noquote() << "Read device data from EEPROM for" << chipName;
-    if (link())
-        link()->eeprom().readParams(eepromChannel(), config, buck.parameterBlock, &params);
-    showDeviceInfo();
-    if (!params.valid)
-        return;
     qCDebug(lcBuck32) << "EEPROM data valid, loading values of external components";
-    const quint16 coils[3] = { params.inductor1, params.inductor2, params.inductor3 };
-    for (int n = 1; n <= qMin(buckChannels(), 3); ++n)
-        showText(name("leBCKL%1", n), QString::number(coils[n - 1]));
+    for (int n = 1; n <= qMin(buckChannels(), int(parts.inductors.size())); ++n)
+        applet.showText(name("leBCKL%1", n), QString::number(parts.inductors.at(n - 1)));
 }
 
 // --- handlers -------------------------------------------------------------------
 
 // One edit, one frame: only the address that holds the field.
-void Buck32Applet::writeAddress(int address)
+void Buck32Page::writeAddress(quint32 address)
 {
-    writeMap({ quint32(address) });
+    applet.writeMap({ address });
 }
 
-void Buck32Applet::showLedVoltage(int channel)
+void Buck32Page::showLedVoltage(int channel)
 {
     using namespace BuckConversions;
-    const float value = volts(fieldValue(widgets(channel).ledVoltage), vledScale(field(name("VLED%1_RNG", channel))));
+    const float value = volts(applet.fieldValue(widgets(channel).ledVoltage), vledScale(applet.field(name("VLED%1_RNG", channel))));
     const QString shown = voltText(value);
-    showText(name("leVLED%1_V", channel), shown);
-    showText(name("leBCK%1VLED", channel), shown);
+    applet.showText(name("leVLED%1_V", channel), shown);
+    applet.showText(name("leBCK%1VLED", channel), shown);
     // No figure, no variable; out of its range the variable keeps its value.
     Variable *variable = channelVariable("VLED%1", channel);
     if (variable && std::isfinite(value) && variable->setValue(double(value)))
-        slot_updateControls(*variable);
+        applet.slot_updateControls(*variable);
 }
 
-void Buck32Applet::showInputVoltage(int channel)
+void Buck32Page::showInputVoltage(int channel)
 {
     using namespace BuckConversions;
-    showText(name("leVIN%1_V", channel), voltText(volts(fieldValue(widgets(channel).inputVoltage), VinScale)));
+    applet.showText(name("leVIN%1_V", channel), voltText(volts(applet.fieldValue(widgets(channel).inputVoltage), VinScale)));
 }
 
-void Buck32Applet::showRangedVoltage(int channel, const char *kind, const QLineEdit *edit)
+void Buck32Page::showRangedVoltage(int channel, const char *kind, const QLineEdit *edit)
 {
     using namespace BuckConversions;
-    const float scale = vledScale(field(name("VLED%1_RNG", channel)));
-    showText(QStringLiteral("leVLED%1%2_V").arg(channel).arg(QLatin1String(kind)), voltText(volts(fieldValue(edit), scale)));
+    const float scale = vledScale(applet.field(name("VLED%1_RNG", channel)));
+    applet.showText(QStringLiteral("leVLED%1%2_V").arg(channel).arg(QLatin1String(kind)), voltText(volts(applet.fieldValue(edit), scale)));
 }
 
 // From the code edit, not the dial: while the dial moves this runs once
 // before the binding stores the new code and once after.
-void Buck32Applet::showAverageCurrent(int channel)
+void Buck32Page::showAverageCurrent(int channel)
 {
     using namespace BuckConversions;
     const QLineEdit *edit = widgets(channel).currentCode;
-    const double code = edit ? fieldValue(edit) : double(field(name("BUCK%1_IAVG", channel)));
-    const float current = milliamperes(code, field(name("BUCK%1_IRNG", channel)));
+    const double code = edit ? applet.fieldValue(edit) : double(applet.field(name("BUCK%1_IAVG", channel)));
+    const float current = milliamperes(code, applet.field(name("BUCK%1_IRNG", channel)));
     const QString shown = milliampereText(current);
-    showText(name("leBUCK%1_IAVG_I", channel), shown);
-    showText(name("le_BUCK%1CURRENT", channel), shown);
+    applet.showText(name("leBUCK%1_IAVG_I", channel), shown);
+    applet.showText(name("le_BUCK%1CURRENT", channel), shown);
     // The status group's "Iaverage" field shows the variable; no figure,
     // no variable.
     Variable *variable = channelVariable("IAVERAGE%1", channel);
     if (variable && std::isfinite(current) && variable->setValue(double(current)))
-        slot_updateControls(*variable);
+        applet.slot_updateControls(*variable);
 }
 
-void Buck32Applet::takeRange(int channel, int index)
+void Buck32Page::takeRange(int channel, int index)
 {
     if (index < 0)
         return;
-    setField(name("BUCK%1_IRNG", channel), uint(index));
+    applet.setField(name("BUCK%1_IRNG", channel), uint(index));
     showAverageCurrent(channel);
 }
 
-void Buck32Applet::followMode(int channel, int index)
+void Buck32Page::followMode(int channel, int index)
 {
     Variable *position = channelVariable("Var_BCK%1MD_2", channel);
     if (!position)
         return;
     position->setValue(index);
-    slot_updateControls(*position);
+    applet.slot_updateControls(*position);
 }
 
-void Buck32Applet::writeEnable(int channel, bool checked)
+void Buck32Page::writeEnable(int channel, bool checked)
 {
-    setField(name("BUCK%1_EN", channel), checked ? 1 : 0);
+    applet.setField(name("BUCK%1_EN", channel), checked ? 1 : 0);
     writeAddress(buck.enableAddress);
 }
 
-void Buck32Applet::writeFrequency(int channel, int index)
+void Buck32Page::writeFrequency(int channel, int index)
 {
     const QComboBox *box = widgets(channel).frequency;
     if (index < 0 || !box->hasFocus())
         return;
-    setField(name("BUCK%1_FREQ", channel), uint(index));
+    applet.setField(name("BUCK%1_FREQ", channel), uint(index));
     writeAddress(addresses(channel).frequency);
     // Code 0 switches the frequency regulation off: no table frequency.
-    showText(name("leFREQ%1", channel) + buck.suffix + QStringLiteral("_2"),
+    applet.showText(name("leFREQ%1", channel) + buck.suffix + QStringLiteral("_2"),
              index == 0 ? QStringLiteral("OFF") : QString::number(BuckChoices::frequencyOfCode(index)));
 }
 
-void Buck32Applet::writeRange(int channel)
+void Buck32Page::writeRange(int channel)
 {
     const QComboBox *box = widgets(channel).range;
     if (!box->hasFocus() || box->currentIndex() < 0)
         return;
-    setField(name("BUCK%1_IRNG", channel), uint(box->currentIndex()));
+    applet.setField(name("BUCK%1_IRNG", channel), uint(box->currentIndex()));
     showAverageCurrent(channel);
     writeAddress(addresses(channel).current);
 }
 
-void Buck32Applet::writeDimDuty(int channel, int value, bool finished)
+void Buck32Page::writeDimDuty(int channel, int value, bool finished)
 {
     const QSpinBox *box = widgets(channel).dimDuty;
     if (!box->hasFocus())
@@ -270,20 +263,20 @@ void Buck32Applet::writeDimDuty(int channel, int value, bool finished)
     const QString duty = name("BUCK%1_DIM_DUTY", channel);
     if (finished)
         value = box->value();
-    else if (uint(value) == field(duty))
+    else if (uint(value) == applet.field(duty))
         return;
-    setField(duty, uint(value));
+    applet.setField(duty, uint(value));
     writeAddress(addresses(channel).dimming);
 }
 
 // The mode switch with the focus sets the mode variable and the LEDCTRL mode
 // field and writes it.
-void Buck32Applet::switchMode(int channel)
+void Buck32Page::switchMode(int channel)
 {
     const CustomControls::MySwitch *modeSwitch = widgets(channel).modeSwitch;
     if (!modeSwitch->hasFocus())
         return;
-    if (auto *frame = findChild<QWidget *>(name("frameLEDCTRL%1", channel)))
+    if (auto *frame = applet.findChild<QWidget *>(name("frameLEDCTRL%1", channel)))
         frame->setEnabled(true);
     Variable *modeVariable = channelVariable("BCK%1MD", channel);
     if (!modeVariable)
@@ -291,22 +284,22 @@ void Buck32Applet::switchMode(int channel)
     const qint32 state = modeSwitch->currentState();
     if (state >= 0 && state <= 2)
         modeVariable->setValue(int(state));
-    setField(name("LEDCTRL%1_MD", channel), uint(int(modeVariable->value())));
+    applet.setField(name("LEDCTRL%1_MD", channel), uint(int(modeVariable->value())));
     writeAddress(addresses(channel).dimming);
-    slot_updateControls(mapRegister());
+    applet.slot_updateControls(applet.mapRegister());
 }
 
-bool Buck32Applet::eventFilter(QObject *watched, QEvent *event)
+bool Buck32Page::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
-        return Map32Applet::eventFilter(watched, event);
+        return QObject::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return Map32Applet::eventFilter(watched, event);
+        return QObject::eventFilter(watched, event);
     for (int n = 1; n <= buckChannels(); ++n) {
         const QDial *dial = widgets(n).dial;
         if (dial && dial->hasFocus()) {
-            setField(name("BUCK%1_IAVG", n), uint(dial->value()));
+            applet.setField(name("BUCK%1_IAVG", n), uint(dial->value()));
             writeAddress(addresses(n).current);
             break;
         }

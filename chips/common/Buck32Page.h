@@ -7,7 +7,8 @@
 
 #include "chips/common/CurrentGraph.h"
 #include "chips/common/Map32Applet.h"
-#include "link/DeviceParams.h"
+
+#include <QObject>
 
 class QAbstractButton;
 class QCheckBox;
@@ -15,16 +16,19 @@ class QComboBox;
 class QDial;
 class QLineEdit;
 class QSpinBox;
+struct BoardParts;
 
 namespace CustomControls {
 class MySwitch;
 }
 
-// Buck layer of the 32-bit map chips whose buck channels share one layout
-// (the KXL40574, the two-channel KXL40568, the buck half of the KXL40589):
-// the coils from the descriptor's buck block, the Application page's
-// per-channel handlers, the monitor conversions, the choice boxes and the
-// output-current plots.
+// The buck page of the 32-bit map chips whose buck channels share one
+// layout (the KXL40574, the two-channel KXL40568, the buck half of the
+// KXL40589): a component of the family's applet (a Map32Applet), which it
+// reaches only through the applet's map fields, map writes, form texts and
+// variables. It holds the Application page's per-channel handlers, the
+// monitor conversions, the choice boxes, the output-current plots and the
+// coils of the board's parameter block.
 //
 // Per-channel widgets: every channel's widgets are found once, at set-up,
 // by their numbered object names ("cmBCK%1FREQ" for channel %1) into a
@@ -35,7 +39,7 @@ class MySwitch;
 // Edits reach the chip at once, one map address per edit, and only while
 // the edit's own widget has the focus, so a refresh of the controls from the
 // model never reaches the chip. Everything runs in the GUI thread.
-class Buck32Applet : public Map32Applet
+class Buck32Page : public QObject
 {
     Q_OBJECT
 
@@ -45,21 +49,19 @@ public:
     // voltage monitor.
     struct BuckAddresses
     {
-        int current = 0;
-        int frequency = 0;
-        int dimming = 0;
-        int monitor = 0;
+        quint32 current = 0;
+        quint32 frequency = 0;
+        quint32 dimming = 0;
+        quint32 monitor = 0;
     };
 
     // A family's buck channels: channel n at index n - 1, the address of the
-    // enables, the suffix of its variable names ("L574": "IAVERAGE1L574")
-    // and the layout of its buck parameter block.
-    struct BuckLayout
+    // enables and the suffix of its variable names ("L574": "IAVERAGE1L574").
+    struct Layout
     {
         QList<BuckAddresses> channels;
-        int enableAddress = 0;
+        quint32 enableAddress = 0;
         QString suffix;
-        DeviceParams::BuckLayout parameterBlock = DeviceParams::BuckLayout::L568;
     };
 
     // One channel's widgets (nullptr where the form has none).
@@ -82,33 +84,30 @@ public:
         CurrentGraph graph;                 // plotCHn
     };
 
-    explicit Buck32Applet(QWidget *parent = nullptr);
-    ~Buck32Applet() override;
+    // Finds the widgets among the applet's children and connects the
+    // handlers (once, in the applet's constructor after the form exists).
+    Buck32Page(Map32Applet &applet, const Layout &layout);
+    ~Buck32Page() override;
 
     int buckChannels() const { return int(buck.channels.size()); }
-    BuckParams deviceParams() const { return params; }
+    BuckWidgets &widgets(int channel) { return *channelWidgets.at(channel - 1); }
+
+    // Once in the applet's init(), before the controls are bound: fills the
+    // choice boxes and sets the plots up.
+    void setUp();
+    // The coil inductances of the board's parameter block, shown in leBCKLn.
+    void showBoardParts(const BoardParts &parts);
 
 protected:
-    // Once, in the constructor after the form exists: finds the widgets and
-    // connects the handlers.
-    void setBuckLayout(const BuckLayout &buckLayout);
-    // Once in init(), before the controls are bound: fills the choice boxes
-    // and sets the plots up.
-    void setUpBuckControls();
-    // The descriptor and, for a valid one, the buck block with the coil
-    // inductances (shown in leBCKLn). An invalid descriptor leaves the panel
-    // and the coils as they were.
-    void readBuckParameters(const QString &chipName);
-
     // Return or Enter on a focused average-current dial writes its value.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setLayout(const Layout &layout);
     const BuckAddresses &addresses(int channel) const { return buck.channels.at(channel - 1); }
-    BuckWidgets &widgets(int channel) { return *channelWidgets.at(channel - 1); }
     QString name(const char *pattern, int channel) const;
     Variable *channelVariable(const char *pattern, int channel);
-    void writeAddress(int address);
+    void writeAddress(quint32 address);
 
     void showLedVoltage(int channel);
     void showInputVoltage(int channel);
@@ -123,8 +122,8 @@ private:
     void switchMode(int channel);
     void connectMonitors();
 
-    BuckLayout buck;
+    Map32Applet &applet;
+    Layout buck;
     std::vector<std::unique_ptr<BuckWidgets>> channelWidgets;
     QList<QMetaObject::Connection> handlers;
-    BuckParams params;
 };

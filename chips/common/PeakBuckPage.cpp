@@ -1,0 +1,585 @@
+#include "chips/common/PeakBuckPage.h"
+
+#include <QComboBox>
+#include <QDial>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "chips/common/BoardParts.h"
+#include "chips/common/BuckTiming.h"
+#include "chips/common/ChipLog.h"
+#include "chips/common/LimitStyle.h"
+#include "chips/common/Word16Applet.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+
+namespace {
+
+// A missing input edit gives no value.
+double valueOf(const QLineEdit *edit)
+{
+    return edit ? ChipApplet::fieldValue(edit) : std::numeric_limits<double>::quiet_NaN();
+}
+
+QString textOf(const QLineEdit *edit)
+{
+    return edit ? edit->text() : QString();
+}
+
+void show(QLineEdit *edit, const QString &text)
+{
+    if (edit)
+        edit->setText(text);
+}
+
+QString numbered(const QString &pattern, int number)
+{
+    return pattern.arg(number);
+}
+
+} // namespace
+
+PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
+    : QObject(&owner)
+    , applet(owner)
+    , layout(pageLayout)
+    , chan(std::size_t(pageLayout.channels.size()))
+{
+    const PageNames &p = layout.page;
+    vboost = edit(p.vboost);
+    junction = edit(p.junction);
+    junctionMax = edit(p.junctionMax);
+    chipLosses = edit(p.chipLosses);
+    totalLosses = edit(p.totalLosses);
+    totalLossesMax = edit(p.totalLossesMax);
+    efficiency = edit(p.efficiency);
+    schematic = applet.findChild<QWidget *>(p.schematic);
+    boardDiodeVoltage = layout.lossDefaults.diodeVoltage;
+
+    for (int i = 0; i < channelCount(); ++i) {
+        Channel &c = chan[std::size_t(i)];
+        c.items = layout.channels.at(i);
+        c.dcr = layout.lossDefaults.dcr;
+        c.rdson = layout.lossDefaults.rdson;
+        findChannel(c, i + 1);
+        connectChannel(i);
+    }
+    if (vboost) {
+        connect(vboost, &QLineEdit::textChanged, this, [this] {
+            // The off-times do not depend on VBOOST.
+            for (int i = 0; i < channelCount(); ++i)
+                calcOnTime(i);
+        });
+        connect(vboost, &QLineEdit::editingFinished, this, &PeakBuckPage::clampBoostVoltage);
+    }
+    if (junction) {
+        connect(junction, &QLineEdit::textChanged, this, [this] {
+            for (int i = 0; i < channelCount(); ++i)
+                calcLosses(i);
+        });
+    }
+
+    // The times the form's start values stand for.
+    for (Channel &c : chan) {
+        BuckTiming::Inputs in;
+        in.vboost = valueOf(vboost);
+        in.vled = valueOf(c.vled);
+        in.inductance = valueOf(c.inductance);
+        in.offConstant = valueOf(c.offConstant);
+        in.mode = c.mode ? c.mode->currentIndex() : 0;
+        in.ipeak = applet.variable(c.items.peak)->value();
+        in.iripple = applet.variable(c.items.rippleCurrent)->value();
+        const BuckTiming::Result r = BuckTiming::compute(in);
+        c.offTime = r.offTime;
+        c.onTime = r.onTime;
+        c.timingValid = r.valid;
+    }
+}
+
+PeakBuckPage::~PeakBuckPage() = default;
+
+QLineEdit *PeakBuckPage::edit(const QString &name) const
+{
+    return name.isEmpty() ? nullptr : applet.findChild<QLineEdit *>(name);
+}
+
+void PeakBuckPage::findChannel(Channel &c, int number)
+{
+    const WidgetNames &n = layout.widgets;
+    const auto line = [this, number](const QString &pattern) { return edit(numbered(pattern, number)); };
+    c.vled = line(n.vled);
+    c.inductance = line(n.inductance);
+    c.offConstant = line(n.offConstant);
+    c.frequency = line(n.frequency);
+    c.range = line(n.range);
+    c.threshold = line(n.threshold);
+    c.rippleCode = line(n.rippleCode);
+    c.conduction = line(n.conduction);
+    c.switching = line(n.switching);
+    c.coil = line(n.coil);
+    c.external = line(n.external);
+    c.mode = applet.findChild<QComboBox *>(numbered(n.mode, number));
+    c.rangeBox = applet.findChild<QComboBox *>(numbered(n.rangeBox, number));
+    c.dial = applet.findChild<QDial *>(numbered(n.dial, number));
+    c.ripple = applet.findChild<QSlider *>(numbered(n.ripple, number));
+    c.graph.setPlot(applet.findChild<QCustomPlot *>(numbered(n.plot, number)));
+}
+
+void PeakBuckPage::connectChannel(int i)
+{
+    const Channel &c = chan[std::size_t(i)];
+    const WidgetNames &n = layout.widgets;
+    const int number = i + 1;
+    const auto recalculateOn = [this, i](QLineEdit *source) {
+        if (source)
+            connect(source, &QLineEdit::textChanged, this, [this, i] { recalculate(i); });
+    };
+    if (c.offConstant)
+        connect(c.offConstant, &QLineEdit::textChanged, this, [this, i] { rippleConstantChanged(i); });
+    recalculateOn(c.vled);
+    recalculateOn(edit(numbered(n.averageEdit, number)));
+    if (c.vled)
+        connect(c.vled, &QLineEdit::editingFinished, this, &PeakBuckPage::clampBoostVoltage);
+    if (c.dial) {
+        connect(c.dial, &QDial::valueChanged, this, [this, i](int value) { peakDialChanged(i, value); });
+        connect(c.dial, &QDial::sliderReleased, this, [this, i] { writePeakRegisters(i); });
+    }
+    if (c.rangeBox)
+        connect(c.rangeBox, &QComboBox::currentIndexChanged, this, [this, i](int index) { rangeChanged(i, index); });
+    if (c.ripple) {
+        connect(c.ripple, &QSlider::valueChanged, this, [this, i](int value) { rippleSliderMoved(i, value); });
+        connect(c.ripple, &QSlider::sliderReleased, this, [this, i] { rippleSliderReleased(i); });
+    }
+    if (c.rippleCode)
+        connect(c.rippleCode, &QLineEdit::textEdited, this, [this, i](const QString &text) { rippleCodeTyped(i, text); });
+    if (c.inductance)
+        connect(c.inductance, &QLineEdit::textChanged, this, [this, i] { inductanceChanged(i); });
+    if (QLineEdit *peak = edit(numbered(n.peakEdit, number)))
+        connect(peak, &QLineEdit::textChanged, this, [this, i] { peakCurrentChanged(i); });
+    if (QLineEdit *ripple = edit(numbered(n.rippleCurrentEdit, number)))
+        connect(ripple, &QLineEdit::textChanged, this, [this, i] { rippleCurrentChanged(i); });
+    if (c.mode)
+        connect(c.mode, &QComboBox::currentIndexChanged, this, [this, i](int index) { modeChanged(i, index); });
+}
+
+void PeakBuckPage::setUp()
+{
+    for (Channel &c : chan)
+        c.graph.setup();
+    // The warning colours follow every change of a value or its limit.
+    if (junction) {
+        connect(junction, &QLineEdit::editingFinished, this, &PeakBuckPage::checkJunction, Qt::UniqueConnection);
+        connect(junction, &QLineEdit::textChanged, this, &PeakBuckPage::checkJunction, Qt::UniqueConnection);
+    }
+    if (junctionMax)
+        connect(junctionMax, &QLineEdit::textChanged, this, &PeakBuckPage::checkJunction, Qt::UniqueConnection);
+    if (totalLosses) {
+        connect(totalLosses, &QLineEdit::editingFinished, this, &PeakBuckPage::checkPower, Qt::UniqueConnection);
+        connect(totalLosses, &QLineEdit::textChanged, this, &PeakBuckPage::checkPower, Qt::UniqueConnection);
+    }
+    if (totalLossesMax)
+        connect(totalLossesMax, &QLineEdit::textChanged, this, &PeakBuckPage::checkPower, Qt::UniqueConnection);
+    checkJunction();
+    checkPower();
+}
+
+void PeakBuckPage::setBoardParts(const BoardParts &parts)
+{
+    for (int i = 0; i < channelCount(); ++i) {
+        Channel &c = chan[std::size_t(i)];
+        show(c.inductance, QString::number(parts.inductors.value(i)));
+        c.dcr = parts.dcr.value(i);
+        c.rdson = parts.rdson.value(i);
+    }
+    boardDiodeVoltage = parts.diodeVoltage;
+}
+
+void PeakBuckPage::checkJunction()
+{
+    if (junction && junctionMax)
+        LimitStyle::apply(junction, junctionMax->text());
+}
+
+void PeakBuckPage::checkPower()
+{
+    if (totalLosses && totalLossesMax)
+        LimitStyle::apply(totalLosses, totalLossesMax->text());
+}
+
+// ---------------------------------------------------------------------------
+// Converter model: widgets in, pure models, texts out
+
+double PeakBuckPage::variableValue(const QString &name) const
+{
+    return applet.get(name).toDouble();
+}
+
+int PeakBuckPage::modeOf(int channel) const
+{
+    const QComboBox *box = chan[std::size_t(channel)].mode;
+    return box ? box->currentIndex() : 0;
+}
+
+void PeakBuckPage::calcOffTime(int channel)
+{
+    Channel &c = chan[std::size_t(channel)];
+    c.offTime = BuckTiming::offTime(valueOf(c.offConstant), valueOf(c.vled));
+}
+
+void PeakBuckPage::calcOnTime(int channel)
+{
+    Channel &c = chan[std::size_t(channel)];
+    const double current = BuckTiming::rampCurrent(modeOf(channel), variableValue(c.items.peak),
+                                                   variableValue(c.items.rippleCurrent));
+    c.onTime = BuckTiming::onTime(valueOf(c.inductance), current, valueOf(vboost), valueOf(c.vled));
+    calcFrequency(channel);
+}
+
+void PeakBuckPage::calcFrequency(int channel)
+{
+    Channel &c = chan[std::size_t(channel)];
+    BuckTiming::Inputs in;
+    in.vboost = valueOf(vboost);
+    in.vled = valueOf(c.vled);
+    in.inductance = valueOf(c.inductance);
+    const BuckTiming::Result r = BuckTiming::fromTimes(in, c.offTime, c.onTime);
+    c.timingValid = r.valid;
+    show(c.frequency, r.frequencyText());
+    calcLosses(channel);
+    plotCurrent(channel);
+}
+
+void PeakBuckPage::calcLosses(int channel)
+{
+    const Channel &c = chan[std::size_t(channel)];
+    BuckLosses::ChannelResult result;
+    if (c.timingValid && layout.losses) {
+        BuckLosses::ChannelInputs in = layout.lossDefaults;
+        in.range = textOf(c.range).toUInt();
+        in.junction = valueOf(junction);
+        in.vboost = valueOf(vboost);
+        in.frequency = valueOf(c.frequency);
+        in.offTime = c.offTime;
+        in.onTime = c.onTime;
+        in.ipeak = variableValue(c.items.peak);
+        in.iripple = variableValue(c.items.rippleCurrent);
+        in.iaverage = variableValue(c.items.average);
+        in.mode = modeOf(channel);
+        in.dcr = c.dcr;
+        in.rdson = c.rdson;
+        in.diodeVoltage = c.items.fixedDiodeVoltage.value_or(boardDiodeVoltage);
+        result = BuckLosses::channel(*layout.losses, in);
+    }
+    show(c.conduction, result.conductionText());
+    show(c.switching, result.switchingText());
+    show(c.coil, result.coilText());
+    show(c.external, result.externalText());
+    calcTotalLosses();
+}
+
+void PeakBuckPage::calcTotalLosses()
+{
+    if (!layout.losses)
+        return;
+    // The totals add up the channel values as shown; a dash is no value.
+    const auto shown = [this](int channel) {
+        BuckLosses::ChannelResult r;
+        if (channel >= channelCount())
+            return r;
+        const Channel &c = chan[std::size_t(channel)];
+        bool ok[4];
+        r.conduction = textOf(c.conduction).toDouble(&ok[0]);
+        r.switching = textOf(c.switching).toDouble(&ok[1]);
+        r.coil = textOf(c.coil).toDouble(&ok[2]);
+        r.external = textOf(c.external).toDouble(&ok[3]);
+        r.valid = ok[0] && ok[1] && ok[2] && ok[3];
+        return r;
+    };
+    const auto average = [this](int channel) {
+        return channel < channelCount() ? variableValue(chan[std::size_t(channel)].items.average) : 0.0;
+    };
+    const auto vled = [this](int channel) {
+        return channel < channelCount() ? valueOf(chan[std::size_t(channel)].vled) : 0.0;
+    };
+    BuckLosses::TotalInputs in;
+    in.channel1 = shown(0);
+    in.channel2 = shown(1);
+    in.mode1 = channelCount() > 0 ? modeOf(0) : 0;
+    in.vled1 = vled(0);
+    in.vled2 = vled(1);
+    in.iaverage1 = average(0);
+    in.iaverage2 = average(1);
+    const BuckLosses::TotalResult t = BuckLosses::totals(*layout.losses, in);
+    show(chipLosses, t.chipText());
+    show(totalLosses, t.totalText());
+    show(efficiency, t.efficiencyText());
+}
+
+void PeakBuckPage::clampBoostVoltage()
+{
+    if (!vboost || channelCount() < 2)
+        return;
+    const std::optional<double> boost =
+        BuckTiming::clampedBoost(valueOf(vboost), valueOf(chan[0].vled), valueOf(chan[1].vled));
+    if (boost)
+        vboost->setText(BuckTiming::boostText(*boost));
+}
+
+void PeakBuckPage::recalculate(int channel)
+{
+    calcOffTime(channel);
+    calcOnTime(channel);
+}
+
+void PeakBuckPage::plotCurrent(int channel)
+{
+    Channel &c = chan[std::size_t(channel)];
+    if (!c.graph.plot())
+        return;
+    if (!c.timingValid || !layout.wave) {
+        c.graph.clear();
+        return;
+    }
+    WaveInputs in;
+    in.range = textOf(c.range).toUInt();
+    in.onTime = c.onTime;
+    in.offTime = c.offTime;
+    in.ipeak = variableValue(c.items.peak);
+    in.iripple = variableValue(c.items.rippleCurrent);
+    in.iaverage = variableValue(c.items.average);
+    in.mode = modeOf(channel);
+    // The coil as the timing model reads it, so 4.7 uH is not taken as 0.
+    in.inductance = valueOf(c.inductance);
+    in.vled = valueOf(c.vled);
+    c.graph.show(layout.wave(in));
+}
+
+void PeakBuckPage::updateSchematicImage()
+{
+    if (schematic && layout.schematicStyle)
+        schematic->setStyleSheet(layout.schematicStyle(modeOf(0), channelCount() > 1 ? modeOf(1) : 0));
+}
+
+// ---------------------------------------------------------------------------
+// Peak, ripple, range and mode controls
+
+uint PeakBuckPage::modelField(const QString &field) const
+{
+    Register *reg = applet.register_(field.left(field.indexOf(u'[')));
+    return reg ? reg->value(field) : 0;
+}
+
+bool PeakBuckPage::writeRegister(quint32 address)
+{
+    const Register *reg = applet.chipRegister(address);
+    return reg && applet.spiWrite(address, reg->toUInt(true));
+}
+
+void PeakBuckPage::peakDialChanged(int channel, int value)
+{
+    const Channel &c = chan[std::size_t(channel)];
+    const std::optional<double> peak = layout.peakCurrent(unsigned(value), textOf(c.range).toUInt());
+    show(c.threshold, QString::number(value));
+    if (peak)
+        applet.set(c.items.peak, *peak);
+    applet.set(c.items.thresholdRegister + QStringLiteral("[]"), uint(value));
+}
+
+void PeakBuckPage::writePeakRegisters(int channel)
+{
+    // The range first: the threshold counts in the range it is written for.
+    writeRegister(layout.rangeAddress);
+    writeRegister(chan[std::size_t(channel)].items.thresholdAddress);
+}
+
+void PeakBuckPage::rangeChanged(int channel, int index)
+{
+    if (index < 0)
+        return;
+    const Channel &c = chan[std::size_t(channel)];
+    const uint threshold = textOf(c.threshold).toUInt() & 0xFFFF;
+    const std::optional<double> peak = layout.peakCurrent(threshold, uint(index));
+    show(c.range, QString::number(index));
+    if (peak)
+        applet.set(c.items.peak, *peak);
+    applet.set(c.items.thresholdRegister + QStringLiteral("[]"), threshold);
+    applet.set(c.items.rangeField, uint(index));
+    writePeakRegisters(channel);
+}
+
+void PeakBuckPage::updatePeakControls(int channel)
+{
+    const Channel &c = chan[std::size_t(channel)];
+    const uint threshold = applet.get(c.items.thresholdField).toUInt();
+    const uint range = applet.get(c.items.rangeField).toUInt();
+    if (threshold > layout.thresholdMax || range > layout.rangeMax)
+        return;
+    show(c.range, QString::number(range));
+    peakDialChanged(channel, int(threshold));
+    if (c.rangeBox)
+        c.rangeBox->setCurrentIndex(int(range));
+    if (c.dial) {
+        c.dial->setSliderPosition(int(threshold));
+        c.dial->setValue(int(threshold));
+    }
+}
+
+void PeakBuckPage::showRippleCodes()
+{
+    for (const Channel &c : chan) {
+        const uint code = modelField(c.items.offField);
+        show(c.rippleCode, QString::number(code));
+    }
+    for (const Channel &c : chan) {
+        if (c.ripple)
+            c.ripple->setValue(int(modelField(c.items.offField)));
+    }
+}
+
+void PeakBuckPage::rippleSliderMoved(int channel, int value)
+{
+    const Channel &c = chan[std::size_t(channel)];
+    show(c.offConstant, layout.offConstantText(value));
+    if (!c.rippleCode)
+        return;
+    bool ok = false;
+    const uint shown = c.rippleCode->text().toUInt(&ok);
+    if (!ok || (uint(value) & 0xFF) != shown)
+        c.rippleCode->setText(QString::number(value));
+}
+
+void PeakBuckPage::rippleSliderReleased(int channel)
+{
+    const Channel &c = chan[std::size_t(channel)];
+    applet.set(c.items.offField, uint(c.ripple->value()));
+    writeRegister(layout.offAddress);
+}
+
+void PeakBuckPage::rippleCodeTyped(int channel, const QString &text)
+{
+    const Channel &c = chan[std::size_t(channel)];
+    bool ok = false;
+    const long long typed = text.toLongLong(&ok);
+    if (!ok)
+        return; // not a number: nothing reaches the field or the chip
+    // A code wider than the field is kept within it, as the slider is.
+    const long long top = (1LL << layout.offCodeBits) - 1;
+    const uint code = uint(std::clamp(typed, 0LL, top));
+    if (c.ripple)
+        c.ripple->setValue(int(code));
+    if (code != typed)
+        c.rippleCode->setText(QString::number(code));
+    applet.set(c.items.offField, code);
+    writeRegister(layout.offAddress);
+}
+
+void PeakBuckPage::applyRipple(int channel, bool deriveAverage)
+{
+    const Channel &c = chan[std::size_t(channel)];
+    const Variable *ripple = applet.variable(c.items.rippleCurrent);
+    const BuckTiming::RippleUpdate u =
+        BuckTiming::rippleUpdate(valueOf(c.offConstant), valueOf(c.inductance), modeOf(channel),
+                                 variableValue(c.items.peak), ripple->minimum(), ripple->maximum());
+    switch (u.action) {
+    case BuckTiming::RippleUpdate::Skip:
+        // No finite ripple (no coil value): the ripple stays, the average
+        // still follows the peak.
+        if (deriveAverage)
+            rippleCurrentChanged(channel);
+        break;
+    case BuckTiming::RippleUpdate::StoreRipple:
+        applet.set(c.items.rippleCurrent, u.ripple);
+        if (deriveAverage)
+            rippleCurrentChanged(channel);
+        break;
+    case BuckTiming::RippleUpdate::ClampToPeak:
+        // Outside mode 3 the ripple never exceeds the peak.
+        applet.set(c.items.rippleCurrent, u.ripple);
+        break;
+    }
+}
+
+void PeakBuckPage::rippleConstantChanged(int channel)
+{
+    applyRipple(channel, true);
+    recalculate(channel);
+}
+
+void PeakBuckPage::inductanceChanged(int channel)
+{
+    applyRipple(channel, false);
+    // The on-time depends on the coil too: a new coil value is a new
+    // frequency even when the ripple stays.
+    recalculate(channel);
+}
+
+void PeakBuckPage::peakCurrentChanged(int channel)
+{
+    applyRipple(channel, true);
+}
+
+void PeakBuckPage::rippleCurrentChanged(int channel)
+{
+    const Channel &c = chan[std::size_t(channel)];
+    // Kept within the variable's limits like the ripple, so the average
+    // never stays behind at an old value.
+    const Variable *average = applet.variable(c.items.average);
+    const double value = variableValue(c.items.peak) - 0.5 * variableValue(c.items.rippleCurrent);
+    applet.set(c.items.average, std::clamp(value, average->minimum(), average->maximum()));
+}
+
+void PeakBuckPage::modeChanged(int channel, int index)
+{
+    if (channel == 0)
+        qCDebug(lcChip) << "index changed";
+    const ChannelItems &items = chan[std::size_t(channel)].items;
+    if (index >= 0 && index <= 3) {
+        const uint lowSide = index >= 2;
+        const uint noZeroCurrent = index == 3;
+        const uint enabled = index >= 1;
+        applet.set(items.lowSideField, lowSide);
+        applet.set(items.noZeroCurrentField, noZeroCurrent);
+        writeRegister(layout.modeAddress);
+        applet.set(items.enableField, enabled);
+        if (!items.sharedEnableField.isEmpty())
+            applet.set(items.sharedEnableField, enabled ? items.sharedEnableValue : 0u);
+        writeRegister(layout.enableAddress);
+        if (index == 3)
+            peakCurrentChanged(channel);
+        recalculate(channel);
+    }
+    updateSchematicImage();
+}
+
+// From the last channel to the first, each box without its handler; a
+// channel that runs gets its losses.
+void PeakBuckPage::decodeModes()
+{
+    std::vector<std::unique_ptr<QSignalBlocker>> blocks;
+    for (const Channel &c : chan)
+        blocks.push_back(std::make_unique<QSignalBlocker>(c.mode));
+    const auto decode = [](bool enabled, bool noZeroCurrent, bool lowSide) {
+        if (!enabled)
+            return 0;
+        if (noZeroCurrent && lowSide)
+            return 3;
+        return lowSide ? 2 : 1;
+    };
+    for (int i = channelCount() - 1; i >= 0; --i) {
+        const Channel &c = chan[std::size_t(i)];
+        if (!c.mode)
+            continue;
+        c.mode->setCurrentIndex(decode(modelField(c.items.enableField) != 0,
+                                       modelField(c.items.noZeroCurrentField) != 0,
+                                       modelField(c.items.lowSideField) != 0));
+        if (c.mode->currentIndex() != 0)
+            calcLosses(i);
+    }
+}

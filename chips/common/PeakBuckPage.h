@@ -1,0 +1,234 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "chips/common/BuckLosses.h"
+#include "chips/common/CurrentGraph.h"
+#include "chips/common/CurrentWave.h"
+
+class QComboBox;
+class QDial;
+class QLineEdit;
+class QSlider;
+class QWidget;
+class Word16Applet;
+struct BoardParts;
+
+// The "Application" page of a 16-bit buck family whose channels regulate a
+// peak current with a constant off-time (the KXL40552, the KXL40531): the
+// converter model of each channel (switching times, frequency, losses and
+// the coil-current graph), the chip totals, and the peak dial, range box,
+// ripple slider, ripple code and mode box that write the chip's registers.
+//
+// A family hands in its layout (register fields, variable names, the
+// numbered widget names and its numbers); the page finds every channel's
+// widgets once by name ("leVLED%1" for channel %1, counted from 1) into a
+// Channel record and connects its handlers to them. A form without one of
+// the widgets still works: what it would show is not shown, an input it
+// would give counts as no value.
+//
+// The page reaches the chip only through the applet's model items (set,
+// get, the register of an address) and its register write; everything runs
+// in the GUI thread.
+class PeakBuckPage : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the wave of a channel is drawn from.
+    struct WaveInputs
+    {
+        unsigned range = 0;    // current range index (low 8 bits count)
+        double onTime = 0;     // us
+        double offTime = 0;    // us
+        double ipeak = 0;      // mA
+        double iripple = 0;    // mA
+        double iaverage = 0;   // mA
+        int mode = 0;          // index of the mode box
+        double inductance = 0; // uH
+        double vled = 0;       // V
+    };
+
+    // One channel's model items: the variables of its currents, its
+    // threshold register (written whole), and the register fields of its
+    // range, off-time code and mode ("REG03L552[5:3]").
+    struct ChannelItems
+    {
+        QString peak, rippleCurrent, average;
+        QString thresholdRegister;
+        quint32 thresholdAddress = 0;
+        QString thresholdField;
+        QString rangeField;
+        QString offField;
+        QString enableField, noZeroCurrentField, lowSideField;
+        // A field the mode sets to sharedEnableValue while enabled (or 0).
+        QString sharedEnableField;
+        uint sharedEnableValue = 0;
+        // A diode voltage this channel's losses always use, in place of the
+        // board's.
+        std::optional<double> fixedDiodeVoltage;
+    };
+
+    // Object names of one channel's widgets, "%1" standing for its number.
+    struct WidgetNames
+    {
+        QString vled = QStringLiteral("leVLED%1");
+        QString inductance = QStringLiteral("leL%1");
+        QString offConstant = QStringLiteral("leRIPPLE%1Curr");
+        QString frequency = QStringLiteral("leIFREQ%1");
+        QString range = QStringLiteral("leRANGE%1");
+        QString threshold = QStringLiteral("leTHR%1");
+        QString rippleCode = QStringLiteral("leRIPPLE%1");
+        QString conduction = QStringLiteral("leConduction%1");
+        QString switching = QStringLiteral("leSwitching%1");
+        QString coil = QStringLiteral("leInductor%1");
+        QString external = QStringLiteral("leMOSFET%1");
+        QString mode = QStringLiteral("cmMODE%1");
+        QString rangeBox = QStringLiteral("cmRange%1");
+        QString dial = QStringLiteral("dialPeak%1");
+        QString ripple = QStringLiteral("hsRIPPLE%1");
+        QString plot = QStringLiteral("plotCH%1");
+        // The bound edits of the channel's current variables.
+        QString peakEdit, rippleCurrentEdit, averageEdit;
+    };
+
+    // Object names of the page's chip-wide widgets.
+    struct PageNames
+    {
+        QString vboost = QStringLiteral("leVBOOST");
+        QString junction = QStringLiteral("leJunction");
+        QString junctionMax = QStringLiteral("leJunctionMax");
+        QString chipLosses = QStringLiteral("leDevice");
+        QString totalLosses = QStringLiteral("leApplication");
+        QString totalLossesMax = QStringLiteral("lePowerLossesMax");
+        QString efficiency = QStringLiteral("leEfficiency");
+        QString schematic = QStringLiteral("background");
+    };
+
+    // A family's page.
+    struct Layout
+    {
+        QList<ChannelItems> channels;
+        WidgetNames widgets;
+        PageNames page;
+        quint32 rangeAddress = 0;   // written before a threshold
+        quint32 offAddress = 0;     // the off-time codes
+        quint32 modeAddress = 0;    // low-side and zero-current bits
+        quint32 enableAddress = 0;  // enable bits, written after them
+        int offCodeBits = 5;
+        unsigned thresholdMax = 0;
+        unsigned rangeMax = 0;
+        // Peak current in mA of a threshold code in a range; none when the
+        // chip defines none.
+        std::function<std::optional<double>(unsigned threshold, unsigned range)> peakCurrent;
+        // The off-time constant a code stands for, as shown.
+        std::function<QString(int code)> offConstantText;
+        std::function<CurrentWave(const WaveInputs &)> wave;
+        // Style sheet of the schematic for the first two channels' modes.
+        std::function<QString(int mode1, int mode2)> schematicStyle;
+        const BuckLosses::Constants *losses = nullptr;
+        // Channel inputs with the chip's numbers and the board defaults.
+        BuckLosses::ChannelInputs lossDefaults;
+    };
+
+    // One channel: its widgets (nullptr where the form has none), its
+    // items, the board's parts and the model's switching times.
+    struct Channel
+    {
+        QLineEdit *vled = nullptr, *inductance = nullptr, *offConstant = nullptr, *frequency = nullptr;
+        QLineEdit *range = nullptr, *threshold = nullptr, *rippleCode = nullptr;
+        QLineEdit *conduction = nullptr, *switching = nullptr, *coil = nullptr, *external = nullptr;
+        QComboBox *mode = nullptr, *rangeBox = nullptr;
+        QDial *dial = nullptr;
+        QSlider *ripple = nullptr;
+        CurrentGraph graph;
+        ChannelItems items;
+        double dcr = 0, rdson = 0;
+        // Switching times in us; they start at the times the form's start
+        // values give, so a loss run before the first recalculation matches
+        // the frequency the form shows.
+        double offTime = 0, onTime = 0;
+        bool timingValid = false;
+    };
+
+    // Finds the widgets among the applet's children, connects the handlers
+    // and takes the switching times of the form's start values.
+    PeakBuckPage(Word16Applet &applet, const Layout &layout);
+    ~PeakBuckPage() override;
+
+    int channelCount() const { return int(chan.size()); }
+    Channel &channel(int index) { return chan[index]; }
+    const Channel &channel(int index) const { return chan[index]; }
+    double diodeVoltage() const { return boardDiodeVoltage; }
+
+    // Once the form's controls are bound: sets the graphs up and colours
+    // the limit fields.
+    void setUp();
+    // The board's parts: the coils into the inductance fields, the
+    // resistances and the diode voltage into the loss model.
+    void setBoardParts(const BoardParts &parts);
+
+    // --- converter model -----------------------------------------------------
+    // Inputs are read from the page's texts and the current variables when
+    // a step runs; outputs are written as the texts the later steps read.
+    // An input that has no finite result (VLED 0, L 0, VBOOST at or below
+    // VLED, a zero period) shows a dash and skips that channel's losses and
+    // plot.
+    void calcOffTime(int channel);
+    void calcOnTime(int channel);
+    void calcFrequency(int channel);
+    void calcLosses(int channel);
+    void calcTotalLosses();
+    void plotCurrent(int channel);
+    void recalculate(int channel);
+    // Raises VBOOST half a volt above the larger LED voltage when either
+    // LED voltage reaches it.
+    void clampBoostVoltage();
+    void updateSchematicImage();
+
+    // --- after a register write ------------------------------------------------
+    // Puts dial, range display and range box in line with the threshold and
+    // range fields.
+    void updatePeakControls(int channel);
+    // Puts the ripple codes and sliders in line with the off-time fields.
+    void showRippleCodes();
+    // Puts the mode boxes in line with the mode fields (no write).
+    void decodeModes();
+
+private:
+    QLineEdit *edit(const QString &name) const;
+    double variableValue(const QString &name) const;
+    int modeOf(int channel) const;
+    uint modelField(const QString &field) const;
+    bool writeRegister(quint32 address);
+    void findChannel(Channel &c, int number);
+    void connectChannel(int index);
+
+    void checkJunction();
+    void checkPower();
+    void rippleConstantChanged(int channel);
+    void applyRipple(int channel, bool deriveAverage);
+    void peakDialChanged(int channel, int value);
+    void writePeakRegisters(int channel);
+    void rangeChanged(int channel, int index);
+    void rippleSliderMoved(int channel, int value);
+    void rippleSliderReleased(int channel);
+    void rippleCodeTyped(int channel, const QString &text);
+    void inductanceChanged(int channel);
+    void peakCurrentChanged(int channel);
+    void rippleCurrentChanged(int channel);
+    void modeChanged(int channel, int index);
+
+    Word16Applet &applet;
+    Layout layout;
+    std::vector<Channel> chan;
+    QLineEdit *vboost = nullptr, *junction = nullptr, *junctionMax = nullptr;
+    QLineEdit *chipLosses = nullptr, *totalLosses = nullptr, *totalLossesMax = nullptr, *efficiency = nullptr;
+    QWidget *schematic = nullptr;
+    double boardDiodeVoltage = 0;
+};
