@@ -18,4 +18,30 @@ struct ChipTable
 
     QList<Entry> registers;
     QStringList variables;
+
+    // A register row lists its fields from bit 0 upward, each ended by ";":
+    // "NAME[high:low]#description;" for a field of high - low + 1 bits,
+    // "NAME#description;" for a single bit (the description may be left
+    // out). The fields of a row in that order, with their widths.
+    struct RowField
+    {
+        QString name;
+        int width = 1;
+    };
+    static QList<RowField> rowFields(const QString &row)
+    {
+        QList<RowField> fields;
+        for (const QString &part : row.split(u';', Qt::SkipEmptyParts)) {
+            const QString spec = part.section(u'#', 0, 0).trimmed();
+            const qsizetype open = spec.indexOf(u'[');
+            RowField field;
+            field.name = spec.left(open);
+            if (open >= 0) {
+                const QStringList bits = spec.mid(open + 1).chopped(1).split(u':');
+                field.width = bits.value(0).toInt() - bits.value(1, bits.value(0)).toInt() + 1;
+            }
+            fields.append(field);
+        }
+        return fields;
+    }
 };

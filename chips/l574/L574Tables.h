@@ -14,6 +14,9 @@
 // default set-up and buck channels.
 namespace L574Tables {
 
+// The KXL40574 descriptor's device code, for its internal-EEPROM map.
+constexpr int DeviceCode = 14;
+
 // "@" descriptions of the request, the two replies and the reply-check input.
 QString requestDescription();
 QString writeReplyDescription();

@@ -4,13 +4,6 @@
 #include "chips/l574/L574Tables.h"
 #include "ui_SpiL574.h"
 
-namespace {
-
-// The KXL40574 descriptor's device code, for its internal-EEPROM map.
-constexpr int DeviceCode = 14;
-
-} // namespace
-
 SpiL574::SpiL574(QWidget *parent)
     : Map32Applet(parent)
     , ui(new Ui::SpiL574)
@@ -111,7 +104,7 @@ void SpiL574::setUpInternalEepromPage()
     intEepromPage.setCells(this);
     intEepromPage.setSpiMap(&mapRegister());
     const bool descriptor = deviceConfig().valid;
-    if (!intEepromPage.build(descriptor ? deviceConfig().deviceCode : DeviceCode,
+    if (!intEepromPage.build(descriptor ? deviceConfig().deviceCode : L574Tables::DeviceCode,
                              descriptor ? deviceConfig().release : 0, ui->sc_regbox, internalEepromToolbar())
         && !intEepromPage.errorText().isEmpty())
         emit signal_log(-1, intEepromPage.errorText());
