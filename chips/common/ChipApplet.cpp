@@ -1,6 +1,7 @@
 #include "chips/common/ChipApplet.h"
 
 #include "applet/AppletRegistry.h"
+#include "applet/EepromWriteProblem.h"
 #include "chips/common/ChipLog.h"
 #include "controls/LineEdit.h"
 #include "model/Register.h"
@@ -8,7 +9,6 @@
 #include "link/ChipLink.h"
 #include "link/EepromBlock.h"
 #include "link/McuNames.h"
-#include "tools/EepromWriteProblem.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "chips/common/Buck32Applet.h"
+#include "chips/common/InternalEepromPage.h"
 #include "model/Register.h"
 #include "model/Variable.h"
-#include "tools/InternalEepromPage.h"
 
 namespace Ui {
 class SpiL574;

@@ -1,4 +1,4 @@
-#include "tools/ChipApplets.h"
+#include "applet/ChipApplets.h"
 
 #include <QHash>
 #include <QLineEdit>
