@@ -74,6 +74,16 @@ Factory factory(const QString &key)
     return factories().value(key);
 }
 
+QStringList registeredKeys()
+{
+    QStringList keys;
+    for (const Variant &variant : variants()) {
+        if (factories().contains(QLatin1String(variant.key)))
+            keys.append(QLatin1String(variant.key));
+    }
+    return keys;
+}
+
 void clearFactories()
 {
     factories().clear();

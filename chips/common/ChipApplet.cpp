@@ -69,6 +69,8 @@ QVariant ChipApplet::run(const QString &command, QVariant &argument)
 
 void ChipApplet::addCommand(const QString &name, const QString &help, Action action)
 {
+    if (commands.contains(name))
+        commandRepeats.append(name);
     commands.insert(name, std::move(action));
     functionHelp.insert(name, help);
 }
@@ -175,6 +177,7 @@ ChipLink *ChipApplet::link() const
 void ChipApplet::attachChannelEdits()
 {
     if (auto *edit = findChild<QLineEdit *>(QStringLiteral("leSPIChannel"))) {
+        boundByEdits = true;
         takeChannel(edit->text(), &spiChan, &spiOk);
         connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
             takeChannel(text, &spiChan, &spiOk);
@@ -182,6 +185,7 @@ void ChipApplet::attachChannelEdits()
         });
     }
     if (auto *edit = findChild<QLineEdit *>(QStringLiteral("leEEPROMChannel"))) {
+        boundByEdits = true;
         takeChannel(edit->text(), &eepromChan, &eepromOk);
         connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
             takeChannel(text, &eepromChan, &eepromOk);
@@ -209,7 +213,7 @@ bool ChipApplet::mockupLink() const
 
 bool ChipApplet::readDeviceConfig()
 {
-    if (!chipLink || !eepromOk) {
+    if (!chipLink || !eepromOk || !isBound()) {
         config = DeviceConfig();
         return false;
     }
@@ -313,7 +317,7 @@ bool ChipApplet::writeRegistersToEeprom()
         labels.append(regs.at(k)->name());
     }
     qCDebug(lcChip).noquote() << "ConRegs" << words;
-    if (!copyWordsFit(words, labels) || !chipLink || !eepromOk)
+    if (!copyWordsFit(words, labels) || !chipLink || !eepromOk || !isBound())
         return false;
     return writeCopy(encodeWords(words, config.byteCount));
 }
@@ -323,7 +327,7 @@ bool ChipApplet::readRegistersFromEeprom()
     const QList<Register *> regs = eepromRegisters();
     if (!copyFits(int(regs.size())))
         return false;
-    if (!chipLink || !eepromOk)
+    if (!chipLink || !eepromOk || !isBound())
         return false;
     QByteArray stored;
     // A copy that looks erased (data and complements both start FF FF) is
@@ -348,7 +352,7 @@ bool ChipApplet::readRegistersFromEeprom()
 
 bool ChipApplet::readCopy(int length, bool rereadErased, QByteArray *bytes)
 {
-    if (!chipLink)
+    if (!chipLink || !isBound())
         return false;
     BoardEeprom::BlockReading how;
     how.length = length;
@@ -395,7 +399,7 @@ bool ChipApplet::copyWordsLoadable(const QList<quint32> &words, const QList<int>
 
 bool ChipApplet::writeCopy(const QByteArray &bytes)
 {
-    if (chipLink && chipLink->eeprom().writeBlock(eepromChan, config.controlRegistersAddress, bytes))
+    if (chipLink && isBound() && chipLink->eeprom().writeBlock(eepromChan, config.controlRegistersAddress, bytes))
         return true;
     reportEepromWriteProblem(*this, isInteractive());
     return false;
