@@ -33,7 +33,7 @@
 #include "board/ControlBoard.h"
 #include "chips/ChipFamilies.h"
 #include "link/ChipLink.h"
-#include "tools/ChipApplets.h"
+#include "applet/ChipApplets.h"
 
 Q_LOGGING_CATEGORY(lcApp, "lumatrix.app")
 

@@ -1,8 +1,8 @@
 #include "chips/ChipFamilies.h"
 
+#include "applet/ChipApplets.h"
 #include "chips/l552/SpiL552.h"
 #include "chips/l574/SpiL574.h"
-#include "tools/ChipApplets.h"
 
 namespace {
 

@@ -1,4 +1,3 @@
 #include "tools/BoardPageLog.h"
 
 Q_LOGGING_CATEGORY(lcBoardPage, "lumatrix.boardpage")
-Q_LOGGING_CATEGORY(lcIntEeprom, "lumatrix.inteeprom")

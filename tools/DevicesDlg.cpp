@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "applet/AppletRegistry.h"
+#include "applet/ChipApplets.h"
 #include "tools/BoardPageLog.h"
-#include "tools/ChipApplets.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "tools/EEPROMConfig.h"
 
+#include "applet/EepromWriteProblem.h"
 #include "board/ControlBoard.h"
 #include "link/ChipLink.h"
 #include "link/EepromBlock.h"
-#include "tools/EepromWriteProblem.h"
 #include "ui_EEPROMConfig.h"
 
 #include <QDate>

@@ -7,12 +7,12 @@
 #include <array>
 
 #include "applet/AppletRegistry.h"
+#include "applet/ChipApplets.h"
 #include "board/ControlBoard.h"
 #include "link/BoardScan.h"
 #include "link/ChipLink.h"
 #include "tools/BoardPageLog.h"
 #include "tools/BoardPicture.h"
-#include "tools/ChipApplets.h"
 #include "tools/ClickableLabel.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "chips/common/ChipApplet.h"
 
 #include "applet/AppletRegistry.h"
+#include "applet/EepromWriteProblem.h"
 #include "chips/common/ChipLog.h"
 #include "controls/LineEdit.h"
 #include "model/Register.h"
@@ -8,7 +9,6 @@
 #include "link/ChipLink.h"
 #include "link/EepromBlock.h"
 #include "link/McuNames.h"
-#include "tools/EepromWriteProblem.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +71,8 @@ QVariant ChipApplet::run(const QString &command, QVariant &argument)
 
 void ChipApplet::addCommand(const QString &name, const QString &help, Action action)
 {
+    if (commands.contains(name))
+        commandRepeats.append(name);
     commands.insert(name, std::move(action));
     functionHelp.insert(name, help);
 }
@@ -177,6 +179,7 @@ ChipLink *ChipApplet::link() const
 void ChipApplet::attachChannelEdits()
 {
     if (auto *edit = findChild<QLineEdit *>(QStringLiteral("leSPIChannel"))) {
+        boundByEdits = true;
         takeChannel(edit->text(), &spiChan, &spiOk);
         connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
             takeChannel(text, &spiChan, &spiOk);
@@ -184,6 +187,7 @@ void ChipApplet::attachChannelEdits()
         });
     }
     if (auto *edit = findChild<QLineEdit *>(QStringLiteral("leEEPROMChannel"))) {
+        boundByEdits = true;
         takeChannel(edit->text(), &eepromChan, &eepromOk);
         connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
             takeChannel(text, &eepromChan, &eepromOk);
@@ -211,7 +215,7 @@ bool ChipApplet::mockupLink() const
 
 bool ChipApplet::readDeviceConfig()
 {
-    if (!chipLink || !eepromOk) {
+    if (!chipLink || !eepromOk || !isBound()) {
         config = DeviceConfig();
         return false;
     }
@@ -348,7 +352,7 @@ bool ChipApplet::writeRegistersToEeprom()
         labels.append(regs.at(k)->name());
     }
     qCDebug(lcChip).noquote() << "ConRegs" << words;
-    if (!copyWordsFit(words, labels) || !chipLink || !eepromOk)
+    if (!copyWordsFit(words, labels) || !chipLink || !eepromOk || !isBound())
         return false;
     return writeCopy(encodeWords(words, config.byteCount));
 }
@@ -358,7 +362,7 @@ bool ChipApplet::readRegistersFromEeprom()
     const QList<Register *> regs = eepromRegisters();
     if (!copyFits(int(regs.size())))
         return false;
-    if (!chipLink || !eepromOk)
+    if (!chipLink || !eepromOk || !isBound())
         return false;
     QByteArray stored;
     // A copy that looks erased (data and complements both start FF FF) is
@@ -383,7 +387,7 @@ bool ChipApplet::readRegistersFromEeprom()
 
 bool ChipApplet::readCopy(int length, bool rereadErased, QByteArray *bytes)
 {
-    if (!chipLink)
+    if (!chipLink || !isBound())
         return false;
     BoardEeprom::BlockReading how;
     how.length = length;
@@ -430,7 +434,7 @@ bool ChipApplet::copyWordsLoadable(const QList<quint32> &words, const QList<int>
 
 bool ChipApplet::writeCopy(const QByteArray &bytes)
 {
-    if (chipLink && chipLink->eeprom().writeBlock(eepromChan, config.controlRegistersAddress, bytes))
+    if (chipLink && isBound() && chipLink->eeprom().writeBlock(eepromChan, config.controlRegistersAddress, bytes))
         return true;
     reportEepromWriteProblem(*this, isInteractive());
     return false;

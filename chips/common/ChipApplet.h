@@ -34,6 +34,9 @@ class Variable;
 //    (the board page writes them when it binds a device) are followed into
 //    spiChannel() and eepromChannel(); a text that is not 0 to 15 leaves the
 //    channel unset (channelValid() false), so nothing goes out on an old one.
+//    Both channels 0 is how the board page leaves an applet it has not bound:
+//    nothing goes out either, and requests answer false. (An applet without
+//    channel edits, made outside a form, stays on channel 0.)
 //  - A command table: addCommand(name, help, action). run() matches the
 //    name exactly and answers the action's real outcome; an unknown name
 //    answers false. Help texts go to the help panel; an action reads its
@@ -117,6 +120,9 @@ public:
     ~ChipApplet() override;
 
     QVariant run(const QString &command, QVariant &argument) override;
+    // Command names entered more than once (each later entry replaced the
+    // one before): two parts of the applet claiming one name.
+    QStringList repeatedCommands() const { return commandRepeats; }
     // Direction 0 runs the sync steps of the name ("*": every step meant for a
     // full sync, in table order) and answers whether all of them worked; an
     // item an output step is clearing, another direction or a name without a
@@ -126,8 +132,12 @@ public:
     // --- channels ----------------------------------------------------------
     quint8 spiChannel() const { return spiChan; }
     quint8 eepromChannel() const { return eepromChan; }
-    // False while either line edit holds no channel of 0 to 15.
-    bool channelValid() const { return spiOk && eepromOk; }
+    // True while either channel edit reads other than 0: the board page bound
+    // the applet.
+    bool isBound() const { return !boundByEdits || spiChan != 0 || eepromChan != 0; }
+    // False while either line edit holds no channel of 0 to 15, or while the
+    // applet is not bound.
+    bool channelValid() const { return spiOk && eepromOk && isBound(); }
 
     // True while the link runs in mock-up mode (port "mockup").
     bool mockupLink() const;
@@ -316,6 +326,7 @@ private:
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;
     QMap<QString, Action> commands;
+    QStringList commandRepeats;
     std::vector<SyncStep> syncSteps;
     QList<OutputChannel> outputRows;
     OutputSetupOrder outputSetupOrder = OutputSetupOrder::RowByRow;
@@ -328,4 +339,5 @@ private:
     bool spiOk = true;
     bool eepromOk = true;
     bool partsValid = false;
+    bool boundByEdits = false; // the channels follow the form's edits
 };

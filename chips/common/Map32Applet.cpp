@@ -8,9 +8,9 @@
 
 #include <memory>
 
+#include "chips/common/internal_eeprom.h"
 #include "model/Register.h"
 #include "model/Variable.h"
-#include "tools/internal_eeprom.h"
 
 Q_LOGGING_CATEGORY(lcMap32, "lumatrix.chips.map32")
 

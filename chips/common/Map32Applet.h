@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "chips/common/Frame32Applet.h"
-#include "tools/InternalEepromCells.h"
+#include "chips/common/InternalEepromCells.h"
 
 class Register;
 class RegisterBit;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "chips/common/Buck32Page.h"
+#include "chips/common/InternalEepromPage.h"
 #include "chips/common/Map32Applet.h"
 #include "model/Register.h"
 #include "model/Variable.h"
-#include "tools/InternalEepromPage.h"
 
 namespace Ui {
 class SpiL574;

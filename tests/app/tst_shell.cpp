@@ -25,7 +25,7 @@
 #include "app/MdiArea.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
-#include "tools/ChipApplets.h"
+#include "applet/ChipApplets.h"
 #include "tools/SpiRaw.h"
 #include "board/ControlBoard.h"
 #include "controls/HtmlListBox.h"

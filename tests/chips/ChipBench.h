@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <functional>
 #include <memory>
-#include <type_traits>
 
 // A chip applet of any family on the chip link over the real board link to a
 // simulated board, set up as the board page sets it up: the simulated chip on
@@ -22,6 +22,9 @@
 // link. The channels reach the applet through its form's line edits
 // "leEEPROMChannel" and "leSPIChannel", as the board page writes them. Tests
 // fill the chip and the EEPROM before or after start().
+//
+// A bench over any family (ChipBench<ChipApplet, SimSpiDevice>) takes the
+// chip made for the family and the applet made by the family's factory.
 template <class FamilyApplet, class Chip>
 struct ChipBench
 {
@@ -33,7 +36,13 @@ struct ChipBench
     };
 
     explicit ChipBench(const Options &chosen)
+        : ChipBench(chosen, std::make_shared<Chip>())
+    {
+    }
+
+    ChipBench(const Options &chosen, std::shared_ptr<Chip> device)
         : options(chosen)
+        , chip(std::move(device))
     {
         SimSpiDevice::attach(*link.sim, chosen.chipChannel, chip);
         if (chosen.withEeprom) {
@@ -45,7 +54,34 @@ struct ChipBench
     // Opens the link and sets every registered applet up; false when either fails.
     bool start(const QString &appletName)
     {
+        return startWith(appletName, [] { return new FamilyApplet; });
+    }
+
+    // The same with the applet `make` gives for the bench's chip link.
+    bool start(const QString &appletName, const std::function<FamilyApplet *(ChipLink *)> &make)
+    {
+        return startWith(appletName, [&] { return make(link.chipLink.get()); });
+    }
+
+    ~ChipBench()
+    {
+        appletRegistry.deleteAll();
+    }
+
+    const Options options;
+    SpiBench link;
+    std::shared_ptr<Chip> chip;
+    std::shared_ptr<SimEeprom25xx> eeprom;
+    FamilyApplet *applet = nullptr;
+
+private:
+    template <class Make>
+    bool startWith(const QString &appletName, Make make)
+    {
         if (!link.open())
+            return false;
+        applet = make();
+        if (!applet)
             return false;
         addRawTool();
         if (options.withEeprom) {
@@ -54,8 +90,8 @@ struct ChipBench
             appletRegistry.append(tool);
             spiEEPROMApplet = tool;
         }
-        applet = new FamilyApplet;
-        applet->setLink(link.chipLink.get());
+        if (applet->link() != link.chipLink.get())
+            applet->setLink(link.chipLink.get());
         applet->setName(appletName);
         appletRegistry.append(applet);
         for (int i = 0; i < appletRegistry.count(); ++i)
@@ -70,22 +106,10 @@ struct ChipBench
         return true;
     }
 
-    ~ChipBench()
-    {
-        appletRegistry.deleteAll();
-    }
-
-    const Options options;
-    SpiBench link;
-    std::shared_ptr<Chip> chip = std::make_shared<Chip>();
-    std::shared_ptr<SimEeprom25xx> eeprom;
-    FamilyApplet *applet = nullptr;
-
-private:
     // The raw tool of the chip's width: 16-bit words or 32-bit frames.
     void addRawTool()
     {
-        if constexpr (std::is_base_of_v<Frame32Applet, FamilyApplet>) {
+        if (dynamic_cast<Frame32Applet *>(static_cast<Applet *>(applet))) {
             auto *raw = new SpiRaw4B;
             raw->setLink(link.chipLink.get());
             appletRegistry.append(raw);

@@ -11,8 +11,8 @@
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimMapChip.h"
 #include "tests/tools/SpiBench.h"
-#include "tools/InternalEepromMap.h"
-#include "tools/internal_eeprom.h"
+#include "chips/common/InternalEepromMap.h"
+#include "chips/common/internal_eeprom.h"
 
 #include <QLineEdit>
 #include <QLoggingCategory>

@@ -13,7 +13,7 @@
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/chips/ChipBench.h"
-#include "tools/ChipApplets.h"
+#include "applet/ChipApplets.h"
 #include "link/ChipLink.h"
 #include "tools/SpiEEPROM.h"
 #include "tools/SpiRaw.h"

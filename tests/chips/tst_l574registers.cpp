@@ -18,6 +18,7 @@
 
 #include "app/MainApp.h"
 #include "applet/AppletRegistry.h"
+#include "chips/common/InternalEepromMap.h"
 #include "chips/l574/L574Tables.h"
 #include "chips/l574/SpiL574.h"
 #include "controls/UniversalControl.h"
@@ -25,7 +26,6 @@
 #include "tests/support/FormCheck.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimL574Chip.h"
-#include "tools/InternalEepromMap.h"
 #include "ui_SpiL574.h"
 
 using CustomControls::UniversalControl;

@@ -13,7 +13,7 @@
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/chips/L552Board.h"
-#include "tools/ChipApplets.h"
+#include "applet/ChipApplets.h"
 #include "tools/MainForm.h"
 #include "link/ChipLink.h"
 #include "chips/common/PeriodicRegisterReader.h"

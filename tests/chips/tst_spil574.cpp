@@ -11,7 +11,7 @@
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/chips/L574Descriptor.h"
-#include "tools/InternalEepromMap.h"
+#include "chips/common/InternalEepromMap.h"
 #include "link/ChipLink.h"
 #include "link/Crc4.h"
 #include "tools/SpiEEPROM.h"

@@ -10,9 +10,11 @@
 
 #include "app/MainApp.h"
 #include "tests/support/PipeRequest.h"
+#include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimulatedBoard.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -47,10 +49,19 @@ public:
     void placeBoard(int position, const QByteArray &descriptor,
                     const std::shared_ptr<SimSpiDevice> &chip = nullptr)
     {
-        boardPosition = position;
-        boardData = descriptor;
+        boardImages.append({ position, [descriptor](SimEeprom25xx &eeprom) { eeprom.loadBlock(0, descriptor); } });
         if (chip)
             attachChip(position - 1, chip);
+    }
+
+    // A board of the family at the position: its image in the position's
+    // EEPROM, a chip of the family on the family's channel (returned).
+    std::shared_ptr<SimSpiDevice> placeBoard(int position, const SimBoardFamily &family)
+    {
+        boardImages.append({ position, [&family](SimEeprom25xx &eeprom) { family.fill(eeprom); } });
+        auto chip = family.makeChip();
+        attachChip(family.chipChannel(position), chip);
+        return chip;
     }
 
     // A device on a channel of its own, in place of that position's EEPROM.
@@ -78,8 +89,10 @@ public:
         board.setValue("DIO12", "1");
         for (int p = 0; p < 16; ++p) {
             auto eeprom = std::make_shared<SimEeprom25xx>();
-            if (p == boardPosition)
-                eeprom->loadBlock(0, boardData);
+            for (const auto &[position, fill] : std::as_const(boardImages)) {
+                if (position == p)
+                    fill(*eeprom);
+            }
             SimSpiDevice::attach(board, p, eeprom);
         }
         for (const auto &[channel, device] : chips)
@@ -116,7 +129,6 @@ public:
 
 private:
     QTemporaryDir temp;
-    int boardPosition = -1;
-    QByteArray boardData;
+    QList<std::pair<int, std::function<void(SimEeprom25xx &)>>> boardImages;
     QList<std::pair<int, std::shared_ptr<SimSpiDevice>>> chips;
 };

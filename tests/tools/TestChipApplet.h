@@ -4,7 +4,7 @@
 // edits and the release label every chip applet's form has, the channel
 // slots that take the texts over, and a count of its resumes.
 #include "applet/Applet.h"
-#include "tools/ChipApplets.h"
+#include "applet/ChipApplets.h"
 
 #include <QLabel>
 #include <QLineEdit>

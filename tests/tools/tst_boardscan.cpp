@@ -3,7 +3,7 @@
 // daughter-board picture goes.
 #include "tools/BoardPicture.h"
 #include "link/BoardScan.h"
-#include "tools/ChipApplets.h"
+#include "applet/ChipApplets.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
-#include "tools/internal_eeprom.h"
+#include "chips/common/internal_eeprom.h"
 
+#include "chips/common/ChipLog.h"
 #include "controls/PushButton.h"
-#include "model/Register.h"
-#include "tools/BoardPageLog.h"
 #include "link/McuNames.h"
+#include "model/Register.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,13 +2,13 @@
 // applet's table, the register box with Read/Write buttons and toolbar, and
 // the page's commands over a fake cell transfer.
 #include "applet/Applet.h"
+#include "chips/common/InternalEepromCells.h"
+#include "chips/common/InternalEepromPage.h"
+#include "chips/common/internal_eeprom.h"
 #include "controls/LineEdit.h"
 #include "controls/PushButton.h"
 #include "controls/RegisterBox.h"
 #include "model/Register.h"
-#include "tools/InternalEepromCells.h"
-#include "tools/InternalEepromPage.h"
-#include "tools/internal_eeprom.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "chips/common/InternalEepromMap.h"
 #include "model/Register.h"
-#include "tools/InternalEepromMap.h"
 
 class Applet;
 class InternalEepromCells;

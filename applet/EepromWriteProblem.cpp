@@ -1,4 +1,4 @@
-#include "tools/EepromWriteProblem.h"
+#include "applet/EepromWriteProblem.h"
 
 #include "applet/Applet.h"
 #include "link/BoardEeprom.h"

@@ -1,7 +1,7 @@
 // Chip internal-EEPROM maps: the CSV reader and its checks, the map file
 // look-up, and the register descriptions built from the rows.
+#include "chips/common/internal_eeprom.h"
 #include "model/Register.h"
-#include "tools/internal_eeprom.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -48,6 +49,8 @@ bool inGroupA(const Variant &variant);
 // for a key that names no variant.
 bool setFactory(const QString &key, Factory factory);
 Factory factory(const QString &key);
+// The keys that have a factory, in creation order.
+QStringList registeredKeys();
 void clearFactories();
 
 // Object name and title of one instance ("SpiBuck552_1", "1. SpiBuck (KXL40552)").

@@ -1,4 +1,4 @@
-#include "tools/ChipApplets.h"
+#include "applet/ChipApplets.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -72,6 +72,16 @@ bool setFactory(const QString &key, Factory make)
 Factory factory(const QString &key)
 {
     return factories().value(key);
+}
+
+QStringList registeredKeys()
+{
+    QStringList keys;
+    for (const Variant &variant : variants()) {
+        if (factories().contains(QLatin1String(variant.key)))
+            keys.append(QLatin1String(variant.key));
+    }
+    return keys;
 }
 
 void clearFactories()

@@ -1,10 +1,10 @@
-#include "tools/InternalEepromPage.h"
+#include "chips/common/InternalEepromPage.h"
 
 #include "applet/Applet.h"
+#include "chips/common/ChipLog.h"
+#include "chips/common/InternalEepromCells.h"
+#include "chips/common/internal_eeprom.h"
 #include "controls/RegisterBox.h"
-#include "tools/BoardPageLog.h"
-#include "tools/InternalEepromCells.h"
-#include "tools/internal_eeprom.h"
 
 #include "link/McuNames.h"
 

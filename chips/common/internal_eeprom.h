@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "tools/InternalEepromMap.h"
+#include "chips/common/InternalEepromMap.h"
 
 class QGroupBox;
 class QWidget;

@@ -1,7 +1,7 @@
 // Customer-area CRC-16 (0x755B, start 0xFFFF, MSB first) and the copy of the
 // SPI-map fields into the customer registers.
+#include "chips/common/internal_eeprom.h"
 #include "model/Register.h"
-#include "tools/internal_eeprom.h"
 
 #include <QtTest>
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tests/support/BoardImage.h"
+#include "tests/support/SimSpiDevice.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The daughter boards a simulated board can carry, one row per chip family:
+// what the board's EEPROM holds (the descriptor with its topology, device
+// code, phases and release, the control-register copy's place and width, and
+// a parameter block of the family's layout) and where the family's chip sits
+// beside the board's EEPROM. The board page finds the chip of a buck board
+// one channel below the board's position, that of a boost board one above;
+// a family whose chip moved between releases states the offset of the
+// row's release.
+struct SimBoardFamily
+{
+    QString key;                         // device key, as the board page names it
+    BoardImage::Descriptor descriptor;   // board type, device code, phases, release, copy and block places
+    QByteArray params;                   // the parameter block's data
+    int chipOffset = -1;                 // chip channel - board position
+    std::function<std::shared_ptr<SimSpiDevice>()> makeChip;
+
+    int chipChannel(int position) const { return position + chipOffset; }
+    // The descriptor and the parameter block into the board's EEPROM.
+    void fill(SimEeprom25xx &eeprom) const { BoardImage::place(eeprom, descriptor, params); }
+};
+
+namespace SimBoardFamilies {
+
+// Every family row, in the order of the table.
+const QList<SimBoardFamily> &all();
+// The row of a device key (any case); null when no row has it.
+const SimBoardFamily *find(const QString &key);
+
+} // namespace SimBoardFamilies
