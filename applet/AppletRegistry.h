@@ -57,11 +57,12 @@ extern QPointer<SpiEEPROM> spiEEPROMApplet;
 extern QPointer<DevicesDlg> devicesDlgApplet;
 extern QPointer<MainForm> mainFormApplet;
 // The pixel-bus tools, made only when options.ini switches them on; null
-// otherwise. Configuration and the matrix applet reach the bus through Qvl.
+// otherwise. None of them is the road to the bus: each, and the matrix
+// applet, is handed the pixel-bus core. The matrix applet's device rows open
+// the Configuration window through its menu entry.
 extern QPointer<Qvl> qvlApplet;
 extern QPointer<Configuration> configurationApplet;
 extern QPointer<Otp> otpApplet;
-// The matrix applet takes the addresses that this tool assigns.
 extern QPointer<AutoAddressing> autoAddressingApplet;
 // The matrix-controller applet, made after the pixel-bus tools.
 extern QPointer<L507> l507Applet;

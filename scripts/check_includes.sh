@@ -10,7 +10,8 @@
 # from its own folder and from the folders its layer names in LAYER_NEEDS; a
 # folder that does not exist yet is simply empty. chips/ includes no tool
 # window header: a header in tools/ that includes a Qt Widgets header or
-# applet/Applet.h, or another tool window header there.
+# applet/Applet.h, or another tool window header there. link/ includes no Qt
+# Widgets header: the link and the cores on it work without a window.
 #
 # DIR is the Qt Widgets include folder (the one holding QWidget); without it
 # the script looks for one in the usual places. Prints one line per offending
@@ -152,13 +153,19 @@ check_tree() {
         failures=$((failures + 1))
     done < <(list_includes "$root" chips)
 
+    while IFS=$'\t' read -r file line target quoted; do
+        [ "$quoted" = 0 ] && [ -e "$widgets/${target##*/}" ] || continue
+        printf '%s:%s: includes the Qt Widgets header %s; link/ includes none\n' "$file" "$line" "$target"
+        failures=$((failures + 1))
+    done < <(list_includes "$root" link)
+
     [ "$failures" = 0 ]
 }
 
 self_test() {
     local tree expected actual status=0
     tree=$(mktemp -d) || return 2
-    mkdir -p "$tree/widgets" "$tree/model" "$tree/controls" "$tree/applet" "$tree/tools" "$tree/chips/part"
+    mkdir -p "$tree/widgets" "$tree/model" "$tree/link" "$tree/controls" "$tree/applet" "$tree/tools" "$tree/chips/part"
     touch "$tree/widgets/QWidget" "$tree/widgets/QLabel"
     printf '#include <QList>\n#include "model/Item.h"\n#include "Local.h"\n' >"$tree/model/Good.cpp"
     printf '#include "model/Item.h"\n#include "controls/Field.h"\n' >"$tree/model/Bad.cpp"
@@ -169,10 +176,13 @@ self_test() {
     printf '#include <QList>\n#include "model/Item.h"\n' >"$tree/tools/Data.h"
     printf '#include "tools/Data.h"\n#include "../../tools/Derived.h"\n' >"$tree/chips/part/Chip.cpp"
     printf '#include "tools/Window.h"\n' >"$tree/tools/Window.cpp"
+    printf '#include <QList>\n#include "model/Item.h"\n' >"$tree/link/Bus.h"
+    printf '#include "link/Bus.h"\n#include <QWidget>\n' >"$tree/link/Bus.cpp"
 
     expected=$(printf '%s\n' \
         'chips/part/Chip.cpp:2: includes the tool window header tools/Derived.h; chips/ include none' \
         'controls/Field.h:2: includes applet/Applet.h; controls/ may include only from model' \
+        'link/Bus.cpp:2: includes the Qt Widgets header QWidget; link/ includes none' \
         'model/Bad.cpp:2: includes controls/Field.h; model/ may include only from its own folder')
     actual=$(check_tree "$tree" "$tree/widgets" | sort)
     if [ "$actual" != "$expected" ]; then
@@ -180,6 +190,7 @@ self_test() {
         status=1
     fi
     rm "$tree/model/Bad.cpp" "$tree/chips/part/Chip.cpp"
+    sed -i '/QWidget/d' "$tree/link/Bus.cpp"
     sed -i '/applet/d' "$tree/controls/Field.h"
     if ! actual=$(check_tree "$tree" "$tree/widgets"); then
         printf 'self-test: the mended tree gave\n%s\n' "$actual"

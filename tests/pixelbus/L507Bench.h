@@ -39,12 +39,11 @@ struct L507Bench
         SimPixelChain::attach(*link.sim, chain);
         if (!files.isValid() || !link.open())
             return false;
-        createPixelBusTools(link.chipLink.get());
-        if (!l507Applet)
+        PixelBus *bus = createPixelBusTools(link.chipLink.get());
+        if (!l507Applet || !bus)
             return false;
         l507Applet->setPrompts(&prompts);
-        if (qvlApplet)
-            qvlApplet->setPrompts(&prompts);
+        attachOperator(*bus, &prompts);
         for (int i = 0; i < appletRegistry.count(); ++i) {
             if (!appletRegistry.at(i)->setup())
                 return false;

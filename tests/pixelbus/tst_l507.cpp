@@ -396,14 +396,15 @@ private slots:
         QCOMPARE(sentSince(before), 1);
         QCOMPARE(SimPixelChain::header(chain->frames().last()).id, 15);
 
-        // Without the configuration tool the map enable fails the command.
+        // The configuration tool closed: the map enable still goes out.
         applet().ui->leAddessBox->setText(QStringLiteral("3"));
         const QPointer<Configuration> tool = configurationApplet;
         configurationApplet = nullptr;
         before = int(chain->frames().size());
-        QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(false));
+        QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(true));
         configurationApplet = tool;
-        QCOMPARE(sentSince(before), 12);
+        QCOMPARE(sentSince(before), 13);
+        QCOMPARE(SimPixelChain::header(chain->frames().last()).id, 15);
         applet().ui->chbMAPENA->setChecked(false);
     }
 
