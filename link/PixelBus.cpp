@@ -11,13 +11,13 @@
 #include <QHash>
 #include <QScopeGuard>
 
-namespace Tables = PixelBusTables;
-
 namespace {
 
+// A request goes out up to four times.
 constexpr int RequestTries = 4;
-constexpr int BankBytes = 3;
-constexpr int MaxBanksPerWrite = 4;
+// A bank register is three bytes; a write carries up to four of them.
+constexpr int BankBytes = 3, MaxBanksPerWrite = 4;
+// Slave addresses are 5 bits.
 constexpr int MaxAddress = 31;
 // The first bit of the data bytes in a frame register.
 constexpr int PayloadBit = 16;
@@ -31,6 +31,8 @@ constexpr int MaxThreshold = 255;
 constexpr int AddressingTries = 11;
 // The OP mode of a device that is auto-addressing.
 constexpr int AutoAddressingMode = 2;
+
+namespace Tables = PixelBusTables;
 
 QString field(const char *name)
 {

@@ -8,9 +8,12 @@
 #include "link/PixelFrame.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "pixelbus/AutoAddressing.h"
+#include "pixelbus/Configuration.h"
 #include "pixelbus/L507.h"
 #include "pixelbus/L507Readouts.h"
 #include "pixelbus/L507Tables.h"
+#include "pixelbus/Otp.h"
 #include "pixelbus/Qvl.h"
 #include "tests/pixelbus/L507Banks.h"
 #include "tests/pixelbus/L507Bench.h"
@@ -473,6 +476,28 @@ private slots:
         QCOMPARE(fresh.ui->leVLED->text(), QStringLiteral("51.8"));
         fresh.ui->leREG11_23_16->setText(QStringLiteral("abc"));
         QCOMPARE(fresh.ui->leADCX->text(), QStringLiteral("-"));
+    }
+
+    // Last, as it closes the pixel-bus tools: the matrix applet reads and
+    // writes its banks and enables the maps without any of them.
+    void worksWithThePixelBusToolsClosed()
+    {
+        for (Applet *tool : std::initializer_list<Applet *> { qvlApplet, configurationApplet, otpApplet,
+                                                              autoAddressingApplet })
+            delete tool;
+        QVERIFY(!qvlApplet && !configurationApplet);
+        setSa(5);
+        setBankValue(17, 0);
+        QCOMPARE(run(QStringLiteral("Read_REG_17")), QVariant(true));
+        QCOMPARE(bank().value(QStringLiteral("[VDD_RES]")), 0xD1u);
+
+        applet().ui->leAddessBox->setText(QStringLiteral("3"));
+        applet().ui->chbMAPENA->setChecked(true);
+        const int before = int(chain->frames().size());
+        QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(true));
+        QCOMPARE(sentSince(before), 13);
+        QCOMPARE(SimPixelChain::header(chain->frames().last()).id, 15);
+        applet().ui->chbMAPENA->setChecked(false);
     }
 };
 
