@@ -420,6 +420,11 @@ bool PixelBus::autoAddress(const QList<std::optional<AddressRow>> &rows, const O
         return false;
     };
 
+    const auto ask = [&hook](OperatorStep step, int row) {
+        if (hook)
+            hook(step, row);
+    };
+
     // Two devices at one address would both answer every later read there.
     QHash<int, int> rowOfAddress;
     for (int r = 0; r < rows.size(); ++r) {
@@ -436,7 +441,7 @@ bool PixelBus::autoAddress(const QList<std::optional<AddressRow>> &rows, const O
 
     for (int r = 0; r < rows.size(); ++r) {
         if (rows.at(r) && needsOperator(rows.at(r)->buck))
-            hook(OperatorStep::TurnOffOutput, r);
+            ask(OperatorStep::TurnOffOutput, r);
     }
 
     // The addresses given so far, and those of them whose devices a later
@@ -461,13 +466,13 @@ bool PixelBus::autoAddress(const QList<std::optional<AddressRow>> &rows, const O
             return stop(AddressingOutcome::AddressTaken, r, entry->address);
         const bool operatorSwitches = needsOperator(entry->buck);
         if (operatorSwitches)
-            hook(OperatorStep::EnableOutput, r);
+            ask(OperatorStep::EnableOutput, r);
         // The row's first try switches every device to auto-addressing.
         disturbed = addressed;
         if (!addressRow(*entry))
             return stop(AddressingOutcome::NoDevice, r, entry->address);
         if (operatorSwitches)
-            hook(OperatorStep::DisableOutput, r);
+            ask(OperatorStep::DisableOutput, r);
         exchanges = leaveAutoAddressing(entry->address) && exchanges;
         addressed.append(entry->address);
         if (r == 0) {
@@ -475,7 +480,7 @@ bool PixelBus::autoAddress(const QList<std::optional<AddressRow>> &rows, const O
             Tables::qvlModeWrite().setValue(QStringLiteral("[PMC]"), 1);
             exchanges = runCommand(Command::WriteQvlModeRequest, entry->address) && exchanges;
         }
-        hook(OperatorStep::Pause, r);
+        ask(OperatorStep::Pause, r);
     }
     // The last row's broadcast disturbed every device before it.
     settle.dismiss();

@@ -180,8 +180,8 @@ public:
     // already answers at stops the run before its first try; 11 tries
     // without the device reporting auto-addressing mode at its address stop
     // it. Every device addressed is left in auto-addressing off and normal
-    // mode, also after a stop. True only when the run was not cut short and
-    // every exchange of it worked.
+    // mode, also after a stop. An empty hook asks nothing. True only when
+    // the run was not cut short and every exchange of it worked.
     bool autoAddress(const QList<std::optional<AddressRow>> &rows, const OperatorHook &hook,
                      AddressingResult *result);
 
