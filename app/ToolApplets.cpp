@@ -69,11 +69,12 @@ PixelBus *createPixelBusTools(ChipLink *link)
         applet->setBus(bus);
         return applet;
     };
-    addTool(handed(new Qvl), qvlApplet);
+    appletRegistry.append(handed(new Qvl));
     addTool(handed(new Configuration), configurationApplet);
-    addTool(handed(new Otp), otpApplet);
-    addTool(handed(new AutoAddressing), autoAddressingApplet);
+    appletRegistry.append(handed(new Otp));
+    AutoAddressing *autoAddressing = handed(new AutoAddressing);
+    appletRegistry.append(autoAddressing);
     addTool(handed(new L507(nullptr, portName())), l507Applet, link);
-    QObject::connect(autoAddressingApplet, &AutoAddressing::setAddress, l507Applet, &L507::getAddress);
+    QObject::connect(autoAddressing, &AutoAddressing::setAddress, l507Applet, &L507::getAddress);
     return bus;
 }

@@ -13,7 +13,8 @@ void createToolApplets(ChipLink *link);
 // operator's side attached (OTP confirmation, CRC box), then the pixel-bus
 // tools in start-up order ("Qvl", "Configuration", "Otp", "AutoAddressing")
 // and the matrix-controller applet "L507", registering each in
-// appletRegistry and setting its pointer right after making it; each is
+// appletRegistry and setting the pointers of Configuration and L507 right
+// after making them; each is
 // handed the core, and L507 also the chip link for its board lines and the
 // addresses that AutoAddressing assigns. L507 keeps the port box's text of
 // this moment for its duty-cycle sends. Start-up calls it after every other

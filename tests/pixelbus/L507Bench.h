@@ -5,6 +5,7 @@
 #include "pixelbus/L507.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/pixelbus/ScriptedPrompts.h"
+#include "tests/support/RegisteredApplet.h"
 #include "tests/support/SimPixelChain.h"
 #include "tests/tools/SpiBench.h"
 #include "ui_L507.h"

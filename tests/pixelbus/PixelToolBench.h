@@ -47,7 +47,7 @@ inline int otpWriteFrames(const SimPixelChain &chain)
 // The pixel-bus tools in this process on the real board link, over a
 // simulated board whose second serial channel carries a chain of pixel
 // devices: the pixel-bus core on the chip link with the standard operator
-// side, Qvl (qvlApplet set) and Configuration handed it, both set up and
+// side, Qvl and Configuration (configurationApplet set) handed it, both set up and
 // resumed as on a connection. The frame tables are process-wide, so a
 // test sets every field it relies on.
 struct PixelToolBench
@@ -79,7 +79,6 @@ struct PixelToolBench
         attachOperator(*bus, nullptr);
         qvl = std::make_unique<Qvl>();
         qvl->setBus(bus.get());
-        qvlApplet = qvl.get();
         configuration = std::make_unique<Configuration>();
         configuration->setBus(bus.get());
         configurationApplet = configuration.get();

@@ -482,10 +482,11 @@ private slots:
     // writes its banks and enables the maps without any of them.
     void worksWithThePixelBusToolsClosed()
     {
-        for (Applet *tool : std::initializer_list<Applet *> { qvlApplet, configurationApplet, otpApplet,
-                                                              autoAddressingApplet })
-            delete tool;
-        QVERIFY(!qvlApplet && !configurationApplet);
+        delete registeredApplet<Qvl>();
+        delete registeredApplet<Configuration>();
+        delete registeredApplet<Otp>();
+        delete registeredApplet<AutoAddressing>();
+        QVERIFY(!registeredApplet<Qvl>() && !configurationApplet);
         setSa(5);
         setBankValue(17, 0);
         QCOMPARE(run(QStringLiteral("Read_REG_17")), QVariant(true));
