@@ -6,10 +6,13 @@
 #include "app/MainWindow.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "link/ChipLink.h"
+#include "link/PixelBus.h"
 #include "pixelbus/AutoAddressing.h"
 #include "pixelbus/Configuration.h"
 #include "pixelbus/L507.h"
 #include "pixelbus/Otp.h"
+#include "pixelbus/PixelBusOperator.h"
 #include "pixelbus/Qvl.h"
 #include "tools/DevicesDlg.h"
 #include "tools/EEPROMConfig.h"
@@ -58,11 +61,20 @@ void createToolApplets(ChipLink *link)
 }
 
 // The pixel-bus tools in start-up order.
-void createPixelBusTools(ChipLink *link)
+PixelBus *createPixelBusTools(ChipLink *link)
 {
-    addTool(new Qvl, qvlApplet, link);
-    addTool(new Configuration, configurationApplet);
-    addTool(new Otp, otpApplet);
-    addTool(new AutoAddressing, autoAddressingApplet);
-    addTool(new L507(nullptr, portName()), l507Applet, link);
+    auto *bus = new PixelBus(link, link);
+    attachOperator(*bus, nullptr);
+    const auto handed = [bus](auto *applet) {
+        applet->setBus(bus);
+        return applet;
+    };
+    appletRegistry.append(handed(new Qvl));
+    addTool(handed(new Configuration), configurationApplet);
+    appletRegistry.append(handed(new Otp));
+    AutoAddressing *autoAddressing = handed(new AutoAddressing);
+    appletRegistry.append(autoAddressing);
+    addTool(handed(new L507(nullptr, portName())), l507Applet, link);
+    QObject::connect(autoAddressing, &AutoAddressing::setAddress, l507Applet, &L507::getAddress);
+    return bus;
 }

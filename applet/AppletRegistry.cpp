@@ -12,10 +12,7 @@ QPointer<SpiRaw4B> spiRaw4BApplet;
 QPointer<SpiEEPROM> spiEEPROMApplet;
 QPointer<DevicesDlg> devicesDlgApplet;
 QPointer<MainForm> mainFormApplet;
-QPointer<Qvl> qvlApplet;
 QPointer<Configuration> configurationApplet;
-QPointer<Otp> otpApplet;
-QPointer<AutoAddressing> autoAddressingApplet;
 QPointer<L507> l507Applet;
 
 int AppletRegistry::append(Applet *applet)

@@ -11,10 +11,7 @@ class SpiRaw4B;
 class SpiEEPROM;
 class DevicesDlg;
 class MainForm;
-class Qvl;
 class Configuration;
-class Otp;
-class AutoAddressing;
 class L507;
 
 // The process-wide table of applets in registration order: the tool applets,
@@ -56,12 +53,10 @@ extern QPointer<SpiRaw4B> spiRaw4BApplet;
 extern QPointer<SpiEEPROM> spiEEPROMApplet;
 extern QPointer<DevicesDlg> devicesDlgApplet;
 extern QPointer<MainForm> mainFormApplet;
-// The pixel-bus tools, made only when options.ini switches them on; null
-// otherwise. Configuration and the matrix applet reach the bus through Qvl.
-extern QPointer<Qvl> qvlApplet;
+// The pixel-bus Configuration tool, made only when options.ini switches the
+// pixel-bus tools on; null otherwise. It is not the road to the bus (every
+// pixel-bus applet is handed the pixel-bus core): the matrix applet's device
+// rows open its window through its menu entry.
 extern QPointer<Configuration> configurationApplet;
-extern QPointer<Otp> otpApplet;
-// The matrix applet takes the addresses that this tool assigns.
-extern QPointer<AutoAddressing> autoAddressingApplet;
 // The matrix-controller applet, made after the pixel-bus tools.
 extern QPointer<L507> l507Applet;

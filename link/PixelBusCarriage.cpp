@@ -5,8 +5,7 @@
 #include "link/PixelFrame.h"
 #include "link/SpiLog.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -19,17 +18,9 @@ QByteArray covered(quint8 pid1, quint8 pid2, const QByteArray &data)
     return bytes;
 }
 
-void showCrcBox(const QString &text)
-{
-    QApplication::beep();
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
-    box.exec();
-}
-
 bool inGuiThread()
 {
-    return qobject_cast<QApplication *>(QCoreApplication::instance())
-           && QThread::currentThread() == QCoreApplication::instance()->thread();
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 } // namespace
@@ -100,11 +91,8 @@ bool PixelBusCarriage::sendReadFrame(quint8 pid1, quint8 pid2, int answerLength,
                          + QStringLiteral("CRC value is %1 and calculate is %2.")
                                .arg(received.crc)
                                .arg(computed);
-    if (options.testFlag(FromControl) && inGuiThread()) {
-        if (crcNotice)
-            crcNotice(text);
-        else
-            showCrcBox(text);
+    if (options.testFlag(FromControl) && inGuiThread() && crcNotice) {
+        crcNotice(text);
     } else {
         qCWarning(lcPixelBus).noquote() << text;
     }

@@ -16,9 +16,10 @@ class ChipLink;
 // Threads: any thread. A request and the fetch of its answer are one
 // exchange under the link's exchange lock, so no other board transaction
 // comes between them; a failed request sends no fetch. A CRC failure of a
-// read started from a control is shown (a beep and a box in the GUI thread)
-// after the lock is released; a read from anywhere else, or outside the GUI
-// thread, only writes its debug line.
+// read started from a control is handed to the CRC notice in the GUI thread
+// after the lock is released (the windows supply one that shows it); a read
+// from anywhere else, outside the GUI thread or without a notice only writes
+// its warning line.
 //
 // Debug lines go to the "lumatrix.pixelbus" category: the CRC of each data
 // frame ("checksum"), the computed and the received CRC of each answer ("CRC
@@ -44,9 +45,8 @@ public:
     // without leading zeros.
     static void dumpData(const QByteArray &bytes);
 
-    // Replaces the beep and box of a CRC failure (an empty notice restores
-    // them). Called in the thread of the read, only for reads from a control
-    // in the GUI thread.
+    // Shows a CRC failure (an empty notice only logs it). Called in the
+    // thread of the read, only for reads from a control in the GUI thread.
     void setCrcNotice(Notice notice);
 
 private:

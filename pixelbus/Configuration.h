@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -7,7 +8,7 @@
 
 #include <span>
 
-class Register;
+class PixelBus;
 
 namespace Ui {
 class Configuration;
@@ -20,16 +21,10 @@ class Configuration;
 // "MAPENA") and "SACONF" (0 to 31), the shared frame tables. A field edit
 // changes only the register; the bus sees a frame only when a command runs.
 //
-// Commands: a write command seals its register's header (SA from SACONF, BC
-// 0, parities) and sends its payload; a read command sends the register's
-// request and stores the answer (see Qvl::readFrame). Each answers its real
-// outcome. "UART_Speed_Write" also switches the board's pixel-bus channel to
-// the new rate once the frame went out; "Read_all_conf" reads the four
-// answering registers and answers true only when all four came back.
-//
-// Every command goes through the Qvl applet behind qvlApplet, whose
-// W_BANK[SA] it sets to SACONF; without it every command answers false and
-// sends nothing. GUI thread only.
+// Commands: each runs its command of the pixel-bus core it is handed
+// (PixelBus::runCommand) to the slave SACONF and answers its real outcome;
+// without a core every command answers false and sends nothing. The items
+// show the core's last command frames. GUI thread only.
 class Configuration : public Applet
 {
     Q_OBJECT
@@ -37,6 +32,9 @@ class Configuration : public Applet
 public:
     explicit Configuration(QWidget *parent = nullptr);
     ~Configuration() override;
+
+    // The core the commands run on.
+    void setBus(PixelBus *bus);
 
     bool init() override;
     QVariant run(const QString &command, QVariant &argument) override;
@@ -51,12 +49,5 @@ private:
     struct Command;
     static std::span<const Command> commands();
 
-    bool runCommand(const Command &command);
-    bool writeFrame(Register &frame, const char *commandField);
-    bool readFrame(Register &frame, int answerBytes);
-    bool writeUartSpeed();
-    bool readAll();
-    // W_BANK[SA] of the Qvl applet follows SACONF; false without that applet.
-    bool addressQvl();
-    int slaveAddress() const;
+    QPointer<PixelBus> pixelBus;
 };

@@ -8,11 +8,12 @@
 #include "controls/PushButton.h"
 #include "controls/Slider.h"
 #include "link/ChipLink.h"
+#include "link/PixelBus.h"
+#include "link/PixelBusTables.h"
 #include "link/SpiLog.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "pixelbus/AnimationFlash.h"
-#include "pixelbus/AutoAddressing.h"
 #include "pixelbus/CSVReader.h"
 #include "pixelbus/Configuration.h"
 #include "pixelbus/L507Readouts.h"
@@ -20,7 +21,6 @@
 #include "pixelbus/MatrixConfiguration.h"
 #include "pixelbus/OperatorPrompts.h"
 #include "pixelbus/PwmPhaseCalculator.h"
-#include "pixelbus/Qvl.h"
 #include "ui_L507.h"
 
 #include <QAction>
@@ -175,6 +175,11 @@ void L507::setLink(ChipLink *link)
     chipLink = link;
 }
 
+void L507::setBus(PixelBus *bus)
+{
+    pixelBus = bus;
+}
+
 void L507::setPrompts(OperatorPrompts *operatorPrompts)
 {
     prompts = operatorPrompts ? operatorPrompts : &OperatorPrompts::standard();
@@ -220,10 +225,6 @@ void L507::refresh()
     // larger layout do not survive; a refused file keeps the view and
     // members as they were.
     loadConfiguration(QLatin1String(DefaultConfiguration), LoadSource::Resume);
-    if (autoAddressingApplet) {
-        connect(autoAddressingApplet, &AutoAddressing::setAddress, this, &L507::getAddress,
-                Qt::UniqueConnection);
-    }
     dimFrequency = QVector<int>(DeviceAddresses, 0);
     scriptSteps.clear();
     ui->tableWidget->setRowCount(0);
@@ -326,11 +327,11 @@ bool L507::readBankRegister(int n)
     int address = 0;
     if (!busAddress(&address, "bank read"))
         return false;
-    if (!qvlApplet) {
-        qCDebug(lcPixelBus) << "L507: no raw-frame tool for the bank read";
+    if (!pixelBus) {
+        qCDebug(lcPixelBus) << "L507: no pixel bus for the bank read";
         return false;
     }
-    const bool read = qvlApplet->accessBank(&L507Tables::bank(), address, n, true, 1, 0);
+    const bool read = pixelBus->accessBank(&L507Tables::bank(), address, n, true, 1, 0);
     // The controls show BANK also after a failed read (it kept its value).
     slot_updateControls(L507Tables::bank());
     return read;
@@ -350,12 +351,12 @@ bool L507::writeBankRegisters(int n, int count)
 
 bool L507::writeBanks(Register &banks, int address, int n, int count)
 {
-    if (!qvlApplet) {
-        qCDebug(lcPixelBus) << "L507: no raw-frame tool for the bank write";
+    if (!pixelBus) {
+        qCDebug(lcPixelBus) << "L507: no pixel bus for the bank write";
         return false;
     }
     const int broadcastFlag = L507Tables::broadcast().wholeValue();
-    return qvlApplet->accessBank(&banks, address, n, false, count, broadcastFlag);
+    return pixelBus->accessBank(&banks, address, n, false, count, broadcastFlag);
 }
 
 QList<int> L507::addressList()
@@ -417,17 +418,14 @@ bool L507::runTransfer(Transfer transfer)
     return all;
 }
 
-// The map-enable command of the configuration tool, to its own slave address.
+// The map-enable command to the configuration's slave address.
 bool L507::enableMaps()
 {
-    if (!configurationApplet) {
-        qCDebug(lcPixelBus) << "L507: no configuration tool for MAPENA";
+    if (!pixelBus) {
+        qCDebug(lcPixelBus) << "L507: no pixel bus for MAPENA";
         return false;
     }
-    configurationApplet->set(QStringLiteral("MAPENA[B]"), QVariant(1));
-    configurationApplet->set(QStringLiteral("MAPENA[MAPENA]"), QVariant(1));
-    QVariant none = QString();
-    return configurationApplet->run(QStringLiteral("MAPENA_Write"), none).toBool();
+    return pixelBus->enableMaps(PixelBusTables::slaveAddress().wholeValue());
 }
 
 void L507::on_pbReadNTCs_clicked()
@@ -979,13 +977,13 @@ bool L507::deviceAction(int row, DeviceAction action)
         return false;
     }
     qCDebug(lcPixelBus) << "L507: device at" << *address;
-    if (!configurationApplet || !configurationApplet->setSaConf(*address)) {
-        emit signal_log(-1, QStringLiteral("L507: the configuration tool did not take the address %1").arg(*address));
-        return false;
-    }
-    QVariant none = QString();
     switch (action) {
     case DeviceAction::ShowTool: {
+        if (!configurationApplet || !configurationApplet->setSaConf(*address)) {
+            emit signal_log(-1,
+                            QStringLiteral("L507: the configuration tool did not take the address %1").arg(*address));
+            return false;
+        }
         // The tool's own menu entry: it shows the window, or hides it again.
         QAction *toolAction = configurationApplet->container() ? configurationApplet->action() : nullptr;
         if (!toolAction)
@@ -994,19 +992,18 @@ bool L507::deviceAction(int row, DeviceAction action)
         return true;
     }
     case DeviceAction::ReadMode: {
-        if (!configurationApplet->run(QStringLiteral("OP_MODE_STATUS_READ"), none).toBool()) {
+        const std::optional<int> opMode = pixelBus ? pixelBus->readOpMode(*address) : std::nullopt;
+        if (!opMode) {
             emit signal_log(-1, QStringLiteral("L507: no operating mode from the device at %1").arg(*address));
             return false;
         }
-        const int opMode = configurationApplet->get(QStringLiteral("OP_MODE_ST[OPMODE]")).toInt();
         if (QComboBox *modeBox = deviceControls.at(row).modeBox)
-            modeBox->setCurrentIndex(opMode);
+            modeBox->setCurrentIndex(*opMode);
         addressChangedSlot();
         return true;
     }
     case DeviceAction::NormalMode:
-        configurationApplet->set(QStringLiteral("CHANGE_MODE[NMD]"), QVariant(1));
-        return configurationApplet->run(QStringLiteral("Change_Mode_Write"), none).toBool();
+        return pixelBus && pixelBus->changeMode(*address, 1);
     }
     return false;
 }

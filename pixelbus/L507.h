@@ -19,6 +19,7 @@
 #include <vector>
 
 class ChipLink;
+class PixelBus;
 class ControlBoard;
 class CSVReader;
 class OperatorPrompts;
@@ -48,7 +49,7 @@ class L507;
 // Items: "BANK", "BANKX", "DCREG", "DCALL", "SA", "BROADCAST" (the shared
 // tables of L507Tables). sync() moves nothing and answers false: an edit
 // changes only the model; the bank commands move banks between BANK and the
-// device whose address SA holds, through the raw-frame tool (qvlApplet).
+// device whose address SA holds, through the pixel-bus core it is handed.
 //
 // Commands (run): "Update", Read_REG_0..18, Write_REG_0..14, the transfers
 // "Read_all1", "Write_all", "Write_on_off", "Read_all2", then "allOn",
@@ -103,6 +104,8 @@ public:
     // one nothing goes to the board. Its mode ("mockup" or a real port)
     // chooses the road of "UPDATE" and "MAPENA".
     void setLink(ChipLink *link);
+    // The core the bank and command frames travel on.
+    void setBus(PixelBus *bus);
     // Where the boxes and the file dialog go; the shared standard prompts
     // unless a test hands in its own.
     void setPrompts(OperatorPrompts *prompts);
@@ -264,6 +267,7 @@ private:
 
 private:
     QPointer<ChipLink> chipLink;
+    QPointer<PixelBus> pixelBus;
     OperatorPrompts *prompts;
 
     struct Command;

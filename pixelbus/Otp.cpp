@@ -1,13 +1,12 @@
 #include "pixelbus/Otp.h"
 
-#include "applet/AppletRegistry.h"
 #include "controls/RegisterBox.h"
-#include "link/SpiLog.h"
+#include "link/PixelBus.h"
+#include "link/PixelBusTables.h"
 #include "model/Register.h"
 #include "pixelbus/CommandTable.h"
-#include "pixelbus/FrameTables.h"
+#include "pixelbus/PixelBusOperator.h"
 #include "pixelbus/OperatorPrompts.h"
-#include "pixelbus/Qvl.h"
 #include "ui_Otp.h"
 
 #include <QGroupBox>
@@ -18,22 +17,11 @@ namespace Tables = PixelBusTables;
 
 namespace {
 
-// The first bit after the header bytes of a frame register.
-constexpr int PayloadBit = 16;
 constexpr int MapBits = 27;
-// A bank read answers the bank select byte and the five data bytes.
-constexpr int ReadAnswerBytes = 6;
-constexpr quint8 ReadLeadByte = 0x1C;
-constexpr int DataBytes = 5;
 
 constexpr int CrcWidth = 7;
 constexpr uint CrcSeed = 0x7F;
 constexpr uint CrcGenerator = 0xB7;
-
-QString hexText(const QByteArray &bytes)
-{
-    return QLatin1Char('"') + QString::fromLatin1(bytes.toHex()) + QLatin1Char('"');
-}
 
 // The map's bits of one bank, in register order; empty for a bank without
 // bits.
@@ -75,6 +63,11 @@ Otp::Otp(QWidget *parent)
 Otp::~Otp()
 {
     delete ui;
+}
+
+void Otp::setBus(PixelBus *bus)
+{
+    handBus(*this, pixelBus, bus);
 }
 
 void Otp::setPrompts(OperatorPrompts *operatorPrompts)
@@ -130,14 +123,10 @@ uint Otp::otpCrc(Register &map)
 
 bool Otp::requestBank()
 {
-    if (!qvlApplet)
-        return false;
     Register &frame = Tables::rqOtp();
-    const Qvl::Header header = Qvl::sealHeader(frame);
-    const QByteArray payload = frame.toByteArray(true, false).mid(2, 1);
-    Qvl::logHeader(header, 10);
-    const bool ok = qvlApplet->sendWriteFrame(header.pid1, header.pid2, payload);
-    Qvl::dumpData(payload);
+    const bool ok = pixelBus
+                    && pixelBus->requestOtpBank(int(frame.value(QStringLiteral("[SA]"))),
+                                                int(frame.value(QStringLiteral("[OTPBS]"))));
     slot_updateAllControls();
     return ok;
 }
@@ -150,98 +139,52 @@ void Otp::refuseWrite(const QString &text)
         emit signal_log(-1, objectName() + QStringLiteral(": ") + text);
 }
 
-bool Otp::bankUnlocked(int bank, int slave)
+bool Otp::writeBank()
 {
-    // The bank is selected as the Request panel would, for the device of
-    // the write, and its lock read as the Read panel would.
-    Tables::rqOtp().setValue(QStringLiteral("[OTPBS]"), uint(bank));
-    QByteArray answer;
-    if (!requestBank() || !readAnswer(&answer)) {
+    if (!pixelBus)
+        return false;
+    const int slave = int(Tables::rqOtp().value(QStringLiteral("[SA]")));
+    const int bank = int(Tables::wOtp().value(QStringLiteral("[OTPBS]")));
+    // The core asks before it programs the bank (or logs that automation
+    // asked for it).
+    const PixelBus::OtpResult result = pixelBus->writeOtpBank(slave, slave, bank, bankBits(bank)->toUInt(true));
+    slot_updateAllControls();
+    switch (result.outcome) {
+    case PixelBus::OtpOutcome::Written:
+        return true;
+    case PixelBus::OtpOutcome::NotSent:
+        return false;
+    case PixelBus::OtpOutcome::LockUnread:
         refuseWrite(tr("The lock of OTP bank %1 of the device at address %2 could not be read; nothing was "
                        "written.")
                         .arg(bank)
                         .arg(slave));
         return false;
-    }
-    // The answer is in R_OTP now.
-    Register &state = Tables::rOtp();
-    const int answered = int(state.value(QStringLiteral("[OTPBS]")));
-    if (answered != bank) {
+    case PixelBus::OtpOutcome::OtherBank:
         refuseWrite(tr("The device at address %1 answered for OTP bank %2 instead of bank %3; nothing was written.")
                         .arg(slave)
-                        .arg(answered)
+                        .arg(result.answeredBank)
                         .arg(bank));
         return false;
-    }
-    if (state.value(QStringLiteral("[LOCKB]")) != 0) {
+    case PixelBus::OtpOutcome::Locked:
         refuseWrite(tr("OTP bank %1 of the device at address %2 is locked; nothing was written.")
                         .arg(bank)
                         .arg(slave));
         return false;
     }
-    return true;
-}
-
-bool Otp::writeBank()
-{
-    if (!qvlApplet)
-        return false;
-    Register &frame = Tables::wOtp();
-    const uint slave = Tables::rqOtp().value(QStringLiteral("[SA]"));
-    const int bank = int(frame.value(QStringLiteral("[OTPBS]")));
-    if (!bankUnlocked(bank, int(slave)))
-        return false;
-
-    frame.setValue(QStringLiteral("[SA]"), slave);
-    const Qvl::Header header = Qvl::sealHeader(frame);
-    // The NA bits never go out: the first byte is B and the bank select.
-    const uint first = frame.value(QStringLiteral("[B]")) * 128 + uint(bank);
-
-    const uint value = bankBits(bank)->toUInt(true);
-    qCDebug(lcPixelBus).noquote() << "data_OTP = " << QString::number(value, 16);
-    for (int k = 0; k < 4; ++k)
-        frame.setValue(QStringLiteral("[BYTE%1]").arg(k), (value >> (8 * k)) & 0xFF);
-    const QByteArray bytes = frame.toByteArray(true, false).mid(3, DataBytes);
-    qCDebug(lcPixelBus).noquote() << "W_OTP = " << hexText(bytes);
-
-    const QByteArray payload = char(quint8(first)) + bytes;
-    qCDebug(lcPixelBus).noquote() << "data_in = " << hexText(payload);
-    Qvl::logHeader(header, 16);
-    // The frame layer asks before it programs the bank (or logs that
-    // automation asked for it).
-    const bool ok = qvlApplet->sendWriteFrame(header.pid1, header.pid2, payload);
-    Qvl::dumpData(payload);
-    slot_updateAllControls();
-    return ok;
-}
-
-bool Otp::readAnswer(QByteArray *answer)
-{
-    Register &frame = Tables::rOtp();
-    frame.setValue(QStringLiteral("[SA]"), Tables::rqOtp().value(QStringLiteral("[SA]")));
-    const Qvl::Header header = Qvl::sealHeader(frame);
-    Qvl::logHeader(header, 10);
-
-    quint8 crcRead = 0;
-    bool ok = qvlApplet->sendReadFrame(header.pid1, header.pid2, ReadAnswerBytes, ReadLeadByte, answer, &crcRead);
-    Qvl::dumpData(*answer);
-    // Only a whole answer is taken; a short one changes nothing.
-    ok = ok && answer->size() >= ReadAnswerBytes;
-    if (ok)
-        frame.fromByteArray(*answer, 8 * ReadAnswerBytes, PayloadBit, 1, false);
-    return ok;
+    return false;
 }
 
 bool Otp::readBank()
 {
-    if (!qvlApplet)
+    if (!pixelBus)
         return false;
     QByteArray answer;
-    const bool ok = readAnswer(&answer);
+    const bool ok = pixelBus->readOtpBank(int(Tables::rqOtp().value(QStringLiteral("[SA]"))), &answer);
     if (ok) {
         Register *bits = bankBits(int(Tables::rOtp().value(QStringLiteral("[OTPBS]"))));
         if (!bits->isEmpty())
-            bits->setBytes(answer.mid(1, DataBytes), bits->size(), 1, false);
+            bits->setBytes(answer.mid(1, PixelBus::OtpDataBytes), bits->size(), 1, false);
     }
     slot_updateAllControls();
     return ok;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,6 +11,7 @@
 #include <span>
 
 class OperatorPrompts;
+class PixelBus;
 class QGroupBox;
 class Register;
 
@@ -33,15 +35,14 @@ class Otp;
 // and reads it (R_OTP shows the answer, the map stays), and a locked bank,
 // a read that fails or an answer for another bank refuses the write with a
 // message (a box from a control, a level -1 log line otherwise) and sends
-// nothing more; then the frame layer confirms the write (see Qvl), and No
+// nothing more; then the core confirms the write (see PixelBus), and No
 // sends nothing; "Read_OTP_QVL" reads the selected bank into R_OTP and the map (a failed or
 // short answer changes neither); "Default" clears the map; "OTP_CRC" stores
-// the map's checksum in CRC1 and sends nothing. The bus commands answer
-// their real outcome and send nothing without the Qvl applet behind
-// qvlApplet.
+// the map's checksum in CRC1 and sends nothing. The bus commands run on the
+// pixel-bus core the tool is handed, answer their real outcome and send
+// nothing without one.
 //
-// GUI thread only: the frame tables are not locked and every bus command
-// blocks while the board answers.
+// GUI thread only.
 class Otp : public Applet
 {
     Q_OBJECT
@@ -49,6 +50,9 @@ class Otp : public Applet
 public:
     explicit Otp(QWidget *parent = nullptr);
     ~Otp() override;
+
+    // The core the bus commands run on.
+    void setBus(PixelBus *bus);
 
     bool init() override;
     QVariant run(const QString &command, QVariant &argument) override;
@@ -85,13 +89,8 @@ private:
     bool writeBank();
     bool readBank();
     bool storeCrc();
-    // Sends R_OTP's request and stores a whole answer in R_OTP; false, R_OTP
-    // unchanged, without one.
-    bool readAnswer(QByteArray *answer);
-    // Selects the bank in the device and reads its lock; true only for an
-    // answer of that bank that is not locked. Refuses with a message.
-    bool bankUnlocked(int bank, int slave);
     void refuseWrite(const QString &text);
 
     OperatorPrompts *prompts;
+    QPointer<PixelBus> pixelBus;
 };

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Checks the include graph of the source tree against the layer order.
 #
-#   check_includes.sh [ROOT]      check the tree at ROOT (default: the tree this
-#                                 script sits in)
-#   check_includes.sh --self-test check the checker on a small tree
+#   check_includes.sh [--widgets-dir DIR] [ROOT]   check the tree at ROOT (default: the
+#                                                  tree this script sits in)
+#   check_includes.sh --self-test                  check the checker on a small tree
 #
 # Layers, bottom up: model, board, link, controls, applet, tools, chips,
 # pixelbus, app. A file of a checked layer includes only from its own folder
 # and from the folders its layer names in LAYER_NEEDS; a folder that does not
 # exist yet is simply empty. tools/ and chips/ stand side by side on the
-# layers below them: neither includes from the other. Prints one line per
-# offending include and exits 1 when there is any, 0 when the graph holds,
-# 2 on misuse.
+# layers below them: neither includes from the other. link/ includes no Qt
+# Widgets header: the link and the bus cores on it work without a window.
+#
+# DIR is the Qt Widgets include folder (the one holding QWidget); without it
+# the script looks for one in the usual places. Prints one line per offending
+# include and exits 1 when there is any, 0 when the graph holds, 2 on misuse.
 
 set -u
 
@@ -82,8 +85,17 @@ normalize() {
     RESOLVED="${out[*]}"
 }
 
+find_widgets_dir() {
+    local candidate
+    for candidate in /usr/include/*/qt6/QtWidgets /usr/include/qt6/QtWidgets \
+                     /usr/local/include/qt6/QtWidgets /opt/qt*/*/*/include/QtWidgets; do
+        [ -e "$candidate/QWidget" ] && { printf '%s\n' "$candidate"; return 0; }
+    done
+    return 1
+}
+
 check_tree() {
-    local root=$1 failures=0
+    local root=$1 widgets=$2 failures=0
     local file line target quoted path layer from needs
 
     for layer in $CHECKED_LAYERS; do
@@ -102,15 +114,24 @@ check_tree() {
         done < <(list_includes "$root" "$layer")
     done
 
+    while IFS=$'\t' read -r file line target quoted; do
+        [ "$quoted" = 0 ] && [ -e "$widgets/${target##*/}" ] || continue
+        printf '%s:%s: includes the Qt Widgets header %s; link/ includes none\n' "$file" "$line" "$target"
+        failures=$((failures + 1))
+    done < <(list_includes "$root" link)
+
     [ "$failures" = 0 ]
 }
 
 self_test() {
     local tree expected actual status=0
     tree=$(mktemp -d) || return 2
-    mkdir -p "$tree/model" "$tree/controls" "$tree/applet" "$tree/tools" "$tree/chips/part" \
+    mkdir -p "$tree/widgets" "$tree/model" "$tree/link" "$tree/controls" "$tree/applet" "$tree/tools" "$tree/chips/part" \
              "$tree/pixelbus" "$tree/app"
+    touch "$tree/widgets/QWidget" "$tree/widgets/QLabel"
     printf '#include <QList>\n#include "model/Item.h"\n#include "Local.h"\n' >"$tree/model/Good.cpp"
+    printf '#include <QList>\n#include "model/Item.h"\n' >"$tree/link/Bus.h"
+    printf '#include "link/Bus.h"\n#include <QWidget>\n' >"$tree/link/Bus.cpp"
     printf '#include "model/Item.h"\n#include "controls/Field.h"\n' >"$tree/model/Bad.cpp"
     printf '#include "model/Item.h"\n#include <applet/Applet.h>\n' >"$tree/controls/Field.h"
     printf '#include "../controls/Field.h"\n#include "board/Port.h"\n' >"$tree/applet/Applet.h"
@@ -126,9 +147,10 @@ self_test() {
         'chips/part/Chip.cpp:1: includes tools/Data.h; chips/ may include only from model board link controls applet' \
         'chips/part/Chip.cpp:2: includes tools/Window.h; chips/ may include only from model board link controls applet' \
         'controls/Field.h:2: includes applet/Applet.h; controls/ may include only from model' \
+        'link/Bus.cpp:2: includes the Qt Widgets header QWidget; link/ includes none' \
         'model/Bad.cpp:2: includes controls/Field.h; model/ may include only from its own folder' \
         'tools/Window.cpp:2: includes chips/part/Chip.h; tools/ may include only from model board link controls applet')
-    actual=$(check_tree "$tree" | sort)
+    actual=$(check_tree "$tree" "$tree/widgets" | sort)
     if [ "$actual" != "$expected" ]; then
         printf 'self-test: the bad tree gave\n%s\ninstead of\n%s\n' "$actual" "$expected"
         status=1
@@ -137,7 +159,8 @@ self_test() {
     sed -i '/applet/d' "$tree/controls/Field.h"
     sed -i '/chips/d' "$tree/tools/Window.cpp"
     sed -i '/tools/d' "$tree/chips/part/Chip.cpp"
-    if ! actual=$(check_tree "$tree"); then
+    sed -i '/QWidget/d' "$tree/link/Bus.cpp"
+    if ! actual=$(check_tree "$tree" "$tree/widgets"); then
         printf 'self-test: the mended tree gave\n%s\n' "$actual"
         status=1
     fi
@@ -147,18 +170,25 @@ self_test() {
 }
 
 main() {
-    local root=""
+    local root="" widgets=""
     while [ $# -gt 0 ]; do
         case $1 in
             --self-test) self_test; return ;;
-            -h | --help) sed -n '2,14p' "$0"; return 0 ;;
+            --widgets-dir) [ $# -ge 2 ] || { echo "--widgets-dir takes a folder" >&2; return 2; }
+                           widgets=$2; shift ;;
+            -h | --help) sed -n '2,19p' "$0"; return 0 ;;
             -*) echo "unknown option $1" >&2; return 2 ;;
             *) root=$1 ;;
         esac
         shift
     done
     [ -n "$root" ] || root=$(cd "$(dirname "$0")/.." && pwd)
-    if check_tree "$root"; then
+    [ -n "$widgets" ] || widgets=$(find_widgets_dir) || {
+        echo "no Qt Widgets include folder found; name one with --widgets-dir" >&2
+        return 2
+    }
+    [ -e "$widgets/QWidget" ] || { echo "$widgets holds no QWidget header" >&2; return 2; }
+    if check_tree "$root" "$widgets"; then
         echo "include graph holds"
         return 0
     fi

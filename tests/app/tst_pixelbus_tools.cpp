@@ -13,6 +13,7 @@
 #include "tests/app/PixelBusProgram.h"
 #include "tests/app/StartupOrder.h"
 #include "tests/support/BoxDriving.h"
+#include "tests/support/RegisteredApplet.h"
 #include "tests/support/Watchdog.h"
 
 #include <QLineEdit>
@@ -60,11 +61,11 @@ private slots:
     void startupPutsThemLast()
     {
         QCOMPARE(startupOrderProblem(true), QString());
-        QVERIFY(qvlApplet);
+        QVERIFY(registeredApplet<Qvl>());
         QVERIFY(configurationApplet);
-        QVERIFY(otpApplet);
-        QVERIFY(autoAddressingApplet);
-        QVERIFY(qvlApplet->isActive());
+        QVERIFY(registeredApplet<Otp>());
+        QVERIFY(registeredApplet<AutoAddressing>());
+        QVERIFY(registeredApplet<Qvl>()->isActive());
         QVERIFY(configurationApplet->isActive());
     }
 
@@ -109,7 +110,7 @@ private slots:
     void pipeWaitsForTheOtpWriteQuestion()
     {
         Watchdog watchdog(60s, "a pipe request while the OTP write question is up");
-        QPushButton *write = otpApplet->findChild<QPushButton *>(QStringLiteral("btWriteEEPROM_2"));
+        QPushButton *write = registeredApplet<Otp>()->findChild<QPushButton *>(QStringLiteral("btWriteEEPROM_2"));
         QVERIFY(write);
         busLines();
 
@@ -247,7 +248,7 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.constFirst().startsWith("set SER2QVLDATA=0e0855a12012345678"), lines.constFirst());
         for (int k = 1; k <= 12; ++k) {
-            auto *edit = qvlApplet->findChild<QLineEdit *>(QStringLiteral("leW_BANK_D%1").arg(k));
+            auto *edit = registeredApplet<Qvl>()->findChild<QLineEdit *>(QStringLiteral("leW_BANK_D%1").arg(k));
             QVERIFY(edit);
             QCOMPARE(edit->isEnabled(), k <= 4);
         }

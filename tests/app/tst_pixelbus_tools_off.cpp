@@ -11,6 +11,7 @@
 #include "pixelbus/Qvl.h"
 #include "tests/app/StartupOrder.h"
 #include "tests/support/ProgramBench.h"
+#include "tests/support/RegisteredApplet.h"
 #include "tests/support/SimL552Chip.h"
 
 #include <QSettings>
@@ -31,7 +32,7 @@ private slots:
     void noPixelBusTools()
     {
         QCOMPARE(startupOrderProblem(false), QString());
-        QVERIFY(!qvlApplet);
+        QVERIFY(!registeredApplet<Qvl>());
         QVERIFY(!configurationApplet);
         QVERIFY(!l507Applet);
         QCOMPARE(pipeRequest("run\tConfiguration.AUTO_ADD_Write\n"), QByteArray("err\n"));

@@ -209,12 +209,16 @@ private slots:
         QCOMPARE(shown.size(), 1);
     }
 
-    // The box of a CRC failure is open while the link is free: another
-    // thread's transaction goes through meanwhile.
+    // The notice of a CRC failure (here a box) is open while the link is
+    // free: another thread's transaction goes through meanwhile.
     void crcBoxLeavesTheLinkFree()
     {
         Watchdog watchdog(std::chrono::seconds(60), "crcBoxLeavesTheLinkFree");
         QVERIFY(bench->open());
+        bus().setCrcNotice([](const QString &text) {
+            QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
+            box.exec();
+        });
         bench->sim->setValue("SER2DATA", "0755a180123456ab");
         bench->sim->setValue("OTHER", "1");
         QString boxText;

@@ -5,6 +5,7 @@
 #include "pixelbus/L507.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/pixelbus/ScriptedPrompts.h"
+#include "tests/support/RegisteredApplet.h"
 #include "tests/support/SimPixelChain.h"
 #include "tests/tools/SpiBench.h"
 #include "ui_L507.h"
@@ -39,12 +40,11 @@ struct L507Bench
         SimPixelChain::attach(*link.sim, chain);
         if (!files.isValid() || !link.open())
             return false;
-        createPixelBusTools(link.chipLink.get());
-        if (!l507Applet)
+        PixelBus *bus = createPixelBusTools(link.chipLink.get());
+        if (!l507Applet || !bus)
             return false;
         l507Applet->setPrompts(&prompts);
-        if (qvlApplet)
-            qvlApplet->setPrompts(&prompts);
+        attachOperator(*bus, &prompts);
         for (int i = 0; i < appletRegistry.count(); ++i) {
             if (!appletRegistry.at(i)->setup())
                 return false;

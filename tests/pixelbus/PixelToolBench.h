@@ -1,8 +1,10 @@
 #pragma once
 
 #include "applet/AppletRegistry.h"
+#include "link/PixelBus.h"
 #include "link/PixelFrame.h"
 #include "pixelbus/Configuration.h"
+#include "pixelbus/PixelBusOperator.h"
 #include "pixelbus/Qvl.h"
 #include "tests/support/SimPixelChain.h"
 #include "tests/tools/SpiBench.h"
@@ -44,13 +46,15 @@ inline int otpWriteFrames(const SimPixelChain &chain)
 
 // The pixel-bus tools in this process on the real board link, over a
 // simulated board whose second serial channel carries a chain of pixel
-// devices: Qvl with the chip link, qvlApplet set, Configuration, both set up
-// and resumed as on a connection. The frame tables are process-wide, so a
+// devices: the pixel-bus core on the chip link with the standard operator
+// side, Qvl and Configuration (configurationApplet set) handed it, both set up and
+// resumed as on a connection. The frame tables are process-wide, so a
 // test sets every field it relies on.
 struct PixelToolBench
 {
     SpiBench link;
     std::shared_ptr<SimPixelChain> chain;
+    std::unique_ptr<PixelBus> bus;
     std::unique_ptr<Qvl> qvl;
     std::unique_ptr<Configuration> configuration;
 
@@ -71,10 +75,12 @@ struct PixelToolBench
         SimPixelChain::attach(*link.sim, chain);
         if (!link.open())
             return false;
+        bus = std::make_unique<PixelBus>(link.chipLink.get());
+        attachOperator(*bus, nullptr);
         qvl = std::make_unique<Qvl>();
-        qvl->setLink(link.chipLink.get());
-        qvlApplet = qvl.get();
+        qvl->setBus(bus.get());
         configuration = std::make_unique<Configuration>();
+        configuration->setBus(bus.get());
         configurationApplet = configuration.get();
         if (!qvl->setup() || !configuration->setup())
             return false;
@@ -83,6 +89,9 @@ struct PixelToolBench
         link.sim->clearReceived();
         return true;
     }
+
+    // Where the OTP confirmation asks (null: the standard prompts).
+    void setPrompts(OperatorPrompts *prompts) { attachOperator(*bus, prompts); }
 
     QByteArrayList lines() const { return link.sim->receivedLines(); }
     void clearLines() { link.sim->clearReceived(); }
@@ -110,5 +119,6 @@ struct PixelToolBench
     {
         configuration.reset();
         qvl.reset();
+        bus.reset();
     }
 };

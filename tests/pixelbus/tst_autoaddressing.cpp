@@ -5,7 +5,7 @@
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "pixelbus/AutoAddressing.h"
-#include "pixelbus/FrameTables.h"
+#include "link/PixelBusTables.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/pixelbus/ScriptedPrompts.h"
 #include "tests/support/Watchdog.h"
@@ -48,6 +48,7 @@ class TstAutoAddressing : public QObject
         bench = std::make_unique<PixelToolBench>();
         QVERIFY(bench->open(addresses));
         tool = std::make_unique<AutoAddressing>();
+        tool->setBus(bench->bus.get());
         QVERIFY(tool->setup());
         tool->resume();
         tool->setPrompts(&prompts);

@@ -3,7 +3,7 @@
 // commands, the retries and failures, the bus rate switch, and the refusals.
 #include "model/Register.h"
 #include "model/Variable.h"
-#include "pixelbus/FrameTables.h"
+#include "link/PixelBusTables.h"
 #include "tests/pixelbus/PixelToolBench.h"
 
 #include <QtTest>
@@ -226,10 +226,10 @@ private slots:
         QCOMPARE(bench->lines().size(), 4 + 6);
     }
 
-    // Without the Qvl applet nothing goes out and every command fails.
-    void withoutQvl()
+    // Without a pixel-bus core nothing goes out and every command fails.
+    void withoutBus()
     {
-        qvlApplet = nullptr;
+        configuration().setBus(nullptr);
         for (const char *command : { "Read_slave_ident", "OP_MODE_STATUS_READ", "Write_I2CEEPROM_Request",
                                      "Write_I2CEEPROM", "Read_I2CEEPROM", "AUTO_ADD_Write", "Assign_adr_Write",
                                      "UART_Speed_Write", "Change_Mode_Write", "SW_Reset_Write", "MAPENA_Write",

@@ -3,7 +3,7 @@
 // two variables.
 #include "model/Register.h"
 #include "model/Variable.h"
-#include "pixelbus/FrameTables.h"
+#include "link/PixelBusTables.h"
 
 #include <QtTest>
 

@@ -8,9 +8,12 @@
 #include "link/PixelFrame.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "pixelbus/AutoAddressing.h"
+#include "pixelbus/Configuration.h"
 #include "pixelbus/L507.h"
 #include "pixelbus/L507Readouts.h"
 #include "pixelbus/L507Tables.h"
+#include "pixelbus/Otp.h"
 #include "pixelbus/Qvl.h"
 #include "tests/pixelbus/L507Banks.h"
 #include "tests/pixelbus/L507Bench.h"
@@ -396,14 +399,15 @@ private slots:
         QCOMPARE(sentSince(before), 1);
         QCOMPARE(SimPixelChain::header(chain->frames().last()).id, 15);
 
-        // Without the configuration tool the map enable fails the command.
+        // The configuration tool closed: the map enable still goes out.
         applet().ui->leAddessBox->setText(QStringLiteral("3"));
         const QPointer<Configuration> tool = configurationApplet;
         configurationApplet = nullptr;
         before = int(chain->frames().size());
-        QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(false));
+        QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(true));
         configurationApplet = tool;
-        QCOMPARE(sentSince(before), 12);
+        QCOMPARE(sentSince(before), 13);
+        QCOMPARE(SimPixelChain::header(chain->frames().last()).id, 15);
         applet().ui->chbMAPENA->setChecked(false);
     }
 
@@ -472,6 +476,29 @@ private slots:
         QCOMPARE(fresh.ui->leVLED->text(), QStringLiteral("51.8"));
         fresh.ui->leREG11_23_16->setText(QStringLiteral("abc"));
         QCOMPARE(fresh.ui->leADCX->text(), QStringLiteral("-"));
+    }
+
+    // Last, as it closes the pixel-bus tools: the matrix applet reads and
+    // writes its banks and enables the maps without any of them.
+    void worksWithThePixelBusToolsClosed()
+    {
+        delete registeredApplet<Qvl>();
+        delete registeredApplet<Configuration>();
+        delete registeredApplet<Otp>();
+        delete registeredApplet<AutoAddressing>();
+        QVERIFY(!registeredApplet<Qvl>() && !configurationApplet);
+        setSa(5);
+        setBankValue(17, 0);
+        QCOMPARE(run(QStringLiteral("Read_REG_17")), QVariant(true));
+        QCOMPARE(bank().value(QStringLiteral("[VDD_RES]")), 0xD1u);
+
+        applet().ui->leAddessBox->setText(QStringLiteral("3"));
+        applet().ui->chbMAPENA->setChecked(true);
+        const int before = int(chain->frames().size());
+        QCOMPARE(run(QStringLiteral("Write_on_off")), QVariant(true));
+        QCOMPARE(sentSince(before), 13);
+        QCOMPARE(SimPixelChain::header(chain->frames().last()).id, 15);
+        applet().ui->chbMAPENA->setChecked(false);
     }
 };
 

@@ -466,7 +466,7 @@ private slots:
     {
         QVERIFY(loadThroughButton(QByteArray(Header1x12) + Switches1To12));
         const QString hint = ui().leInfoBox->text();
-        emit autoAddressingApplet->setAddress(7, -1);
+        emit registeredApplet<AutoAddressing>()->setAddress(7, -1);
         QCOMPARE(applet().deviceControls.first().addressEdit->text(), QStringLiteral("7"));
         QCOMPARE(ui().leInfoBox->text(), hint);
     }

@@ -3,7 +3,7 @@
 // question before a write started from the form, the count-code limit, and
 // what a failed read leaves alone.
 #include "model/Register.h"
-#include "pixelbus/FrameTables.h"
+#include "link/PixelBusTables.h"
 #include "pixelbus/Otp.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/pixelbus/ScriptedPrompts.h"
@@ -72,10 +72,11 @@ class TstOtp : public QObject
         bench = std::make_unique<PixelToolBench>();
         QVERIFY(bench->open(addresses));
         otp = std::make_unique<Otp>();
+        otp->setBus(bench->bus.get());
         QVERIFY(otp->setup());
         otp->resume();
         otp->setPrompts(&prompts);
-        bench->qvl->setPrompts(&prompts);
+        bench->setPrompts(&prompts);
         resetTables();
         bench->clearLines();
     }
@@ -378,11 +379,11 @@ private slots:
         QVERIFY(bench->lines().isEmpty());
     }
 
-    // Without the Qvl applet the bus commands answer false and send nothing;
-    // names match exactly.
+    // Without a pixel-bus core the bus commands answer false and send
+    // nothing; names match exactly.
     void refusals()
     {
-        qvlApplet = nullptr;
+        otp->setBus(nullptr);
         for (const char *command : { "Request_OTP_QVL", "Write_OTP_QVL", "Read_OTP_QVL" })
             QCOMPARE(run(QLatin1String(command)), QVariant(false));
         QVERIFY(prompts.asked.isEmpty());

@@ -9,7 +9,7 @@
 #include "model/Register.h"
 #include "pixelbus/AutoAddressing.h"
 #include "pixelbus/Configuration.h"
-#include "pixelbus/FrameTables.h"
+#include "link/PixelBusTables.h"
 #include "pixelbus/Otp.h"
 #include "pixelbus/Qvl.h"
 #include "tests/pixelbus/ScriptedPrompts.h"

@@ -4,7 +4,7 @@
 // refusals and retries.
 #include "model/Register.h"
 #include "model/Variable.h"
-#include "pixelbus/FrameTables.h"
+#include "link/PixelBusTables.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/pixelbus/ScriptedPrompts.h"
 #include "ui_Qvl.h"
@@ -256,7 +256,7 @@ private slots:
         setBankValue(*bank, 8, 0xa5a5a5);
         const QByteArray before = bank->toByteArray(true, false);
 
-        QVERIFY(qvl().accessBank(bank.get(), SecondSlave, rba, false, quint8(count), quint8(broadcast)));
+        QVERIFY(bench->bus->accessBank(bank.get(), SecondSlave, rba, false, quint8(count), quint8(broadcast)));
         QCOMPARE(bench->chain->frames().size(), 1);
         QCOMPARE(bench->chain->frames().constFirst().chopped(1), frame);
         // The devices took the frame (its CRC held) and the bank register
@@ -294,7 +294,7 @@ private slots:
         const QByteArray bankBefore = bank->toByteArray(true, false);
         const QByteArray wBefore = wBank().toByteArray(true, false);
         const QByteArray rBefore = rBank().toByteArray(true, false);
-        QVERIFY(!qvl().accessBank(bank.get(), sa, rba, read, count, 0));
+        QVERIFY(!bench->bus->accessBank(bank.get(), sa, rba, read, count, 0));
         QVERIFY(bench->lines().isEmpty());
         QCOMPARE(bank->toByteArray(true, false), bankBefore);
         QCOMPARE(wBank().toByteArray(true, false), wBefore);
@@ -308,7 +308,7 @@ private slots:
     {
         std::unique_ptr<Register> bank(makeBank());
         bench->chain->setBank(1, 7, 0x123456);
-        QVERIFY(qvl().accessBank(bank.get(), SecondSlave, 7, true, 3, 1));
+        QVERIFY(bench->bus->accessBank(bank.get(), SecondSlave, 7, true, 3, 1));
         QCOMPARE(bankValue(*bank, 7), 0x123456u);
         QCOMPARE(rBank().toByteArray(true, false).mid(2, 3), QByteArray::fromHex("563412"));
         // Count and broadcast do not matter to a read: BC 0, frame type 0.
@@ -316,7 +316,7 @@ private slots:
 
         bench->clearLines();
         setBankValue(*bank, 7, 0xabcdef);
-        QVERIFY(!qvl().accessBank(bank.get(), Nobody, 7, true, 0, 0));
+        QVERIFY(!bench->bus->accessBank(bank.get(), Nobody, 7, true, 0, 0));
         QByteArrayList expected = PixelToolBench::requestLines(0x0e, 0x89, 0x07);
         for (int retry = 0; retry < 3; ++retry)
             expected += PixelToolBench::requestLines(0x1c, 0x89, 0x07);
@@ -341,7 +341,7 @@ private slots:
     {
         QFETCH(bool, rawFrame);
         ScriptedPrompts prompts;
-        qvl().setPrompts(&prompts);
+        bench->setPrompts(&prompts);
         Applet &applet = rawFrame ? static_cast<Applet &>(qvl()) : *bench->configuration;
         const QString command = rawFrame ? QStringLiteral("Write_raw_data") : QStringLiteral("Write_I2CEEPROM");
         const auto restore = qScopeGuard([] {

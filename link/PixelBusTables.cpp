@@ -1,4 +1,4 @@
-#include "pixelbus/FrameTables.h"
+#include "link/PixelBusTables.h"
 
 #include "model/Register.h"
 #include "model/Variable.h"
