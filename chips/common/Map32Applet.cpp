@@ -73,16 +73,6 @@ void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Reg
     }
 }
 
-void Map32Applet::setSavedAddresses(const QStringList &addresses)
-{
-    saved = addressesOf(addresses);
-}
-
-void Map32Applet::setControlAddresses(const QStringList &addresses)
-{
-    controlAddresses = addressesOf(addresses);
-}
-
 const QList<RegisterBit *> &Map32Applet::bitsAt(quint32 address) const
 {
     return mapBitsByAddress.at(std::min(address, MapAddresses));
@@ -524,14 +514,14 @@ bool Map32Applet::writeDefaultConfig(const DefaultSetup &setup)
 {
     if (!setup.logLine.isEmpty())
         emit signal_log(0, setup.logLine);
-    if (!SPIMemoryRead(setup.reads)) {
+    if (!readMap(setup.reads)) {
         // Defaults chosen on stale contents could switch a running channel.
         emit signal_log(-1, QStringLiteral("%1: default configuration not written, the chip could not be read")
                                 .arg(objectName()));
         return false;
     }
     slot_updateControls(*spiMap);
-    QStringList writes;
+    QList<quint32> writes;
     for (const DefaultGroup &group : setup.groups) {
         const bool off = std::all_of(group.offFields.cbegin(), group.offFields.cend(),
                                      [this](const QString &name) { return field(name) == 0; });
@@ -547,9 +537,9 @@ bool Map32Applet::writeDefaultConfig(const DefaultSetup &setup)
     }
     const bool anyOn = std::any_of(setup.enableFields.cbegin(), setup.enableFields.cend(),
                                    [this](const QString &name) { return field(name) == 1; });
-    if (anyOn && !setup.enableAddress.isEmpty())
-        writes << setup.enableAddress;
-    return SPIMemoryWrite(writes);
+    if (anyOn && setup.enableAddress)
+        writes << *setup.enableAddress;
+    return writeMap(writes);
 }
 
 void Map32Applet::mirrorFields(const QList<QPair<QString, QString>> &pairs)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "chips/common/Frame32Applet.h"
 #include "chips/common/InternalEepromCells.h"
 
@@ -65,7 +67,7 @@ public:
         QStringList offFields;
         QList<QPair<QString, uint>> fields;
         QList<QPair<QString, int>> variables;
-        QStringList addresses;
+        QList<quint32> addresses;
     };
 
     // The default set-up of a family: the log line, the addresses read
@@ -74,10 +76,10 @@ public:
     struct DefaultSetup
     {
         QString logLine;
-        QStringList reads;
+        QList<quint32> reads;
         QList<DefaultGroup> groups;
         QStringList enableFields;
-        QString enableAddress;
+        std::optional<quint32> enableAddress;
     };
 
     explicit Map32Applet(QWidget *parent = nullptr);
@@ -147,13 +149,13 @@ protected:
     void setInternalEepromWindow(const InternalEepromWindow &window) { eepromWindow = window; }
     // The map addresses of the board-EEPROM copy, entry by entry (at most
     // 15), as decimal texts.
-    void setSavedAddresses(const QStringList &addresses);
+    void setSavedAddresses(const QList<quint32> &addresses) { saved = addresses; }
     // The copy's bytes an entry come from the descriptor (1 to 4) instead of
     // being 4.
     void setCopyBytesFromDescriptor(bool on) { copyBytesFromDescriptor = on; }
     // The addresses MemoryRead/MemoryWrite act on for a push button, as
     // decimal texts.
-    void setControlAddresses(const QStringList &addresses);
+    void setControlAddresses(const QList<quint32> &addresses) { controlAddresses = addresses; }
 
     // Enters the commands every map chip has: "Send_SPI_Transfere",
     // "Clear", "MemoryRead", "Read", "MemoryWrite", "Write", "ReadEE",

@@ -168,14 +168,14 @@ ChipTable chipTable()
     return table;
 }
 
-QStringList controlRegisterAddresses()
+QList<quint32> controlRegisterAddresses()
 {
-    return { "1", "2", "3", "5", "6", "7", "9", "10", "11", "26", "27", "28", "29", "31" };
+    return { 1, 2, 3, 5, 6, 7, 9, 10, 11, 26, 27, 28, 29, 31 };
 }
 
-QStringList savedRegisterAddresses()
+QList<quint32> savedRegisterAddresses()
 {
-    return { "1", "2", "3", "5", "6", "7", "9", "10", "11", "13", "26", "27", "28", "31" };
+    return { 1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 26, 27, 28, 31 };
 }
 
 // Each channel's LEDCTRL input is fed by one board output; channel 1 by
@@ -207,7 +207,7 @@ Map32Applet::DefaultSetup defaultSetup()
 {
     Map32Applet::DefaultSetup setup;
     setup.logLine = QStringLiteral("KXL40574 default config");
-    setup.reads = QStringList { "1", "2", "3", "5", "6", "7", "9", "10", "11", "13" };
+    setup.reads = { 1, 2, 3, 5, 6, 7, 9, 10, 11, 13 };
     for (int n = 1; n <= 3; ++n) {
         Map32Applet::DefaultGroup group;
         group.offFields = QStringList { numbered("BUCK%1_EN", n) };
@@ -216,12 +216,11 @@ Map32Applet::DefaultSetup defaultSetup()
                          { numbered("BUCK%1_FREQ", n), 20 },
                          { numbered("BUCK%1_DIM_DUTY", n), 255 },
                          { numbered("BUCK%1_EN", n), 1 } };
-        group.addresses = QStringList { QString::number(currentAddress(n)), QString::number(frequencyAddress(n)),
-                                        QString::number(dimmingAddress(n)) };
+        group.addresses = { currentAddress(n), frequencyAddress(n), dimmingAddress(n) };
         setup.groups << group;
         setup.enableFields << numbered("BUCK%1_EN", n);
     }
-    setup.enableAddress = QString::number(EnableAddress);
+    setup.enableAddress = EnableAddress;
     return setup;
 }
 

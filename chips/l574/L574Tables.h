@@ -35,9 +35,9 @@ QStringList variableDescriptions();
 ChipTable chipTable();
 
 // Addresses the MemoryRead/MemoryWrite buttons act on.
-QStringList controlRegisterAddresses();
+QList<quint32> controlRegisterAddresses();
 // Addresses saved in the board EEPROM, entry by entry.
-QStringList savedRegisterAddresses();
+QList<quint32> savedRegisterAddresses();
 
 // The board outputs feeding the three LEDCTRL inputs.
 QList<ChipApplet::OutputChannel> outputChannels();

@@ -70,7 +70,7 @@ void SpiL574::showBoardParts(const BoardParts &parts)
     page->showBoardParts(parts);
 }
 
-QStringList SpiL574::controlRegisterAddresses()
+QList<quint32> SpiL574::controlRegisterAddresses()
 {
     return L574Tables::controlRegisterAddresses();
 }

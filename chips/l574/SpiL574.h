@@ -34,7 +34,7 @@ public:
     void refresh() override;
     void closeApplet() override;
 
-    static QStringList controlRegisterAddresses();
+    static QList<quint32> controlRegisterAddresses();
 
     InternalEepromPage &internalEepromPage() { return intEepromPage; }
     // Where the "Int. EEPROM" page puts its buttons.

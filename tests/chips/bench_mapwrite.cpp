@@ -30,7 +30,10 @@ int main(int argc, char **argv)
     if (!bench.start(QStringLiteral("SpiBuck574_0")))
         return 1;
     bench.chip->clearRequests();
-    const QByteArray addresses = L574Tables::controlRegisterAddresses().join(u';').toLatin1();
+    QStringList texts;
+    for (const quint32 address : L574Tables::controlRegisterAddresses())
+        texts << QString::number(address);
+    const QByteArray addresses = texts.join(u';').toLatin1();
     bool ok = true;
     QElapsedTimer clock;
     clock.start();

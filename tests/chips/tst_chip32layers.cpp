@@ -87,7 +87,7 @@ public:
         window.cellCount = 1 << addressBits;
         window.preWriteCode = 0x5;
         setInternalEepromWindow(window);
-        setSavedAddresses({ "1", "5", "13" });
+        setSavedAddresses({ 1, 5, 13 });
 
         // Cells 0x00 (factory) and 0x0f, 0x10 (customer) on the page.
         InternalEepromMap cellMap;
@@ -383,15 +383,15 @@ private slots:
         chip->setReg(1, 0x700); // A_MODE 7, kept when A is on
 
         Map32Applet::DefaultSetup setup;
-        setup.reads = QStringList { "1", "5", "13", "17" };
+        setup.reads = { 1, 5, 13, 17 };
         // The shared group comes first: the others switch their enables on.
         setup.groups = {
-            { { "A_EN", "B_EN" }, { { "SHARED", 42 } }, { { "SELECTED", 2 } }, { "17" } },
-            { { "A_EN" }, { { "A_LEVEL", 40 }, { "A_EN", 1 } }, {}, { "1" } },
-            { { "B_EN" }, { { "B_LEVEL", 41 }, { "B_EN", 1 } }, {}, { "5" } },
+            { { "A_EN", "B_EN" }, { { "SHARED", 42 } }, { { "SELECTED", 2 } }, { 17 } },
+            { { "A_EN" }, { { "A_LEVEL", 40 }, { "A_EN", 1 } }, {}, { 1 } },
+            { { "B_EN" }, { { "B_LEVEL", 41 }, { "B_EN", 1 } }, {}, { 5 } },
         };
         setup.enableFields = QStringList { "A_EN", "B_EN" };
-        setup.enableAddress = QStringLiteral("13");
+        setup.enableAddress = 13;
         QVERIFY(applet.writeDefaultConfig(setup));
 
         const Requests sent = requestsOf(*chip);
@@ -414,10 +414,10 @@ private slots:
         applet.setLink(bench->chipLink.get());
         chip->setErrorAddress(13);
         Map32Applet::DefaultSetup setup;
-        setup.reads = QStringList { "1", "13" };
-        setup.groups = { { { "A_EN" }, { { "A_LEVEL", 40 }, { "A_EN", 1 } }, {}, { "1" } } };
+        setup.reads = { 1, 13 };
+        setup.groups = { { { "A_EN" }, { { "A_LEVEL", 40 }, { "A_EN", 1 } }, {}, { 1 } } };
         setup.enableFields = QStringList { "A_EN" };
-        setup.enableAddress = QStringLiteral("13");
+        setup.enableAddress = 13;
         QVERIFY(!applet.writeDefaultConfig(setup));
         QCOMPARE(chip->requestsText(), QStringLiteral("R 1, R 13"));
     }

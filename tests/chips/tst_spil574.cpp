@@ -345,9 +345,9 @@ private slots:
         button->setAccessibleName(QStringLiteral("MemoryRead(1;2)"));
         applet->connectControl(button);
         QTest::mouseClick(button, Qt::LeftButton);
-        QStringList addresses;
+        QList<quint32> addresses;
         for (const auto &frame : frames())
-            addresses << QString::number(frame.address);
+            addresses << quint32(frame.address);
         QCOMPARE(addresses, SpiL574::controlRegisterAddresses());
     }
 
@@ -394,19 +394,19 @@ private slots:
         map.setValue(QStringLiteral("[BUCK_DIM_FREQ]"), 2);
         map.setValue(QStringLiteral("[BUCK3_BD_DIS]"), 1);
         QList<uint> saved;
-        for (const QString &address : L574Tables::savedRegisterAddresses())
-            saved << map.selectByAttribute("ADD", address)->toUInt();
+        for (const quint32 address : L574Tables::savedRegisterAddresses())
+            saved << map.selectByAttribute("ADD", QString::number(address))->toUInt();
         QCOMPARE(run(QStringLiteral("WriteEE")), QVariant(true));
         QCOMPARE(eeprom->memory(CopyAddress, 5).toHex(), QByteArray("3880400000"));
         QCOMPARE(eeprom->memory(CopyAddress + 480, 5).toHex(), QByteArray("c77fbfffff"));
         QVERIFY(chip->requests().isEmpty());
 
-        for (const QString &address : L574Tables::savedRegisterAddresses())
-            map.selectByAttribute("ADD", address)->setUInt(0);
+        for (const quint32 address : L574Tables::savedRegisterAddresses())
+            map.selectByAttribute("ADD", QString::number(address))->setUInt(0);
         QCOMPARE(run(QStringLiteral("ReadEE")), QVariant(true));
         QList<uint> loaded;
-        for (const QString &address : L574Tables::savedRegisterAddresses())
-            loaded << map.selectByAttribute("ADD", address)->toUInt();
+        for (const quint32 address : L574Tables::savedRegisterAddresses())
+            loaded << map.selectByAttribute("ADD", QString::number(address))->toUInt();
         QCOMPARE(loaded, saved);
         QVERIFY(chip->requests().isEmpty());
     }
