@@ -242,11 +242,9 @@ Buck32Page::Layout buckLayout()
 
 BoardPartsSource boardParts()
 {
-    // A board without a valid block keeps the coils it shows, unreported.
-    BoardPartsSource source;
-    source.layout = DeviceParams::BuckLayout::L568;
-    source.channels = 3;
-    return source;
+    // No defaults and no problem texts: a board without a valid block keeps
+    // the coils it shows, unreported.
+    return BoardPartsSource { DeviceParams::BuckLayout::L568, 3, std::nullopt, {}, {} };
 }
 
 } // namespace L574Tables
