@@ -74,7 +74,9 @@ PixelBus *createPixelBusTools(ChipLink *link)
     appletRegistry.append(handed(new Otp));
     AutoAddressing *autoAddressing = handed(new AutoAddressing);
     appletRegistry.append(autoAddressing);
-    addTool(handed(new L507(nullptr, portName())), l507Applet, link);
-    QObject::connect(autoAddressing, &AutoAddressing::setAddress, l507Applet, &L507::getAddress);
+    auto *matrix = handed(new L507(nullptr, portName()));
+    matrix->setLink(link);
+    appletRegistry.append(matrix);
+    QObject::connect(autoAddressing, &AutoAddressing::setAddress, matrix, &L507::getAddress);
     return bus;
 }

@@ -13,7 +13,6 @@ QPointer<SpiEEPROM> spiEEPROMApplet;
 QPointer<DevicesDlg> devicesDlgApplet;
 QPointer<MainForm> mainFormApplet;
 QPointer<Configuration> configurationApplet;
-QPointer<L507> l507Applet;
 
 int AppletRegistry::append(Applet *applet)
 {

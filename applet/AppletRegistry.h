@@ -12,7 +12,6 @@ class SpiEEPROM;
 class DevicesDlg;
 class MainForm;
 class Configuration;
-class L507;
 
 // The process-wide table of applets in registration order: the tool applets,
 // then the chip applets that the board page registers during its set-up,
@@ -58,5 +57,3 @@ extern QPointer<MainForm> mainFormApplet;
 // pixel-bus applet is handed the pixel-bus core): the matrix applet's device
 // rows open its window through its menu entry.
 extern QPointer<Configuration> configurationApplet;
-// The matrix-controller applet, made after the pixel-bus tools.
-extern QPointer<L507> l507Applet;

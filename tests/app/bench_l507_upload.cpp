@@ -17,6 +17,7 @@
 #include "pixelbus/L507.h"
 #include "tests/app/PixelBusProgram.h"
 #include "tests/app/StepFiles.h"
+#include "tests/support/RegisteredApplet.h"
 #include "tests/support/SimFlashLoader.h"
 #include "ui_L507.h"
 
@@ -52,12 +53,12 @@ int main(int argc, char **argv)
     auto flash = std::make_shared<SimFlashLoader>();
     SimFlashLoader::attach(bench.board, flash);
     const QString failure = startWithPixelChain(bench, std::make_shared<SimPixelChain>(QList<int> { 5 }));
-    if (!failure.isEmpty() || !l507Applet) {
+    if (!failure.isEmpty() || !registeredApplet<L507>()) {
         std::fprintf(stderr, "bench_l507_upload: %s\n", failure.isEmpty() ? "no matrix applet" : qPrintable(failure));
         bench.stop();
         return 1;
     }
-    l507Applet->csvReader = wholeAreaStepFile(l507Applet);
+    registeredApplet<L507>()->csvReader = wholeAreaStepFile(registeredApplet<L507>());
 
     bool ok = true;
     double best = 0;
@@ -66,11 +67,11 @@ int main(int argc, char **argv)
         const qsizetype before = flash->addresses().size();
         QElapsedTimer clock;
         clock.start();
-        l507Applet->ui->pbFlashMCU->click();
+        registeredApplet<L507>()->ui->pbFlashMCU->click();
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         const qsizetype records = flash->addresses().size() - before;
         const bool whole = records == Records && flash->faults().isEmpty()
-                           && l507Applet->flashAddress == L507::FirstFlashAddress + Records * 256;
+                           && registeredApplet<L507>()->flashAddress == L507::FirstFlashAddress + Records * 256;
         ok = ok && whole;
         std::printf("round %d: %lld records in %.3f s, %.0f records/s%s\n", round + 1, qlonglong(records), seconds,
                     double(records) / seconds, whole ? "" : "  (not all written)");

@@ -12,6 +12,7 @@
 #include "tests/app/PixelBusProgram.h"
 #include "tests/app/StartupOrder.h"
 #include "tests/support/PipeRequest.h"
+#include "tests/support/RegisteredApplet.h"
 #include "tests/support/Watchdog.h"
 #include "ui_L507.h"
 
@@ -60,8 +61,8 @@ private slots:
     void startupPutsItLast()
     {
         QCOMPARE(startupOrderProblem(true), QString());
-        QVERIFY(l507Applet);
-        QVERIFY(l507Applet->isActive());
+        QVERIFY(registeredApplet<L507>());
+        QVERIFY(registeredApplet<L507>()->isActive());
     }
 
     void readBankThroughThePipe()
@@ -76,9 +77,9 @@ private slots:
         QCOMPARE(pipeRequest("get\tL507.BANK[TEMP_RES]\n"), QByteArray("i128"));
         QCOMPARE(pipeRequest("get\tL507.BANK[VDD_RES]\n"), QByteArray("i209"));
         QCOMPARE(pipeRequest("get\tL507.BANK[ADCX_RES]\n"), QByteArray("i64"));
-        QCOMPARE(l507Applet->ui->leREG11_23_16->text(), QStringLiteral("64"));
-        QCOMPARE(l507Applet->ui->leVDD->text(), QStringLiteral("3.3"));
-        QCOMPARE(l507Applet->ui->leADCX->text(), QStringLiteral("0.302"));
+        QCOMPARE(registeredApplet<L507>()->ui->leREG11_23_16->text(), QStringLiteral("64"));
+        QCOMPARE(registeredApplet<L507>()->ui->leVDD->text(), QStringLiteral("3.3"));
+        QCOMPARE(registeredApplet<L507>()->ui->leADCX->text(), QStringLiteral("0.302"));
 
         // A device that never answers: four tries, and the bank stays.
         QCOMPARE(pipeRequest("set\tL507.SA\ti9\n"), QByteArray("ok\n"));
@@ -96,7 +97,7 @@ private slots:
         QList<QByteArray> frames = chain->frames();
         // SYNC, PID1 (SA 5, FT 1), PID2 (RBA 14, BC 0), bank 14.
         QCOMPARE(frames.last().left(6), QByteArray::fromHex("55250ea00000"));
-        QCOMPARE(l507Applet->dimFrequency.at(5), 20);
+        QCOMPARE(registeredApplet<L507>()->dimFrequency.at(5), 20);
 
         QCOMPARE(pipeRequest("set\tL507.BROADCAST\ti1\n"), QByteArray("ok\n"));
         QCOMPARE(pipeRequest("run\tL507.Write_REG_14\n"), QByteArray("i1"));
@@ -139,27 +140,27 @@ private slots:
     void layoutAfterConnecting()
     {
         Watchdog watchdog(60s, "the start-up layout");
-        QCOMPARE(l507Applet->swSliders.size(), 12);
+        QCOMPARE(registeredApplet<L507>()->swSliders.size(), 12);
         for (int n = 1; n <= 12; ++n) {
-            CustomControls::Slider *slider = l507Applet->swSliders.at(n - 1);
+            CustomControls::Slider *slider = registeredApplet<L507>()->swSliders.at(n - 1);
             QCOMPARE(slider->accessibleName(), QStringLiteral("DCREG[SW%1]").arg(n));
             QCOMPARE(slider->value(), 0);
         }
         // Bound: a set through the pipe moves the slider.
         QCOMPARE(pipeRequest("set\tL507.DCREG[SW12]\ti300\n"), QByteArray("ok\n"));
-        QCOMPARE(l507Applet->swSliders.at(11)->value(), 300);
-        QCOMPARE(l507Applet->dutyCycles.at(11), 300);
+        QCOMPARE(registeredApplet<L507>()->swSliders.at(11)->value(), 300);
+        QCOMPARE(registeredApplet<L507>()->dutyCycles.at(11), 300);
         QCOMPARE(pipeRequest("set\tL507.DCREG[SW12]\ti0\n"), QByteArray("ok\n"));
 
-        const QList<QGroupBox *> boxes = l507Applet->ui->DeviceWidget->findChildren<QGroupBox *>();
+        const QList<QGroupBox *> boxes = registeredApplet<L507>()->ui->DeviceWidget->findChildren<QGroupBox *>();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first()->title(), QStringLiteral("Device 1"));
-        QCOMPARE(l507Applet->deviceControls.first().addressEdit->text(), QStringLiteral("-1"));
-        QCOMPARE(l507Applet->deviceControls.first().modeBox->currentText(), QStringLiteral("0. Not valid"));
-        QCOMPARE(l507Applet->ui->leInfoBox->text(),
+        QCOMPARE(registeredApplet<L507>()->deviceControls.first().addressEdit->text(), QStringLiteral("-1"));
+        QCOMPARE(registeredApplet<L507>()->deviceControls.first().modeBox->currentText(), QStringLiteral("0. Not valid"));
+        QCOMPARE(registeredApplet<L507>()->ui->leInfoBox->text(),
                  QStringLiteral("Set the device addresses (0-31); At least one device is not valid (OPMODE);"));
-        QVERIFY(l507Applet->ui->pbPatternCustom->isEnabled());
-        QCOMPARE(l507Applet->dutyCycles, QVector<int>(12, 0));
+        QVERIFY(registeredApplet<L507>()->ui->pbPatternCustom->isEnabled());
+        QCOMPARE(registeredApplet<L507>()->dutyCycles, QVector<int>(12, 0));
     }
 
     void allOnThroughThePipe()
@@ -168,11 +169,11 @@ private slots:
         QCOMPARE(pipeRequest("run\tL507.allOn\n"), QByteArray("i1"));
         for (int n = 0; n <= 35; ++n)
             QCOMPARE(pipeRequest(QByteArray("get\tL507.DCREG[SW") + QByteArray::number(n) + "]\n"), QByteArray("i1023"));
-        QCOMPARE(l507Applet->dutyCycles, QVector<int>(12, 1023));
-        QCOMPARE(l507Applet->swSliders.at(0)->value(), 1023);
+        QCOMPARE(registeredApplet<L507>()->dutyCycles, QVector<int>(12, 1023));
+        QCOMPARE(registeredApplet<L507>()->swSliders.at(0)->value(), 1023);
         QCOMPARE(pipeRequest("run\tL507.allOff\n"), QByteArray("i1"));
         QCOMPARE(pipeRequest("get\tL507.DCREG[SW7]\n"), QByteArray("i0"));
-        QCOMPARE(l507Applet->dutyCycles, QVector<int>(12, 0));
+        QCOMPARE(registeredApplet<L507>()->dutyCycles, QVector<int>(12, 0));
         // Nothing of it goes to the devices.
         QCOMPARE(busLines(), QByteArrayList());
     }
@@ -183,15 +184,15 @@ private slots:
     {
         Watchdog watchdog(60s, "the configuration window from a device box");
         QVERIFY(configurationApplet && configurationApplet->container());
-        QLineEdit *address = l507Applet->deviceControls.first().addressEdit;
+        QLineEdit *address = registeredApplet<L507>()->deviceControls.first().addressEdit;
         address->setText(QStringLiteral("3"));
         emit address->editingFinished();
         QWidget *window = configurationApplet->container();
         window->hide();
-        l507Applet->deviceControls.first().configurationButton->click();
+        registeredApplet<L507>()->deviceControls.first().configurationButton->click();
         QVERIFY(window->isVisible());
         QCOMPARE(configurationApplet->get(QStringLiteral("SACONF")).toInt(), 3);
-        l507Applet->deviceControls.first().configurationButton->click();
+        registeredApplet<L507>()->deviceControls.first().configurationButton->click();
         QVERIFY(!window->isVisible());
         address->setText(QStringLiteral("-1"));
         emit address->editingFinished();
@@ -211,7 +212,7 @@ private slots:
     void patternOneThroughThePipe()
     {
         Watchdog watchdog(60s, "pattern 1 through the pipe");
-        Ui::L507 *ui = l507Applet->ui;
+        Ui::L507 *ui = registeredApplet<L507>()->ui;
         ui->cbBySW->setChecked(false);
         ui->cbByRowIndependent->setChecked(false);
         ui->cbByRow->setChecked(true);
@@ -238,7 +239,7 @@ private slots:
     void effectTimerBesidePipeRequests()
     {
         Watchdog watchdog(60s, "the effect timer beside pipe requests");
-        Ui::L507 *ui = l507Applet->ui;
+        Ui::L507 *ui = registeredApplet<L507>()->ui;
         QSlider *slider = ui->slHorizontal;
         QCOMPARE(pipeRequest("set\tL507.DCREG[SW1]\ti1023\n"), QByteArray("ok\n"));
         slider->setSliderDown(true);
@@ -247,7 +248,7 @@ private slots:
         ui->cbLeft->setChecked(false);
         ui->cbRight->click();
         ui->cbStart->click();
-        QVERIFY(l507Applet->effectTimer->isActive());
+        QVERIFY(registeredApplet<L507>()->effectTimer->isActive());
         QSignalSpy steps(slider, &QAbstractSlider::valueChanged);
 
         // A lit switch walks along the map while the requests come in.
@@ -261,8 +262,8 @@ private slots:
         }
         QVERIFY(steps.count() >= 3);
         QVERIFY(requests > 3);
-        QVERIFY(!l507Applet->dutyCycles.startsWith(1023));
-        QCOMPARE(l507Applet->dutyCycles.count(1023), 1);
+        QVERIFY(!registeredApplet<L507>()->dutyCycles.startsWith(1023));
+        QCOMPARE(registeredApplet<L507>()->dutyCycles.count(1023), 1);
 
         QCOMPARE(pipeRequest("run\tL507.allOff\n"), QByteArray("i1"));
         const int stepsBefore = int(steps.count());
@@ -270,7 +271,7 @@ private slots:
         QCOMPARE(dutyCyclesThroughThePipe(), QByteArrayList(12, "i0"));
 
         ui->cbStart->click();
-        QVERIFY(!l507Applet->effectTimer->isActive());
+        QVERIFY(!registeredApplet<L507>()->effectTimer->isActive());
         ui->cbRight->click();
         QCOMPARE(busLines(), QByteArrayList());
     }

@@ -14,6 +14,7 @@
 #include "tests/pixelbus/ScriptedPrompts.h"
 #include "tests/support/BoxDriving.h"
 #include "tests/support/PipeRequest.h"
+#include "tests/support/RegisteredApplet.h"
 #include "tests/support/SimFlashLoader.h"
 #include "tests/support/Watchdog.h"
 #include "applet/DialogProgressBar.h"
@@ -64,7 +65,7 @@ class TestL507Upload : public QObject
 
     CSVReader *stepFile(int devices, int steps, int repeats = 0)
     {
-        return generatedStepFile(l507Applet, devices, steps, repeats);
+        return generatedStepFile(registeredApplet<L507>(), devices, steps, repeats);
     }
 
     // Clicks the applet's button.
@@ -89,28 +90,28 @@ private slots:
         SimFlashLoader::attach(bench.board, flash);
         const QString failure = startWithPixelChain(bench, chain);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QVERIFY(l507Applet);
+        QVERIFY(registeredApplet<L507>());
         bench.board.clearReceived();
     }
 
     void init()
     {
         // No device has an address.
-        for (const L507::DeviceControls &device : std::as_const(l507Applet->deviceControls))
+        for (const L507::DeviceControls &device : std::as_const(registeredApplet<L507>()->deviceControls))
             device.addressEdit->setText(QStringLiteral("-1"));
-        l507Applet->scriptSteps.clear();
-        l507Applet->ui->cbCheckData->setChecked(false);
-        l507Applet->ui->sbScriptLoops->setValue(1);
+        registeredApplet<L507>()->scriptSteps.clear();
+        registeredApplet<L507>()->ui->cbCheckData->setChecked(false);
+        registeredApplet<L507>()->ui->sbScriptLoops->setValue(1);
         prompts.asked.clear();
-        l507Applet->setPrompts(&prompts);
+        registeredApplet<L507>()->setPrompts(&prompts);
         bench.board.clearReceived();
     }
 
     void cleanup()
     {
-        l507Applet->setPrompts(nullptr);
+        registeredApplet<L507>()->setPrompts(nullptr);
         // Every upload leaves the next one at the start of the area.
-        QCOMPARE(l507Applet->flashStartAddress, AnimationArea);
+        QCOMPARE(registeredApplet<L507>()->flashStartAddress, AnimationArea);
     }
 
     void updateWritesTheFlash()
@@ -128,8 +129,8 @@ private slots:
         QCOMPARE(takeLines("set "), QByteArrayList { record.chopped(1) });
         QCOMPARE(flash->written().value(AnimationArea).left(11), image);
         QVERIFY(flash->faults().isEmpty());
-        QCOMPARE(l507Applet->ui->lbFlashSize->text(), QStringLiteral("Required flash size 11 B"));
-        QCOMPARE(l507Applet->flashAddress, AnimationArea + 256);
+        QCOMPARE(registeredApplet<L507>()->ui->lbFlashSize->text(), QStringLiteral("Required flash size 11 B"));
+        QCOMPARE(registeredApplet<L507>()->flashAddress, AnimationArea + 256);
         // Without Autoupdate nothing starts.
         QVERIFY(flash->animationStarts().isEmpty());
     }
@@ -137,19 +138,19 @@ private slots:
     void refusedRecordStartsNothing()
     {
         Watchdog watchdog(60s, "UPDATE with a refused record");
-        l507Applet->ui->cbAutoupdate->setChecked(true);
+        registeredApplet<L507>()->ui->cbAutoupdate->setChecked(true);
         QCOMPARE(pipeRequest("run\tL507.UPDATE\n"), QByteArray("i1"));
         QCOMPARE(flash->animationStarts(), QByteArrayList { "01" });
         QCOMPARE(takeLines("set l507animation="), QByteArrayList { "set l507animation=01" });
 
         // Another matrix, so that there is something to write.
-        l507Applet->deviceControls.first().addressEdit->setText(QStringLiteral("3"));
+        registeredApplet<L507>()->deviceControls.first().addressEdit->setText(QStringLiteral("3"));
         flash->refuseNext();
         QCOMPARE(pipeRequest("run\tL507.UPDATE\n"), QByteArray("i0"));
         QCOMPARE(takeLines("set ").size(), 1);
         QCOMPARE(flash->animationStarts(), QByteArrayList { "01" });
-        QCOMPARE(l507Applet->flashAddress, AnimationArea);
-        l507Applet->ui->cbAutoupdate->setChecked(false);
+        QCOMPARE(registeredApplet<L507>()->flashAddress, AnimationArea);
+        registeredApplet<L507>()->ui->cbAutoupdate->setChecked(false);
     }
 
     // The board goes silent inside the upload: the record times out, the
@@ -158,7 +159,7 @@ private slots:
     void silentBoardInsideTheUpload()
     {
         Watchdog watchdog(60s, "UPDATE on a silent board");
-        l507Applet->ui->cbAutoupdate->setChecked(true);
+        registeredApplet<L507>()->ui->cbAutoupdate->setChecked(true);
         const int starts = int(flash->animationStarts().size());
         bench.board.queueFault(SimulatedBoard::Fault::Silent);
         QCOMPARE(pipeRequest("run\tL507.UPDATE\n"), QByteArray("i0"));
@@ -167,13 +168,13 @@ private slots:
 
         QCOMPARE(pipeRequest("run\tL507.UPDATE\n"), QByteArray("i1"));
         QCOMPARE(takeLines("set l507animation="), QByteArrayList { "set l507animation=01" });
-        l507Applet->ui->cbAutoupdate->setChecked(false);
+        registeredApplet<L507>()->ui->cbAutoupdate->setChecked(false);
     }
 
     void busRate()
     {
         Watchdog watchdog(60s, "BAUDRATE");
-        QCOMPARE(l507Applet->ui->cbBAUDRATE->currentIndex(), 0);
+        QCOMPARE(registeredApplet<L507>()->ui->cbBAUDRATE->currentIndex(), 0);
         QCOMPARE(pipeRequest("run\tL507.BAUDRATE\n"), QByteArray("i1"));
         QCOMPARE(takeLines("set "), QByteArrayList { "set SER2BAUD=125000" });
     }
@@ -193,7 +194,7 @@ private slots:
     {
         Watchdog watchdog(60s, "UPDATE while a box is open");
         // A matrix the flash does not hold yet.
-        l507Applet->deviceControls.first().addressEdit->setText(QStringLiteral("5"));
+        registeredApplet<L507>()->deviceControls.first().addressEdit->setText(QStringLiteral("5"));
         PipeClient client;
         QByteArrayList linesWhileOpen { "<box never seen>" };
         QByteArray replyWhileOpen;
@@ -240,18 +241,18 @@ private slots:
         QFETCH(int, records);
         QFETCH(QString, used);
         Watchdog watchdog(120s, "Flash MCU of a large step file");
-        l507Applet->csvReader = stepFile(devices, steps, repeats);
-        const quint32 before = l507Applet->flashAddress;
+        registeredApplet<L507>()->csvReader = stepFile(devices, steps, repeats);
+        const quint32 before = registeredApplet<L507>()->flashAddress;
 
-        click(l507Applet->ui->pbFlashMCU);
+        click(registeredApplet<L507>()->ui->pbFlashMCU);
 
-        QCOMPARE(l507Applet->ui->lbFlashSize->text(), QStringLiteral("Required flash size %1 B").arg(required));
-        QCOMPARE(l507Applet->ui->lbUsedFlashSize->text(), used);
+        QCOMPARE(registeredApplet<L507>()->ui->lbFlashSize->text(), QStringLiteral("Required flash size %1 B").arg(required));
+        QCOMPARE(registeredApplet<L507>()->ui->lbUsedFlashSize->text(), used);
         const QByteArrayList lines = takeLines("set ");
         QCOMPARE(recordAddresses(lines), blocksFrom(AnimationArea, records));
         QCOMPARE(int(lines.size()), records);
         QVERIFY(flash->faults().isEmpty());
-        QCOMPARE(l507Applet->flashAddress, records ? AnimationArea + quint32(records) * 256 : before);
+        QCOMPARE(registeredApplet<L507>()->flashAddress, records ? AnimationArea + quint32(records) * 256 : before);
         // The box says how it ended.
         QCOMPARE(prompts.kinds(), QStringList { records ? QStringLiteral("information") : QStringLiteral("warning") });
         QCOMPARE(prompts.asked.first().title, QStringLiteral("KXL40507"));
@@ -270,21 +271,21 @@ private slots:
     void flashMcuStopsAtARefusedRecord()
     {
         Watchdog watchdog(60s, "Flash MCU with a refused record");
-        l507Applet->csvReader = stepFile(1, 42); // 516 B: three records
+        registeredApplet<L507>()->csvReader = stepFile(1, 42); // 516 B: three records
         flash->refuseRecord(int(flash->addresses().size()) + 1);
 
-        click(l507Applet->ui->pbFlashMCU);
+        click(registeredApplet<L507>()->ui->pbFlashMCU);
 
         QCOMPARE(recordAddresses(takeLines("set ")), blocksFrom(AnimationArea, 2));
-        QCOMPARE(l507Applet->flashAddress, AnimationArea + 256);
+        QCOMPARE(registeredApplet<L507>()->flashAddress, AnimationArea + 256);
         // The same warning as a failed read-back, and the figures of this file.
         QCOMPARE(prompts.kinds(), QStringList { QStringLiteral("warning") });
         QCOMPARE(prompts.asked.first().title, QStringLiteral("KXL40507"));
         QVERIFY(prompts.asked.first().parented);
         QCOMPARE(prompts.asked.first().text, QStringLiteral("An error appeard while sending:\nthe board did not take "
                                                             "the record at 0x800301ff (1 of 3 records taken)"));
-        QCOMPARE(l507Applet->ui->lbFlashSize->text(), QStringLiteral("Required flash size 516 B"));
-        QCOMPARE(l507Applet->ui->lbUsedFlashSize->text(), QStringLiteral("Used flash size 768 B"));
+        QCOMPARE(registeredApplet<L507>()->ui->lbFlashSize->text(), QStringLiteral("Required flash size 516 B"));
+        QCOMPARE(registeredApplet<L507>()->ui->lbUsedFlashSize->text(), QStringLiteral("Used flash size 768 B"));
     }
 
     // "Check data" reads every block back; one that the flash does not hold
@@ -303,12 +304,12 @@ private slots:
         QFETCH(int, reads);
         Watchdog watchdog(60s, "Flash MCU with Check data");
         CSVReader *file = stepFile(1, 42);
-        l507Applet->csvReader = file;
-        l507Applet->ui->cbCheckData->setChecked(true);
+        registeredApplet<L507>()->csvReader = file;
+        registeredApplet<L507>()->ui->cbCheckData->setChecked(true);
         if (changedBlock >= 0)
             flash->holdBlock(AnimationArea + quint32(changedBlock) * 256, QByteArray(256, '\x11'));
 
-        click(l507Applet->ui->pbFlashMCU);
+        click(registeredApplet<L507>()->ui->pbFlashMCU);
         flash->holdBlock(AnimationArea + quint32(qMax(changedBlock, 0)) * 256, QByteArray());
 
         const QByteArrayList lines = takeLines(QByteArray());
@@ -321,35 +322,35 @@ private slots:
         if (changedBlock < 0) {
             QCOMPARE(prompts.summary(),
                      QStringList { "information: Done: 3 records written from 0x800300ff and read back alike." });
-            QCOMPARE(l507Applet->flashAddress, AnimationArea + 3 * 256);
+            QCOMPARE(registeredApplet<L507>()->flashAddress, AnimationArea + 3 * 256);
             return;
         }
         QCOMPARE(prompts.summary(), QStringList { "warning: An error appeard while sending:\nthe block at 0x800301ff "
                                                   "did not read back alike" });
         QCOMPARE(prompts.asked.first().title, QStringLiteral("KXL40507"));
         QVERIFY(prompts.asked.first().parented);
-        QCOMPARE(l507Applet->flashAddress, AnimationArea + quint32(changedBlock) * 256);
+        QCOMPARE(registeredApplet<L507>()->flashAddress, AnimationArea + quint32(changedBlock) * 256);
     }
 
     // A step file that is no animation sends nothing; the box says why and
     // no figures of an earlier file stay on show.
     void flashMcuRefusesABadStepFile()
     {
-        l507Applet->csvReader = stepFile(1, 2);
-        click(l507Applet->ui->pbFlashMCU);
+        registeredApplet<L507>()->csvReader = stepFile(1, 2);
+        click(registeredApplet<L507>()->ui->pbFlashMCU);
         takeLines(QByteArray());
         prompts.asked.clear();
         CSVReader *file = stepFile(2, 3);
         file->rows[1][5] = QStringLiteral("201");
-        l507Applet->csvReader = file;
-        click(l507Applet->ui->pbFlashMCU);
+        registeredApplet<L507>()->csvReader = file;
+        click(registeredApplet<L507>()->ui->pbFlashMCU);
         QCOMPARE(takeLines(QByteArray()), QByteArrayList());
         QCOMPARE(prompts.kinds(), QStringList { QStringLiteral("warning") });
         QCOMPARE(prompts.asked.first().title, QStringLiteral("KXL40507"));
         QVERIFY2(prompts.asked.first().text.endsWith(QLatin1String("step 2, switch 5: \"201\" is not 0 to 200")),
                  qPrintable(prompts.asked.first().text));
-        QCOMPARE(l507Applet->ui->lbFlashSize->text(), QString());
-        QCOMPARE(l507Applet->ui->lbUsedFlashSize->text(), QString());
+        QCOMPARE(registeredApplet<L507>()->ui->lbFlashSize->text(), QString());
+        QCOMPARE(registeredApplet<L507>()->ui->lbUsedFlashSize->text(), QString());
     }
 
     // From the button the records go while a progress window counts them:
@@ -358,7 +359,7 @@ private slots:
     void flashMcuShowsItsProgress()
     {
         Watchdog watchdog(60s, "Flash MCU with its progress window");
-        l507Applet->csvReader = stepFile(1, 255); // 3072 B: twelve records
+        registeredApplet<L507>()->csvReader = stepFile(1, 255); // 3072 B: twelve records
         QString firstText;
         QList<int> values;
         PipeClient client;
@@ -379,7 +380,7 @@ private slots:
         const Ticker ticker([&] { ++ticks; });
         QElapsedTimer clock;
         clock.start();
-        fromEventLoop([this] { click(l507Applet->ui->pbFlashMCU); });
+        fromEventLoop([this] { click(registeredApplet<L507>()->ui->pbFlashMCU); });
         const qint64 took = clock.elapsed();
 
         QVERIFY(sent);
@@ -397,14 +398,14 @@ private slots:
 
     void erasedBlock()
     {
-        const quint32 next = l507Applet->flashAddress;
-        QVERIFY(l507Applet->sendFlashData(AnimationArea + 512));
+        const quint32 next = registeredApplet<L507>()->flashAddress;
+        QVERIFY(registeredApplet<L507>()->sendFlashData(AnimationArea + 512));
         QCOMPARE(takeLines(QByteArray()),
                  QByteArrayList { FlashRecord::line(AnimationArea + 512, QByteArray(256, '\xFF')).chopped(1) });
         QCOMPARE(flash->written().value(AnimationArea + 512), QByteArray(256, '\xFF'));
-        QCOMPARE(l507Applet->flashAddress, next);
+        QCOMPARE(registeredApplet<L507>()->flashAddress, next);
         // Past the area nothing goes out.
-        QVERIFY(!l507Applet->sendFlashData(AnimationArea + 130560));
+        QVERIFY(!registeredApplet<L507>()->sendFlashData(AnimationArea + 130560));
         QCOMPARE(takeLines(QByteArray()), QByteArrayList());
     }
 
@@ -426,9 +427,9 @@ private slots:
         QFETCH(int, loops);
         QFETCH(QByteArray, line);
         Watchdog watchdog(30s, "the player's buttons");
-        l507Applet->ui->sbLoops->setValue(loops);
+        registeredApplet<L507>()->ui->sbLoops->setValue(loops);
         const qsizetype before = flash->playerCommands().size();
-        click(l507Applet->findChild<QPushButton *>(button));
+        click(registeredApplet<L507>()->findChild<QPushButton *>(button));
         QCOMPARE(takeLines(QByteArray()), QByteArrayList { line });
         QCOMPARE(flash->playerCommands().mid(before), QByteArrayList { line.mid(4) });
     }
@@ -462,20 +463,20 @@ private slots:
         QFETCH(QByteArray, start);
         Watchdog watchdog(60s, "a script start");
         CSVReader *shown = stepFile(1, 1);
-        l507Applet->csvReader = shown;
+        registeredApplet<L507>()->csvReader = shown;
         for (const int steps : stepsPerEntry)
-            l507Applet->scriptSteps.append(stepFile(1, steps));
-        l507Applet->ui->sbScriptLoops->setValue(loops);
-        l507Applet->ui->cbCheckData->setChecked(true);
+            registeredApplet<L507>()->scriptSteps.append(stepFile(1, steps));
+        registeredApplet<L507>()->ui->sbScriptLoops->setValue(loops);
+        registeredApplet<L507>()->ui->cbCheckData->setChecked(true);
 
-        click(l507Applet->ui->pbStartScript);
+        click(registeredApplet<L507>()->ui->pbStartScript);
 
         const QByteArrayList lines = takeLines(QByteArray());
         QCOMPARE(recordAddresses(lines), records);
         QCOMPARE(lines.last(), start);
         QCOMPARE(int(lines.size()), int(records.size()) + 1); // no read-back
-        QVERIFY(!l507Applet->ui->cbCheckData->isChecked());
-        QCOMPARE(l507Applet->csvReader, stepsPerEntry.isEmpty() ? shown : l507Applet->scriptSteps.last());
+        QVERIFY(!registeredApplet<L507>()->ui->cbCheckData->isChecked());
+        QCOMPARE(registeredApplet<L507>()->csvReader, stepsPerEntry.isEmpty() ? shown : registeredApplet<L507>()->scriptSteps.last());
         QVERIFY(flash->faults().isEmpty());
     }
 
@@ -494,24 +495,24 @@ private slots:
         QFETCH(QString, script);
         Watchdog watchdog(60s, "a script start that sends nothing");
         CSVReader *shown = stepFile(1, 1);
-        l507Applet->csvReader = shown;
+        registeredApplet<L507>()->csvReader = shown;
         if (script == QLatin1String("two halves")) {
             // 255 blocks each: with the free block between them they need
             // 511 of the area's 510.
             CSVReader *half = stepFile(22, 247);
-            l507Applet->scriptSteps = { half, half };
+            registeredApplet<L507>()->scriptSteps = { half, half };
         } else if (script == QLatin1String("bad second entry")) {
             CSVReader *bad = stepFile(1, 2);
             bad->addresses[0] = QStringLiteral("32");
-            l507Applet->scriptSteps = { stepFile(1, 1), bad };
+            registeredApplet<L507>()->scriptSteps = { stepFile(1, 1), bad };
         } else {
-            l507Applet->scriptSteps = QList<CSVReader *>(256, stepFile(1, 1));
+            registeredApplet<L507>()->scriptSteps = QList<CSVReader *>(256, stepFile(1, 1));
         }
 
-        click(l507Applet->ui->pbStartScript);
+        click(registeredApplet<L507>()->ui->pbStartScript);
 
         QCOMPARE(takeLines(QByteArray()), QByteArrayList());
-        QCOMPARE(l507Applet->csvReader, shown);
+        QCOMPARE(registeredApplet<L507>()->csvReader, shown);
     }
 
     // A record refused or a board gone silent inside the second upload: the
@@ -528,7 +529,7 @@ private slots:
         QFETCH(bool, silent);
         Watchdog watchdog(60s, "a script start with a failed upload");
         // Three records, then 48.
-        l507Applet->scriptSteps = { stepFile(1, 42), stepFile(4, 255) };
+        registeredApplet<L507>()->scriptSteps = { stepFile(1, 42), stepFile(4, 255) };
         std::thread fault;
         if (silent) {
             // As soon as the first entry's records are in, the board stops
@@ -541,7 +542,7 @@ private slots:
             flash->refuseRecord(int(flash->addresses().size()) + 4);
         }
 
-        click(l507Applet->ui->pbStartScript);
+        click(registeredApplet<L507>()->ui->pbStartScript);
         if (fault.joinable())
             fault.join();
 
@@ -555,8 +556,8 @@ private slots:
             QCOMPARE(addresses.size(), 3 + 2);
 
         // The board answers again: the next start goes through.
-        l507Applet->scriptSteps = { stepFile(1, 1) };
-        click(l507Applet->ui->pbStartScript);
+        registeredApplet<L507>()->scriptSteps = { stepFile(1, 1) };
+        click(registeredApplet<L507>()->ui->pbStartScript);
         QCOMPARE(takeLines("set l507script="), QByteArrayList { "set l507script=0101800300ff" });
     }
 
@@ -566,7 +567,7 @@ private slots:
     void scriptStartWhileABoxIsOpen()
     {
         Watchdog watchdog(60s, "a script start while a box is open");
-        l507Applet->scriptSteps = { stepFile(1, 42), stepFile(1, 1) };
+        registeredApplet<L507>()->scriptSteps = { stepFile(1, 42), stepFile(1, 1) };
         PipeClient client;
         QByteArrayList linesWhileOpen;
         QByteArray replyWhileOpen;
@@ -574,7 +575,7 @@ private slots:
             300,
             [&](QMessageBox &) {
                 QVERIFY(client.send("run\tL507.UPDATE\n"));
-                click(l507Applet->ui->pbStartScript);
+                click(registeredApplet<L507>()->ui->pbStartScript);
             },
             [&] {
                 linesWhileOpen = bench.board.receivedLines();

@@ -34,7 +34,7 @@ private slots:
         QCOMPARE(startupOrderProblem(false), QString());
         QVERIFY(!registeredApplet<Qvl>());
         QVERIFY(!configurationApplet);
-        QVERIFY(!l507Applet);
+        QVERIFY(!registeredApplet<L507>());
         QCOMPARE(pipeRequest("run\tConfiguration.AUTO_ADD_Write\n"), QByteArray("err\n"));
         QCOMPARE(pipeRequest("run\tL507.Read_REG_0\n"), QByteArray("err\n"));
         QCOMPARE(pipeRequest("get\tQvl.W_BANK[SA]\n"), QByteArray("err\n"));

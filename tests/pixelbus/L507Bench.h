@@ -41,9 +41,9 @@ struct L507Bench
         if (!files.isValid() || !link.open())
             return false;
         PixelBus *bus = createPixelBusTools(link.chipLink.get());
-        if (!l507Applet || !bus)
+        if (!registeredApplet<L507>() || !bus)
             return false;
-        l507Applet->setPrompts(&prompts);
+        registeredApplet<L507>()->setPrompts(&prompts);
         attachOperator(*bus, &prompts);
         for (int i = 0; i < appletRegistry.count(); ++i) {
             if (!appletRegistry.at(i)->setup())
@@ -71,7 +71,7 @@ struct L507Bench
         const QString path = fixture(QStringLiteral("layout.txt"), text);
         prompts.asked.clear();
         prompts.fileAnswers.push_back(path);
-        l507Applet->ui->pbLoadConfiguration->click();
+        registeredApplet<L507>()->ui->pbLoadConfiguration->click();
         return prompts.asked.size() == 1;
     }
 };

@@ -19,6 +19,7 @@
 #include "tests/pixelbus/L507Bench.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/support/BoxDriving.h"
+#include "tests/support/RegisteredApplet.h"
 #include "tests/support/SimPixelChain.h"
 #include "tests/support/Watchdog.h"
 #include "tests/tools/SpiBench.h"
@@ -58,7 +59,7 @@ class TstL507 : public QObject
     SpiBench &link = bench.link;
     const std::shared_ptr<SimPixelChain> chain = bench.chain;
 
-    L507 &applet() { return *l507Applet; }
+    L507 &applet() { return *registeredApplet<L507>(); }
 
     QVariant run(const QString &command) { return runAsAutomation(applet(), command); }
 
@@ -80,7 +81,7 @@ private slots:
         // As the start-up step: the tools, then the matrix applet, each set
         // up and resumed on the connection.
         QVERIFY(bench.start());
-        QCOMPARE(appletRegistry.at(appletRegistry.count() - 1), l507Applet.data());
+        QCOMPARE(appletRegistry.at(appletRegistry.count() - 1), registeredApplet<L507>());
         QCOMPARE(chain->frames(), QList<QByteArray>());
         for (int i = 0; i < chain->deviceCount(); ++i) {
             chain->setBank(i, 17, Measurements);

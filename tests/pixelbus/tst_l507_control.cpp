@@ -16,6 +16,7 @@
 #include "tests/pixelbus/L507Bench.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/support/FormCheck.h"
+#include "tests/support/RegisteredApplet.h"
 #include "tests/support/SimPixelChain.h"
 #include "tests/support/Watchdog.h"
 #include "tests/tools/SpiBench.h"
@@ -137,8 +138,8 @@ class TstL507Control : public QObject
     SpiBench &link = bench.link;
     const std::shared_ptr<SimPixelChain> chain = bench.chain;
 
-    L507 &applet() { return *l507Applet; }
-    Ui::L507 &ui() { return *l507Applet->ui; }
+    L507 &applet() { return *registeredApplet<L507>(); }
+    Ui::L507 &ui() { return *registeredApplet<L507>()->ui; }
 
     QList<QByteArray> framesSince(qsizetype before) const { return chain->frames().mid(before); }
 

@@ -10,6 +10,7 @@
 #include "tests/pixelbus/L507Bench.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/pixelbus/ScriptedPrompts.h"
+#include "tests/support/RegisteredApplet.h"
 #include "tests/support/SimPixelChain.h"
 #include "tests/support/Watchdog.h"
 #include "tests/tools/SpiBench.h"
@@ -67,8 +68,8 @@ class TstL507Effects : public QObject
     ScriptedPrompts &prompts = bench.prompts;
     QTemporaryDir &files = bench.files;
 
-    L507 &applet() { return *l507Applet; }
-    Ui::L507 &ui() { return *l507Applet->ui; }
+    L507 &applet() { return *registeredApplet<L507>(); }
+    Ui::L507 &ui() { return *registeredApplet<L507>()->ui; }
     QSlider *slider() { return ui().slHorizontal; }
 
     QString fixture(const QString &name, const QByteArray &text) { return bench.fixture(name, text); }

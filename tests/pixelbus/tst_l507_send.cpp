@@ -14,6 +14,7 @@
 #include "pixelbus/PwmPhaseCalculator.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/pixelbus/ScriptedPrompts.h"
+#include "tests/support/RegisteredApplet.h"
 #include "tests/support/SimFlashLoader.h"
 #include "tests/support/SimPixelChain.h"
 #include "tests/support/Watchdog.h"
@@ -129,7 +130,7 @@ class TstL507Send : public QObject
     QTemporaryDir layouts;
     ScriptedPrompts prompts;
 
-    L507 &applet() { return *l507Applet; }
+    L507 &applet() { return *registeredApplet<L507>(); }
 
     QVariant run(const QString &command) { return runAsAutomation(applet(), command); }
 
@@ -182,7 +183,7 @@ private slots:
         SimFlashLoader::attach(*link.sim, flash);
         QVERIFY(link.open());
         createPixelBusTools(link.chipLink.get());
-        QVERIFY(l507Applet && configurationApplet);
+        QVERIFY(registeredApplet<L507>() && configurationApplet);
         for (int i = 0; i < appletRegistry.count(); ++i) {
             QVERIFY(appletRegistry.at(i)->setup());
             appletRegistry.at(i)->resume();

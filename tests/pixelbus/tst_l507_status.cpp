@@ -13,6 +13,7 @@
 #include "tests/pixelbus/L507Bench.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/support/FormCheck.h"
+#include "tests/support/RegisteredApplet.h"
 #include "tests/support/SimPixelChain.h"
 #include "tests/support/Watchdog.h"
 #include "tests/tools/SpiBench.h"
@@ -107,8 +108,8 @@ class TstL507Status : public QObject
     SpiBench &link = bench.link;
     const std::shared_ptr<SimPixelChain> chain = bench.chain;
 
-    L507 &applet() { return *l507Applet; }
-    Ui::L507 &ui() { return *l507Applet->ui; }
+    L507 &applet() { return *registeredApplet<L507>(); }
+    Ui::L507 &ui() { return *registeredApplet<L507>()->ui; }
 
     int framesSoFar() const { return int(chain->frames().size()); }
 
