@@ -295,16 +295,6 @@ bool MainApp::isChipApplet(const Applet *applet)
     return ChipApplets::isChipApplet(applet);
 }
 
-uint MainApp::channelField(const Applet *applet, const char *lineEditName)
-{
-    const auto *edit = applet->findChild<QLineEdit *>(QLatin1String(lineEditName));
-    if (!edit)
-        return 0;
-    bool ok = false;
-    const uint value = edit->text().toUInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 // ---------------------------------------------------------------------------
 // Options
 
@@ -476,7 +466,7 @@ QStringList MainApp::workspaceCandidates() const
         Applet *applet = appletRegistry.at(i);
         if (!applet || !isChipApplet(applet) || applet->objectName().isEmpty())
             continue;
-        if (channelField(applet, "leEEPROMChannel") != 0 && channelField(applet, "leSPIChannel") != 0)
+        if (ChipApplets::channel(applet, "leEEPROMChannel") != 0 && ChipApplets::channel(applet, "leSPIChannel") != 0)
             names.append(applet->objectName());
     }
     return names;
@@ -637,8 +627,7 @@ void MainApp::resumeAllApplets()
         if (!applet)
             continue;
         // A chip applet with neither channel has no daughter board behind it.
-        if (isChipApplet(applet) && channelField(applet, "leEEPROMChannel") == 0
-            && channelField(applet, "leSPIChannel") == 0)
+        if (isChipApplet(applet) && !ChipApplets::isBound(applet))
             continue;
         applet->resume();
     }

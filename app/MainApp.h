@@ -79,9 +79,6 @@ public:
 
     // A chip applet: one the board page made and keyed with its device.
     static bool isChipApplet(const Applet *applet);
-    // The number in the applet's child line edit of that name
-    // ("leSPIChannel", "leEEPROMChannel"); 0 when missing or not a number.
-    static uint channelField(const Applet *applet, const char *lineEditName);
 
     // --- options (options.ini) ------------------------------------------
     // The stored value; a name not in the table is entered with an empty

@@ -24,6 +24,7 @@
 #include "app/MdiArea.h"
 #include "applet/Applet.h"
 #include "applet/AppletRegistry.h"
+#include "applet/ChipApplets.h"
 #include "controls/MySwitch.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
@@ -252,9 +253,7 @@ void MainWindow::checkActivWindow()
             continue;
         QAction *act = applet->action();
         if (MainApp::isChipApplet(applet)) {
-            const bool unbound = MainApp::channelField(applet, "leEEPROMChannel") == 0
-                                 && MainApp::channelField(applet, "leSPIChannel") == 0;
-            if (unbound) {
+            if (!ChipApplets::isBound(applet)) {
                 if (act && !act->isEnabled())
                     act->setVisible(false);
                 continue;
