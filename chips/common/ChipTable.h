@@ -32,12 +32,12 @@ struct ChipTable
     {
         QList<RowField> fields;
         for (const QString &part : row.split(u';', Qt::SkipEmptyParts)) {
-            const QString spec = part.section(u'#', 0, 0).trimmed();
-            const qsizetype open = spec.indexOf(u'[');
+            const QString head = part.section(u'#', 0, 0).trimmed();
+            const qsizetype open = head.indexOf(u'[');
             RowField field;
-            field.name = spec.left(open);
+            field.name = head.left(open);
             if (open >= 0) {
-                const QStringList bits = spec.mid(open + 1).chopped(1).split(u':');
+                const QStringList bits = head.mid(open + 1).chopped(1).split(u':');
                 field.width = bits.value(0).toInt() - bits.value(1, bits.value(0)).toInt() + 1;
             }
             fields.append(field);

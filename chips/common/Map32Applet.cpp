@@ -31,14 +31,6 @@ quint32 addressOf(const QString &text)
     return std::min(text.toUInt(), MapAddresses);
 }
 
-QList<quint32> addressesOf(const QStringList &texts)
-{
-    QList<quint32> addresses;
-    for (const QString &text : texts)
-        addresses.append(addressOf(text));
-    return addresses;
-}
-
 QString fieldRef(const QString &name)
 {
     return QLatin1Char('[') + name + QLatin1Char(']');
@@ -176,11 +168,14 @@ bool Map32Applet::refuseAddress(const QString &text, bool write)
 bool Map32Applet::mapTransfer(const QStringList &texts, bool write)
 {
     emit signal_log(0, QLatin1String(write ? "SPIMemoryWrite" : "SPIMemoryRead"));
+    QList<quint32> addresses;
     for (const QString &text : texts) {
-        if (!isMapAddress(addressOf(text)))
+        const quint32 address = addressOf(text);
+        if (!isMapAddress(address))
             return refuseAddress(text, write);
+        addresses.append(address);
     }
-    return transferAll(addressesOf(texts), write);
+    return transferAll(addresses, write);
 }
 
 bool Map32Applet::mapTransfer(const QList<quint32> &addresses, bool write)
