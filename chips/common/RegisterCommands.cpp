@@ -21,7 +21,11 @@ Register *RegisterCommands::chipRegister(quint32 address) const
 
 QList<RegisterCommands::Command> RegisterCommands::setTable(const RegisterTable &table)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("RegisterCommands", text); };
+    const auto help = [&table](const char *text, quint32 address) {
+        return table.helpTexts
+            ? QCoreApplication::translate("RegisterCommands", text).arg(address, 2, 16, QLatin1Char('0'))
+            : QString();
+    };
     registers = table;
     tableRegisters.clear();
     for (quint32 a = 0; a < std::max(table.readCount, table.writeCount); ++a)
@@ -32,12 +36,11 @@ QList<RegisterCommands::Command> RegisterCommands::setTable(const RegisterTable 
         if (const auto special = table.specialReads.constFind(a); special != table.specialReads.constEnd())
             commands.append({ name, special->help, special->action });
         else
-            commands.append({ name, tr("Reads register 0x%1 into the model").arg(a, 2, 16, QLatin1Char('0')),
-                              [this, a] { return read(a); } });
+            commands.append({ name, help("Reads register 0x%1 into the model", a), [this, a] { return read(a); } });
     }
     for (quint32 a = 0; a < table.writeCount; ++a)
         commands.append({ QStringLiteral("Write") + registerName(a),
-                          tr("Writes register 0x%1 from the model to the chip").arg(a, 2, 16, QLatin1Char('0')),
+                          help("Writes register 0x%1 from the model to the chip", a),
                           [this, a] { return write(a); } });
     for (const RegisterTable::Group &group : table.groups) {
         const QStringList members = group.commands;

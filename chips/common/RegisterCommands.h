@@ -23,6 +23,9 @@ struct RegisterTable
     }
     quint32 readCount = 0;  // "Read<name>" for addresses 0 .. readCount-1
     quint32 writeCount = 0; // "Write<name>" for addresses 0 .. writeCount-1
+    // Whether the plain Read/Write commands carry a help text of their own;
+    // a family whose commands have none turns this off.
+    bool helpTexts = true;
     // Bits of a read reply a read command stores (per address, else the default).
     uint defaultReadMask = 0x3FF;
     QMap<quint32, uint> readMasks;
