@@ -79,7 +79,9 @@ bool MdiArea::eventFilter(QObject *watched, QEvent *event)
         auto *sub = qobject_cast<QMdiSubWindow *>(watched);
         const auto it = sub ? m_unplaced.constFind(sub) : m_unplaced.constEnd();
         if (it != m_unplaced.constEnd()) {
-            const bool givenAPlace = sub->geometry() != it->made;
+            // A form built on first use sizes its window just before it
+            // shows: only a move counts as a place given.
+            const bool givenAPlace = sub->pos() != it->made.topLeft();
             disconnect(it->forget);
             m_unplaced.erase(it);
             if (!givenAPlace)

@@ -415,14 +415,6 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
         subWindow = new QMdiSubWindow(nullptr, Qt::WindowFlags());
         const QRect geometry = this->geometry();
         const Qt::WindowFlags ownFlags = windowFlags();
-        // The form sits in a scroll area: a window made smaller than its
-        // form (a small screen) scrolls the form instead of cutting it off.
-        // A form of fixed size keeps that size; the others follow the
-        // window down to their least size.
-        if (fixedWidth)
-            setMinimumWidth(geometry.width());
-        if (fixedHeight)
-            setMinimumHeight(geometry.height());
         auto *scroller = new FormScroller;
         scroller->setObjectName(objectName() + QStringLiteral("Scroller"));
         scroller->setFrameShape(QFrame::NoFrame);
@@ -438,12 +430,7 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
         connect(this, &QWidget::windowTitleChanged, scroller, &QWidget::setWindowTitle);
         connect(this, &QWidget::windowIconChanged, scroller, &QWidget::setWindowIcon);
         subWindow->setWidget(scroller);
-        subWindow->setGeometry(geometry.x(), geometry.y(), geometry.width() + 20,
-                               geometry.height() + 40);
-        if (fixedWidth)
-            subWindow->setMaximumWidth(geometry.width() + 10);
-        if (fixedHeight)
-            subWindow->setMaximumHeight(geometry.height() + 35);
+        sizeSubWindow(geometry);
         subWindow->setWindowFlags(ownFlags & ~Qt::WindowMaximizeButtonHint);
         subWindow->hide();
         connect(this, &Applet::signal_HideWindow, this, &Applet::slot_SetInactiveWindow,
@@ -460,6 +447,33 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
         return dockWidget;
     }
     return nullptr;
+}
+
+// The form sits in a scroll area: a window made smaller than its form (a
+// small screen) scrolls the form instead of cutting it off. A form of fixed
+// size keeps that size; the others follow the window down to their least
+// size.
+void Applet::sizeSubWindow(const QRect &geometry)
+{
+    // A form still to be built has no size of its own to keep yet.
+    const bool fixWidth = fixedWidth && windowBuilt();
+    const bool fixHeight = fixedHeight && windowBuilt();
+    if (fixWidth)
+        setMinimumWidth(geometry.width());
+    if (fixHeight)
+        setMinimumHeight(geometry.height());
+    subWindow->setGeometry(geometry.x(), geometry.y(), geometry.width() + 20, geometry.height() + 40);
+    if (fixWidth)
+        subWindow->setMaximumWidth(geometry.width() + 10);
+    if (fixHeight)
+        subWindow->setMaximumHeight(geometry.height() + 35);
+    subWindowMade = subWindow->geometry();
+}
+
+void Applet::fitContainer()
+{
+    if (mode == SubWindow && subWindow && subWindow->geometry() == subWindowMade)
+        sizeSubWindow(geometry());
 }
 
 QWidget *Applet::container() const
@@ -500,6 +514,7 @@ QAction *Applet::action()
 
 void Applet::showWindow()
 {
+    ensureWindow();
     if (QWidget *box = container())
         box->show();
     if (QAction *act = action())
@@ -547,6 +562,7 @@ void Applet::assignShortcut(int number)
 void Applet::slot_ActionTriggered()
 {
     if (menuAction && menuAction->isChecked()) {
+        ensureWindow();
         if (QWidget *box = container())
             box->show();
     } else if (QWidget *box = container()) {
@@ -822,14 +838,20 @@ bool Applet::setup()
     const bool result = init();
     if (QAction *act = action())
         act->setEnabled(false);
-    connectControls();
     if (logsApplet)
         connect(this, &Applet::signal_log, logsApplet.data(), &Logs::slot_addText,
                 Qt::UniqueConnection);
-    connectSlotsByNameOnce();
-    slot_updateAllControls();
+    if (windowBuilt())
+        bindForm();
     active = false;
     return result;
+}
+
+void Applet::bindForm()
+{
+    connectControls();
+    connectSlotsByNameOnce();
+    slot_updateAllControls();
 }
 
 // Like QMetaObject::connectSlotsByName, but with unique connections, so a

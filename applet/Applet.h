@@ -118,6 +118,13 @@ public:
     QWidget *container() const;
     int windowMode() const { return mode; }
     QAction *action();
+    // Builds the applet's form now when the applet builds it on first use
+    // (see windowBuilt); showing the window calls it first. Does nothing
+    // for an applet whose form exists from its constructor.
+    virtual void ensureWindow() {}
+    // False while the form waits to be built on first use: until then the
+    // applet works from its model alone and has no controls to bind.
+    virtual bool windowBuilt() const { return true; }
     void showWindow();
     void hideWindow();
     void setName(const QString &name);
@@ -287,6 +294,15 @@ protected:
     // read-only). Does nothing by default.
     virtual void itemWritten(const QString &key, bool taken);
 
+    // Binds the form's controls and on_<object>_<signal> slots and shows the
+    // model in them: set-up does it for a form that exists then, a form
+    // built on first use does it once built.
+    void bindForm();
+    // Sizes the window's container to the form, as its making did, when
+    // nobody has placed or sized it since (a form built after its container
+    // was made).
+    void fitContainer();
+
 private:
     // Where a value comes from; it decides what happens to one that does not
     // fit its item.
@@ -317,6 +333,8 @@ private:
     bool guardedSync(int direction, const QString &name);
     void refreshControlsSafely(const QString &key);
     bool transferAll(int direction, const QString &names);
+    // Sizes the sub-window to the form's geometry (see createContainer).
+    void sizeSubWindow(const QRect &form);
     void connectSlotsByNameOnce();
     // Keeps a widget of the form (and the control it is, if any) in view, so
     // that its destruction takes it off every list.
@@ -329,6 +347,8 @@ private:
     QList<ItemChange *> changes;
     QMutex busyLock;
     QPointer<QMdiSubWindow> subWindow;
+    // The geometry the sub-window was given from the form when it was made.
+    QRect subWindowMade;
     QPointer<QDockWidget> dockWidget;
     QPointer<QAction> menuAction;
     bool ownsAction = false;

@@ -1,6 +1,7 @@
 #include "applet/ChipApplets.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVariant>
 
@@ -123,15 +124,63 @@ bool isChipApplet(const Applet *applet)
     return !key(applet).isEmpty();
 }
 
-uint channel(const Applet *applet, const char *lineEditName)
+QString fieldText(const Applet *applet, const QString &objectName)
 {
     if (!applet)
-        return 0;
-    const auto *edit = applet->findChild<QLineEdit *>(QLatin1String(lineEditName));
-    if (!edit)
-        return 0;
+        return {};
+    if (const auto *fields = dynamic_cast<const FormFields *>(applet))
+        return fields->hasField(objectName) ? fields->fieldText(objectName) : QString();
+    if (const auto *edit = applet->findChild<QLineEdit *>(objectName))
+        return edit->text();
+    if (const auto *label = applet->findChild<QLabel *>(objectName))
+        return label->text();
+    return {};
+}
+
+bool setFieldText(Applet *applet, const QString &objectName, const QString &text)
+{
+    if (!applet)
+        return false;
+    if (auto *fields = dynamic_cast<FormFields *>(applet)) {
+        if (!fields->hasField(objectName))
+            return false;
+        fields->setFieldText(objectName, text);
+        return true;
+    }
+    if (auto *edit = applet->findChild<QLineEdit *>(objectName)) {
+        edit->setText(text);
+        return true;
+    }
+    if (auto *label = applet->findChild<QLabel *>(objectName)) {
+        label->setText(text);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool hasField(const Applet *applet, const QString &objectName)
+{
+    if (const auto *fields = dynamic_cast<const FormFields *>(applet))
+        return fields->hasField(objectName);
+    return applet->findChild<QLineEdit *>(objectName) != nullptr;
+}
+
+const QString EepromField = QStringLiteral("leEEPROMChannel");
+const QString SpiField = QStringLiteral("leSPIChannel");
+
+} // namespace
+
+bool hasChannelFields(const Applet *applet)
+{
+    return applet && hasField(applet, EepromField) && hasField(applet, SpiField);
+}
+
+uint channel(const Applet *applet, const char *lineEditName)
+{
     bool ok = false;
-    const uint value = edit->text().toUInt(&ok, 10);
+    const uint value = fieldText(applet, QLatin1String(lineEditName)).toUInt(&ok, 10);
     return ok ? value : 0;
 }
 
@@ -144,12 +193,8 @@ bool setChannels(Applet *applet, int eepromChannel, int spiChannel)
 {
     if (!applet)
         return false;
-    auto *eeprom = applet->findChild<QLineEdit *>(QStringLiteral("leEEPROMChannel"));
-    auto *spi = applet->findChild<QLineEdit *>(QStringLiteral("leSPIChannel"));
-    if (eeprom)
-        eeprom->setText(QString::number(eepromChannel));
-    if (spi)
-        spi->setText(QString::number(spiChannel));
+    const bool eeprom = setFieldText(applet, EepromField, QString::number(eepromChannel));
+    const bool spi = setFieldText(applet, SpiField, QString::number(spiChannel));
     return eeprom || spi;
 }
 

@@ -24,9 +24,27 @@ class ChipLink;
 //
 // Each chip applet made from the table carries its device key and instance
 // number as dynamic properties ("chipKey", "chipInstance"); binding matches
-// them, never the window title. Its channels live in its form's line edits
+// them, never the window title. Its channels are the texts of its fields
 // "leEEPROMChannel" and "leSPIChannel" (decimal text, "0" when unbound).
+//
+// The fields are read and written through the applet's FormFields when it
+// has them (a chip applet keeps them whether its window is built or not),
+// else through the line edits and labels of its form.
 namespace ChipApplets {
+
+// The texts of the fields the board page reads and writes (channel edits,
+// the release label), kept by the applet itself.
+class FormFields
+{
+public:
+    virtual QString fieldText(const QString &objectName) const = 0;
+    virtual void setFieldText(const QString &objectName, const QString &text) = 0;
+    // Whether the applet has the field (its form has, or will have, it).
+    virtual bool hasField(const QString &objectName) const = 0;
+
+protected:
+    ~FormFields() = default;
+};
 
 using Factory = std::function<Applet *(ChipLink *link)>;
 
@@ -64,12 +82,19 @@ QString key(const Applet *applet);
 int instance(const Applet *applet);
 bool isChipApplet(const Applet *applet);
 
-// A channel line edit read as an unsigned decimal number; 0 when the edit is
+// The text of a field ("" when the applet has no such field) and its
+// writing (false when it has none).
+QString fieldText(const Applet *applet, const QString &objectName);
+bool setFieldText(Applet *applet, const QString &objectName, const QString &text);
+// True when the applet has both channel fields.
+bool hasChannelFields(const Applet *applet);
+
+// A channel field read as an unsigned decimal number; 0 when the field is
 // missing or its text is not a number.
 uint channel(const Applet *applet, const char *lineEditName);
 // Bound: either channel field reads other than 0.
 bool isBound(const Applet *applet);
-// Writes the EEPROM channel, then the SPI channel, into the line edits the
+// Writes the EEPROM channel, then the SPI channel, into the fields the
 // applet has; false when it has neither.
 bool setChannels(Applet *applet, int eepromChannel, int spiChannel);
 

@@ -19,12 +19,6 @@ namespace {
 
 const char *const Separator = "\n<------------------------------>\n";
 
-QString channelText(const Applet *applet, const char *name)
-{
-    const auto *edit = applet->findChild<QLineEdit *>(QLatin1String(name));
-    return edit ? edit->text() : QString();
-}
-
 } // namespace
 
 MainForm::MainForm(QWidget *parent)
@@ -134,12 +128,8 @@ bool MainForm::init()
 void MainForm::resetChannels()
 {
     for (Applet *applet : chipApplets()) {
-        auto *eeprom = applet->findChild<QLineEdit *>(QStringLiteral("leEEPROMChannel"));
-        auto *spi = applet->findChild<QLineEdit *>(QStringLiteral("leSPIChannel"));
-        if (eeprom && spi) {
-            eeprom->setText(QStringLiteral("0"));
-            spi->setText(QStringLiteral("0"));
-        }
+        if (ChipApplets::hasChannelFields(applet))
+            ChipApplets::setChannels(applet, 0, 0);
     }
 }
 
@@ -223,12 +213,9 @@ bool MainForm::bindDevice(const QString &key, quint8 instance, int eepromChannel
         qCDebug(lcBoardPage).noquote() << applet->windowTitle();
         ChipApplets::setChannels(applet, eepromChannel, spiChannel);
         qCDebug(lcBoardPage).noquote() << "extra" << release;
-        if (!release.isEmpty()) {
-            if (auto *label = applet->findChild<QLabel *>(QStringLiteral("lbRelease"))) {
-                label->setText(release);
-                qCDebug(lcBoardPage).noquote() << "pcbRelease" << label->text();
-            }
-        }
+        const QString releaseField = QStringLiteral("lbRelease");
+        if (!release.isEmpty() && ChipApplets::setFieldText(applet, releaseField, release))
+            qCDebug(lcBoardPage).noquote() << "pcbRelease" << ChipApplets::fieldText(applet, releaseField);
         return true;
     }
     qCDebug(lcBoardPage).noquote() << "No applet for" << key << "instance" << instance;
@@ -320,8 +307,8 @@ void MainForm::drawDevicePicture(int registryIndex, Applet *applet, const QList<
     if (mockup ? ChipApplets::instance(applet) != 0 : eeprom == spi)
         return;
 
-    const QString eepromText = channelText(applet, "leEEPROMChannel");
-    const QString spiText = channelText(applet, "leSPIChannel");
+    const QString eepromText = ChipApplets::fieldText(applet, QStringLiteral("leEEPROMChannel"));
+    const QString spiText = ChipApplets::fieldText(applet, QStringLiteral("leSPIChannel"));
     emit signal_log(0, QStringLiteral("Configure EEPROM@%1 AND SPI@%2").arg(eepromText, spiText));
     int p = int(eeprom & 0xFF);
     qCDebug(lcBoardPage).noquote() << "EEPROM \"" + eepromText + "\" SPI \"" + spiText + "\"";
@@ -341,10 +328,9 @@ void MainForm::drawDevicePicture(int registryIndex, Applet *applet, const QList<
         qCDebug(lcBoardPage) << "No anchor for position" << p << "on this board: no picture";
         return;
     }
-    const auto *release = applet->findChild<QLabel *>(QStringLiteral("lbRelease"));
-    const QString releaseText = release ? release->text() : QString();
+    const QString releaseText = ChipApplets::fieldText(applet, QStringLiteral("lbRelease"));
     if (row->releaseRule == BoardPicture::ReleaseRule::Kxl40573)
-        qCDebug(lcBoardPage).noquote() << "pcbRelease" << release << "\"" + releaseText + "\"";
+        qCDebug(lcBoardPage).noquote() << "pcbRelease" << "\"" + releaseText + "\"";
 
     auto *label = new ClickableLabel(this);
     label->setGeometry(placeBoard(*place));

@@ -29,6 +29,9 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
     , applet(owner)
 {
     setLayout(layout);
+    // Until the form is built the model's own changes give the figures
+    // that the form's fields would give.
+    connect(&applet.mapRegister(), &Register::changed, this, &Buck32Page::followModel);
 }
 
 // The form's widgets outlive the page: their last signals (a focus leaving
@@ -53,9 +56,17 @@ void Buck32Page::setLayout(const Layout &layout)
 {
     buck = layout;
     channelWidgets.clear();
+    seen.clear();
     for (int n = 1; n <= buckChannels(); ++n) {
-        auto found = std::make_unique<BuckWidgets>();
-        BuckWidgets &w = *found;
+        channelWidgets.push_back(std::make_unique<BuckWidgets>());
+        seen.append(modelInputs(n));
+    }
+}
+
+void Buck32Page::attachForm()
+{
+    for (int n = 1; n <= buckChannels(); ++n) {
+        BuckWidgets &w = widgets(n);
         const auto child = [this, n](auto *&target, const char *pattern) {
             target = applet.findChild<std::remove_reference_t<decltype(*target)> *>(name(pattern, n));
         };
@@ -74,7 +85,6 @@ void Buck32Page::setLayout(const Layout &layout)
         child(w.ledVoltageOn, "leVLED%1ON");
         child(w.ledVoltageOff, "leVLED%1OFF");
         w.graph.setPlot(applet.findChild<QCustomPlot *>(name("plotCH%1", n)));
-        channelWidgets.push_back(std::move(found));
 
         if (w.frequency)
             handlers << connect(w.frequency, &QComboBox::currentIndexChanged, this, [this, n](int i) { writeFrequency(n, i); });
@@ -169,7 +179,9 @@ void Buck32Page::writeAddress(quint32 address)
 void Buck32Page::showLedVoltage(int channel)
 {
     using namespace BuckConversions;
-    const float value = volts(applet.fieldValue(widgets(channel).ledVoltage), vledScale(applet.field(name("VLED%1_RNG", channel))));
+    const QLineEdit *edit = widgets(channel).ledVoltage;
+    const double code = edit ? applet.fieldValue(edit) : double(applet.field(name("VLED%1", channel)));
+    const float value = volts(code, vledScale(applet.field(name("VLED%1_RNG", channel))));
     const QString shown = voltText(value);
     applet.showText(name("leVLED%1_V", channel), shown);
     applet.showText(name("leBCK%1VLED", channel), shown);
@@ -225,6 +237,32 @@ void Buck32Page::followMode(int channel, int index)
         return;
     position->setValue(index);
     applet.slot_updateControls(*position);
+}
+
+Buck32Page::ModelInputs Buck32Page::modelInputs(int channel) const
+{
+    const auto field = [this, channel](const char *pattern) { return applet.field(name(pattern, channel)); };
+    return { field("VLED%1"), field("VLED%1_RNG"), field("BUCK%1_IAVG"), field("BUCK%1_IRNG"),
+             field("LEDCTRL%1_MD") };
+}
+
+// What the fields bound to a channel's monitor, current and mode would set
+// when they show a changed code: the LED voltage, the average current and
+// the mode's position.
+void Buck32Page::followModel()
+{
+    if (applet.windowBuilt())
+        return;
+    for (int n = 1; n <= buckChannels(); ++n) {
+        const ModelInputs now = modelInputs(n);
+        const ModelInputs before = std::exchange(seen[n - 1], now);
+        if (now.ledVoltage != before.ledVoltage || now.ledVoltageRange != before.ledVoltageRange)
+            showLedVoltage(n);
+        if (now.currentCode != before.currentCode || now.currentRange != before.currentRange)
+            showAverageCurrent(n);
+        if (now.mode != before.mode)
+            followMode(n, int(now.mode));
+    }
 }
 
 void Buck32Page::writeEnable(int channel, bool checked)

@@ -84,9 +84,11 @@ public:
         CurrentGraph graph;                 // plotCHn
     };
 
-    // Finds the widgets among the applet's children and connects the
-    // handlers (once, in the applet's constructor after the form exists).
+    // The page of the applet's model; its widgets come with attachForm.
     Buck32Page(Map32Applet &applet, const Layout &layout);
+    // Finds the widgets among the applet's children and connects the
+    // handlers (once, when the applet's form is built).
+    void attachForm();
     ~Buck32Page() override;
 
     int buckChannels() const { return int(buck.channels.size()); }
@@ -124,6 +126,15 @@ private:
 
     Map32Applet &applet;
     Layout buck;
+    // The map fields a channel's figures come from, as last seen.
+    struct ModelInputs
+    {
+        uint ledVoltage = 0, ledVoltageRange = 0, currentCode = 0, currentRange = 0, mode = 0;
+    };
+    ModelInputs modelInputs(int channel) const;
+    void followModel();
+
     std::vector<std::unique_ptr<BuckWidgets>> channelWidgets;
+    QList<ModelInputs> seen;
     QList<QMetaObject::Connection> handlers;
 };

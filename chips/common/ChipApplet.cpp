@@ -14,6 +14,7 @@
 #include <QLineEdit>
 
 #include <limits>
+#include <utility>
 #include <type_traits>
 #include <variant>
 
@@ -43,6 +44,9 @@ private:
     QString &name;
     const bool outermost;
 };
+
+const QString SpiField = QStringLiteral("leSPIChannel");
+const QString EepromField = QStringLiteral("leEEPROMChannel");
 
 } // namespace
 
@@ -127,8 +131,125 @@ void ChipApplet::makeModel(const ChipTable &table)
 
 void ChipApplet::showText(const QString &objectName, const QString &text)
 {
+    if (!windowBuilt()) {
+        setFormProperty(objectName, "text", text);
+        return;
+    }
     if (auto *edit = findChild<QLineEdit *>(objectName))
         edit->setText(text);
+}
+
+// --- the window ----------------------------------------------------------------
+
+bool ChipApplet::windowBuilt() const
+{
+    // A subclass whose constructor made its form has it from the start.
+    return formState == FormState::Built
+        || (formState == FormState::NotBuilt && findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void ChipApplet::ensureWindow()
+{
+    if (formState != FormState::NotBuilt || windowBuilt())
+        return;
+    formState = FormState::Building;
+    // The form's own title gives way to the one the applet was given.
+    const QString title = windowTitle();
+    buildWindow();
+    setWindowTitle(title);
+    formState = FormState::Built;
+    attachChannelEdits();
+    connectOutputBoxes();
+    bindForm();
+    // What the window was to show meanwhile, in the order it came.
+    const QList<KeptProperty> kept = std::exchange(keptProperties, {});
+    for (const KeptProperty &item : kept) {
+        if (QWidget *widget = findChild<QWidget *>(item.objectName))
+            widget->setProperty(item.property.constData(), item.value);
+    }
+    if (keptParts) {
+        const BoardParts parts = *keptParts;
+        keptParts.reset();
+        showBoardParts(parts);
+    }
+    fitContainer();
+}
+
+void ChipApplet::setFormProperty(const QString &objectName, const char *property, const QVariant &value)
+{
+    if (windowBuilt()) {
+        if (QWidget *widget = findChild<QWidget *>(objectName))
+            widget->setProperty(property, value);
+        return;
+    }
+    takeKeptProperty(objectName, property);
+    keptProperties.append({ objectName, property, value });
+}
+
+QVariant ChipApplet::takeKeptProperty(const QString &objectName, const QByteArray &property)
+{
+    for (qsizetype i = 0; i < keptProperties.size(); ++i) {
+        if (keptProperties.at(i).objectName == objectName && keptProperties.at(i).property == property)
+            return keptProperties.takeAt(i).value;
+    }
+    return {};
+}
+
+QString ChipApplet::fieldText(const QString &objectName) const
+{
+    if (windowBuilt()) {
+        if (const auto *edit = findChild<QLineEdit *>(objectName))
+            return edit->text();
+        if (const auto *label = findChild<QLabel *>(objectName))
+            return label->text();
+        return {};
+    }
+    for (const KeptProperty &item : keptProperties) {
+        if (item.objectName == objectName && item.property == "text")
+            return item.value.toString();
+    }
+    return objectName == SpiField || objectName == EepromField ? QStringLiteral("0") : QString();
+}
+
+void ChipApplet::setFieldText(const QString &objectName, const QString &text)
+{
+    if (windowBuilt()) {
+        if (auto *edit = findChild<QLineEdit *>(objectName))
+            edit->setText(text);
+        else if (auto *label = findChild<QLabel *>(objectName))
+            label->setText(text);
+        return;
+    }
+    const bool spi = objectName == SpiField;
+    const bool eeprom = objectName == EepromField;
+    const bool changed = fieldText(objectName) != text;
+    setFormProperty(objectName, "text", text);
+    if (!spi && !eeprom)
+        return;
+    // As the edit would: the channel follows its text, and a change is told.
+    followsChannels = true;
+    if (spi)
+        takeChannel(text, &spiChan, &spiOk);
+    else
+        takeChannel(text, &eepromChan, &eepromOk);
+    if (changed)
+        channelsChanged();
+}
+
+bool ChipApplet::hasField(const QString &objectName) const
+{
+    if (windowBuilt())
+        return findChild<QWidget *>(objectName) != nullptr;
+    // The form is to come: what is written is kept for it.
+    return true;
+}
+
+void ChipApplet::presentBoardParts(const BoardParts &parts)
+{
+    if (windowBuilt())
+        showBoardParts(parts);
+    else
+        keptParts = parts;
 }
 
 double ChipApplet::fieldValue(const QLineEdit *edit)
@@ -178,22 +299,24 @@ ChipLink *ChipApplet::link() const
 
 void ChipApplet::attachChannelEdits()
 {
-    if (auto *edit = findChild<QLineEdit *>(QStringLiteral("leSPIChannel"))) {
-        boundByEdits = true;
-        takeChannel(edit->text(), &spiChan, &spiOk);
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
-            takeChannel(text, &spiChan, &spiOk);
+    const auto attach = [this](const QString &name, QPointer<QLineEdit> &attached, quint8 *channel, bool *ok) {
+        auto *edit = findChild<QLineEdit *>(name);
+        if (!edit || edit == attached)
+            return;
+        attached = edit;
+        // A channel written before the form existed goes into its edit.
+        const QVariant kept = takeKeptProperty(name, "text");
+        if (kept.isValid())
+            edit->setText(kept.toString());
+        followsChannels = true;
+        takeChannel(edit->text(), channel, ok);
+        connect(edit, &QLineEdit::textChanged, this, [this, channel, ok](const QString &text) {
+            takeChannel(text, channel, ok);
             channelsChanged();
         });
-    }
-    if (auto *edit = findChild<QLineEdit *>(QStringLiteral("leEEPROMChannel"))) {
-        boundByEdits = true;
-        takeChannel(edit->text(), &eepromChan, &eepromOk);
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
-            takeChannel(text, &eepromChan, &eepromOk);
-            channelsChanged();
-        });
-    }
+    };
+    attach(SpiField, spiEdit, &spiChan, &spiOk);
+    attach(EepromField, eepromEdit, &eepromChan, &eepromOk);
 }
 
 void ChipApplet::takeChannel(const QString &text, quint8 *channel, bool *ok)
@@ -228,7 +351,7 @@ bool ChipApplet::readBoardParts(const BoardPartsSource &source)
     partsValid = false;
     const auto refuse = [&](const QString &problem) {
         if (source.defaults)
-            showBoardParts(*source.defaults);
+            presentBoardParts(*source.defaults);
         if (!problem.isEmpty())
             report(QMessageBox::Warning, windowTitle(), problem);
         return false;
@@ -252,7 +375,7 @@ bool ChipApplet::readBoardParts(const BoardPartsSource &source)
     showDeviceInfo();
     if (!partsValid)
         return refuse(source.blockProblem);
-    showBoardParts(parts);
+    presentBoardParts(parts);
     return true;
 }
 
@@ -270,10 +393,8 @@ void ChipApplet::showDeviceInfo()
         { "lbManufactured", tr("Manufactured date: ") + date(config.manufactured) },
         { "lbUpdate", tr("Last update: ") + date(config.lastUpdate) },
     };
-    for (const auto &label : labels) {
-        if (auto *widget = findChild<QLabel *>(QLatin1String(label.first)))
-            widget->setText(label.second);
-    }
+    for (const auto &label : labels)
+        setFormProperty(QLatin1String(label.first), "text", label.second);
 }
 
 // --- board-EEPROM copy ----------------------------------------------------------

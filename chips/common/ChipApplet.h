@@ -9,11 +9,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QPointer>
 
 #include "applet/Applet.h"
+#include "applet/ChipApplets.h"
 #include "chips/common/BoardParts.h"
 #include "chips/common/ChipTable.h"
 #include "link/DeviceConfig.h"
@@ -30,13 +32,15 @@ class Variable;
 //    the family's description texts (makeRegister / makeVariable); two
 //    boards with the same chip never share a model. register_(name) and
 //    variable(name) find them again.
-//  - Channels: the form's line edits "leSPIChannel" and "leEEPROMChannel"
-//    (the board page writes them when it binds a device) are followed into
-//    spiChannel() and eepromChannel(); a text that is not 0 to 15 leaves the
-//    channel unset (channelValid() false), so nothing goes out on an old one.
-//    Both channels 0 is how the board page leaves an applet it has not bound:
+//  - Channels: the fields "leSPIChannel" and "leEEPROMChannel" (the board
+//    page writes them when it binds a device, setFieldText; the form's line
+//    edits once it is built) are followed into spiChannel() and
+//    eepromChannel(); a text that is not 0 to 15 leaves the channel unset
+//    (channelValid() false), so nothing goes out on an old one. Both
+//    channels 0 is how the board page leaves an applet it has not bound:
 //    nothing goes out either, and requests answer false. (An applet without
-//    channel edits, made outside a form, stays on channel 0.)
+//    channel fields, made outside a form and not by the board page, stays
+//    on channel 0.)
 //  - A command table: addCommand(name, help, action). run() matches the
 //    name exactly and answers the action's real outcome; an unknown name
 //    answers false. Help texts go to the help panel; an action reads its
@@ -65,9 +69,15 @@ class Variable;
 //    started from a control; otherwise the text goes to the log at level -1
 //    (and ask() answers the automation's default).
 //
-// Subclasses build their form in the constructor, then call
-// attachChannelEdits() once the form exists.
-class ChipApplet : public Applet
+//  - The window, built on first use: the family builds its form in
+//    buildWindow(), which runs once, when the window is first shown or
+//    something needs one of its widgets (a family's `ui->`, see WindowForm).
+//    Until then the applet works from its model: its channels, the texts
+//    and looks of its fields (setFieldText, showText, setFormProperty) and
+//    the board's parts are kept and given to the form once it is built.
+//    A subclass whose constructor builds its form has its window from the
+//    start.
+class ChipApplet : public Applet, public ChipApplets::FormFields
 {
     Q_OBJECT
 
@@ -134,13 +144,31 @@ public:
     quint8 eepromChannel() const { return eepromChan; }
     // True while either channel edit reads other than 0: the board page bound
     // the applet.
-    bool isBound() const { return !boundByEdits || spiChan != 0 || eepromChan != 0; }
+    bool isBound() const
+    {
+        return !(followsChannels || ChipApplets::isChipApplet(this)) || spiChan != 0 || eepromChan != 0;
+    }
     // False while either line edit holds no channel of 0 to 15, or while the
     // applet is not bound.
     bool channelValid() const { return spiOk && eepromOk && isBound(); }
 
     // True while the link runs in mock-up mode (port "mockup").
     bool mockupLink() const;
+
+    // --- the window ------------------------------------------------------------
+    // Builds the form (buildWindow), binds it and gives it what was kept
+    // meanwhile; once.
+    void ensureWindow() override;
+    bool windowBuilt() const override;
+    // The fields' texts: the channel edits and labels of the form, kept
+    // while the window is not built ("0" for a channel not yet written).
+    QString fieldText(const QString &objectName) const override;
+    void setFieldText(const QString &objectName, const QString &text) override;
+    bool hasField(const QString &objectName) const override;
+    // Sets a Qt property ("text", "styleSheet", "enabled") of the form's
+    // widget of that name; while the window is not built the latest value
+    // of each is kept and set when it is.
+    void setFormProperty(const QString &objectName, const char *property, const QVariant &value);
 
     // --- descriptor ----------------------------------------------------------
     const DeviceConfig &deviceConfig() const { return config; }
@@ -261,7 +289,14 @@ protected:
     // being synced; "" for none.
     QString requestText() const { return servedRequest; }
 
-    // Finds the channel line edits on the form and follows them.
+    // The family's form: ui->setupUi(this), the page components built over
+    // it, connects to its widgets and their set-up. Runs once (ensureWindow),
+    // followed by the channel edits' attaching and the binding of the
+    // form's controls. Nothing else of the applet may need a widget.
+    virtual void buildWindow() {}
+
+    // Finds the channel line edits on the form and follows them (once each;
+    // ensureWindow does it after buildWindow).
     void attachChannelEdits();
     // Called after a channel edit changed (the members are up to date).
     virtual void channelsChanged() {}
@@ -304,6 +339,8 @@ protected:
 
     // Shows the parts of the board's parameter block (or the defaults).
     virtual void showBoardParts(const BoardParts &) {}
+    // showBoardParts now, or once the window is built.
+    void presentBoardParts(const BoardParts &parts);
 
     DeviceConfig config;
 
@@ -316,6 +353,9 @@ private:
     };
 
     void takeChannel(const QString &text, quint8 *channel, bool *ok);
+    // Connects the check boxes of the rows driven by their boxes.
+    void connectOutputBoxes();
+    QVariant takeKeptProperty(const QString &objectName, const QByteArray &property);
     void clearQuietly(Variable &variable);
     bool setOutputLevel(const OutputChannel &channel, bool high);
     void showIndicator(const OutputChannel &channel, const char *image);
@@ -339,5 +379,49 @@ private:
     bool spiOk = true;
     bool eepromOk = true;
     bool partsValid = false;
-    bool boundByEdits = false; // the channels follow the form's edits
+    // The channels follow the channel fields (found on the form or
+    // written); a chip applet the board page made always follows them.
+    bool followsChannels = false;
+    QPointer<QLineEdit> spiEdit;
+    QPointer<QLineEdit> eepromEdit;
+
+    enum class FormState { NotBuilt, Building, Built };
+    FormState formState = FormState::NotBuilt;
+    // What the form is to show once built, in the order it was set.
+    struct KeptProperty
+    {
+        QString objectName;
+        QByteArray property;
+        QVariant value;
+    };
+    QList<KeptProperty> keptProperties;
+    std::optional<BoardParts> keptParts;
+};
+
+// A family's generated form (Ui::SpiXxx), reached as `ui->`: the first use
+// builds the applet's window, so a widget is always there when used.
+template <class Form>
+class WindowForm
+{
+public:
+    explicit WindowForm(ChipApplet *applet)
+        : owner(applet)
+    {
+    }
+    ~WindowForm() { delete form; }
+    WindowForm(const WindowForm &) = delete;
+    WindowForm &operator=(const WindowForm &) = delete;
+
+    Form *operator->()
+    {
+        if (!form)
+            form = new Form;
+        owner->ensureWindow();
+        return form;
+    }
+    Form &operator*() { return *operator->(); }
+
+private:
+    ChipApplet *owner;
+    Form *form = nullptr;
 };

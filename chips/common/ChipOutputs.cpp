@@ -21,19 +21,29 @@ void ChipApplet::setOutputChannels(const QList<OutputChannel> &channels, OutputS
             setups << setup;
             addSyncStep(setup, [this, setup] { return setUpOutputs(setup); });
         }
-        if (channel.partner == OutputChannel::Partner::ClearBox) {
-            // The boxes are the pair's state: their clicks drive the output.
-            for (const auto &boxAndItem : { std::pair(channel.levelBox, channel.levelVariable),
-                                            std::pair(channel.pwmBox, channel.pwmVariable) }) {
-                const QString item = boxAndItem.second;
-                if (auto *button = findChild<QAbstractButton *>(boxAndItem.first))
-                    connect(button, &QAbstractButton::clicked, this, [this, item] { driveOutput(item); });
-            }
+        // The boxes are the pair's state: their clicks drive the output
+        // (connectOutputBoxes).
+        if (channel.partner == OutputChannel::Partner::ClearBox)
             continue;
-        }
         for (const QString &item : { channel.levelVariable, channel.pwmVariable }) {
             if (!item.isEmpty())
                 addSyncStep(item, [this, item] { return driveOutput(item); }, SyncStepRun::ByNameOnly);
+        }
+    }
+    if (windowBuilt())
+        connectOutputBoxes();
+}
+
+void ChipApplet::connectOutputBoxes()
+{
+    for (const OutputChannel &channel : std::as_const(outputRows)) {
+        if (channel.partner != OutputChannel::Partner::ClearBox)
+            continue;
+        for (const auto &boxAndItem : { std::pair(channel.levelBox, channel.levelVariable),
+                                        std::pair(channel.pwmBox, channel.pwmVariable) }) {
+            const QString item = boxAndItem.second;
+            if (auto *button = findChild<QAbstractButton *>(boxAndItem.first))
+                connect(button, &QAbstractButton::clicked, this, [this, item] { driveOutput(item); });
         }
     }
 }
@@ -116,8 +126,8 @@ bool ChipApplet::setOutputLevel(const OutputChannel &channel, bool high)
 
 void ChipApplet::showIndicator(const OutputChannel &channel, const char *image)
 {
-    if (auto *label = findChild<QWidget *>(channel.indicator))
-        label->setStyleSheet(QStringLiteral("image: url(:/board/images/%1.png)").arg(QLatin1String(image)));
+    setFormProperty(channel.indicator, "styleSheet",
+                    QStringLiteral("image: url(:/board/images/%1.png)").arg(QLatin1String(image)));
 }
 
 // While the applet is active a variable's change runs its own sync at once;
@@ -183,10 +193,8 @@ bool ChipApplet::driveOutput(const QString &name)
 
 void ChipApplet::enablePwmWidgets(const OutputChannel &channel, bool on)
 {
-    for (const QString &widgetName : channel.pwmWidgets) {
-        if (auto *widget = findChild<QWidget *>(widgetName))
-            widget->setEnabled(on);
-    }
+    for (const QString &widgetName : channel.pwmWidgets)
+        setFormProperty(widgetName, "enabled", on);
 }
 
 void ChipApplet::disablePwmWidgets()

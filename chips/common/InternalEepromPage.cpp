@@ -117,9 +117,9 @@ bool InternalEepromPage::build(int deviceCode, int release, CustomControls::Regi
     if (!loaded) {
         if (!m_error.isEmpty())
             emit signal_log(-1, m_error);
-        showNotice(page, m_error.isEmpty()
-                             ? missingMapText(deviceCode, release)
-                             : QStringLiteral("The internal-EEPROM map was refused: ") + m_error);
+        m_noticeText = m_error.isEmpty() ? missingMapText(deviceCode, release)
+                                         : QStringLiteral("The internal-EEPROM map was refused: ") + m_error;
+        showNotice(page, m_noticeText);
         return false;
     }
     build(map, box, page);
@@ -184,6 +184,19 @@ void InternalEepromPage::build(const InternalEepromMap &map, CustomControls::Reg
             m_applet->addRegister(reg, -1);
     }
 
+    m_noticeText.clear();
+    showIn(box, page);
+    // The former rows are gone with the box's refill; their registers go now.
+    qDeleteAll(former);
+}
+
+void InternalEepromPage::showIn(CustomControls::RegisterBox *box, QWidget *page)
+{
+    if (!m_noticeText.isEmpty()) {
+        showNotice(page, m_noticeText);
+        return;
+    }
+    delete m_notice.data();
     for (const QPointer<QWidget> &button : std::as_const(m_toolbar))
         delete button.data();
     m_toolbar.clear();
@@ -215,8 +228,6 @@ void InternalEepromPage::build(const InternalEepromMap &map, CustomControls::Reg
             box->adjustSize();
         }
     }
-    // The former rows are gone with the box's refill; their registers go now.
-    qDeleteAll(former);
 }
 
 QVariant InternalEepromPage::run(const QString &command, const QVariant &argument)

@@ -51,6 +51,10 @@ public:
     // The same from a map in hand. Registers of an earlier build leave the
     // applet first.
     void build(const InternalEepromMap &map, CustomControls::RegisterBox *box, QWidget *page);
+    // Shows what the last build made in a box and page made after it (a
+    // window built on first use): the registers' rows and the toolbar, or
+    // the line saying why the page is empty.
+    void showIn(CustomControls::RegisterBox *box, QWidget *page);
 
     QList<Register *> registers() const { return m_registers; }
     // The chosen map file (also when it was refused), without its directory.
@@ -95,6 +99,8 @@ private:
     QList<Register *> m_registers;
     QString m_fileName;
     QString m_error;
+    // The line the page shows in place of its registers ("" when it has them).
+    QString m_noticeText;
     QString m_readList;
     QString m_writeList;
 };

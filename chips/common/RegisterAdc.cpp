@@ -49,8 +49,7 @@ bool RegisterAdc::read(const WordAdc::Reading &reading)
     if (select >= reading.conversions.size())
         return false;
     const double value = WordAdc::convert(reading.conversions.at(select), reply & reading.countMask);
-    if (auto *display = applet.findChild<QLineEdit *>(reading.display))
-        display->setText(WordAdc::text(value));
+    applet.showText(reading.display, WordAdc::text(value));
     return true;
 }
 

@@ -16,18 +16,11 @@
 
 SpiL552::SpiL552(QWidget *parent)
     : Word16Applet(parent)
-    , ui(new Ui::SpiL552)
 {
-    ui->setupUi(this);
     setWindowTitle(tr("KXL40552 - BUCK"));
     fixedHeight = true;
     fixedWidth = true;
-    connect(ui->cbBANK_SEL, &QCheckBox::clicked, this, &SpiL552::selectBank);
-    connect(ui->cbREG06L552_0, &QCheckBox::toggled, ui->cbBANK_SEL, &QCheckBox::setChecked);
-    connect(ui->pbRunSpiRaw, &QPushButton::clicked, this, &SpiL552::runSpiRaw);
     buildModel();
-    page = new PeakBuckPage(*this, L552Tables::buckPage());
-    attachChannelEdits();
     buildSyncSteps();
     buildCommands();
 }
@@ -37,7 +30,25 @@ SpiL552::~SpiL552()
     // The page goes before the form's widgets: their last signals must not
     // reach it.
     delete page;
-    delete ui;
+}
+
+void SpiL552::buildWindow()
+{
+    ui->setupUi(this);
+    connect(ui->cbBANK_SEL, &QCheckBox::clicked, this, &SpiL552::selectBank);
+    connect(ui->cbREG06L552_0, &QCheckBox::toggled, ui->cbBANK_SEL, &QCheckBox::setChecked);
+    connect(ui->pbRunSpiRaw, &QPushButton::clicked, this, &SpiL552::runSpiRaw);
+    page = new PeakBuckPage(*this, L552Tables::buckPage());
+    page->setUp();
+    disablePwmWidgets();
+    setLevelImage(0, "img_signal_low.png");
+    setLevelImage(1, "img_signal_low.png");
+    ui->tabWindow->setCurrentIndex(0);
+    // Flag boxes show their bits but take no clicks.
+    for (const QString &name : L552Tables::displayOnlyBoxes())
+        if (QWidget *w = findChild<QWidget *>(name))
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->lbRSTBL552->setStyleSheet(QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
 }
 
 void SpiL552::buildModel()
@@ -49,16 +60,6 @@ void SpiL552::buildModel()
 
 bool SpiL552::init()
 {
-    page->setUp();
-    disablePwmWidgets();
-    setLevelImage(0, "img_signal_low.png");
-    setLevelImage(1, "img_signal_low.png");
-    ui->tabWindow->setCurrentIndex(0);
-    // Flag boxes show their bits but take no clicks.
-    for (const QString &name : L552Tables::displayOnlyBoxes())
-        if (QWidget *w = findChild<QWidget *>(name))
-            w->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ui->lbRSTBL552->setStyleSheet(QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
     // Every register in table order; the variables but the two PWM ones,
     // which are no items (their boxes drive the outputs).
     for (const ChipTable::Entry &entry : L552Tables::table().registers)
@@ -121,11 +122,14 @@ void SpiL552::buildSyncSteps()
     addSyncStep(QStringLiteral("RSTBL552"), [this] {
         const bool high = variable(QStringLiteral("RSTBL552"))->value() != 0;
         const bool answered = !channelValid() || !link() || link()->outputs().setDio(spiChannel(), 0, high ? 1 : 0);
-        ui->lbRSTBL552->setStyleSheet(high ? QStringLiteral("image: url(:/board/images/img_signal_high.png)")
-                                           : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+        setFormProperty(QStringLiteral("lbRSTBL552"), "styleSheet",
+                        high ? QStringLiteral("image: url(:/board/images/img_signal_high.png)")
+                             : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+        // The mode boxes' handlers write the model: the window is built for
+        // them.
         if (!high) {
-            for (int c = 0; c < page->channelCount(); ++c)
-                if (QComboBox *box = page->channel(c).mode)
+            for (int c = 0; c < buckPage().channelCount(); ++c)
+                if (QComboBox *box = buckPage().channel(c).mode)
                     box->setCurrentIndex(0);
         }
         return answered;
@@ -142,7 +146,7 @@ void SpiL552::buildSyncSteps()
     // defaults, "DevParam" alone reads nothing.
     addSyncStep(QStringLiteral("MockupDefaults"), [this] {
         if (mockupLink())
-            showBoardParts(*L552Tables::boardParts().defaults);
+            presentBoardParts(*L552Tables::boardParts().defaults);
         return true;
     });
     addSyncStep(QStringLiteral("DevParam"), [this] {
@@ -156,7 +160,7 @@ void SpiL552::buildSyncSteps()
 
 void SpiL552::showBoardParts(const BoardParts &parts)
 {
-    page->setBoardParts(parts);
+    buckPage().setBoardParts(parts);
 }
 
 // ---------------------------------------------------------------------------
@@ -172,14 +176,15 @@ void SpiL552::buildCommands()
     };
     // Controls that show a written register follow it: the peak controls
     // their threshold and the range (0x03), the ripple codes 0x04, the mode
-    // boxes 0x05 and 0x06.
+    // boxes 0x05 and 0x06. The controls' handlers write the model, so the
+    // window is built for them.
     table.writeFollowUps = {
-        { 0x01, [this] { page->updatePeakControls(0); } },
-        { 0x02, [this] { page->updatePeakControls(1); } },
-        { 0x03, [this] { page->updatePeakControls(0); page->updatePeakControls(1); } },
-        { 0x04, [this] { page->showRippleCodes(); } },
-        { 0x05, [this] { page->decodeModes(); } },
-        { 0x06, [this] { page->decodeModes(); } },
+        { 0x01, [this] { buckPage().updatePeakControls(0); } },
+        { 0x02, [this] { buckPage().updatePeakControls(1); } },
+        { 0x03, [this] { buckPage().updatePeakControls(0); buckPage().updatePeakControls(1); } },
+        { 0x04, [this] { buckPage().showRippleCodes(); } },
+        { 0x05, [this] { buckPage().decodeModes(); } },
+        { 0x06, [this] { buckPage().decodeModes(); } },
     };
     addRegisterCommands(table);
 
@@ -223,7 +228,7 @@ bool SpiL552::readVTempComp()
     // would be wrong.
     if (!spiRead(0x0A, high) || !spiRead(0x09, low))
         return false;
-    ui->leVTEMPCOMP->setText(QString::number(((high >> 7) & 7) * 8 + ((low >> 7) & 7)));
+    showText(QStringLiteral("leVTEMPCOMP"), QString::number(((high >> 7) & 7) * 8 + ((low >> 7) & 7)));
     return true;
 }
 

@@ -50,11 +50,16 @@ public:
     // stores nothing, and answers false when a read failed.
     bool adcRead();
 
-    Ui::SpiL552 *ui;
+    // The form; its first use builds the window.
+    WindowForm<Ui::SpiL552> ui { this };
 
     // The "Application" page: converter model, graphs, peak, ripple, range
-    // and mode controls.
-    PeakBuckPage &buckPage() { return *page; }
+    // and mode controls; part of the window, which it builds.
+    PeakBuckPage &buckPage()
+    {
+        ensureWindow();
+        return *page;
+    }
 
 protected:
     QStringList replyRegisterNames() const override;
@@ -63,6 +68,7 @@ protected:
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
     void showBoardParts(const BoardParts &parts) override;
+    void buildWindow() override;
     // Runs the ADC poll and, when the readings moved, the four ADC commands.
     void adcPoll() override;
 

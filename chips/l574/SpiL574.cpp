@@ -6,10 +6,7 @@
 
 SpiL574::SpiL574(QWidget *parent)
     : Map32Applet(parent)
-    , ui(new Ui::SpiL574)
 {
-    ui->setupUi(this);
-    attachChannelEdits();
     setWindowTitle(QStringLiteral("KXL40574 - BUCK"));
     makeModel(L574Tables::chipTable());
     setFrameRegisters(register_(QStringLiteral("SPI_IN_WR_TL574")), register_(QStringLiteral("SPI_OUT_WR_TL574")),
@@ -62,12 +59,21 @@ SpiL574::~SpiL574()
     // The page goes before the form's widgets: their last signals must not
     // reach it.
     delete page;
-    delete ui;
+}
+
+void SpiL574::buildWindow()
+{
+    ui->setupUi(this);
+    page->attachForm();
+    page->setUp();
+    intEepromPage.showIn(ui->sc_regbox, internalEepromToolbar());
+    disablePwmWidgets();
+    ui->tabWindow->setCurrentIndex(0);
 }
 
 void SpiL574::showBoardParts(const BoardParts &parts)
 {
-    page->showBoardParts(parts);
+    buckPage().showBoardParts(parts);
 }
 
 QList<quint32> SpiL574::controlRegisterAddresses()
@@ -77,7 +83,6 @@ QList<quint32> SpiL574::controlRegisterAddresses()
 
 bool SpiL574::init()
 {
-    page->setUp();
     setUpInternalEepromPage();
 
     addRegister(&requestRegister(), 32);
@@ -91,21 +96,21 @@ bool SpiL574::init()
     readReplyRegister().setUpdateMode(0);
     mapRegister().setUpdateMode(0);
     slot_updateAllControls();
-
-    disablePwmWidgets();
-    ui->tabWindow->setCurrentIndex(0);
     return true;
 }
 
 // The "Int. EEPROM" page from the chip's map in "eeprom/", when there is
-// one; the page's buttons go into the group box above the registers.
+// one; the page's buttons go into the group box above the registers. Its
+// registers are made now, its rows once the window is built.
 void SpiL574::setUpInternalEepromPage()
 {
     intEepromPage.setCells(this);
     intEepromPage.setSpiMap(&mapRegister());
     const bool descriptor = deviceConfig().valid;
+    const bool shown = windowBuilt();
     if (!intEepromPage.build(descriptor ? deviceConfig().deviceCode : L574Tables::DeviceCode,
-                             descriptor ? deviceConfig().release : 0, ui->sc_regbox, internalEepromToolbar())
+                             descriptor ? deviceConfig().release : 0, shown ? ui->sc_regbox : nullptr,
+                             shown ? internalEepromToolbar() : nullptr)
         && !intEepromPage.errorText().isEmpty())
         emit signal_log(-1, intEepromPage.errorText());
 }

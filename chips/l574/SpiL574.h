@@ -40,14 +40,21 @@ public:
     // Where the "Int. EEPROM" page puts its buttons.
     QWidget *internalEepromToolbar();
 
-    Ui::SpiL574 *ui;
+    // The form; its first use builds the window.
+    WindowForm<Ui::SpiL574> ui { this };
 
-    Buck32Page &buckPage() { return *page; }
+    // The application page; its widgets are the window's, which it builds.
+    Buck32Page &buckPage()
+    {
+        ensureWindow();
+        return *page;
+    }
 
 protected:
     // Data bytes of the buck parameter block, kept clear of by the EEPROM copy.
     int parameterBlockSize() const override { return DeviceParams::size(DeviceParams::BuckLayout::L568); }
     void showBoardParts(const BoardParts &parts) override;
+    void buildWindow() override;
 
 private:
     void setUpInternalEepromPage();

@@ -15,12 +15,11 @@
 // answered as expected, 2 otherwise.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLoggingCategory>
 
 #include "app/MainApp.h"
-#include "applet/ApplicationFont.h"
 #include "board/ControlBoard.h"
+#include "tests/app/ProgramLook.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimL552Chip.h"
 
@@ -55,20 +54,6 @@ struct Figure
             bestMs = std::min(bestMs, elapsedMs / seenLines);
     }
 };
-
-// The program's look, as main() sets it: the forms' font and the style sheet.
-void applyProgramLook(QApplication &application)
-{
-    ApplicationFont::install();
-    QFile styleSheet(QStringLiteral(":/stylesheet/stylesheet"));
-    if (!styleSheet.open(QIODevice::ReadOnly))
-        return;
-    QByteArray text = styleSheet.readAll();
-    const qsizetype zero = text.indexOf('\0');
-    if (zero >= 0)
-        text.truncate(zero);
-    application.setStyleSheet(QString::fromUtf8(text));
-}
 
 double milliseconds(const QElapsedTimer &clock)
 {

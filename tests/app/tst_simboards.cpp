@@ -126,6 +126,9 @@ private slots:
         QCOMPARE(ChipApplets::channel(applet, "leEEPROMChannel"), uint(position));
         QCOMPARE(ChipApplets::channel(applet, "leSPIChannel"), uint(family->chipChannel(position)));
         QCOMPARE(takeComplaints(), QStringList());
+        // The coil edit is the window's, which shows the parts read before
+        // it was first opened.
+        applet->showWindow();
         const auto *edit = applet->findChild<QLineEdit *>(coilEdit);
         QVERIFY(edit);
         // Every buck layout opens with the first coil, low byte first.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "applet/AppletRegistry.h"
+#include "applet/ChipApplets.h"
 #include "chips/common/Frame32Applet.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/tools/SpiBench.h"
@@ -19,8 +20,8 @@
 // its SPI channel, the board EEPROM (when the test wants one) on the EEPROM
 // channel, and beside the applet the raw SPI tool of the chip's frame width
 // (16-bit words or 32-bit frames) and the EEPROM tool, both following the
-// link. The channels reach the applet through its form's line edits
-// "leEEPROMChannel" and "leSPIChannel", as the board page writes them. Tests
+// link. The channels reach the applet through its fields "leEEPROMChannel"
+// and "leSPIChannel", as the board page writes them. Tests
 // fill the chip and the EEPROM before or after start().
 //
 // A bench over any family (ChipBench<ChipApplet, SimSpiDevice>) takes the
@@ -97,13 +98,9 @@ private:
         for (int i = 0; i < appletRegistry.count(); ++i)
             if (!appletRegistry.at(i)->setup())
                 return false;
-        auto *eepromEdit = applet->template findChild<QLineEdit *>(QStringLiteral("leEEPROMChannel"));
-        auto *spiEdit = applet->template findChild<QLineEdit *>(QStringLiteral("leSPIChannel"));
-        if (!eepromEdit || !spiEdit)
+        if (!ChipApplets::hasChannelFields(applet))
             return false;
-        eepromEdit->setText(QString::number(options.eepromChannel));
-        spiEdit->setText(QString::number(options.chipChannel));
-        return true;
+        return ChipApplets::setChannels(applet, options.eepromChannel, options.chipChannel);
     }
 
     // The raw tool of the chip's width: 16-bit words or 32-bit frames.

@@ -306,6 +306,8 @@ namespace FormCheck {
 
 QStringList unresolvedBindings(Applet &applet, QWidget *within)
 {
+    // The form as the user gets it: built when first shown.
+    applet.ensureWindow();
     QStringList unresolved;
     const QList<UniversalControl *> controls = applet.customControls();
     for (UniversalControl *control : controls) {
@@ -319,8 +321,9 @@ QStringList unresolvedBindings(Applet &applet, QWidget *within)
     return unresolved;
 }
 
-QStringList unmatchedSlots(const Applet &applet)
+QStringList unmatchedSlots(Applet &applet)
 {
+    applet.ensureWindow();
     return applet.unmatchedSlots();
 }
 
@@ -330,6 +333,8 @@ namespace FormCheck {
 
 QStringList clippedTexts(QWidget &form)
 {
+    if (auto *applet = qobject_cast<Applet *>(&form))
+        applet->ensureWindow();
     const bool wasHidden = !form.isVisible();
     if (wasHidden)
         form.show();

@@ -10,13 +10,16 @@ class QWidget;
 // every text fits the widget that shows it.
 namespace FormCheck {
 
+// Each check looks at the applet's form as the user gets it: a form built on
+// first use is built first.
+//
 // Custom controls of a set-up applet (only those under `within`, when given)
 // whose binding names no register field, variable or command, as
 // "objectName: binding".
 QStringList unresolvedBindings(Applet &applet, QWidget *within = nullptr);
 
 // The applet's on_<object>_<signal> slots that matched no signal at set-up.
-QStringList unmatchedSlots(const Applet &applet);
+QStringList unmatchedSlots(Applet &applet);
 
 // Every shown widget of the form whose text needs more room than the widget
 // gives it in the font in use: labels, check boxes, radio buttons, push and

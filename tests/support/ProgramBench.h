@@ -76,6 +76,18 @@ public:
     // Empty when the program runs and the board is open; otherwise what failed.
     QString start()
     {
+        const QString failure = launch();
+        if (!failure.isEmpty())
+            return failure;
+        const QByteArray opened = pipeRequest("run\topen\ts" + board.devicePath().toLatin1() + '\n');
+        if (opened != "i1")
+            return QStringLiteral("open through the pipe answered ") + QString::fromLatin1(opened);
+        return {};
+    }
+
+    // The same up to the running program, the board not opened.
+    QString launch()
+    {
         if (!temp.isValid())
             return QStringLiteral("no temporary folder");
         const QString sockets = temp.filePath(QStringLiteral("sockets"));
@@ -114,9 +126,6 @@ public:
         if (!app->init())
             return QStringLiteral("MainApp::init failed");
         app->start();
-        const QByteArray opened = pipeRequest("run\topen\ts" + board.devicePath().toLatin1() + '\n');
-        if (opened != "i1")
-            return QStringLiteral("open through the pipe answered ") + QString::fromLatin1(opened);
         return {};
     }
 
