@@ -430,7 +430,7 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
         connect(this, &QWidget::windowTitleChanged, scroller, &QWidget::setWindowTitle);
         connect(this, &QWidget::windowIconChanged, scroller, &QWidget::setWindowIcon);
         subWindow->setWidget(scroller);
-        sizeSubWindow(geometry);
+        sizeSubWindow(geometry, true);
         subWindow->setWindowFlags(ownFlags & ~Qt::WindowMaximizeButtonHint);
         subWindow->hide();
         connect(this, &Applet::signal_HideWindow, this, &Applet::slot_SetInactiveWindow,
@@ -453,7 +453,7 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
 // small screen) scrolls the form instead of cutting it off. A form of fixed
 // size keeps that size; the others follow the window down to their least
 // size.
-void Applet::sizeSubWindow(const QRect &geometry)
+void Applet::sizeSubWindow(const QRect &geometry, bool place)
 {
     // A form still to be built has no size of its own to keep yet.
     const bool fixWidth = fixedWidth && windowBuilt();
@@ -462,18 +462,22 @@ void Applet::sizeSubWindow(const QRect &geometry)
         setMinimumWidth(geometry.width());
     if (fixHeight)
         setMinimumHeight(geometry.height());
-    subWindow->setGeometry(geometry.x(), geometry.y(), geometry.width() + 20, geometry.height() + 40);
+    if (place) {
+        subWindow->setGeometry(geometry.x(), geometry.y(), geometry.width() + 20, geometry.height() + 40);
+        subWindowMade = subWindow->geometry();
+    }
     if (fixWidth)
         subWindow->setMaximumWidth(geometry.width() + 10);
     if (fixHeight)
         subWindow->setMaximumHeight(geometry.height() + 35);
-    subWindowMade = subWindow->geometry();
 }
 
 void Applet::fitContainer()
 {
-    if (mode == SubWindow && subWindow && subWindow->geometry() == subWindowMade)
-        sizeSubWindow(geometry());
+    // A window placed or sized meanwhile (a restored workspace) keeps its
+    // geometry; the form's fixed size holds either way.
+    if (mode == SubWindow && subWindow)
+        sizeSubWindow(geometry(), subWindow->geometry() == subWindowMade);
 }
 
 QWidget *Applet::container() const

@@ -333,8 +333,9 @@ private:
     bool guardedSync(int direction, const QString &name);
     void refreshControlsSafely(const QString &key);
     bool transferAll(int direction, const QString &names);
-    // Sizes the sub-window to the form's geometry (see createContainer).
-    void sizeSubWindow(const QRect &form);
+    // Sizes the sub-window to the form's geometry (see createContainer),
+    // placing it there when place is set.
+    void sizeSubWindow(const QRect &form, bool place);
     void connectSlotsByNameOnce();
     // Keeps a widget of the form (and the control it is, if any) in view, so
     // that its destruction takes it off every list.

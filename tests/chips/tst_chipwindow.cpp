@@ -21,6 +21,8 @@ public:
     WindowApplet()
     {
         setWindowTitle(QStringLiteral("Given title"));
+        fixedWidth = true;
+        fixedHeight = true;
         ChipTable table;
         table.registers.append({ QStringLiteral("REGA"), QStringLiteral("VALUE[7:0];") });
         makeModel(table);
@@ -39,6 +41,7 @@ protected:
     {
         ++builds;
         setWindowTitle(QStringLiteral("Form title"));
+        resize(300, 200);
         for (const char *name : { "leSPIChannel", "leEEPROMChannel" }) {
             auto *edit = new QLineEdit(QStringLiteral("0"), this);
             edit->setObjectName(QLatin1String(name));
@@ -121,6 +124,25 @@ private slots:
         QVERIFY(ChipApplets::setChannels(&applet, 0, 0));
         QVERIFY(!applet.isBound());
         QCOMPARE(applet.findChild<QLineEdit *>(QStringLiteral("leSPIChannel"))->text(), QStringLiteral("0"));
+    }
+
+    // The sub-window made before the form takes the form's fixed size when
+    // the form is built, unless it was given a geometry meanwhile.
+    void windowTakesTheFormsSize()
+    {
+        for (const bool restored : { false, true }) {
+            auto *applet = new WindowApplet;
+            QVERIFY(applet->setup());
+            QWidget *box = applet->createContainer(Applet::SubWindow, nullptr);
+            if (restored)
+                box->setGeometry(40, 50, 305, 230);
+            applet->showWindow();
+            QCOMPARE(applet->builds, 1);
+            QCOMPARE(box->geometry(), restored ? QRect(40, 50, 305, 230) : QRect(0, 0, 310, 235));
+            QCOMPARE(box->maximumSize(), QSize(310, 235));
+            QCOMPARE(applet->minimumSize(), QSize(300, 200));
+            delete box; // the applet with it
+        }
     }
 
     // A channel text that is no channel leaves the channel unset, before the
