@@ -1,5 +1,7 @@
 #include "tests/support/SimBoardFamilies.h"
 
+#include "tests/support/L531Board.h"
+#include "tests/support/SimL531Chip.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/support/SimL574Chip.h"
 
@@ -52,6 +54,9 @@ const QList<SimBoardFamily> &all()
               .u16(90).u16(91).u16(92).u16(60).u16(61).u16(62)
               .data(),
           -1, chip<SimL574Chip>() },
+        // The KXL40531 board and its LC variant (see L531Board.h).
+        { QStringLiteral("KXL40531"), l531Descriptor(4), l531Params(), -1, chip<SimL531Chip>() },
+        { QStringLiteral("KXL40531LC"), l531Descriptor(7), l531Params(), -1, chip<SimL531Chip>() },
     };
     return rows;
 }
