@@ -19,6 +19,8 @@
 #include "ui_SpiL531.h"
 
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QSlider>
@@ -341,6 +343,206 @@ private slots:
         QVERIFY(runByPipe(command));
         QCOMPARE(applet->findChild<QLineEdit *>(display)->text(), shown);
         QCOMPARE(applet->register_(QStringLiteral("REG%1L531").arg(address, 2, 16, QLatin1Char('0')).toUpper())->toUInt(true), count);
+    }
+    // Controls that show a written register follow it; the enable boxes
+    // follow a read of 0x04 too, without writing an item or sending.
+    void followUps()
+    {
+        setByPipe("REG03L531[]", 0x3E1);
+        QVERIFY(runByPipe("WriteREG03L531"));
+        QCOMPARE(applet->ui->leRIPPLE1->text(), QStringLiteral("31"));
+        QCOMPARE(applet->ui->leRIPPLE2->text(), QStringLiteral("1"));
+        QCOMPARE(applet->ui->hsRIPPLE1->value(), 31);
+        QCOMPARE(applet->ui->hsRIPPLE2->value(), 1);
+
+        chip->setRegister(0x04, 0x002);
+        chip->clearFrames();
+        QVERIFY(runByPipe("ReadREG04L531"));
+        QVERIFY(applet->ui->cbBUCKEN1L531->isChecked());
+        QVERIFY(!applet->ui->cbBUCKEN2L531->isChecked());
+        QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::readRequest(0x04) }));
+        QCOMPARE(request("get\tSpiBuck531_0.BUCKEN1L531\n"), QByteArray("f0"));
+
+        setByPipe("REG04L531[]", 0x001);
+        QVERIFY(runByPipe("WriteREG04L531"));
+        QVERIFY(!applet->ui->cbBUCKEN1L531->isChecked());
+        QVERIFY(applet->ui->cbBUCKEN2L531->isChecked());
+    }
+
+    // Clock and duty: channel 1 on output 1, channel 2 on output 0 of the
+    // position; without a channel nothing goes out and the answer is false.
+    void clockAndDuty()
+    {
+        McuCommunicate &outputs = bench->link.chipLink->outputs();
+        const auto linesOf = [this](const std::function<void()> &send) {
+            bench->link.sim->clearReceived();
+            send();
+            return bench->link.lines();
+        };
+        QCOMPARE(request("set\tSpiBuck531_0.CLKFreq1L531\tf1500.7\nset\tSpiBuck531_0.DUTY2L531\ti0\n"),
+                 QByteArray("ok\nok\n"));
+        QList<QByteArray> sent = linesOf([this] { QVERIFY(runByPipe("setCLKFreq1")); });
+        QCOMPARE(sent, linesOf([&] { outputs.setPwm(ChipChannel, 1, 0, 1500); }));
+        sent = linesOf([this] { QVERIFY(runByPipe("setDuty2")); });
+        QCOMPARE(sent, linesOf([&] { outputs.setPwm(ChipChannel, 0, 0, 0); }));
+        QVERIFY(!sent.isEmpty());
+
+        applet->findChild<QLineEdit *>(QStringLiteral("leSPIChannel"))->setText(QStringLiteral("16"));
+        bench->link.sim->clearReceived();
+        QCOMPARE(request(runLine("setDuty1")), QByteArray("i0"));
+        QCOMPARE(request(runLine("setCLKFreq2")), QByteArray("i0"));
+        QVERIFY(bench->link.lines().isEmpty());
+    }
+
+    // A name that is no command answers false and says so where the action
+    // started; an empty name answers false and says nothing.
+    void unknownCommand()
+    {
+        QCOMPARE(request(runLine("readcrall")), QByteArray("i0"));
+        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: Unknown command"), -1), 1);
+        QVariant none = QString();
+        QVERIFY(!applet->run(QString(), none).toBool());
+        QCOMPARE(log->lines.size(), 1);
+
+        QStringList boxes;
+        const Ticker answer([&boxes] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->windowTitle() + QLatin1Char('/') + box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        {
+            const Watchdog watchdog(20s, "the unknown-command box");
+            const Applet::InteractiveScope click(applet, true);
+            QVERIFY(!applet->run(QStringLiteral("Nothing"), none).toBool());
+        }
+        QCOMPARE(boxes, QStringList({ QStringLiteral("Command/Unknown command") }));
+        QVERIFY(chip->words().isEmpty());
+    }
+
+    // "OTPZap" from the pipe, its own confirmation: the control registers,
+    // the lock check and the zap, then three read-back passes; true only
+    // when all of it worked and the images agree.
+    void otpZap_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("refusedWrite"); // address whose write is refused, -1: none
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("zapSent");
+        QTest::addColumn<QString>("message");
+        using B = SimWordChip::OtpBehaviour;
+        QTest::newRow("accepting chip") << int(B::Good) << false << -1 << true << true << QString();
+        QTest::newRow("fail flag") << int(B::FailFlag) << false << -1 << false << true
+                                   << "The OTP fail bit has been set!";
+        QTest::newRow("weak cell") << int(B::WeakHighBias) << false << -1 << false << true
+                                   << "OTP data do not match with OTP_BIAS_H data.\n"
+                                      "OTP_BIAS_L data do not match with OTP_BIAS_H data.\n";
+        QTest::newRow("locked") << int(B::Good) << true << -1 << false << false
+                                << "The OTP Lock bit has been already zapped!";
+        QTest::newRow("control register write fails") << int(B::Good) << false << 0x03 << false << false
+                                                       << "The control registers could not be written; nothing was zapped.";
+        QTest::newRow("refresh write fails") << int(B::Good) << false << 0x09 << false << false
+                                             << "The OTP lock bit could not be read; nothing was zapped.";
+    }
+    void otpZap()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(bool, locked);
+        QFETCH(int, refusedWrite);
+        QFETCH(bool, result);
+        QFETCH(bool, zapSent);
+        QFETCH(QString, message);
+        const Watchdog watchdog(30s, "an OTP zap");
+        const QList<std::pair<QByteArray, uint>> model = { { "REG01L531[]", 0x2A5 }, { "REG02L531[]", 0x15A },
+                                                           { "REG03L531[]", 0x3E1 }, { "REG04L531[]", 0x07B },
+                                                           { "REG05L531[]", 0x300 }, { "REG09L531[]", 0x240 } };
+        for (const auto &[item, value] : model)
+            setByPipe(item, value);
+        chip->setOtpBehaviour(SimWordChip::OtpBehaviour(behaviour));
+        if (locked)
+            chip->lockOtp();
+        // The refresh of word 3 with the ADC ranges kept.
+        const uint refreshWord3 = 0x240 | 0x0D;
+        if (refusedWrite >= 0)
+            chip->setRefusedFirstByte(
+                Word16Applet::writeRequest(quint32(refusedWrite), refusedWrite == 0x09 ? refreshWord3 : 0x3E1) >> 8);
+        clearTraffic();
+
+        QCOMPARE(request(runLine("OTPZap")), QByteArray(result ? "i1" : "i0"));
+        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: OTP zapping: \"run OTPZap\" requested by automation, "
+                                           "taken as confirmed"), 0), 1);
+        const QList<quint16> words = chip->words();
+        const auto isZap = [](quint16 word) { return (word & 0xF803) == (0x8000 | 0x09 << 11 | 2); };
+        QCOMPARE(std::count_if(words.cbegin(), words.cend(), isZap), qsizetype(zapSent ? 1 : 0));
+        // No zap code is left in the model for a later write.
+        QVERIFY((reg(QStringLiteral("REG09L531")) & 3) != 2);
+        if (message.isEmpty())
+            QVERIFY(std::none_of(log->lines.cbegin(), log->lines.cend(), [](const auto &line) { return line.first < 0; }));
+        else
+            QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: ") + message, -1), 1);
+        if (!result || !zapSent)
+            return;
+
+        // The chip's traffic in order, and what it now holds.
+        QList<quint16> expected;
+        const QList<uint> controlValues = { 0, 0x2A5, 0x15A, 0x3E1, 0x07B, 0x300, 0, 0, 0, 0x240, 0 };
+        for (int a = 0; a <= 0x0A; ++a)
+            expected << Word16Applet::writeRequest(quint32(a), controlValues.at(a));
+        expected << Word16Applet::writeRequest(9, refreshWord3) << Word16Applet::readRequest(0x1E)
+                 << Word16Applet::writeRequest(9, 0x240 | 2) << Word16Applet::readRequest(0x14);
+        for (const uint bias : { 0x00u, 0x10u, 0x20u }) {
+            for (uint word = 0; word < 4; ++word)
+                expected << Word16Applet::writeRequest(9, 0x240 | bias | word << 2 | 1) << Word16Applet::readRequest(0x1E);
+        }
+        QCOMPARE(words, expected);
+        // Word 0 REG01, word 1 REG02, word 2 the off-times (channel 1 low),
+        // word 3 EN1, EN2, FSO 6, both recoveries, overcurrent 3, lock.
+        const quint64 image = 0x2A5 | quint64(0x15A) << 10 | quint64(31 | 1 << 5) << 20 | quint64(0x3FB) << 30;
+        QCOMPARE(chip->otpImage(), image);
+    }
+
+    // From the button the zap asks first; No or Escape sends nothing.
+    void otpZapNotConfirmed_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("No") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void otpZapNotConfirmed()
+    {
+        QFETCH(bool, escape);
+        const Watchdog watchdog(20s, "the OTP question");
+        QStringList boxes;
+        const Ticker answer([&boxes, escape] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            boxes << box->windowTitle() + QLatin1Char('/') + box->text();
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(QMessageBox::No)->click();
+        });
+        fromEventLoop([this] { applet->ui->pbSpiL531_OTPZap->click(); });
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().startsWith(QStringLiteral("OTP zapping/Is the VBOOST voltage between 15 V and 20 V")));
+        QVERIFY(chip->words().isEmpty());
+        QCOMPARE(chip->zaps(), 0);
+        QVERIFY(log->lines.isEmpty());
+    }
+
+    // A write of the control register holding the zap code is a zap: from
+    // the pipe it is its own confirmation, and the model is idle after it.
+    void zapByRegisterWrite()
+    {
+        setByPipe("REG09L531[1:0]", 2);
+        QVERIFY(chip->words().isEmpty());
+        QVERIFY(runByPipe("WriteREG09L531"));
+        QCOMPARE(chip->zaps(), 1);
+        QCOMPARE(reg(QStringLiteral("REG09L531")) & 3, 0u);
+        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: OTP zapping: \"run WriteREG09L531\" requested by automation, "
+                                           "taken as confirmed"), 0), 1);
     }
 };
 
