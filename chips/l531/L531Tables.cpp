@@ -235,6 +235,22 @@ WordOtp otp()
     return o;
 }
 
+BoardPartsSource boardParts()
+{
+    BoardPartsSource source;
+    source.layout = DeviceParams::BuckLayout::L552;
+    source.channels = 2;
+    BoardParts defaults;
+    defaults.inductors = { 100, 100 };
+    defaults.dcr = { 120, 120 };
+    defaults.rdson = { 13, 13 };
+    defaults.diodeVoltage = 0.6;
+    source.defaults = defaults;
+    source.configProblem = tr("BUCK: EEPROM is not connected or config data are not valid!");
+    source.blockProblem = tr("BUCK: EEPROM is not connected or data are not valid!");
+    return source;
+}
+
 QList<ChipApplet::OutputChannel> outputChannels()
 {
     QList<ChipApplet::OutputChannel> rows;

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include "chips/common/BoardParts.h"
 #include "chips/common/ChipApplet.h"
 #include "chips/common/ChipTable.h"
 #include "chips/common/RegisterCommands.h"
@@ -38,6 +39,9 @@ WordAdc::Setting measurementSetting();
 
 // The OTP memory and its zap.
 WordOtp otp();
+
+// The buck parameter block and the parts of a board without one.
+BoardPartsSource boardParts();
 
 // The board outputs of the clock and duty commands: channel 1 drives
 // output 1, channel 2 output 0.

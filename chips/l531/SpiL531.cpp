@@ -11,14 +11,22 @@ SpiL531::SpiL531(QWidget *parent)
     : Word16Applet(parent)
 {
     makeModel(L531Tables::table());
+    parts = *L531Tables::boardParts().defaults;
     setWindowTitle(tr("KXL40531 - BUCK"));
     fixedHeight = true;
     fixedWidth = true;
     buildWindow();
-    // The board's descriptor; the other steps of a full sync set up the
-    // board around the chip.
+    // The board's descriptor and parts; the mock-up link stands for a board
+    // without parameters.
     addSyncStep(QStringLiteral("ReadConfig"), [this] {
         readDeviceConfig();
+        return true;
+    });
+    addSyncStep(QStringLiteral("DevParam"), [this] {
+        if (mockupLink())
+            showBoardParts(*L531Tables::boardParts().defaults);
+        else
+            readBoardParts(L531Tables::boardParts());
         return true;
     });
     setOutputChannels(L531Tables::outputChannels());
@@ -82,6 +90,15 @@ QList<Register *> SpiL531::eepromRegisters() const
 int SpiL531::parameterBlockSize() const
 {
     return DeviceParams::size(DeviceParams::BuckLayout::L552);
+}
+
+void SpiL531::showBoardParts(const BoardParts &board)
+{
+    parts = board;
+    if (!ui)
+        return;
+    ui->leL1->setText(QString::number(parts.inductors.value(0)));
+    ui->leL2->setText(QString::number(parts.inductors.value(1)));
 }
 
 // ---------------------------------------------------------------------------

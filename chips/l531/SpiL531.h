@@ -37,6 +37,9 @@ public:
 
     Ui::SpiL531 *ui = nullptr;
 
+    // The board's parts from its parameter block (the defaults without one).
+    const BoardParts &boardParts() const { return parts; }
+
 protected:
     QStringList replyRegisterNames() const override;
     QString logPrefix() const override { return QStringLiteral("SpiL531"); }
@@ -44,6 +47,8 @@ protected:
     QList<Register *> eepromRegisters() const override;
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
+    // Keeps the parts and shows the two coils.
+    void showBoardParts(const BoardParts &parts) override;
 
 private:
     // All work on the form: the widgets, their set-up and the channel edits.
@@ -54,4 +59,6 @@ private:
     // The channel-enable boxes from REG04's enable bits; the boxes act on a
     // click only, so this writes no item and sends nothing.
     void showEnables();
+
+    BoardParts parts;
 };

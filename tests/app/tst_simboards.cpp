@@ -42,12 +42,21 @@ QStringList takeComplaints()
     return std::exchange(complaints, {});
 }
 
-// The first instance of the family's applet in the running program.
-QString appletName(const QString &key)
+// The instance of the family's applet that the board page bound to the
+// board at the position (families that share a counter, as a chip and its
+// LC variant, number their instances together); the first one when none is.
+QString appletName(const QString &key, int position)
 {
     for (const ChipApplets::Variant &variant : ChipApplets::variants()) {
-        if (key == QLatin1String(variant.key))
-            return ChipApplets::objectName(variant, 0);
+        if (key != QLatin1String(variant.key))
+            continue;
+        for (int i = 0; i < variant.instances; ++i) {
+            const QString name = ChipApplets::objectName(variant, i);
+            Applet *applet = MainApp::findApplet(name, MainApp::ByName);
+            if (applet && ChipApplets::channel(applet, "leEEPROMChannel") == uint(position))
+                return name;
+        }
+        return ChipApplets::objectName(variant, 0);
     }
     return {};
 }
@@ -73,6 +82,8 @@ class TestSimBoards : public QObject
         const QHash<QString, Names> names = {
             { QStringLiteral("KXL40552"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
             { QStringLiteral("KXL40574"), { QStringLiteral("leBCKL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
+            { QStringLiteral("KXL40531"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40531LC"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
         };
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("coilEdit");
@@ -92,14 +103,18 @@ private slots:
             QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false\n"
                            "lumatrix.eeprom.debug=true\nlumatrix.chip.debug=true"));
         qInstallMessageHandler(keepComplaints);
-        // One board of each family, three positions apart; the Lumatrix EVK
-        // board the bench starts has ten positions.
-        int position = 2;
+        // One board of each family, each at the first position from 2 on
+        // whose EEPROM and chip channel no board before it took; the
+        // Lumatrix EVK board the bench starts has ten positions.
+        QSet<int> taken;
         for (const SimBoardFamily &family : SimBoardFamilies::all()) {
+            int position = 2;
+            while (taken.contains(position) || taken.contains(family.chipChannel(position)))
+                ++position;
             QVERIFY2(position < 10, "more families than the board has positions for");
             bench.placeBoard(position, family);
             positions.insert(family.key, position);
-            position += 3;
+            taken << position << family.chipChannel(position);
         }
         const QString failure = bench.start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -121,7 +136,7 @@ private slots:
         const SimBoardFamily *family = SimBoardFamilies::find(key);
         QVERIFY(family);
         const int position = positions.value(key);
-        Applet *applet = MainApp::findApplet(appletName(key), MainApp::ByName);
+        Applet *applet = MainApp::findApplet(appletName(key, position), MainApp::ByName);
         QVERIFY(applet);
         QCOMPARE(ChipApplets::channel(applet, "leEEPROMChannel"), uint(position));
         QCOMPARE(ChipApplets::channel(applet, "leSPIChannel"), uint(family->chipChannel(position)));
@@ -143,7 +158,7 @@ private slots:
         QFETCH(QByteArray, writeCopy);
         QFETCH(QByteArray, readCopy);
         Watchdog watchdog(60s, "the board EEPROM copy through the pipe");
-        const QByteArray name = appletName(key).toLatin1();
+        const QByteArray name = appletName(key, positions.value(key)).toLatin1();
         QCOMPARE(pipeRequest("run\t" + name + '.' + writeCopy + '\n'), QByteArray("i1"));
         QCOMPARE(pipeRequest("run\t" + name + '.' + readCopy + '\n'), QByteArray("i1"));
         QCOMPARE(takeComplaints(), QStringList());
