@@ -275,11 +275,17 @@ private slots:
         rest.removeAt(2);
         QCOMPARE(chip->words(), rest);
 
-        // A failed member fails ReadREGTOP too; the other one is stored.
+        // A failed member fails ReadREGTOP too; the other one is stored, the
+        // failed one's register and copy keep their values.
+        setByPipe("REG14L531[]", 0x81);
+        setByPipe("REG14TOPL531[]", 0x81);
         chip->setRefusedFirstByte(Word16Applet::readRequest(0x14) >> 8);
         chip->setRegister(0x13, 0x2A);
+        chip->setRegister(0x14, 0x3C);
         QCOMPARE(request(runLine("ReadREGTOP")), QByteArray("i0"));
         QCOMPARE(reg(QStringLiteral("REG13TOPL531")), 0x2Au);
+        QCOMPARE(reg(QStringLiteral("REG14L531")), 0x81u);
+        QCOMPARE(reg(QStringLiteral("REG14TOPL531")), 0x81u);
     }
 
     // The voltage ADC commands first make sure LED_SEL_DUR measures: a
@@ -287,24 +293,24 @@ private slots:
     void adcPreparation_data()
     {
         QTest::addColumn<uint>("setting");
-        QTest::addColumn<bool>("settingRefused");
+        QTest::addColumn<int>("refusedFirstByte"); // -1: none
         QTest::addColumn<QList<quint16>>("words");
         QTest::addColumn<bool>("result");
-        QTest::newRow("setting 0") << 0x000u << false << QList<quint16>{ 0x1a00, 0xb47f, 0x3e00 } << true;
-        QTest::newRow("setting made") << 0x07Fu << false << QList<quint16>{ 0x1a00, 0x3e00 } << true;
-        QTest::newRow("parity bit kept") << 0x200u << false << QList<quint16>{ 0x1a00, 0xb27f, 0x3e00 } << true;
-        QTest::newRow("setting unread") << 0x000u << true << QList<quint16>{} << false;
+        QTest::newRow("setting 0") << 0x000u << -1 << QList<quint16>{ 0x1a00, 0xb47f, 0x3e00 } << true;
+        QTest::newRow("setting made") << 0x07Fu << -1 << QList<quint16>{ 0x1a00, 0x3e00 } << true;
+        QTest::newRow("parity bit kept") << 0x200u << -1 << QList<quint16>{ 0x1a00, 0xb27f, 0x3e00 } << true;
+        QTest::newRow("setting unread: no write") << 0x000u << 0x1a << QList<quint16>{} << false;
+        QTest::newRow("reading refused") << 0x07Fu << 0x3e << QList<quint16>{ 0x1a00 } << false;
     }
     void adcPreparation()
     {
         QFETCH(uint, setting);
-        QFETCH(bool, settingRefused);
+        QFETCH(int, refusedFirstByte);
         QFETCH(QList<quint16>, words);
         QFETCH(bool, result);
         chip->setRegister(0x06, quint16(setting));
         chip->setRegister(0x0F, 0xFF);
-        if (settingRefused)
-            chip->setRefusedFirstByte(0x1a);
+        chip->setRefusedFirstByte(refusedFirstByte);
         applet->ui->leVBOOSTL531->setText(QStringLiteral("-"));
         QCOMPARE(request(runLine("adcVBOOST")), QByteArray(result ? "i1" : "i0"));
         QCOMPARE(chip->words(), words);
