@@ -2,6 +2,7 @@
 
 #include "applet/ChipApplets.h"
 #include "chips/l531/SpiL531.h"
+#include "chips/l537/SpiL537.h"
 #include "chips/l552/SpiL552.h"
 #include "chips/l574/SpiL574.h"
 
@@ -27,4 +28,5 @@ void registerChipFamilies()
     ChipApplets::setFactory(QStringLiteral("KXL40574"), factoryOf<SpiL574>());
     ChipApplets::setFactory(QStringLiteral("KXL40531"), factoryOf<SpiL531>());
     ChipApplets::setFactory(QStringLiteral("KXL40531LC"), factoryOf<SpiL531>());
+    ChipApplets::setFactory(QStringLiteral("KXL40537"), factoryOf<SpiL537>());
 }

@@ -38,6 +38,11 @@ bool RegisterAdc::read(const WordAdc::Reading &reading)
     if (!access.readRegister(reading.address, reply))
         return false;
     ChipApplet &applet = access.chipApplet();
+    if (reading.fallbackAddress && (reply & reading.countMask) == 0) {
+        if (!access.readRegister(*reading.fallbackAddress, reply))
+            return false;
+        applet.set(reading.fallbackItem, uint(reply & reading.storeMask));
+    }
     applet.set(reading.item, uint(reply & reading.storeMask));
     int select = 0;
     if (reading.conversions.size() > 1) {

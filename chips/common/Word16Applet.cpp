@@ -111,14 +111,15 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value)
     quint16 word = 0;
     if (!transfer(request, &word, ":Spi register write error"))
         return false;
-    // The repeats only make sure the chip took the word: the first reply counts.
-    for (int again = 1; again < wordOptions.writeRepeat; ++again) {
-        quint16 ignored = 0;
-        if (link() && !link()->transferWord(spiChannel(), request, &ignored))
-            qCDebug(lcChip) << "repeat of a written word failed";
-    }
+    // The first reply carries the flags and the data; the write is good only
+    // when every repeat went out too (the chip takes the word as repeated).
     storeReply(true, word);
-    return true;
+    bool repeated = true;
+    for (int again = 1; again < wordOptions.writeRepeat && repeated; ++again) {
+        quint16 ignored = 0;
+        repeated = transfer(request, &ignored, ":Spi register write error");
+    }
+    return repeated;
 }
 
 // --- register commands --------------------------------------------------------

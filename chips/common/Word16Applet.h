@@ -32,7 +32,8 @@ class QThread;
 // of them, logs "<prefix>:Spi register read error" (or write) at level -1
 // and answers false. A family whose chip takes every written word more than
 // once sets writeRepeat: the repeats go out after the first transfer, whose
-// reply and outcome count.
+// reply is stored; the write is good only when every transfer worked (a
+// failed repeat is logged like a failed write, and no later repeat goes out).
 //
 // Transfers go through the link's transferWord, which holds the exchange
 // lock over the whole exchange. Everything here runs in the GUI thread,

@@ -51,6 +51,11 @@ struct Reading
     quint32 rangeAddress = 0;
     int rangeShift = 0;
     uint rangeMask = 3;
+    // A reading whose count is 0 gives way to a read of the fallback
+    // register: its reply is stored (storeMask bits) into fallbackItem and
+    // item both, and shown.
+    std::optional<quint32> fallbackAddress;
+    QString fallbackItem; // "REG0EL537[]"
 };
 
 // Answers true when previous readings that mean "not measured yet" make

@@ -2,6 +2,7 @@
 
 #include "tests/support/L531Board.h"
 #include "tests/support/SimL531Chip.h"
+#include "tests/support/SimL537Chip.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/support/SimL574Chip.h"
 
@@ -57,6 +58,16 @@ const QList<SimBoardFamily> &all()
         // The KXL40531 board and its LC variant (see L531Board.h).
         { QStringLiteral("KXL40531"), l531Descriptor(4), l531Params(), -1, chip<SimL531Chip>() },
         { QStringLiteral("KXL40531LC"), l531Descriptor(7), l531Params(), -1, chip<SimL531Chip>() },
+        // A buck-boost board; 14 registers of 2 bytes copied at 64.
+        // Parameters: L1 47 uH, DCR1 90, L2 68 uH, DCR2 95, C1 and C2 220 nF,
+        // sense 150 and 160 mOhm, diode 0.50 V; booster Rdson 18, L 4.7 uH
+        // (tenths), DCR 30, sense 12, diode 0.45 V.
+        { QStringLiteral("KXL40537"), descriptor(BuckBoost, 5, 0, 0, 14, 2, 64, 192),
+          BoardImage::ParamBlock()
+              .u16(47).u8(90).u16(68).u8(95).u16(220).u16(220).u16(150).u16(160).u8(50)
+              .u8(18).u16(47).u8(30).u8(12).u8(45)
+              .data(),
+          -1, chip<SimL537Chip>() },
     };
     return rows;
 }
