@@ -2,6 +2,7 @@
 
 #include "applet/ChipApplets.h"
 #include "chips/l552/SpiL552.h"
+#include "chips/l561/SpiL561.h"
 #include "chips/l574/SpiL574.h"
 
 namespace {
@@ -24,4 +25,7 @@ void registerChipFamilies()
     // One line per chip variant.
     ChipApplets::setFactory(QStringLiteral("KXL40552"), factoryOf<SpiL552>());
     ChipApplets::setFactory(QStringLiteral("KXL40574"), factoryOf<SpiL574>());
+    // The SEPIC board carries the same chip: its applets are plain KXL40561 ones.
+    ChipApplets::setFactory(QStringLiteral("KXL40561"), factoryOf<SpiL561>());
+    ChipApplets::setFactory(QStringLiteral("KXL40561 SEPIC"), factoryOf<SpiL561>());
 }
