@@ -16,6 +16,7 @@
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimMapChip.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -298,6 +299,28 @@ private slots:
         QVERIFY(setLines().isEmpty());
         QCOMPARE(runCommand("Write", "s18"), QByteArray("i1"));
         QCOMPARE(frames(), QStringList({ "a4201919" }));
+    }
+
+    // Read and Write first pass the clock source on, but only while its
+    // check box has the keyboard focus: a refresh by the applet writes nothing.
+    void clockSourceFollowsOnlyWithFocus()
+    {
+        auto *enable = new QCheckBox(applet);
+        enable->setObjectName(QStringLiteral("cb_BSTSRC_1"));
+        applet->show();
+        applet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(applet));
+        QCOMPARE(set("Var_BSTSRC_1L561", "i1"), QByteArray("ok\n"));
+        QCOMPARE(set("Var_BSTSRC_2L561", "i1"), QByteArray("ok\n"));
+        QCOMPARE(runCommand("Read", "s14"), QByteArray("i1"));
+        QCOMPARE(frames(), QStringList({ "1c00000b" }));
+        clearTraffic();
+        enable->setFocus();
+        QVERIFY(enable->hasFocus());
+        QCOMPARE(runCommand("Read", "s14"), QByteArray("i1"));
+        QCOMPARE(frames(), QStringList({ QString::number(SimFrameChip::request(true, 17, 2), 16), "1c00000b" }));
+        QCOMPARE(applet->variable(QStringLiteral("BSTSRCL561"))->value(), 2.0);
+        QCOMPARE(chip->reg(17), 2u);
     }
 
     // --- booster sync -------------------------------------------------------
