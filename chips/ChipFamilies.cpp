@@ -4,6 +4,7 @@
 #include "chips/l531/SpiL531.h"
 #include "chips/l537/SpiL537.h"
 #include "chips/l552/SpiL552.h"
+#include "chips/l561/SpiL561.h"
 #include "chips/l574/SpiL574.h"
 
 namespace {
@@ -29,4 +30,7 @@ void registerChipFamilies()
     ChipApplets::setFactory(QStringLiteral("KXL40531"), factoryOf<SpiL531>());
     ChipApplets::setFactory(QStringLiteral("KXL40531LC"), factoryOf<SpiL531>());
     ChipApplets::setFactory(QStringLiteral("KXL40537"), factoryOf<SpiL537>());
+    // The SEPIC board carries the same chip: its applets are plain KXL40561 ones.
+    ChipApplets::setFactory(QStringLiteral("KXL40561"), factoryOf<SpiL561>());
+    ChipApplets::setFactory(QStringLiteral("KXL40561 SEPIC"), factoryOf<SpiL561>());
 }

@@ -549,9 +549,9 @@ void Map32Applet::mirrorFields(const QList<QPair<QString, QString>> &pairs)
 
 // --- commands ---------------------------------------------------------------
 
-void Map32Applet::addFrameCommands()
+void Map32Applet::addFrameCommands(const QString &transferName, const Action &beforeReadWrite)
 {
-    addCommand(QStringLiteral("Send_SPI_Transfere"), QStringLiteral("Send and read SPI data."), [this] {
+    addCommand(transferName, QStringLiteral("Send and read SPI data."), [this] {
         if (spiTransfer())
             return true;
         warnSpiReadFailed();
@@ -566,12 +566,18 @@ void Map32Applet::addFrameCommands()
     // From a push button MemoryRead/MemoryWrite act on the control registers.
     addCommand(QStringLiteral("MemoryRead"), QStringLiteral(" Read SPI map"),
                [this] { return interactive ? readMap(controlAddresses) : SPIMemoryRead(commandArguments()); });
-    addCommand(QStringLiteral("Read"), QStringLiteral("Read SPI map"),
-               [this] { return SPIMemoryRead(commandArguments()); });
+    // The family's step first; the command fails when either failed.
+    const auto first = [beforeReadWrite] { return !beforeReadWrite || beforeReadWrite(); };
+    addCommand(QStringLiteral("Read"), QStringLiteral("Read SPI map"), [this, first] {
+        const bool before = first();
+        return SPIMemoryRead(commandArguments()) && before;
+    });
     addCommand(QStringLiteral("MemoryWrite"), QStringLiteral("Write SPI map"),
                [this] { return interactive ? writeMap(controlAddresses) : SPIMemoryWrite(commandArguments()); });
-    addCommand(QStringLiteral("Write"), QStringLiteral("Write SPI map"),
-               [this] { return SPIMemoryWrite(commandArguments()); });
+    addCommand(QStringLiteral("Write"), QStringLiteral("Write SPI map"), [this, first] {
+        const bool before = first();
+        return SPIMemoryWrite(commandArguments()) && before;
+    });
     addCommand(QStringLiteral("ReadEE"), QStringLiteral("Read from EEPROM"),
                [this] { return readRegistersFromEeprom(); });
     addCommand(QStringLiteral("WriteEE"), QStringLiteral("Write to EEPROM"),

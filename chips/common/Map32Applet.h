@@ -157,10 +157,13 @@ protected:
     // decimal texts.
     void setControlAddresses(const QList<quint32> &addresses) { controlAddresses = addresses; }
 
-    // Enters the commands every map chip has: "Send_SPI_Transfere",
-    // "Clear", "MemoryRead", "Read", "MemoryWrite", "Write", "ReadEE",
-    // "WriteEE". Each answers its real outcome.
-    void addFrameCommands();
+    // Enters the commands every map chip has: the raw frame under
+    // transferName, "Clear", "MemoryRead", "Read", "MemoryWrite", "Write",
+    // "ReadEE", "WriteEE". A family's beforeReadWrite runs first in "Read"
+    // and "Write" (the list goes out whatever it answers). Each answers its
+    // real outcome.
+    void addFrameCommands(const QString &transferName = QStringLiteral("Send_SPI_Transfere"),
+                          const Action &beforeReadWrite = {});
 
     // Logs the set-up's line, reads its addresses, then gives every group
     // whose off fields read 0 its defaults and writes the changed addresses

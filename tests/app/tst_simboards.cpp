@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <QLineEdit>
+#include <QSet>
 #include <QMutex>
 
 #include "app/MainApp.h"
@@ -78,21 +79,25 @@ class TestSimBoards : public QObject
         struct Names
         {
             QString coilEdit, writeCopy, readCopy;
+            int coil = -1; // the first coil, where the block does not open with it
         };
         const QHash<QString, Names> names = {
             { QStringLiteral("KXL40552"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
             { QStringLiteral("KXL40574"), { QStringLiteral("leBCKL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
             { QStringLiteral("KXL40531"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
             { QStringLiteral("KXL40531LC"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40561"), { QStringLiteral("leBSTL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE"), 22 } },
+            { QStringLiteral("KXL40561 SEPIC"), { QStringLiteral("leBSTL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
         };
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("coilEdit");
         QTest::addColumn<QByteArray>("writeCopy");
         QTest::addColumn<QByteArray>("readCopy");
+        QTest::addColumn<int>("coil");
         for (const SimBoardFamily &family : SimBoardFamilies::all()) {
             QVERIFY2(names.contains(family.key), qPrintable(family.key + QStringLiteral(" needs its names here")));
             const Names &n = names[family.key];
-            QTest::newRow(qPrintable(family.key)) << family.key << n.coilEdit << n.writeCopy.toLatin1() << n.readCopy.toLatin1();
+            QTest::newRow(qPrintable(family.key)) << family.key << n.coilEdit << n.writeCopy.toLatin1() << n.readCopy.toLatin1() << n.coil;
         }
     }
 
@@ -104,17 +109,18 @@ private slots:
                            "lumatrix.eeprom.debug=true\nlumatrix.chip.debug=true"));
         qInstallMessageHandler(keepComplaints);
         // One board of each family, each at the first position from 2 on
-        // whose EEPROM and chip channel no board before it took; the
-        // Lumatrix EVK board the bench starts has ten positions.
-        QSet<int> taken;
+        // whose own and chip channel are both free; the Lumatrix EVK board
+        // the bench starts has ten positions.
+        QSet<int> used;
+        int position = 2;
         for (const SimBoardFamily &family : SimBoardFamilies::all()) {
-            int position = 2;
-            while (taken.contains(position) || taken.contains(family.chipChannel(position)))
+            while (used.contains(position) || used.contains(family.chipChannel(position)))
                 ++position;
-            QVERIFY2(position < 10, "more families than the board has positions for");
+            QVERIFY2(position < 10 && family.chipChannel(position) < 10,
+                     "more families than the board has positions for");
             bench.placeBoard(position, family);
             positions.insert(family.key, position);
-            taken << position << family.chipChannel(position);
+            used << position << family.chipChannel(position);
         }
         const QString failure = bench.start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -133,6 +139,7 @@ private slots:
     {
         QFETCH(QString, key);
         QFETCH(QString, coilEdit);
+        QFETCH(int, coil);
         const SimBoardFamily *family = SimBoardFamilies::find(key);
         QVERIFY(family);
         const int position = positions.value(key);
@@ -143,9 +150,10 @@ private slots:
         QCOMPARE(takeComplaints(), QStringList());
         const auto *edit = applet->findChild<QLineEdit *>(coilEdit);
         QVERIFY(edit);
-        // Every buck layout opens with the first coil, low byte first.
+        // Most layouts open with the first coil, low byte first.
         QVERIFY(family->params.size() >= 2);
-        const int coil = quint8(family->params.at(0)) | quint8(family->params.at(1)) << 8;
+        if (coil < 0)
+            coil = quint8(family->params.at(0)) | quint8(family->params.at(1)) << 8;
         QCOMPARE(edit->text(), QString::number(coil));
     }
 

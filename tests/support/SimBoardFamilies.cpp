@@ -5,6 +5,7 @@
 #include "tests/support/SimL537Chip.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/support/SimL574Chip.h"
+#include "tests/support/SimMapChip.h"
 
 namespace {
 
@@ -30,6 +31,17 @@ template <class Chip>
 std::function<std::shared_ptr<SimSpiDevice>()> chip()
 {
     return [] { return std::make_shared<Chip>(); };
+}
+
+std::function<std::shared_ptr<SimSpiDevice>()> mapChip(const SimMapChip::Family &family)
+{
+    return [family] { return std::make_shared<SimMapChip>(family); };
+}
+
+// A key as typed on the command line may leave out its blanks.
+QString compact(const QString &key)
+{
+    return QString(key).remove(u' ');
 }
 
 } // namespace
@@ -68,6 +80,17 @@ const QList<SimBoardFamily> &all()
               .u8(18).u16(47).u8(30).u8(12).u8(45)
               .data(),
           -1, chip<SimL537Chip>() },
+        // A two-phase booster, 7 registers of 4 bytes copied at 64. Its block
+        // in the booster's own layout: Rdson 12 and 15, L1 22 and L2 1000 uH,
+        // DCR 30 and 31, Rsense 50 and 300 mOhm, diodes 0.70 and 2.50 V.
+        { QStringLiteral("KXL40561"), descriptor(Boost, 15, TwoPhases, 0, 7, 4, 64, 192),
+          BoardImage::ParamBlock().u8(12).u8(15).u16(22).u16(1000).u8(30).u8(31).u16(50).u16(300).u8(70).u8(250).data(),
+          1, mapChip(SimMapChip::kxl40561()) },
+        // The same chip on a SEPIC board, whose block keeps the generic boost
+        // layout: L1 22, L2 33 and L3 0 uH with DCR 30, 31, 0; Rsense 50, 300, 0.
+        { QStringLiteral("KXL40561 SEPIC"), descriptor(Boost, 16, TwoPhases, 0, 7, 4, 64, 192),
+          BoardImage::ParamBlock().u16(22).u8(30).u16(33).u8(31).u16(0).u8(0).u16(50).u16(300).u16(0).data(),
+          1, mapChip(SimMapChip::kxl40561()) },
     };
     return rows;
 }
@@ -75,7 +98,7 @@ const QList<SimBoardFamily> &all()
 const SimBoardFamily *find(const QString &key)
 {
     for (const SimBoardFamily &row : all()) {
-        if (row.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (compact(row.key).compare(compact(key), Qt::CaseInsensitive) == 0)
             return &row;
     }
     return nullptr;

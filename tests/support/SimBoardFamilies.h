@@ -35,7 +35,8 @@ namespace SimBoardFamilies {
 
 // Every family row, in the order of the table.
 const QList<SimBoardFamily> &all();
-// The row of a device key (any case); null when no row has it.
+// The row of a device key (any case, blanks optional: "kxl40561sepic");
+// null when no row has it.
 const SimBoardFamily *find(const QString &key);
 
 } // namespace SimBoardFamilies
