@@ -62,6 +62,37 @@ QString appletName(const QString &key, int position)
     return {};
 }
 
+// The families of the board table in groups that fit one Lumatrix EVK board
+// (ten positions): each board at the first position from 2 on whose own and
+// chip channel are both free, a new group where none is. The group this run
+// takes comes from LUMATRIX_SIMBOARD_GROUP (0 when unset); CTest runs each.
+QList<std::pair<const SimBoardFamily *, int>> placedGroup()
+{
+    const int wanted = qEnvironmentVariableIntValue("LUMATRIX_SIMBOARD_GROUP");
+    int group = 0;
+    QSet<int> used;
+    QList<std::pair<const SimBoardFamily *, int>> placed;
+    for (const SimBoardFamily &family : SimBoardFamilies::all()) {
+        const auto fits = [&](int p) { return p < 10 && family.chipChannel(p) >= 0 && family.chipChannel(p) < 10; };
+        const auto firstFree = [&] {
+            int p = 2;
+            while (p < 10 && (used.contains(p) || used.contains(family.chipChannel(p)) || !fits(p)))
+                ++p;
+            return p;
+        };
+        int position = firstFree();
+        if (!fits(position)) {
+            ++group;
+            used.clear();
+            position = firstFree();
+        }
+        used << position << family.chipChannel(position);
+        if (group == wanted)
+            placed.append({ &family, position });
+    }
+    return placed;
+}
+
 } // namespace
 
 class TestSimBoards : public QObject
@@ -94,10 +125,10 @@ class TestSimBoards : public QObject
         QTest::addColumn<QByteArray>("writeCopy");
         QTest::addColumn<QByteArray>("readCopy");
         QTest::addColumn<int>("coil");
-        for (const SimBoardFamily &family : SimBoardFamilies::all()) {
-            QVERIFY2(names.contains(family.key), qPrintable(family.key + QStringLiteral(" needs its names here")));
-            const Names &n = names[family.key];
-            QTest::newRow(qPrintable(family.key)) << family.key << n.coilEdit << n.writeCopy.toLatin1() << n.readCopy.toLatin1() << n.coil;
+        for (const auto &[family, position] : placedGroup()) {
+            QVERIFY2(names.contains(family->key), qPrintable(family->key + QStringLiteral(" needs its names here")));
+            const Names &n = names[family->key];
+            QTest::newRow(qPrintable(family->key)) << family->key << n.coilEdit << n.writeCopy.toLatin1() << n.readCopy.toLatin1() << n.coil;
         }
     }
 
@@ -108,20 +139,13 @@ private slots:
             QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false\n"
                            "lumatrix.eeprom.debug=true\nlumatrix.chip.debug=true"));
         qInstallMessageHandler(keepComplaints);
-        // One board of each family, each at the first position from 2 on
-        // whose own and chip channel are both free; the Lumatrix EVK board
-        // the bench starts has ten positions.
-        QSet<int> used;
-        int position = 2;
-        for (const SimBoardFamily &family : SimBoardFamilies::all()) {
-            while (used.contains(position) || used.contains(family.chipChannel(position)))
-                ++position;
-            QVERIFY2(position < 10 && family.chipChannel(position) < 10,
-                     "more families than the board has positions for");
-            bench.placeBoard(position, family);
-            positions.insert(family.key, position);
-            used << position << family.chipChannel(position);
+        // This run's group of families, each board at its place.
+        for (const auto &[family, position] : placedGroup()) {
+            bench.placeBoard(position, *family);
+            positions.insert(family->key, position);
         }
+        if (positions.isEmpty())
+            QSKIP("no family falls into this group");
         const QString failure = bench.start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
