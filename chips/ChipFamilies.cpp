@@ -2,6 +2,7 @@
 
 #include "applet/ChipApplets.h"
 #include "chips/l552/SpiL552.h"
+#include "chips/l573/SpiL573.h"
 #include "chips/l574/SpiL574.h"
 
 namespace {
@@ -24,4 +25,6 @@ void registerChipFamilies()
     // One line per chip variant.
     ChipApplets::setFactory(QStringLiteral("KXL40552"), factoryOf<SpiL552>());
     ChipApplets::setFactory(QStringLiteral("KXL40574"), factoryOf<SpiL574>());
+    ChipApplets::setFactory(QStringLiteral("KXL40573"), factoryOf<SpiL573>());
+    ChipApplets::setFactory(QStringLiteral("KXL40573LC"), factoryOf<SpiL573>());
 }

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QMutex>
+#include <QSet>
 
 #include "app/MainApp.h"
 #include "applet/Applet.h"
@@ -73,6 +74,9 @@ class TestSimBoards : public QObject
         const QHash<QString, Names> names = {
             { QStringLiteral("KXL40552"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
             { QStringLiteral("KXL40574"), { QStringLiteral("leBCKL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
+            // The KXL40573 applet shows no coils yet.
+            { QStringLiteral("KXL40573"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40573LC"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
         };
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("coilEdit");
@@ -92,14 +96,20 @@ private slots:
             QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false\n"
                            "lumatrix.eeprom.debug=true\nlumatrix.chip.debug=true"));
         qInstallMessageHandler(keepComplaints);
-        // One board of each family, three positions apart; the Lumatrix EVK
+        // One board of each family, each on the first position where neither
+        // its EEPROM nor its chip meets another board's; the Lumatrix EVK
         // board the bench starts has ten positions.
-        int position = 2;
+        QSet<int> taken;
         for (const SimBoardFamily &family : SimBoardFamilies::all()) {
+            int position = 0;
+            while (position < 10
+                   && (taken.contains(position) || taken.contains(family.chipChannel(position))
+                       || family.chipChannel(position) < 0 || family.chipChannel(position) > 15))
+                ++position;
             QVERIFY2(position < 10, "more families than the board has positions for");
             bench.placeBoard(position, family);
             positions.insert(family.key, position);
-            position += 3;
+            taken << position << family.chipChannel(position);
         }
         const QString failure = bench.start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -126,6 +136,8 @@ private slots:
         QCOMPARE(ChipApplets::channel(applet, "leEEPROMChannel"), uint(position));
         QCOMPARE(ChipApplets::channel(applet, "leSPIChannel"), uint(family->chipChannel(position)));
         QCOMPARE(takeComplaints(), QStringList());
+        if (coilEdit.isEmpty())
+            return;
         const auto *edit = applet->findChild<QLineEdit *>(coilEdit);
         QVERIFY(edit);
         // Every buck layout opens with the first coil, low byte first.

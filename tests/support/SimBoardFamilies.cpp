@@ -1,5 +1,6 @@
 #include "tests/support/SimBoardFamilies.h"
 
+#include "tests/support/SimFrameChip.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/support/SimL574Chip.h"
 
@@ -29,6 +30,15 @@ std::function<std::shared_ptr<SimSpiDevice>()> chip()
     return [] { return std::make_shared<Chip>(); };
 }
 
+QByteArray l573Params()
+{
+    return BoardImage::ParamBlock()
+        .u16(22).u8(40).u16(33).u8(45).u16(47).u8(50)
+        .u16(100).u16(100).u16(100)
+        .u8(20).u8(21).u8(22).u8(45)
+        .data();
+}
+
 } // namespace
 
 namespace SimBoardFamilies {
@@ -52,6 +62,13 @@ const QList<SimBoardFamily> &all()
               .u16(90).u16(91).u16(92).u16(60).u16(61).u16(62)
               .data(),
           -1, chip<SimL574Chip>() },
+        // The KXL40573 and its LC variant: 12 registers of 4 bytes copied at
+        // 64. Parameters: L1 to L3 22, 33 and 47 uH with DCR 40, 45, 50; C1
+        // to C3 100 nF; Rdson 20, 21, 22 mOhm; diode 0.45 V.
+        { QStringLiteral("KXL40573"), descriptor(Buck, 6, ThreePhases, 0, 12, 4, 64, 200), l573Params(), -1,
+          chip<SimFrameChip>() },
+        { QStringLiteral("KXL40573LC"), descriptor(Buck, 8, ThreePhases, 0, 12, 4, 64, 200), l573Params(), -1,
+          chip<SimFrameChip>() },
     };
     return rows;
 }
