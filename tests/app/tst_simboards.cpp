@@ -43,12 +43,21 @@ QStringList takeComplaints()
     return std::exchange(complaints, {});
 }
 
-// The first instance of the family's applet in the running program.
-QString appletName(const QString &key)
+// The instance of the family's applet the board page bound to the board at
+// the position (variants that share a counter, as the KXL40573 and its LC
+// variant do, number their boards together); the first one when none is.
+QString appletName(const QString &key, int position)
 {
     for (const ChipApplets::Variant &variant : ChipApplets::variants()) {
-        if (key == QLatin1String(variant.key))
-            return ChipApplets::objectName(variant, 0);
+        if (key != QLatin1String(variant.key))
+            continue;
+        for (int instance = 0; instance < variant.instances; ++instance) {
+            const QString name = ChipApplets::objectName(variant, instance);
+            Applet *applet = MainApp::findApplet(name, MainApp::ByName);
+            if (applet && ChipApplets::channel(applet, "leEEPROMChannel") == uint(position))
+                return name;
+        }
+        return ChipApplets::objectName(variant, 0);
     }
     return {};
 }
@@ -131,7 +140,7 @@ private slots:
         const SimBoardFamily *family = SimBoardFamilies::find(key);
         QVERIFY(family);
         const int position = positions.value(key);
-        Applet *applet = MainApp::findApplet(appletName(key), MainApp::ByName);
+        Applet *applet = MainApp::findApplet(appletName(key, position), MainApp::ByName);
         QVERIFY(applet);
         QCOMPARE(ChipApplets::channel(applet, "leEEPROMChannel"), uint(position));
         QCOMPARE(ChipApplets::channel(applet, "leSPIChannel"), uint(family->chipChannel(position)));
@@ -155,7 +164,7 @@ private slots:
         QFETCH(QByteArray, writeCopy);
         QFETCH(QByteArray, readCopy);
         Watchdog watchdog(60s, "the board EEPROM copy through the pipe");
-        const QByteArray name = appletName(key).toLatin1();
+        const QByteArray name = appletName(key, positions.value(key)).toLatin1();
         QCOMPARE(pipeRequest("run\t" + name + '.' + writeCopy + '\n'), QByteArray("i1"));
         QCOMPARE(pipeRequest("run\t" + name + '.' + readCopy + '\n'), QByteArray("i1"));
         QCOMPARE(takeComplaints(), QStringList());
