@@ -22,8 +22,8 @@ public:
     // and a write only then); false when a transfer failed.
     bool prepareMeasurement(const WordAdc::Setting &setting);
     // One ADC command: the reads of the reading (see WordAdc::Reading), the
-    // model item and the display. False at the first failed transfer; what
-    // was not read is not stored or shown.
+    // model item, the variable and the display. False at the first failed
+    // transfer; what was not read is not stored or shown.
     bool read(const WordAdc::Reading &reading);
     // The poll's check: the setting made when the model's field is 0 (then
     // the setting's register read back by settingRead), the watched

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QScopedValueRollback>
 
-
 RegisterCommands::RegisterCommands(RegisterAccess &registerAccess)
     : access(registerAccess)
 {
