@@ -5,6 +5,7 @@
 #include "chips/l537/SpiL537.h"
 #include "chips/l552/SpiL552.h"
 #include "chips/l561/SpiL561.h"
+#include "chips/l573/SpiL573.h"
 #include "chips/l574/SpiL574.h"
 
 namespace {
@@ -33,4 +34,6 @@ void registerChipFamilies()
     // The SEPIC board carries the same chip: its applets are plain KXL40561 ones.
     ChipApplets::setFactory(QStringLiteral("KXL40561"), factoryOf<SpiL561>());
     ChipApplets::setFactory(QStringLiteral("KXL40561 SEPIC"), factoryOf<SpiL561>());
+    ChipApplets::setFactory(QStringLiteral("KXL40573"), factoryOf<SpiL573>());
+    ChipApplets::setFactory(QStringLiteral("KXL40573LC"), factoryOf<SpiL573>());
 }

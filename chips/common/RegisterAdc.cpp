@@ -53,7 +53,12 @@ bool RegisterAdc::read(const WordAdc::Reading &reading)
     }
     if (select >= reading.conversions.size())
         return false;
-    const double value = WordAdc::convert(reading.conversions.at(select), reply & reading.countMask);
+    const double value =
+        WordAdc::convert(reading.conversions.at(select), (reply >> reading.countShift) & reading.countMask);
+    if (!reading.variable.isEmpty())
+        applet.set(reading.variable, value);
+    if (reading.display.isEmpty())
+        return true;
     if (auto *display = applet.findChild<QLineEdit *>(reading.display))
         display->setText(WordAdc::text(value));
     return true;

@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include <QLineEdit>
-#include <QSet>
 #include <QMutex>
+#include <QSet>
 
 #include "app/MainApp.h"
 #include "applet/Applet.h"
@@ -119,6 +119,9 @@ class TestSimBoards : public QObject
             { QStringLiteral("KXL40531LC"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
             { QStringLiteral("KXL40561"), { QStringLiteral("leBSTL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE"), 22 } },
             { QStringLiteral("KXL40561 SEPIC"), { QStringLiteral("leBSTL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
+            // The KXL40573 applet shows no coils yet.
+            { QStringLiteral("KXL40573"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40573LC"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
         };
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("coilEdit");
@@ -172,6 +175,8 @@ private slots:
         QCOMPARE(ChipApplets::channel(applet, "leEEPROMChannel"), uint(position));
         QCOMPARE(ChipApplets::channel(applet, "leSPIChannel"), uint(family->chipChannel(position)));
         QCOMPARE(takeComplaints(), QStringList());
+        if (coilEdit.isEmpty())
+            return;
         const auto *edit = applet->findChild<QLineEdit *>(coilEdit);
         QVERIFY(edit);
         // Most layouts open with the first coil, low byte first.

@@ -3,6 +3,7 @@
 #include "tests/support/L531Board.h"
 #include "tests/support/SimL531Chip.h"
 #include "tests/support/SimL537Chip.h"
+#include "tests/support/SimFrameChip.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/support/SimL574Chip.h"
 #include "tests/support/SimMapChip.h"
@@ -42,6 +43,13 @@ std::function<std::shared_ptr<SimSpiDevice>()> mapChip(const SimMapChip::Family 
 QString compact(const QString &key)
 {
     return QString(key).remove(u' ');
+QByteArray l573Params()
+{
+    return BoardImage::ParamBlock()
+        .u16(22).u8(40).u16(33).u8(45).u16(47).u8(50)
+        .u16(100).u16(100).u16(100)
+        .u8(20).u8(21).u8(22).u8(45)
+        .data();
 }
 
 } // namespace
@@ -91,6 +99,13 @@ const QList<SimBoardFamily> &all()
         { QStringLiteral("KXL40561 SEPIC"), descriptor(Boost, 16, TwoPhases, 0, 7, 4, 64, 192),
           BoardImage::ParamBlock().u16(22).u8(30).u16(33).u8(31).u16(0).u8(0).u16(50).u16(300).u16(0).data(),
           1, mapChip(SimMapChip::kxl40561()) },
+        // The KXL40573 and its LC variant: 12 registers of 4 bytes copied at
+        // 64. Parameters: L1 to L3 22, 33 and 47 uH with DCR 40, 45, 50; C1
+        // to C3 100 nF; Rdson 20, 21, 22 mOhm; diode 0.45 V.
+        { QStringLiteral("KXL40573"), descriptor(Buck, 6, ThreePhases, 0, 12, 4, 64, 200), l573Params(), -1,
+          chip<SimFrameChip>() },
+        { QStringLiteral("KXL40573LC"), descriptor(Buck, 8, ThreePhases, 0, 12, 4, 64, 200), l573Params(), -1,
+          chip<SimFrameChip>() },
     };
     return rows;
 }
