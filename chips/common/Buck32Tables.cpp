@@ -1,6 +1,5 @@
 #include "chips/common/Buck32Tables.h"
 
-#include "chips/common/ChipTable.h"
 
 namespace {
 
@@ -64,6 +63,19 @@ QString mapDescription(const QString &name, const char *const rows[64])
         }
     }
     return text;
+}
+
+ChipTable chipTable(const Family &family, const char *const rows[64])
+{
+    const QString &s = family.suffix;
+    ChipTable table;
+    table.registers = { { QStringLiteral("SPI_IN_WR_T") + s, requestDescription(s) },
+                        { QStringLiteral("SPI_OUT_WR_T") + s, writeReplyDescription(s) },
+                        { QStringLiteral("SPI_OUT_RD_T") + s, readReplyDescription(s, family.readFlags) },
+                        { QStringLiteral("SPI_MAP") + s, mapDescription(QStringLiteral("SPI_MAP") + s, rows) },
+                        { QStringLiteral("SPI_CRC_EXT_T") + s, crcExtDescription(s) } };
+    table.variables = variableDescriptions(family);
+    return table;
 }
 
 QStringList variableDescriptions(const Family &family)

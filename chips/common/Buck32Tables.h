@@ -7,6 +7,7 @@
 
 #include "chips/common/Buck32Page.h"
 #include "chips/common/ChipApplet.h"
+#include "chips/common/ChipTable.h"
 #include "chips/common/Map32Applet.h"
 
 // The tables the 32-bit map buck chips share, made from what sets one family
@@ -22,6 +23,7 @@ struct Family
     QString chip;          // "KXL40574": log lines
     QString suffix;        // "L574": item names ("SPI_MAPL574", "FREQ1L574")
     QList<quint8> outputs; // board output of channel n at index n - 1; one entry a channel
+    QStringList readFlags; // the read reply's flags from bit 25 up to SPIERR
 
     int channels() const { return int(outputs.size()); }
 };
@@ -41,6 +43,10 @@ QString crcExtDescription(const QString &suffix);
 // from data bit 0 upward, "NAME[high:0];NAME;"): every field with its
 // address in "ADD", and "DATA" 0 for reserved ("NA...") fields, 1 otherwise.
 QString mapDescription(const QString &name, const char *const rows[64]);
+
+// The model: the request, the two replies, the map "SPI_MAP<suffix>" of
+// the rows and the reply-check input, then the variables.
+ChipTable chipTable(const Family &family, const char *const rows[64]);
 
 // The variables: frequency, duty, static level and PWM of each LEDCTRL
 // input, the mode value and the mode switch's position, the average

@@ -4,12 +4,6 @@
 
 namespace {
 
-const Buck32Tables::Family &family()
-{
-    static const Buck32Tables::Family two { QStringLiteral("KXL40568"), QStringLiteral("L568"), { 1, 0 } };
-    return two;
-}
-
 // Per address, its fields from data bit 0 upward ("NAME[7:0];NAME;": a
 // bracket gives the width, none a single bit). The widths of every address
 // add up to 21.
@@ -88,49 +82,19 @@ const char *const mapRows[64] = {
 
 namespace L568Tables {
 
-QString requestDescription()
-{
-    return Buck32Tables::requestDescription(family().suffix);
-}
-
-QString writeReplyDescription()
-{
-    return Buck32Tables::writeReplyDescription(family().suffix);
-}
-
 // The reply to a read flags the booster, the two bucks, fail-safe operation,
-// thermal warning and hardware reset beside SPIERR.
-QString readReplyDescription()
+// thermal warning and hardware reset beside SPIERR; channel 1's LEDCTRL input
+// is fed by board output 1, channel 2's by output 0.
+const Buck32Tables::Family &family()
 {
-    return Buck32Tables::readReplyDescription(
-        family().suffix, { "BSTERR", "BCK2ERR", "BCK1ERR", "FSO", "TW", "HWR", "SPIERR" });
-}
-
-QString crcExtDescription()
-{
-    return Buck32Tables::crcExtDescription(family().suffix);
-}
-
-QString mapDescription()
-{
-    return Buck32Tables::mapDescription(QStringLiteral("SPI_MAPL568"), mapRows);
-}
-
-QStringList variableDescriptions()
-{
-    return Buck32Tables::variableDescriptions(family());
+    static const Buck32Tables::Family two { QStringLiteral("KXL40568"), QStringLiteral("L568"), { 1, 0 },
+                                            { "BSTERR", "BCK2ERR", "BCK1ERR", "FSO", "TW", "HWR", "SPIERR" } };
+    return two;
 }
 
 ChipTable chipTable()
 {
-    ChipTable table;
-    table.registers = { { QStringLiteral("SPI_IN_WR_TL568"), requestDescription() },
-                        { QStringLiteral("SPI_OUT_WR_TL568"), writeReplyDescription() },
-                        { QStringLiteral("SPI_OUT_RD_TL568"), readReplyDescription() },
-                        { QStringLiteral("SPI_MAPL568"), mapDescription() },
-                        { QStringLiteral("SPI_CRC_EXT_TL568"), crcExtDescription() } };
-    table.variables = variableDescriptions();
-    return table;
+    return Buck32Tables::chipTable(family(), mapRows);
 }
 
 QList<quint32> controlRegisterAddresses()
@@ -143,26 +107,6 @@ QList<quint32> controlRegisterAddresses()
 QList<quint32> savedRegisterAddresses()
 {
     return { 1, 2, 3, 5, 6, 7, 13, 14, 15, 17, 18, 26, 27, 28, 31 };
-}
-
-QList<ChipApplet::OutputChannel> outputChannels()
-{
-    return Buck32Tables::outputChannels(family());
-}
-
-Map32Applet::DefaultSetup defaultSetup()
-{
-    return Buck32Tables::defaultSetup(family());
-}
-
-QList<QPair<QString, QString>> modeMirrors()
-{
-    return Buck32Tables::modeMirrors(family());
-}
-
-Buck32Page::Layout buckLayout()
-{
-    return Buck32Tables::buckLayout(family());
 }
 
 BoardPartsSource boardParts()

@@ -17,10 +17,10 @@ SpiL568::SpiL568(QWidget *parent)
     setSavedAddresses(L568Tables::savedRegisterAddresses());
     // Sync steps, in the order a full sync runs them: descriptor and coils,
     // default set-up of switched-off channels, then the LEDCTRL outputs.
-    addBoardPartsStep(QStringLiteral("KXL40568"), L568Tables::boardParts());
-    addDefaultSetupStep(L568Tables::defaultSetup());
-    addMirrorStep(L568Tables::modeMirrors());
-    setOutputChannels(L568Tables::outputChannels());
+    addBoardPartsStep(L568Tables::family().chip, L568Tables::boardParts());
+    addDefaultSetupStep(Buck32Tables::defaultSetup(L568Tables::family()));
+    addMirrorStep(Buck32Tables::modeMirrors(L568Tables::family()));
+    setOutputChannels(Buck32Tables::outputChannels(L568Tables::family()));
 
     addFrameCommands();
     addOutputSettingCommands(QStringLiteral("LEDCTRL"));
@@ -41,7 +41,7 @@ void SpiL568::buildWindow()
 {
     ui->setupUi(this);
     attachChannelEdits();
-    page = new Buck32Page(*this, L568Tables::buckLayout());
+    page = new Buck32Page(*this, Buck32Tables::buckLayout(L568Tables::family()));
     page->setUp();
     buildInternalEepromPage(intEepromPage, L568Tables::DeviceCode, ui->sc_regbox, internalEepromToolbar());
     disablePwmWidgets();
@@ -56,7 +56,7 @@ void SpiL568::showBoardParts(const BoardParts &parts)
 bool SpiL568::init()
 {
     registerFrameItems();
-    for (const QString &text : L568Tables::variableDescriptions())
+    for (const QString &text : Buck32Tables::variableDescriptions(L568Tables::family()))
         addVariable(variable(Variable(text).name()));
     slot_updateAllControls();
     return true;

@@ -6,7 +6,8 @@ namespace {
 
 const Buck32Tables::Family &family()
 {
-    static const Buck32Tables::Family three { QStringLiteral("KXL40574"), QStringLiteral("L574"), { 1, 0, 2 } };
+    static const Buck32Tables::Family three { QStringLiteral("KXL40574"), QStringLiteral("L574"), { 1, 0, 2 },
+                                              { "BCK3ERR", "BCK2ERR", "BCK1ERR", "FSO", "TW", "HWR", "SPIERR" } };
     return three;
 }
 
@@ -103,8 +104,7 @@ QString writeReplyDescription()
 
 QString readReplyDescription()
 {
-    return Buck32Tables::readReplyDescription(
-        family().suffix, { "BCK3ERR", "BCK2ERR", "BCK1ERR", "FSO", "TW", "HWR", "SPIERR" });
+    return Buck32Tables::readReplyDescription(family().suffix, family().readFlags);
 }
 
 QString crcExtDescription()
@@ -124,14 +124,7 @@ QStringList variableDescriptions()
 
 ChipTable chipTable()
 {
-    ChipTable table;
-    table.registers = { { QStringLiteral("SPI_IN_WR_TL574"), requestDescription() },
-                        { QStringLiteral("SPI_OUT_WR_TL574"), writeReplyDescription() },
-                        { QStringLiteral("SPI_OUT_RD_TL574"), readReplyDescription() },
-                        { QStringLiteral("SPI_MAPL574"), mapDescription() },
-                        { QStringLiteral("SPI_CRC_EXT_TL574"), crcExtDescription() } };
-    table.variables = variableDescriptions();
-    return table;
+    return Buck32Tables::chipTable(family(), mapRows);
 }
 
 QList<quint32> controlRegisterAddresses()

@@ -121,6 +121,39 @@ private slots:
         QCOMPARE(bench.applet->deviceConfig().release, release);
     }
 
+    // A descriptor whose control-register copy the chip's 15 saved
+    // addresses cannot fill word for word is refused before any write.
+    void copyRefusesADescriptorItCannotHold_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("16 registers") << 16 << 4;
+        QTest::newRow("2 bytes a register") << 15 << 2;
+    }
+    void copyRefusesADescriptorItCannotHold()
+    {
+        QFETCH(int, count);
+        QFETCH(int, bytes);
+        Board board = boardOfRelease(2);
+        board.row.descriptor.count = count;
+        board.row.descriptor.bytes = bytes;
+        board.row.fill(*board.bench->eeprom);
+        Bench &bench = *board.bench;
+        QVERIFY(bench.start(QStringLiteral("SpiBuck568_0")));
+        bench.applet->resume();
+        QVERIFY(bench.applet->deviceConfig().valid);
+        const int copy = board.row.descriptor.copyAddress;
+        const QByteArray before = bench.eeprom->memory(copy, 2 * SimEeprom25xx::ComplementDistance);
+        AppletLogRecorder log(bench.applet);
+        QVariant none;
+        QCOMPARE(bench.applet->run(QStringLiteral("WriteEE"), none), QVariant(false));
+        QCOMPARE(bench.eeprom->memory(copy, 2 * SimEeprom25xx::ComplementDistance), before);
+        int errors = 0;
+        for (const auto &line : log.lines)
+            errors += line.first == -1;
+        QCOMPARE(errors, 1);
+    }
+
     // On the mock-up link a resume reads neither the board EEPROM nor the
     // chip; it only sets the two outputs up.
     void mockupResumeOnlySetsUpTheOutputs()

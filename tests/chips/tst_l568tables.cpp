@@ -10,17 +10,26 @@ class TestL568Tables : public QObject
 {
     Q_OBJECT
 
+    // The description of the model's register of that name.
+    static QString description(const char *name)
+    {
+        for (const ChipTable::Entry &entry : L568Tables::chipTable().registers) {
+            if (entry.name == QLatin1String(name))
+                return entry.description;
+        }
+        return {};
+    }
     static Register map()
     {
         Register reg;
-        reg.setDescription(L568Tables::mapDescription());
+        reg.setDescription(description("SPI_MAPL568"));
         return reg;
     }
 
 private slots:
     void mapHasEveryAddressOf21Bits()
     {
-        QCOMPARE(L568Tables::mapDescription().size(), 9604);
+        QCOMPARE(description("SPI_MAPL568").size(), 9604);
         Register reg = map();
         QCOMPARE(reg.name(), QStringLiteral("SPI_MAPL568"));
         QCOMPARE(reg.size(), 64 * 21);
@@ -70,23 +79,23 @@ private slots:
     void frameRegisters()
     {
         Register reply;
-        reply.setDescription(L568Tables::readReplyDescription());
+        reply.setDescription(description("SPI_OUT_RD_TL568"));
         QCOMPARE(reply.size(), 32);
         reply.setUInt(0xFE00001Fu);
         QCOMPARE(reply.value(QStringLiteral("[BSTERR]")), 1u);
         QCOMPARE(reply.value(QStringLiteral("[SPIERR]")), 1u);
         QCOMPARE(reply.value(QStringLiteral("[READ_DATA]")), 1u);
         Register crcExt;
-        crcExt.setDescription(L568Tables::crcExtDescription());
+        crcExt.setDescription(description("SPI_CRC_EXT_TL568"));
         QCOMPARE(crcExt.size(), 36);
         Register request;
-        request.setDescription(L568Tables::requestDescription());
+        request.setDescription(description("SPI_IN_WR_TL568"));
         QCOMPARE(request.size(), 32);
     }
 
     void variablesAndTheirRanges()
     {
-        const QStringList texts = L568Tables::variableDescriptions();
+        const QStringList texts = L568Tables::chipTable().variables;
         QStringList names;
         for (const QString &text : texts)
             names << Variable(text).name();
