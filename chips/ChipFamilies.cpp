@@ -6,6 +6,7 @@
 #include "chips/l552/SpiL552.h"
 #include "chips/l561/SpiL561.h"
 #include "chips/l573/SpiL573.h"
+#include "chips/l568/SpiL568.h"
 #include "chips/l574/SpiL574.h"
 
 namespace {
@@ -36,4 +37,5 @@ void registerChipFamilies()
     ChipApplets::setFactory(QStringLiteral("KXL40561 SEPIC"), factoryOf<SpiL561>());
     ChipApplets::setFactory(QStringLiteral("KXL40573"), factoryOf<SpiL573>());
     ChipApplets::setFactory(QStringLiteral("KXL40573LC"), factoryOf<SpiL573>());
+    ChipApplets::setFactory(QStringLiteral("KXL40568"), factoryOf<SpiL568>());
 }

@@ -265,6 +265,10 @@ protected:
     // is) from the row's variable, as its "set" command sends it; false,
     // with nothing sent, without a valid channel or such a row.
     bool sendOutputSetting(int row, bool frequency);
+    // For each row n (from 1): the commands "setFREQn" and "setDUTYn" that
+    // send the row's frequency or duty (sendOutputSetting), with the help
+    // texts "Set frequency for <input>n" and "Set duty for <input>n".
+    void addOutputSettingCommands(const QString &input);
 
     // The argument of the command that is running, as text ("" for none).
     QString commandArgument() const { return argumentText; }

@@ -163,6 +163,8 @@ bool ChipApplet::driveOutput(const QString &name)
             if (pwm && pwm->value() != 0) {
                 answered = setRowSignal(channel, 0, 0);
                 clearQuietly(*pwm);
+                // The frequency and duty apply only while the PWM is on.
+                enablePwmWidgets(channel, false);
             }
             const bool high = level->value() != 0;
             answered = setOutputLevel(channel, high) && answered;
@@ -241,4 +243,14 @@ bool ChipApplet::driveBoxes(const OutputChannel &channel, bool levelStep)
     const bool answered = sendSetting(channel, false);
     showIndicator(channel, "img_signal_pwm");
     return answered;
+}
+
+void ChipApplet::addOutputSettingCommands(const QString &input)
+{
+    for (int n = 1; n <= int(outputRows.size()); ++n) {
+        addCommand(QStringLiteral("setFREQ%1").arg(n), QStringLiteral("Set frequency for %1%2").arg(input).arg(n),
+                   [this, n] { return sendOutputSetting(n - 1, true); });
+        addCommand(QStringLiteral("setDUTY%1").arg(n), QStringLiteral("Set duty for %1%2").arg(input).arg(n),
+                   [this, n] { return sendOutputSetting(n - 1, false); });
+    }
 }

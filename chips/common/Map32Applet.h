@@ -10,8 +10,15 @@
 #include "chips/common/Frame32Applet.h"
 #include "chips/common/InternalEepromCells.h"
 
+class InternalEepromPage;
+class QWidget;
 class Register;
 class RegisterBit;
+struct BoardPartsSource;
+
+namespace CustomControls {
+class RegisterBox;
+}
 
 // Map layer of the 32-bit chip applets, on the frame layer: the four frame
 // registers and the register map (one Register of 64 addresses whose fields
@@ -84,6 +91,11 @@ public:
 
     explicit Map32Applet(QWidget *parent = nullptr);
     ~Map32Applet() override;
+
+    // Resume: a full sync ("*"), then every control shows the model.
+    void refresh() override;
+    // Suspend: the window hides, the applet and its model stay.
+    void closeApplet() override;
 
     // --- frames of the map ----------------------------------------------------
     // Exchanges the frame the request register holds (its CRC recomputed);
@@ -178,6 +190,31 @@ protected:
     QList<Register *> eepromRegisters() const override { return {}; }
     // 4, or 0 (the descriptor's 1 to 4) with setCopyBytesFromDescriptor.
     int bytesPerRegister() const override;
+
+    // --- a family's set-up, step by step ------------------------------------
+    // The sync step "DevParam" of a full sync: off the mock-up link, reads
+    // the descriptor and, when it is valid, the board's parts from the
+    // source's block (the chip's name in the debug lines).
+    void addBoardPartsStep(const QString &chip, const BoardPartsSource &source);
+    // The sync step "DefaultConfig" of a full sync: off the mock-up link,
+    // the default set-up (writeDefaultConfig).
+    void addDefaultSetupStep(const DefaultSetup &setup);
+    // A sync step of the map's own name: the mode variables follow their
+    // fields (mirrorFields).
+    void addMirrorStep(const QList<QPair<QString, QString>> &pairs);
+    // The page's commands, each answering the page's real outcome; the
+    // page's log lines become the applet's.
+    void addInternalEepromCommands(InternalEepromPage &page);
+    // Builds the page over the chip's cells and map from the map file of the
+    // descriptor's device code and release (without a valid descriptor:
+    // deviceCode, release 0) into the box, its buttons into the toolbar; a
+    // refused map file is logged at level -1.
+    void buildInternalEepromPage(InternalEepromPage &page, int deviceCode, CustomControls::RegisterBox *box,
+                                 QWidget *toolbar);
+    // Enters the frame registers (32 bits each) and the map into the
+    // parameter table; every store into the replies or the map asks for a
+    // sync (update mode 0).
+    void registerFrameItems();
 
 private:
     bool mapTransfer(const QStringList &texts, bool write);

@@ -106,6 +106,18 @@ const QList<SimBoardFamily> &all()
           chip<SimFrameChip>() },
         { QStringLiteral("KXL40573LC"), descriptor(Buck, 8, ThreePhases, 0, 12, 4, 64, 200), l573Params(), -1,
           chip<SimFrameChip>() },
+        // Release 1.2 (release 1 boards carry the chip two channels down);
+        // 15 registers of 4 bytes copied at 64. Parameters at 192: L1 47 uH
+        // with DCR 40, L2 100 uH with DCR 55, L3 unused; C1 and C2 220 nF;
+        // high-side Rdson 90, 91 and low-side 60, 61 mOhm. The chip is the
+        // KXL40574's two-channel sibling: the same map window of 32 cells.
+        { QStringLiteral("KXL40568"), descriptor(Buck, 13, TwoPhases, 2, 15, 4, 64, 192),
+          BoardImage::ParamBlock()
+              .u16(47).u8(40).u16(100).u8(55).u16(0).u8(0)
+              .u16(220).u16(220).u16(0)
+              .u16(90).u16(91).u16(0).u16(60).u16(61).u16(0)
+              .data(),
+          -1, [] { return std::make_shared<SimMapChip>(SimMapChip::kxl40574()); }, { { 1, -2 } } },
     };
     return rows;
 }
