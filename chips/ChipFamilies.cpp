@@ -3,6 +3,7 @@
 #include "applet/ChipApplets.h"
 #include "chips/l552/SpiL552.h"
 #include "chips/l574/SpiL574.h"
+#include "chips/l589/SpiL589.h"
 
 namespace {
 
@@ -24,4 +25,5 @@ void registerChipFamilies()
     // One line per chip variant.
     ChipApplets::setFactory(QStringLiteral("KXL40552"), factoryOf<SpiL552>());
     ChipApplets::setFactory(QStringLiteral("KXL40574"), factoryOf<SpiL574>());
+    ChipApplets::setFactory(QStringLiteral("KXL40589"), factoryOf<SpiL589>());
 }
