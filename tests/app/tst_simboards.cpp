@@ -12,6 +12,7 @@
 #include "app/MainApp.h"
 #include "applet/Applet.h"
 #include "applet/ChipApplets.h"
+#include "chips/common/ChipApplet.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/Watchdog.h"
@@ -73,6 +74,8 @@ class TestSimBoards : public QObject
         const QHash<QString, Names> names = {
             { QStringLiteral("KXL40552"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
             { QStringLiteral("KXL40574"), { QStringLiteral("leBCKL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
+            // Its window shows no coil yet: only the block's read is checked.
+            { QStringLiteral("KXL40589"), { QString(), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
         };
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("coilEdit");
@@ -126,6 +129,11 @@ private slots:
         QCOMPARE(ChipApplets::channel(applet, "leEEPROMChannel"), uint(position));
         QCOMPARE(ChipApplets::channel(applet, "leSPIChannel"), uint(family->chipChannel(position)));
         QCOMPARE(takeComplaints(), QStringList());
+        const auto *chip = qobject_cast<ChipApplet *>(applet);
+        QVERIFY(chip);
+        QVERIFY(chip->boardPartsValid());
+        if (coilEdit.isEmpty())
+            return;
         const auto *edit = applet->findChild<QLineEdit *>(coilEdit);
         QVERIFY(edit);
         // Every buck layout opens with the first coil, low byte first.

@@ -437,6 +437,7 @@ private slots:
         // Turning the pin on ends the PWM.
         QCOMPARE(request("set", "LEDCTRL1L589", "i1"), QByteArray("ok"));
         QCOMPARE(applet->variable(QStringLiteral("PWM1L589"))->value(), 0.0);
+        QCOMPARE(applet->variable(QStringLiteral("LEDCTRL1L589"))->value(), 1.0);
     }
 
     // Without a channel the output commands send nothing and answer false.
