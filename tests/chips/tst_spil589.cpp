@@ -239,19 +239,25 @@ private slots:
     // a read that fails writes nothing at all.
     void resumeWritesOnlyWhatIsOff_data()
     {
+        QTest::addColumn<uint>("booster"); // BST1_EN and BST2_EN at address 18
         QTest::addColumn<int>("errorAddress");
         QTest::addColumn<QByteArray>("writes");
-        QTest::newRow("all on") << -1 << QByteArray("9a000035");
-        QTest::newRow("SPIERR at 2") << 2 << QByteArray();
+        QTest::addColumn<double>("boosterSource"); // Var_BSTSRC_1L589 afterwards
+        QTest::newRow("all on") << 3u << -1 << QByteArray("9a000035") << 0.0;
+        QTest::newRow("booster phase 1 off") << 2u << -1 << QByteArray("9c02415e 9a000035") << 0.0;
+        QTest::newRow("SPIERR at 2") << 0u << 2 << QByteArray() << 0.0;
     }
     void resumeWritesOnlyWhatIsOff()
     {
+        QFETCH(uint, booster);
         QFETCH(int, errorAddress);
         QFETCH(QByteArray, writes);
+        QFETCH(double, boosterSource);
         chip->setReg(13, 3);
-        chip->setReg(18, 3);
+        chip->setReg(18, booster);
         chip->setErrorAddress(errorAddress);
         resume();
+        QCOMPARE(applet->variable(QStringLiteral("Var_BSTSRC_1L589"))->value(), boosterSource);
         QByteArrayList written;
         for (const QByteArray &frame : frames()) {
             if (frame.at(0) >= '8')
