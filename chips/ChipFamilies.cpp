@@ -8,6 +8,7 @@
 #include "chips/l573/SpiL573.h"
 #include "chips/l568/SpiL568.h"
 #include "chips/l574/SpiL574.h"
+#include "chips/l589/SpiL589.h"
 
 namespace {
 
@@ -38,4 +39,5 @@ void registerChipFamilies()
     ChipApplets::setFactory(QStringLiteral("KXL40573"), factoryOf<SpiL573>());
     ChipApplets::setFactory(QStringLiteral("KXL40573LC"), factoryOf<SpiL573>());
     ChipApplets::setFactory(QStringLiteral("KXL40568"), factoryOf<SpiL568>());
+    ChipApplets::setFactory(QStringLiteral("KXL40589"), factoryOf<SpiL589>());
 }

@@ -217,6 +217,7 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write)
     progress.reset();
     if (!write)
         slot_updateAllControls();
+    mapListDone(addresses, write);
     return true;
 }
 

@@ -186,6 +186,15 @@ protected:
     // (pairs of field and variable names).
     void mirrorFields(const QList<QPair<QString, QString>> &pairs);
 
+    // Called after every address of a map list went out and was answered
+    // well (read: after the controls were refreshed); not after a refused or
+    // failed list. A family works out what follows from the new values here.
+    virtual void mapListDone(const QList<quint32> &addresses, bool write)
+    {
+        Q_UNUSED(addresses);
+        Q_UNUSED(write);
+    }
+
     // The copy's words are map addresses, not registers of their own.
     QList<Register *> eepromRegisters() const override { return {}; }
     // 4, or 0 (the descriptor's 1 to 4) with setCopyBytesFromDescriptor.

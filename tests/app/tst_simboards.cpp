@@ -13,6 +13,7 @@
 #include "app/MainApp.h"
 #include "applet/Applet.h"
 #include "applet/ChipApplets.h"
+#include "chips/common/ChipApplet.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/Watchdog.h"
@@ -123,6 +124,8 @@ class TestSimBoards : public QObject
             { QStringLiteral("KXL40573"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
             { QStringLiteral("KXL40573LC"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
             { QStringLiteral("KXL40568"), { QStringLiteral("leBCKL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
+            // Its window shows no coil yet: only the block's read is checked.
+            { QStringLiteral("KXL40589"), { QString(), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
         };
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("coilEdit");

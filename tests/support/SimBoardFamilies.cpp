@@ -7,6 +7,7 @@
 #include "tests/support/SimL552Chip.h"
 #include "tests/support/SimL574Chip.h"
 #include "tests/support/SimMapChip.h"
+#include "tests/support/SimL589Chip.h"
 
 namespace {
 
@@ -118,6 +119,29 @@ const QList<SimBoardFamily> &all()
               .u16(90).u16(91).u16(0).u16(60).u16(61).u16(0)
               .data(),
           -1, [] { return std::make_shared<SimMapChip>(SimMapChip::kxl40574()); }, { { 1, -2 } } },
+        // A buck-boost board of two phases, release 1.0, made 3/12/24 and
+        // updated 15/1/25; 15 registers of 4 bytes copied at 64; the chip
+        // one channel above the board. Parameters: buck coils 22 and 33 uH
+        // with DCR 40 and 45, C 470 and 680 nF, high-side Rdson 80 and 81,
+        // low-side 50 and 51 mOhm, booster Rdson 20 and 21, coils 4 and 6 uH
+        // with DCR 15 and 16, sense 10 and 11 mOhm, diodes 0.45 and 0.46 V.
+        { QStringLiteral("KXL40589"),
+          [] {
+              BoardImage::Descriptor d = descriptor(BuckBoost, 12, TwoPhases, 0, 15, 4, 64, 192);
+              d.made[0] = 3, d.made[1] = 12, d.made[2] = 24;
+              d.updated[0] = 15, d.updated[1] = 1, d.updated[2] = 25;
+              return d;
+          }(),
+          BoardImage::ParamBlock()
+              .u16(22).u8(40).u16(33).u8(45)
+              .u16(470).u16(680)
+              .u16(80).u16(81).u16(50).u16(51)
+              .u8(20).u8(21)
+              .u16(4).u8(15).u16(6).u8(16)
+              .u16(10).u16(11)
+              .u8(45).u8(46)
+              .data(),
+          1, chip<SimL589Chip>() },
     };
     return rows;
 }
