@@ -1,6 +1,7 @@
 #include "chips/ChipFamilies.h"
 
 #include "applet/ChipApplets.h"
+#include "chips/l517/SpiL517.h"
 #include "chips/l552/SpiL552.h"
 #include "chips/l574/SpiL574.h"
 
@@ -24,4 +25,8 @@ void registerChipFamilies()
     // One line per chip variant.
     ChipApplets::setFactory(QStringLiteral("KXL40552"), factoryOf<SpiL552>());
     ChipApplets::setFactory(QStringLiteral("KXL40574"), factoryOf<SpiL574>());
+    ChipApplets::setFactory(QStringLiteral("KXL40516"), factoryOf<SpiL517>());
+    ChipApplets::setFactory(QStringLiteral("KXL40516CSTSSOP"), factoryOf<SpiL517>());
+    ChipApplets::setFactory(QStringLiteral("KXL40516TSSOP"), factoryOf<SpiL517>());
+    ChipApplets::setFactory(QStringLiteral("KXL40517"), factoryOf<SpiL517>());
 }
