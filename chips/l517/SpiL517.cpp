@@ -101,9 +101,9 @@ void SpiL517::buildSyncSteps()
 {
     addSyncStep(QStringLiteral("ReadConfig"), [this] {
         qCDebug(lcChip) << "Read EEPROM config for KXL40517";
-        readDeviceConfig();
+        const bool valid = readDeviceConfig();
         showDeviceInfo();
-        return true;
+        return valid;
     });
 }
 

@@ -42,14 +42,30 @@ QStringList takeComplaints()
     return std::exchange(complaints, {});
 }
 
-// The first instance of the family's applet in the running program.
-QString appletName(const QString &key)
+// The instance of the family's applet that the board page bound to the
+// board at the position (variants that share a counter, as the KXL40516's
+// packages do, need not get instance 0).
+QString appletName(const QString &key, int position)
 {
     for (const ChipApplets::Variant &variant : ChipApplets::variants()) {
-        if (key == QLatin1String(variant.key))
-            return ChipApplets::objectName(variant, 0);
+        if (key != QLatin1String(variant.key))
+            continue;
+        for (int i = 0; i < variant.instances; ++i) {
+            const QString name = ChipApplets::objectName(variant, i);
+            const Applet *applet = MainApp::findApplet(name, MainApp::ByName);
+            if (applet && ChipApplets::channel(applet, "leEEPROMChannel") == uint(position))
+                return name;
+        }
     }
     return {};
+}
+
+// Rows the program cannot take beside the others: the board page counts the
+// KXL40516's three packages together and has two instances for them, which
+// the KXL40516 and KXL40516TSSOP boards take.
+bool placed(const SimBoardFamily &family)
+{
+    return family.key != QLatin1String("KXL40516CSTSSOP");
 }
 
 } // namespace
@@ -73,12 +89,18 @@ class TestSimBoards : public QObject
         const QHash<QString, Names> names = {
             { QStringLiteral("KXL40552"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
             { QStringLiteral("KXL40574"), { QStringLiteral("leBCKL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
+            // The boost applets show no coil yet.
+            { QStringLiteral("KXL40517"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40516"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40516TSSOP"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
         };
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("coilEdit");
         QTest::addColumn<QByteArray>("writeCopy");
         QTest::addColumn<QByteArray>("readCopy");
         for (const SimBoardFamily &family : SimBoardFamilies::all()) {
+            if (!placed(family))
+                continue;
             QVERIFY2(names.contains(family.key), qPrintable(family.key + QStringLiteral(" needs its names here")));
             const Names &n = names[family.key];
             QTest::newRow(qPrintable(family.key)) << family.key << n.coilEdit << n.writeCopy.toLatin1() << n.readCopy.toLatin1();
@@ -92,14 +114,25 @@ private slots:
             QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false\n"
                            "lumatrix.eeprom.debug=true\nlumatrix.chip.debug=true"));
         qInstallMessageHandler(keepComplaints);
-        // One board of each family, three positions apart; the Lumatrix EVK
-        // board the bench starts has ten positions.
-        int position = 2;
+        // One board of each family, each at the first position whose
+        // channel and whose chip's channel no board before it took, on the
+        // Keystone EVK's sixteen positions.
+        bench.boardKind = "0";
+        QSet<int> taken;
         for (const SimBoardFamily &family : SimBoardFamilies::all()) {
-            QVERIFY2(position < 10, "more families than the board has positions for");
+            if (!placed(family))
+                continue;
+            int position = 1;
+            const auto free = [&](int p) {
+                const int chip = family.chipChannel(p);
+                return !taken.contains(p) && !taken.contains(chip) && chip >= 0 && chip < 16;
+            };
+            while (position < 16 && !free(position))
+                ++position;
+            QVERIFY2(position < 16, "more families than the board has positions for");
             bench.placeBoard(position, family);
             positions.insert(family.key, position);
-            position += 3;
+            taken << position << family.chipChannel(position);
         }
         const QString failure = bench.start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -121,11 +154,13 @@ private slots:
         const SimBoardFamily *family = SimBoardFamilies::find(key);
         QVERIFY(family);
         const int position = positions.value(key);
-        Applet *applet = MainApp::findApplet(appletName(key), MainApp::ByName);
+        Applet *applet = MainApp::findApplet(appletName(key, position), MainApp::ByName);
         QVERIFY(applet);
         QCOMPARE(ChipApplets::channel(applet, "leEEPROMChannel"), uint(position));
         QCOMPARE(ChipApplets::channel(applet, "leSPIChannel"), uint(family->chipChannel(position)));
         QCOMPARE(takeComplaints(), QStringList());
+        if (coilEdit.isEmpty())
+            return;
         const auto *edit = applet->findChild<QLineEdit *>(coilEdit);
         QVERIFY(edit);
         // Every buck layout opens with the first coil, low byte first.
@@ -143,7 +178,7 @@ private slots:
         QFETCH(QByteArray, writeCopy);
         QFETCH(QByteArray, readCopy);
         Watchdog watchdog(60s, "the board EEPROM copy through the pipe");
-        const QByteArray name = appletName(key).toLatin1();
+        const QByteArray name = appletName(key, positions.value(key)).toLatin1();
         QCOMPARE(pipeRequest("run\t" + name + '.' + writeCopy + '\n'), QByteArray("i1"));
         QCOMPARE(pipeRequest("run\t" + name + '.' + readCopy + '\n'), QByteArray("i1"));
         QCOMPARE(takeComplaints(), QStringList());
