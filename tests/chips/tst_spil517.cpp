@@ -452,8 +452,11 @@ private slots:
         QCOMPARE(std::count_if(sent.begin(), sent.end(), isZap), qsizetype(zaps));
         QCOMPARE(sent.size(), words);
         QCOMPARE(sent.at(9), Word16Applet::writeRequest(0x09, 1 | 7 << 2));
-        if (zaps)
+        if (zaps) {
             QCOMPARE(imageOf(*chip), applet->otpImageBits());
+            // Word 7's upper cells read set and are no part of the image.
+            QCOMPARE(chip->otpWord(7) >> 5, 0x1F);
+        }
         if (message.isEmpty()) {
             QCOMPARE(log->count(QStringLiteral("SpiBoost517_0: The OTP zapping has been successful"), 0), 1);
         } else {

@@ -62,6 +62,8 @@ SimWordChip::Layout l517Layout()
         fuse(8, 4, 0, 66);   // P_DISTRIBUTION3
         fuse(8, 7, 5, 71);   // VDRIVE_UV_THR
         words[7] |= 1u << 4; // the lock
+        // Word 7's cells above the lock are none of the map's: they read set.
+        words[7] |= 0x3E0;
         return words;
     };
     return layout;
