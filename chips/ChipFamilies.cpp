@@ -3,6 +3,7 @@
 #include "applet/ChipApplets.h"
 #include "chips/l531/SpiL531.h"
 #include "chips/l537/SpiL537.h"
+#include "chips/l517/SpiL517.h"
 #include "chips/l552/SpiL552.h"
 #include "chips/l561/SpiL561.h"
 #include "chips/l573/SpiL573.h"
@@ -40,4 +41,8 @@ void registerChipFamilies()
     ChipApplets::setFactory(QStringLiteral("KXL40573LC"), factoryOf<SpiL573>());
     ChipApplets::setFactory(QStringLiteral("KXL40568"), factoryOf<SpiL568>());
     ChipApplets::setFactory(QStringLiteral("KXL40589"), factoryOf<SpiL589>());
+    ChipApplets::setFactory(QStringLiteral("KXL40516"), factoryOf<SpiL517>());
+    ChipApplets::setFactory(QStringLiteral("KXL40516CSTSSOP"), factoryOf<SpiL517>());
+    ChipApplets::setFactory(QStringLiteral("KXL40516TSSOP"), factoryOf<SpiL517>());
+    ChipApplets::setFactory(QStringLiteral("KXL40517"), factoryOf<SpiL517>());
 }

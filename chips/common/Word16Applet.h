@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBitArray>
 #include <QStringList>
 
 #include <optional>
@@ -78,8 +79,10 @@ public:
     // outcome, the model's operation field holds the idle code again.
     bool spiWrite(quint32 address, quint32 value);
 
-    // The OTP image the model's registers give (see WordOtp::image); 0
-    // without an OTP.
+    // The OTP image the model's registers give (see WordOtp::image), all of
+    // its bits; empty without an OTP.
+    QBitArray otpImageBits() const;
+    // Its bits 63..0; 0 without an OTP.
     quint64 otpImage() const;
 
     // The register access: a read answers the whole reply word.

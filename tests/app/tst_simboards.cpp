@@ -63,6 +63,14 @@ QString appletName(const QString &key, int position)
     return {};
 }
 
+// Rows the program cannot take beside the others: the board page counts the
+// KXL40516's three packages together and has two instances for them, which
+// the KXL40516 and KXL40516TSSOP boards take.
+bool placeable(const SimBoardFamily &family)
+{
+    return family.key != QLatin1String("KXL40516CSTSSOP");
+}
+
 // The families of the board table in groups that fit one Lumatrix EVK board
 // (ten positions): each board at the first position from 2 on whose own and
 // chip channel are both free, a new group where none is. The group this run
@@ -74,6 +82,8 @@ QList<std::pair<const SimBoardFamily *, int>> placedGroup()
     QSet<int> used;
     QList<std::pair<const SimBoardFamily *, int>> placed;
     for (const SimBoardFamily &family : SimBoardFamilies::all()) {
+        if (!placeable(family))
+            continue;
         const auto fits = [&](int p) { return p < 10 && family.chipChannel(p) >= 0 && family.chipChannel(p) < 10; };
         const auto firstFree = [&] {
             int p = 2;
@@ -126,6 +136,10 @@ class TestSimBoards : public QObject
             { QStringLiteral("KXL40568"), { QStringLiteral("leBCKL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
             // Its window shows no coil yet: only the block's read is checked.
             { QStringLiteral("KXL40589"), { QString(), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
+            // The boost applets show no coil yet.
+            { QStringLiteral("KXL40517"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40516"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40516TSSOP"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
         };
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("coilEdit");

@@ -4,6 +4,7 @@
 #include "tests/support/SimL531Chip.h"
 #include "tests/support/SimL537Chip.h"
 #include "tests/support/SimFrameChip.h"
+#include "tests/support/SimL517Chip.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/support/SimL574Chip.h"
 #include "tests/support/SimMapChip.h"
@@ -27,6 +28,11 @@ BoardImage::Descriptor descriptor(int boardType, int deviceCode, int phases, int
     d.copyAddress = copyAddress;
     d.paramAddress = paramAddress;
     return d;
+}
+
+QByteArray boostParams()
+{
+    return BoardImage::ParamBlock().u16(10).u8(20).u16(12).u8(21).u16(15).u8(22).u16(10).u16(11).u16(12).data();
 }
 
 template <class Chip>
@@ -142,6 +148,17 @@ const QList<SimBoardFamily> &all()
               .u8(45).u8(46)
               .data(),
           1, chip<SimL589Chip>() },
+        // The boost boards: 10 registers of 2 bytes copied at 64, the
+        // parameters at 192: L1 to L3 10, 12 and 15 uH with DCR 20, 21, 22,
+        // sense resistors 10, 11 and 12 mOhm. The chip sits one above.
+        { QStringLiteral("KXL40517"), descriptor(Boost, 1, ThreePhases, 0, 10, 2, 64, 192), boostParams(), 1,
+          chip<SimL517Chip>() },
+        { QStringLiteral("KXL40516"), descriptor(Boost, 0, TwoPhases, 0, 10, 2, 64, 192), boostParams(), 1,
+          chip<SimL517Chip>() },
+        { QStringLiteral("KXL40516TSSOP"), descriptor(Boost, 10, TwoPhases, 0, 10, 2, 64, 192), boostParams(), 1,
+          chip<SimL517Chip>() },
+        { QStringLiteral("KXL40516CSTSSOP"), descriptor(Boost, 11, TwoPhases, 0, 10, 2, 64, 192), boostParams(), 1,
+          chip<SimL517Chip>() },
     };
     return rows;
 }
