@@ -249,6 +249,10 @@ protected:
     // frequency 0), in the order of setOutputChannels. Answers whether every
     // board line went out and was answered (true when nothing was due).
     bool setUpOutputs(const QString &name);
+    // The set-up item of a board whose booster clock runs through pin 8:
+    // "Setup PWM", the pin made an output, then the item's rows set up as
+    // setUpOutputs does. True when every line was answered.
+    bool setUpOutputsAfterSyncPin(const QString &name);
     // A channel's level or PWM variable: moves the output to off, static
     // high (the output at duty 100, or the row's pin at 1) or PWM and shows
     // it on the indicator. Turning one on clears its

@@ -1,12 +1,14 @@
 // The board outputs of a chip applet: the rows' set-up and drive steps.
 #include "chips/common/ChipApplet.h"
 
+#include "board/ControlBoard.h"
 #include "chips/common/ChipLog.h"
 #include "link/ChipLink.h"
 #include "link/McuCommunicate.h"
 #include "model/Variable.h"
 
 #include <QAbstractButton>
+#include <QMutexLocker>
 
 #include <utility>
 
@@ -83,6 +85,21 @@ bool ChipApplet::sendSetting(const OutputChannel &channel, bool frequency)
     if (frequency)
         return setRowSignal(channel, 0, quint32(qint64(value)));
     return setRowSignal(channel, quint8(qint16(value)), 0);
+}
+
+bool ChipApplet::setUpOutputsAfterSyncPin(const QString &name)
+{
+    emit signal_log(0, QStringLiteral("Setup PWM"));
+    bool answered = true;
+    if (channelValid() && link()) {
+        ControlBoard *board = link()->board();
+        if (!board)
+            return false;
+        QMutexLocker lock(&link()->exchangeLock());
+        for (const char *line : { "set DIO8CONF=00", "set DIO8DIR=1" })
+            answered = board->transaction(line) && answered;
+    }
+    return setUpOutputs(name) && answered;
 }
 
 bool ChipApplet::setUpOutputs(const QString &name)

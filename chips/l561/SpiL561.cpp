@@ -1,9 +1,7 @@
 #include "chips/l561/SpiL561.h"
 
-#include <QMutexLocker>
 #include <QTabWidget>
 
-#include "board/ControlBoard.h"
 #include "chips/common/ChipLog.h"
 #include "chips/l561/L561Tables.h"
 #include "controls/RegisterBox.h"
@@ -64,7 +62,7 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
             return true;
         },
         SyncStepRun::ByNameOnly);
-    addSyncStep(QStringLiteral("SETUPPWM"), [this] { return configureSyncPin(); });
+    addSyncStep(QStringLiteral("SETUPPWM"), [this] { return setUpOutputsAfterSyncPin(QStringLiteral("SETUPPWM")); });
     setOutputChannels(L561Tables::outputChannels(), OutputSetupOrder::WaveformsFirst);
     connect(&intEepromPage, &InternalEepromPage::signal_log, this, &Applet::signal_log);
 
@@ -166,21 +164,6 @@ bool SpiL561::updateClockSource()
     const bool written = writeMap({ 17 });
     slot_updateControls(mapRegister());
     return written;
-}
-
-bool SpiL561::configureSyncPin()
-{
-    emit signal_log(0, QStringLiteral("Setup PWM"));
-    if (!channelValid() || !link())
-        return true;
-    ControlBoard *board = link()->board();
-    if (!board)
-        return false;
-    QMutexLocker lock(&link()->exchangeLock());
-    bool answered = true;
-    for (const char *line : { "set DIO8CONF=00", "set DIO8DIR=1" })
-        answered = board->transaction(line) && answered;
-    return answered;
 }
 
 void SpiL561::refresh()

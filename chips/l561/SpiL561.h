@@ -60,8 +60,6 @@ private:
     // only while one of the two has the keyboard focus, so that refreshes
     // made by the applet write nothing. True when nothing was due.
     bool updateClockSource();
-    // Pin 8 of the board as an output, before the outputs are set up.
-    bool configureSyncPin();
 
     const Variant variant;
     InternalEepromPage intEepromPage { this };

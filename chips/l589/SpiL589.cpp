@@ -1,13 +1,11 @@
 #include "chips/l589/SpiL589.h"
 
-#include "board/ControlBoard.h"
 #include "chips/common/ChipLog.h"
 #include "chips/l589/L589Tables.h"
 #include "link/ChipLink.h"
 #include "model/Variable.h"
 #include "ui_SpiL589.h"
 
-#include <QMutexLocker>
 
 SpiL589::SpiL589(QWidget *parent)
     : Map32Applet(parent)
@@ -43,7 +41,7 @@ SpiL589::SpiL589(QWidget *parent)
             return true;
         },
         SyncStepRun::ByNameOnly);
-    addSyncStep(QStringLiteral("SETUPPWM"), [this] { return setUpBoardPins(); });
+    addSyncStep(QStringLiteral("SETUPPWM"), [this] { return setUpOutputsAfterSyncPin(QStringLiteral("SETUPPWM")); });
     setOutputChannels(L589Tables::outputChannels(), OutputSetupOrder::WaveformsFirst);
     connect(&intEepromPage, &InternalEepromPage::signal_log, this, &Applet::signal_log);
 
@@ -148,20 +146,6 @@ void SpiL589::setUpInternalEepromPage()
 QWidget *SpiL589::internalEepromToolbar()
 {
     return ui->gb_inteprom;
-}
-
-bool SpiL589::setUpBoardPins()
-{
-    emit signal_log(0, QStringLiteral("Setup PWM"));
-    if (!channelValid() || !link())
-        return true;
-    ControlBoard *board = link()->board();
-    if (!board)
-        return false;
-    QMutexLocker lock(&link()->exchangeLock());
-    bool answered = board->transaction("set DIO8CONF=00");
-    answered = board->transaction("set DIO8DIR=1") && answered;
-    return answered;
 }
 
 void SpiL589::refresh()

@@ -57,8 +57,6 @@ private:
     // the widgets' first state.
     void buildWindow();
     void setUpInternalEepromPage();
-    // The board's fixed pin lines that come before the outputs' set-up.
-    bool setUpBoardPins();
 
     Buck32Page *page = nullptr;
     InternalEepromPage intEepromPage { this };

@@ -133,6 +133,7 @@ class TestSimBoards : public QObject
             // The KXL40573 applet shows no coils yet.
             { QStringLiteral("KXL40573"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
             { QStringLiteral("KXL40573LC"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40537"), { QStringLiteral("leBuckInd1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
             { QStringLiteral("KXL40568"), { QStringLiteral("leBCKL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
             // Its window shows no coil yet: only the block's read is checked.
             { QStringLiteral("KXL40589"), { QString(), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },

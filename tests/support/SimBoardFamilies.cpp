@@ -1,14 +1,14 @@
 #include "tests/support/SimBoardFamilies.h"
 
 #include "tests/support/L531Board.h"
-#include "tests/support/SimL531Chip.h"
-#include "tests/support/SimL537Chip.h"
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimL517Chip.h"
+#include "tests/support/SimL531Chip.h"
+#include "tests/support/SimL537Chip.h"
 #include "tests/support/SimL552Chip.h"
 #include "tests/support/SimL574Chip.h"
-#include "tests/support/SimMapChip.h"
 #include "tests/support/SimL589Chip.h"
+#include "tests/support/SimMapChip.h"
 
 namespace {
 
@@ -50,6 +50,8 @@ std::function<std::shared_ptr<SimSpiDevice>()> mapChip(const SimMapChip::Family 
 QString compact(const QString &key)
 {
     return QString(key).remove(u' ');
+}
+
 QByteArray l573Params()
 {
     return BoardImage::ParamBlock()

@@ -27,7 +27,7 @@ struct SimBoardFamily
     int chipOffset = -1;                 // chip channel - board position
     std::function<std::shared_ptr<SimSpiDevice>()> makeChip;
     // Other releases a board of the family comes in, with their chip offset.
-    QMap<int, int> otherReleases;
+    QMap<int, int> otherReleases = {};
 
     int chipChannel(int position) const { return position + chipOffset; }
     // The row as a board of one of its other releases (unchanged for any
