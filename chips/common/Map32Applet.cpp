@@ -192,7 +192,7 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write)
 {
     std::unique_ptr<QProgressDialog> progress;
     if (interactive && addresses.size() >= 2) {
-        progress = std::make_unique<QProgressDialog>();
+        progress = std::make_unique<QProgressDialog>(this);
         progress->setWindowModality(Qt::ApplicationModal);
         progress->setCancelButton(nullptr);
         progress->setRange(0, int(addresses.size()));
