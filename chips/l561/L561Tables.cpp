@@ -1,5 +1,7 @@
 #include "chips/l561/L561Tables.h"
 
+#include "chips/common/Buck32Tables.h"
+
 #include <QMap>
 
 namespace {
@@ -47,29 +49,22 @@ namespace L561Tables {
 
 QString requestDescription()
 {
-    return QStringLiteral("@register=SPI_IN_WR_TL561;@field=CRC[3:0] @value=0;@field=WRITE_DATA[20:0] @value=0;"
-                          "@field=WRITE_ADDR[5:0] @value=0;@field=CMD @value=0;");
+    return Buck32Tables::requestDescription(QStringLiteral("L561"));
 }
 
 QString writeReplyDescription()
 {
-    return QStringLiteral("@register=SPI_OUT_WR_TL561;@field=ECRC[3:0] @value=0;@field=LAST_DATA[20:0] @value=0;"
-                          "@field=LAST_ADDR[5:0] @value=0;@field=SPIERR @value=0;");
+    return Buck32Tables::writeReplyDescription(QStringLiteral("L561"));
 }
 
 QString readReplyDescription()
 {
-    return QStringLiteral(
-        "@register=SPI_OUT_RD_TL561;@field=ECRC[3:0] @value=0;@field=READ_DATA[20:0] @value=0 @readonly;"
-        "@field=BSTERR @value=0 @readonly;@field=dummy2 @value=0 @readonly;@field=dummy1 @value=0 @readonly;"
-        "@field=FSO @value=0 @readonly;@field=TW @value=0 @readonly;@field=HWR @value=0 @readonly;"
-        "@field=SPIERR @value=0 @readonly;");
+    return Buck32Tables::readReplyDescription(QStringLiteral("L561"), { QStringLiteral("BSTERR"), QStringLiteral("dummy2"), QStringLiteral("dummy1"), QStringLiteral("FSO"), QStringLiteral("TW"), QStringLiteral("HWR"), QStringLiteral("SPIERR") });
 }
 
 QString crcExtDescription()
 {
-    return QStringLiteral("@register=SPI_CRC_EXT_TL561;@field=WRITE_DATA[6:0] @value=0;@field=CMD_0 @value=0;"
-                          "@field=READ_DATA[27:0] @value=0;");
+    return Buck32Tables::crcExtDescription(QStringLiteral("L561"));
 }
 
 QString mapDescription()

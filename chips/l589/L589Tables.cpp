@@ -1,5 +1,7 @@
 #include "chips/l589/L589Tables.h"
 
+#include "chips/common/Buck32Tables.h"
+
 namespace {
 
 // Map addresses of a buck channel's fields (channels 1 and 2).
@@ -107,29 +109,22 @@ namespace L589Tables {
 
 QString requestDescription()
 {
-    return QStringLiteral("@register=SPI_IN_WR_TL589;@field=CRC[3:0] @value=0;@field=WRITE_DATA[20:0] @value=0;"
-                          "@field=WRITE_ADDR[5:0] @value=0;@field=CMD @value=0;");
+    return Buck32Tables::requestDescription(QStringLiteral("L589"));
 }
 
 QString writeReplyDescription()
 {
-    return QStringLiteral("@register=SPI_OUT_WR_TL589;@field=ECRC[3:0] @value=0;@field=LAST_DATA[20:0] @value=0;"
-                          "@field=LAST_ADDR[5:0] @value=0;@field=SPIERR @value=0;");
+    return Buck32Tables::writeReplyDescription(QStringLiteral("L589"));
 }
 
 QString readReplyDescription()
 {
-    return QStringLiteral(
-        "@register=SPI_OUT_RD_TL589;@field=ECRC[3:0] @value=0;@field=READ_DATA[20:0] @value=0 @readonly;"
-        "@field=BSTERR @value=0 @readonly;@field=BCK2ERR @value=0 @readonly;@field=BCK1ERR @value=0 @readonly;"
-        "@field=FSO @value=0 @readonly;@field=TW @value=0 @readonly;@field=HWR @value=0 @readonly;"
-        "@field=SPIERR @value=0 @readonly;");
+    return Buck32Tables::readReplyDescription(QStringLiteral("L589"), { QStringLiteral("BSTERR"), QStringLiteral("BCK2ERR"), QStringLiteral("BCK1ERR"), QStringLiteral("FSO"), QStringLiteral("TW"), QStringLiteral("HWR"), QStringLiteral("SPIERR") });
 }
 
 QString crcExtDescription()
 {
-    return QStringLiteral("@register=SPI_CRC_EXT_TL589;@field=WRITE_DATA[6:0] @value=0;@field=CMD_0 @value=0;"
-                          "@field=READ_DATA[27:0] @value=0;");
+    return Buck32Tables::crcExtDescription(QStringLiteral("L589"));
 }
 
 QString mapDescription()
