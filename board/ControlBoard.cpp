@@ -189,15 +189,6 @@ void ControlBoard::log(LogType type, const QString &text)
 
 // --- Buffers ---------------------------------------------------------------
 
-void ControlBoard::queueCommand(const QByteArray &bytes)
-{
-    {
-        QMutexLocker lock(&linkMutex);
-        txBuffer += bytes;
-    }
-    port.wakeUp();
-}
-
 QByteArray ControlBoard::readLine()
 {
     QMutexLocker lock(&linkMutex);
@@ -224,7 +215,6 @@ void ControlBoard::clearBuffers()
 {
     QMutexLocker lock(&linkMutex);
     rxBuffer.clear();
-    txBuffer.clear();
     rxLineCount = 0;
 }
 
@@ -305,7 +295,20 @@ bool ControlBoard::serialExchange(const QByteArray &command, QByteArray *reply)
         rxBuffer.clear();
         rxLineCount = 0;
     }
-    queueCommand(line);
+    // The exchange lock makes this the only writer; the line goes out from
+    // the caller's thread, with no hand-over to the port thread, and the
+    // caller alone reads the reply (see waitForReply).
+    const bool byCaller = QThread::currentThread() != this;
+    if (byCaller)
+        callerReading = true;
+    const auto handBack = qScopeGuard([this, byCaller] {
+        if (byCaller)
+            callerReading = false;
+    });
+    if (port.write(line) != line.size()) {
+        log(LogRxError, QStringLiteral("TX: Line not sent"));
+        return false;
+    }
     if (!waitForReply(replyTimeout)) {
         log(LogRxError, QStringLiteral("RX: No answer"));
         return false;
@@ -317,19 +320,19 @@ bool ControlBoard::serialExchange(const QByteArray &command, QByteArray *reply)
     return !last.isEmpty() && !last.contains("err");
 }
 
+// The caller moves the reply's bytes itself, as soon as they come, rather
+// than waiting to be woken by the port thread, which leaves the port alone
+// meanwhile. Short waits keep a drop or a close in another thread from
+// waiting on this one.
 bool ControlBoard::waitForReply(int timeoutMs)
 {
     QDeadlineTimer deadline(qMax(0, timeoutMs));
-    if (QThread::currentThread() == this) {
-        // The port thread's own transaction: nobody else moves its bytes.
-        bool lost = false;
-        while (rxLineCount <= 0 && !lost && !deadline.hasExpired())
-            movePortBytes(int(qMin<qint64>(deadline.remainingTime(), 50)), &lost);
-        return rxLineCount > 0;
+    bool lost = false;
+    while (rxLineCount <= 0 && !lost && !deadline.hasExpired()) {
+        if (QThread::currentThread() != this && (!linkUp || dropping))
+            break;
+        movePortBytes(int(qMin<qint64>(deadline.remainingTime(), 10)), &lost);
     }
-    QMutexLocker lock(&linkMutex);
-    while (rxLineCount <= 0 && linkUp && !dropping && !deadline.hasExpired())
-        rxArrived.wait(&linkMutex, deadline);
     return rxLineCount > 0;
 }
 
@@ -475,17 +478,13 @@ void ControlBoard::interruptibleSleep(int ms, bool whileIdle)
 // whether bytes were received; *lost is set when the port failed.
 bool ControlBoard::movePortBytes(int waitMs, bool *lost)
 {
-    {
-        QMutexLocker lock(&linkMutex);
-        if (!txBuffer.isEmpty())
-            waitMs = 0;
-    }
     port.waitForReadyRead(waitMs);
     if (!linkMutex.tryLock(100))
         return false;
-    if (!txBuffer.isEmpty()) {
-        port.write(txBuffer);
-        txBuffer.clear();
+    if (callerReading && QThread::currentThread() == this) {
+        // Another thread's exchange reads its own reply.
+        linkMutex.unlock();
+        return false;
     }
     // readAll gives what is waiting, 0 when nothing is, -1 when the device
     // failed or went away.
@@ -523,6 +522,10 @@ void ControlBoard::run()
         if (!active) {
             active = true;
             quiet.restart();
+        }
+        if (callerReading) {
+            interruptibleSleep(1);
+            continue;
         }
         const int epoch = linkEpoch;
         const int interval = timing().linkCheckIntervalMs;
@@ -733,7 +736,6 @@ int ControlBoard::dropLink()
     {
         QMutexLocker lock(&linkMutex);
         rxBuffer.clear();
-        txBuffer.clear();
         rxLineCount = 0;
         rxArrived.wakeAll();
     }

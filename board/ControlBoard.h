@@ -164,7 +164,6 @@ protected:
     void run() override;
 
 private:
-    void queueCommand(const QByteArray &bytes);
     QByteArray readLine();
     void log(LogType type, const QString &text);
     QByteArray mockupReply(const QByteArray &command);
@@ -211,10 +210,10 @@ private:
     std::atomic<Mode> mode { ModeSerial };
     std::atomic<int> errors { 0 };
     QByteArray rxBuffer;
-    QByteArray txBuffer;
     std::atomic<bool> stopRequested { false };
     std::atomic<int> rxLineCount { 0 };
     std::atomic<bool> linkUp { false };
+    std::atomic<bool> callerReading { false }; // an exchange of another thread reads the port itself
     SerialPort port;
 
     QWaitCondition rxArrived;          // with linkMutex: a line came in or the link dropped

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 #include <type_traits>
@@ -84,6 +85,11 @@ void ChipApplet::addCommand(const QString &name, const QString &help, Action act
 void ChipApplet::addSyncStep(const QString &name, Action action, SyncStepRun run)
 {
     syncSteps.push_back({ name, std::move(action), run });
+}
+
+bool ChipApplet::hasSyncStep(const QString &name) const
+{
+    return std::any_of(syncSteps.cbegin(), syncSteps.cend(), [&name](const SyncStep &step) { return step.name == name; });
 }
 
 bool ChipApplet::sync(int direction, const QString &name)

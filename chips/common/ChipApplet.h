@@ -119,6 +119,10 @@ public:
         // Whether set-up turns the output off after its default waveform;
         // false leaves that waveform running (a clock the chip needs).
         bool offAfterSetup = true;
+        // The board position whose output this is; -1: the applet's own
+        // (its SPI channel). A fixed position is still driven only while
+        // the applet has a valid channel.
+        int position = -1;
     };
 
     // How a set-up item with several rows sends its lines: each row's
@@ -239,6 +243,7 @@ protected:
     // Enters a command with its help text into the table and the help panel.
     void addCommand(const QString &name, const QString &help, Action action);
     bool hasCommand(const QString &name) const { return commands.contains(name); }
+    bool hasSyncStep(const QString &name) const;
     // Enters a sync step: run for its name, and for "*" when run is InAll.
     // Steps of one name run in the order they were added.
     void addSyncStep(const QString &name, Action action, SyncStepRun run = SyncStepRun::InAll);
@@ -249,7 +254,9 @@ protected:
     // Sets the rows and enters their sync steps: each set-up item once (also
     // for "*"), the level and the PWM variable (their own names only). A row
     // may leave out its level variable (a PWM-only output), or both
-    // variables (an output that is only set up).
+    // variables (an output that is only set up). A set-up item that has a
+    // step already gets none here: a family that places it among its own
+    // steps enters it first (as setUpOutputs of its name).
     void setOutputChannels(const QList<OutputChannel> &channels,
                            OutputSetupOrder order = OutputSetupOrder::RowByRow);
     const QList<OutputChannel> &outputChannels() const { return outputRows; }
@@ -258,11 +265,22 @@ protected:
     void disablePwmWidgets();
     // The board output a row drives; by default its output field.
     virtual quint8 boardOutput(const OutputChannel &channel) const { return channel.output; }
+    // The board position of a row's output: its fixed one, else the applet's.
+    quint8 boardPosition(const OutputChannel &channel) const
+    {
+        return channel.position >= 0 ? quint8(channel.position) : spiChannel();
+    }
+    // The row's output at its position (see setOutputSignal).
+    bool setRowSignal(const OutputChannel &channel, quint8 duty, quint32 frequency);
     // For "*" or a channel's set-up item: the output gets its default
     // waveform and, unless the row says otherwise, is turned off (duty 0,
     // frequency 0), in the order of setOutputChannels. Answers whether every
     // board line went out and was answered (true when nothing was due).
     bool setUpOutputs(const QString &name);
+    // The set-up item of a board whose booster clock runs through pin 8:
+    // "Setup PWM", the pin made an output, then the item's rows set up as
+    // setUpOutputs does. True when every line was answered.
+    bool setUpOutputsAfterSyncPin(const QString &name);
     // A channel's level or PWM variable: moves the output to off, static
     // high (the output at duty 100, or the row's pin at 1) or PWM and shows
     // it on the indicator. Turning one on clears its
@@ -279,6 +297,10 @@ protected:
     // is) from the row's variable, as its "set" command sends it; false,
     // with nothing sent, without a valid channel or such a row.
     bool sendOutputSetting(int row, bool frequency);
+    // For each row n (from 1): the commands "setFREQn" and "setDUTYn" that
+    // send the row's frequency or duty (sendOutputSetting), with the help
+    // texts "Set frequency for <input>n" and "Set duty for <input>n".
+    void addOutputSettingCommands(const QString &input);
 
     // The argument of the command that is running, as text ("" for none).
     QString commandArgument() const { return argumentText; }

@@ -1,12 +1,14 @@
 // The board outputs of a chip applet: the rows' set-up and drive steps.
 #include "chips/common/ChipApplet.h"
 
+#include "board/ControlBoard.h"
 #include "chips/common/ChipLog.h"
 #include "link/ChipLink.h"
 #include "link/McuCommunicate.h"
 #include "model/Variable.h"
 
 #include <QAbstractButton>
+#include <QMutexLocker>
 
 #include <utility>
 
@@ -17,7 +19,7 @@ void ChipApplet::setOutputChannels(const QList<OutputChannel> &channels, OutputS
     QStringList setups;
     for (const OutputChannel &channel : channels) {
         const QString setup = channel.setupItem;
-        if (!setup.isEmpty() && !setups.contains(setup)) {
+        if (!setup.isEmpty() && !setups.contains(setup) && !hasSyncStep(setup)) {
             setups << setup;
             addSyncStep(setup, [this, setup] { return setUpOutputs(setup); });
         }
@@ -57,6 +59,18 @@ bool ChipApplet::setOutputSignal(quint8 output, quint8 duty, quint32 frequency)
     return link()->outputs().setPwm(spiChannel(), output, duty, frequency);
 }
 
+bool ChipApplet::setRowSignal(const OutputChannel &channel, quint8 duty, quint32 frequency)
+{
+    if (channel.position < 0)
+        return setOutputSignal(boardOutput(channel), duty, frequency);
+    if (!channelValid() || !link()) {
+        qCDebug(lcChip) << "no SPI channel, output" << boardOutput(channel) << "of position" << channel.position
+                        << "left as it was";
+        return false;
+    }
+    return link()->outputs().setPwm(boardPosition(channel), boardOutput(channel), duty, frequency);
+}
+
 bool ChipApplet::sendOutputSetting(int row, bool frequency)
 {
     if (row < 0 || row >= outputRows.size())
@@ -76,11 +90,26 @@ bool ChipApplet::sendSetting(const OutputChannel &channel, bool frequency)
 {
     const Variable *setting = itemVariable(frequency ? channel.frequencyVariable : channel.dutyVariable);
     const double value = setting ? setting->value() : 0.0;
-    qCDebug(lcChip).noquote() << (frequency ? "CLK Frequency @pos" : "Duty @pos") << spiChannel() << ", @out"
+    qCDebug(lcChip).noquote() << (frequency ? "CLK Frequency @pos" : "Duty @pos") << boardPosition(channel) << ", @out"
                               << boardOutput(channel) << "changed to" << value;
     if (frequency)
-        return setOutputSignal(boardOutput(channel), 0, quint32(qint64(value)));
-    return setOutputSignal(boardOutput(channel), quint8(qint16(value)), 0);
+        return setRowSignal(channel, 0, quint32(qint64(value)));
+    return setRowSignal(channel, quint8(qint16(value)), 0);
+}
+
+bool ChipApplet::setUpOutputsAfterSyncPin(const QString &name)
+{
+    emit signal_log(0, QStringLiteral("Setup PWM"));
+    bool answered = true;
+    if (channelValid() && link()) {
+        ControlBoard *board = link()->board();
+        if (!board)
+            return false;
+        QMutexLocker lock(&link()->exchangeLock());
+        for (const char *line : { "set DIO8CONF=00", "set DIO8DIR=1" })
+            answered = board->transaction(line) && answered;
+    }
+    return setUpOutputs(name) && answered;
 }
 
 bool ChipApplet::setUpOutputs(const QString &name)
@@ -95,10 +124,10 @@ bool ChipApplet::setUpOutputs(const QString &name)
         qCDebug(lcChip).noquote() << "CVmcu" << channel.setupItem << "configuration";
         if (!channelValid() || !link())
             return true;
-        return link()->outputs().setTcsWave(spiChannel(), boardOutput(channel));
+        return link()->outputs().setTcsWave(boardPosition(channel), boardOutput(channel));
     };
     const auto turnOff = [this](const OutputChannel &channel) {
-        return !channel.offAfterSetup || setOutputSignal(boardOutput(channel), 0, 0);
+        return !channel.offAfterSetup || setRowSignal(channel, 0, 0);
     };
     bool answered = true;
     if (outputSetupOrder == OutputSetupOrder::WaveformsFirst) {
@@ -118,10 +147,10 @@ bool ChipApplet::setUpOutputs(const QString &name)
 bool ChipApplet::setOutputLevel(const OutputChannel &channel, bool high)
 {
     if (channel.levelPin < 0)
-        return setOutputSignal(boardOutput(channel), high ? 100 : 0, 0);
+        return setRowSignal(channel, high ? 100 : 0, 0);
     if (!channelValid() || !link())
         return false;
-    return link()->outputs().setDio(spiChannel(), quint8(channel.levelPin), high ? 1 : 0);
+    return link()->outputs().setDio(boardPosition(channel), quint8(channel.levelPin), high ? 1 : 0);
 }
 
 void ChipApplet::showIndicator(const OutputChannel &channel, const char *image)
@@ -155,13 +184,14 @@ bool ChipApplet::driveOutput(const QString &name)
         Variable *pwm = itemVariable(channel.pwmVariable);
         if (levelStep ? !level : !pwm)
             return true;
-        const quint8 output = boardOutput(channel);
         if (levelStep) {
             emit signal_log(0, channel.levelLog);
             bool answered = true;
             if (pwm && pwm->value() != 0) {
-                answered = setOutputSignal(output, 0, 0);
+                answered = setRowSignal(channel, 0, 0);
                 clearQuietly(*pwm);
+                // The frequency and duty apply only while the PWM is on.
+                enablePwmWidgets(channel, false);
             }
             const bool high = level->value() != 0;
             answered = setOutputLevel(channel, high) && answered;
@@ -174,7 +204,7 @@ bool ChipApplet::driveOutput(const QString &name)
         const bool on = pwm->value() != 0;
         enablePwmWidgets(channel, on);
         if (!on) {
-            const bool answered = setOutputSignal(output, 0, 0);
+            const bool answered = setRowSignal(channel, 0, 0);
             showIndicator(channel, "img_signal_low");
             return answered;
         }
@@ -184,7 +214,7 @@ bool ChipApplet::driveOutput(const QString &name)
         const double percent = duty ? duty->value() : 0.0;
         // Duty as a 16-bit whole number of which the low byte goes out;
         // frequency as a whole number of hertz.
-        const bool answered = setOutputSignal(output, quint8(qint16(percent)), quint32(qint64(hertz)));
+        const bool answered = setRowSignal(channel, quint8(qint16(percent)), quint32(qint64(hertz)));
         showIndicator(channel, "img_signal_pwm");
         return answered;
     }
@@ -217,7 +247,6 @@ bool ChipApplet::driveBoxes(const OutputChannel &channel, bool levelStep)
         box->setChecked(false);
         clearing = outer;
     };
-    const quint8 output = boardOutput(channel);
     if (levelStep) {
         const bool high = levelBox->isChecked();
         if (high) {
@@ -231,7 +260,7 @@ bool ChipApplet::driveBoxes(const OutputChannel &channel, bool levelStep)
     const bool on = pwmBox->isChecked();
     enablePwmWidgets(channel, on);
     if (!on) {
-        const bool answered = setOutputSignal(output, 0, 0);
+        const bool answered = setRowSignal(channel, 0, 0);
         showIndicator(channel, "img_signal_low");
         return answered;
     }
@@ -239,4 +268,14 @@ bool ChipApplet::driveBoxes(const OutputChannel &channel, bool levelStep)
     const bool answered = sendSetting(channel, false);
     showIndicator(channel, "img_signal_pwm");
     return answered;
+}
+
+void ChipApplet::addOutputSettingCommands(const QString &input)
+{
+    for (int n = 1; n <= int(outputRows.size()); ++n) {
+        addCommand(QStringLiteral("setFREQ%1").arg(n), QStringLiteral("Set frequency for %1%2").arg(input).arg(n),
+                   [this, n] { return sendOutputSetting(n - 1, true); });
+        addCommand(QStringLiteral("setDUTY%1").arg(n), QStringLiteral("Set duty for %1%2").arg(input).arg(n),
+                   [this, n] { return sendOutputSetting(n - 1, false); });
+    }
 }

@@ -126,6 +126,11 @@ bool InternalEepromPage::build(int deviceCode, int release, CustomControls::Regi
     return true;
 }
 
+bool InternalEepromPage::build(int deviceCode, int release)
+{
+    return build(deviceCode, release, m_box, m_page);
+}
+
 QString InternalEepromPage::missingMapText(int deviceCode, int release)
 {
     const McuNames names;
@@ -192,6 +197,8 @@ void InternalEepromPage::build(const InternalEepromMap &map, CustomControls::Reg
 
 void InternalEepromPage::showIn(CustomControls::RegisterBox *box, QWidget *page)
 {
+    m_box = box;
+    m_page = page;
     if (!m_noticeText.isEmpty()) {
         showNotice(page, m_noticeText);
         return;

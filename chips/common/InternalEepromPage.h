@@ -48,12 +48,15 @@ public:
     // no map exists), and the page widget shows one line saying why it is
     // empty.
     bool build(int deviceCode, int release, CustomControls::RegisterBox *box, QWidget *page);
+    // The same into the box and page it was last shown in (none before the
+    // window is built: the registers alone).
+    bool build(int deviceCode, int release);
     // The same from a map in hand. Registers of an earlier build leave the
     // applet first.
     void build(const InternalEepromMap &map, CustomControls::RegisterBox *box, QWidget *page);
     // Shows what the last build made in a box and page made after it (a
     // window built on first use): the registers' rows and the toolbar, or
-    // the line saying why the page is empty.
+    // the line saying why the page is empty. Later builds go there too.
     void showIn(CustomControls::RegisterBox *box, QWidget *page);
 
     QList<Register *> registers() const { return m_registers; }
@@ -94,6 +97,8 @@ private:
     QPointer<Applet> m_applet;
     InternalEepromCells *m_cells = nullptr;
     QPointer<Register> m_spiMap;
+    QPointer<CustomControls::RegisterBox> m_box;
+    QPointer<QWidget> m_page;
     QList<QPointer<QWidget>> m_toolbar;
     QPointer<QWidget> m_notice;
     QList<Register *> m_registers;

@@ -192,7 +192,7 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write)
 {
     std::unique_ptr<QProgressDialog> progress;
     if (interactive && addresses.size() >= 2) {
-        progress = std::make_unique<QProgressDialog>();
+        progress = std::make_unique<QProgressDialog>(this);
         progress->setWindowModality(Qt::ApplicationModal);
         progress->setCancelButton(nullptr);
         progress->setRange(0, int(addresses.size()));
@@ -217,6 +217,7 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write)
     progress.reset();
     if (!write)
         slot_updateAllControls();
+    mapListDone(addresses, write);
     return true;
 }
 
@@ -549,9 +550,9 @@ void Map32Applet::mirrorFields(const QList<QPair<QString, QString>> &pairs)
 
 // --- commands ---------------------------------------------------------------
 
-void Map32Applet::addFrameCommands()
+void Map32Applet::addFrameCommands(const QString &transferName, const Action &beforeReadWrite)
 {
-    addCommand(QStringLiteral("Send_SPI_Transfere"), QStringLiteral("Send and read SPI data."), [this] {
+    addCommand(transferName, QStringLiteral("Send and read SPI data."), [this] {
         if (spiTransfer())
             return true;
         warnSpiReadFailed();
@@ -566,12 +567,18 @@ void Map32Applet::addFrameCommands()
     // From a push button MemoryRead/MemoryWrite act on the control registers.
     addCommand(QStringLiteral("MemoryRead"), QStringLiteral(" Read SPI map"),
                [this] { return interactive ? readMap(controlAddresses) : SPIMemoryRead(commandArguments()); });
-    addCommand(QStringLiteral("Read"), QStringLiteral("Read SPI map"),
-               [this] { return SPIMemoryRead(commandArguments()); });
+    // The family's step first; the command fails when either failed.
+    const auto first = [beforeReadWrite] { return !beforeReadWrite || beforeReadWrite(); };
+    addCommand(QStringLiteral("Read"), QStringLiteral("Read SPI map"), [this, first] {
+        const bool before = first();
+        return SPIMemoryRead(commandArguments()) && before;
+    });
     addCommand(QStringLiteral("MemoryWrite"), QStringLiteral("Write SPI map"),
                [this] { return interactive ? writeMap(controlAddresses) : SPIMemoryWrite(commandArguments()); });
-    addCommand(QStringLiteral("Write"), QStringLiteral("Write SPI map"),
-               [this] { return SPIMemoryWrite(commandArguments()); });
+    addCommand(QStringLiteral("Write"), QStringLiteral("Write SPI map"), [this, first] {
+        const bool before = first();
+        return SPIMemoryWrite(commandArguments()) && before;
+    });
     addCommand(QStringLiteral("ReadEE"), QStringLiteral("Read from EEPROM"),
                [this] { return readRegistersFromEeprom(); });
     addCommand(QStringLiteral("WriteEE"), QStringLiteral("Write to EEPROM"),

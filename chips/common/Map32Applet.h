@@ -10,8 +10,15 @@
 #include "chips/common/Frame32Applet.h"
 #include "chips/common/InternalEepromCells.h"
 
+class InternalEepromPage;
+class QWidget;
 class Register;
 class RegisterBit;
+struct BoardPartsSource;
+
+namespace CustomControls {
+class RegisterBox;
+}
 
 // Map layer of the 32-bit chip applets, on the frame layer: the four frame
 // registers and the register map (one Register of 64 addresses whose fields
@@ -85,6 +92,11 @@ public:
     explicit Map32Applet(QWidget *parent = nullptr);
     ~Map32Applet() override;
 
+    // Resume: a full sync ("*"), then every control shows the model.
+    void refresh() override;
+    // Suspend: the window hides, the applet and its model stay.
+    void closeApplet() override;
+
     // --- frames of the map ----------------------------------------------------
     // Exchanges the frame the request register holds (its CRC recomputed);
     // the reply goes to the reply register of the request's CMD and the
@@ -157,10 +169,13 @@ protected:
     // decimal texts.
     void setControlAddresses(const QList<quint32> &addresses) { controlAddresses = addresses; }
 
-    // Enters the commands every map chip has: "Send_SPI_Transfere",
-    // "Clear", "MemoryRead", "Read", "MemoryWrite", "Write", "ReadEE",
-    // "WriteEE". Each answers its real outcome.
-    void addFrameCommands();
+    // Enters the commands every map chip has: the raw frame under
+    // transferName, "Clear", "MemoryRead", "Read", "MemoryWrite", "Write",
+    // "ReadEE", "WriteEE". A family's beforeReadWrite runs first in "Read"
+    // and "Write" (the list goes out whatever it answers). Each answers its
+    // real outcome.
+    void addFrameCommands(const QString &transferName = QStringLiteral("Send_SPI_Transfere"),
+                          const Action &beforeReadWrite = {});
 
     // Logs the set-up's line, reads its addresses, then gives every group
     // whose off fields read 0 its defaults and writes the changed addresses
@@ -171,10 +186,44 @@ protected:
     // (pairs of field and variable names).
     void mirrorFields(const QList<QPair<QString, QString>> &pairs);
 
+    // Called after every address of a map list went out and was answered
+    // well (read: after the controls were refreshed); not after a refused or
+    // failed list. A family works out what follows from the new values here.
+    virtual void mapListDone(const QList<quint32> &addresses, bool write)
+    {
+        Q_UNUSED(addresses);
+        Q_UNUSED(write);
+    }
+
     // The copy's words are map addresses, not registers of their own.
     QList<Register *> eepromRegisters() const override { return {}; }
     // 4, or 0 (the descriptor's 1 to 4) with setCopyBytesFromDescriptor.
     int bytesPerRegister() const override;
+
+    // --- a family's set-up, step by step ------------------------------------
+    // The sync step "DevParam" of a full sync: off the mock-up link, reads
+    // the descriptor and, when it is valid, the board's parts from the
+    // source's block (the chip's name in the debug lines).
+    void addBoardPartsStep(const QString &chip, const BoardPartsSource &source);
+    // The sync step "DefaultConfig" of a full sync: off the mock-up link,
+    // the default set-up (writeDefaultConfig).
+    void addDefaultSetupStep(const DefaultSetup &setup);
+    // A sync step of the map's own name: the mode variables follow their
+    // fields (mirrorFields).
+    void addMirrorStep(const QList<QPair<QString, QString>> &pairs);
+    // The page's commands, each answering the page's real outcome; the
+    // page's log lines become the applet's.
+    void addInternalEepromCommands(InternalEepromPage &page);
+    // Builds the page over the chip's cells and map from the map file of the
+    // descriptor's device code and release (without a valid descriptor:
+    // deviceCode, release 0) into the place it was shown in, if any
+    // (InternalEepromPage::showIn, from buildWindow); a refused map file is
+    // logged at level -1.
+    void buildInternalEepromPage(InternalEepromPage &page, int deviceCode);
+    // Enters the frame registers (32 bits each) and the map into the
+    // parameter table; every store into the replies or the map asks for a
+    // sync (update mode 0).
+    void registerFrameItems();
 
 private:
     bool mapTransfer(const QStringList &texts, bool write);

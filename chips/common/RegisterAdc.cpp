@@ -5,7 +5,6 @@
 #include "chips/common/RegisterAccess.h"
 #include "model/Register.h"
 
-#include <QLineEdit>
 
 RegisterAdc::RegisterAdc(RegisterAccess &registerAccess)
     : access(registerAccess)
@@ -38,6 +37,11 @@ bool RegisterAdc::read(const WordAdc::Reading &reading)
     if (!access.readRegister(reading.address, reply))
         return false;
     ChipApplet &applet = access.chipApplet();
+    if (reading.fallbackAddress && (reply & reading.countMask) == 0) {
+        if (!access.readRegister(*reading.fallbackAddress, reply))
+            return false;
+        applet.set(reading.fallbackItem, uint(reply & reading.storeMask));
+    }
     applet.set(reading.item, uint(reply & reading.storeMask));
     int select = 0;
     if (reading.conversions.size() > 1) {
@@ -48,8 +52,12 @@ bool RegisterAdc::read(const WordAdc::Reading &reading)
     }
     if (select >= reading.conversions.size())
         return false;
-    const double value = WordAdc::convert(reading.conversions.at(select), reply & reading.countMask);
-    applet.showText(reading.display, WordAdc::text(value));
+    const double value =
+        WordAdc::convert(reading.conversions.at(select), (reply >> reading.countShift) & reading.countMask);
+    if (!reading.variable.isEmpty())
+        applet.set(reading.variable, value);
+    if (!reading.display.isEmpty())
+        applet.showText(reading.display, WordAdc::text(value));
     return true;
 }
 

@@ -21,9 +21,10 @@ public:
     // Makes the measurement setting when the chip's field reads 0 (one read,
     // and a write only then); false when a transfer failed.
     bool prepareMeasurement(const WordAdc::Setting &setting);
-    // One ADC command: the reads of the reading (see WordAdc::Reading), the
-    // model item and the display. False at the first failed transfer; what
-    // was not read is not stored or shown.
+    // One ADC command: the reads of the reading (see WordAdc::Reading: the
+    // setting, the value, its fallback, the range), the model items and the
+    // display. False at the first failed transfer; what was not read is not
+    // stored or shown, and no read follows a failed one.
     bool read(const WordAdc::Reading &reading);
     // The poll's check: the setting made when the model's field is 0 (then
     // the setting's register read back by settingRead), the watched

@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QScopedValueRollback>
 
-#include <algorithm>
-
 RegisterCommands::RegisterCommands(RegisterAccess &registerAccess)
     : access(registerAccess)
 {
@@ -16,32 +14,34 @@ RegisterCommands::RegisterCommands(RegisterAccess &registerAccess)
 
 Register *RegisterCommands::chipRegister(quint32 address) const
 {
-    return address < quint32(tableRegisters.size()) ? tableRegisters.at(qsizetype(address)) : nullptr;
+    return tableRegisters.value(address);
 }
 
 QList<RegisterCommands::Command> RegisterCommands::setTable(const RegisterTable &table)
 {
-    const auto help = [&table](const char *text, quint32 address) {
-        return table.helpTexts
-            ? QCoreApplication::translate("RegisterCommands", text).arg(address, 2, 16, QLatin1Char('0'))
-            : QString();
+    const auto help = [&table](bool write, quint32 address) {
+        if (!table.helpTexts)
+            return QString();
+        if (table.commandHelp)
+            return table.commandHelp(write, address);
+        const char *text = write ? "Writes register 0x%1 from the model to the chip" : "Reads register 0x%1 into the model";
+        return QCoreApplication::translate("RegisterCommands", text).arg(address, 2, 16, QLatin1Char('0'));
     };
     registers = table;
     tableRegisters.clear();
-    for (quint32 a = 0; a < std::max(table.readCount, table.writeCount); ++a)
-        tableRegisters.append(access.chipApplet().register_(registerName(a)));
+    for (const QList<quint32> &addresses : { table.reads(), table.writes() })
+        for (const quint32 a : addresses)
+            tableRegisters.insert(a, access.chipApplet().register_(registerName(a)));
     QList<Command> commands;
-    for (quint32 a = 0; a < table.readCount; ++a) {
+    for (const quint32 a : table.reads()) {
         const QString name = QStringLiteral("Read") + registerName(a);
         if (const auto special = table.specialReads.constFind(a); special != table.specialReads.constEnd())
             commands.append({ name, special->help, special->action });
         else
-            commands.append({ name, help("Reads register 0x%1 into the model", a), [this, a] { return read(a); } });
+            commands.append({ name, help(false, a), [this, a] { return read(a); } });
     }
-    for (quint32 a = 0; a < table.writeCount; ++a)
-        commands.append({ QStringLiteral("Write") + registerName(a),
-                          help("Writes register 0x%1 from the model to the chip", a),
-                          [this, a] { return write(a); } });
+    for (const quint32 a : table.writes())
+        commands.append({ QStringLiteral("Write") + registerName(a), help(true, a), [this, a] { return write(a); } });
     for (const RegisterTable::Group &group : table.groups) {
         const QStringList members = group.commands;
         commands.append({ group.name, group.help, [this, members] { return runGroup(members); } });

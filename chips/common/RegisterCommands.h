@@ -23,9 +23,19 @@ struct RegisterTable
     }
     quint32 readCount = 0;  // "Read<name>" for addresses 0 .. readCount-1
     quint32 writeCount = 0; // "Write<name>" for addresses 0 .. writeCount-1
+    // A chip whose registers are not the plain run from 0 lists the
+    // addresses of its commands instead, in command order (a list that is
+    // not empty replaces its count).
+    QList<quint32> readAddresses;
+    QList<quint32> writeAddresses;
+    QList<quint32> reads() const { return readAddresses.isEmpty() ? addressRun(readCount) : readAddresses; }
+    QList<quint32> writes() const { return writeAddresses.isEmpty() ? addressRun(writeCount) : writeAddresses; }
     // Whether the plain Read/Write commands carry a help text of their own;
     // a family whose commands have none turns this off.
     bool helpTexts = true;
+    // The family's own help text of a plain Read (write false) or Write
+    // command, in place of the shared one.
+    std::function<QString(bool write, quint32 address)> commandHelp;
     // Bits of a read reply a read command stores (per address, else the default).
     uint defaultReadMask = 0x3FF;
     QMap<quint32, uint> readMasks;
@@ -52,6 +62,15 @@ struct RegisterTable
         QStringList commands;
     };
     QList<Group> groups;
+
+private:
+    static QList<quint32> addressRun(quint32 count)
+    {
+        QList<quint32> addresses;
+        for (quint32 a = 0; a < count; ++a)
+            addresses.append(a);
+        return addresses;
+    }
 };
 
 // The per-address register commands of a table over an applet's register
@@ -110,7 +129,7 @@ public:
 private:
     RegisterAccess &access;
     RegisterTable registers;
-    QList<Register *> tableRegisters;
+    QMap<quint32, Register *> tableRegisters;
     std::optional<ZapGuard> zapGuard;
     bool confirmedZap = false;
 };

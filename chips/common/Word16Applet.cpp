@@ -111,14 +111,15 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value)
     quint16 word = 0;
     if (!transfer(request, &word, ":Spi register write error"))
         return false;
-    // The repeats only make sure the chip took the word: the first reply counts.
-    for (int again = 1; again < wordOptions.writeRepeat; ++again) {
-        quint16 ignored = 0;
-        if (link() && !link()->transferWord(spiChannel(), request, &ignored))
-            qCDebug(lcChip) << "repeat of a written word failed";
-    }
+    // The first reply carries the flags and the data; the write is good only
+    // when every repeat went out too (the chip takes the word as repeated).
     storeReply(true, word);
-    return true;
+    bool repeated = true;
+    for (int again = 1; again < wordOptions.writeRepeat && repeated; ++again) {
+        quint16 ignored = 0;
+        repeated = transfer(request, &ignored, ":Spi register write error");
+    }
+    return repeated;
 }
 
 // --- register commands --------------------------------------------------------
@@ -211,27 +212,60 @@ bool Word16Applet::confirmZapWrite()
                              .arg(registerName(familyOtp->controlAddress), familyOtp->confirmation));
 }
 
-quint64 Word16Applet::otpImage() const
+QBitArray Word16Applet::otpImageBits() const
 {
     if (!familyOtp)
-        return 0;
-    quint64 image = familyOtp->fixedBits;
-    for (const WordOtp::Field &field : familyOtp->image) {
+        return {};
+    const WordOtp &otp = *familyOtp;
+    QBitArray image(otp.imageBits());
+    const auto place = [&image](int bit) {
+        if (bit >= 0 && bit < image.size())
+            image.setBit(bit);
+    };
+    for (int bit = 0; bit < 64; ++bit)
+        if ((otp.fixedBits >> bit) & 1)
+            place(bit);
+    for (const int bit : otp.fixedImageBits)
+        place(bit);
+    for (const WordOtp::Field &field : otp.image) {
         const Register *reg = chipRegister(field.address);
-        if (reg)
-            image |= quint64(reg->bitsValue(field.high, field.low)) << field.otpBit;
+        if (!reg)
+            continue;
+        const uint value = reg->bitsValue(field.high, field.low);
+        for (int b = 0; b <= field.high - field.low; ++b)
+            if ((value >> b) & 1)
+                place(field.otpBit + b);
     }
+    return image;
+}
+
+quint64 Word16Applet::otpImage() const
+{
+    const QBitArray bits = otpImageBits();
+    quint64 image = 0;
+    for (int bit = 0; bit < qMin<qsizetype>(bits.size(), 64); ++bit)
+        if (bits.testBit(bit))
+            image |= quint64(1) << bit;
     return image;
 }
 
 namespace {
 
-QString bitText(quint64 image, int bits)
+// The image as the characters 0 and 1, bit 0 first.
+QString bitText(const QBitArray &image)
 {
     QString text;
-    for (int i = 0; i < bits; ++i)
-        text.append((image >> i) & 1 ? QLatin1Char('1') : QLatin1Char('0'));
+    for (qsizetype i = 0; i < image.size(); ++i)
+        text.append(image.testBit(i) ? QLatin1Char('1') : QLatin1Char('0'));
     return text;
+}
+
+// A word read back into its place in the image.
+void placeWord(QBitArray &image, int firstBit, uint value)
+{
+    for (int b = 0; value >> b; ++b)
+        if ((value >> b) & 1 && firstBit + b < image.size())
+            image.setBit(firstBit + b);
 }
 
 } // namespace
@@ -276,7 +310,7 @@ bool Word16Applet::zapOtp()
         return false;
     }
 
-    const quint64 written = otpImage();
+    const QBitArray written = otpImageBits();
     // However the zap and the read-back end, the model is left with no
     // operation: a later write of the control register must not zap again.
     const auto idle = qScopeGuard([this] { idleOtpOperation(); });
@@ -295,40 +329,45 @@ bool Word16Applet::zapOtp()
         report(QMessageBox::Critical, otp.title, otp.failSetText);
 
     std::unique_ptr<QProgressDialog> progress;
+    // The window's text under the family's picture, when it has one.
+    const auto progressText = [&otp](const QString &label) {
+        if (otp.progressImage.isEmpty())
+            return label;
+        return QStringLiteral("<p align=\"center\"><img src=\"%1\"></p><p align=\"center\">%2</p>")
+            .arg(otp.progressImage.toHtmlEscaped(), label.toHtmlEscaped());
+    };
     if (isInteractive() && !otp.passes.isEmpty()) {
-        progress = std::make_unique<QProgressDialog>(otp.passes.first().label, QString(), 0,
+        progress = std::make_unique<QProgressDialog>(progressText(otp.passes.first().label), QString(), 0,
                                                      int(otp.passes.size()) * otp.words, this);
         progress->setWindowModality(Qt::WindowModal);
         progress->show();
     }
-    const uint wordMask = (1u << otp.wordBits) - 1;
-    QList<quint64> images(otp.passes.size(), 0);
+    QList<QBitArray> images(otp.passes.size(), QBitArray(otp.imageBits()));
     bool readOk = flagsRead;
     for (int pass = 0; pass < otp.passes.size() && readOk; ++pass) {
         const WordOtp::Pass &how = otp.passes.at(pass);
         if (progress)
-            progress->setLabelText(how.label);
+            progress->setLabelText(progressText(how.label));
         for (int word = 0; word < otp.words && readOk; ++word) {
             quint32 value = 0;
             readOk = control(otp.refreshCode, word, how.biasLow, how.biasHigh) && spiRead(otp.dataAddress, value);
-            images[pass] |= quint64(value & wordMask) << (otp.wordBits * word);
+            placeWord(images[pass], otp.wordBits * word, value & otp.wordMask(word));
             if (progress)
                 progress->setValue(pass * otp.words + word);
         }
     }
     progress.reset();
 
-    const int bits = otp.wordBits * otp.words;
-    qCDebug(lcChip).noquote() << "writtenData" << '"' + bitText(written, bits) + '"';
+    qCDebug(lcChip).noquote() << "writtenData" << '"' + bitText(written) + '"';
     for (int pass = 0; pass < images.size(); ++pass)
-        qCDebug(lcChip).noquote() << "readData" << pass << '"' + bitText(images.at(pass), bits) + '"';
+        qCDebug(lcChip).noquote() << "readData" << pass << '"' + bitText(images.at(pass)) + '"';
     if (!readOk) {
         report(QMessageBox::Critical, otp.title, tr("The OTP memory could not be read back."));
         return false;
     }
     QString message;
     for (const WordOtp::Compare &compare : otp.compares) {
-        const quint64 second = compare.second == WordOtp::Written ? written : images.value(compare.second);
+        const QBitArray second = compare.second == WordOtp::Written ? written : images.value(compare.second);
         if (images.value(compare.first) != second)
             message += compare.text + QLatin1Char('\n');
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBitArray>
 #include <QStringList>
 
 #include <optional>
@@ -32,7 +33,8 @@ class QThread;
 // of them, logs "<prefix>:Spi register read error" (or write) at level -1
 // and answers false. A family whose chip takes every written word more than
 // once sets writeRepeat: the repeats go out after the first transfer, whose
-// reply and outcome count.
+// reply is stored; the write is good only when every transfer worked (a
+// failed repeat is logged like a failed write, and no later repeat goes out).
 //
 // Transfers go through the link's transferWord, which holds the exchange
 // lock over the whole exchange. Everything here runs in the GUI thread,
@@ -77,8 +79,10 @@ public:
     // outcome, the model's operation field holds the idle code again.
     bool spiWrite(quint32 address, quint32 value);
 
-    // The OTP image the model's registers give (see WordOtp::image); 0
-    // without an OTP.
+    // The OTP image the model's registers give (see WordOtp::image), all of
+    // its bits; empty without an OTP.
+    QBitArray otpImageBits() const;
+    // Its bits 63..0; 0 without an OTP.
     quint64 otpImage() const;
 
     // The register access: a read answers the whole reply word.

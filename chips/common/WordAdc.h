@@ -36,7 +36,8 @@ struct Setting
 };
 
 // One ADC command: read the register, store the reply's storeMask bits into
-// item, show the converted count (countMask bits) in the display edit.
+// item, show the converted count ((reply >> countShift) & countMask) in the
+// display edit and store it into the variable, whichever is given.
 // With ranges, a second read of rangeAddress picks the conversion
 // ((reply >> rangeShift) & rangeMask); without, the first conversion is used.
 struct Reading
@@ -45,12 +46,19 @@ struct Reading
     QString item; // "REG11L552[]"
     uint storeMask = 0x1FF;
     uint countMask = 0xFF;
-    QString display; // object name of the line edit
+    int countShift = 0;
+    QString display;  // object name of the line edit ("": none)
+    QString variable; // variable that takes the value ("": none)
     QList<Conversion> conversions;
     std::optional<Setting> prepare; // made first when given
     quint32 rangeAddress = 0;
     int rangeShift = 0;
     uint rangeMask = 3;
+    // A reading whose count is 0 gives way to a read of the fallback
+    // register: its reply is stored (storeMask bits) into fallbackItem and
+    // item both, and shown.
+    std::optional<quint32> fallbackAddress;
+    QString fallbackItem; // "REG0EL537[]"
 };
 
 // Answers true when previous readings that mean "not measured yet" make

@@ -41,9 +41,13 @@ struct WordOtp
     uint zapCode = 2;
 
     // A refreshed OTP word reads back from dataAddress (wordBits bits).
+    // Word w holds image bits wordBits * w upward; the last word may count
+    // fewer bits (lastWordBits, its low ones; 0: all of them), so the image
+    // is wordBits * (words - 1) + those bits long.
     quint32 dataAddress = 0;
     int wordBits = 10;
     int words = 4;
+    int lastWordBits = 0;
     // The lock: bit lockBit of OTP word lockWord.
     int lockWord = 3;
     int lockBit = 9;
@@ -64,6 +68,17 @@ struct WordOtp
     };
     QList<Field> image;
     quint64 fixedBits = 0;
+    // Further image bits always set, by number (bits from 64 on).
+    QList<int> fixedImageBits;
+
+    // Image bits in all.
+    int imageBits() const { return wordBits * (words - 1) + (lastWordBits > 0 ? lastWordBits : wordBits); }
+    // The bits of OTP word `word` that belong to the image.
+    uint wordMask(int word) const
+    {
+        const int bits = word == words - 1 && lastWordBits > 0 ? lastWordBits : wordBits;
+        return (1u << bits) - 1;
+    }
 
     // The read passes; the first is the plain read.
     struct Pass
@@ -84,6 +99,9 @@ struct WordOtp
         QString text;
     };
     QList<Compare> compares;
+
+    // The picture of the progress window (a resource path; empty: none).
+    QString progressImage;
 
     QString lockSetText;
     QString failSetText;

@@ -1,17 +1,14 @@
 #include "chips/l574/L574Tables.h"
 
+#include "chips/common/Buck32Tables.h"
+
 namespace {
 
-// Map addresses of a channel's fields (channels 1 to 3).
-quint32 currentAddress(int channel) { return quint32(4 * (channel - 1) + 1); }   // BUCKn_IAVG, BUCKn_IRNG
-quint32 frequencyAddress(int channel) { return quint32(4 * (channel - 1) + 2); } // BUCKn_FREQ, VLEDn_RNG
-quint32 dimmingAddress(int channel) { return quint32(4 * (channel - 1) + 3); }   // LEDCTRLn_MD, BUCKn_DIM_DUTY
-quint32 monitorAddress(int channel) { return quint32(7 * (channel - 1) + 35); }  // VLEDn, VINn
-constexpr quint32 EnableAddress = 13;                                   // BUCK1_EN .. BUCK3_EN
-
-QString numbered(const char *pattern, int channel)
+const Buck32Tables::Family &family()
 {
-    return QString::fromLatin1(pattern).arg(channel);
+    static const Buck32Tables::Family three { QStringLiteral("KXL40574"), QStringLiteral("L574"), { 1, 0, 2 },
+                                              { "BCK3ERR", "BCK2ERR", "BCK1ERR", "FSO", "TW", "HWR", "SPIERR" } };
+    return three;
 }
 
 // Per address, its fields from data bit 0 upward in the register-row
@@ -97,75 +94,37 @@ namespace L574Tables {
 
 QString requestDescription()
 {
-    return QStringLiteral("@register=SPI_IN_WR_TL574;@field=CRC[3:0] @value=0;@field=WRITE_DATA[20:0] @value=0;"
-                          "@field=WRITE_ADDR[5:0] @value=0;@field=CMD @value=0;");
+    return Buck32Tables::requestDescription(family().suffix);
 }
 
 QString writeReplyDescription()
 {
-    return QStringLiteral("@register=SPI_OUT_WR_TL574;@field=ECRC[3:0] @value=0;@field=LAST_DATA[20:0] @value=0;"
-                          "@field=LAST_ADDR[5:0] @value=0;@field=SPIERR @value=0;");
+    return Buck32Tables::writeReplyDescription(family().suffix);
 }
 
 QString readReplyDescription()
 {
-    return QStringLiteral(
-        "@register=SPI_OUT_RD_TL574;@field=ECRC[3:0] @value=0;@field=READ_DATA[20:0] @value=0 @readonly;"
-        "@field=BCK3ERR @value=0 @readonly;@field=BCK2ERR @value=0 @readonly;@field=BCK1ERR @value=0 @readonly;"
-        "@field=FSO @value=0 @readonly;@field=TW @value=0 @readonly;@field=HWR @value=0 @readonly;"
-        "@field=SPIERR @value=0 @readonly;");
+    return Buck32Tables::readReplyDescription(family().suffix, family().readFlags);
 }
 
 QString crcExtDescription()
 {
-    return QStringLiteral("@register=SPI_CRC_EXT_TL574;@field=WRITE_DATA[6:0] @value=0;@field=CMD_0 @value=0;"
-                          "@field=READ_DATA[27:0] @value=0;");
+    return Buck32Tables::crcExtDescription(family().suffix);
 }
 
 QString mapDescription()
 {
-    QString text = QStringLiteral("@register=SPI_MAPL574;");
-    for (int address = 0; address < 64; ++address) {
-        for (const ChipTable::RowField &field : ChipTable::rowFields(QString::fromLatin1(mapRows[address]))) {
-            text += QStringLiteral("@field=") + field.name;
-            if (field.width > 1)
-                text += QStringLiteral("[%1:0]").arg(field.width - 1);
-            text += QStringLiteral(" @value=0 @ADD=%1 @DATA=%2;")
-                        .arg(address)
-                        .arg(field.name.startsWith(QLatin1String("NA")) ? 0 : 1);
-        }
-    }
-    return text;
+    return Buck32Tables::mapDescription(QStringLiteral("SPI_MAPL574"), mapRows);
 }
 
 QStringList variableDescriptions()
 {
-    QStringList texts;
-    const auto group = [&texts](const char *pattern) {
-        for (int channel = 1; channel <= 3; ++channel)
-            texts << QString::fromLatin1(pattern).arg(channel);
-    };
-    group("@variable=FREQ%1L574@value=1000@min=1 @max=60000");
-    group("@variable=DUTY%1L574@value=50@min=0 @max=100");
-    group("@variable=LEDCTRL%1L574@value=0@min=0 @max=1");
-    group("@variable=PWM%1L574@value=0@min=0 @max=1");
-    group("@variable=BCK%1MDL574 @value=0 @min=0 @max=3");
-    group("@variable=Var_BCK%1MD_2L574 @value=0 @min=0 @max=2");
-    group("@variable=IAVERAGE%1L574@value=0@min=-1000 @max=3800");
-    group("@variable=VLED%1L574@value=0@min=0 @max=70");
-    return texts;
+    return Buck32Tables::variableDescriptions(family());
 }
 
 ChipTable chipTable()
 {
-    ChipTable table;
-    table.registers = { { QStringLiteral("SPI_IN_WR_TL574"), requestDescription() },
-                        { QStringLiteral("SPI_OUT_WR_TL574"), writeReplyDescription() },
-                        { QStringLiteral("SPI_OUT_RD_TL574"), readReplyDescription() },
-                        { QStringLiteral("SPI_MAPL574"), mapDescription() },
-                        { QStringLiteral("SPI_CRC_EXT_TL574"), crcExtDescription() } };
-    table.variables = variableDescriptions();
-    return table;
+    return Buck32Tables::chipTable(family(), mapRows);
 }
 
 QList<quint32> controlRegisterAddresses()
@@ -182,62 +141,23 @@ QList<quint32> savedRegisterAddresses()
 // output 1, not 0.
 QList<ChipApplet::OutputChannel> outputChannels()
 {
-    const quint8 outputs[3] = { 1, 0, 2 };
-    QList<ChipApplet::OutputChannel> table;
-    for (int n = 1; n <= 3; ++n) {
-        ChipApplet::OutputChannel channel;
-        channel.output = outputs[n - 1];
-        channel.setupItem = numbered("PWM%1", n - 1);
-        channel.levelVariable = numbered("LEDCTRL%1L574", n);
-        channel.pwmVariable = numbered("PWM%1L574", n);
-        channel.frequencyVariable = numbered("FREQ%1L574", n);
-        channel.dutyVariable = numbered("DUTY%1L574", n);
-        channel.indicator = numbered("lbCLK%1", n);
-        channel.pwmWidgets = QStringList { numbered("leFREQ%1L574", n), numbered("pbFREQ%1L574", n),
-                                           numbered("leDUTY%1L574", n), numbered("pbDUTY%1L574", n) };
-        channel.levelLog = numbered("KXL40574 LEDCTRL%1", n);
-        channel.pwmLog = numbered("KXL40574 PWM%1", n);
-        table << channel;
-    }
-    return table;
+    return Buck32Tables::outputChannels(family());
 }
 
 // What a switched-off channel gets on resume.
 Map32Applet::DefaultSetup defaultSetup()
 {
-    Map32Applet::DefaultSetup setup;
-    setup.logLine = QStringLiteral("KXL40574 default config");
-    setup.reads = { 1, 2, 3, 5, 6, 7, 9, 10, 11, 13 };
-    for (int n = 1; n <= 3; ++n) {
-        Map32Applet::DefaultGroup group;
-        group.offFields = QStringList { numbered("BUCK%1_EN", n) };
-        group.fields = { { numbered("BUCK%1_IAVG", n), 40 },
-                         { numbered("BUCK%1_IRNG", n), 0 },
-                         { numbered("BUCK%1_FREQ", n), 20 },
-                         { numbered("BUCK%1_DIM_DUTY", n), 255 },
-                         { numbered("BUCK%1_EN", n), 1 } };
-        group.addresses = { currentAddress(n), frequencyAddress(n), dimmingAddress(n) };
-        setup.groups << group;
-        setup.enableFields << numbered("BUCK%1_EN", n);
-    }
-    setup.enableAddress = EnableAddress;
-    return setup;
+    return Buck32Tables::defaultSetup(family());
 }
 
 QList<QPair<QString, QString>> modeMirrors()
 {
-    return { { "LEDCTRL1_MD", "BCK1MDL574" }, { "LEDCTRL2_MD", "BCK2MDL574" }, { "LEDCTRL3_MD", "BCK3MDL574" } };
+    return Buck32Tables::modeMirrors(family());
 }
 
 Buck32Page::Layout buckLayout()
 {
-    Buck32Page::Layout layout;
-    for (int n = 1; n <= 3; ++n)
-        layout.channels << Buck32Page::BuckAddresses { currentAddress(n), frequencyAddress(n), dimmingAddress(n),
-                                                         monitorAddress(n) };
-    layout.enableAddress = EnableAddress;
-    layout.suffix = QStringLiteral("L574");
-    return layout;
+    return Buck32Tables::buckLayout(family());
 }
 
 BoardPartsSource boardParts()

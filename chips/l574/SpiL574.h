@@ -31,8 +31,6 @@ public:
     ~SpiL574() override;
 
     bool init() override;
-    void refresh() override;
-    void closeApplet() override;
 
     static QList<quint32> controlRegisterAddresses();
 

@@ -1,17 +1,21 @@
 // Run by hand: what one board transaction costs on the way a user's work
-// takes, against the bare line round trip, all in one run over the same
+// takes, against the line round trip itself, all in one run over the same
 // simulated board on its pseudo-terminal. The program is brought up as
 // main() brings it up (its style, its tools, its log, its pipe server) with
 // a KXL40552 daughter board, and the board is opened through the pipe.
 //
-//   bare      "set X=1" / "get X" straight on the board link;
+//   raw pty   "set X=1" / "get X" written to the board's terminal and its
+//             answer read back by this process alone, with the program's
+//             link closed: the floor any way through the program stands on;
+//   bare      the same lines through the program's board link;
 //   chip      "run SpiBuck552_0.WriteREG05L552" through the pipe, a batch of
 //             ChipWrites requests in one connection;
 //   raw pipe  one pipe batch of RawTransfers x (set SpiRaw.SpiIn[], run
 //             SpiRaw.Transfer), the raw SPI tool on the chip's channel.
 //
 // Each figure is the time per board transaction (the lines the board
-// received), the least of Rounds rounds. Exit code 0 when every request was
+// received), the least of Rounds rounds; the ratios are against the raw pty
+// floor. Exit code 0 when every request was
 // answered as expected, 2 otherwise.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +26,11 @@
 #include "tests/app/ProgramLook.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimL552Chip.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,6 +67,59 @@ struct Figure
 double milliseconds(const QElapsedTimer &clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// One line out on the terminal, its answer line back; false on a silent or
+// broken terminal.
+bool rawRoundTrip(int fd, const QByteArray &line, QByteArray *answer)
+{
+    const QByteArray out = line + '\n';
+    if (::write(fd, out.constData(), size_t(out.size())) != out.size())
+        return false;
+    answer->clear();
+    char buffer[256];
+    while (!answer->endsWith('\n')) {
+        pollfd p { fd, POLLIN, 0 };
+        if (::poll(&p, 1, 1000) <= 0)
+            return false;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        answer->append(buffer, n);
+    }
+    return true;
+}
+
+// The board's terminal straight from this process: the program closes its
+// link first and opens it again afterwards, through the pipe as a script
+// would, so no one else reads the answers.
+void measureRawPty(ProgramBench &bench, Figure *figure)
+{
+    if (pipeRequest("run\tclose\n") != "i1") {
+        figure->take(0, 0, BareRoundTrips, false);
+        return;
+    }
+    const int fd = ::open(QFile::encodeName(bench.board.devicePath()).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    bool answered = fd >= 0;
+    termios tio {};
+    answered = answered && ::tcgetattr(fd, &tio) == 0;
+    if (answered) {
+        ::cfmakeraw(&tio);
+        answered = ::tcsetattr(fd, TCSANOW, &tio) == 0;
+    }
+    const int before = bench.board.lineCount();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; answered && i < BareRoundTrips; ++i) {
+        QByteArray value;
+        answered = rawRoundTrip(fd, "set X=1", &value) && value.startsWith("X:ok");
+        answered = answered && rawRoundTrip(fd, "get X", &value) && value.startsWith("X=1");
+    }
+    figure->take(milliseconds(clock), bench.board.lineCount() - before, BareRoundTrips, answered);
+    if (fd >= 0)
+        ::close(fd);
+    const QByteArray reopened = pipeRequest("run\topen\ts" + bench.board.devicePath().toLatin1() + '\n');
+    figure->ok = figure->ok && reopened == "i1";
 }
 
 void measureBare(ProgramBench &bench, Figure *figure)
@@ -116,14 +178,14 @@ void measureRawPipe(ProgramBench &bench, Figure *figure)
     timedBatch(bench, batch, expected, figure, RawTransfers);
 }
 
-void print(const Figure &figure, const Figure &bare)
+void print(const Figure &figure, const Figure &floor)
 {
     std::printf("%-28s %8.4f ms per board transaction  (%d lines for %d",
                 figure.name, figure.bestMs, figure.lines, figure.units);
-    if (&figure != &bare)
+    if (&figure != &floor)
         std::printf(", %.2f per unit, %.4f ms per unit)  ratio %.2f\n",
                     double(figure.lines) / figure.units, figure.bestMs * figure.lines / figure.units,
-                    figure.bestMs / bare.bestMs);
+                    figure.bestMs / floor.bestMs);
     else
         std::printf(" round trips)\n");
 }
@@ -155,20 +217,23 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    Figure bare { "bare set/get round trip" };
+    Figure rawPty { "raw pty set/get round trip" };
+    Figure bare { "board link set/get" };
     Figure chipWrite { "chip register write (pipe)" };
     Figure rawPipe { "raw SPI pipe batch" };
     for (int round = 0; round < Rounds; ++round) {
+        measureRawPty(bench, &rawPty);
         measureBare(bench, &bare);
         measureChipWrite(bench, &chipWrite);
         measureRawPipe(bench, &rawPipe);
     }
     std::printf("least of %d rounds, over the simulated board on %s\n", Rounds,
                 qPrintable(bench.board.devicePath()));
-    print(bare, bare);
-    print(chipWrite, bare);
-    print(rawPipe, bare);
-    const bool ok = bare.ok && chipWrite.ok && rawPipe.ok;
+    print(rawPty, rawPty);
+    print(bare, rawPty);
+    print(chipWrite, rawPty);
+    print(rawPipe, rawPty);
+    const bool ok = rawPty.ok && bare.ok && chipWrite.ok && rawPipe.ok;
     if (!ok)
         std::printf("some requests were not answered as expected\n");
     bench.stop();

@@ -8,10 +8,12 @@
 
 #include <QLineEdit>
 #include <QMutex>
+#include <QSet>
 
 #include "app/MainApp.h"
 #include "applet/Applet.h"
 #include "applet/ChipApplets.h"
+#include "chips/common/ChipApplet.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/Watchdog.h"
@@ -42,14 +44,64 @@ QStringList takeComplaints()
     return std::exchange(complaints, {});
 }
 
-// The first instance of the family's applet in the running program.
-QString appletName(const QString &key)
+// The instance of the family's applet that the board page bound to the
+// board at the position (families that share a counter, as a chip and its
+// LC variant, number their instances together); the first one when none is.
+QString appletName(const QString &key, int position)
 {
     for (const ChipApplets::Variant &variant : ChipApplets::variants()) {
-        if (key == QLatin1String(variant.key))
-            return ChipApplets::objectName(variant, 0);
+        if (key != QLatin1String(variant.key))
+            continue;
+        for (int i = 0; i < variant.instances; ++i) {
+            const QString name = ChipApplets::objectName(variant, i);
+            Applet *applet = MainApp::findApplet(name, MainApp::ByName);
+            if (applet && ChipApplets::channel(applet, "leEEPROMChannel") == uint(position))
+                return name;
+        }
+        return ChipApplets::objectName(variant, 0);
     }
     return {};
+}
+
+// Rows the program cannot take beside the others: the board page counts the
+// KXL40516's three packages together and has two instances for them, which
+// the KXL40516 and KXL40516TSSOP boards take.
+bool placeable(const SimBoardFamily &family)
+{
+    return family.key != QLatin1String("KXL40516CSTSSOP");
+}
+
+// The families of the board table in groups that fit one Lumatrix EVK board
+// (ten positions): each board at the first position from 2 on whose own and
+// chip channel are both free, a new group where none is. The group this run
+// takes comes from LUMATRIX_SIMBOARD_GROUP (0 when unset); CTest runs each.
+QList<std::pair<const SimBoardFamily *, int>> placedGroup()
+{
+    const int wanted = qEnvironmentVariableIntValue("LUMATRIX_SIMBOARD_GROUP");
+    int group = 0;
+    QSet<int> used;
+    QList<std::pair<const SimBoardFamily *, int>> placed;
+    for (const SimBoardFamily &family : SimBoardFamilies::all()) {
+        if (!placeable(family))
+            continue;
+        const auto fits = [&](int p) { return p < 10 && family.chipChannel(p) >= 0 && family.chipChannel(p) < 10; };
+        const auto firstFree = [&] {
+            int p = 2;
+            while (p < 10 && (used.contains(p) || used.contains(family.chipChannel(p)) || !fits(p)))
+                ++p;
+            return p;
+        };
+        int position = firstFree();
+        if (!fits(position)) {
+            ++group;
+            used.clear();
+            position = firstFree();
+        }
+        used << position << family.chipChannel(position);
+        if (group == wanted)
+            placed.append({ &family, position });
+    }
+    return placed;
 }
 
 } // namespace
@@ -69,19 +121,36 @@ class TestSimBoards : public QObject
         struct Names
         {
             QString coilEdit, writeCopy, readCopy;
+            int coil = -1; // the first coil, where the block does not open with it
         };
         const QHash<QString, Names> names = {
             { QStringLiteral("KXL40552"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
             { QStringLiteral("KXL40574"), { QStringLiteral("leBCKL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
+            { QStringLiteral("KXL40531"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40531LC"), { QStringLiteral("leL1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40561"), { QStringLiteral("leBSTL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE"), 22 } },
+            { QStringLiteral("KXL40561 SEPIC"), { QStringLiteral("leBSTL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
+            // The KXL40573 applet shows no coils yet.
+            { QStringLiteral("KXL40573"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40573LC"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40537"), { QStringLiteral("leBuckInd1"), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40568"), { QStringLiteral("leBCKL1"), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
+            // Its window shows no coil yet: only the block's read is checked.
+            { QStringLiteral("KXL40589"), { QString(), QStringLiteral("WriteEE"), QStringLiteral("ReadEE") } },
+            // The boost applets show no coil yet.
+            { QStringLiteral("KXL40517"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40516"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
+            { QStringLiteral("KXL40516TSSOP"), { QString(), QStringLiteral("Write2EEPROM"), QStringLiteral("Read4EEPROM") } },
         };
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("coilEdit");
         QTest::addColumn<QByteArray>("writeCopy");
         QTest::addColumn<QByteArray>("readCopy");
-        for (const SimBoardFamily &family : SimBoardFamilies::all()) {
-            QVERIFY2(names.contains(family.key), qPrintable(family.key + QStringLiteral(" needs its names here")));
-            const Names &n = names[family.key];
-            QTest::newRow(qPrintable(family.key)) << family.key << n.coilEdit << n.writeCopy.toLatin1() << n.readCopy.toLatin1();
+        QTest::addColumn<int>("coil");
+        for (const auto &[family, position] : placedGroup()) {
+            QVERIFY2(names.contains(family->key), qPrintable(family->key + QStringLiteral(" needs its names here")));
+            const Names &n = names[family->key];
+            QTest::newRow(qPrintable(family->key)) << family->key << n.coilEdit << n.writeCopy.toLatin1() << n.readCopy.toLatin1() << n.coil;
         }
     }
 
@@ -92,15 +161,13 @@ private slots:
             QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false\n"
                            "lumatrix.eeprom.debug=true\nlumatrix.chip.debug=true"));
         qInstallMessageHandler(keepComplaints);
-        // One board of each family, three positions apart; the Lumatrix EVK
-        // board the bench starts has ten positions.
-        int position = 2;
-        for (const SimBoardFamily &family : SimBoardFamilies::all()) {
-            QVERIFY2(position < 10, "more families than the board has positions for");
-            bench.placeBoard(position, family);
-            positions.insert(family.key, position);
-            position += 3;
+        // This run's group of families, each board at its place.
+        for (const auto &[family, position] : placedGroup()) {
+            bench.placeBoard(position, *family);
+            positions.insert(family->key, position);
         }
+        if (positions.isEmpty())
+            QSKIP("no family falls into this group");
         const QString failure = bench.start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
@@ -118,22 +185,26 @@ private slots:
     {
         QFETCH(QString, key);
         QFETCH(QString, coilEdit);
+        QFETCH(int, coil);
         const SimBoardFamily *family = SimBoardFamilies::find(key);
         QVERIFY(family);
         const int position = positions.value(key);
-        Applet *applet = MainApp::findApplet(appletName(key), MainApp::ByName);
+        Applet *applet = MainApp::findApplet(appletName(key, position), MainApp::ByName);
         QVERIFY(applet);
         QCOMPARE(ChipApplets::channel(applet, "leEEPROMChannel"), uint(position));
         QCOMPARE(ChipApplets::channel(applet, "leSPIChannel"), uint(family->chipChannel(position)));
         QCOMPARE(takeComplaints(), QStringList());
+        if (coilEdit.isEmpty())
+            return;
         // The coil edit is the window's, which shows the parts read before
         // it was first opened.
         applet->showWindow();
         const auto *edit = applet->findChild<QLineEdit *>(coilEdit);
         QVERIFY(edit);
-        // Every buck layout opens with the first coil, low byte first.
+        // Most layouts open with the first coil, low byte first.
         QVERIFY(family->params.size() >= 2);
-        const int coil = quint8(family->params.at(0)) | quint8(family->params.at(1)) << 8;
+        if (coil < 0)
+            coil = quint8(family->params.at(0)) | quint8(family->params.at(1)) << 8;
         QCOMPARE(edit->text(), QString::number(coil));
     }
 
@@ -146,7 +217,7 @@ private slots:
         QFETCH(QByteArray, writeCopy);
         QFETCH(QByteArray, readCopy);
         Watchdog watchdog(60s, "the board EEPROM copy through the pipe");
-        const QByteArray name = appletName(key).toLatin1();
+        const QByteArray name = appletName(key, positions.value(key)).toLatin1();
         QCOMPARE(pipeRequest("run\t" + name + '.' + writeCopy + '\n'), QByteArray("i1"));
         QCOMPARE(pipeRequest("run\t" + name + '.' + readCopy + '\n'), QByteArray("i1"));
         QCOMPARE(takeComplaints(), QStringList());

@@ -334,7 +334,7 @@ private slots:
     // orders the pages were laid out with.
     void statusCreationOrder()
     {
-        Ui::SpiL574 *ui = applet->ui;
+        Ui::SpiL574 *ui = &*applet->ui;
         const auto edits = [](QWidget *group) {
             QList<QWidget *> found;
             for (QWidget *w = group->nextInFocusChain(); group->isAncestorOf(w); w = w->nextInFocusChain()) {

@@ -117,6 +117,24 @@ protected:
     int parameterBlockSize() const override { return 0; }
 };
 
+// A word chip that loses the reply of its nth word (counted from 1).
+class LosingWordChip : public SimWordChip
+{
+public:
+    int loseWord = 0;
+
+protected:
+    QByteArray clock(const QByteArray &out) override
+    {
+        if (++clocked == loseWord)
+            setLostReplyFrame(out);
+        return SimWordChip::clock(out);
+    }
+
+private:
+    int clocked = 0;
+};
+
 using L552Bench = ChipBench<PolledL552, SimL552Chip>;
 
 // A KXL40552 board with its descriptor and parameters, resumed; null when
@@ -337,6 +355,42 @@ private slots:
         QCOMPARE(bench.chip->words(), QList<quint16>(repeat, Word16Applet::writeRequest(1, 0x155)));
         QCOMPARE(applet->register_(QStringLiteral("DATAT"))->toUInt(true), writeData);
         QCOMPARE(applet->register_(QStringLiteral("F3T"))->toUInt(true), 1u); // bit 2
+    }
+
+    // A word written twice is good only when both transfers worked; the
+    // first reply fills the reply items either way, and a failed transfer
+    // ends the write.
+    void writeRepeatCounts_data()
+    {
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<int>("lost");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<int>("words");
+        QTest::newRow("both answered") << 2 << 0 << true << 2;
+        QTest::newRow("repeat lost") << 2 << 2 << false << 2;
+        QTest::newRow("second of three lost") << 3 << 2 << false << 2;
+        QTest::newRow("first lost") << 2 << 1 << false << 1;
+    }
+    void writeRepeatCounts()
+    {
+        QFETCH(int, repeat);
+        QFETCH(int, lost);
+        QFETCH(bool, written);
+        QFETCH(int, words);
+        WordFamily::options = { repeat, true };
+        WordFamily::ownLayout = false;
+        auto chip = std::make_shared<LosingWordChip>();
+        chip->loseWord = lost;
+        chip->setReply(0x0A01);
+        ChipBench<WordFamily, SimWordChip> bench({ ChipChannel, EepromChannel, false }, chip);
+        QVERIFY(bench.start(QStringLiteral("WordFamily_0")));
+        AppletLogRecorder log(bench.applet);
+        bench.applet->set(QStringLiteral("REG01T[]"), 0x155);
+        QCOMPARE(run(bench.applet, QStringLiteral("WriteREG01T")).toBool(), written);
+        QCOMPARE(chip->words(), QList<quint16>(words, Word16Applet::writeRequest(1, 0x155)));
+        QCOMPARE(bench.applet->register_(QStringLiteral("DATAT"))->toUInt(true), lost == 1 ? 0u : 0x0A01u);
+        QCOMPARE(bench.applet->register_(QStringLiteral("F5T"))->toUInt(true), lost == 1 ? 0u : 1u);
+        QCOMPARE(log.count(QStringLiteral("WordFamily:Spi register write error"), -1), written ? 0 : 1);
     }
 
     // An edit of a bound control is the user's action: when its item's sync

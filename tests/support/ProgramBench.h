@@ -43,6 +43,9 @@ public:
     MainApp *app = nullptr;
     // Entries of options.ini, written before the program starts.
     QList<std::pair<QString, QString>> options;
+    // The main board the program finds ("DIO12"): 1 the Lumatrix EVK with
+    // ten positions, 0 the Keystone EVK with sixteen.
+    QByteArray boardKind = "1";
 
     // The board with this descriptor sits at the position; its chip, when
     // given, answers one channel below.
@@ -98,7 +101,7 @@ public:
         qputenv("TMPDIR", QFile::encodeName(sockets));
         QDir::setCurrent(work);
 
-        board.setValue("DIO12", "1");
+        board.setValue("DIO12", boardKind);
         for (int p = 0; p < 16; ++p) {
             auto eeprom = std::make_shared<SimEeprom25xx>();
             for (const auto &[position, fill] : std::as_const(boardImages)) {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -25,8 +26,21 @@ struct SimBoardFamily
     QByteArray params;                   // the parameter block's data
     int chipOffset = -1;                 // chip channel - board position
     std::function<std::shared_ptr<SimSpiDevice>()> makeChip;
+    // Other releases a board of the family comes in, with their chip offset.
+    QMap<int, int> otherReleases = {};
 
     int chipChannel(int position) const { return position + chipOffset; }
+    // The row as a board of one of its other releases (unchanged for any
+    // release it does not list).
+    SimBoardFamily atRelease(int release) const
+    {
+        SimBoardFamily row = *this;
+        if (otherReleases.contains(release)) {
+            row.descriptor.release = release;
+            row.chipOffset = otherReleases.value(release);
+        }
+        return row;
+    }
     // The descriptor and the parameter block into the board's EEPROM.
     void fill(SimEeprom25xx &eeprom) const { BoardImage::place(eeprom, descriptor, params); }
 };
@@ -35,7 +49,8 @@ namespace SimBoardFamilies {
 
 // Every family row, in the order of the table.
 const QList<SimBoardFamily> &all();
-// The row of a device key (any case); null when no row has it.
+// The row of a device key (any case, blanks optional: "kxl40561sepic");
+// null when no row has it.
 const SimBoardFamily *find(const QString &key);
 
 } // namespace SimBoardFamilies

@@ -4,9 +4,7 @@ namespace {
 
 SimWordChip::Layout l552Layout()
 {
-    SimWordChip::Layout layout;
-    layout.readReply = [](quint16 data, quint8 flags) { return quint16((flags & 0x1F) << 10 | data); };
-    layout.writeReply = [](quint16 data, quint8 flags) { return quint16((data & 0x7F) << 8 | (flags & 0x1F)); };
+    SimWordChip::Layout layout = SimL552Chip::replyLayout();
     layout.otp = SimWordChip::Otp {};
     SimWordChip::Otp &otp = *layout.otp;
     otp.controlAddress = 0x0B;
@@ -29,6 +27,14 @@ SimWordChip::Layout l552Layout()
 }
 
 } // namespace
+
+SimWordChip::Layout SimL552Chip::replyLayout()
+{
+    SimWordChip::Layout layout;
+    layout.readReply = [](quint16 data, quint8 flags) { return quint16((flags & 0x1F) << 10 | data); };
+    layout.writeReply = [](quint16 data, quint8 flags) { return quint16((data & 0x7F) << 8 | (flags & 0x1F)); };
+    return layout;
+}
 
 SimL552Chip::SimL552Chip()
     : SimWordChip(l552Layout())

@@ -15,4 +15,9 @@ public:
 
     SimL552Chip();
     // flags: bits 4..0 BUCKOC, LED2, LED1, TSD, TW
+
+    // The replies of the KXL40552, which the other buck chips of its line
+    // share: a read answers the register's 10 bits under the flags (bits
+    // 14..10), a write the low 7 data bits over the flags (bits 4..0). No OTP.
+    static Layout replyLayout();
 };

@@ -1,5 +1,7 @@
 #include "tests/support/SimWordChip.h"
 
+#include <algorithm>
+
 SimWordChip::SimWordChip(const Layout &chosen)
     : layout(chosen)
 {
@@ -73,13 +75,25 @@ quint64 SimWordChip::otpImage() const
     return image;
 }
 
+quint16 SimWordChip::otpWord(int word) const
+{
+    std::lock_guard lock(mutex);
+    return otp[std::size_t(word & 7)];
+}
+
 void SimWordChip::program()
 {
     const Otp &o = *layout->otp;
     ++zapCount;
     if (otp[o.lockWord] & (1u << o.lockBit))
         return;
-    otp = o.program(regs);
+    otp = {};
+    if (o.programEight) {
+        otp = o.programEight(regs);
+    } else {
+        const std::array<quint16, 4> four = o.program(regs);
+        std::copy(four.begin(), four.end(), otp.begin());
+    }
     if (behaviour == OtpBehaviour::FailFlag)
         regs[o.failAddress] |= quint16(1u << o.failBit);
 }
@@ -94,7 +108,7 @@ quint16 SimWordChip::answer(quint16 word)
         if (layout->otp && address == layout->otp->controlAddress) {
             const Otp &o = *layout->otp;
             const int operation = (data >> o.operationShift) & 3;
-            const int otpWord = (data >> o.wordShift) & 3;
+            const int otpWord = (data >> o.wordShift) & ((1 << o.wordFieldBits) - 1);
             if (operation == o.zapCode)
                 program();
             if (operation == o.refreshCode) {

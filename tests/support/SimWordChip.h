@@ -29,7 +29,8 @@ public:
     {
         int controlAddress = 0;
         int operationShift = 0;     // operation field (2 bits)
-        int wordShift = 2;          // OTP word field (2 bits)
+        int wordShift = 2;          // OTP word field
+        int wordFieldBits = 2;      // its width: 2 bits for four words, 3 for eight
         int biasHighBit = 5;
         int zapCode = 2;
         int refreshCode = 1;
@@ -38,7 +39,9 @@ public:
         int lockBit = 9;
         int failAddress = 0;        // register and bit of the fail flag
         int failBit = 0;
+        // The words a zap programs from the registers: four, or eight.
         std::function<std::array<quint16, 4>(const Registers &)> program;
+        std::function<std::array<quint16, 8>(const Registers &)> programEight;
     };
 
     struct Layout
@@ -66,7 +69,9 @@ public:
     void setOtpBehaviour(OtpBehaviour behaviour);
     void lockOtp(); // a chip programmed before
     int zaps() const;
+    // Words 0 to 3 of the OTP, ten bits each.
     quint64 otpImage() const;
+    quint16 otpWord(int word) const;
 
 protected:
     QByteArray clock(const QByteArray &out) override;
@@ -78,7 +83,7 @@ private:
     std::optional<Layout> layout;
     std::optional<quint16> fixedReply;
     Registers regs {};
-    std::array<quint16, 4> otp {};
+    std::array<quint16, 8> otp {};
     quint8 flags = 0;
     bool spiError = false;
     OtpBehaviour behaviour = OtpBehaviour::Good;

@@ -1,8 +1,9 @@
 // A simulated board to look at the program by hand: a 25xx EEPROM behind every
 // position, and the daughter boards given on the command line, each as
-// "--board FAMILY:POSITION" (repeatable): the family's board image (descriptor
+// "--board FAMILY:POSITION[:RELEASE]" (repeatable): the family's board image (descriptor
 // and parameter block) in the EEPROM of that position and its simulated chip
-// on the family's channel beside it (SimBoardFamilies). Without any board:
+// on the family's channel beside it (SimBoardFamilies); a release the family's
+// row lists gives that release's board. Without any board:
 // KXL40552 boards at positions 2 and 9. "--pixelbus N" puts a chain of N
 // pixel-matrix controllers with the addresses 1 to N on the board's pixel
 // bus, and the board's flash that takes their animations. Prints the device
@@ -22,7 +23,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QList<QPair<const SimBoardFamily *, int>> boards;
+    QList<QPair<SimBoardFamily, int>> boards;
     int pixelDevices = 0;
     const QStringList arguments = app.arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
@@ -38,16 +39,23 @@ int main(int argc, char *argv[])
         const SimBoardFamily *family = SimBoardFamilies::find(board.first());
         bool ok = false;
         const int position = board.value(1).toInt(&ok);
+        bool releaseOk = board.size() < 3;
+        const int release = releaseOk ? 0 : board.at(2).toInt(&releaseOk);
         const auto onBoard = [](int channel) { return channel >= 0 && channel <= 15; };
-        if (!family || !ok || !onBoard(position) || !onBoard(family->chipChannel(position))) {
+        if (!family || !ok || board.size() > 3 || (board.size() == 3 && !(releaseOk && family->otherReleases.contains(release)))) {
             QTextStream(stderr) << "unknown board: " << arguments.at(i) << Qt::endl;
             return 2;
         }
-        boards.append({ family, position });
+        const SimBoardFamily row = board.size() == 3 ? family->atRelease(release) : *family;
+        if (!onBoard(position) || !onBoard(row.chipChannel(position))) {
+            QTextStream(stderr) << "unknown board: " << arguments.at(i) << Qt::endl;
+            return 2;
+        }
+        boards.append({ row, position });
     }
     if (boards.isEmpty()) {
         const SimBoardFamily *l552 = SimBoardFamilies::find(QStringLiteral("KXL40552"));
-        boards = { { l552, 2 }, { l552, 9 } };
+        boards = { { *l552, 2 }, { *l552, 9 } };
     }
 
     SimulatedBoard board;
@@ -57,14 +65,14 @@ int main(int argc, char *argv[])
         auto eeprom = std::make_shared<SimEeprom25xx>();
         for (const auto &placed : std::as_const(boards)) {
             if (placed.second == p)
-                placed.first->fill(*eeprom);
+                placed.first.fill(*eeprom);
         }
         SimSpiDevice::attach(board, p, eeprom);
         devices.push_back(eeprom);
     }
     for (const auto &placed : std::as_const(boards)) {
-        auto chip = placed.first->makeChip();
-        SimSpiDevice::attach(board, placed.first->chipChannel(placed.second), chip);
+        auto chip = placed.first.makeChip();
+        SimSpiDevice::attach(board, placed.first.chipChannel(placed.second), chip);
         devices.push_back(chip);
     }
     if (pixelDevices > 0) {

@@ -1,0 +1,163 @@
+#include "chips/common/Buck32Tables.h"
+
+
+namespace {
+
+// Map addresses of a channel's fields (channels from 1).
+quint32 currentAddress(int channel) { return quint32(4 * (channel - 1) + 1); }   // BUCKn_IAVG, BUCKn_IRNG
+quint32 frequencyAddress(int channel) { return quint32(4 * (channel - 1) + 2); } // BUCKn_FREQ, VLEDn_RNG
+quint32 dimmingAddress(int channel) { return quint32(4 * (channel - 1) + 3); }   // LEDCTRLn_MD, BUCKn_DIM_DUTY
+quint32 monitorAddress(int channel) { return quint32(7 * (channel - 1) + 35); }  // VLEDn, VINn
+
+QString numbered(const char *pattern, int channel)
+{
+    return QString::fromLatin1(pattern).arg(channel);
+}
+
+} // namespace
+
+namespace Buck32Tables {
+
+QString requestDescription(const QString &suffix)
+{
+    return QStringLiteral("@register=SPI_IN_WR_T%1;@field=CRC[3:0] @value=0;@field=WRITE_DATA[20:0] @value=0;"
+                          "@field=WRITE_ADDR[5:0] @value=0;@field=CMD @value=0;")
+        .arg(suffix);
+}
+
+QString writeReplyDescription(const QString &suffix)
+{
+    return QStringLiteral("@register=SPI_OUT_WR_T%1;@field=ECRC[3:0] @value=0;@field=LAST_DATA[20:0] @value=0;"
+                          "@field=LAST_ADDR[5:0] @value=0;@field=SPIERR @value=0;")
+        .arg(suffix);
+}
+
+QString readReplyDescription(const QString &suffix, const QStringList &flags)
+{
+    QString text = QStringLiteral("@register=SPI_OUT_RD_T%1;@field=ECRC[3:0] @value=0;"
+                                  "@field=READ_DATA[20:0] @value=0 @readonly;")
+                       .arg(suffix);
+    for (const QString &flag : flags)
+        text += QStringLiteral("@field=%1 @value=0 @readonly;").arg(flag);
+    return text;
+}
+
+QString crcExtDescription(const QString &suffix)
+{
+    return QStringLiteral("@register=SPI_CRC_EXT_T%1;@field=WRITE_DATA[6:0] @value=0;@field=CMD_0 @value=0;"
+                          "@field=READ_DATA[27:0] @value=0;")
+        .arg(suffix);
+}
+
+QString mapDescription(const QString &name, const char *const rows[64])
+{
+    QString text = QStringLiteral("@register=%1;").arg(name);
+    for (int address = 0; address < 64; ++address) {
+        for (const ChipTable::RowField &field : ChipTable::rowFields(QString::fromLatin1(rows[address]))) {
+            text += QStringLiteral("@field=") + field.name;
+            if (field.width > 1)
+                text += QStringLiteral("[%1:0]").arg(field.width - 1);
+            text += QStringLiteral(" @value=0 @ADD=%1 @DATA=%2;")
+                        .arg(address)
+                        .arg(field.name.startsWith(QLatin1String("NA")) ? 0 : 1);
+        }
+    }
+    return text;
+}
+
+ChipTable chipTable(const Family &family, const char *const rows[64])
+{
+    const QString &s = family.suffix;
+    ChipTable table;
+    table.registers = { { QStringLiteral("SPI_IN_WR_T") + s, requestDescription(s) },
+                        { QStringLiteral("SPI_OUT_WR_T") + s, writeReplyDescription(s) },
+                        { QStringLiteral("SPI_OUT_RD_T") + s, readReplyDescription(s, family.readFlags) },
+                        { QStringLiteral("SPI_MAP") + s, mapDescription(QStringLiteral("SPI_MAP") + s, rows) },
+                        { QStringLiteral("SPI_CRC_EXT_T") + s, crcExtDescription(s) } };
+    table.variables = variableDescriptions(family);
+    return table;
+}
+
+QStringList variableDescriptions(const Family &family)
+{
+    QStringList texts;
+    const auto group = [&](const char *pattern) {
+        for (int channel = 1; channel <= family.channels(); ++channel)
+            texts << QString::fromLatin1(pattern).arg(channel).arg(family.suffix);
+    };
+    group("@variable=FREQ%1%2@value=1000@min=1 @max=60000");
+    group("@variable=DUTY%1%2@value=50@min=0 @max=100");
+    group("@variable=LEDCTRL%1%2@value=0@min=0 @max=1");
+    group("@variable=PWM%1%2@value=0@min=0 @max=1");
+    group("@variable=BCK%1MD%2 @value=0 @min=0 @max=3");
+    group("@variable=Var_BCK%1MD_2%2 @value=0 @min=0 @max=2");
+    group("@variable=IAVERAGE%1%2@value=0@min=-1000 @max=3800");
+    group("@variable=VLED%1%2@value=0@min=0 @max=70");
+    return texts;
+}
+
+QList<ChipApplet::OutputChannel> outputChannels(const Family &family)
+{
+    QList<ChipApplet::OutputChannel> table;
+    const QString &s = family.suffix;
+    for (int n = 1; n <= family.channels(); ++n) {
+        ChipApplet::OutputChannel channel;
+        channel.output = family.outputs.at(n - 1);
+        channel.setupItem = numbered("PWM%1", n - 1);
+        channel.levelVariable = numbered("LEDCTRL%1", n) + s;
+        channel.pwmVariable = numbered("PWM%1", n) + s;
+        channel.frequencyVariable = numbered("FREQ%1", n) + s;
+        channel.dutyVariable = numbered("DUTY%1", n) + s;
+        channel.indicator = numbered("lbCLK%1", n);
+        channel.pwmWidgets = QStringList { numbered("leFREQ%1", n) + s, numbered("pbFREQ%1", n) + s,
+                                           numbered("leDUTY%1", n) + s, numbered("pbDUTY%1", n) + s };
+        channel.levelLog = family.chip + numbered(" LEDCTRL%1", n);
+        channel.pwmLog = family.chip + numbered(" PWM%1", n);
+        table << channel;
+    }
+    return table;
+}
+
+Map32Applet::DefaultSetup defaultSetup(const Family &family)
+{
+    Map32Applet::DefaultSetup setup;
+    setup.logLine = family.chip + QStringLiteral(" default config");
+    for (int n = 1; n <= family.channels(); ++n)
+        setup.reads << currentAddress(n) << frequencyAddress(n) << dimmingAddress(n);
+    setup.reads << EnableAddress;
+    for (int n = 1; n <= family.channels(); ++n) {
+        Map32Applet::DefaultGroup group;
+        group.offFields = QStringList { numbered("BUCK%1_EN", n) };
+        group.fields = { { numbered("BUCK%1_IAVG", n), 40 },
+                         { numbered("BUCK%1_IRNG", n), 0 },
+                         { numbered("BUCK%1_FREQ", n), 20 },
+                         { numbered("BUCK%1_DIM_DUTY", n), 255 },
+                         { numbered("BUCK%1_EN", n), 1 } };
+        group.addresses = { currentAddress(n), frequencyAddress(n), dimmingAddress(n) };
+        setup.groups << group;
+        setup.enableFields << numbered("BUCK%1_EN", n);
+    }
+    setup.enableAddress = EnableAddress;
+    return setup;
+}
+
+QList<QPair<QString, QString>> modeMirrors(const Family &family)
+{
+    QList<QPair<QString, QString>> pairs;
+    for (int n = 1; n <= family.channels(); ++n)
+        pairs.append({ numbered("LEDCTRL%1_MD", n), numbered("BCK%1MD", n) + family.suffix });
+    return pairs;
+}
+
+Buck32Page::Layout buckLayout(const Family &family)
+{
+    Buck32Page::Layout layout;
+    for (int n = 1; n <= family.channels(); ++n)
+        layout.channels << Buck32Page::BuckAddresses { currentAddress(n), frequencyAddress(n), dimmingAddress(n),
+                                                         monitorAddress(n) };
+    layout.enableAddress = EnableAddress;
+    layout.suffix = family.suffix;
+    return layout;
+}
+
+} // namespace Buck32Tables

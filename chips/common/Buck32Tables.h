@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include "chips/common/Buck32Page.h"
+#include "chips/common/ChipApplet.h"
+#include "chips/common/ChipTable.h"
+#include "chips/common/Map32Applet.h"
+
+// The tables the 32-bit map buck chips share, made from what sets one family
+// apart: its chip name, the suffix of its item names, its channel count and
+// the board outputs feeding its LEDCTRL inputs. Channel n is configured at
+// map addresses 4n - 3 (current), 4n - 2 (frequency) and 4n - 1 (dimming),
+// reports its LED and input voltage at 7n + 28 and is enabled by bit n - 1
+// of address 13. Pure data, no widgets.
+namespace Buck32Tables {
+
+struct Family
+{
+    QString chip;          // "KXL40574": log lines
+    QString suffix;        // "L574": item names ("SPI_MAPL574", "FREQ1L574")
+    QList<quint8> outputs; // board output of channel n at index n - 1; one entry a channel
+    QStringList readFlags; // the read reply's flags from bit 25 up to SPIERR
+
+    int channels() const { return int(outputs.size()); }
+};
+
+// The address that enables the channels.
+constexpr quint32 EnableAddress = 13;
+
+// "@" descriptions of the frame registers: the request, the reply to a
+// write, the reply to a read (its flags from bit 25 up to SPIERR in bit 31)
+// and the reply-check input.
+QString requestDescription(const QString &suffix);
+QString writeReplyDescription(const QString &suffix);
+QString readReplyDescription(const QString &suffix, const QStringList &flags);
+QString crcExtDescription(const QString &suffix);
+
+// A map of 64 addresses of 21 data bits from one row per address (fields
+// from data bit 0 upward, "NAME[high:0];NAME;"): every field with its
+// address in "ADD", and "DATA" 0 for reserved ("NA...") fields, 1 otherwise.
+QString mapDescription(const QString &name, const char *const rows[64]);
+
+// The model: the request, the two replies, the map "SPI_MAP<suffix>" of
+// the rows and the reply-check input, then the variables.
+ChipTable chipTable(const Family &family, const char *const rows[64]);
+
+// The variables: frequency, duty, static level and PWM of each LEDCTRL
+// input, the mode value and the mode switch's position, the average
+// current and the LED voltage, each group channel by channel.
+QStringList variableDescriptions(const Family &family);
+// The board outputs feeding the LEDCTRL inputs; channel n's set-up item is
+// "PWM<n-1>".
+QList<ChipApplet::OutputChannel> outputChannels(const Family &family);
+// What switched-off channels get on resume: average-current code 40, range
+// 0, frequency code 20, dimming duty 255, enabled; the enables are written
+// last when any channel is on.
+Map32Applet::DefaultSetup defaultSetup(const Family &family);
+// The LEDCTRL mode fields and the mode variables that follow them.
+QList<QPair<QString, QString>> modeMirrors(const Family &family);
+// The buck page's channels.
+Buck32Page::Layout buckLayout(const Family &family);
+
+} // namespace Buck32Tables

@@ -1,0 +1,268 @@
+#include "chips/l531/L531Tables.h"
+
+#include <QCoreApplication>
+
+namespace L531Tables {
+
+namespace {
+
+struct Text
+{
+    const char *name;
+    const char *description;
+};
+
+// The chip's registers by address; fields from bit 0 upward.
+const QList<Text> &chipRegisters()
+{
+    static const QList<Text> texts = {
+        { "REG00L531", "NOP[9:0]#NOP Register (Read/Write Operation Ignored);" },
+        { "REG01L531", "BUCK1_VTHR[7:0]#Peak Current Comparator Threshold Value;BUCK1_ISENS_THR[1:0]#Peak Current Selection of the Range 1, 2, 3 or 4;" },
+        { "REG02L531", "BUCK2_VTHR[7:0]#Peak Current Comparator Threshold Value;BUCK2_ISENS_THR[1:0]#Peak Current Selection of the Range 1, 2, 3 or 4;" },
+        { "REG03L531", "BUCK2_TOFF[4:0]#Buck 2 TOFF·VLED Constant Settings;BUCK1_TOFF[4:0]#Buck 1 TOFF·VLED Constant Settings;" },
+        { "REG04L531", "BUCK2_EN#Buck Regulator Channel 2 Enable Bit;BUCK1_EN#Buck Regulator Channel 1 Enable Bit;FSO_MD[2:0]#FSO Mode Selection;BUCKx_OC_OCCMP_THR[1:0]#Overcurrent Detection Settings;DRV_SLOW_EN#Slow Driver Slope enable;BUCK2_OFF_CMP_DIS#Buck 2 Offset Cancellation Disable;BUCK1_OFF_CMP_DIS#Buck 1 Offset Cancellation Disable;" },
+        { "REG05L531", "THERMAL_WARNING_THR[7:0]#Thermal Warning Threshold Settings;BUCK2_TSD_AUT_RCVR_EN#Buck 2 Automatic Recovery after TSD;BUCK1_TSD_AUT_RCVR_EN#Buck 1 Automatic Recovery after TSD;" },
+        { "REG06L531", "LED_SEL_DUR[8:0]#VLED Measurement Settings;VTEMP_OFF_COMP ODD PAR.#ADC VTEMP Trimming Parity Bit;" },
+        { "REG07L531", "BUCK1_ISENS_TRIM[6:0]#Compensation of the Buck 1 Peak Current;VTEMP_OFF_COMP[2:0]#ADC VTEMP Trimming;" },
+        { "REG08L531", "BUCK2_ISENS_TRIM[6:0]#Compensation of the Buck 2 Peak Current;VTEMP_OFF_COMP[5:3]#ADC VTEMP Trimming;" },
+        { "REG09L531", "OTP_OPERATION[1:0]#OTP Operation;OTP_ADDR[1:0]#OTP Address;OTP_BIAS_L#OTP Bias Low;OTP_BIAS_H#OTP Bias High;ADC_VLED2_RNG_SEL[1:0]#Range Select for VLED ADC, Channel 2;ADC_VLED1_RNG_SEL[1:0]#Range Select for VLED ADC, Channel 1;" },
+        { "REG0AL531", "VLED1ON[7:0]#Output of VLED 1 ADC;" },
+        { "REG0BL531", "VLED2ON[7:0]#Output of VLED 2 ADC;" },
+        { "REG0CL531", "VLED1[7:0]#Output of VLED 1 ADC;" },
+        { "REG0DL531", "VLED2[7:0]#Output of VLED 2 ADC;" },
+        { "REG0EL531", "VTEMP[7:0]#Output of VTEMP ADC;" },
+        { "REG0FL531", "VBOOST[7:0]#Output of VBOOST ADC;" },
+        { "REG10L531", "VDD[7:0]#Output of VDD ADC;" },
+        { "REG11L531", "BUCK1_TON_DUR[7:0]#Buck 1 TON duration;" },
+        { "REG12L531", "BUCK2_TON_DUR[7:0]#Buck 2 TON duration;" },
+        { "REG13L531", "OCLED2#Buck 2 Overcurrent Flag, Latched;SHORTLED2#Buck 2 Short LED Flag, Non-latched;OPENLED2#Buck 2 Open LED Flag, Latched;OCLED1#Buck 1 Overcurrent Flag, Latched;SHORTLED1#Buck 1 Short LED Flag, Non-latched;OPENLED1#Buck 1 Open LED Flag, Latched;" },
+        { "REG14L531", "TW#Thermal Warning Flag, Latched;TSD#Thermal Shutdown Flag, Latched;SPIERR#SPI Error Flag, Latched;LED2VAL#Actual Status of LEDCTRL2 pin, Non-latched;LED1VAL#Actual Status of LEDCTRL1 pin, Non-latched;HWR#Hardware Reset Flag, Latched;FSO#Chip being in FSO Mode Flag, Non-latched;OTP_FAIL#OTP Failure Flag, Latched;" },
+        { "REG15L531", "BUCK2_STATUS#Actual Status of Buck 2 Regulator, Non-latched;BUCK1_STATUS#Actual Status of Buck 1 Regulator, Non-latched;BUCK2_MIN_TON#Minimal TON Detected on Buck 2, Latched;BUCK1_MIN_TON#Minimal TON Detected on Buck 1, Latched;OTP_ACTIVE#OTP Active Flag, Non-latched;ODD PARITY#Odd Parity over Data;" },
+        { "REG16L531", "BUCK1_ISENS_RNG[6:0]#Trimming Constant for Highest Range on Hot for Buck x Peak Current;" },
+        { "REG17L531", "BUCK2_ISENS_RNG[6:0]#Trimming Constant for Highest Range on Hot for Buck x Peak Current;" },
+        { "REG18L531", "BUCK1_ISENS_D1[3:0]#Delta Trimming Constant for Buck x Peak Current;BUCK2_ISENS_D1[3:0]#Delta Trimming Constant for Buck x Peak Current;" },
+        { "REG19L531", "BUCK1_ISENS_D2[3:0]#Delta Trimming Constant for Buck x Peak Current;BUCK2_ISENS_D2[3:0]#Delta Trimming Constant for Buck x Peak Current;" },
+        { "REG1AL531", "BUCK1_ISENS_D3[3:0]#Delta Trimming Constant for Buck x Peak Current;BUCK2_ISENS_D3[3:0]#Delta Trimming Constant for Buck x Peak Current;" },
+        { "REG1BL531", "BUCK_ISENS_TC0[3:0]#Temperature Coefficient Trimming Constant for Buck Peak Current of the Range 1;BUCK_ISENS_TC1[3:0]#Temperature Coefficient Trimming Constant for Buck Peak Current of the Range 2;" },
+        { "REG1CL531", "BUCK_ISENS_TC2[3:0]#Temperature Coefficient Trimming Constant for Buck Peak Current of the Range 3;BUCK_ISENS_TC3[3:0]#Temperature Coefficient Trimming Constant for Buck Peak Current of the Range 4;" },
+        { "REG1DL531", "TC_VERSION#Usage of BUCK_ISENS_TCx Constants;" },
+        { "REG1EL531", "OTP_DATA[9:0]#OTP Data;" },
+        { "REG1FL531", "SPI_REVID[8:0]#Revision ID;" },
+    };
+    return texts;
+}
+
+const QList<Text> &replyRegisters()
+{
+    static const QList<Text> texts = {
+        { "SPIERRL531", "SPIERRL531" }, { "BUCKOCL531", "BUCKOCL531" }, { "LED2L531", "LED2L531" },
+        { "LED1L531", "LED1L531" },     { "TSDL531", "TSDL531" },       { "TWL531", "TWL531" },
+        { "DATAL531", "DATAL531[15:0]" },
+    };
+    return texts;
+}
+
+const QStringList &variableTexts()
+{
+    static const QStringList texts = {
+        QStringLiteral("@variable=CLKFreq1L531@value=1000@min=1 @max=60000"),
+        QStringLiteral("@variable=CLKFreq2L531@value=1000@min=1 @max=60000"),
+        QStringLiteral("@variable=DUTY1L531@value=50@min=0 @max=100"),
+        QStringLiteral("@variable=DUTY2L531@value=50@min=0 @max=100"),
+        QStringLiteral("@variable=RSTBL531@value=1@min=0 @max=1"),
+        QStringLiteral("@variable=LEDCTRL1L531@value=0@min=0 @max=2"),
+        QStringLiteral("@variable=LEDCTRL2L531@value=0@min=0 @max=2"),
+        QStringLiteral("@variable=IPEAK1L531@value=29@min=0 @max=3800"),
+        QStringLiteral("@variable=IPEAK2L531@value=29@min=0 @max=3800"),
+        QStringLiteral("@variable=IRIPPLE1L531@value=29@min=0 @max=3800"),
+        QStringLiteral("@variable=IRIPPLE2L531@value=29@min=0 @max=3800"),
+        QStringLiteral("@variable=IAVERAGE1L531@value=14@min=-1000 @max=3800"),
+        QStringLiteral("@variable=IAVERAGE2L531@value=14@min=-1000 @max=3800"),
+        QStringLiteral("@variable=PERIODICALLYL531@value=0@min=0 @max=1"),
+        QStringLiteral("@variable=BUCKEN1L531@value=0@min=0 @max=1"),
+        QStringLiteral("@variable=BUCKEN2L531@value=0@min=0 @max=1"),
+    };
+    return texts;
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SpiL531", text);
+}
+
+} // namespace
+
+const ChipTable &table()
+{
+    static const ChipTable chip = [] {
+        ChipTable t;
+        const QList<Text> &registers = chipRegisters();
+        for (const Text &text : registers)
+            t.registers.append({ QLatin1String(text.name), QString::fromUtf8(text.description) });
+        for (const Text &text : replyRegisters())
+            t.registers.append({ QLatin1String(text.name), QLatin1String(text.description) });
+        // The copies carry the very texts of their registers.
+        t.registers.append({ QStringLiteral("REG13TOPL531"), QString::fromUtf8(registers.at(0x13).description) });
+        t.registers.append({ QStringLiteral("REG14TOPL531"), QString::fromUtf8(registers.at(0x14).description) });
+        t.variables = variableTexts();
+        return t;
+    }();
+    return chip;
+}
+
+uint readMask(quint32 address)
+{
+    if (address <= 0x09 || address == 0x1E)
+        return 0x3FF;
+    if (address == 0x0C || address == 0x0D || address == 0x13 || address == 0x14)
+        return 0x1FF;
+    // The ADC outputs, trimming constants and the revision (its bit 8 is
+    // not kept).
+    return 0xFF;
+}
+
+RegisterTable registerTable()
+{
+    RegisterTable table;
+    table.suffix = QStringLiteral("L531");
+    table.helpTexts = false;
+    const auto names = [&table](const QString &verb, quint32 first, quint32 end) {
+        QStringList list;
+        for (quint32 a = first; a < end; ++a)
+            list.append(verb + table.nameOf(a));
+        return list;
+    };
+    table.readCount = 0x20;
+    table.writeCount = 0x0C;
+    for (quint32 a = 0; a < table.readCount; ++a)
+        table.readMasks.insert(a, readMask(a));
+    table.topCopies = { { 0x13, { QStringLiteral("REG13TOPL531") } }, { 0x14, { QStringLiteral("REG14TOPL531") } } };
+    const QString read = QStringLiteral("Read");
+    table.groups = {
+        { QStringLiteral("ReadCRALL"), QString(), names(read, 0x00, 0x0A) },
+        // 0x0E and 0x0F are read by their ADC commands.
+        { QStringLiteral("ReadSRALL"), QString(), names(read, 0x0A, 0x16) },
+        { QStringLiteral("ReadTCALL"), QString(), names(read, 0x16, 0x20) },
+        { QStringLiteral("ReadREGTOP"), QString(), names(read, 0x13, 0x15) },
+        { QStringLiteral("adcALL"), QString(),
+          { QStringLiteral("adcVBOOST"), QStringLiteral("adcVLED1"), QStringLiteral("adcVLED2"),
+            QStringLiteral("adcJunction") } },
+        // One address more than ReadCRALL reads.
+        { QStringLiteral("WriteCRALL"), QString(), names(QStringLiteral("Write"), 0x00, 0x0B) },
+    };
+    return table;
+}
+
+WordAdc::Setting measurementSetting()
+{
+    // LED_SEL_DUR (bits 8..0 of 0x06) at 0 measures nothing: it becomes
+    // 0x07F, the parity bit 9 kept.
+    return { 0x06, 0x1FF, 0x7F, 0x3FF };
+}
+
+WordAdc::Reading vboostReading()
+{
+    WordAdc::Reading r;
+    r.address = 0x0F;
+    r.item = QStringLiteral("REG0FL531[]");
+    r.display = QStringLiteral("leVBOOSTL531");
+    r.conversions = { { 0.274, 0, 1 } };
+    r.prepare = measurementSetting();
+    return r;
+}
+
+WordAdc::Reading vledReading(int channel)
+{
+    WordAdc::Reading r;
+    r.address = channel == 1 ? 0x0C : 0x0D;
+    r.item = channel == 1 ? QStringLiteral("REG0CL531[]") : QStringLiteral("REG0DL531[]");
+    r.display = channel == 1 ? QStringLiteral("leVLED1L531") : QStringLiteral("leVLED2L531");
+    // ADC_VLED1_RNG_SEL in bits 9..8 of 0x09, ADC_VLED2_RNG_SEL in 7..6.
+    r.conversions = { { 0.274, 0, 1 }, { 0.196, 0, 1 }, { 0.157, 0, 1 }, { 0.118, 0, 1 } };
+    r.prepare = measurementSetting();
+    r.rangeAddress = 0x09;
+    r.rangeShift = channel == 1 ? 8 : 6;
+    return r;
+}
+
+WordAdc::Reading junctionReading()
+{
+    WordAdc::Reading r;
+    r.address = 0x0E;
+    r.item = QStringLiteral("REG0EL531[]");
+    r.display = QStringLiteral("leJunctionL531");
+    r.conversions = { { 1, 50.5, 0.805 } };
+    return r;
+}
+
+WordOtp otp()
+{
+    WordOtp o;
+    o.title = tr("OTP zapping");
+    o.confirmation = tr("Is the VBOOST voltage between 15 V and 20 V with current capability at least 50 mA?\n"
+                        "Have you checked the control register values?");
+    o.prepareCommand = QStringLiteral("WriteCRALL");
+    o.controlAddress = 0x09;
+    o.operationField = QStringLiteral("REG09L531[1:0]");
+    o.wordField = QStringLiteral("REG09L531[3:2]");
+    o.biasLowField = QStringLiteral("REG09L531[4]");
+    o.biasHighField = QStringLiteral("REG09L531[5]");
+    o.idleCode = 0;
+    o.refreshCode = 1;
+    o.zapCode = 2;
+    o.dataAddress = 0x1E;
+    o.wordBits = 10;
+    o.words = 4;
+    o.lockWord = 3;
+    o.lockBit = 9;
+    o.failAddress = 0x14;
+    o.failBit = 7;
+    // Word 0 is REG01, word 1 REG02, word 2 the two off-time codes (channel
+    // 1 first), word 3 the enables, the FSO mode, the recovery bits and the
+    // overcurrent setting, under the lock bit.
+    o.image = { { 0x01, 9, 0, 0 },  { 0x02, 9, 0, 10 }, { 0x03, 9, 5, 20 }, { 0x03, 4, 0, 25 },
+                { 0x04, 1, 1, 30 }, { 0x04, 0, 0, 31 }, { 0x04, 4, 2, 32 }, { 0x05, 9, 9, 35 },
+                { 0x05, 8, 8, 36 }, { 0x04, 6, 5, 37 } };
+    o.fixedBits = quint64(1) << 39;
+    o.passes = { { tr("Read L=0 H=0"), false, false }, { tr("Read L=1 H=0"), true, false },
+                 { tr("Read L=0 H=1"), false, true } };
+    o.compares = { { 0, 1, tr("OTP data do not match with OTP_BIAS_L data.") },
+                   { 0, 2, tr("OTP data do not match with OTP_BIAS_H data.") },
+                   { 1, 2, tr("OTP_BIAS_L data do not match with OTP_BIAS_H data.") },
+                   { 0, WordOtp::Written, tr("OTP data do not match with written data.") } };
+    o.lockSetText = tr("The OTP Lock bit has been already zapped!");
+    o.failSetText = tr("The OTP fail bit has been set!");
+    return o;
+}
+
+BoardPartsSource boardParts()
+{
+    BoardPartsSource source;
+    source.layout = DeviceParams::BuckLayout::L552;
+    source.channels = 2;
+    BoardParts defaults;
+    defaults.inductors = { 100, 100 };
+    defaults.dcr = { 120, 120 };
+    defaults.rdson = { 13, 13 };
+    defaults.diodeVoltage = 0.6;
+    source.defaults = defaults;
+    source.configProblem = tr("BUCK: EEPROM is not connected or config data are not valid!");
+    source.blockProblem = tr("BUCK: EEPROM is not connected or data are not valid!");
+    return source;
+}
+
+QList<ChipApplet::OutputChannel> outputChannels()
+{
+    QList<ChipApplet::OutputChannel> rows;
+    for (int c = 0; c < 2; ++c) {
+        const QString n = QString::number(c + 1);
+        ChipApplet::OutputChannel row;
+        row.output = quint8(1 - c);
+        row.frequencyVariable = QStringLiteral("CLKFreq%1L531").arg(n);
+        row.dutyVariable = QStringLiteral("DUTY%1L531").arg(n);
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace L531Tables

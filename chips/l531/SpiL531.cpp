@@ -1,0 +1,173 @@
+#include "chips/l531/SpiL531.h"
+
+#include "ui_SpiL531.h"
+
+#include "chips/l531/L531Tables.h"
+#include "link/DeviceParams.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+
+SpiL531::SpiL531(QWidget *parent)
+    : Word16Applet(parent)
+{
+    makeModel(L531Tables::table());
+    parts = *L531Tables::boardParts().defaults;
+    setWindowTitle(tr("KXL40531 - BUCK"));
+    fixedHeight = true;
+    fixedWidth = true;
+    buildWindow();
+    // The board's descriptor and parts; the mock-up link stands for a board
+    // without parameters.
+    addSyncStep(QStringLiteral("ReadConfig"), [this] {
+        readDeviceConfig();
+        return true;
+    });
+    addSyncStep(QStringLiteral("DevParam"), [this] {
+        if (mockupLink())
+            showBoardParts(*L531Tables::boardParts().defaults);
+        else
+            readBoardParts(L531Tables::boardParts());
+        return true;
+    });
+    setOutputChannels(L531Tables::outputChannels());
+    buildCommands();
+}
+
+SpiL531::~SpiL531()
+{
+    delete ui;
+}
+
+void SpiL531::buildWindow()
+{
+    ui = new Ui::SpiL531;
+    ui->setupUi(this);
+    attachChannelEdits();
+}
+
+bool SpiL531::init()
+{
+    // Every register in table order (chip registers, reply parts, the two
+    // flag copies), then every variable.
+    for (const ChipTable::Entry &entry : L531Tables::table().registers)
+        addRegister(register_(entry.name), -1);
+    for (const QString &text : L531Tables::table().variables)
+        addVariable(variable(Variable(text).name()));
+    return true;
+}
+
+void SpiL531::refresh()
+{
+    sync(0, QStringLiteral("*"));
+    slot_updateAllControls();
+}
+
+QVariant SpiL531::run(const QString &command, QVariant &argument)
+{
+    if (!command.isEmpty() && !hasCommand(command)) {
+        report(QMessageBox::Warning, tr("Command"), tr("Unknown command"));
+        return false;
+    }
+    return ChipApplet::run(command, argument);
+}
+
+QStringList SpiL531::replyRegisterNames() const
+{
+    QStringList names;
+    for (int i = 0; i < L531Tables::ReplyRegisterCount; ++i)
+        names.append(L531Tables::table().registers.at(L531Tables::ChipRegisterCount + i).name);
+    return names;
+}
+
+QList<Register *> SpiL531::eepromRegisters() const
+{
+    QList<Register *> list;
+    for (quint32 a = 0; a < 10; ++a)
+        list.append(chipRegister(a));
+    return list;
+}
+
+int SpiL531::parameterBlockSize() const
+{
+    return DeviceParams::size(DeviceParams::BuckLayout::L552);
+}
+
+void SpiL531::showBoardParts(const BoardParts &board)
+{
+    parts = board;
+    if (!ui)
+        return;
+    ui->leL1->setText(QString::number(parts.inductors.value(0)));
+    ui->leL2->setText(QString::number(parts.inductors.value(1)));
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void SpiL531::buildCommands()
+{
+    RegisterTable table = L531Tables::registerTable();
+    const auto adc = [this](const WordAdc::Reading &reading) {
+        return [this, reading] { return registerAdc().read(reading); };
+    };
+    // The ADC outputs 0x0E and 0x0F are read as their ADC commands read
+    // them; a read of 0x04 also shows the enables.
+    table.specialReads = {
+        { 0x04, { QString(), [this] {
+              const bool read = registerCommands().read(0x04);
+              showEnables();
+              return read;
+          } } },
+        { 0x0E, { QString(), adc(L531Tables::junctionReading()) } },
+        { 0x0F, { QString(), adc(L531Tables::vboostReading()) } },
+    };
+    table.writeFollowUps = {
+        { 0x03, [this] { showOffTimeCodes(); } },
+        { 0x04, [this] { showEnables(); } },
+    };
+    addRegisterCommands(table);
+
+    for (int c = 0; c < 2; ++c) {
+        const QString number = QString::number(c + 1);
+        addCommand(QStringLiteral("setCLKFreq%1").arg(number), QString(), [this, c] { return sendOutputSetting(c, true); });
+        addCommand(QStringLiteral("setDuty%1").arg(number), QString(), [this, c] { return sendOutputSetting(c, false); });
+    }
+    addCommand(QStringLiteral("adcVBOOST"), QString(), adc(L531Tables::vboostReading()));
+    addCommand(QStringLiteral("adcVLED1"), QString(), adc(L531Tables::vledReading(1)));
+    addCommand(QStringLiteral("adcVLED2"), QString(), adc(L531Tables::vledReading(2)));
+    addCommand(QStringLiteral("adcJunction"), QString(), adc(L531Tables::junctionReading()));
+    addCommand(QStringLiteral("Write2EEPROM"), QString(), [this] { return writeRegistersToEeprom(); });
+    addCommand(QStringLiteral("Read4EEPROM"), QString(), [this] { return readRegistersFromEeprom(); });
+    addCommand(QStringLiteral("EEPROMConfig"), QString(), [this] {
+        sync(0, QStringLiteral("ReadConfig"));
+        return deviceConfig().valid;
+    });
+    addCommand(QStringLiteral("EEPROMParam"), QString(), [this] {
+        sync(0, QStringLiteral("DevParam"));
+        return deviceConfig().valid && boardPartsValid();
+    });
+    setOtp(L531Tables::otp());
+    addCommand(QStringLiteral("OTPZap"), QString(), [this] { return zapOtp(); });
+}
+
+void SpiL531::showOffTimeCodes()
+{
+    if (!ui)
+        return;
+    const Register *offTimes = chipRegister(0x03);
+    const int first = int(offTimes->bitsValue(9, 5));
+    const int second = int(offTimes->bitsValue(4, 0));
+    ui->leRIPPLE1->setText(QString::number(first));
+    ui->leRIPPLE2->setText(QString::number(second));
+    ui->hsRIPPLE1->setValue(first);
+    ui->hsRIPPLE2->setValue(second);
+}
+
+void SpiL531::showEnables()
+{
+    if (!ui)
+        return;
+    const uint enables = chipRegister(0x04)->toUInt(true);
+    ui->cbBUCKEN1L531->setChecked((enables >> 1) & 1);
+    ui->cbBUCKEN2L531->setChecked(enables & 1);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "chips/common/InternalEepromPage.h"
+#include "chips/common/Map32Applet.h"
+
+// The applet of the two-phase booster KXL40561 ("SpiBoost561_0", and on a
+// SEPIC board "SpiBoost561_SEPIC_0"): its 64-address map "SPI_MAPL561", the
+// frame registers, the six variables of the booster sync signal and the clock
+// source, and its commands. Frames, map transfers, the internal-EEPROM window,
+// the board-EEPROM copy, the default set-up and the output steps are the
+// 32-bit layers'; the chip's tables are in L561Tables.
+//
+// The applet reaches its widgets by object name only: a variant supplies
+// another form with the same object names, its window title and the device
+// code whose internal-EEPROM map it shows until a descriptor is read.
+//
+// Sync (direction 0; reads are not served): "*" reads the descriptor and the
+// board's parts, gives switched-off booster phases a default set-up and sets
+// up the board outputs of the position; "SPI_MAPL561" mirrors BST_SRC into
+// BSTSRCL561; BSTSYNCL561 switches the sync signal on output 0.
+class SpiL561 : public Map32Applet
+{
+    Q_OBJECT
+
+public:
+    explicit SpiL561(QWidget *parent = nullptr);
+    ~SpiL561() override;
+
+    bool init() override;
+    void refresh() override;
+    void closeApplet() override;
+
+    InternalEepromPage &internalEepromPage() { return intEepromPage; }
+
+protected:
+    // What a variant of the applet brings: a form builder that sets its
+    // widgets up on the applet, the window title and the device code of the
+    // internal-EEPROM map shown before a descriptor is read.
+    struct Variant
+    {
+        std::function<void(QWidget *)> setUpForm;
+        QString title;
+        int deviceCode = 0;
+    };
+    SpiL561(const Variant &variant, QWidget *parent);
+
+    // Data bytes of the board's parameter block, kept clear of by the copy.
+    int parameterBlockSize() const override;
+    // Rsense and coils into leR1/2 and leBSTL1/2.
+    void showBoardParts(const BoardParts &parts) override;
+
+private:
+    void buildWindow();
+    void setUpInternalEepromPage();
+    // The clock source from its check box and switch, written to the chip;
+    // only while one of the two has the keyboard focus, so that refreshes
+    // made by the applet write nothing. True when nothing was due.
+    bool updateClockSource();
+
+    const Variant variant;
+    InternalEepromPage intEepromPage { this };
+};

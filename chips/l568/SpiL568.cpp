@@ -1,0 +1,69 @@
+#include "chips/l568/SpiL568.h"
+
+#include "chips/l568/L568Tables.h"
+#include "model/Variable.h"
+#include "ui_SpiL568.h"
+
+SpiL568::SpiL568(QWidget *parent)
+    : Map32Applet(parent)
+    , ui(new Ui::SpiL568)
+{
+    setWindowTitle(QStringLiteral("KXL40568 - BUCK"));
+    makeModel(L568Tables::chipTable());
+    setFrameRegisters(register_(QStringLiteral("SPI_IN_WR_TL568")), register_(QStringLiteral("SPI_OUT_WR_TL568")),
+                      register_(QStringLiteral("SPI_OUT_RD_TL568")), register_(QStringLiteral("SPI_CRC_EXT_TL568")),
+                      register_(QStringLiteral("SPI_MAPL568")));
+    setControlAddresses(L568Tables::controlRegisterAddresses());
+    setSavedAddresses(L568Tables::savedRegisterAddresses());
+    // Sync steps, in the order a full sync runs them: descriptor and coils,
+    // default set-up of switched-off channels, then the LEDCTRL outputs.
+    addBoardPartsStep(L568Tables::family().chip, L568Tables::boardParts());
+    addDefaultSetupStep(Buck32Tables::defaultSetup(L568Tables::family()));
+    addMirrorStep(Buck32Tables::modeMirrors(L568Tables::family()));
+    setOutputChannels(Buck32Tables::outputChannels(L568Tables::family()));
+
+    addFrameCommands();
+    addOutputSettingCommands(QStringLiteral("LEDCTRL"));
+    addInternalEepromCommands(intEepromPage);
+
+    buildWindow();
+}
+
+SpiL568::~SpiL568()
+{
+    // The page goes before the form's widgets: their last signals must not
+    // reach it.
+    delete page;
+    delete ui;
+}
+
+void SpiL568::buildWindow()
+{
+    ui->setupUi(this);
+    attachChannelEdits();
+    page = new Buck32Page(*this, Buck32Tables::buckLayout(L568Tables::family()));
+    page->setUp();
+    intEepromPage.showIn(ui->sc_regbox, internalEepromToolbar());
+    disablePwmWidgets();
+    ui->tabWindow->setCurrentIndex(0);
+}
+
+void SpiL568::showBoardParts(const BoardParts &parts)
+{
+    page->showBoardParts(parts);
+}
+
+bool SpiL568::init()
+{
+    buildInternalEepromPage(intEepromPage, L568Tables::DeviceCode);
+    registerFrameItems();
+    for (const QString &text : Buck32Tables::variableDescriptions(L568Tables::family()))
+        addVariable(variable(Variable(text).name()));
+    slot_updateAllControls();
+    return true;
+}
+
+QWidget *SpiL568::internalEepromToolbar()
+{
+    return ui->gb_inteprom;
+}

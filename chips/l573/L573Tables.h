@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "chips/common/ChipApplet.h"
+#include "chips/common/ChipTable.h"
+#include "chips/common/RegisterCommands.h"
+#include "chips/common/WordAdc.h"
+
+// The KXL40573's tables: its 64 registers of 21 bits addressed one by one,
+// the second (TOP) copies of seven status registers, the registers of the
+// last reply frame, the variables, the register commands with their help
+// texts, the ADC readings and the board outputs of the three LEDCTRL inputs.
+// Both the KXL40573 and its LC variant use them.
+namespace L573Tables {
+
+// Bits of a register (and of a frame's data).
+constexpr quint32 DataMask = 0x1FFFFF;
+
+// "REG21L573"; "REG21TOPL573" for a TOP copy.
+QString registerName(quint32 address);
+QString topName(quint32 address);
+
+// The model: the 64 registers, each followed by its TOP copy where it has
+// one, the eight reply registers, then the 32 variables, in binding order.
+ChipTable chipTable();
+
+// Reply registers, in the order of the reply's flag bits 31, 30, 29, 27,
+// 26, 25; then the CRC outcome and the data.
+QStringList flagRegisters();
+QString crcRegister();
+QString dataRegister();
+
+// The control registers: read and written one by one, by ReadCRALL and
+// WriteCRALL, and copied into the board EEPROM, in this order.
+QList<quint32> controlAddresses();
+// Status registers (ReadSRALL), trimming registers in command order, and
+// the registers with a TOP copy (ReadREGTOP).
+QList<quint32> statusAddresses();
+QList<quint32> trimmingAddresses();
+QList<quint32> topAddresses();
+
+// The Read and Write commands of the registers and their groups. The ADC
+// commands are entered as groups' members by name; adcAll is one of the
+// groups.
+RegisterTable registerTable();
+
+// The ADC readings of channel 1 to 3 and of the junction temperature.
+WordAdc::Reading inputVoltage(int channel);
+WordAdc::Reading ledVoltage(int channel);
+WordAdc::Reading junction();
+
+// The board outputs feeding LEDCTRL1 to LEDCTRL3 (output 3 - n), with the
+// variables of their frequency and duty.
+QList<ChipApplet::OutputChannel> outputChannels();
+
+} // namespace L573Tables

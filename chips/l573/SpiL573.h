@@ -1,0 +1,69 @@
+#pragma once
+
+#include "chips/common/Frame32Applet.h"
+#include "chips/common/RegisterAdc.h"
+#include "chips/common/RegisterCommands.h"
+#include "link/DeviceParams.h"
+
+namespace Ui {
+class SpiL573;
+}
+
+// The applet of the three-channel buck controller KXL40573 and its LC
+// variant ("SpiBuck573_0/1", "SpiBuck573LC_0/1"): 64 registers of 21 bits
+// addressed one by one in CRC-4 32-bit frames, seven TOP copies of status
+// registers, the registers of the last reply frame and the variables of
+// the board outputs and the channel model (tables in L573Tables).
+//
+// A frame is judged by its reply CRC (SPIERR is only stored): a good read
+// reply stores its six flags, the data and CRCERR 0; a good write reply the
+// data and CRCERR 0; a reply whose CRC does not match sets CRCERR 1 and
+// fails the frame, leaving everything else as it was. The register
+// commands, their groups and the ADC readings are the shared pieces over
+// that access; setCLKFreqn/setDutyn drive the board output of LEDCTRLn
+// (output 3 - n); the control registers are copied into the board EEPROM
+// at the descriptor's place, one to four bytes each.
+class SpiL573 : public Frame32Applet
+{
+    Q_OBJECT
+
+public:
+    explicit SpiL573(QWidget *parent = nullptr);
+    ~SpiL573() override;
+
+    bool init() override;
+    void refresh() override;
+    void closeApplet() override;
+
+    // One frame to the address, its reply stored into the reply registers;
+    // a read answers the reply's 21 data bits. False, with nothing but the
+    // CRC outcome stored, when the transfer or the reply CRC failed.
+    bool spiRead(quint32 address, quint32 *value);
+    bool spiWrite(quint32 address, quint32 value);
+
+    bool readRegister(quint32 address, quint32 &value) override { return spiRead(address, &value); }
+    bool writeRegister(quint32 address, quint32 value) override { return spiWrite(address, value); }
+    Register *chipRegister(quint32 address) const override;
+
+    // The loaded registers, and those the copy does not hold set to 0.
+    bool readRegistersFromEeprom() override;
+
+    RegisterCommands &registerCommands() { return commands; }
+    RegisterAdc &registerAdc() { return adc; }
+
+protected:
+    QList<Register *> eepromRegisters() const override;
+    // The descriptor's byte count (1 to 4) decides.
+    int bytesPerRegister() const override { return 0; }
+    int parameterBlockSize() const override { return DeviceParams::size(DeviceParams::BuckLayout::L573); }
+    void replyCrcFailed(bool write) override;
+
+private:
+    void buildWindow();
+    void buildCommands();
+
+    Ui::SpiL573 *ui = nullptr;
+    QList<Register *> chipRegisters; // by address
+    RegisterCommands commands { *this };
+    RegisterAdc adc { *this };
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "chips/common/Buck32Page.h"
+#include "chips/common/InternalEepromPage.h"
+#include "chips/common/Map32Applet.h"
+
+namespace Ui {
+class SpiL589;
+}
+
+// The applet of the booster-buck controller KXL40589 ("SpiBuckBoost589_0",
+// "SpiBuckBoost589_1"): two buck channels fed by a two-phase booster. Its
+// 64-address map "SPI_MAPL589", the frame registers and the 25 variables
+// of the board outputs and the application page, and its commands. Frames,
+// map transfers, the internal-EEPROM protocol, the board-EEPROM copy, the
+// default set-up and the output rows are the 32-bit layers'; the buck
+// channels are the buck page component (Buck32Page). The chip's tables are
+// in L589Tables.
+//
+// Sync (direction 0; reads are not served): "*" reads the descriptor and the
+// parameter block, gives switched-off buck channels and booster phases a
+// default set-up (bound and not on the mock-up link only) and sets the
+// board outputs up: pin DIO8, the booster clock and both LEDCTRL outputs,
+// which are then turned off. "SPI_MAPL589" mirrors BST_SRC and the LEDCTRL
+// modes into their variables; LEDCTRLnL589 drives LEDCTRLn on pin n - 1,
+// PWMnL589 as PWM at FREQL589, BSTSYNCL589 the booster clock.
+class SpiL589 : public Map32Applet
+{
+    Q_OBJECT
+
+public:
+    explicit SpiL589(QWidget *parent = nullptr);
+    ~SpiL589() override;
+
+    bool init() override;
+    void refresh() override;
+    void closeApplet() override;
+
+    static QList<quint32> controlRegisterAddresses();
+
+    InternalEepromPage &internalEepromPage() { return intEepromPage; }
+    // Where the "Int. EEPROM" page puts its buttons.
+    QWidget *internalEepromToolbar();
+
+    Ui::SpiL589 *ui = nullptr;
+
+    Buck32Page &buckPage() { return *page; }
+
+protected:
+    // Data bytes of the buck-boost parameter block, kept clear of by the
+    // EEPROM copy.
+    int parameterBlockSize() const override;
+    void showBoardParts(const BoardParts &parts) override;
+
+private:
+    // The window: the form, its channel edits, the buck page over it and
+    // the widgets' first state.
+    void buildWindow();
+    void setUpInternalEepromPage();
+
+    Buck32Page *page = nullptr;
+    InternalEepromPage intEepromPage { this };
+};

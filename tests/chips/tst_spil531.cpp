@@ -1,0 +1,556 @@
+// The KXL40531 applet through the pipe, the real board link and the raw SPI
+// tool against the simulated board: a KXL40531 board with its descriptor in
+// the EEPROM on channel 5 and its chip on SPI channel 4, SpiBuck531_0 bound
+// and resumed.
+#include "app/LocalServer.h"
+#include "applet/AppletRegistry.h"
+#include "chips/common/Word16Applet.h"
+#include "chips/l531/SpiL531.h"
+#include "link/ChipLink.h"
+#include "link/McuCommunicate.h"
+#include "model/Register.h"
+#include "tests/chips/AppletPipeTarget.h"
+#include "tests/chips/ChipBench.h"
+#include "tests/support/BoxDriving.h"
+#include "tests/support/L531Board.h"
+#include "tests/support/PipeRequest.h"
+#include "tests/support/SimL531Chip.h"
+#include "tests/support/Watchdog.h"
+#include "ui_SpiL531.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QSlider>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int ChipChannel = 4;
+constexpr int EepromChannel = 5;
+
+using L531Bench = ChipBench<SpiL531, SimL531Chip>;
+
+QList<quint16> readRequests(quint32 first, quint32 end)
+{
+    QList<quint16> words;
+    for (quint32 a = first; a < end; ++a)
+        words.append(Word16Applet::readRequest(a));
+    return words;
+}
+
+QByteArray runLine(const QByteArray &command)
+{
+    return "run\tSpiBuck531_0." + command + "\ts\n";
+}
+
+QByteArray setLine(const QByteArray &item, uint value)
+{
+    return "set\tSpiBuck531_0." + item + "\ti" + QByteArray::number(value) + '\n';
+}
+
+} // namespace
+
+class TstSpiL531 : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<L531Bench> bench;
+    std::shared_ptr<SimL531Chip> chip;
+    SpiL531 *applet = nullptr;
+    std::unique_ptr<AppletLogRecorder> log;
+    std::unique_ptr<AppletPipeTarget> pipeTarget;
+    std::unique_ptr<LocalServer> pipeServer;
+    QString pipe;
+
+    uint reg(const QString &name) const { return applet->register_(name)->toUInt(true); }
+    QByteArray request(const QByteArray &batch) const { return pipeRequest(batch, pipe); }
+    // Runs a command through the pipe: true when it answered "i1".
+    bool runByPipe(const QByteArray &command) const { return request(runLine(command)) == "i1"; }
+    void setByPipe(const QByteArray &item, uint value) const
+    {
+        QCOMPARE(request(setLine(item, value)), QByteArray("ok\n"));
+    }
+    void clearTraffic()
+    {
+        chip->clearFrames();
+        bench->link.sim->clearReceived();
+        log->lines.clear();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+    }
+
+    void init()
+    {
+        bench = std::make_unique<L531Bench>(L531Bench::Options{ ChipChannel, EepromChannel });
+        chip = bench->chip;
+        BoardImage::place(*bench->eeprom, l531Descriptor(), l531Params());
+        QVERIFY(bench->start(QStringLiteral("SpiBuck531_0")));
+        applet = bench->applet;
+        log = std::make_unique<AppletLogRecorder>(applet);
+        applet->resume();
+        QVERIFY(applet->deviceConfig().valid);
+        pipeTarget = std::make_unique<AppletPipeTarget>();
+        pipeServer = std::make_unique<LocalServer>(pipeTarget.get());
+        pipe = QStringLiteral("LumatrixL531Test%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(pipeServer->start(pipe, nullptr));
+        clearTraffic();
+    }
+
+    void cleanup()
+    {
+        pipeServer.reset();
+        pipeTarget.reset();
+        log.reset();
+        bench.reset();
+    }
+
+    // The model the applet binds and the commands it answers to.
+    void modelAndCommands()
+    {
+        // 41 registers and 16 variables, each instance its own.
+        QCOMPARE(applet->parameterNames().size(), 57);
+        for (const char *name : { "REG00L531", "REG1FL531", "DATAL531", "REG13TOPL531", "REG14TOPL531", "TWL531",
+                                  "CLKFreq1L531", "BUCKEN2L531", "PERIODICALLYL531" })
+            QVERIFY2(applet->parameterNames().contains(QLatin1String(name)), name);
+        // Widths and fields as described, blanks and points of names kept.
+        const QList<std::pair<const char *, int>> widths = { { "REG0AL531", 8 }, { "REG13L531", 6 },
+                                                             { "REG13TOPL531", 6 }, { "REG14TOPL531", 8 },
+                                                             { "REG15L531", 6 }, { "REG1DL531", 1 },
+                                                             { "REG1FL531", 9 }, { "DATAL531", 16 } };
+        for (const auto &[name, width] : widths)
+            QCOMPARE(applet->register_(QLatin1String(name))->size(), width);
+        QCOMPARE(applet->register_(QStringLiteral("REG06L531"))->fieldNames().last(),
+                 QStringLiteral("VTEMP_OFF_COMP ODD PAR."));
+        QVERIFY(applet->set(QStringLiteral("REG08L531[VTEMP_OFF_COMP]"), 5));
+        QCOMPARE(reg(QStringLiteral("REG08L531")), 0x280u);
+        QVERIFY(applet->set(QStringLiteral("IAVERAGE2L531"), -1000));
+        QVERIFY(applet->set(QStringLiteral("LEDCTRL2L531"), 2));
+        QVERIFY(!applet->set(QStringLiteral("LEDCTRL2L531"), 3));
+        QVERIFY(!applet->set(QStringLiteral("DUTY1L531"), 101));
+
+        QStringList expected;
+        const auto hex = [](int a) { return QString::number(a, 16).rightJustified(2, u'0').toUpper(); };
+        for (int a = 0; a < 0x20; ++a)
+            expected << QStringLiteral("ReadREG%1L531").arg(hex(a));
+        for (int a = 0; a < 0x0C; ++a)
+            expected << QStringLiteral("WriteREG%1L531").arg(hex(a));
+        expected << "ReadCRALL" << "ReadSRALL" << "ReadTCALL" << "ReadREGTOP" << "adcALL" << "WriteCRALL"
+                 << "setCLKFreq1" << "setCLKFreq2" << "setDuty1" << "setDuty2" << "adcVBOOST" << "adcVLED1"
+                 << "adcVLED2" << "adcJunction" << "Write2EEPROM" << "Read4EEPROM" << "EEPROMConfig"
+                 << "EEPROMParam" << "OTPZap";
+        QStringList commands = applet->functions();
+        commands.sort();
+        expected.sort();
+        QCOMPARE(commands, expected);
+        QCOMPARE(applet->repeatedCommands(), QStringList());
+        for (const QString &command : std::as_const(commands))
+            QCOMPARE(applet->functionHelpTexts().value(command), QString());
+        QVERIFY(chip->words().isEmpty());
+    }
+    // Each command sends its request word: the address and data cut to
+    // their fields (a write of 0x13 goes to 0x3).
+    void requestWords_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<uint>("value");
+        QTest::addColumn<uint>("word");
+        QTest::newRow("read 0x00") << QByteArray("ReadREG00L531") << QByteArray() << 0u << 0x0200u;
+        QTest::newRow("read 0x03") << QByteArray("ReadREG03L531") << QByteArray() << 0u << 0x0E00u;
+        QTest::newRow("read 0x1F") << QByteArray("ReadREG1FL531") << QByteArray() << 0u << 0x7C00u;
+        QTest::newRow("write 0x003 to 0x4") << QByteArray("WriteREG04L531") << QByteArray("REG04L531[]") << 0x003u << 0xA403u;
+        QTest::newRow("write 0x3FF to 0x0") << QByteArray("WriteREG00L531") << QByteArray("REG00L531[]") << 0x3FFu << 0x83FFu;
+        QTest::newRow("write 0x015 to 0x9") << QByteArray("WriteREG09L531") << QByteArray("REG09L531[]") << 0x015u << 0xCC15u;
+        QTest::newRow("write 1 to 0x13") << QByteArray() << QByteArray() << 1u << 0x9C01u;
+    }
+    void requestWords()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, item);
+        QFETCH(uint, value);
+        QFETCH(uint, word);
+        if (!item.isEmpty())
+            setByPipe(item, value);
+        if (command.isEmpty())
+            QVERIFY(applet->spiWrite(0x13, value));
+        else
+            QVERIFY(runByPipe(command));
+        QCOMPARE(chip->words(), QList<quint16>({ quint16(word) }));
+        if (command.isEmpty())
+            QCOMPARE(chip->registerValue(0x3), quint16(value));
+    }
+
+    // An edit stays in the model; the Write command sends the register as
+    // one exchange on the chip's channel.
+    void editThenWrite()
+    {
+        setByPipe("REG05L531[]", 677);
+        QVERIFY(bench->link.lines().isEmpty());
+        QVERIFY(runByPipe("WriteREG05L531"));
+        const QList<QByteArray> lines = bench->link.lines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), QByteArray("set SPILEDCS4DATA=02aea5"));
+        QVERIFY(lines.at(1).startsWith("get SPILEDCS4DATA"));
+        QCOMPARE(chip->registerValue(5), quint16(677));
+    }
+
+    // A read reply spreads over the reply items and the register; a failed
+    // read changes none of them and answers false.
+    void readReply()
+    {
+        setByPipe("REG05L531[]", 677);
+        chip->setReply(0x8C05);
+        QVERIFY(runByPipe("ReadREG05L531"));
+        const QList<std::pair<const char *, uint>> items = { { "REG05L531", 5 }, { "SPIERRL531", 1 },
+                                                             { "BUCKOCL531", 0 }, { "LED2L531", 0 },
+                                                             { "LED1L531", 0 },   { "TSDL531", 1 },
+                                                             { "TWL531", 1 },     { "DATAL531", 5 } };
+        for (const auto &[name, value] : items)
+            QCOMPARE(reg(QLatin1String(name)), value);
+
+        setByPipe("REG05L531[]", 677);
+        chip->setReply(0x0000);
+        chip->setRefusedFirstByte(Word16Applet::readRequest(0x05) >> 8);
+        QCOMPARE(request(runLine("ReadREG05L531")), QByteArray("i0"));
+        for (const auto &[name, value] : items)
+            QCOMPARE(reg(QLatin1String(name)), QLatin1String(name) == QLatin1String("REG05L531") ? 677u : value);
+        QCOMPARE(log->count(QStringLiteral("SpiL531:Spi register read error"), -1), 1);
+    }
+
+    // What a read stores of the reply's data, by address; the flag
+    // registers fill their copies too.
+    void readMasks_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<uint>("data");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<uint>("stored");
+        QTest::newRow("0x1F keeps bits 7..0") << 0x1F << 0x1A5u << QStringList{ "REG1FL531" } << 165u;
+        QTest::newRow("0x1E keeps bits 9..0") << 0x1E << 0x1A5u << QStringList{ "REG1EL531" } << 421u;
+        QTest::newRow("0x0C, eight bits wide") << 0x0C << 0x1A5u << QStringList{ "REG0CL531" } << 165u;
+        QTest::newRow("0x0A keeps bits 7..0") << 0x0A << 0x3A5u << QStringList{ "REG0AL531" } << 165u;
+        QTest::newRow("0x13 and its copy") << 0x13 << 0x015u << QStringList{ "REG13L531", "REG13TOPL531" } << 21u;
+        QTest::newRow("0x14 and its copy") << 0x14 << 0x2C3u << QStringList{ "REG14L531", "REG14TOPL531" } << 0xC3u;
+    }
+    void readMasks()
+    {
+        QFETCH(int, address);
+        QFETCH(uint, data);
+        QFETCH(QStringList, items);
+        QFETCH(uint, stored);
+        chip->setRegister(address, quint16(data));
+        QVERIFY(runByPipe("Read" + items.first().toLatin1()));
+        for (const QString &item : std::as_const(items))
+            QCOMPARE(reg(item), stored);
+    }
+
+    // The groups run every member in order and answer true only when all
+    // of them worked.
+    void groups()
+    {
+        QVERIFY(runByPipe("ReadCRALL"));
+        QCOMPARE(chip->words(), readRequests(0x00, 0x0A));
+
+        chip->clearFrames();
+        QVERIFY(runByPipe("WriteCRALL"));
+        const QList<quint16> allWrites = { 0x8000, 0x8c00, 0x9400, 0x9800, 0xa400, 0xa800,
+                                           0xb000, 0xbc00, 0xc400, 0xc800, 0xd000 };
+        QCOMPARE(chip->words(), allWrites);
+
+        // The third exchange refused: the group goes on and answers false.
+        chip->clearFrames();
+        chip->setRefusedFirstByte(0x94);
+        QCOMPARE(request(runLine("WriteCRALL")), QByteArray("i0"));
+        QList<quint16> rest = allWrites;
+        rest.removeAt(2);
+        QCOMPARE(chip->words(), rest);
+
+        // A failed member fails ReadREGTOP too; the other one is stored, the
+        // failed one's register and copy keep their values.
+        setByPipe("REG14L531[]", 0x81);
+        setByPipe("REG14TOPL531[]", 0x81);
+        chip->setRefusedFirstByte(Word16Applet::readRequest(0x14) >> 8);
+        chip->setRegister(0x13, 0x2A);
+        chip->setRegister(0x14, 0x3C);
+        QCOMPARE(request(runLine("ReadREGTOP")), QByteArray("i0"));
+        QCOMPARE(reg(QStringLiteral("REG13TOPL531")), 0x2Au);
+        QCOMPARE(reg(QStringLiteral("REG14L531")), 0x81u);
+        QCOMPARE(reg(QStringLiteral("REG14TOPL531")), 0x81u);
+    }
+
+    // The voltage ADC commands first make sure LED_SEL_DUR measures: a
+    // read of 0x06, and a write only when it reads 0.
+    void adcPreparation_data()
+    {
+        QTest::addColumn<uint>("setting");
+        QTest::addColumn<int>("refusedFirstByte"); // -1: none
+        QTest::addColumn<QList<quint16>>("words");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("setting 0") << 0x000u << -1 << QList<quint16>{ 0x1a00, 0xb47f, 0x3e00 } << true;
+        QTest::newRow("setting made") << 0x07Fu << -1 << QList<quint16>{ 0x1a00, 0x3e00 } << true;
+        QTest::newRow("parity bit kept") << 0x200u << -1 << QList<quint16>{ 0x1a00, 0xb27f, 0x3e00 } << true;
+        QTest::newRow("setting unread: no write") << 0x000u << 0x1a << QList<quint16>{} << false;
+        QTest::newRow("reading refused") << 0x07Fu << 0x3e << QList<quint16>{ 0x1a00 } << false;
+    }
+    void adcPreparation()
+    {
+        QFETCH(uint, setting);
+        QFETCH(int, refusedFirstByte);
+        QFETCH(QList<quint16>, words);
+        QFETCH(bool, result);
+        chip->setRegister(0x06, quint16(setting));
+        chip->setRegister(0x0F, 0xFF);
+        chip->setRefusedFirstByte(refusedFirstByte);
+        applet->ui->leVBOOSTL531->setText(QStringLiteral("-"));
+        QCOMPARE(request(runLine("adcVBOOST")), QByteArray(result ? "i1" : "i0"));
+        QCOMPARE(chip->words(), words);
+        QCOMPARE(reg(QStringLiteral("REG0FL531")), result ? 255u : 0u);
+        QCOMPARE(applet->ui->leVBOOSTL531->text(), result ? QStringLiteral("69.9") : QStringLiteral("-"));
+        QCOMPARE(reg(QStringLiteral("REG06L531")), 0u); // the model's setting is not touched
+    }
+
+    // The conversions of the ADC commands, the VLED ranges from 0x09.
+    void adcConversions_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<uint>("count");
+        QTest::addColumn<uint>("ranges"); // register 0x09
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("VLED1, range 1") << QByteArray("adcVLED1") << 0x0C << 255u << 0x100u << "leVLED1L531" << "50.0";
+        QTest::newRow("VLED2, range 3") << QByteArray("adcVLED2") << 0x0D << 255u << 0x0C0u << "leVLED2L531" << "30.1";
+        QTest::newRow("junction 80") << QByteArray("adcJunction") << 0x0E << 80u << 0u << "leJunctionL531" << "36.6";
+        QTest::newRow("junction 51") << QByteArray("ReadREG0EL531") << 0x0E << 51u << 0u << "leJunctionL531" << "0.6";
+        QTest::newRow("junction 0") << QByteArray("adcJunction") << 0x0E << 0u << 0u << "leJunctionL531" << "-62.7";
+        QTest::newRow("VBOOST as a read") << QByteArray("ReadREG0FL531") << 0x0F << 100u << 0u << "leVBOOSTL531" << "27.4";
+    }
+    void adcConversions()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(int, address);
+        QFETCH(uint, count);
+        QFETCH(uint, ranges);
+        QFETCH(QString, display);
+        QFETCH(QString, shown);
+        chip->setRegister(0x06, 0x07F);
+        chip->setRegister(0x09, quint16(ranges));
+        chip->setRegister(address, quint16(count));
+        QVERIFY(runByPipe(command));
+        QCOMPARE(applet->findChild<QLineEdit *>(display)->text(), shown);
+        QCOMPARE(applet->register_(QStringLiteral("REG%1L531").arg(address, 2, 16, QLatin1Char('0')).toUpper())->toUInt(true), count);
+    }
+    // Controls that show a written register follow it; the enable boxes
+    // follow a read of 0x04 too, without writing an item or sending.
+    void followUps()
+    {
+        setByPipe("REG03L531[]", 0x3E1);
+        QVERIFY(runByPipe("WriteREG03L531"));
+        QCOMPARE(applet->ui->leRIPPLE1->text(), QStringLiteral("31"));
+        QCOMPARE(applet->ui->leRIPPLE2->text(), QStringLiteral("1"));
+        QCOMPARE(applet->ui->hsRIPPLE1->value(), 31);
+        QCOMPARE(applet->ui->hsRIPPLE2->value(), 1);
+
+        chip->setRegister(0x04, 0x002);
+        chip->clearFrames();
+        QVERIFY(runByPipe("ReadREG04L531"));
+        QVERIFY(applet->ui->cbBUCKEN1L531->isChecked());
+        QVERIFY(!applet->ui->cbBUCKEN2L531->isChecked());
+        QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::readRequest(0x04) }));
+        QCOMPARE(request("get\tSpiBuck531_0.BUCKEN1L531\n"), QByteArray("f0"));
+
+        setByPipe("REG04L531[]", 0x001);
+        QVERIFY(runByPipe("WriteREG04L531"));
+        QVERIFY(!applet->ui->cbBUCKEN1L531->isChecked());
+        QVERIFY(applet->ui->cbBUCKEN2L531->isChecked());
+    }
+
+    // Clock and duty: channel 1 on output 1, channel 2 on output 0 of the
+    // position; without a channel nothing goes out and the answer is false.
+    void clockAndDuty()
+    {
+        McuCommunicate &outputs = bench->link.chipLink->outputs();
+        const auto linesOf = [this](const std::function<void()> &send) {
+            bench->link.sim->clearReceived();
+            send();
+            return bench->link.lines();
+        };
+        QCOMPARE(request("set\tSpiBuck531_0.CLKFreq1L531\tf1500.7\nset\tSpiBuck531_0.DUTY2L531\ti0\n"),
+                 QByteArray("ok\nok\n"));
+        QList<QByteArray> sent = linesOf([this] { QVERIFY(runByPipe("setCLKFreq1")); });
+        QCOMPARE(sent, linesOf([&] { outputs.setPwm(ChipChannel, 1, 0, 1500); }));
+        sent = linesOf([this] { QVERIFY(runByPipe("setDuty2")); });
+        QCOMPARE(sent, linesOf([&] { outputs.setPwm(ChipChannel, 0, 0, 0); }));
+        QVERIFY(!sent.isEmpty());
+
+        applet->findChild<QLineEdit *>(QStringLiteral("leSPIChannel"))->setText(QStringLiteral("16"));
+        bench->link.sim->clearReceived();
+        QCOMPARE(request(runLine("setDuty1")), QByteArray("i0"));
+        QCOMPARE(request(runLine("setCLKFreq2")), QByteArray("i0"));
+        QVERIFY(bench->link.lines().isEmpty());
+    }
+
+    // A name that is no command answers false and says so where the action
+    // started; an empty name answers false and says nothing.
+    void unknownCommand()
+    {
+        QCOMPARE(request(runLine("readcrall")), QByteArray("i0"));
+        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: Unknown command"), -1), 1);
+        QVariant none = QString();
+        QVERIFY(!applet->run(QString(), none).toBool());
+        QCOMPARE(log->lines.size(), 1);
+
+        QStringList boxes;
+        const Ticker answer([&boxes] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->windowTitle() + QLatin1Char('/') + box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        {
+            const Watchdog watchdog(20s, "the unknown-command box");
+            const Applet::InteractiveScope click(applet, true);
+            QVERIFY(!applet->run(QStringLiteral("Nothing"), none).toBool());
+        }
+        QCOMPARE(boxes, QStringList({ QStringLiteral("Command/Unknown command") }));
+        QVERIFY(chip->words().isEmpty());
+    }
+
+    // "OTPZap" from the pipe, its own confirmation: the control registers,
+    // the lock check and the zap, then three read-back passes; true only
+    // when all of it worked and the images agree.
+    void otpZap_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("refusedWrite"); // address whose write is refused, -1: none
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("zapSent");
+        QTest::addColumn<QString>("message");
+        using B = SimWordChip::OtpBehaviour;
+        QTest::newRow("accepting chip") << int(B::Good) << false << -1 << true << true << QString();
+        QTest::newRow("fail flag") << int(B::FailFlag) << false << -1 << false << true
+                                   << "The OTP fail bit has been set!";
+        QTest::newRow("weak cell") << int(B::WeakHighBias) << false << -1 << false << true
+                                   << "OTP data do not match with OTP_BIAS_H data.\n"
+                                      "OTP_BIAS_L data do not match with OTP_BIAS_H data.\n";
+        QTest::newRow("locked") << int(B::Good) << true << -1 << false << false
+                                << "The OTP Lock bit has been already zapped!";
+        QTest::newRow("control register write fails") << int(B::Good) << false << 0x03 << false << false
+                                                       << "The control registers could not be written; nothing was zapped.";
+        QTest::newRow("refresh write fails") << int(B::Good) << false << 0x09 << false << false
+                                             << "The OTP lock bit could not be read; nothing was zapped.";
+    }
+    void otpZap()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(bool, locked);
+        QFETCH(int, refusedWrite);
+        QFETCH(bool, result);
+        QFETCH(bool, zapSent);
+        QFETCH(QString, message);
+        const Watchdog watchdog(30s, "an OTP zap");
+        const QList<std::pair<QByteArray, uint>> model = { { "REG01L531[]", 0x2A5 }, { "REG02L531[]", 0x15A },
+                                                           { "REG03L531[]", 0x3E1 }, { "REG04L531[]", 0x07B },
+                                                           { "REG05L531[]", 0x300 }, { "REG09L531[]", 0x240 } };
+        for (const auto &[item, value] : model)
+            setByPipe(item, value);
+        chip->setOtpBehaviour(SimWordChip::OtpBehaviour(behaviour));
+        if (locked)
+            chip->lockOtp();
+        // The refresh of word 3 with the ADC ranges kept.
+        const uint refreshWord3 = 0x240 | 0x0D;
+        if (refusedWrite >= 0)
+            chip->setRefusedFirstByte(
+                Word16Applet::writeRequest(quint32(refusedWrite), refusedWrite == 0x09 ? refreshWord3 : 0x3E1) >> 8);
+        clearTraffic();
+
+        QCOMPARE(request(runLine("OTPZap")), QByteArray(result ? "i1" : "i0"));
+        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: OTP zapping: \"run OTPZap\" requested by automation, "
+                                           "taken as confirmed"), 0), 1);
+        const QList<quint16> words = chip->words();
+        const auto isZap = [](quint16 word) { return (word & 0xF803) == (0x8000 | 0x09 << 11 | 2); };
+        QCOMPARE(std::count_if(words.cbegin(), words.cend(), isZap), qsizetype(zapSent ? 1 : 0));
+        // No zap code is left in the model for a later write.
+        QVERIFY((reg(QStringLiteral("REG09L531")) & 3) != 2);
+        if (message.isEmpty())
+            QVERIFY(std::none_of(log->lines.cbegin(), log->lines.cend(), [](const auto &line) { return line.first < 0; }));
+        else
+            QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: ") + message, -1), 1);
+        if (!result || !zapSent)
+            return;
+
+        // The chip's traffic in order, and what it now holds.
+        QList<quint16> expected;
+        const QList<uint> controlValues = { 0, 0x2A5, 0x15A, 0x3E1, 0x07B, 0x300, 0, 0, 0, 0x240, 0 };
+        for (int a = 0; a <= 0x0A; ++a)
+            expected << Word16Applet::writeRequest(quint32(a), controlValues.at(a));
+        expected << Word16Applet::writeRequest(9, refreshWord3) << Word16Applet::readRequest(0x1E)
+                 << Word16Applet::writeRequest(9, 0x240 | 2) << Word16Applet::readRequest(0x14);
+        for (const uint bias : { 0x00u, 0x10u, 0x20u }) {
+            for (uint word = 0; word < 4; ++word)
+                expected << Word16Applet::writeRequest(9, 0x240 | bias | word << 2 | 1) << Word16Applet::readRequest(0x1E);
+        }
+        QCOMPARE(words, expected);
+        // Word 0 REG01, word 1 REG02, word 2 the off-times (channel 1 low),
+        // word 3 EN1, EN2, FSO 6, both recoveries, overcurrent 3, lock.
+        const quint64 image = 0x2A5 | quint64(0x15A) << 10 | quint64(31 | 1 << 5) << 20 | quint64(0x3FB) << 30;
+        QCOMPARE(chip->otpImage(), image);
+    }
+
+    // From the button the zap asks first; No or Escape sends nothing.
+    void otpZapNotConfirmed_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("No") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void otpZapNotConfirmed()
+    {
+        QFETCH(bool, escape);
+        const Watchdog watchdog(20s, "the OTP question");
+        QStringList boxes;
+        const Ticker answer([&boxes, escape] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            boxes << box->windowTitle() + QLatin1Char('/') + box->text();
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(QMessageBox::No)->click();
+        });
+        fromEventLoop([this] { applet->ui->pbSpiL531_OTPZap->click(); });
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().startsWith(QStringLiteral("OTP zapping/Is the VBOOST voltage between 15 V and 20 V")));
+        QVERIFY(chip->words().isEmpty());
+        QCOMPARE(chip->zaps(), 0);
+        QVERIFY(log->lines.isEmpty());
+    }
+
+    // A write of the control register holding the zap code is a zap: from
+    // the pipe it is its own confirmation, and the model is idle after it.
+    void zapByRegisterWrite()
+    {
+        setByPipe("REG09L531[1:0]", 2);
+        QVERIFY(chip->words().isEmpty());
+        QVERIFY(runByPipe("WriteREG09L531"));
+        QCOMPARE(chip->zaps(), 1);
+        QCOMPARE(reg(QStringLiteral("REG09L531")) & 3, 0u);
+        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: OTP zapping: \"run WriteREG09L531\" requested by automation, "
+                                           "taken as confirmed"), 0), 1);
+    }
+};
+
+QTEST_MAIN(TstSpiL531)
+#include "tst_spil531.moc"

@@ -1,0 +1,496 @@
+// The KXL40561 booster applet end to end: the real board link and SPI tools
+// on a simulated board whose EEPROM (a KXL40561 board image) answers on
+// channel 4 and whose KXL40561 sits on channel 5, so the position's outputs
+// are PWM0 to PWM2. Requests come as pipe lines, as a script sends them.
+#include "app/LocalServer.h"
+#include "applet/AppletRegistry.h"
+#include "chips/common/InternalEepromMap.h"
+#include "chips/l561/L561Tables.h"
+#include "chips/l561/SpiL561.h"
+#include "controls/RegisterBox.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "tests/chips/AppletPipeTarget.h"
+#include "tests/chips/ChipBench.h"
+#include "tests/support/LinkLogRecorder.h"
+#include "tests/support/SimBoardFamilies.h"
+#include "tests/support/SimMapChip.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QTest>
+
+namespace {
+
+constexpr int EepromChannel = 4;
+constexpr int ChipChannel = 5;
+constexpr int CopyAddress = 64;
+const QString Name = QStringLiteral("SpiBoost561_0");
+
+// The four reads of a resume, then the writes of both phases' defaults
+// and of the booster's clock, set-point and soft start.
+const QStringList ResumeReads = { "1c00000b", "1e00000c", "22000009", "24000000" };
+const QStringList ResumeWrites = { "9c02415e", "9e024159", "a2080c12", "a420190a" };
+
+// A small internal-EEPROM map: a factory cell, two customer cells (one the
+// customer CRC) and a row at 0x10, which the 4-bit cell field cannot reach.
+InternalEepromMap cellMap()
+{
+    InternalEepromMap map;
+    map.bitWidth = 20;
+    const auto row = [&map](int address, int msb, int lsb, const char *name, const char *access) {
+        map.address << address;
+        map.msb << msb;
+        map.lsb << lsb;
+        map.name << QString::fromLatin1(name);
+        map.writeAccess << QString::fromLatin1(access);
+    };
+    row(2, 19, 0, "trim", "Factory");
+    row(10, 19, 0, "bst_limits", "Customer RW");
+    row(11, 19, 0, "crc_eeprom_cust", "Customer RW");
+    row(16, 19, 0, "beyond", "Customer RW");
+    return map;
+}
+
+} // namespace
+
+class TestSpiL561 : public QObject
+{
+    Q_OBJECT
+
+    using Bench = ChipBench<SpiL561, SimMapChip>;
+    std::unique_ptr<Bench> bench;
+    std::shared_ptr<SimMapChip> chip;
+    SpiL561 *applet = nullptr;
+    std::unique_ptr<AppletLogRecorder> log;
+    std::unique_ptr<AppletPipeTarget> target;
+    std::unique_ptr<LocalServer> server;
+
+    QByteArray pipe(const QByteArray &request) { return server->handleRequest(request); }
+    QByteArray set(const QByteArray &item, const QByteArray &value)
+    {
+        return pipe("set\t" + Name.toLatin1() + "." + item + "\t" + value);
+    }
+    QByteArray runCommand(const QByteArray &command, const QByteArray &argument = "s")
+    {
+        return pipe("run\t" + Name.toLatin1() + "." + command + "\t" + argument);
+    }
+    QStringList frames() const
+    {
+        QStringList hex;
+        for (const QByteArray &frame : chip->frames())
+            hex << QString::fromLatin1(frame.toHex());
+        return hex;
+    }
+    // The board EEPROM's page writes as the board line carries them: byte
+    // count, then the write instruction, address and data.
+    QStringList eepromWrites() const
+    {
+        const QByteArray prefix = "set SPILEDCS" + QByteArray::number(EepromChannel) + "DATA=";
+        QStringList hex;
+        for (const QByteArray &line : bench->link.lines()) {
+            if (line.startsWith(prefix) && line.mid(prefix.size() + 2, 2) == "02")
+                hex << QString::fromLatin1(line.mid(prefix.size()));
+        }
+        return hex;
+    }
+    // The board-output lines (not the SPI exchanges).
+    QList<QByteArray> setLines() const
+    {
+        QList<QByteArray> lines;
+        for (const QByteArray &line : bench->link.setLines()) {
+            if (!line.startsWith("set SPI"))
+                lines << line;
+        }
+        return lines;
+    }
+    void clearTraffic()
+    {
+        chip->clearFrames();
+        chip->clearRequests();
+        bench->link.sim->clearReceived();
+    }
+    uint field(const char *name) const { return applet->mapRegister().value(QLatin1Char('[') + name + ']'); }
+    QString text(const char *edit) const { return applet->findChild<QLineEdit *>(QLatin1String(edit))->text(); }
+    void buildCellPage()
+    {
+        applet->internalEepromPage().build(cellMap(), applet->findChild<CustomControls::RegisterBox *>("sc_regbox"),
+                                           applet->findChild<QWidget *>("gb_inteprom"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+    }
+
+    void init()
+    {
+        const SimBoardFamily *row = SimBoardFamilies::find(QStringLiteral("KXL40561"));
+        QVERIFY(row);
+        QCOMPARE(row->chipChannel(EepromChannel), ChipChannel);
+        chip = std::make_shared<SimMapChip>(SimMapChip::kxl40561());
+        bench = std::make_unique<Bench>(Bench::Options { ChipChannel, EepromChannel, true }, chip);
+        row->fill(*bench->eeprom);
+        QVERIFY(bench->start(Name));
+        applet = bench->applet;
+        log = std::make_unique<AppletLogRecorder>(applet);
+        target = std::make_unique<AppletPipeTarget>();
+        server = std::make_unique<LocalServer>(target.get());
+        clearTraffic();
+    }
+
+    void cleanup()
+    {
+        server.reset();
+        target.reset();
+        log.reset();
+        bench.reset();
+        chip.reset();
+    }
+
+    // --- model --------------------------------------------------------------
+
+    // 135 fields over 64 addresses of 21 bits; the two limits start at 50;
+    // the reserved pair of address 59 written low bit first is two bits wide.
+    void mapLayout()
+    {
+        Register &map = applet->mapRegister();
+        QCOMPARE(map.size(), 64 * 21);
+        QCOMPARE(map.fieldNames().size(), 135);
+        for (int address = 0; address < 64; ++address)
+            QCOMPARE(map.selectByAttribute("ADD", QString::number(address))->size(), 21);
+        QCOMPARE(field("BST1_VLIM_THR"), 50u);
+        QCOMPARE(field("BST2_VLIM_THR"), 50u);
+        map.selectByAttribute("ADD", "59")->setUInt(0x3u << 19);
+        QCOMPARE(field("NA592"), 3u);
+        QCOMPARE(field("VCC"), 0u);
+        QCOMPARE(applet->crcExtRegister().size(), 36);
+    }
+
+    // --- frames -------------------------------------------------------------
+
+    // The worked frames: requests and the ECRC of the replies to them.
+    void workedFrames()
+    {
+        chip->setReg(18, 0x40);
+        QCOMPARE(runCommand("Read", "s18"), QByteArray("i1"));
+        QCOMPARE(runCommand("Read", "s0"), QByteArray("i1"));
+        QCOMPARE(runCommand("Read", "s55"), QByteArray("i1"));
+        QCOMPARE(frames(), QStringList({ "24000000", "00000007", "6e000009" }));
+        QCOMPARE(applet->mapRegister().selectByAttribute("ADD", "18")->toUInt(), 0x40u);
+        clearTraffic();
+        QCOMPARE(runCommand("Read", "s18"), QByteArray("i1"));
+        QCOMPARE(applet->readReplyRegister().toUInt(), 0x00000403u);
+        QCOMPARE(runCommand("Write", "s18"), QByteArray("i1"));
+        QCOMPARE(frames().last(), QStringLiteral("a4000405"));
+        QCOMPARE(applet->writeReplyRegister().toUInt(), 0x2400040Cu);
+        QCOMPARE(log->count(QStringLiteral("CRC failed, Read data invalid!"), -1), 0);
+    }
+
+    // The raw frame goes under the chip's own command name; a list with a
+    // part that is no address sends nothing.
+    void rawFrameAndRefusedList()
+    {
+        Register &in = applet->requestRegister();
+        in.setValue(QStringLiteral("[CMD]"), 1);
+        in.setValue(QStringLiteral("[WRITE_ADDR]"), 18);
+        in.setValue(QStringLiteral("[WRITE_DATA]"), 0x40);
+        QCOMPARE(runCommand("Send_SPI_Transfer"), QByteArray("i1"));
+        QCOMPARE(frames(), QStringList({ "a4000405" }));
+        QCOMPARE(runCommand("Send_SPI_Transfere"), QByteArray("i0"));
+        clearTraffic();
+        QCOMPARE(runCommand("Read", "s14;;15"), QByteArray("i0"));
+        QVERIFY(frames().isEmpty());
+    }
+
+    // --- resume -------------------------------------------------------------
+
+    // A chip with every register 0: four reads, the defaults of both phases
+    // and the booster, then pin 8 and the three outputs; the clock source
+    // follows the written field.
+    void resumeOfASwitchedOffBooster()
+    {
+        applet->resume();
+        QCOMPARE(frames(), ResumeReads + ResumeWrites);
+        QList<QByteArray> expected = { "set DIO8CONF=00", "set DIO8DIR=1" };
+        for (const QByteArray n : { "0", "1", "2" })
+            expected << "set PWM" + n + "CONF" << "set PWM" + n + "FREQ=8000" << "set PWM" + n + "DUTY=0"
+                     << "set PWM" + n + "START";
+        expected << "set PWM1DUTY=0" << "set PWM2DUTY=0";
+        QCOMPARE(setLines(), expected);
+        QCOMPARE(pipe("get\t" + Name.toLatin1() + ".BSTSRCL561"), QByteArray("f1"));
+        QCOMPARE(pipe("get\t" + Name.toLatin1() + ".Var_BSTSRC_1L561"), QByteArray("f1"));
+        QCOMPARE(log->count(QStringLiteral("KXL40561 default config"), 0), 1);
+        QCOMPARE(log->count(QStringLiteral("Setup PWM"), 0), 1);
+    }
+
+    // A phase that runs keeps what it has; with either running the booster's
+    // clock is left alone.
+    void resumeWithPhasesOn_data()
+    {
+        QTest::addColumn<quint32>("enables");
+        QTest::addColumn<QStringList>("writes");
+        QTest::newRow("phase 1 on") << 1u << QStringList({ "9e024159" });
+        QTest::newRow("phase 2 on") << 2u << QStringList({ "9c02415e" });
+        QTest::newRow("both on") << 3u << QStringList();
+    }
+    void resumeWithPhasesOn()
+    {
+        QFETCH(quint32, enables);
+        QFETCH(QStringList, writes);
+        chip->setReg(18, enables);
+        applet->resume();
+        QCOMPARE(frames().mid(0, 4).size(), 4);
+        QCOMPARE(frames().mid(4), writes);
+        QCOMPARE(field("BST_SRC"), 0u);
+        QCOMPARE(applet->variable(QStringLiteral("Var_BSTSRC_1L561"))->value(), 0.0);
+    }
+
+    // A read that fails writes nothing at all and says so at level -1.
+    void failedReadWritesNothing()
+    {
+        chip->setErrorAddress(17);
+        applet->resume();
+        QCOMPARE(frames(), ResumeReads.mid(0, 3));
+        QCOMPARE(log->count(QStringLiteral("SpiBoost561_0: default configuration not written, the chip could not be "
+                                           "read"),
+                            -1),
+                 1);
+        QCOMPARE(applet->variable(QStringLiteral("Var_BSTSRC_1L561"))->value(), 0.0);
+    }
+
+    // On the mock-up port a resume reads nothing and only sets the outputs up.
+    void mockupResumeSetsUpOutputsOnly()
+    {
+        RecordingLinkHost host;
+        host.quiet = true;
+        ControlBoard mockup(&host);
+        QVERIFY(mockup.connectBoard(QStringLiteral("mockup")));
+        mockup.setLogComm(true);
+        LinkLogRecorder board(&mockup);
+        ChipLink mockupLink(&mockup);
+        applet->setLink(&mockupLink);
+        applet->resume();
+        applet->setLink(bench->link.chipLink.get());
+        QVERIFY(bench->link.sim->receivedLines().isEmpty());
+        QStringList sent;
+        for (const auto &line : board.lines) {
+            if (line.second.contains(QLatin1String("TX(")))
+                sent << line.second.section(QStringLiteral("):"), 1).trimmed();
+        }
+        QCOMPARE(sent.size(), 2 + 3 * 4 + 2);
+        QCOMPARE(sent.first(), QStringLiteral("set DIO8CONF=00"));
+        QVERIFY(!applet->deviceConfig().valid);
+        QCOMPARE(log->count(QStringLiteral("KXL40561 default config"), 0), 0);
+        mockup.disconnectBoard(ControlBoard::ReasonByUser);
+    }
+
+    // A set of a map field changes the model only; Write sends its address.
+    void setThenWrite()
+    {
+        applet->resume();
+        clearTraffic();
+        QCOMPARE(set("SPI_MAPL561[BST1_EN]", "i1"), QByteArray("ok\n"));
+        QVERIFY(frames().isEmpty());
+        QVERIFY(setLines().isEmpty());
+        QCOMPARE(runCommand("Write", "s18"), QByteArray("i1"));
+        QCOMPARE(frames(), QStringList({ "a4201919" }));
+    }
+
+    // Read and Write first pass the clock source on, but only while its
+    // check box has the keyboard focus: a refresh by the applet writes nothing.
+    void clockSourceFollowsOnlyWithFocus()
+    {
+        auto *enable = new QCheckBox(applet);
+        enable->setObjectName(QStringLiteral("cb_BSTSRC_1"));
+        applet->show();
+        applet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(applet));
+        QCOMPARE(set("Var_BSTSRC_1L561", "i1"), QByteArray("ok\n"));
+        QCOMPARE(set("Var_BSTSRC_2L561", "i1"), QByteArray("ok\n"));
+        QCOMPARE(runCommand("Read", "s14"), QByteArray("i1"));
+        QCOMPARE(frames(), QStringList({ "1c00000b" }));
+        clearTraffic();
+        enable->setFocus();
+        QVERIFY(enable->hasFocus());
+        QCOMPARE(runCommand("Read", "s14"), QByteArray("i1"));
+        QCOMPARE(frames(), QStringList({ QString::number(SimFrameChip::request(true, 17, 2), 16), "1c00000b" }));
+        QCOMPARE(applet->variable(QStringLiteral("BSTSRCL561"))->value(), 2.0);
+        QCOMPARE(chip->reg(17), 2u);
+    }
+
+    // --- booster sync -------------------------------------------------------
+
+    void boosterSync()
+    {
+        applet->resume();
+        clearTraffic();
+        QCOMPARE(set("BSTSYNCL561", "i0"), QByteArray("ok\n"));
+        QCOMPARE(setLines(), QList<QByteArray>({ "set PWM0DUTY=0" }));
+        QVERIFY(!applet->findChild<QWidget *>("pbBSTSYNCFREQ")->isEnabled());
+        clearTraffic();
+        QCOMPARE(set("BSTSYNCL561", "i1"), QByteArray("ok\n"));
+        QCOMPARE(setLines(), QList<QByteArray>({ "set PWM0FREQ=600000", "set PWM0DUTY=50" }));
+        QVERIFY(applet->findChild<QWidget *>("pbBSTSYNCFREQ")->isEnabled());
+        clearTraffic();
+        QCOMPARE(set("BSTDUTYL561", "i0"), QByteArray("err\n"));
+        QCOMPARE(applet->variable(QStringLiteral("BSTDUTYL561"))->value(), 50.0);
+        QVERIFY(setLines().isEmpty());
+        QCOMPARE(runCommand("setBSTFREQ"), QByteArray("i1"));
+        QCOMPARE(setLines(), QList<QByteArray>({ "set PWM0FREQ=600000" }));
+        clearTraffic();
+        QCOMPARE(set("BSTDUTYL561", "i30"), QByteArray("ok\n"));
+        QCOMPARE(runCommand("setBSTDUTY"), QByteArray("i1"));
+        QCOMPARE(setLines(), QList<QByteArray>({ "set PWM0DUTY=30" }));
+    }
+
+    // --- board parts --------------------------------------------------------
+
+    // The booster board's block in its own layout fills the sense
+    // resistors and coils; a block that does not check leaves them.
+    void boardParts()
+    {
+        QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
+        QCOMPARE(text("leR1"), QStringLiteral("50"));
+        QCOMPARE(text("leR2"), QStringLiteral("300"));
+        QCOMPARE(text("leBSTL1"), QStringLiteral("22"));
+        QCOMPARE(text("leBSTL2"), QStringLiteral("1000"));
+        QCOMPARE(applet->findChild<QLabel *>("lbDevice")->text(), QStringLiteral("Device: KXL40561"));
+
+        for (const char *edit : { "leR1", "leR2", "leBSTL1", "leBSTL2" })
+            applet->findChild<QLineEdit *>(QLatin1String(edit))->setText(QStringLiteral("7"));
+        bench->eeprom->load(192 + 1 + 8, QByteArray(1, char(51))); // rsense1 without its complement
+        QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
+        QVERIFY(!applet->boardPartsValid());
+        for (const char *edit : { "leR1", "leR2", "leBSTL1", "leBSTL2" })
+            QCOMPARE(text(edit), QStringLiteral("7"));
+    }
+
+    // A SEPIC board keeps the generic boost layout.
+    void sepicBoardParts()
+    {
+        SimBoardFamilies::find(QStringLiteral("kxl40561sepic"))->fill(*bench->eeprom);
+        QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
+        QCOMPARE(text("leR1"), QStringLiteral("50"));
+        QCOMPARE(text("leR2"), QStringLiteral("300"));
+        QCOMPARE(text("leBSTL1"), QStringLiteral("22"));
+        QCOMPARE(text("leBSTL2"), QStringLiteral("33"));
+    }
+
+    // --- internal EEPROM ----------------------------------------------------
+
+    void internalEepromRead()
+    {
+        buildCellPage();
+        chip->setCell(10, 0x12345);
+        QCOMPARE(runCommand("IntEEPROM_Read", "s0A"), QByteArray("i1"));
+        QCOMPARE(frames(), QStringList({ "b8000085", "3800000c", "7e000004", "b8000a92", "3800000c", "7c000003",
+                                         "b8000a0a" }));
+        QCOMPARE(applet->internalEepromPage().registers().at(1)->toUInt(), 0x12345u);
+        clearTraffic();
+        QCOMPARE(runCommand("IntEEPROM_Read", "s10"), QByteArray("i0"));
+        QCOMPARE(runCommand("IntEEPROM_Read", "s0C"), QByteArray("i0"));
+        QVERIFY(frames().isEmpty());
+    }
+
+    // A customer cell is programmed with the pre-write code 14 and read back.
+    void internalEepromWrite()
+    {
+        buildCellPage();
+        applet->internalEepromPage().registers().at(1)->setUInt(0x54321);
+        QCOMPARE(runCommand("IntEEPROM_Write", "s0a"), QByteArray("i1"));
+        QCOMPARE(chip->cell(10), 0x54321u);
+        QStringList controls;
+        for (const SimFrameChip::Frame &frame : chip->requests()) {
+            if (frame.write && frame.address == 28)
+                controls << QString::number(frame.data & 0xFF, 16);
+        }
+        QCOMPARE(controls, QStringList({ "8", "e", "aa", "a9", "a0" }));
+        clearTraffic();
+        QCOMPARE(runCommand("IntEEPROM_Write", "s02"), QByteArray("i0"));
+        QVERIFY(frames().isEmpty());
+    }
+
+    // --- board-EEPROM copy --------------------------------------------------
+
+    void copyAfterResume()
+    {
+        applet->resume();
+        clearTraffic();
+        QCOMPARE(runCommand("WriteEE"), QByteArray("i1"));
+        QCOMPARE(eepromWrites(),
+                 QStringList({ "200200401c1524000015240000c180000090010200000000000000000000000000",
+                               "20020220e3eadbffffeadbffff3e7fffff6ffefdffffffffffffffffffffffffff" }));
+        QCOMPARE(set("SPI_MAPL561[BST_VSETPOINT]", "i7"), QByteArray("ok\n"));
+        clearTraffic();
+        QCOMPARE(runCommand("ReadEE"), QByteArray("i1"));
+        QCOMPARE(field("BST_VSETPOINT"), 50u);
+        QVERIFY(frames().isEmpty());
+    }
+
+    // A copy the seven saved addresses cannot fill, or of other than four
+    // bytes an entry, is refused before the EEPROM is touched.
+    void copyDescriptorMustFit_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("8 registers") << 8 << 4;
+        QTest::newRow("3 bytes") << 7 << 3;
+        QTest::newRow("5 bytes") << 7 << 5;
+    }
+    void copyDescriptorMustFit()
+    {
+        QFETCH(int, count);
+        QFETCH(int, bytes);
+        BoardImage::Descriptor descriptor = SimBoardFamilies::find(QStringLiteral("KXL40561"))->descriptor;
+        descriptor.count = count;
+        descriptor.bytes = bytes;
+        BoardImage::place(*bench->eeprom, descriptor);
+        QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
+        const QByteArray before = bench->eeprom->memory(0, 1024);
+        const int lines = int(log->lines.size());
+        QCOMPARE(runCommand("WriteEE"), QByteArray("i0"));
+        QCOMPARE(runCommand("ReadEE"), QByteArray("i0"));
+        QCOMPARE(bench->eeprom->memory(0, 1024), before);
+        QVERIFY(log->lines.size() > lines);
+        QCOMPARE(log->lines.last().first, -1);
+        Q_UNUSED(CopyAddress);
+    }
+
+    // --- commands -----------------------------------------------------------
+
+    void helpPanelListsTheCommands()
+    {
+        QCOMPARE(applet->functions(),
+                 QStringList({ "CalcCustomerCRC", "Clear", "IntEEPROM_Read", "IntEEPROM_Write", "LoadFromSPI",
+                               "MemoryRead", "MemoryWrite", "Read", "ReadEE", "Send_SPI_Transfer", "Write",
+                               "WriteEE", "setBSTDUTY", "setBSTFREQ" }));
+        const auto &help = applet->functionHelpTexts();
+        QCOMPARE(help.value("MemoryRead"), QStringLiteral(" Read SPI map"));
+        QCOMPARE(help.value("Read"), QStringLiteral("Read SPI map"));
+        QCOMPARE(help.value("setBSTFREQ"), QStringLiteral("Set duty for BOOSTER"));
+        QCOMPARE(help.value("Send_SPI_Transfer"), QStringLiteral("Send and read SPI data."));
+    }
+
+    // The booster and the SEPIC board's applet each keep their own model.
+    void variantsKeepSeparateModels()
+    {
+        auto *sepic = new SpiL561;
+        sepic->setLink(bench->link.chipLink.get());
+        sepic->setName(QStringLiteral("SpiBoost561_SEPIC_0"));
+        appletRegistry.append(sepic);
+        QVERIFY(sepic->setup());
+        QCOMPARE(set("SPI_MAPL561[BST_VSETPOINT]", "i9"), QByteArray("ok\n"));
+        QCOMPARE(pipe("set\tSpiBoost561_SEPIC_0.BSTFREQL561\ti200000"), QByteArray("ok\n"));
+        QCOMPARE(sepic->mapRegister().value(QStringLiteral("[BST_VSETPOINT]")), 0u);
+        QCOMPARE(applet->variable(QStringLiteral("BSTFREQL561"))->value(), 600000.0);
+        QVERIFY(&sepic->mapRegister() != &applet->mapRegister());
+    }
+};
+
+QTEST_MAIN(TestSpiL561)
+#include "tst_spil561.moc"

@@ -1,0 +1,610 @@
+// The KXL40573 applet end to end: pipe request lines through the real board
+// link to a simulated board with a KXL40573 (the plain frame chip) on SPI
+// channel 4 and the board's 25xx EEPROM on channel 5, holding the family's
+// board image.
+#include "app/LocalServer.h"
+#include "chips/l573/L573Tables.h"
+#include "chips/l573/SpiL573.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "tests/chips/AppletPipeTarget.h"
+#include "tests/chips/ChipBench.h"
+#include "tests/support/SimBoardFamilies.h"
+#include "tests/support/SimFrameChip.h"
+
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int ChipChannel = 4;
+constexpr int EepromChannel = 5;
+constexpr int CopyAddress = 64;
+constexpr int ComplementOffset = 480;
+
+const SimBoardFamily &boardRow()
+{
+    return *SimBoardFamilies::find(QStringLiteral("KXL40573"));
+}
+
+} // namespace
+
+class TestSpiL573 : public QObject
+{
+    Q_OBJECT
+
+    using Bench = ChipBench<SpiL573, SimFrameChip>;
+    std::unique_ptr<Bench> bench;
+    std::unique_ptr<AppletPipeTarget> target;
+    std::unique_ptr<LocalServer> server;
+    std::unique_ptr<AppletLogRecorder> log;
+    SpiL573 *applet = nullptr;
+    std::shared_ptr<SimFrameChip> chip;
+
+    QByteArray pipe(const QByteArray &request) { return server->handleRequest(request); }
+    QByteArray run(const QByteArray &command) { return pipe("run\tSpiBuck573_0." + command); }
+    uint value(const QString &item) const { return applet->get(item).toUInt(); }
+    double number(const QString &name) const { return applet->variable(name)->value(); }
+
+    // The frames that went out, as the 8 hex digits of each request line.
+    QStringList sentFrames() const
+    {
+        const QByteArray prefix = "set SPILEDCS" + QByteArray::number(ChipChannel) + "DATA=04";
+        QStringList frames;
+        for (const QByteArray &line : bench->link.sim->receivedLines()) {
+            if (line.startsWith(prefix))
+                frames << QString::fromLatin1(line.mid(prefix.size())).toLower();
+        }
+        return frames;
+    }
+    // Every other line the board got.
+    QList<QByteArray> otherLines() const
+    {
+        QList<QByteArray> lines;
+        for (const QByteArray &line : bench->link.sim->receivedLines()) {
+            if (!line.startsWith("set SPILEDCS") && !line.startsWith("get SPILEDCS"))
+                lines << line;
+        }
+        return lines;
+    }
+    void clearSent()
+    {
+        bench->link.sim->clearReceived();
+        chip->clearRequests();
+    }
+    // The board image with the copy's count and byte size (and place) set.
+    void placeDescriptor(int count, int bytes, int address = CopyAddress)
+    {
+        BoardImage::Descriptor descriptor = boardRow().descriptor;
+        descriptor.count = count;
+        descriptor.bytes = bytes;
+        descriptor.copyAddress = address;
+        BoardImage::place(*bench->eeprom, descriptor, boardRow().params);
+        QCOMPARE(run("EEPROMConfig"), QByteArray("i1"));
+    }
+    QList<uint> controlModel() const
+    {
+        QList<uint> values;
+        for (const quint32 address : L573Tables::controlAddresses())
+            values << applet->chipRegister(address)->toUInt(true);
+        return values;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+    }
+
+    void init()
+    {
+        bench = std::make_unique<Bench>(Bench::Options{ ChipChannel, EepromChannel, true });
+        boardRow().fill(*bench->eeprom);
+        QVERIFY(bench->start(QStringLiteral("SpiBuck573_0")));
+        applet = bench->applet;
+        chip = bench->chip;
+        target = std::make_unique<AppletPipeTarget>();
+        server = std::make_unique<LocalServer>(target.get());
+        log = std::make_unique<AppletLogRecorder>(applet);
+        clearSent();
+    }
+
+    void cleanup()
+    {
+        log.reset();
+        server.reset();
+        target.reset();
+        bench.reset();
+        chip.reset();
+        applet = nullptr;
+    }
+
+    // --- the model ----------------------------------------------------------
+
+    // Every instance builds the 79 registers (chip and TOP copies 21 bits)
+    // and 32 variables of its own; the fields of channel 2 and 3 sit where
+    // channel 1's do, under their own names.
+    void modelOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<uint>("whole");
+        QTest::newRow("current range") << "REG02L573[BUCK1_ISENS_THR]" << 0x1C0000u;
+        QTest::newRow("ripple code, channel 2") << "REG06L573[BUCK2_IRIP_MAN]" << 0x03FE00u;
+        QTest::newRow("VLED range, channel 3") << "REG0BL573[ADC_VLED3_RNG_SEL]" << 0x001800u;
+        QTest::newRow("TOFF, channel 3") << "REG0BL573[BUCK3_TOFF]" << 0x00007Fu;
+        QTest::newRow("enable 3") << "REG01L573[BUCK3_EN]" << 0x4u;
+        QTest::newRow("LED on-voltage") << "REG22L573[VLED1ON]" << 0x03FE00u;
+        QTest::newRow("LED status, channel 2") << "REG26L573[BUCK2_LEDVAL]" << 0x008000u;
+        QTest::newRow("open LED, channel 3") << "REG2DL573[BUCK3_OPENLED]" << 0x002000u;
+        QTest::newRow("input voltage, channel 3") << "REG2EL573[VIN3]" << 0x0001FFu;
+        QTest::newRow("on-time, channel 3") << "REG2FL573[BUCK3_TON_DUR]" << 0x0FFC00u;
+        QTest::newRow("junction") << "REG3AL573[VTEMP]" << 0x0001FFu;
+        QTest::newRow("revision") << "REG3FL573[REVID]" << 0x001FFFu;
+        QTest::newRow("TOP copy") << "REG21TOPL573[BUCK1_STATUS]" << 0x000200u;
+        QTest::newRow("reserved") << "REG30L573[RESERVED]" << 0x1FFFFFu;
+        QTest::newRow("reply data") << "DATAL573[DATAL573]" << 0x1FFFFFu;
+    }
+    void modelOfItsOwn()
+    {
+        QFETCH(QString, field);
+        QFETCH(uint, whole);
+        QVERIFY(applet->set(field, 0xFFFFFFFFu));
+        const QString name = field.section(u'[', 0, 0);
+        QCOMPARE(applet->register_(name)->toUInt(true), whole);
+
+        const SpiL573 other;
+        QCOMPARE(other.register_(name)->toUInt(true), 0u);
+        int chipRegisters = 0;
+        const ChipTable table = L573Tables::chipTable();
+        for (const ChipTable::Entry &entry : table.registers) {
+            if (entry.name.startsWith(QLatin1String("REG"))) {
+                QCOMPARE(other.register_(entry.name)->size(), 21);
+                ++chipRegisters;
+            }
+        }
+        QCOMPARE(chipRegisters, 64 + 7);
+        QCOMPARE(table.registers.size(), 79);
+        QCOMPARE(table.variables.size(), 32);
+        QCOMPARE(other.register_(QStringLiteral("SPIERRL573"))->size(), 1);
+    }
+
+    // The 69 commands with their own help texts; registers without a
+    // command have none.
+    void commandsAndTheirHelp_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("control read") << "ReadREG0AL573" << "Read REG0A";
+        QTest::newRow("status read") << "ReadREG3AL573" << "Read REG3A";
+        QTest::newRow("trimming read") << "ReadREG2FL573" << "Read REG2F";
+        QTest::newRow("write") << "WriteREG1FL573" << "Write REG1F";
+        QTest::newRow("read group") << "ReadTCALL" << "Read all trimming registers";
+        QTest::newRow("write group") << "WriteCRALL" << "Write all control registers";
+        QTest::newRow("TOP group") << "ReadREGTOP" << "Read all application registers";
+        QTest::newRow("clock") << "setCLKFreq2" << "Set clock frequency for channel 2";
+        QTest::newRow("duty") << "setDuty3" << "Set clock duty for channel 3";
+        QTest::newRow("LED voltage") << "adcVLED2" << "Read ADC VLED OFF for channel 2";
+        QTest::newRow("junction") << "adcJunction" << "Read Junction temperature";
+        QTest::newRow("all ADCs") << "adcAll" << "Read all ADCs";
+        QTest::newRow("copy") << "Read4EEPROM" << "Read data from EEPROM";
+        QTest::newRow("descriptor") << "EEPROMConfig" << "";
+        QTest::newRow("parameters") << "EEPROMParam" << "";
+    }
+    void commandsAndTheirHelp()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, help);
+        QCOMPARE(applet->functions().size(), 69);
+        QVERIFY(applet->repeatedCommands().isEmpty());
+        QVERIFY(applet->functionHelpTexts().contains(command));
+        QCOMPARE(applet->functionHelpTexts().value(command), help);
+        for (const char *none : { "ReadREG30L573", "ReadREG04L573", "WriteREG20L573", "readREG00L573", "ReadConfig" })
+            QVERIFY2(!applet->functionHelpTexts().contains(QLatin1String(none)), none);
+    }
+
+    // --- frames ---------------------------------------------------------------
+
+    // A read sends its frame and stores the reply's data into the register
+    // and its TOP copy, the six flags (reply bit 28 is none of them) and
+    // CRCERR 0. SPIERR is only stored; a reply whose CRC does not match, or
+    // no reply, fails the read and leaves register, copy, flags and data as
+    // they were.
+    void readStoresItsReply_data()
+    {
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<bool>("corrupt");
+        QTest::addColumn<bool>("boardError");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<uint>("stored");
+        QTest::addColumn<QList<uint>>("flagValues"); // SPIERR HWR THERM BCK1 BCK2 BCK3 CRCERR
+        QTest::addColumn<QString>("logged");
+        const QList<uint> before = { 0, 1, 0, 0, 1, 0, 0 };
+        QTest::newRow("good reply") << 0x00u << false << false << QByteArray("i1") << 0x1234u
+                                    << QList<uint>{ 0, 0, 0, 0, 0, 0, 0 } << "";
+        QTest::newRow("SPIERR") << 0x40u << false << false << QByteArray("i1") << 0x1234u
+                                << QList<uint>{ 1, 0, 0, 0, 0, 0, 0 } << "";
+        QTest::newRow("every other flag") << 0x3Fu << false << false << QByteArray("i1") << 0x1234u
+                                          << QList<uint>{ 0, 1, 1, 1, 1, 1, 0 } << "";
+        QTest::newRow("reply CRC off") << 0x00u << true << false << QByteArray("i0") << 0x777u
+                                       << QList<uint>{ 0, 1, 0, 0, 1, 0, 1 } << "SpiL573:Spi crc read error";
+        QTest::newRow("board error") << 0x00u << false << true << QByteArray("i0") << 0x777u << before
+                                     << "SpiL573:Spi register read error";
+    }
+    void readStoresItsReply()
+    {
+        QFETCH(quint32, flags);
+        QFETCH(bool, corrupt);
+        QFETCH(bool, boardError);
+        QFETCH(QByteArray, answer);
+        QFETCH(uint, stored);
+        QFETCH(QList<uint>, flagValues);
+        QFETCH(QString, logged);
+        const QStringList flagNames = L573Tables::flagRegisters() << L573Tables::crcRegister();
+        QVERIFY(applet->set(QStringLiteral("HWRL573[]"), 1u));
+        QVERIFY(applet->set(QStringLiteral("BCK2ERRL573[]"), 1u));
+        QVERIFY(applet->set(QStringLiteral("REG21L573[]"), 0x777u));
+        QVERIFY(applet->set(QStringLiteral("REG21TOPL573[]"), 0x777u));
+        QVERIFY(applet->set(QStringLiteral("DATAL573[]"), 0x777u));
+        chip->setReg(0x21, 0x1234);
+        chip->setReplyFlags(flags);
+        chip->setCorruptEcrc(corrupt);
+        if (boardError)
+            bench->link.sim->queueFault(SimulatedBoard::Fault::Err);
+
+        QCOMPARE(run("ReadREG21L573"), answer);
+        QCOMPARE(bench->link.sim->receivedLines().value(0), QByteArray("set SPILEDCS4DATA=0442000001"));
+        QCOMPARE(pipe("get\tSpiBuck573_0.REG21L573[]"), "i" + QByteArray::number(stored));
+        QCOMPARE(value(QStringLiteral("REG21TOPL573[]")), stored);
+        QCOMPARE(value(QStringLiteral("DATAL573[]")), stored);
+        if (stored == 0x1234u)
+            QCOMPARE(value(QStringLiteral("REG21TOPL573[BUCK1_STATUS]")), 1u);
+        for (int k = 0; k < flagNames.size(); ++k)
+            QCOMPARE(value(flagNames.at(k) + QStringLiteral("[]")), flagValues.at(k));
+        if (!logged.isEmpty())
+            QCOMPARE(log->count(logged, -1), 1);
+        QCOMPARE(log->lines.size(), logged.isEmpty() ? 0 : 1);
+    }
+
+    // A set of a register field sends nothing; the write sends what the model
+    // holds and stores the reply's data and CRCERR 0, never the flags. A
+    // write whose reply CRC is off answers false and sets CRCERR alone.
+    void writeSendsTheModel()
+    {
+        QVERIFY(applet->set(QStringLiteral("HWRL573[]"), 1u));
+        QVERIFY(applet->set(QStringLiteral("SPIERRL573[]"), 1u));
+        QCOMPARE(pipe("set\tSpiBuck573_0.REG02L573[BUCK1_IAVG]\ti300"), QByteArray("ok\n"));
+        QVERIFY(bench->link.sim->receivedLines().isEmpty());
+
+        QCOMPARE(run("WriteREG02L573"), QByteArray("i1"));
+        QCOMPARE(sentFrames(), QStringList({ QStringLiteral("840012c9") }));
+        QCOMPARE(chip->reg(2), 300u);
+        QCOMPARE(value(QStringLiteral("DATAL573[]")), 300u);
+        QCOMPARE(value(QStringLiteral("CRCERRL573[]")), 0u);
+        QCOMPARE(value(QStringLiteral("HWRL573[]")), 1u);
+        QCOMPARE(value(QStringLiteral("SPIERRL573[]")), 1u);
+
+        chip->setCorruptEcrc(true);
+        QVERIFY(applet->set(QStringLiteral("REG02L573[]"), 7u));
+        QCOMPARE(run("WriteREG02L573"), QByteArray("i0"));
+        QCOMPARE(value(QStringLiteral("CRCERRL573[]")), 1u);
+        QCOMPARE(value(QStringLiteral("DATAL573[]")), 300u);
+        QCOMPARE(value(QStringLiteral("HWRL573[]")), 1u);
+        QCOMPARE(log->count(QStringLiteral("SpiL573:Spi crc write error"), -1), 1);
+    }
+
+    // Each group runs its members by name, in its own order, and answers
+    // true only when every member worked.
+    void groupsSendTheirMembersFrames_data()
+    {
+        QTest::addColumn<QByteArray>("group");
+        QTest::addColumn<QStringList>("frames");
+        QTest::newRow("control reads")
+            << QByteArray("ReadCRALL")
+            << QStringList{ "00000007", "02000000", "04000009", "0600000e", "0c000006", "0e000001",
+                            "14000004", "16000003", "3600000a", "3800000c", "3a00000b", "3e000005" };
+        QTest::newRow("control writes, zero model")
+            << QByteArray("WriteCRALL")
+            << QStringList{ "80000005", "82000002", "8400000b", "8600000c", "8c000004", "8e000003",
+                            "94000006", "96000001", "b6000008", "b800000e", "ba000009", "be000007" };
+    }
+    void groupsSendTheirMembersFrames()
+    {
+        QFETCH(QByteArray, group);
+        QFETCH(QStringList, frames);
+        QCOMPARE(run(group), QByteArray("i1"));
+        QCOMPARE(sentFrames(), frames);
+    }
+
+    void groupsReadInTheirOrder_data()
+    {
+        QTest::addColumn<QByteArray>("group");
+        QTest::addColumn<QString>("reads");
+        QTest::newRow("status") << QByteArray("ReadSRALL")
+                                << "R 32, R 33, R 34, R 35, R 36, R 38, R 39, R 40, R 41, R 43, R 44, R 45, R 46, R 57, R 58";
+        QTest::newRow("trimming, 0x2F before 0x2A") << QByteArray("ReadTCALL") << "R 37, R 47, R 42, R 59, R 61, R 62, R 63";
+        QTest::newRow("TOP registers") << QByteArray("ReadREGTOP") << "R 32, R 33, R 35, R 38, R 40, R 43, R 45";
+        QTest::newRow("ADCs") << QByteArray("adcAll") << "R 36, R 41, R 46, R 34, R 3, R 39, R 7, R 44, R 11, R 58";
+    }
+    void groupsReadInTheirOrder()
+    {
+        QFETCH(QByteArray, group);
+        QFETCH(QString, reads);
+        QCOMPARE(run(group), QByteArray("i1"));
+        QCOMPARE(chip->requestsText(), reads);
+    }
+
+    // One member that gets no answer fails the group, which still runs every
+    // member; that member's register keeps its value.
+    void aSilentMemberFailsTheGroup()
+    {
+        for (const quint32 address : L573Tables::controlAddresses()) {
+            chip->setReg(int(address), 0x100 + address);
+            applet->chipRegister(address)->setUInt(0x55);
+        }
+        bench->link.sim->queueFault(SimulatedBoard::Fault::Silent);
+        QCOMPARE(run("ReadCRALL"), QByteArray("i0"));
+        QCOMPARE(sentFrames().size(), 12);
+        QCOMPARE(applet->chipRegister(0x00)->toUInt(true), 0x55u);
+        QCOMPARE(applet->chipRegister(0x01)->toUInt(true), 0x101u);
+        QCOMPARE(applet->chipRegister(0x1F)->toUInt(true), 0x11Fu);
+        QCOMPARE(log->count(QStringLiteral("SpiL573:Spi register read error"), -1), 1);
+    }
+
+    // --- ADC ------------------------------------------------------------------
+
+    // Each reading stores the register and its value in volts (or shows the
+    // junction temperature); VLED takes its range from the channel's
+    // setting register, read after the ADC register.
+    void adcReadings_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<quint32>("address");
+        QTest::addColumn<quint32>("chipValue");
+        QTest::addColumn<quint32>("range"); // ADC_VLEDn_RNG_SEL in the chip
+        QTest::addColumn<QString>("reads");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<uint>("stored");
+        QTest::addColumn<QString>("result"); // variable, or "" for the junction edit
+        QTest::addColumn<double>("expected");
+        const quint32 vled300 = (1u << 20) | (300u << 9) | 17u;
+        QTest::newRow("VIN1, code 100") << QByteArray("adcVIN1") << 0x24u << ((1u << 15) | 100u) << 0u << "R 36"
+                                        << "REG24L573" << 100u << "VIN1L573" << 13.7;
+        QTest::newRow("VIN3, code 511") << QByteArray("adcVIN3") << 0x2Eu << 511u << 0u << "R 46" << "REG2EL573" << 511u
+                                        << "VIN3L573" << 70.007;
+        const QList<double> volts = { 41.1, 29.355, 23.484, 17.613 };
+        for (quint32 range = 0; range < 4; ++range)
+            QTest::addRow("VLED1, range %u", range) << QByteArray("adcVLED1") << 0x22u << vled300 << range << "R 34, R 3"
+                                                    << "REG22L573" << uint(vled300) << "VLED1L573" << volts.at(int(range));
+        QTest::newRow("VLED2, range 1") << QByteArray("adcVLED2") << 0x27u << vled300 << 1u << "R 39, R 7" << "REG27L573"
+                                        << uint(vled300) << "VLED2L573" << 29.355;
+        QTest::newRow("junction, VTEMP 246") << QByteArray("adcJunction") << 0x3Au << ((3u << 9) | 246u) << 0u << "R 58"
+                                             << "REG3AL573" << ((3u << 9) | 246u) << "" << 46.3;
+    }
+    void adcReadings()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(quint32, address);
+        QFETCH(quint32, chipValue);
+        QFETCH(quint32, range);
+        QFETCH(QString, reads);
+        QFETCH(QString, item);
+        QFETCH(uint, stored);
+        QFETCH(QString, result);
+        QFETCH(double, expected);
+        chip->setReg(int(address), chipValue);
+        const int setting = command == "adcVLED2" ? 0x07 : 0x03;
+        chip->setReg(setting, range << 11);
+        QCOMPARE(run(command), QByteArray("i1"));
+        QCOMPARE(chip->requestsText(), reads);
+        QCOMPARE(applet->register_(item)->toUInt(true), stored);
+        if (result.isEmpty())
+            QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leJunctionL573"))->text(), QString::number(expected, 'f', 1));
+        else
+            QVERIFY2(qAbs(number(result) - expected) < 1e-9, qPrintable(QString::number(number(result), 'g', 12)));
+    }
+
+    // A reading whose read fails answers false and leaves register, value
+    // and display as they were; a VLED reading needs both its reads.
+    void aFailedReadingStoresNothing_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<int>("failingRead"); // 0 the first, 1 the second
+        QTest::newRow("VIN") << QByteArray("adcVIN2") << 0;
+        QTest::newRow("VLED, ADC register") << QByteArray("adcVLED1") << 0;
+        QTest::newRow("VLED, range register") << QByteArray("adcVLED1") << 1;
+        QTest::newRow("junction") << QByteArray("adcJunction") << 0;
+    }
+    void aFailedReadingStoresNothing()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(int, failingRead);
+        for (const quint32 address : { 0x22u, 0x29u, 0x3Au })
+            chip->setReg(int(address), 300);
+        // Each frame is two board lines; the failing one is refused.
+        for (int line = 0; line < 2 * failingRead; ++line)
+            bench->link.sim->queueFault(SimulatedBoard::Fault::Late, 1);
+        bench->link.sim->queueFault(SimulatedBoard::Fault::Err);
+        QCOMPARE(run(command), QByteArray("i0"));
+        QCOMPARE(sentFrames().size(), failingRead + 1);
+        QCOMPARE(number(QStringLiteral("VIN2L573")), 24.0);
+        QCOMPARE(number(QStringLiteral("VLED1L573")), 12.0);
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leJunctionL573"))->text(), QStringLiteral("38"));
+        if (failingRead == 0) {
+            for (const char *name : { "REG22L573", "REG29L573", "REG3AL573" })
+                QCOMPARE(applet->register_(QLatin1String(name))->toUInt(true), 0u);
+        }
+    }
+
+    // --- board outputs ----------------------------------------------------------
+
+    // The clock and duty of channel n go to board output 3 - n as one line,
+    // and the answer is the board's; a value out of the variable's range is
+    // refused.
+    void clockAndDutyOfAChannel_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("clock 1") << QByteArray("CLKFreq1L573\ti2000") << QByteArray("setCLKFreq1")
+                                 << QByteArray("set PWM2FREQ=2000");
+        QTest::newRow("duty 3, whole percent") << QByteArray("DUTY3L573\tf49.9") << QByteArray("setDuty3")
+                                               << QByteArray("set PWM0DUTY=49");
+        QTest::newRow("duty 2") << QByteArray("DUTY2L573\ti100") << QByteArray("setDuty2")
+                                << QByteArray("set PWM1DUTY=100");
+    }
+    void clockAndDutyOfAChannel()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, line);
+        QCOMPARE(pipe("set\tSpiBuck573_0." + setting), QByteArray("ok\n"));
+        QVERIFY(bench->link.sim->receivedLines().isEmpty());
+        QCOMPARE(run(command), QByteArray("i1"));
+        QCOMPARE(otherLines(), QList<QByteArray>({ line }));
+        QVERIFY(sentFrames().isEmpty());
+
+        bench->link.sim->clearReceived();
+        bench->link.sim->queueFault(SimulatedBoard::Fault::Err);
+        QCOMPARE(run(command), QByteArray("i0"));
+    }
+
+    void clockOutOfRangeIsRefused()
+    {
+        QCOMPARE(pipe("set\tSpiBuck573_0.CLKFreq1L573\ti70000").left(3), QByteArray("err"));
+        QCOMPARE(number(QStringLiteral("CLKFreq1L573")), 1000.0);
+        QCOMPARE(run("setCLKFreq1"), QByteArray("i1"));
+        QCOMPARE(otherLines(), QList<QByteArray>({ "set PWM2FREQ=1000" }));
+    }
+
+    // --- board-EEPROM copy ----------------------------------------------------------
+
+    // The twelve control registers, four bytes each at 64, with their
+    // complements 480 further on; loaded back into the model without a
+    // chip frame.
+    void copyRoundTrip()
+    {
+        placeDescriptor(12, 4);
+        QVERIFY(applet->set(QStringLiteral("REG02L573[]"), 0x1F3u));
+        QVERIFY(applet->set(QStringLiteral("REG1FL573[]"), 0x3FFu));
+        QCOMPARE(run("Write2EEPROM"), QByteArray("i1"));
+        QCOMPARE(bench->eeprom->memory(CopyAddress, 1), QByteArray::fromHex("30"));
+        QCOMPARE(bench->eeprom->memory(CopyAddress + 9, 4), QByteArray::fromHex("f3010000"));
+        QCOMPARE(bench->eeprom->memory(CopyAddress + ComplementOffset, 1), QByteArray::fromHex("cf"));
+        QCOMPARE(bench->eeprom->memory(CopyAddress + ComplementOffset + 9, 4), QByteArray::fromHex("0cfeffff"));
+
+        QVERIFY(applet->set(QStringLiteral("REG02L573[]"), 0u));
+        QVERIFY(applet->set(QStringLiteral("REG1FL573[]"), 0u));
+        clearSent();
+        QCOMPARE(run("Read4EEPROM"), QByteArray("i1"));
+        QCOMPARE(value(QStringLiteral("REG02L573[]")), 0x1F3u);
+        QCOMPARE(value(QStringLiteral("REG1FL573[]")), 0x3FFu);
+        QVERIFY(sentFrames().isEmpty());
+    }
+
+    // Three bytes hold a whole register; a copy of ten registers loads them
+    // and leaves the last two of the list at 0.
+    void copyOfOtherSizes_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("three bytes") << 12 << 3;
+        QTest::newRow("ten registers") << 10 << 4;
+    }
+    void copyOfOtherSizes()
+    {
+        QFETCH(int, count);
+        QFETCH(int, bytes);
+        placeDescriptor(count, bytes);
+        for (const quint32 address : L573Tables::controlAddresses())
+            applet->chipRegister(address)->setUInt(0x1FFFFF - address);
+        const QList<uint> saved = controlModel();
+        QCOMPARE(run("Write2EEPROM"), QByteArray("i1"));
+        for (const quint32 address : L573Tables::controlAddresses())
+            applet->chipRegister(address)->setUInt(0x42);
+        QCOMPARE(run("Read4EEPROM"), QByteArray("i1"));
+        const QList<uint> loaded = controlModel();
+        for (int k = 0; k < 12; ++k)
+            QCOMPARE(loaded.at(k), k < count ? saved.at(k) : 0u);
+    }
+
+    // A copy the descriptor gives no room, a block that does not check and a
+    // value too wide for the copy's bytes are refused: the model and the
+    // EEPROM stay as they were.
+    void copyRefused_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("no registers") << 0 << 4 << CopyAddress << "";
+        QTest::newRow("thirteen registers") << 13 << 4 << CopyAddress << "";
+        QTest::newRow("no bytes") << 12 << 0 << CopyAddress << "";
+        QTest::newRow("five bytes") << 12 << 5 << CopyAddress << "";
+        QTest::newRow("over the descriptor") << 12 << 4 << 4 << "";
+        QTest::newRow("into the parameter block") << 12 << 4 << 160 << "";
+        QTest::newRow("into the complements") << 12 << 4 << 470 << "";
+        QTest::newRow("bad complement of register 5") << 12 << 4 << CopyAddress << "complement";
+        QTest::newRow("erased block") << 12 << 4 << CopyAddress << "erased";
+        QTest::newRow("value wider than two bytes") << 12 << 2 << CopyAddress << "wide";
+    }
+    void copyRefused()
+    {
+        QFETCH(int, count);
+        QFETCH(int, bytes);
+        QFETCH(int, address);
+        QFETCH(QString, damage);
+        BoardImage::Descriptor descriptor = boardRow().descriptor;
+        descriptor.count = count;
+        descriptor.bytes = bytes;
+        descriptor.copyAddress = address;
+        BoardImage::place(*bench->eeprom, descriptor, boardRow().params);
+        QCOMPARE(run("EEPROMConfig"), QByteArray("i1"));
+
+        // A good copy of 12 x 4 bytes at 64 to load from, unless damaged.
+        QByteArray data;
+        for (int k = 0; k < 12 * 4; ++k)
+            data.append(char(k % 4 == 0 ? k : 0));
+        QByteArray complements;
+        for (const char byte : data)
+            complements.append(char(~byte));
+        if (damage == QLatin1String("complement"))
+            complements[5 * 4] = char(complements.at(5 * 4) ^ 1);
+        if (damage == QLatin1String("erased")) {
+            data.fill(char(0xFF));
+            complements.fill(char(0xFF));
+        }
+        bench->eeprom->load(CopyAddress + 1, data);
+        bench->eeprom->load(CopyAddress + 1 + ComplementOffset, complements);
+        for (const quint32 a : L573Tables::controlAddresses())
+            applet->chipRegister(a)->setUInt(damage == QLatin1String("wide") ? 0x10000 + a : a + 1);
+        const QList<uint> model = controlModel();
+        const QByteArray image = bench->eeprom->memory(0, 1024);
+
+        // A block that does not check refuses the load; a copy without
+        // room, or a value too wide for it, refuses both ways.
+        if (damage != QLatin1String("wide"))
+            QCOMPARE(run("Read4EEPROM"), QByteArray("i0"));
+        if (damage != QLatin1String("complement") && damage != QLatin1String("erased"))
+            QCOMPARE(run("Write2EEPROM"), QByteArray("i0"));
+        QCOMPARE(controlModel(), model);
+        QCOMPARE(bench->eeprom->memory(0, 1024), image);
+    }
+
+    // Without a valid descriptor nothing is copied either way.
+    void copyWithoutDescriptor()
+    {
+        bench->eeprom->loadBlock(0, QByteArray(32, char(0xFF)));
+        QCOMPARE(run("EEPROMConfig"), QByteArray("i0"));
+        const QByteArray image = bench->eeprom->memory(0, 1024);
+        QCOMPARE(run("Write2EEPROM"), QByteArray("i0"));
+        QCOMPARE(run("Read4EEPROM"), QByteArray("i0"));
+        QCOMPARE(bench->eeprom->memory(0, 1024), image);
+    }
+};
+
+QTEST_MAIN(TestSpiL573)
+#include "tst_spil573.moc"
