@@ -11,7 +11,8 @@
 //   instances  Extra further KXL40552 applets, made and set up as the board
 //              page and start-up make them (benchmark only): time and RSS
 //              per instance;
-//   first show the first showing of a chip window of each family.
+//   first show the first showing of a chip window, for each family with a
+//              second instance.
 //
 // Options: --pixelbus (the pixel-bus tools switch on), --extra N (30).
 // Exit code 0 when the pipe answered, 2 otherwise.
@@ -98,7 +99,7 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-// Shows the first applet of the key's variant and answers how long it took
+// Shows the named applet's window and answers how long it took
 // until its window's events were handled; -1 without such an applet.
 double firstShow(const QString &name)
 {
@@ -143,7 +144,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "start-up failed: %s\n", qPrintable(failure));
         return 2;
     }
-    const QByteArray answer = pipeRequest("get\tSpiBuck552_0.REG05L552\n");
+    // A global item: answered once start-up has ended, with or without a board.
+    const QByteArray answer = pipeRequest("get\tversion\n");
     const double answered = milliseconds(sinceMain);
     const double fromProcessStart = sinceProcessStart();
     const double rss = residentMegabytes();
@@ -179,8 +181,14 @@ int main(int argc, char *argv[])
         perInstanceMs = milliseconds(clock) / extra;
         perInstanceMb = (residentMegabytes() - rssBefore) / extra;
     }
-    const double showL552 = firstShow(QStringLiteral("SpiBuck552_1"));
-    const double showL574 = firstShow(QStringLiteral("SpiBuck574_1"));
+    // The second instance of each family: the first may have been shown by
+    // a test of the form before.
+    QList<std::pair<QString, double>> shows;
+    for (const ChipApplets::Variant &v : ChipApplets::variants()) {
+        if (!ChipApplets::factory(QLatin1String(v.key)) || v.instances < 2)
+            continue;
+        shows.append({ QLatin1String(v.key), firstShow(ChipApplets::objectName(v, 1)) });
+    }
 
     const double registerStart = markOf(QStringLiteral("Register custom devices"));
     const double registerEnd = markOf(QStringLiteral("End register custom devices"));
@@ -195,8 +203,9 @@ int main(int argc, char *argv[])
     std::printf("  %-44s %8.1f MB\n", "RSS", rss);
     std::printf("  %-44s %8.2f ms %6.2f MB  (%d extra KXL40552)\n", "per further instance", perInstanceMs,
                 perInstanceMb, extra);
-    std::printf("  %-44s %8.1f ms (KXL40552)  %8.1f ms (KXL40574)\n", "first show of a chip window", showL552,
-                showL574);
+    std::printf("  first show of a chip window\n");
+    for (const auto &[key, elapsed] : std::as_const(shows))
+        std::printf("    %-42s %8.1f ms\n", qPrintable(key), elapsed);
     std::printf("  answer %s\n", answer.constData());
 
     qInstallMessageHandler(nullptr);

@@ -95,6 +95,8 @@ void TestProgramBoxes::initTestCase()
     applet = qobject_cast<SpiL574 *>(MainApp::findApplet(AppletName, MainApp::ByName));
     QVERIFY(applet);
     QVERIFY(applet->isActive());
+    // The user works in the applet's window.
+    applet->showWindow();
 }
 
 void TestProgramBoxes::cleanupTestCase()

@@ -170,6 +170,8 @@ private slots:
         QFETCH(Lines, lines);
         auto bench = activeBench<L574Bench>(QStringLiteral("SpiBuck574_0"), l574Descriptor());
         QVERIFY(bench);
+        // The window is first opened after the resume, as a user would.
+        bench->applet->showWindow();
         auto *check = bench->applet->findChild<QCheckBox *>(box);
         QVERIFY(check);
         bench->chip->clearRequests();

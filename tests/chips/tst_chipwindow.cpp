@@ -138,7 +138,11 @@ private slots:
                 box->setGeometry(40, 50, 305, 230);
             applet->showWindow();
             QCOMPARE(applet->builds, 1);
-            QCOMPARE(box->geometry(), restored ? QRect(40, 50, 305, 230) : QRect(0, 0, 310, 235));
+            // Where a top-level box lands is the platform's choice; its size is ours.
+            if (restored)
+                QCOMPARE(box->geometry(), QRect(40, 50, 305, 230));
+            else
+                QCOMPARE(box->size(), QSize(310, 235));
             QCOMPARE(box->maximumSize(), QSize(310, 235));
             QCOMPARE(applet->minimumSize(), QSize(300, 200));
             delete box; // the applet with it

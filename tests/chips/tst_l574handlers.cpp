@@ -104,6 +104,7 @@ private slots:
         // refreshes its controls and runs its sync.
         applet->resume();
         QVERIFY(applet->isActive());
+        applet->ensureWindow();
         applet->show();
         QApplication::setActiveWindow(applet);
         QVERIFY(QTest::qWaitForWindowActive(applet));
@@ -145,6 +146,9 @@ private slots:
             names << reg->name();
         QCOMPARE(names, QStringList({ "SREGX005", "SREGX01A" }));
         QVERIFY(other->parameter(QStringLiteral("SREGX01A")));
+        // The page's rows and buttons come with the window.
+        QVERIFY(!other->windowBuilt());
+        other->ensureWindow();
         auto *box = other->findChild<QGroupBox *>(QStringLiteral("gb_inteprom"));
         QVERIFY(box);
         QVERIFY(!box->findChildren<QPushButton *>().isEmpty());

@@ -284,7 +284,7 @@ private slots:
     void brokenParameterBlockKeepsCoils()
     {
         eeprom->load(ParamAddress + 480 + 3, QByteArray(1, char(0x00)));
-        applet->findChild<QLineEdit *>(QStringLiteral("leBCKL2"))->setText(QStringLiteral("100"));
+        applet->ui->leBCKL2->setText(QStringLiteral("100"));
         applet->ui->lbManufactured->clear();
         QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
         QVERIFY(applet->deviceConfig().valid);
@@ -398,6 +398,7 @@ private slots:
         QVERIFY(var(pwmName)->setValue(pwm));
         QVERIFY(var(QStringLiteral("FREQ%1L574").arg(channel))->setValue(frequency));
         QVERIFY(var(QStringLiteral("DUTY%1L574").arg(channel))->setValue(duty));
+        applet->ensureWindow();
         for (const QString &widget : widgets)
             QVERIFY(!applet->findChild<QWidget *>(widget)->isEnabled());
 
