@@ -7,6 +7,8 @@
 //              the board page), from the start of main();
 //   total      from the process's start (the kernel's start time) to the
 //              first answered pipe request, and from main() on;
+//   CPU        the process's CPU time until then (less sensitive to a
+//              busy machine than the wall clock);
 //   RSS        of the process once that request is answered;
 //   instances  Extra further KXL40552 applets, made and set up as the board
 //              page and start-up make them (benchmark only): time and RSS
@@ -93,6 +95,15 @@ double sinceProcessStart()
     return nowMs - startTicks * 1e3 / double(sysconf(_SC_CLK_TCK));
 }
 
+// The process's CPU time so far (all threads): on a loaded machine the
+// wall-clock figures grow, this one hardly.
+double cpuMilliseconds()
+{
+    timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+}
+
 void settle()
 {
     QCoreApplication::sendPostedEvents();
@@ -148,6 +159,7 @@ int main(int argc, char *argv[])
     const QByteArray answer = pipeRequest("get\tversion\n");
     const double answered = milliseconds(sinceMain);
     const double fromProcessStart = sinceProcessStart();
+    const double cpuAtAnswer = cpuMilliseconds();
     const double rss = residentMegabytes();
     const int applets = appletRegistry.count();
 
@@ -200,6 +212,7 @@ int main(int argc, char *argv[])
     std::printf("  %-44s %8.1f ms\n", "first pipe request", answered - launched);
     std::printf("  %-44s %8.1f ms  (%.1f ms from main)\n", "total from process start to first answer",
                 fromProcessStart, answered);
+    std::printf("  %-44s %8.1f ms\n", "CPU time of the process until then", cpuAtAnswer);
     std::printf("  %-44s %8.1f MB\n", "RSS", rss);
     std::printf("  %-44s %8.2f ms %6.2f MB  (%d extra KXL40552)\n", "per further instance", perInstanceMs,
                 perInstanceMb, extra);

@@ -69,12 +69,12 @@ QList<QByteArray> scriptRequests()
     };
 }
 
-int chipWindowsBuilt()
+int chipWindowsBuilt(bool all = false)
 {
     int built = 0;
     for (int i = 0; i < appletRegistry.count(); ++i) {
         Applet *applet = appletRegistry.at(i);
-        if (applet && ChipApplets::isChipApplet(applet) && applet->windowBuilt())
+        if (applet && ChipApplets::isChipApplet(applet) && (all || applet->windowBuilt()))
             ++built;
     }
     return built;
@@ -94,6 +94,7 @@ int runScript(const QString &mode, const QString &outputPath)
         return 3;
     }
     QByteArray report = "built at start-up " + QByteArray::number(chipWindowsBuilt()) + '\n';
+    report += "chip applets " + QByteArray::number(chipWindowsBuilt(true)) + '\n';
     if (mode == QLatin1String("shown")) {
         for (int i = 0; i < appletRegistry.count(); ++i) {
             // The board-EEPROM editor reads the board when it opens with
@@ -161,8 +162,11 @@ private slots:
         QVERIFY(!hidden.isEmpty() && !shown.isEmpty());
         // Start-up builds no chip window; showing builds every one.
         QVERIFY2(hidden.startsWith("built at start-up 0\n"), hidden.left(40).constData());
-        QVERIFY2(shown.contains("built when shown " + QByteArray::number(ChipAppletCount) + '\n'),
-                 shown.left(80).constData());
+        const qsizetype countAt = hidden.indexOf("chip applets ");
+        QVERIFY(countAt > 0);
+        const QByteArray count = hidden.mid(countAt + 13, hidden.indexOf('\n', countAt) - countAt - 13);
+        QVERIFY(count.toInt() > 5);
+        QVERIFY2(shown.contains("built when shown " + count + '\n'), shown.left(120).constData());
         const QList<QByteArray> hiddenLines = part(hidden, "--- answers").split('\n');
         const QList<QByteArray> shownLines = part(shown, "--- answers").split('\n');
         QVERIFY(hiddenLines.size() > scriptRequests().size() + 10);
@@ -172,10 +176,6 @@ private slots:
         // The script did reach both chips.
         QVERIFY(!hidden.contains(" -> err"));
     }
-
-private:
-    // Three KXL40552 and two KXL40574 instances, as the board page makes them.
-    static constexpr int ChipAppletCount = 5;
 };
 
 int main(int argc, char *argv[])
