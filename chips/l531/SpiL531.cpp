@@ -15,7 +15,6 @@ SpiL531::SpiL531(QWidget *parent)
     setWindowTitle(tr("KXL40531 - BUCK"));
     fixedHeight = true;
     fixedWidth = true;
-    buildWindow();
     // The board's descriptor and parts; the mock-up link stands for a board
     // without parameters.
     addSyncStep(QStringLiteral("ReadConfig"), [this] {
@@ -33,16 +32,14 @@ SpiL531::SpiL531(QWidget *parent)
     buildCommands();
 }
 
-SpiL531::~SpiL531()
-{
-    delete ui;
-}
+SpiL531::~SpiL531() = default;
 
 void SpiL531::buildWindow()
 {
-    ui = new Ui::SpiL531;
     ui->setupUi(this);
-    attachChannelEdits();
+    // The fields that mirror registers show the model.
+    showOffTimeCodes();
+    showEnables();
 }
 
 bool SpiL531::init()
@@ -95,8 +92,6 @@ int SpiL531::parameterBlockSize() const
 void SpiL531::showBoardParts(const BoardParts &board)
 {
     parts = board;
-    if (!ui)
-        return;
     ui->leL1->setText(QString::number(parts.inductors.value(0)));
     ui->leL2->setText(QString::number(parts.inductors.value(1)));
 }
@@ -152,22 +147,18 @@ void SpiL531::buildCommands()
 
 void SpiL531::showOffTimeCodes()
 {
-    if (!ui)
-        return;
     const Register *offTimes = chipRegister(0x03);
     const int first = int(offTimes->bitsValue(9, 5));
     const int second = int(offTimes->bitsValue(4, 0));
-    ui->leRIPPLE1->setText(QString::number(first));
-    ui->leRIPPLE2->setText(QString::number(second));
-    ui->hsRIPPLE1->setValue(first);
-    ui->hsRIPPLE2->setValue(second);
+    showText(QStringLiteral("leRIPPLE1"), QString::number(first));
+    showText(QStringLiteral("leRIPPLE2"), QString::number(second));
+    setFormProperty(QStringLiteral("hsRIPPLE1"), "value", first);
+    setFormProperty(QStringLiteral("hsRIPPLE2"), "value", second);
 }
 
 void SpiL531::showEnables()
 {
-    if (!ui)
-        return;
     const uint enables = chipRegister(0x04)->toUInt(true);
-    ui->cbBUCKEN1L531->setChecked((enables >> 1) & 1);
-    ui->cbBUCKEN2L531->setChecked(enables & 1);
+    setFormProperty(QStringLiteral("cbBUCKEN1L531"), "checked", bool((enables >> 1) & 1));
+    setFormProperty(QStringLiteral("cbBUCKEN2L531"), "checked", bool(enables & 1));
 }

@@ -35,9 +35,11 @@ public:
     // line for automation).
     QVariant run(const QString &command, QVariant &argument) override;
 
-    Ui::SpiL531 *ui = nullptr;
+    // The form; its first use builds the window.
+    WindowForm<Ui::SpiL531> ui { this };
 
-    // The board's parts from its parameter block (the defaults without one).
+    // The board's parts the window shows: those of its parameter block (the
+    // defaults without one); the applet keeps them until the window exists.
     const BoardParts &boardParts() const { return parts; }
 
 protected:
@@ -49,15 +51,17 @@ protected:
     int parameterBlockSize() const override;
     // Keeps the parts and shows the two coils.
     void showBoardParts(const BoardParts &parts) override;
+    // All work on the form: the widgets and their set-up.
+    void buildWindow() override;
 
 private:
-    // All work on the form: the widgets, their set-up and the channel edits.
-    void buildWindow();
     void buildCommands();
-    // The off-time codes of REG03 in their edits and sliders.
+    // The off-time codes of REG03 in their edits and sliders (kept for the
+    // form until the window is built).
     void showOffTimeCodes();
-    // The channel-enable boxes from REG04's enable bits; the boxes act on a
-    // click only, so this writes no item and sends nothing.
+    // The channel-enable boxes from REG04's enable bits (kept for the form
+    // until the window is built); the boxes act on a click only, so this
+    // writes no item and sends nothing.
     void showEnables();
 
     BoardParts parts;
