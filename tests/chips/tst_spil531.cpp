@@ -99,6 +99,9 @@ private slots:
         log = std::make_unique<AppletLogRecorder>(applet);
         applet->resume();
         QVERIFY(applet->deviceConfig().valid);
+        // Leaving the daisy chain wrote 0x3FF to the chip's NOP register:
+        // the cases start from a chip that reads 0 there.
+        chip->setRegister(0x00, 0);
         pipeTarget = std::make_unique<AppletPipeTarget>();
         pipeServer = std::make_unique<LocalServer>(pipeTarget.get());
         pipe = QStringLiteral("LumatrixL531Test%1").arg(QCoreApplication::applicationPid());
