@@ -68,10 +68,15 @@ bool RegisterAdc::changed(const WordAdc::Watch &watch)
         const Register *reg = access.chipRegister(address);
         previous.append(reg ? reg->toUInt(true) : 0);
     }
+    // The setting made and read back, or no check: readings taken with the
+    // setting in doubt mean nothing.
     const Register *setting = access.chipRegister(watch.setting.address);
-    if (setting && (setting->toUInt(true) & watch.setting.mask) == 0
-        && access.writeRegister(watch.setting.address, watch.setting.value))
-        access.runCommands({ watch.settingRead });
+    if (setting && (setting->toUInt(true) & watch.setting.mask) == 0) {
+        if (!access.writeRegister(watch.setting.address, watch.setting.value))
+            return false;
+        if (!watch.settingRead.isEmpty() && !access.runCommands({ watch.settingRead }))
+            return false;
+    }
     QList<quint32> current;
     for (const quint32 address : watch.addresses) {
         quint32 reply = 0;

@@ -29,7 +29,8 @@ public:
     // The poll's check: the setting made when the model's field is 0 (then
     // the setting's register read back by settingRead), the watched
     // registers read and compared with the model's. Stores none of the new
-    // readings. False (nothing moved) when any read failed.
+    // readings. False (nothing moved) when any transfer failed: the setting's
+    // write or read-back ends the check before the readings.
     bool changed(const WordAdc::Watch &watch);
     // The check, and the watch's commands when the readings moved.
     void poll(const WordAdc::Watch &watch);

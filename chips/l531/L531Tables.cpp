@@ -251,6 +251,23 @@ BoardPartsSource boardParts()
     return source;
 }
 
+WordAdc::Watch adcWatch()
+{
+    WordAdc::Watch w;
+    w.setting = measurementSetting();
+    w.settingRead = QStringLiteral("ReadREG06L531");
+    w.addresses = { 0x0F, 0x0C, 0x0D };
+    w.bands = { 4, 7, 7 };
+    // Not measured yet: VBOOST still 0, or both VLED readings 0.
+    w.zeroRule = [](const QList<quint32> &previous) {
+        return previous.value(0) == 0 || (previous.value(1) == 0 && previous.value(2) == 0);
+    };
+    w.fromRule = WordAdc::aboveOne;
+    w.commands = { QStringLiteral("adcVBOOST"), QStringLiteral("adcVLED1"), QStringLiteral("adcVLED2"),
+                   QStringLiteral("adcJunction") };
+    return w;
+}
+
 QList<ChipApplet::OutputChannel> outputChannels()
 {
     QList<ChipApplet::OutputChannel> rows;
@@ -258,8 +275,18 @@ QList<ChipApplet::OutputChannel> outputChannels()
         const QString n = QString::number(c + 1);
         ChipApplet::OutputChannel row;
         row.output = quint8(1 - c);
+        row.setupItem = QStringLiteral("PWM%1").arg(c);
+        // The LEDCTRL variables stay unused: the boxes are the pair's state.
+        row.levelVariable = QStringLiteral("LEDCTRL%1L531").arg(n);
+        row.pwmVariable = QStringLiteral("PWM%1L531").arg(n);
         row.frequencyVariable = QStringLiteral("CLKFreq%1L531").arg(n);
         row.dutyVariable = QStringLiteral("DUTY%1L531").arg(n);
+        row.indicator = QStringLiteral("lblCLK%1").arg(n);
+        row.pwmWidgets = { QStringLiteral("leCLKFreq%1L531").arg(n), QStringLiteral("pbSpiL531_setCLKFreq%1").arg(n),
+                           QStringLiteral("leDUTY%1L531").arg(n), QStringLiteral("pbSpiL531_setDuty%1").arg(n) };
+        row.partner = ChipApplet::OutputChannel::Partner::ClearBox;
+        row.levelBox = QStringLiteral("cbLEDCTRL%1L531").arg(n);
+        row.pwmBox = QStringLiteral("cbPWM%1L531").arg(n);
         rows.append(row);
     }
     return rows;

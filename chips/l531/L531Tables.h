@@ -43,8 +43,14 @@ WordOtp otp();
 // The buck parameter block and the parts of a board without one.
 BoardPartsSource boardParts();
 
-// The board outputs of the clock and duty commands: channel 1 drives
-// output 1, channel 2 output 0.
+// The periodic ADC poll: LED_SEL_DUR made first, then VBOOST, VLED1 and
+// VLED2 read and compared with the model's; the four ADC commands follow a
+// move.
+WordAdc::Watch adcWatch();
+
+// The board outputs of the LEDCTRL inputs, one row a channel: channel 1
+// drives output 1 (set up by "PWM0"), channel 2 output 0 ("PWM1"). Each is
+// driven by its two check boxes (held high, PWM), which change no item.
 QList<ChipApplet::OutputChannel> outputChannels();
 
 } // namespace L531Tables

@@ -2,10 +2,16 @@
 
 #include "ui_SpiL531.h"
 
+#include "applet/AppletRegistry.h"
+#include "chips/common/ChipLog.h"
 #include "chips/l531/L531Tables.h"
+#include "link/ChipLink.h"
+#include "link/McuCommunicate.h"
 #include "link/DeviceParams.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+
+#include <QPushButton>
 
 SpiL531::SpiL531(QWidget *parent)
     : Word16Applet(parent)
@@ -15,34 +21,87 @@ SpiL531::SpiL531(QWidget *parent)
     setWindowTitle(tr("KXL40531 - BUCK"));
     fixedHeight = true;
     fixedWidth = true;
-    buildWindow();
-    // The board's descriptor and parts; the mock-up link stands for a board
-    // without parameters.
-    addSyncStep(QStringLiteral("ReadConfig"), [this] {
-        readDeviceConfig();
-        return true;
-    });
-    addSyncStep(QStringLiteral("DevParam"), [this] {
-        if (mockupLink())
-            showBoardParts(*L531Tables::boardParts().defaults);
-        else
-            readBoardParts(L531Tables::boardParts());
-        return true;
-    });
-    setOutputChannels(L531Tables::outputChannels());
+    buildSyncSteps();
     buildCommands();
 }
 
-SpiL531::~SpiL531()
-{
-    delete ui;
-}
+SpiL531::~SpiL531() = default;
 
 void SpiL531::buildWindow()
 {
-    ui = new Ui::SpiL531;
     ui->setupUi(this);
-    attachChannelEdits();
+    connect(ui->pbRunSpiRaw, &QPushButton::clicked, this, &SpiL531::runSpiRaw);
+    disablePwmWidgets();
+    // The fields that mirror registers show the model.
+    showOffTimeCodes();
+    showEnables();
+}
+
+// ---------------------------------------------------------------------------
+// Sync
+
+void SpiL531::buildSyncSteps()
+{
+    addSyncStep(QStringLiteral("ReadConfig"), [this] {
+        qCDebug(lcChip) << "Read EEPROM config for BUCK";
+        readDeviceConfig();
+        return true;
+    });
+    addSyncStep(QStringLiteral("RESET"), [this] {
+        qCDebug(lcChip) << "CVmcu RESET configuration";
+        qCDebug(lcChip) << "SETBUCKEN" << spiChannel() << eepromChannel();
+        return !channelValid() || !link() || link()->outputs().configureDio(spiChannel(), 0);
+    });
+    addSyncStep(QStringLiteral("RSTBL531"), [this] {
+        const bool high = variable(QStringLiteral("RSTBL531"))->value() != 0;
+        const bool answered = !channelValid() || !link() || link()->outputs().setDio(spiChannel(), 0, high ? 1 : 0);
+        setFormProperty(QStringLiteral("lbRSTB"), "styleSheet",
+                        high ? QStringLiteral("image: url(:/board/images/img_signal_high.png)")
+                             : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+        return answered;
+    });
+    // "PWM0" and "PWM1": each output its default waveform, then stopped.
+    setOutputChannels(L531Tables::outputChannels());
+    addSyncStep(QStringLiteral("PERIODICALLYL531"), [this] {
+        if (variable(QStringLiteral("PERIODICALLYL531"))->value() != 0)
+            startAdcPoll(10000);
+        else
+            stopAdcPoll();
+        return true;
+    });
+    for (int c = 0; c < 2; ++c) {
+        const QString name = QStringLiteral("BUCKEN%1L531").arg(c + 1);
+        // BUCK1_EN is bit 1 of 0x04, BUCK2_EN bit 0.
+        const QString bit = QStringLiteral("REG04L531[%1]").arg(1 - c);
+        addSyncStep(name, [this, name, bit] {
+            qCDebug(lcChip).noquote() << name;
+            set(bit, variable(name)->value() != 0 ? 1u : 0u);
+            return runCommands({ QStringLiteral("WriteREG04L531") });
+        });
+    }
+    // The mock-up link stands for a board without parameters: "*" takes the
+    // defaults, "DevParam" alone reads nothing.
+    addSyncStep(QStringLiteral("MockupDefaults"), [this] {
+        if (mockupLink())
+            presentBoardParts(*L531Tables::boardParts().defaults);
+        return true;
+    });
+    addSyncStep(QStringLiteral("DevParam"), [this] {
+        if (!mockupLink()) {
+            qCDebug(lcChip) << "Read device data from EEPROM for BUCK";
+            readBoardParts(L531Tables::boardParts());
+        }
+        return true;
+    });
+    // Every chip of the daisy chain answers on its own: NOP with all bits
+    // set, then the model's 0 again.
+    addSyncStep(QStringLiteral("LeaveDaisyChain"), [this] {
+        qCDebug(lcChip) << "Leave Daisy Chain L531";
+        set(QStringLiteral("REG00L531[9:0]"), 0x3FFu);
+        const bool written = runCommands({ QStringLiteral("WriteREG00L531") });
+        set(QStringLiteral("REG00L531[9:0]"), 0u);
+        return written;
+    });
 }
 
 bool SpiL531::init()
@@ -95,8 +154,6 @@ int SpiL531::parameterBlockSize() const
 void SpiL531::showBoardParts(const BoardParts &board)
 {
     parts = board;
-    if (!ui)
-        return;
     ui->leL1->setText(QString::number(parts.inductors.value(0)));
     ui->leL2->setText(QString::number(parts.inductors.value(1)));
 }
@@ -150,24 +207,36 @@ void SpiL531::buildCommands()
     addCommand(QStringLiteral("OTPZap"), QString(), [this] { return zapOtp(); });
 }
 
+void SpiL531::adcPoll()
+{
+    registerAdc().poll(L531Tables::adcWatch());
+}
+
+// Shows the raw SPI tool's window; the chip does not talk through it.
+void SpiL531::runSpiRaw()
+{
+    for (int i = 0; i < appletRegistry.count(); ++i) {
+        if (Applet *applet = appletRegistry.at(i); applet && applet->inherits("SpiRaw")) {
+            applet->showWindow();
+            return;
+        }
+    }
+}
+
 void SpiL531::showOffTimeCodes()
 {
-    if (!ui)
-        return;
     const Register *offTimes = chipRegister(0x03);
     const int first = int(offTimes->bitsValue(9, 5));
     const int second = int(offTimes->bitsValue(4, 0));
-    ui->leRIPPLE1->setText(QString::number(first));
-    ui->leRIPPLE2->setText(QString::number(second));
-    ui->hsRIPPLE1->setValue(first);
-    ui->hsRIPPLE2->setValue(second);
+    showText(QStringLiteral("leRIPPLE1"), QString::number(first));
+    showText(QStringLiteral("leRIPPLE2"), QString::number(second));
+    setFormProperty(QStringLiteral("hsRIPPLE1"), "value", first);
+    setFormProperty(QStringLiteral("hsRIPPLE2"), "value", second);
 }
 
 void SpiL531::showEnables()
 {
-    if (!ui)
-        return;
     const uint enables = chipRegister(0x04)->toUInt(true);
-    ui->cbBUCKEN1L531->setChecked((enables >> 1) & 1);
-    ui->cbBUCKEN2L531->setChecked(enables & 1);
+    setFormProperty(QStringLiteral("cbBUCKEN1L531"), "checked", bool((enables >> 1) & 1));
+    setFormProperty(QStringLiteral("cbBUCKEN2L531"), "checked", bool(enables & 1));
 }

@@ -9,17 +9,30 @@ class SpiL531;
 // The applet of the two-channel buck controller KXL40531 and its LC variant
 // (16-bit SPI words).
 //
-// The register commands, the ADC readings, the clock and duty outputs and
-// the OTP zap are the 16-bit toolkit's (Word16Applet, ChipApplet), filled
-// with this chip's tables (L531Tables). What stays here are the chip's
-// hooks: the follow-ups that show a register on the form, the answer to an
-// unknown command and the minimal form.
+// The register commands, the ADC readings and poll, the board outputs, the
+// register copy in the board EEPROM, the board parts and the OTP zap are the
+// 16-bit toolkit's (Word16Applet, ChipApplet), filled with this chip's
+// tables (L531Tables). What stays here are the chip's hooks: its sync steps,
+// the follow-ups that show a register on the form, the answer to an unknown
+// command and the form.
 //
 // Editing a register item changes only the model: a register reaches the
 // chip through a Write command ("WriteREG05L531", "WriteCRALL", a button, a
 // script, the pipe). Every command answers its real outcome: true only when
 // all of its transfers worked; a failed read leaves its register, its copy
 // and the reply registers as they were.
+//
+// A full sync (resume) reads the board's descriptor, sets the reset line up
+// and drives it from RSTBL531, sets both LEDCTRL outputs up and stops them,
+// starts or stops the ADC poll from PERIODICALLYL531, writes the two enables
+// (BUCKEN1L531, BUCKEN2L531) into 0x04, reads the board's parameter block
+// (the defaults on the mock-up link) and takes the chip out of the daisy
+// chain (0x3FF written to 0x00, the model's 0 kept). Outputs and the reset
+// line send nothing while the applet has no valid channel.
+//
+// The ADC poll runs every 10 s in the GUI thread while PERIODICALLYL531 was
+// last synced as 1 and the applet is active and bound; suspend, unbinding
+// and the destructor stop it.
 class SpiL531 : public Word16Applet
 {
     Q_OBJECT
@@ -35,9 +48,11 @@ public:
     // line for automation).
     QVariant run(const QString &command, QVariant &argument) override;
 
-    Ui::SpiL531 *ui = nullptr;
+    // The form; its first use builds the window.
+    WindowForm<Ui::SpiL531> ui { this };
 
-    // The board's parts from its parameter block (the defaults without one).
+    // The board's parts the window shows: those of its parameter block (the
+    // defaults without one); the applet keeps them until the window exists.
     const BoardParts &boardParts() const { return parts; }
 
 protected:
@@ -49,15 +64,22 @@ protected:
     int parameterBlockSize() const override;
     // Keeps the parts and shows the two coils.
     void showBoardParts(const BoardParts &parts) override;
+    // All work on the form: the widgets and their set-up.
+    void buildWindow() override;
+    // The change check of the ADC poll and, when the readings moved, the
+    // four ADC commands.
+    void adcPoll() override;
 
 private:
-    // All work on the form: the widgets, their set-up and the channel edits.
-    void buildWindow();
+    void buildSyncSteps();
+    void runSpiRaw();
     void buildCommands();
-    // The off-time codes of REG03 in their edits and sliders.
+    // The off-time codes of REG03 in their edits and sliders (kept for the
+    // form until the window is built).
     void showOffTimeCodes();
-    // The channel-enable boxes from REG04's enable bits; the boxes act on a
-    // click only, so this writes no item and sends nothing.
+    // The channel-enable boxes from REG04's enable bits (kept for the form
+    // until the window is built); the boxes act on a click only, so this
+    // writes no item and sends nothing.
     void showEnables();
 
     BoardParts parts;

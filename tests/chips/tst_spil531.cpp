@@ -99,6 +99,9 @@ private slots:
         log = std::make_unique<AppletLogRecorder>(applet);
         applet->resume();
         QVERIFY(applet->deviceConfig().valid);
+        // Leaving the daisy chain wrote 0x3FF to the chip's NOP register:
+        // the cases start from a chip that reads 0 there.
+        chip->setRegister(0x00, 0);
         pipeTarget = std::make_unique<AppletPipeTarget>();
         pipeServer = std::make_unique<LocalServer>(pipeTarget.get());
         pipe = QStringLiteral("LumatrixL531Test%1").arg(QCoreApplication::applicationPid());
@@ -347,6 +350,7 @@ private slots:
         chip->setRegister(0x09, quint16(ranges));
         chip->setRegister(address, quint16(count));
         QVERIFY(runByPipe(command));
+        applet->ensureWindow();
         QCOMPARE(applet->findChild<QLineEdit *>(display)->text(), shown);
         QCOMPARE(applet->register_(QStringLiteral("REG%1L531").arg(address, 2, 16, QLatin1Char('0')).toUpper())->toUInt(true), count);
     }
@@ -354,25 +358,33 @@ private slots:
     // follow a read of 0x04 too, without writing an item or sending.
     void followUps()
     {
+        // Requests before the window was ever shown build none: the
+        // applet keeps what the form is to show and gives it to the form
+        // when it is built.
+        QVERIFY(!applet->windowBuilt());
         setByPipe("REG03L531[]", 0x3E1);
         QVERIFY(runByPipe("WriteREG03L531"));
+        chip->setRegister(0x04, 0x002);
+        chip->clearFrames();
+        QVERIFY(runByPipe("ReadREG04L531"));
+        QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::readRequest(0x04) }));
+        QCOMPARE(request("get\tSpiBuck531_0.BUCKEN1L531\n"), QByteArray("f0"));
+        QVERIFY(!applet->windowBuilt());
+
+        applet->showWindow();
         QCOMPARE(applet->ui->leRIPPLE1->text(), QStringLiteral("31"));
         QCOMPARE(applet->ui->leRIPPLE2->text(), QStringLiteral("1"));
         QCOMPARE(applet->ui->hsRIPPLE1->value(), 31);
         QCOMPARE(applet->ui->hsRIPPLE2->value(), 1);
-
-        chip->setRegister(0x04, 0x002);
-        chip->clearFrames();
-        QVERIFY(runByPipe("ReadREG04L531"));
         QVERIFY(applet->ui->cbBUCKEN1L531->isChecked());
         QVERIFY(!applet->ui->cbBUCKEN2L531->isChecked());
-        QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::readRequest(0x04) }));
-        QCOMPARE(request("get\tSpiBuck531_0.BUCKEN1L531\n"), QByteArray("f0"));
 
+        // Once built, the form follows at once.
         setByPipe("REG04L531[]", 0x001);
         QVERIFY(runByPipe("WriteREG04L531"));
         QVERIFY(!applet->ui->cbBUCKEN1L531->isChecked());
         QVERIFY(applet->ui->cbBUCKEN2L531->isChecked());
+        QCOMPARE(request("get\tSpiBuck531_0.BUCKEN2L531\n"), QByteArray("f0"));
     }
 
     // Clock and duty: channel 1 on output 1, channel 2 on output 0 of the
@@ -393,7 +405,7 @@ private slots:
         QCOMPARE(sent, linesOf([&] { outputs.setPwm(ChipChannel, 0, 0, 0); }));
         QVERIFY(!sent.isEmpty());
 
-        applet->findChild<QLineEdit *>(QStringLiteral("leSPIChannel"))->setText(QStringLiteral("16"));
+        applet->setFieldText(QStringLiteral("leSPIChannel"), QStringLiteral("16"));
         bench->link.sim->clearReceived();
         QCOMPARE(request(runLine("setDuty1")), QByteArray("i0"));
         QCOMPARE(request(runLine("setCLKFreq2")), QByteArray("i0"));
