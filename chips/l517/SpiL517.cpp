@@ -13,13 +13,19 @@
 #include <QDial>
 #include <QSignalBlocker>
 
+namespace {
+
+// The registers whose fields the Application page's plain widgets show.
+constexpr quint32 ShownRegisters[] = { 0x02, 0x04, 0x05, 0x07, 0x08 };
+
+} // namespace
+
 SpiL517::SpiL517(QWidget *parent)
     : Word16Applet(parent)
 {
     makeModel(L517Tables::table());
     for (int a = 0; a < L517Tables::ChipRegisterCount; ++a)
         chipRegisters.append(register_(L517Tables::table().registers.at(a).name));
-    buildWindow();
     setWindowTitle(tr("KXL40517 - BOOSTER"));
     fixedHeight = true;
     fixedWidth = true;
@@ -27,16 +33,15 @@ SpiL517::SpiL517(QWidget *parent)
     buildCommands();
 }
 
-SpiL517::~SpiL517()
-{
-    delete ui;
-}
+SpiL517::~SpiL517() = default;
 
 void SpiL517::buildWindow()
 {
-    ui = new Ui::SpiL517;
     ui->setupUi(this);
-    attachChannelEdits();
+    // The plain widgets start from the model, before their handlers are
+    // connected: showing it writes nothing.
+    for (const quint32 address : ShownRegisters)
+        showFields(address);
     const auto chooser = [this](QComboBox *box, const QString &field, quint32 address) {
         connect(box, &QComboBox::currentIndexChanged, this,
                 [this, field, address](int index) { boxChosen(field, address, index); });
@@ -113,13 +118,8 @@ void SpiL517::buildSyncSteps()
 void SpiL517::buildCommands()
 {
     RegisterTable table = L517Tables::registerTable();
-    table.writeFollowUps = {
-        { 0x02, [this] { followCurrentLimits(); } },
-        { 0x04, [this] { followSetpoint(); } },
-        { 0x05, [this] { followPhaseEnables(); } },
-        { 0x07, [this] { followPowerDistribution(0x07); } },
-        { 0x08, [this] { followPowerDistribution(0x08); } },
-    };
+    for (const quint32 address : ShownRegisters)
+        table.writeFollowUps.insert(address, [this, address] { followWrite(address); });
     addRegisterCommands(table);
 
     addCommand(QStringLiteral("setCLKFreqL517"), QString(), [this] { return setClockFrequency(); });
@@ -149,46 +149,44 @@ void SpiL517::boxChosen(const QString &field, quint32 address, int index)
     registerCommands().write(address);
 }
 
-void SpiL517::followCurrentLimits()
+void SpiL517::showFields(quint32 address)
 {
-    if (!ui)
-        return;
-    const Register *reg = chipRegisters.at(0x02);
-    ui->cmBoostVLIMIT1->setCurrentIndex(int(reg->bitsValue(1, 0)));
-    ui->cmBoostVLIMIT2->setCurrentIndex(int(reg->bitsValue(3, 2)));
-    ui->cmBoostVLIMIT3->setCurrentIndex(int(reg->bitsValue(5, 4)));
-}
-
-void SpiL517::followPowerDistribution(quint32 address)
-{
-    if (!ui)
-        return;
     const Register *reg = chipRegisters.at(int(address));
-    if (address == 0x07) {
-        ui->cmPDISTRIBUTION1->setCurrentIndex(int(reg->bitsValue(4, 0)));
-        ui->cmPDISTRIBUTION2->setCurrentIndex(int(reg->bitsValue(9, 5)));
-    } else {
-        ui->cmPDISTRIBUTION3->setCurrentIndex(int(reg->bitsValue(4, 0)));
+    const auto bits = [reg](int high, int low) { return int(reg->bitsValue(high, low)); };
+    switch (address) {
+    case 0x02:
+        ui->cmBoostVLIMIT1->setCurrentIndex(bits(1, 0));
+        ui->cmBoostVLIMIT2->setCurrentIndex(bits(3, 2));
+        ui->cmBoostVLIMIT3->setCurrentIndex(bits(5, 4));
+        break;
+    case 0x04:
+        if (L517Tables::boostVoltage(uint(bits(6, 0))) >= 0)
+            ui->dialVoltage->setValue(bits(6, 0));
+        break;
+    case 0x05:
+        ui->cbBOOSTEN1->setChecked(bits(0, 0));
+        ui->cbBOOSTEN2->setChecked(bits(1, 1));
+        ui->cbBOOSTEN3->setChecked(bits(2, 2));
+        break;
+    case 0x07:
+        ui->cmPDISTRIBUTION1->setCurrentIndex(bits(4, 0));
+        ui->cmPDISTRIBUTION2->setCurrentIndex(bits(9, 5));
+        break;
+    case 0x08:
+        ui->cmPDISTRIBUTION3->setCurrentIndex(bits(4, 0));
+        break;
+    default:
+        break;
     }
 }
 
-void SpiL517::followSetpoint()
+void SpiL517::followWrite(quint32 address)
 {
-    const uint code = chipRegisters.at(0x04)->bitsValue(6, 0);
-    const double volts = L517Tables::boostVoltage(code);
-    if (volts < 0)
-        return;
-    set(QStringLiteral("BoostVoltageL517"), volts);
-    if (ui)
-        ui->dialVoltage->setValue(int(code));
-}
-
-void SpiL517::followPhaseEnables()
-{
-    if (!ui)
-        return;
-    const Register *reg = chipRegisters.at(0x05);
-    ui->cbBOOSTEN1->setChecked(reg->bitsValue(0, 0));
-    ui->cbBOOSTEN2->setChecked(reg->bitsValue(1, 1));
-    ui->cbBOOSTEN3->setChecked(reg->bitsValue(2, 2));
+    if (address == 0x04) {
+        const double volts = L517Tables::boostVoltage(chipRegisters.at(0x04)->bitsValue(6, 0));
+        if (volts >= 0)
+            set(QStringLiteral("BoostVoltageL517"), volts);
+    }
+    if (windowBuilt())
+        showFields(address);
 }

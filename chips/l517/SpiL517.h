@@ -34,7 +34,8 @@ public:
     void refresh() override;
     bool init() override;
 
-    Ui::SpiL517 *ui = nullptr;
+    // The form; its first use builds the window.
+    WindowForm<Ui::SpiL517> ui { this };
 
 protected:
     QStringList replyRegisterNames() const override;
@@ -43,22 +44,24 @@ protected:
     QList<Register *> eepromRegisters() const override;
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
+    // Every piece of form work: the form and the handlers of its plain
+    // widgets, which then show the model's fields.
+    void buildWindow() override;
 
 private:
-    // Every piece of form work: the form, its channel edits and the
-    // handlers of its plain widgets.
-    void buildWindow();
     void buildSyncSteps();
     void buildCommands();
 
     // A current-limit or power-distribution box: its index into the field,
     // then the register's write.
     void boxChosen(const QString &field, quint32 address, int index);
-    // The Application page's widgets of a written register follow the model.
-    void followCurrentLimits();
-    void followPowerDistribution(quint32 address);
-    void followSetpoint();
-    void followPhaseEnables();
+    // The Application page's plain widgets of a register show its fields.
+    void showFields(quint32 address);
+    // After a write: the boost voltage and, once the window is built, the
+    // widgets follow the written fields.
+    void followWrite(quint32 address);
+    // While the window's widgets are first given the model: no writes.
+    bool showingModel = false;
     bool setClockFrequency();
 
     QList<Register *> chipRegisters;

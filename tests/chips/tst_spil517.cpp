@@ -268,11 +268,38 @@ private slots:
         QFETCH(int, times);
         QFETCH(QStringList, boxes);
         QFETCH(QList<int>, indexes);
+        applet->ensureWindow();
         QCOMPARE(setByPipe(item.toLatin1(), "i" + QByteArray::number(value)), QByteArray("ok\n"));
         QCOMPARE(runByPipe(command), QByteArray("i1"));
         QCOMPARE(chip->words(), QList<quint16>(times, word));
         for (int i = 0; i < boxes.size(); ++i)
             QCOMPARE(applet->findChild<QComboBox *>(boxes.at(i))->currentIndex(), indexes.at(i));
+    }
+
+    // Writes served before the window was ever shown: the window, built
+    // afterwards, shows the written fields, and building it sends nothing
+    // (its boxes taking their indexes are no choice of the user).
+    void windowBuiltAfterWrites()
+    {
+        QVERIFY(!applet->windowBuilt());
+        QCOMPARE(setByPipe("REG02L517[]", "i21"), QByteArray("ok\n"));
+        QCOMPARE(setByPipe("REG04L517[]", "i60"), QByteArray("ok\n"));
+        QCOMPARE(setByPipe("REG05L517[]", "i6"), QByteArray("ok\n"));
+        QCOMPARE(setByPipe("REG08L517[]", "i17"), QByteArray("ok\n"));
+        QCOMPARE(runByPipe("WriteCRALL"), QByteArray("i1"));
+        QVERIFY(!applet->windowBuilt());
+        QCOMPARE(var(QStringLiteral("BoostVoltageL517")), 31.2);
+        chip->clearFrames();
+        applet->showWindow();
+        QVERIFY(applet->windowBuilt());
+        QVERIFY(chip->words().isEmpty());
+        for (QComboBox *box : { applet->ui->cmBoostVLIMIT1, applet->ui->cmBoostVLIMIT2, applet->ui->cmBoostVLIMIT3 })
+            QCOMPARE(box->currentIndex(), 1);
+        QCOMPARE(applet->ui->cmPDISTRIBUTION3->currentIndex(), 17);
+        QCOMPARE(applet->ui->dialVoltage->value(), 60);
+        QVERIFY(!applet->ui->cbBOOSTEN1->isChecked());
+        QVERIFY(applet->ui->cbBOOSTEN2->isChecked() && applet->ui->cbBOOSTEN3->isChecked());
+        QVERIFY(chip->words().isEmpty());
     }
 
     // A box chosen on the Application page writes its field at once.
@@ -543,6 +570,7 @@ private slots:
     // status page's "Read All" the status registers.
     void buttonsSendTheirWords()
     {
+        applet->showWindow();
         for (int a = 0; a < 14; ++a) {
             chip->clearFrames();
             applet->findChild<QPushButton *>(QStringLiteral("pbSpiL517_ReadREG%1L517").arg(hex2(a)))->click();
