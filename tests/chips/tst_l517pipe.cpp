@@ -102,6 +102,8 @@ private slots:
         QCOMPARE(applet->ui->leTotalLoss->text(), QStringLiteral("3.98"));
         QCOMPARE(applet->ui->leEfficiency->text(), QStringLiteral("95.5"));
         QCOMPARE(applet->ui->dialVoltage->value(), 39);
+        // The clock runs: its frequency field and button take input.
+        QVERIFY(applet->ui->leCLKFreqL517->isEnabled() && applet->ui->pbSpiL517_setCLKFreqL517->isEnabled());
         QVERIFY(applet->ui->cbBOOSTEN3->isChecked() && applet->ui->cbBoostDiv->isVisible());
     }
 
