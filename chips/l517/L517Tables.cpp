@@ -196,4 +196,55 @@ double boostVoltage(uint code)
     return std::round((code * 0.5175 + 0.1155) * 10) / 10;
 }
 
+uint overvoltageThreshold(uint code)
+{
+    return code > 122 ? 127 : code + 5;
+}
+
+QString enableVariable(int phase)
+{
+    return QStringLiteral("BOOSTEN%1L517").arg(phase + 1);
+}
+
+ChipApplet::OutputChannel clockOutput()
+{
+    ChipApplet::OutputChannel clock;
+    clock.output = 0;
+    clock.setupItem = ClockSetupItem;
+    clock.indicator = QStringLiteral("lbPWML517");
+    clock.pwmWidgets = { QStringLiteral("leCLKFreqL517"), QStringLiteral("pbSpiL517_setCLKFreqL517") };
+    clock.offAfterSetup = false;
+    return clock;
+}
+
+const BoardPartsSource &boardParts()
+{
+    static const BoardPartsSource source = [] {
+        BoardPartsSource s;
+        s.layout = DeviceParams::BoostLayout::L517;
+        s.channels = 3;
+        BoardParts defaults;
+        defaults.inductors = { 10, 10, 10 };
+        defaults.dcr = { 20, 20, 20 };
+        defaults.rsense = { 10, 10, 10 };
+        s.defaults = defaults;
+        s.configProblem = QStringLiteral("BOOST: EEPROM is not connected or config data are not valid!");
+        s.blockProblem = QStringLiteral("BOOST: EEPROM is not connected or data are not valid!");
+        return s;
+    }();
+    return source;
+}
+
+QStringList thirdPhaseWidgets()
+{
+    return { QStringLiteral("lbL3"),           QStringLiteral("lbuH_3"),          QStringLiteral("leL3"),
+             QStringLiteral("lbPDISTRIBUTION3"), QStringLiteral("cmPDISTRIBUTION3"), QStringLiteral("lbRSense3"),
+             QStringLiteral("leRSense3"),      QStringLiteral("lbmOhm_3"),        QStringLiteral("lbVLIMITH3"),
+             QStringLiteral("cmBoostVLIMIT3"), QStringLiteral("gbLosses3"),       QStringLiteral("cbBoostDiv"),
+             QStringLiteral("lbDIR_3"),        QStringLiteral("lbBOOSTEN3L517"),  QStringLiteral("cbBOOSTEN3L517"),
+             QStringLiteral("lbREG02_3"),      QStringLiteral("leREG02L517_5_4"), QStringLiteral("lbREG08_2"),
+             QStringLiteral("leREG08L517_4_0"), QStringLiteral("cbREG05L517_2"),  QStringLiteral("cbREG01L517_9"),
+             QStringLiteral("cbREG0AL517_7"),  QStringLiteral("cbREG0BL517_7"),   QStringLiteral("cbBOOSTEN3") };
+}
+
 } // namespace L517Tables

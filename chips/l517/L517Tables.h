@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringList>
 
+#include "chips/common/BoardParts.h"
+#include "chips/common/ChipApplet.h"
 #include "chips/common/ChipTable.h"
 #include "chips/common/Word16Applet.h"
 #include "chips/common/WordOtp.h"
@@ -41,5 +43,31 @@ QList<Word16Applet::ReplyItem> decodeReply(bool write, quint16 word);
 double boostVoltage(uint code);
 constexpr uint SetpointMin = 22;
 constexpr uint SetpointMax = 125;
+
+// The dial's start code, and the over-voltage threshold that goes with a
+// set-point code: five codes above, at most 127.
+constexpr uint StartSetpoint = 39;
+uint overvoltageThreshold(uint code);
+
+// The descriptor's phases value of a two-phase board.
+constexpr int TwoPhases = 1;
+
+// The variable that drives the board's enable pin of a phase (0 to 2):
+// "BOOSTEN1L517" ...
+QString enableVariable(int phase);
+
+// The board's booster clock (output 0 of the position, behind pin 8): set
+// up by ClockSetupItem, left running at the board's default; "PWML517"
+// runs it at duty 50 or stops it.
+inline const QString ClockSetupItem = QStringLiteral("SetPWML517");
+ChipApplet::OutputChannel clockOutput();
+
+// The board's boost parameter block: three phases; the defaults 10 uH,
+// 20 mOhm DCR and 10 mOhm sense per phase; the two problem texts.
+const BoardPartsSource &boardParts();
+
+// The widgets of the third phase and of the phase-count choice, hidden on a
+// two-phase booster.
+QStringList thirdPhaseWidgets();
 
 } // namespace L517Tables

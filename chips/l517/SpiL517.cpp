@@ -3,7 +3,10 @@
 #include "ui_SpiL517.h"
 
 #include "chips/common/ChipLog.h"
+#include "chips/common/FigureText.h"
+#include "chips/l517/L517Losses.h"
 #include "chips/l517/L517Tables.h"
+#include "link/ChipLink.h"
 #include "link/DeviceParams.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -11,7 +14,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
+#include <QLineEdit>
+#include <QSlider>
 #include <QSignalBlocker>
+
+namespace {
+
+// The registers whose fields the Application page's plain widgets show.
+constexpr quint32 ShownRegisters[] = { 0x02, 0x04, 0x05, 0x07, 0x08 };
+
+} // namespace
 
 SpiL517::SpiL517(QWidget *parent)
     : Word16Applet(parent)
@@ -19,7 +31,6 @@ SpiL517::SpiL517(QWidget *parent)
     makeModel(L517Tables::table());
     for (int a = 0; a < L517Tables::ChipRegisterCount; ++a)
         chipRegisters.append(register_(L517Tables::table().registers.at(a).name));
-    buildWindow();
     setWindowTitle(tr("KXL40517 - BOOSTER"));
     fixedHeight = true;
     fixedWidth = true;
@@ -27,28 +38,24 @@ SpiL517::SpiL517(QWidget *parent)
     buildCommands();
 }
 
-SpiL517::~SpiL517()
-{
-    delete ui;
-}
+SpiL517::~SpiL517() = default;
 
 void SpiL517::buildWindow()
 {
-    ui = new Ui::SpiL517;
     ui->setupUi(this);
-    attachChannelEdits();
-    const auto chooser = [this](QComboBox *box, const QString &field, quint32 address) {
-        connect(box, &QComboBox::currentIndexChanged, this,
-                [this, field, address](int index) { boxChosen(field, address, index); });
-    };
-    chooser(ui->cmBoostVLIMIT1, QStringLiteral("REG02L517[1:0]"), 0x02);
-    chooser(ui->cmBoostVLIMIT2, QStringLiteral("REG02L517[3:2]"), 0x02);
-    chooser(ui->cmBoostVLIMIT3, QStringLiteral("REG02L517[5:4]"), 0x02);
-    chooser(ui->cmPDISTRIBUTION1, QStringLiteral("REG07L517[4:0]"), 0x07);
-    chooser(ui->cmPDISTRIBUTION2, QStringLiteral("REG07L517[9:5]"), 0x07);
-    chooser(ui->cmPDISTRIBUTION3, QStringLiteral("REG08L517[4:0]"), 0x08);
-    // The phase-count bit of the register page shows on the Application page.
-    connect(ui->cbREG01L517_9, &QCheckBox::toggled, ui->cbBoostDiv, &QCheckBox::setChecked);
+    // The plain widgets start from the model: showing it writes nothing.
+    showingModel = true;
+    for (const quint32 address : ShownRegisters)
+        showFields(address);
+    showingModel = false;
+    ui->tabWindow->setCurrentIndex(0);
+    for (QLineEdit *edit : { ui->leRD1, ui->leRD2 })
+        connect(edit, &QLineEdit::textChanged, this, &SpiL517::bstdivCalc);
+    for (QLineEdit *edit : { ui->leRSense1, ui->leRSense2, ui->leRSense3, ui->leL1, ui->leL2, ui->leL3,
+                             static_cast<QLineEdit *>(ui->leCLKFreqL517) })
+        connect(edit, &QLineEdit::textChanged, this, &SpiL517::calcLosses);
+    for (QLabel *indicator : { ui->lbBOOSTEN1L517, ui->lbBOOSTEN2L517, ui->lbBOOSTEN3L517, ui->lbPWML517 })
+        indicator->setStyleSheet(QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
 }
 
 bool SpiL517::init()
@@ -84,6 +91,18 @@ QString SpiL517::logPrefix() const
     return QStringLiteral("SpiL517");
 }
 
+void SpiL517::showBoardParts(const BoardParts &parts)
+{
+    const QLineEdit *inductors[] = { ui->leL1, ui->leL2, ui->leL3 };
+    const QLineEdit *senses[] = { ui->leRSense1, ui->leRSense2, ui->leRSense3 };
+    for (int k = 0; k < 3; ++k) {
+        inductorDcr[k] = parts.dcr.value(k);
+        showText(inductors[k]->objectName(), QString::number(parts.inductors.value(k)));
+        showText(senses[k]->objectName(), QString::number(parts.rsense.value(k)));
+    }
+    calcLosses();
+}
+
 QList<Register *> SpiL517::eepromRegisters() const
 {
     return chipRegisters.mid(0, L517Tables::ControlRegisterCount);
@@ -105,6 +124,127 @@ void SpiL517::buildSyncSteps()
         showDeviceInfo();
         return valid;
     });
+    addSyncStep(QStringLiteral("SETBOOSTEN"), [this] { return setUpEnablePins(); });
+    for (int phase = 0; phase < 3; ++phase)
+        addSyncStep(L517Tables::enableVariable(phase), [this, phase] { return driveEnable(phase); });
+    addSyncStep(L517Tables::ClockSetupItem, [this] { return setUpOutputsAfterSyncPin(L517Tables::ClockSetupItem); });
+    addSyncStep(QStringLiteral("PWML517"), [this] { return driveClock(); });
+    setOutputChannels({ L517Tables::clockOutput() });
+    // The mock-up link stands for a board without parameters: "*" takes the
+    // defaults, "DevParam" alone reads nothing.
+    addSyncStep(QStringLiteral("MockupDefaults"), [this] {
+        if (mockupLink())
+            presentBoardParts(*L517Tables::boardParts().defaults);
+        return true;
+    });
+    addSyncStep(QStringLiteral("DevParam"), [this] {
+        if (mockupLink())
+            return true;
+        setFormProperty(QStringLiteral("tabWindow"), "currentIndex", 0);
+        qCDebug(lcChip) << "Read device data from EEPROM for KXL40517";
+        if (!readBoardParts(L517Tables::boardParts()))
+            return false;
+        return config.phases != L517Tables::TwoPhases || setTwoPhaseLayout();
+    });
+    addSyncStep(QStringLiteral("RunBoost"), [this] { return runBoost(); });
+    // The KXL40516 variants are two-phase boosters whatever their board
+    // says; this follows the start-up writes, turning them two-phase.
+    addSyncStep(QStringLiteral("TwoPhaseVariant"), [this] {
+        return !objectName().contains(QLatin1String("516")) || setTwoPhaseLayout();
+    });
+    addSyncStep(QStringLiteral("LeaveDaisyChain"), [this] { return leaveDaisyChain(); });
+}
+
+bool SpiL517::setUpEnablePins()
+{
+    const quint8 pins = quint8(config.phases + 1);
+    qCDebug(lcChip) << "SETBOOSTEN" << spiChannel() << pins;
+    return !channelValid() || !link() || link()->outputs().configureDio(spiChannel(), pins);
+}
+
+bool SpiL517::driveEnable(int phase)
+{
+    const QString name = L517Tables::enableVariable(phase);
+    const bool high = variable(name)->value() != 0;
+    qCDebug(lcChip).noquote() << name << high;
+    const bool answered = !channelValid() || !link() || link()->outputs().setDio(spiChannel(), quint8(phase), high);
+    setFormProperty(QStringLiteral("lb") + name, "styleSheet",
+                    high ? QStringLiteral("image: url(:/board/images/img_signal_high.png)")
+                         : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+    return answered;
+}
+
+bool SpiL517::driveClock()
+{
+    qCDebug(lcChip) << "PWML517";
+    const OutputChannel &clock = outputChannels().constFirst();
+    const bool on = variable(QStringLiteral("PWML517"))->value() != 0;
+    for (const QString &widget : clock.pwmWidgets)
+        setFormProperty(widget, "enabled", on);
+    setFormProperty(clock.indicator, "styleSheet",
+                    on ? QStringLiteral("image: url(:/board/images/img_signal_pwm.png)")
+                       : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+    // A frequency of 0 leaves the output's frequency as it is.
+    return setRowSignal(clock, on ? 50 : 0, 0);
+}
+
+// The booster's start: skip-cycle and gain settings with three phases, the
+// dial's start code with the threshold five codes above, all phases on.
+bool SpiL517::runBoost()
+{
+    qCDebug(lcChip) << "Run L517 boost";
+    // Nothing goes out on a channel the applet does not hold.
+    if (!channelValid())
+        return false;
+    set(QStringLiteral("REG01L517[1:0]"), 1);
+    set(QStringLiteral("REG01L517[3:2]"), 1);
+    set(QStringLiteral("REG01L517[9]"), 1);
+    bool written = registerCommands().write(0x01);
+    written = writeSetpoint(L517Tables::StartSetpoint) && written;
+    set(QStringLiteral("REG05L517[2:0]"), 7);
+    return registerCommands().write(0x05) && written;
+}
+
+bool SpiL517::writeSetpoint(uint code)
+{
+    if (windowBuilt())
+        ui->dialVoltage->setValue(int(code));
+    set(QStringLiteral("BoostVoltageL517"), L517Tables::boostVoltage(code));
+    calcLosses();
+    set(QStringLiteral("REG04L517[6:0]"), code);
+    set(QStringLiteral("REG03L517[6:0]"), L517Tables::overvoltageThreshold(code));
+    const bool threshold = registerCommands().write(0x03);
+    return registerCommands().write(0x04) && threshold;
+}
+
+bool SpiL517::leaveDaisyChain()
+{
+    qCDebug(lcChip) << "Leave Daisy Chain L517";
+    if (!channelValid())
+        return false;
+    set(QStringLiteral("REG00L517[9:0]"), 1023);
+    const bool written = registerCommands().write(0x00);
+    // The model keeps no NOP pattern.
+    set(QStringLiteral("REG00L517[9:0]"), 0);
+    return written;
+}
+
+bool SpiL517::setTwoPhaseLayout()
+{
+    for (const QString &name : L517Tables::thirdPhaseWidgets())
+        setFormProperty(name, "visible", false);
+    setFormProperty(QStringLiteral("gbLosses2"), "pos", QPoint(260, 60));
+    setFormProperty(QStringLiteral("lbApplication"), "styleSheet",
+                    QStringLiteral("image: url(:/board/images/boostTwo.png)"));
+    set(QStringLiteral("REG01L517[9]"), 0);
+    set(QStringLiteral("REG02L517[5:4]"), 0);
+    set(QStringLiteral("REG05L517[2]"), 0);
+    set(QStringLiteral("REG08L517[4:0]"), 0);
+    bool written = true;
+    for (const quint32 address : { 0x01u, 0x02u, 0x05u, 0x08u })
+        written = registerCommands().write(address) && written;
+    qCDebug(lcChip) << "Two phases done";
+    return written;
 }
 
 // ---------------------------------------------------------------------------
@@ -113,13 +253,8 @@ void SpiL517::buildSyncSteps()
 void SpiL517::buildCommands()
 {
     RegisterTable table = L517Tables::registerTable();
-    table.writeFollowUps = {
-        { 0x02, [this] { followCurrentLimits(); } },
-        { 0x04, [this] { followSetpoint(); } },
-        { 0x05, [this] { followPhaseEnables(); } },
-        { 0x07, [this] { followPowerDistribution(0x07); } },
-        { 0x08, [this] { followPowerDistribution(0x08); } },
-    };
+    for (const quint32 address : ShownRegisters)
+        table.writeFollowUps.insert(address, [this, address] { followWrite(address); });
     addRegisterCommands(table);
 
     addCommand(QStringLiteral("setCLKFreqL517"), QString(), [this] { return setClockFrequency(); });
@@ -129,7 +264,14 @@ void SpiL517::buildCommands()
         sync(0, QStringLiteral("ReadConfig"));
         return config.valid;
     });
-    addCommand(QStringLiteral("Refresh"), QString(), [this] { return sync(0, QStringLiteral("*")); });
+    addCommand(QStringLiteral("EEPROMParam"), QString(), [this] {
+        return sync(0, QStringLiteral("DevParam")) && config.valid && boardPartsValid();
+    });
+    // True when descriptor and parameters were valid and every line and
+    // chip write of the sequence worked.
+    addCommand(QStringLiteral("Refresh"), QString(), [this] {
+        return sync(0, QStringLiteral("*")) && config.valid && (mockupLink() || boardPartsValid());
+    });
     setOtp(L517Tables::otp());
     addCommand(QStringLiteral("OTPZap"), QString(), [this] { return zapOtp(); });
 }
@@ -141,54 +283,188 @@ bool SpiL517::setClockFrequency()
     return setOutputSignal(0, 50, quint32(hertz));
 }
 
+bool SpiL517::writeField(const QString &field, uint value, quint32 address)
+{
+    if (showingModel)
+        return true;
+    set(field, value);
+    return registerCommands().write(address);
+}
+
 void SpiL517::boxChosen(const QString &field, quint32 address, int index)
 {
-    if (index < 0)
-        return;
-    set(field, uint(index));
-    registerCommands().write(address);
+    if (index >= 0)
+        writeField(field, uint(index), address);
 }
 
-void SpiL517::followCurrentLimits()
+void SpiL517::on_cmBoostVLIMIT1_currentIndexChanged(int index)
 {
-    if (!ui)
-        return;
-    const Register *reg = chipRegisters.at(0x02);
-    ui->cmBoostVLIMIT1->setCurrentIndex(int(reg->bitsValue(1, 0)));
-    ui->cmBoostVLIMIT2->setCurrentIndex(int(reg->bitsValue(3, 2)));
-    ui->cmBoostVLIMIT3->setCurrentIndex(int(reg->bitsValue(5, 4)));
+    boxChosen(QStringLiteral("REG02L517[1:0]"), 0x02, index);
 }
 
-void SpiL517::followPowerDistribution(quint32 address)
+void SpiL517::on_cmBoostVLIMIT2_currentIndexChanged(int index)
 {
-    if (!ui)
+    boxChosen(QStringLiteral("REG02L517[3:2]"), 0x02, index);
+}
+
+void SpiL517::on_cmBoostVLIMIT3_currentIndexChanged(int index)
+{
+    boxChosen(QStringLiteral("REG02L517[5:4]"), 0x02, index);
+}
+
+void SpiL517::on_cmPDISTRIBUTION1_currentIndexChanged(int index)
+{
+    boxChosen(QStringLiteral("REG07L517[4:0]"), 0x07, index);
+}
+
+void SpiL517::on_cmPDISTRIBUTION2_currentIndexChanged(int index)
+{
+    boxChosen(QStringLiteral("REG07L517[9:5]"), 0x07, index);
+}
+
+void SpiL517::on_cmPDISTRIBUTION3_currentIndexChanged(int index)
+{
+    boxChosen(QStringLiteral("REG08L517[4:0]"), 0x08, index);
+}
+
+void SpiL517::on_cbBOOSTEN1_clicked(bool checked)
+{
+    writeField(QStringLiteral("REG05L517[0]"), checked, 0x05);
+}
+
+void SpiL517::on_cbBOOSTEN2_clicked(bool checked)
+{
+    writeField(QStringLiteral("REG05L517[1]"), checked, 0x05);
+}
+
+void SpiL517::on_cbBOOSTEN3_clicked(bool checked)
+{
+    writeField(QStringLiteral("REG05L517[2]"), checked, 0x05);
+}
+
+void SpiL517::on_cbBoostDiv_clicked(bool checked)
+{
+    writeField(QStringLiteral("REG01L517[9]"), checked, 0x01);
+}
+
+void SpiL517::on_cbREG01L517_9_toggled(bool checked)
+{
+    ui->cbBoostDiv->setChecked(checked);
+}
+
+void SpiL517::on_dialVoltage_sliderMoved(int code)
+{
+    const double volts = L517Tables::boostVoltage(uint(code));
+    if (volts >= 0)
+        set(QStringLiteral("BoostVoltageL517"), volts);
+    calcLosses();
+}
+
+void SpiL517::on_dialVoltage_sliderReleased()
+{
+    writeSetpoint(uint(ui->dialVoltage->value()));
+}
+
+void SpiL517::on_hsTotalOutPower_sliderMoved(int value)
+{
+    ui->leTotalOutPower->setText(QString::number(value));
+}
+
+void SpiL517::on_leTotalOutPower_textChanged(const QString &text)
+{
+    int watts = 0;
+    if (!L517Losses::outputPower(text, &watts))
         return;
+    // The clamped text raises this slot once more.
+    if (text != QString::number(watts)) {
+        ui->leTotalOutPower->setText(QString::number(watts));
+        return;
+    }
+    ui->hsTotalOutPower->setValue(watts);
+    calcLosses();
+}
+
+void SpiL517::bstdivCalc()
+{
+    ui->leBSTDIV_RATIO->setText(L517Losses::dividerRatio(fieldValue(ui->leRD1), fieldValue(ui->leRD2)));
+}
+
+void SpiL517::calcLosses()
+{
+    // The figures live on the page only.
+    if (!windowBuilt())
+        return;
+    L517Losses::Inputs in;
+    in.power = fieldValue(ui->leTotalOutPower);
+    in.voltage = variable(QStringLiteral("BoostVoltageL517"))->value();
+    in.frequency = variable(QStringLiteral("CLKFreqL517"))->value();
+    in.phases = config.phases;
+    in.boardValid = config.valid && boardPartsValid();
+    const QLineEdit *inductors[] = { ui->leL1, ui->leL2, ui->leL3 };
+    const QLineEdit *senses[] = { ui->leRSense1, ui->leRSense2, ui->leRSense3 };
+    for (int k = 0; k < 3; ++k) {
+        in.inductor[k] = fieldValue(inductors[k]);
+        in.rsense[k] = fieldValue(senses[k]);
+        in.dcr[k] = inductorDcr[k];
+    }
+    const L517Losses::Losses out = L517Losses::calculate(in);
+    QLineEdit *rsense[] = { ui->leRSensLoss1, ui->leRSensLoss2, ui->leRSensLoss3 };
+    QLineEdit *inductor[] = { ui->leIndLoss1, ui->leIndLoss2, ui->leIndLoss3 };
+    QLineEdit *diode[] = { ui->leDiodeLoss1, ui->leDiodeLoss2, ui->leDiodeLoss3 };
+    QLineEdit *mosfet[] = { ui->leMOSFETLoss1, ui->leMOSFETLoss2, ui->leMOSFETLoss3 };
+    for (int k = 0; k < 3; ++k) {
+        rsense[k]->setText(FigureText::fixed(out.rsense[k], 1));
+        // Without a third phase its other figures keep their texts.
+        if (k == 2 && !out.thirdPhase)
+            continue;
+        inductor[k]->setText(FigureText::fixed(out.inductor[k], 1));
+        diode[k]->setText(FigureText::fixed(out.diode[k], 1));
+        mosfet[k]->setText(FigureText::fixed(out.mosfet[k], 1));
+    }
+    ui->leDevTotalLoss->setText(FigureText::fixed(out.device, 2));
+    ui->leExtTotalLoss->setText(FigureText::fixed(out.external, 2));
+    ui->leTotalLoss->setText(FigureText::fixed(out.total, 2));
+    ui->leEfficiency->setText(FigureText::fixed(out.efficiency, 1));
+}
+
+void SpiL517::showFields(quint32 address)
+{
     const Register *reg = chipRegisters.at(int(address));
-    if (address == 0x07) {
-        ui->cmPDISTRIBUTION1->setCurrentIndex(int(reg->bitsValue(4, 0)));
-        ui->cmPDISTRIBUTION2->setCurrentIndex(int(reg->bitsValue(9, 5)));
-    } else {
-        ui->cmPDISTRIBUTION3->setCurrentIndex(int(reg->bitsValue(4, 0)));
+    const auto bits = [reg](int high, int low) { return int(reg->bitsValue(high, low)); };
+    switch (address) {
+    case 0x02:
+        ui->cmBoostVLIMIT1->setCurrentIndex(bits(1, 0));
+        ui->cmBoostVLIMIT2->setCurrentIndex(bits(3, 2));
+        ui->cmBoostVLIMIT3->setCurrentIndex(bits(5, 4));
+        break;
+    case 0x04:
+        if (L517Tables::boostVoltage(uint(bits(6, 0))) >= 0)
+            ui->dialVoltage->setValue(bits(6, 0));
+        break;
+    case 0x05:
+        ui->cbBOOSTEN1->setChecked(bits(0, 0));
+        ui->cbBOOSTEN2->setChecked(bits(1, 1));
+        ui->cbBOOSTEN3->setChecked(bits(2, 2));
+        break;
+    case 0x07:
+        ui->cmPDISTRIBUTION1->setCurrentIndex(bits(4, 0));
+        ui->cmPDISTRIBUTION2->setCurrentIndex(bits(9, 5));
+        break;
+    case 0x08:
+        ui->cmPDISTRIBUTION3->setCurrentIndex(bits(4, 0));
+        break;
+    default:
+        break;
     }
 }
 
-void SpiL517::followSetpoint()
+void SpiL517::followWrite(quint32 address)
 {
-    const uint code = chipRegisters.at(0x04)->bitsValue(6, 0);
-    const double volts = L517Tables::boostVoltage(code);
-    if (volts < 0)
-        return;
-    set(QStringLiteral("BoostVoltageL517"), volts);
-    if (ui)
-        ui->dialVoltage->setValue(int(code));
-}
-
-void SpiL517::followPhaseEnables()
-{
-    if (!ui)
-        return;
-    const Register *reg = chipRegisters.at(0x05);
-    ui->cbBOOSTEN1->setChecked(reg->bitsValue(0, 0));
-    ui->cbBOOSTEN2->setChecked(reg->bitsValue(1, 1));
-    ui->cbBOOSTEN3->setChecked(reg->bitsValue(2, 2));
+    if (address == 0x04) {
+        const double volts = L517Tables::boostVoltage(chipRegisters.at(0x04)->bitsValue(6, 0));
+        if (volts >= 0)
+            set(QStringLiteral("BoostVoltageL517"), volts);
+    }
+    if (windowBuilt())
+        showFields(address);
 }

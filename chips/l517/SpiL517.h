@@ -34,7 +34,8 @@ public:
     void refresh() override;
     bool init() override;
 
-    Ui::SpiL517 *ui = nullptr;
+    // The form; its first use builds the window.
+    WindowForm<Ui::SpiL517> ui { this };
 
 protected:
     QStringList replyRegisterNames() const override;
@@ -43,23 +44,73 @@ protected:
     QList<Register *> eepromRegisters() const override;
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
+    void showBoardParts(const BoardParts &parts) override;
+    // Every piece of form work: the form and the handlers of its plain
+    // widgets, which then show the model's fields.
+    void buildWindow() override;
+
+private slots:
+    // The Application page's controls of chip fields: each stores its field
+    // and writes the register.
+    void on_cmBoostVLIMIT1_currentIndexChanged(int index);
+    void on_cmBoostVLIMIT2_currentIndexChanged(int index);
+    void on_cmBoostVLIMIT3_currentIndexChanged(int index);
+    void on_cmPDISTRIBUTION1_currentIndexChanged(int index);
+    void on_cmPDISTRIBUTION2_currentIndexChanged(int index);
+    void on_cmPDISTRIBUTION3_currentIndexChanged(int index);
+    void on_cbBOOSTEN1_clicked(bool checked);
+    void on_cbBOOSTEN2_clicked(bool checked);
+    void on_cbBOOSTEN3_clicked(bool checked);
+    void on_cbBoostDiv_clicked(bool checked);
+    // The phase-count bit of the register page shows on the Application
+    // page; nothing is written.
+    void on_cbREG01L517_9_toggled(bool checked);
+    // Dragging shows the boost voltage of the code and the losses; the
+    // release writes the threshold and the set-point.
+    void on_dialVoltage_sliderMoved(int code);
+    void on_dialVoltage_sliderReleased();
+    void on_hsTotalOutPower_sliderMoved(int value);
+    // A whole number, clamped to 0..200; other text is refused (the slider
+    // and the losses stay).
+    void on_leTotalOutPower_textChanged(const QString &text);
 
 private:
-    // Every piece of form work: the form, its channel edits and the
-    // handlers of its plain widgets.
-    void buildWindow();
+    // The figures of the Application page (window only): the stage's
+    // losses and the feedback divider's ratio.
+    void calcLosses();
+    void bstdivCalc();
     void buildSyncSteps();
     void buildCommands();
 
     // A current-limit or power-distribution box: its index into the field,
     // then the register's write.
     void boxChosen(const QString &field, quint32 address, int index);
-    // The Application page's widgets of a written register follow the model.
-    void followCurrentLimits();
-    void followPowerDistribution(quint32 address);
-    void followSetpoint();
-    void followPhaseEnables();
+    // The Application page's plain widgets of a register show its fields.
+    void showFields(quint32 address);
+    // After a write: the boost voltage and, once the window is built, the
+    // widgets follow the written fields.
+    void followWrite(quint32 address);
     bool setClockFrequency();
+    // Stores the field and writes its register (the window's controls).
+    bool writeField(const QString &field, uint value, quint32 address);
+
+    // Sync steps.
+    bool setUpEnablePins();
+    bool driveEnable(int phase);
+    bool driveClock();
+    bool runBoost();
+    // The dial's code: the boost voltage and the losses follow, then the
+    // threshold (five codes above, at most 127) and the set-point are
+    // written.
+    bool writeSetpoint(uint code);
+    bool leaveDaisyChain();
+    // The two-phase booster: the third phase's widgets hidden, its fields
+    // cleared and the four registers written. True when every write worked.
+    bool setTwoPhaseLayout();
+
+    double inductorDcr[3] = { 20, 20, 20 };
+    // While the window's widgets are first given the model: no writes.
+    bool showingModel = false;
 
     QList<Register *> chipRegisters;
 };

@@ -4,6 +4,8 @@
 #include "app/MainApp.h"
 #include "applet/ChipApplets.h"
 #include "chips/common/Word16Applet.h"
+#include "chips/l517/SpiL517.h"
+#include "ui_SpiL517.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimL517Chip.h"
@@ -18,6 +20,16 @@ constexpr int Position = 4;
 QByteArray run(const QByteArray &command)
 {
     return pipeRequest("run\tSpiBoost517_0." + command + "\ts\n");
+}
+
+// The board lines of the enable pins and the clock, in order.
+QList<QByteArray> outputLines(const QList<QByteArray> &lines)
+{
+    QList<QByteArray> picked;
+    for (const QByteArray &line : lines)
+        if (line.startsWith("set DIO") || line.startsWith("set PWM"))
+            picked << line;
+    return picked;
 }
 
 } // namespace
@@ -58,9 +70,60 @@ private slots:
         QVERIFY(applet->isActive());
     }
 
+    // The resume's sequence, run again by "Refresh": the enable pins set up
+    // and driven high, the clock set up and started at duty 50, then the
+    // start-up writes and the NOP pattern that leaves the daisy chain. The
+    // page shows the board's parts and the stage's losses.
+    void resumeSequence()
+    {
+        QCOMPARE(run("Refresh"), QByteArray("i1"));
+        QList<QByteArray> expected = { "set DIO13CONF=00", "set DIO13DIR=0", "set DIO13=0",
+                                       "set DIO26CONF=00", "set DIO26DIR=0", "set DIO26=0" };
+        for (int phase = 0; phase < 3; ++phase)
+            expected << "set DIO13=1" << "set DIO26=1";
+        expected << "set DIO8CONF=00" << "set DIO8DIR=1" << "set PWM0CONF" << "set PWM0FREQ=8000"
+                 << "set PWM0DUTY=0" << "set PWM0START" << "set PWM0DUTY=50";
+        QCOMPARE(outputLines(bench.board.receivedLines()), expected);
+        QCOMPARE(chip->words(), (QList<quint16>{ 0x8A05, 0x9C2C, 0xA427, 0xAC07, 0x83FF }));
+        QCOMPARE(pipeRequest("get\tSpiBoost517_0.REG01L517[]\n"), QByteArray("i517"));
+        QCOMPARE(pipeRequest("get\tSpiBoost517_0.REG00L517[]\n"), QByteArray("i0"));
+
+        auto *applet = qobject_cast<SpiL517 *>(MainApp::findApplet(QStringLiteral("SpiBoost517_0"), MainApp::ByName));
+        QVERIFY(applet);
+        QVERIFY(!applet->windowBuilt());
+        applet->showWindow();
+        for (const QLineEdit *edit : { applet->ui->leL1, applet->ui->leL2, applet->ui->leL3, applet->ui->leRSense1,
+                                       applet->ui->leRSense2, applet->ui->leRSense3 })
+            QCOMPARE(edit->text(), QStringLiteral("10"));
+        for (const QLineEdit *edit : { applet->ui->leRSensLoss1, applet->ui->leRSensLoss2, applet->ui->leRSensLoss3 })
+            QCOMPARE(edit->text(), QStringLiteral("25.3"));
+        QCOMPARE(applet->ui->leIndLoss3->text(), QStringLiteral("120.3"));
+        QCOMPARE(applet->ui->leMOSFETLoss3->text(), QStringLiteral("215.0"));
+        QCOMPARE(applet->ui->leTotalLoss->text(), QStringLiteral("3.98"));
+        QCOMPARE(applet->ui->leEfficiency->text(), QStringLiteral("95.5"));
+        QCOMPARE(applet->ui->dialVoltage->value(), 39);
+        // The clock runs: its frequency field and button take input.
+        QVERIFY(applet->ui->leCLKFreqL517->isEnabled() && applet->ui->pbSpiL517_setCLKFreqL517->isEnabled());
+        QVERIFY(applet->ui->cbBOOSTEN3->isChecked() && applet->ui->cbBoostDiv->isVisible());
+    }
+
+    // An enable pin's variable drives only its pin (on this position both
+    // shared pins).
+    void enablePin()
+    {
+        QCOMPARE(pipeRequest("set\tSpiBoost517_0.BOOSTEN2L517\ti0\n"), QByteArray("ok\n"));
+        QCOMPARE(bench.board.receivedLines(), (QList<QByteArray>{ "set DIO13=0", "set DIO26=0" }));
+        QVERIFY(chip->words().isEmpty());
+        QCOMPARE(pipeRequest("set\tSpiBoost517_0.BOOSTEN2L517\ti1\n"), QByteArray("ok\n"));
+    }
+
     // Writing all control registers of a fresh model: 0x09 left out.
     void writeAll()
     {
+        for (int a = 0; a < 10; ++a)
+            QCOMPARE(pipeRequest("set\tSpiBoost517_0.REG" + QByteArray::number(a, 16).rightJustified(2, '0').toUpper()
+                                 + "L517[]\ti0\n"),
+                     QByteArray("ok\n"));
         QCOMPARE(run("WriteCRALL"), QByteArray("i1"));
         QCOMPARE(chip->words(), (QList<quint16>{ 0x8000, 0x9800, 0x8C00, 0x9400, 0xA400, 0xA800, 0xB000, 0xBC00,
                                                  0xC400 }));

@@ -10,7 +10,11 @@
 #include "model/Variable.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
+#include "board/ControlBoard.h"
+#include "link/ChipLink.h"
 #include "tests/support/BoxDriving.h"
+#include "tests/support/RecordingLinkHost.h"
+#include "tests/support/Watchdog.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/PipeRequest.h"
 #include "tests/support/SimBoardFamilies.h"
@@ -26,6 +30,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <cmath>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -99,6 +107,10 @@ private slots:
         placeBoard();
         applet->resume();
         QVERIFY(applet->isActive());
+        // Each case starts from a fresh model; the resume's start-up
+        // writes are checked on their own.
+        for (int a = 0; a < 14; ++a)
+            QVERIFY(applet->set(QStringLiteral("REG%1L517[]").arg(hex2(a)), 0));
         pipeTarget = std::make_unique<AppletPipeTarget>();
         pipeServer = std::make_unique<LocalServer>(pipeTarget.get());
         pipe = QStringLiteral("LumatrixL517Test%1").arg(QCoreApplication::applicationPid());
@@ -268,11 +280,38 @@ private slots:
         QFETCH(int, times);
         QFETCH(QStringList, boxes);
         QFETCH(QList<int>, indexes);
+        applet->ensureWindow();
         QCOMPARE(setByPipe(item.toLatin1(), "i" + QByteArray::number(value)), QByteArray("ok\n"));
         QCOMPARE(runByPipe(command), QByteArray("i1"));
         QCOMPARE(chip->words(), QList<quint16>(times, word));
         for (int i = 0; i < boxes.size(); ++i)
             QCOMPARE(applet->findChild<QComboBox *>(boxes.at(i))->currentIndex(), indexes.at(i));
+    }
+
+    // Writes served before the window was ever shown: the window, built
+    // afterwards, shows the written fields, and building it sends nothing
+    // (its boxes taking their indexes are no choice of the user).
+    void windowBuiltAfterWrites()
+    {
+        QVERIFY(!applet->windowBuilt());
+        QCOMPARE(setByPipe("REG02L517[]", "i21"), QByteArray("ok\n"));
+        QCOMPARE(setByPipe("REG04L517[]", "i60"), QByteArray("ok\n"));
+        QCOMPARE(setByPipe("REG05L517[]", "i6"), QByteArray("ok\n"));
+        QCOMPARE(setByPipe("REG08L517[]", "i17"), QByteArray("ok\n"));
+        QCOMPARE(runByPipe("WriteCRALL"), QByteArray("i1"));
+        QVERIFY(!applet->windowBuilt());
+        QCOMPARE(var(QStringLiteral("BoostVoltageL517")), 31.2);
+        chip->clearFrames();
+        applet->showWindow();
+        QVERIFY(applet->windowBuilt());
+        QVERIFY(chip->words().isEmpty());
+        for (QComboBox *box : { applet->ui->cmBoostVLIMIT1, applet->ui->cmBoostVLIMIT2, applet->ui->cmBoostVLIMIT3 })
+            QCOMPARE(box->currentIndex(), 1);
+        QCOMPARE(applet->ui->cmPDISTRIBUTION3->currentIndex(), 17);
+        QCOMPARE(applet->ui->dialVoltage->value(), 60);
+        QVERIFY(!applet->ui->cbBOOSTEN1->isChecked());
+        QVERIFY(applet->ui->cbBOOSTEN2->isChecked() && applet->ui->cbBOOSTEN3->isChecked());
+        QVERIFY(chip->words().isEmpty());
     }
 
     // A box chosen on the Application page writes its field at once.
@@ -318,6 +357,106 @@ private slots:
         QVERIFY(!applet->ui->cbBOOSTEN2->isChecked());
         QVERIFY(applet->ui->cbBOOSTEN3->isChecked());
         QCOMPARE(chip->words().size(), 1);
+    }
+
+    // Releasing the dial writes the threshold five codes above the
+    // set-point (at most 127), then the set-point.
+    void dialRelease_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QList<quint16>>("words");
+        QTest::newRow("39") << 39 << QList<quint16>{ 0x9C2C, 0xA427 };
+        QTest::newRow("122") << 122 << QList<quint16>{ 0x9C7F, 0xA07A };
+        QTest::newRow("123") << 123 << QList<quint16>{ 0x9C7F, 0xA47B };
+    }
+    void dialRelease()
+    {
+        QFETCH(int, code);
+        QFETCH(QList<quint16>, words);
+        applet->ensureWindow();
+        chip->clearFrames();
+        applet->ui->dialVoltage->setValue(code);
+        QVERIFY(chip->words().isEmpty());
+        emit applet->ui->dialVoltage->sliderReleased();
+        QCOMPARE(chip->words(), words);
+        QCOMPARE(var(QStringLiteral("BoostVoltageL517")), std::round((code * 0.5175 + 0.1155) * 10) / 10);
+    }
+
+    // The power field takes whole numbers, clamped to 0..200; other text
+    // moves neither the slider nor the losses.
+    void powerField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("slider");
+        QTest::newRow("250") << QStringLiteral("250") << QStringLiteral("200") << 200;
+        QTest::newRow("-5") << QStringLiteral("-5") << QStringLiteral("0") << 0;
+        QTest::newRow("40000") << QStringLiteral("40000") << QStringLiteral("200") << 200;
+        QTest::newRow("abc") << QStringLiteral("abc") << QStringLiteral("abc") << 84;
+    }
+    void powerField()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(int, slider);
+        applet->ensureWindow();
+        const QString efficiency = applet->ui->leEfficiency->text();
+        applet->ui->leTotalOutPower->setText(text);
+        QCOMPARE(applet->ui->leTotalOutPower->text(), shown);
+        QCOMPARE(applet->ui->hsTotalOutPower->value(), slider);
+        if (slider == 84)
+            QCOMPARE(applet->ui->leEfficiency->text(), efficiency);
+        else
+            QVERIFY(applet->ui->leEfficiency->text() != efficiency);
+        QVERIFY(chip->words().isEmpty());
+    }
+
+    // The divider's fields give its ratio; RD2 0 gives a dash.
+    void dividerRatio()
+    {
+        applet->ensureWindow();
+        applet->ui->leRD2->setText(QStringLiteral("0"));
+        QCOMPARE(applet->ui->leBSTDIV_RATIO->text(), QStringLiteral("-"));
+        applet->ui->leRD2->setText(QStringLiteral("3.24"));
+        QCOMPARE(applet->ui->leBSTDIV_RATIO->text(), QStringLiteral("34"));
+    }
+
+    // The Application page's boxes write their fields; the register page's
+    // phase-count box only moves the page's twin.
+    void enableAndPhaseBoxes()
+    {
+        applet->ensureWindow();
+        applet->ui->cbBOOSTEN2->click();
+        QCOMPARE(reg(QStringLiteral("REG05L517")), 2u);
+        QCOMPARE(chip->words().value(0), Word16Applet::writeRequest(0x05, 2));
+        chip->clearFrames();
+        applet->ui->cbREG01L517_9->setChecked(true);
+        QVERIFY(applet->ui->cbBoostDiv->isChecked());
+        QVERIFY(chip->words().isEmpty());
+    }
+
+    // On the mock-up port the resume takes the default parts: no EEPROM
+    // read, no box.
+    void mockupResume()
+    {
+        Watchdog watchdog(20s, "a mock-up resume");
+        RecordingLinkHost host;
+        host.quiet = true;
+        ControlBoard mockup(&host);
+        QVERIFY(mockup.connectBoard(QStringLiteral("mockup")));
+        ChipLink mockupLink(&mockup);
+        applet->setLink(&mockupLink);
+        applet->ensureWindow();
+        applet->ui->leL1->setText(QStringLiteral("33"));
+        QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
+        QCOMPARE(applet->ui->leL1->text(), QStringLiteral("33"));
+        applet->resume();
+        applet->setLink(bench->link.chipLink.get());
+        mockup.disconnectBoard(ControlBoard::ReasonByUser);
+        QCOMPARE(applet->ui->leL1->text(), QStringLiteral("10"));
+        for (const auto &line : std::as_const(log->lines))
+            QVERIFY2(!line.second.contains(QLatin1String("BOOST:")), qPrintable(line.second));
+        QVERIFY(bench->link.sim->receivedLines().isEmpty());
     }
 
     // The clock output of the position runs at the frequency variable with
@@ -531,7 +670,10 @@ private slots:
     void formChecks()
     {
         const QString font = FormCheck::fontMissing();
-        QCOMPARE(FormCheck::unresolvedBindings(*applet), QStringList());
+        // The three figures the page writes itself bind nothing.
+        QCOMPARE(FormCheck::unresolvedBindings(*applet),
+                 (QStringList{ QStringLiteral("leBSTDIV_RATIO: BSTDIV[RATIO]"), QStringLiteral("leTotalLoss: TotalLoss"),
+                               QStringLiteral("leEfficiency: Efficiency") }));
         QCOMPARE(FormCheck::unmatchedSlots(*applet), QStringList());
         if (!font.isEmpty())
             QSKIP(qPrintable(font));
@@ -543,6 +685,7 @@ private slots:
     // status page's "Read All" the status registers.
     void buttonsSendTheirWords()
     {
+        applet->showWindow();
         for (int a = 0; a < 14; ++a) {
             chip->clearFrames();
             applet->findChild<QPushButton *>(QStringLiteral("pbSpiL517_ReadREG%1L517").arg(hex2(a)))->click();

@@ -32,7 +32,7 @@ BoardImage::Descriptor descriptor(int boardType, int deviceCode, int phases, int
 
 QByteArray boostParams()
 {
-    return BoardImage::ParamBlock().u16(10).u8(20).u16(12).u8(21).u16(15).u8(22).u16(10).u16(11).u16(12).data();
+    return BoardImage::ParamBlock().u16(10).u8(20).u16(10).u8(20).u16(10).u8(20).u16(10).u16(10).u16(10).data();
 }
 
 template <class Chip>
@@ -151,8 +151,8 @@ const QList<SimBoardFamily> &all()
               .data(),
           1, chip<SimL589Chip>() },
         // The boost boards: 10 registers of 2 bytes copied at 64, the
-        // parameters at 192: L1 to L3 10, 12 and 15 uH with DCR 20, 21, 22,
-        // sense resistors 10, 11 and 12 mOhm. The chip sits one above.
+        // parameters at 192: per phase 10 uH with 20 mOhm DCR and a 10 mOhm
+        // sense resistor. The chip sits one above.
         { QStringLiteral("KXL40517"), descriptor(Boost, 1, ThreePhases, 0, 10, 2, 64, 192), boostParams(), 1,
           chip<SimL517Chip>() },
         { QStringLiteral("KXL40516"), descriptor(Boost, 0, TwoPhases, 0, 10, 2, 64, 192), boostParams(), 1,

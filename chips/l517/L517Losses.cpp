@@ -1,0 +1,99 @@
+#include "chips/l517/L517Losses.h"
+
+#include "chips/common/FigureText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace L517Losses {
+
+namespace {
+
+constexpr double InputVoltage = 12.0;   // V
+constexpr double DiodeVoltage = 0.6;    // V
+constexpr double SwitchOnResistance = 27.0; // mOhm
+constexpr double DeviceLossWithoutBoard = 0.1827; // W
+
+} // namespace
+
+Losses calculate(const Inputs &in)
+{
+    Losses out;
+    const double P = in.power;
+    const double V = in.voltage;
+    const bool two = in.phases == 1;
+    const bool three = in.phases == 2;
+    out.thirdPhase = three;
+
+    const double current = P / V / InputVoltage * (V + DiodeVoltage);
+    double conductance = 1 / in.rsense[0] + 1 / in.rsense[1];
+    if (!two)
+        conductance += 1 / in.rsense[2];
+    double I[3];
+    for (int k = 0; k < 3; ++k)
+        I[k] = (1 / in.rsense[k]) / conductance * current;
+
+    const double duty = (V + DiodeVoltage - InputVoltage) / V;
+    for (int k = 0; k < 3; ++k)
+        out.rsense[k] = (k < 2 || three) ? in.rsense[k] * I[k] * I[k] * duty : 0;
+
+    const double fk = in.frequency / 1000;
+    const int phases = three ? 3 : 2;
+    double ripple[3] = {};
+    double peak[3] = {};
+    double rms2[3] = {};
+    for (int k = 0; k < phases; ++k) {
+        ripple[k] = 1 / ((in.inductor[k] / 1000) * fk) * (V + DiodeVoltage - InputVoltage) * InputVoltage
+                  / (V + DiodeVoltage);
+        peak[k] = ripple[k] * 0.5 + I[k];
+        rms2[k] = ripple[k] * (ripple[k] / 3) + (peak[k] * peak[k] - peak[k] * ripple[k]);
+        out.inductor[k] = rms2[k] * in.dcr[k];
+        out.diode[k] = fk * 3.0 * V / 1000 + 1000 * (1 - duty) * I[k] * DiodeVoltage + duty * V;
+    }
+
+    const auto switching = [&](int k) {
+        return (V * 0.5 * fk / 1000) * ((peak[k] - ripple[k]) * 3.9 / 0.182795699 + peak[k] * 3.9 / 0.35483871);
+    };
+    const double gate1 = fk * 3.548387096774193 * 5.0 / 1000;
+    const double gate2 = (fk * 10.0 * 5.0 / 1000) * 0.3548387096774193;
+    out.mosfet[0] = gate1 + switching(0) + duty * SwitchOnResistance * rms2[0];
+    out.mosfet[1] = gate2 + duty * SwitchOnResistance * I[1] * I[1] + switching(0);
+    if (three)
+        out.mosfet[2] = switching(1) + gate2;
+
+    const bool withBoard = in.boardValid && (two || three);
+    if (withBoard) {
+        const double pd = (fk * 10.0 * 5.0 / 1000) * 0.6451612903225806;
+        out.device = (pd + pd) / 1000 + ((pd / 5.0 + pd / 5.0) * 7.0 + 182.7) / 1000;
+        double sum = 0;
+        for (int k = 0; k < phases; ++k)
+            sum += out.rsense[k] + out.inductor[k] + out.diode[k] + out.mosfet[k];
+        // The gate drive counts once more beside the MOSFET losses.
+        sum += gate1 + gate2 + (three ? gate2 : 0);
+        out.external = sum / 1000;
+    } else {
+        out.device = DeviceLossWithoutBoard;
+        out.external = 0;
+    }
+    out.total = out.external + out.device;
+    out.efficiency = P / (out.total + P) * 100;
+    return out;
+}
+
+QString dividerRatio(double rd1, double rd2)
+{
+    const double ratio = std::trunc((rd1 + rd2) / rd2);
+    return FigureText::bounded(ratio, 0, 0, 65535);
+}
+
+bool outputPower(const QString &text, int *watts)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return false;
+    *watts = int(std::clamp<qlonglong>(value, 0, MaxOutputPower));
+    return true;
+}
+
+} // namespace L517Losses

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+// The boost stage's loss model and the feedback divider of the KXL40517 and
+// KXL40516 Application page: pure functions of their inputs. A figure that
+// cannot be computed (an input that is not a number, a zero divisor) comes
+// out not finite and is shown as a dash.
+namespace L517Losses {
+
+struct Inputs
+{
+    double power = 0;    // total output power, W
+    double voltage = 0;  // boost voltage, V
+    double frequency = 0; // switching frequency, Hz
+    // The descriptor's phases value: 1 two phases, 2 three phases; any
+    // other value counts the phases as three for the currents and takes no
+    // board data.
+    int phases = 0;
+    double inductor[3] = {}; // uH
+    double rsense[3] = {};   // mOhm
+    double dcr[3] = {};      // mOhm
+    // Descriptor and parameter block both valid.
+    bool boardValid = false;
+};
+
+struct Losses
+{
+    // Per phase, in mW; the third phase's inductor, diode and MOSFET
+    // losses only when thirdPhase (its sense loss is 0 otherwise).
+    double rsense[3] = {};
+    double inductor[3] = {};
+    double diode[3] = {};
+    double mosfet[3] = {};
+    bool thirdPhase = false;
+    double device = 0;     // W
+    double external = 0;   // W
+    double total = 0;      // W
+    double efficiency = 0; // %
+};
+
+Losses calculate(const Inputs &in);
+
+// The divider's ratio (RD1 + RD2) / RD2 as a whole number, "-" when it is
+// not finite or outside 0 to 65535.
+QString dividerRatio(double rd1, double rd2);
+
+// The total output power a text gives: a whole number clamped to 0..200;
+// false (nothing taken) when the text is no whole number.
+bool outputPower(const QString &text, int *watts);
+constexpr int MaxOutputPower = 200;
+
+} // namespace L517Losses

@@ -1,0 +1,75 @@
+// The KXL40516 in the running program: a two-phase KXL40516 board at
+// position 4 of the simulated board (its chip on SPI channel 5), bound to
+// the KXL40517 applet's first KXL40516 instance and driven through the pipe.
+#include "app/MainApp.h"
+#include "chips/l517/SpiL517.h"
+#include "tests/support/PipeRequest.h"
+#include "tests/support/ProgramBench.h"
+#include "tests/support/SimBoardFamilies.h"
+#include "tests/support/SimL517Chip.h"
+#include "ui_SpiL517.h"
+
+#include <QLoggingCategory>
+#include <QtTest>
+
+namespace {
+
+constexpr int Position = 4;
+const QString Instance = QStringLiteral("SpiBoost516_0");
+
+} // namespace
+
+class TestL516Pipe : public QObject
+{
+    Q_OBJECT
+
+    ProgramBench bench;
+    std::shared_ptr<SimL517Chip> chip;
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+        chip = std::dynamic_pointer_cast<SimL517Chip>(
+            bench.placeBoard(Position, *SimBoardFamilies::find(QStringLiteral("KXL40516"))));
+        QVERIFY(chip);
+        const QString failure = bench.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    void cleanupTestCase() { bench.stop(); }
+
+    // The resume at start-up: the board says two phases, so the parameter
+    // read turns the booster two-phase; the start-up writes three-phase
+    // values and the instance turns them two-phase again; then the NOP
+    // pattern. "Refresh" runs the same sequence from the model it left.
+    void resumeIsTwoPhase()
+    {
+        const QList<quint16> fromStartUp = { 0x8C00, 0x9400, 0xA800, 0xC400, 0x8A05, 0x9C2C, 0xA427,
+                                             0xAC07, 0x8C05, 0x9400, 0xA803, 0xC400, 0x83FF };
+        QCOMPARE(chip->words(), fromStartUp);
+        chip->clearFrames();
+        QCOMPARE(pipeRequest("run\t" + Instance.toLatin1() + ".Refresh\ts\n"), QByteArray("i1"));
+        QCOMPARE(chip->words().mid(0, 4), (QList<quint16>{ 0x8C05, 0x9400, 0xA803, 0xC400 }));
+        QCOMPARE(chip->words().mid(4), fromStartUp.mid(4));
+        QCOMPARE(pipeRequest("get\t" + Instance.toLatin1() + ".REG05L517[]\n"), QByteArray("i3"));
+        QCOMPARE(pipeRequest("get\t" + Instance.toLatin1() + ".REG01L517[]\n"), QByteArray("i5"));
+
+        auto *applet = qobject_cast<SpiL517 *>(MainApp::findApplet(Instance, MainApp::ByName));
+        QVERIFY(applet);
+        QVERIFY(!applet->windowBuilt());
+        applet->showWindow();
+        for (const QWidget *hidden : std::initializer_list<const QWidget *>{
+                 applet->ui->leL3, applet->ui->cmPDISTRIBUTION3, applet->ui->cmBoostVLIMIT3, applet->ui->gbLosses3,
+                 applet->ui->cbBoostDiv, applet->ui->cbBOOSTEN3, applet->ui->cbBOOSTEN3L517, applet->ui->lbDIR_3 })
+            QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
+        QCOMPARE(applet->ui->lbApplication->styleSheet(), QStringLiteral("image: url(:/board/images/boostTwo.png)"));
+        QCOMPARE(applet->ui->gbLosses2->pos(), QPoint(260, 60));
+        QCOMPARE(applet->ui->leRSensLoss1->text(), QStringLiteral("56.9"));
+        QCOMPARE(applet->ui->leRSensLoss3->text(), QStringLiteral("0.0"));
+        QCOMPARE(applet->ui->leEfficiency->text(), QStringLiteral("95.1"));
+    }
+};
+
+QTEST_MAIN(TestL516Pipe)
+#include "tst_l516pipe.moc"

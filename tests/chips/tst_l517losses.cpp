@@ -1,0 +1,195 @@
+// The KXL40517 boost stage's loss model, its feedback divider and the total
+// output power field: pure functions checked against worked cases.
+#include "chips/common/FigureText.h"
+#include "chips/l517/L517Losses.h"
+
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Three equal phases of 10 uH, 10 mOhm sense and 20 mOhm DCR at 300 kHz,
+// 20.3 V and 84 W.
+L517Losses::Inputs bench(int phases)
+{
+    L517Losses::Inputs in;
+    in.power = 84;
+    in.voltage = 20.3;
+    in.frequency = 300000;
+    in.phases = phases;
+    in.boardValid = true;
+    for (int k = 0; k < 3; ++k) {
+        in.inductor[k] = 10;
+        in.rsense[k] = 10;
+        in.dcr[k] = 20;
+    }
+    return in;
+}
+
+QString mw(double value)
+{
+    return FigureText::fixed(value, 1);
+}
+
+QString w(double value)
+{
+    return FigureText::fixed(value, 2);
+}
+
+} // namespace
+
+class TstL517Losses : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void threePhases()
+    {
+        const L517Losses::Losses out = L517Losses::calculate(bench(2));
+        QVERIFY(out.thirdPhase);
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(mw(out.rsense[k]), QStringLiteral("25.3"));
+            QCOMPARE(mw(out.inductor[k]), QStringLiteral("120.3"));
+            QCOMPARE(mw(out.diode[k]), QStringLiteral("836.6"));
+        }
+        QCOMPARE(mw(out.mosfet[0]), QStringLiteral("286.1"));
+        QCOMPARE(mw(out.mosfet[1]), QStringLiteral("283.3"));
+        QCOMPARE(mw(out.mosfet[2]), QStringLiteral("215.0"));
+        QCOMPARE(w(out.device), QStringLiteral("0.23"));
+        QCOMPARE(w(out.external), QStringLiteral("3.75"));
+        QCOMPARE(w(out.total), QStringLiteral("3.98"));
+        QCOMPARE(mw(out.efficiency), QStringLiteral("95.5"));
+    }
+
+    void twoPhases()
+    {
+        const L517Losses::Losses out = L517Losses::calculate(bench(1));
+        QVERIFY(!out.thirdPhase);
+        QCOMPARE(mw(out.rsense[0]), QStringLiteral("56.9"));
+        QCOMPARE(mw(out.rsense[1]), QStringLiteral("56.9"));
+        QCOMPARE(mw(out.rsense[2]), QStringLiteral("0.0"));
+        QCOMPARE(mw(out.inductor[0]), QStringLiteral("264.5"));
+        QCOMPARE(mw(out.inductor[1]), QStringLiteral("264.5"));
+        QCOMPARE(mw(out.diode[0]), QStringLiteral("1241.3"));
+        QCOMPARE(mw(out.diode[1]), QStringLiteral("1241.3"));
+        QCOMPARE(mw(out.mosfet[0]), QStringLiteral("489.8"));
+        QCOMPARE(mw(out.mosfet[1]), QStringLiteral("486.9"));
+        QCOMPARE(w(out.device), QStringLiteral("0.23"));
+        QCOMPARE(w(out.external), QStringLiteral("4.11"));
+        QCOMPARE(w(out.total), QStringLiteral("4.34"));
+        QCOMPARE(mw(out.efficiency), QStringLiteral("95.1"));
+    }
+
+    // A stronger sense resistor takes the smaller share of the current.
+    void unequalSenseResistors()
+    {
+        L517Losses::Inputs in = bench(1);
+        in.rsense[1] = 20;
+        const L517Losses::Losses out = L517Losses::calculate(in);
+        QCOMPARE(mw(out.rsense[0]), QStringLiteral("101.2"));
+        QCOMPARE(mw(out.rsense[1]), QStringLiteral("50.6"));
+        QCOMPARE(mw(out.inductor[0]), QStringLiteral("466.5"));
+        QCOMPARE(mw(out.inductor[1]), QStringLiteral("120.3"));
+    }
+
+    // Without valid board data (or with a phases value the model does not
+    // know) only the device's fixed loss counts.
+    void withoutBoardData_data()
+    {
+        QTest::addColumn<int>("phases");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("data not valid") << 2 << false;
+        QTest::newRow("two phases, data not valid") << 1 << false;
+        QTest::newRow("phases 0") << 0 << true;
+    }
+    void withoutBoardData()
+    {
+        QFETCH(int, phases);
+        QFETCH(bool, valid);
+        L517Losses::Inputs in = bench(phases);
+        in.boardValid = valid;
+        const L517Losses::Losses out = L517Losses::calculate(in);
+        QCOMPARE(w(out.device), QStringLiteral("0.18"));
+        QCOMPARE(w(out.external), QStringLiteral("0.00"));
+        QCOMPARE(w(out.total), QStringLiteral("0.18"));
+        QCOMPARE(mw(out.efficiency), QStringLiteral("99.8"));
+    }
+
+    // An input that is not a number or a zero divisor gives dashes in the
+    // figures that depend on it, never "inf" or "nan".
+    void figuresThatCannotBeComputed_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::addColumn<double>("value");
+        QTest::newRow("voltage 0") << 0 << 0.0;
+        QTest::newRow("inductor not a number") << 1 << NaN;
+        QTest::newRow("sense 0") << 2 << 0.0;
+        QTest::newRow("frequency 0") << 3 << 0.0;
+    }
+    void figuresThatCannotBeComputed()
+    {
+        QFETCH(int, input);
+        QFETCH(double, value);
+        L517Losses::Inputs in = bench(2);
+        switch (input) {
+        case 0: in.voltage = value; break;
+        case 1: in.inductor[0] = value; break;
+        case 2: in.rsense[0] = value; break;
+        default: in.frequency = value; break;
+        }
+        const L517Losses::Losses out = L517Losses::calculate(in);
+        QCOMPARE(mw(out.inductor[0]), FigureText::noValue());
+        QCOMPARE(w(out.total), FigureText::noValue());
+        QCOMPARE(mw(out.efficiency), FigureText::noValue());
+    }
+
+    void dividerRatio_data()
+    {
+        QTest::addColumn<double>("rd1");
+        QTest::addColumn<double>("rd2");
+        QTest::addColumn<QString>("ratio");
+        QTest::newRow("107 / 3.24") << 107.0 << 3.24 << QStringLiteral("34");
+        QTest::newRow("RD2 0") << 107.0 << 0.0 << FigureText::noValue();
+        QTest::newRow("RD1 not a number") << NaN << 3.24 << FigureText::noValue();
+        QTest::newRow("too large to show") << 70000.0 << 1.0 << FigureText::noValue();
+        QTest::newRow("negative") << -10.0 << 1.0 << FigureText::noValue();
+        QTest::newRow("largest shown") << 65534.0 << 1.0 << QStringLiteral("65535");
+    }
+    void dividerRatio()
+    {
+        QFETCH(double, rd1);
+        QFETCH(double, rd2);
+        QFETCH(QString, ratio);
+        QCOMPARE(L517Losses::dividerRatio(rd1, rd2), ratio);
+    }
+
+    void outputPower_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<int>("watts");
+        QTest::newRow("84") << QStringLiteral("84") << true << 84;
+        QTest::newRow("250") << QStringLiteral("250") << true << 200;
+        QTest::newRow("-5") << QStringLiteral("-5") << true << 0;
+        QTest::newRow("40000") << QStringLiteral("40000") << true << 200;
+        QTest::newRow("70000") << QStringLiteral("70000") << true << 200;
+        QTest::newRow("abc") << QStringLiteral("abc") << false << -1;
+        QTest::newRow("12.5") << QStringLiteral("12.5") << false << -1;
+        QTest::newRow("empty") << QString() << false << -1;
+    }
+    void outputPower()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        QFETCH(int, watts);
+        int got = -1;
+        QCOMPARE(L517Losses::outputPower(text, &got), taken);
+        QCOMPARE(got, watts);
+    }
+};
+
+QTEST_MAIN(TstL517Losses)
+#include "tst_l517losses.moc"
