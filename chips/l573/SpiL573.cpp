@@ -21,19 +21,13 @@ SpiL573::SpiL573(QWidget *parent)
     addSyncStep(QStringLiteral("ReadConfig"), [this] { return readDeviceConfig(); });
     setOutputChannels(L573Tables::outputChannels());
     buildCommands();
-    buildWindow();
 }
 
-SpiL573::~SpiL573()
-{
-    delete ui;
-}
+SpiL573::~SpiL573() = default;
 
 void SpiL573::buildWindow()
 {
-    ui = new Ui::SpiL573;
     ui->setupUi(this);
-    attachChannelEdits();
 }
 
 void SpiL573::buildCommands()

@@ -51,7 +51,11 @@ public:
     RegisterCommands &registerCommands() { return commands; }
     RegisterAdc &registerAdc() { return adc; }
 
+    // The form; its first use builds the window.
+    WindowForm<Ui::SpiL573> ui { this };
+
 protected:
+    void buildWindow() override;
     QList<Register *> eepromRegisters() const override;
     // The descriptor's byte count (1 to 4) decides.
     int bytesPerRegister() const override { return 0; }
@@ -59,10 +63,8 @@ protected:
     void replyCrcFailed(bool write) override;
 
 private:
-    void buildWindow();
     void buildCommands();
 
-    Ui::SpiL573 *ui = nullptr;
     QList<Register *> chipRegisters; // by address
     RegisterCommands commands { *this };
     RegisterAdc adc { *this };

@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(chip->requestsText(), reads);
         QCOMPARE(applet->register_(item)->toUInt(true), stored);
         if (result.isEmpty())
-            QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leJunctionL573"))->text(), QString::number(expected, 'f', 1));
+            QCOMPARE(applet->fieldText(QStringLiteral("leJunctionL573")), QString::number(expected, 'f', 1));
         else
             QVERIFY2(qAbs(number(result) - expected) < 1e-9, qPrintable(QString::number(number(result), 'g', 12)));
     }
@@ -428,11 +428,12 @@ private slots:
         for (int line = 0; line < 2 * failingRead; ++line)
             bench->link.sim->queueFault(SimulatedBoard::Fault::Late, 1);
         bench->link.sim->queueFault(SimulatedBoard::Fault::Err);
+        const QString junctionBefore = applet->fieldText(QStringLiteral("leJunctionL573"));
         QCOMPARE(run(command), QByteArray("i0"));
         QCOMPARE(sentFrames().size(), failingRead + 1);
         QCOMPARE(number(QStringLiteral("VIN2L573")), 24.0);
         QCOMPARE(number(QStringLiteral("VLED1L573")), 12.0);
-        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leJunctionL573"))->text(), QStringLiteral("38"));
+        QCOMPARE(applet->fieldText(QStringLiteral("leJunctionL573")), junctionBefore);
         if (failingRead == 0) {
             for (const char *name : { "REG22L573", "REG29L573", "REG3AL573" })
                 QCOMPARE(applet->register_(QLatin1String(name))->toUInt(true), 0u);
@@ -603,6 +604,28 @@ private slots:
         QCOMPARE(run("Write2EEPROM"), QByteArray("i0"));
         QCOMPARE(run("Read4EEPROM"), QByteArray("i0"));
         QCOMPARE(bench->eeprom->memory(0, 1024), image);
+    }
+
+    // --- the window ---------------------------------------------------------------
+
+    // Requests served while the window was never shown build none, and what
+    // they showed meanwhile (the junction reading, the reply flags) is on
+    // the form once it is built.
+    void requestsNeedNoWindow()
+    {
+        QVERIFY(!applet->windowBuilt());
+        chip->setReg(0x3A, 246);
+        chip->setReg(0x21, 0x1234);
+        QCOMPARE(run("adcJunction"), QByteArray("i1"));
+        QCOMPARE(run("ReadREG21L573"), QByteArray("i1"));
+        QCOMPARE(pipe("get\tSpiBuck573_0.DATAL573[]"), QByteArray("i4660"));
+        QCOMPARE(pipe("set\tSpiBuck573_0.LEDCTRL2L573\ti1"), QByteArray("ok\n"));
+        QVERIFY(!applet->windowBuilt());
+
+        applet->showWindow();
+        QVERIFY(applet->windowBuilt());
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leJunctionL573"))->text(), QStringLiteral("46.3"));
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leSPIChannel"))->text(), QString::number(ChipChannel));
     }
 };
 
