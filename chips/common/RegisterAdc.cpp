@@ -63,14 +63,17 @@ bool RegisterAdc::read(const WordAdc::Reading &reading)
 
 bool RegisterAdc::changed(const WordAdc::Watch &watch)
 {
+    const bool shifted = !watch.countShifts.isEmpty();
+    const auto shiftOf = [&watch](qsizetype k) { return watch.countShifts.value(k, 0); };
     QList<quint32> previous;
-    for (const quint32 address : watch.addresses) {
-        const Register *reg = access.chipRegister(address);
-        previous.append(reg ? reg->toUInt(true) : 0);
+    for (qsizetype k = 0; k < watch.addresses.size(); ++k) {
+        const Register *reg = access.chipRegister(watch.addresses.at(k));
+        const quint32 value = reg ? reg->toUInt(true) : 0;
+        previous.append(shifted ? (value >> shiftOf(k)) & watch.countMask : value);
     }
     // The setting made and read back, or no check: readings taken with the
     // setting in doubt mean nothing.
-    const Register *setting = access.chipRegister(watch.setting.address);
+    const Register *setting = watch.makesSetting ? access.chipRegister(watch.setting.address) : nullptr;
     if (setting && (setting->toUInt(true) & watch.setting.mask) == 0) {
         if (!access.writeRegister(watch.setting.address, watch.setting.value))
             return false;
@@ -78,12 +81,12 @@ bool RegisterAdc::changed(const WordAdc::Watch &watch)
             return false;
     }
     QList<quint32> current;
-    for (const quint32 address : watch.addresses) {
+    for (qsizetype k = 0; k < watch.addresses.size(); ++k) {
         quint32 reply = 0;
         // A reading that did not arrive is no reading: nothing moved.
-        if (!access.readRegister(address, reply))
+        if (!access.readRegister(watch.addresses.at(k), reply))
             return false;
-        current.append(reply & watch.countMask);
+        current.append((reply >> shiftOf(k)) & watch.countMask);
     }
     qCDebug(lcChip) << "ADC" << previous << current;
     return WordAdc::moved(watch, previous, current);

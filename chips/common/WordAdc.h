@@ -91,6 +91,12 @@ struct Watch
     QString settingRead;     // command that brings the setting's register into the model
     QList<quint32> addresses;
     uint countMask = 0xFF; // bits of a reply that are the reading
+    // Where a reading sits in its register, per address (none: bit 0). When
+    // given, the model's previous reading is taken out of its register the
+    // same way (shift, then countMask).
+    QList<int> countShifts;
+    // False for a chip that measures without a setting: nothing is made.
+    bool makesSetting = true;
     QList<int> bands;
     ZeroRule zeroRule = anyZero;
     FromRule fromRule = notOne;

@@ -346,11 +346,58 @@ QList<ChipApplet::OutputChannel> outputChannels()
     for (int channel = 1; channel <= 3; ++channel) {
         ChipApplet::OutputChannel row;
         row.output = quint8(3 - channel);
+        // Set-up items PWM0, PWM1, PWM2 name outputs 2, 0, 1.
+        row.setupItem = QStringLiteral("PWM%1").arg((row.output + 1) % 3);
         row.frequencyVariable = QStringLiteral("CLKFreq%1L573").arg(channel);
         row.dutyVariable = QStringLiteral("DUTY%1L573").arg(channel);
+        row.indicator = QStringLiteral("lblCLK%1").arg(channel);
+        row.pwmWidgets = { QStringLiteral("leCLKFreq%1L573").arg(channel), QStringLiteral("leDUTY%1L573").arg(channel),
+                           QStringLiteral("pbSpiL573_setCLKFreq%1").arg(channel),
+                           QStringLiteral("pbSpiL573_setDuty%1").arg(channel) };
         rows << row;
     }
     return rows;
+}
+
+QString levelBox(int channel)
+{
+    return QStringLiteral("cbLEDCTRL%1L573").arg(channel);
+}
+
+QString pwmBox(int channel)
+{
+    return QStringLiteral("cbPWM%1L573").arg(channel);
+}
+
+BoardPartsSource boardParts()
+{
+    BoardPartsSource source;
+    source.layout = DeviceParams::BuckLayout::L573;
+    source.channels = 3;
+    BoardParts defaults;
+    defaults.inductors = { 47, 47, 47 };
+    source.defaults = defaults;
+    source.configProblem = QStringLiteral("BUCK 573: EEPROM is not connected or config data are not valid!");
+    source.blockProblem = QStringLiteral("BUCK 573: EEPROM is not connected or data are not valid!");
+    return source;
+}
+
+WordAdc::Watch periodicWatch()
+{
+    WordAdc::Watch watch;
+    watch.makesSetting = false;
+    // VIN1 (bits 8..0), VLED1ON (bits 17..9), VTEMP (bits 8..0).
+    watch.addresses = { 0x24, 0x22, 0x3A };
+    watch.countShifts = { 0, 9, 0 };
+    watch.countMask = 0x1FF;
+    watch.bands = { 4, 7, 7 };
+    // Not measured yet: the first baseline 0, or the other two both 0.
+    watch.zeroRule = [](const QList<quint32> &previous) {
+        return previous.value(0) == 0 || (previous.value(1) == 0 && previous.value(2) == 0);
+    };
+    watch.fromRule = WordAdc::aboveOne;
+    watch.commands = { QStringLiteral("adcAll") };
+    return watch;
 }
 
 } // namespace L573Tables

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "chips/common/BoardParts.h"
 #include "chips/common/ChipApplet.h"
 #include "chips/common/ChipTable.h"
 #include "chips/common/RegisterCommands.h"
@@ -53,7 +54,18 @@ WordAdc::Reading ledVoltage(int channel);
 WordAdc::Reading junction();
 
 // The board outputs feeding LEDCTRL1 to LEDCTRL3 (output 3 - n), with the
-// variables of their frequency and duty.
+// variables of their frequency and duty, their indicator and PWM controls.
+// Their set-up items PWM0, PWM1, PWM2 are outputs 2, 0, 1. The switches of
+// a channel (LEDCTRLn, PWMn) are the applet's own steps.
 QList<ChipApplet::OutputChannel> outputChannels();
+QString levelBox(int channel);
+QString pwmBox(int channel);
+
+// The board's parameter block: three coils; 47 uH each when it is missing.
+BoardPartsSource boardParts();
+
+// The periodic check: VIN1, VLED1ON and VTEMP against the model's
+// registers, bands 4, 7, 7; "adcAll" when they moved.
+WordAdc::Watch periodicWatch();
 
 } // namespace L573Tables

@@ -1,9 +1,14 @@
 #include "chips/l573/SpiL573.h"
 
+#include "chips/common/ChipLog.h"
 #include "chips/l573/L573Tables.h"
+#include "link/ChipLink.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "ui_SpiL573.h"
+
+#include <QImageReader>
+#include <QPixmap>
 
 SpiL573::SpiL573(QWidget *parent)
     : Frame32Applet(parent)
@@ -16,29 +21,179 @@ SpiL573::SpiL573(QWidget *parent)
         chipRegisters.append(register_(L573Tables::registerName(address)));
     // The reply CRC decides whether a frame is good; SPIERR is only shown.
     setVerdict(Verdict::ReplyCrc);
-    // A full sync starts with the board's descriptor, which places the
-    // board-EEPROM copy.
-    addSyncStep(QStringLiteral("ReadConfig"), [this] { return readDeviceConfig(); });
-    setOutputChannels(L573Tables::outputChannels());
+    buildSyncSteps();
     buildCommands();
-    buildWindow();
+    // One connection: switching the check on again never adds a second run.
+    adc.setPoll([this] { adc.poll(L573Tables::periodicWatch()); });
 }
 
-SpiL573::~SpiL573()
-{
-    delete ui;
-}
+SpiL573::~SpiL573() = default;
 
 void SpiL573::buildWindow()
 {
-    ui = new Ui::SpiL573;
     ui->setupUi(this);
-    attachChannelEdits();
+    // The schematic is far larger than the pixmap cache: as a style-sheet
+    // image it would be decoded again at every style pass and repaint.
+    // Scaled once to its label it is drawn as it is.
+    QImageReader reader(QStringLiteral(":/board/images/buckThree.png"));
+    reader.setScaledSize(reader.size().scaled(ui->background->size(), Qt::KeepAspectRatio));
+    const QImage schematic = reader.read();
+    if (!schematic.isNull()) {
+        ui->background->setAlignment(Qt::AlignCenter);
+        ui->background->setPixmap(QPixmap::fromImage(schematic));
+    }
+    disablePwmWidgets();
+    channelPanel.attachForm();
+}
+
+void SpiL573::buildSyncSteps()
+{
+    const auto readConfig = [this] {
+        qCDebug(lcChip) << "Read EEPROM config for BUCK";
+        return readDeviceConfig();
+    };
+    // The descriptor first: it places the board-EEPROM copy.
+    addSyncStep(QStringLiteral("ReadConfig"), readConfig);
+    addSyncStep(QStringLiteral("RESET"), [this] {
+        qCDebug(lcChip) << "CVmcu RESET configuration";
+        qCDebug(lcChip) << "SETBUCKEN" << spiChannel() << eepromChannel();
+        return !channelValid() || !link() || link()->outputs().configureDio(spiChannel(), 0);
+    });
+    addSyncStep(QStringLiteral("RSTBL573"), [this] {
+        const bool high = variable(QStringLiteral("RSTBL573"))->value() != 0;
+        const bool answered = !channelValid() || !link() || link()->outputs().setDio(spiChannel(), 0, high ? 1 : 0);
+        setFormProperty(QStringLiteral("lbRSTB"), "styleSheet",
+                        high ? QStringLiteral("image: url(:/board/images/img_signal_high.png)")
+                             : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+        return answered;
+    });
+    for (int row = 0; row < 3; ++row) {
+        const QString n = QString::number(row + 1);
+        addSyncStep(QStringLiteral("LEDCTRL%1L573").arg(n), [this, row] { return switchLevel(row); },
+                    SyncStepRun::ByNameOnly);
+        addSyncStep(QStringLiteral("PWM%1L573").arg(n), [this, row] { return switchPwm(row); }, SyncStepRun::ByNameOnly);
+    }
+    for (int c = 1; c <= 3; ++c) {
+        addSyncStep(QStringLiteral("BUCKEN%1L573").arg(c), [this, c] {
+            const bool on = variable(QStringLiteral("BUCKEN%1L573").arg(c))->value() != 0;
+            set(QStringLiteral("REG01L573[BUCK%1_EN]").arg(c), on ? 1u : 0u);
+            const bool written = commands.write(0x01);
+            slot_updateAllControls();
+            return written;
+        });
+    }
+    // Outputs 2, 0, 1 in turn: set up, then off.
+    for (const char *item : { "PWM0", "PWM1", "PWM2" }) {
+        const QString name = QLatin1String(item);
+        addSyncStep(name, [this, name] { return setUpOutputs(name); });
+    }
+    setOutputChannels(L573Tables::outputChannels());
+    addSyncStep(QStringLiteral("PERIODICALLYL573"), [this] {
+        if (variable(QStringLiteral("PERIODICALLYL573"))->value() != 0)
+            adc.startPoll(checkIntervalMs);
+        else
+            adc.stopPoll();
+        return true;
+    });
+    addSyncStep(QStringLiteral("ReadConfig"), readConfig);
+    // The mock-up link stands for a board without parameters: a full sync
+    // takes the default coils, "DevParam" alone reads nothing.
+    addSyncStep(QStringLiteral("MockupDefaults"), [this] {
+        if (mockupLink())
+            showBoardParts(*L573Tables::boardParts().defaults);
+        return true;
+    });
+    addSyncStep(QStringLiteral("DevParam"), [this] { return !mockupLink() && readCoils(); });
+}
+
+bool SpiL573::readCoils()
+{
+    qCDebug(lcChip) << "Read device data from EEPROM for BUCK";
+    const BoardPartsSource source = L573Tables::boardParts();
+    const auto refuse = [&](const QString &problem) {
+        showBoardParts(*source.defaults);
+        report(QMessageBox::Warning, windowTitle(), problem);
+        return false;
+    };
+    if (!deviceConfig().valid)
+        return refuse(source.configProblem);
+    BuckParams record;
+    const bool valid = link() && link()->eeprom().readParams(eepromChannel(), deviceConfig(),
+                                                            DeviceParams::BuckLayout::L573, &record)
+        && record.valid;
+    showDeviceInfo();
+    if (!valid)
+        return refuse(source.blockProblem);
+    showBoardParts(BoardParts::from(record, 3));
+    return true;
+}
+
+void SpiL573::showBoardParts(const BoardParts &parts)
+{
+    for (int c = 0; c < L573Panel::Channels; ++c)
+        channelPanel.setInductance(c, parts.inductors.value(c, 47));
+}
+
+bool SpiL573::switchLevel(int row)
+{
+    const OutputChannel &channel = outputChannels().at(row);
+    const bool high = variable(QStringLiteral("LEDCTRL%1L573").arg(row + 1))->value() != 0;
+    bool answered = false;
+    if (high) {
+        // Only the box: the PWM variable keeps its value.
+        setFormProperty(L573Tables::pwmBox(row + 1), "checked", false);
+        for (const QString &name : channel.pwmWidgets)
+            setFormProperty(name, "enabled", false);
+        answered = setRowSignal(channel, 100, 0);
+    } else {
+        answered = setRowSignal(channel, 0, 0);
+    }
+    setFormProperty(channel.indicator, "styleSheet",
+                    high ? QStringLiteral("image: url(:/board/images/img_signal_high.png)")
+                         : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+    return answered;
+}
+
+bool SpiL573::switchPwm(int row)
+{
+    const OutputChannel &channel = outputChannels().at(row);
+    const bool on = variable(QStringLiteral("PWM%1L573").arg(row + 1))->value() != 0;
+    for (const QString &name : channel.pwmWidgets)
+        setFormProperty(name, "enabled", on);
+    bool answered = false;
+    if (on) {
+        setFormProperty(L573Tables::levelBox(row + 1), "checked", false);
+        // The duty line alone, as "setDutyn" sends it.
+        answered = sendOutputSetting(row, false);
+    } else {
+        answered = setRowSignal(channel, 0, 0);
+    }
+    setFormProperty(channel.indicator, "styleSheet",
+                    on ? QStringLiteral("image: url(:/board/images/img_signal_pwm.png)")
+                       : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+    return answered;
+}
+
+void SpiL573::channelsChanged()
+{
+    adc.stopPoll();
 }
 
 void SpiL573::buildCommands()
 {
-    for (const RegisterCommands::Command &command : commands.setTable(L573Tables::registerTable()))
+    RegisterTable table = L573Tables::registerTable();
+    // The Application page follows its channels' registers: a read works
+    // the channel out again, a write shows what was sent.
+    for (const quint32 address : { 0x01u, 0x02u, 0x03u, 0x06u, 0x07u, 0x0Au, 0x0Bu }) {
+        table.specialReads.insert(address, { table.commandHelp(false, address), [this, address] {
+                                                if (!commands.read(address))
+                                                    return false;
+                                                channelPanel.registerRead(address);
+                                                return true;
+                                            } });
+        table.writeFollowUps.insert(address, [this, address] { channelPanel.registerWritten(address); });
+    }
+    for (const RegisterCommands::Command &command : commands.setTable(table))
         addCommand(command.name, command.help, command.action);
     for (int channel = 1; channel <= 3; ++channel) {
         addCommand(QStringLiteral("setCLKFreq%1").arg(channel),
@@ -75,6 +230,8 @@ bool SpiL573::init()
     }
     for (const QString &text : table.variables)
         addVariable(variable(Variable(text).name()));
+    // The channels as the page starts: worked out from the defaults.
+    channelPanel.updateAll();
     return true;
 }
 
@@ -86,6 +243,8 @@ void SpiL573::refresh()
 
 void SpiL573::closeApplet()
 {
+    // A suspended applet sends nothing: its periodic check stops too.
+    adc.stopPoll();
     close();
 }
 

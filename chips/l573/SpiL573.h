@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chips/common/Frame32Applet.h"
+#include "chips/l573/L573Panel.h"
 #include "chips/common/RegisterAdc.h"
 #include "chips/common/RegisterCommands.h"
 #include "link/DeviceParams.h"
@@ -33,6 +34,7 @@ public:
 
     bool init() override;
     void refresh() override;
+    // Suspend: the periodic check stops, then the window closes.
     void closeApplet() override;
 
     // One frame to the address, its reply stored into the reply registers;
@@ -51,19 +53,40 @@ public:
     RegisterCommands &registerCommands() { return commands; }
     RegisterAdc &registerAdc() { return adc; }
 
+    // The form; its first use builds the window.
+    WindowForm<Ui::SpiL573> ui { this };
+
+    // The three channels of the Application page.
+    L573Panel &panel() { return channelPanel; }
+    bool periodicCheckActive() const { return adc.pollActive(); }
+    // How often the periodic check runs while it is on (10 s).
+    void setCheckInterval(int ms) { checkIntervalMs = ms; }
+
 protected:
+    void buildWindow() override;
     QList<Register *> eepromRegisters() const override;
     // The descriptor's byte count (1 to 4) decides.
     int bytesPerRegister() const override { return 0; }
     int parameterBlockSize() const override { return DeviceParams::size(DeviceParams::BuckLayout::L573); }
     void replyCrcFailed(bool write) override;
+    void showBoardParts(const BoardParts &parts) override;
+    // Unbound or moved to another channel: the periodic check stops.
+    void channelsChanged() override;
 
 private:
-    void buildWindow();
     void buildCommands();
+    void buildSyncSteps();
+    // A channel's LEDCTRL and PWM switches (rows 0 to 2): the variables are
+    // the pair's state; turning one on unticks only the other's box.
+    bool switchLevel(int row);
+    bool switchPwm(int row);
+    // The board's coils from its parameter block (the defaults, reported,
+    // when the descriptor or the block is not valid); true when read.
+    bool readCoils();
 
-    Ui::SpiL573 *ui = nullptr;
     QList<Register *> chipRegisters; // by address
     RegisterCommands commands { *this };
     RegisterAdc adc { *this };
+    L573Panel channelPanel { *this };
+    int checkIntervalMs = 10000;
 };

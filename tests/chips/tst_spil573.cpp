@@ -10,9 +10,15 @@
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/support/SimBoardFamilies.h"
+#include "tests/support/FormCheck.h"
 #include "tests/support/SimFrameChip.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
 #include <QLineEdit>
+#include <QSlider>
+#include <QTabWidget>
 #include <QLoggingCategory>
 #include <QTest>
 
@@ -84,6 +90,20 @@ class TestSpiL573 : public QObject
         descriptor.copyAddress = address;
         BoardImage::place(*bench->eeprom, descriptor, boardRow().params);
         QCOMPARE(run("EEPROMConfig"), QByteArray("i1"));
+    }
+    // A write frame of the value to the address without its CRC nibble, and
+    // the frames that went out the same way.
+    static QString frameOf(quint32 address, quint32 value)
+    {
+        const quint32 request = (1u << 31) | (address << 25) | (value << 4);
+        return QString::number(request >> 4, 16).rightJustified(7, u'0');
+    }
+    QStringList payloads() const
+    {
+        QStringList frames = sentFrames();
+        for (QString &frame : frames)
+            frame.truncate(7);
+        return frames;
     }
     QList<uint> controlModel() const
     {
@@ -402,7 +422,7 @@ private slots:
         QCOMPARE(chip->requestsText(), reads);
         QCOMPARE(applet->register_(item)->toUInt(true), stored);
         if (result.isEmpty())
-            QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leJunctionL573"))->text(), QString::number(expected, 'f', 1));
+            QCOMPARE(applet->fieldText(QStringLiteral("leJunctionL573")), QString::number(expected, 'f', 1));
         else
             QVERIFY2(qAbs(number(result) - expected) < 1e-9, qPrintable(QString::number(number(result), 'g', 12)));
     }
@@ -428,11 +448,12 @@ private slots:
         for (int line = 0; line < 2 * failingRead; ++line)
             bench->link.sim->queueFault(SimulatedBoard::Fault::Late, 1);
         bench->link.sim->queueFault(SimulatedBoard::Fault::Err);
+        const QString junctionBefore = applet->fieldText(QStringLiteral("leJunctionL573"));
         QCOMPARE(run(command), QByteArray("i0"));
         QCOMPARE(sentFrames().size(), failingRead + 1);
         QCOMPARE(number(QStringLiteral("VIN2L573")), 24.0);
         QCOMPARE(number(QStringLiteral("VLED1L573")), 12.0);
-        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leJunctionL573"))->text(), QStringLiteral("38"));
+        QCOMPARE(applet->fieldText(QStringLiteral("leJunctionL573")), junctionBefore);
         if (failingRead == 0) {
             for (const char *name : { "REG22L573", "REG29L573", "REG3AL573" })
                 QCOMPARE(applet->register_(QLatin1String(name))->toUInt(true), 0u);
@@ -603,6 +624,299 @@ private slots:
         QCOMPARE(run("Write2EEPROM"), QByteArray("i0"));
         QCOMPARE(run("Read4EEPROM"), QByteArray("i0"));
         QCOMPARE(bench->eeprom->memory(0, 1024), image);
+    }
+
+    // --- synchronisation ----------------------------------------------------------
+
+    // The board's lines in order: a chip frame as "F <hex>", a read of the
+    // board EEPROM as "E <address>", every other line as it is.
+    QStringList trace() const
+    {
+        QStringList lines;
+        for (const QByteArray &line : bench->link.sim->receivedLines()) {
+            const QString text = QString::fromLatin1(line);
+            if (line.startsWith("get SPILEDCS"))
+                continue;
+            if (line.startsWith("set SPILEDCS" + QByteArray::number(ChipChannel) + "DATA=04"))
+                lines << QStringLiteral("F ") + text.mid(text.indexOf(u'=') + 3).toLower();
+            else if (line.startsWith("set SPILEDCS" + QByteArray::number(EepromChannel) + "DATA="))
+                lines << QStringLiteral("E ") + text.mid(text.indexOf(u'=') + 5, 4);
+            else
+                lines << text;
+        }
+        return lines;
+    }
+    QWidget *widget(const char *name) const { return applet->findChild<QWidget *>(QLatin1String(name)); }
+    QString text(const char *name) const { return applet->fieldText(QLatin1String(name)); }
+
+    // A resume: descriptor, pins, enable bits, the three outputs set up and
+    // off, descriptor again and the coils of the parameter block, which the
+    // channels are worked out with.
+    void resumeSendsItsBoardSteps()
+    {
+        applet->refresh();
+        const QStringList descriptor = { "E 0000", "E 0001", "E 01e1" };
+        QStringList expected = descriptor;
+        expected << "set DIO13CONF=00" << "set DIO13DIR=0" << "set DIO13=0" << "set DIO26CONF=00" << "set DIO26DIR=0"
+                 << "set DIO26=0" << "set DIO13=1" << "set DIO26=1";
+        expected << "F 82000002" << "F 82000002" << "F 82000002";
+        for (const char *output : { "PWM2", "PWM0", "PWM1" }) {
+            for (const char *tail : { "CONF", "FREQ=8000", "DUTY=0", "START", "DUTY=0" })
+                expected << QStringLiteral("set %1%2").arg(QLatin1String(output), QLatin1String(tail));
+        }
+        expected << descriptor << "E 00c8" << "E 00c9" << "E 02a9";
+        QCOMPARE(trace(), expected);
+
+        QVERIFY(!applet->windowBuilt());
+        QCOMPARE(text("leL1"), QStringLiteral("68"));
+        QCOMPARE(text("leFREQ1L573"), QStringLiteral("1419.8"));
+        QCOMPARE(QString::number(number(QStringLiteral("IRIPPLE1L573")), 'f', 2), QStringLiteral("73.53"));
+        QCOMPARE(QString::number(number(QStringLiteral("IPEAK1L573")), 'f', 2), QStringLiteral("50.76"));
+        QCOMPARE(text("lbRelease"), QStringLiteral("Release: v1.1"));
+        QCOMPARE(text("lbBoard"), QStringLiteral("Board: buck"));
+        QCOMPARE(text("lbPhase"), QStringLiteral("Phase: three"));
+        QCOMPARE(text("lbDevice"), QStringLiteral("Device: undefined"));
+        QCOMPARE(text("lbManufactured"), QStringLiteral("Manufactured date: 26/8/24"));
+
+        // The window shows what the resume left.
+        applet->showWindow();
+        QCOMPARE(text("leL2"), QStringLiteral("100"));
+        QCOMPARE(text("leL3"), QStringLiteral("47"));
+        QCOMPARE(text("leFREQ1L573"), QStringLiteral("1419.8"));
+        QCOMPARE(text("lbRelease"), QStringLiteral("Release: v1.1"));
+    }
+
+    // Without a valid block the coils are 47 uH and "EEPROMParam" answers
+    // false; with one, true.
+    void deviceParameters()
+    {
+        QCOMPARE(run("EEPROMParam"), QByteArray("i0"));
+        QCOMPARE(text("leL1"), QStringLiteral("47"));
+        QCOMPARE(run("EEPROMConfig"), QByteArray("i1"));
+        QCOMPARE(run("EEPROMParam"), QByteArray("i1"));
+        QCOMPARE(text("leL1"), QStringLiteral("68"));
+        bench->eeprom->loadBlock(200 + 480, QByteArray(19, char(0)));
+        QCOMPARE(run("EEPROMParam"), QByteArray("i0"));
+        QCOMPARE(text("leL3"), QStringLiteral("47"));
+        QCOMPARE(log->count(QStringLiteral("SpiBuck573_0: BUCK 573: EEPROM is not connected or data are not valid!"), -1), 1);
+    }
+
+    // An enable bit goes out as one write of REG01 and ticks its box.
+    void enableWritesRegisterOne()
+    {
+        QCOMPARE(pipe("set\tSpiBuck573_0.BUCKEN2L573\ti1"), QByteArray("ok\n"));
+        QCOMPARE(trace(), QStringList { "F 82000024" });
+        applet->showWindow();
+        QVERIFY(applet->findChild<QCheckBox *>(QStringLiteral("cbBUCKEN2L573"))->isChecked());
+    }
+
+    // LEDCTRLn and PWMn of a channel: turning one on unticks only the
+    // other's box; PWM on sends the duty line alone. Before and after the
+    // window is built alike.
+    void channelSwitches_data()
+    {
+        QTest::addColumn<bool>("windowFirst");
+        QTest::newRow("no window") << false;
+        QTest::newRow("window") << true;
+    }
+    void channelSwitches()
+    {
+        QFETCH(bool, windowFirst);
+        if (windowFirst)
+            applet->showWindow();
+        QCOMPARE(pipe("set\tSpiBuck573_0.PWM1L573\ti0"), QByteArray("ok\n"));
+        clearSent();
+        QCOMPARE(pipe("set\tSpiBuck573_0.LEDCTRL1L573\ti1"), QByteArray("ok\n"));
+        QCOMPARE(trace(), QStringList { "set PWM2DUTY=100" });
+        applet->showWindow();
+        QVERIFY(widget("lblCLK1")->styleSheet().contains(QLatin1String("img_signal_high")));
+        QVERIFY(!widget("leCLKFreq1L573")->isEnabled());
+        QVERIFY(!widget("pbSpiL573_setDuty1")->isEnabled());
+
+        clearSent();
+        QCOMPARE(pipe("set\tSpiBuck573_0.PWM1L573\ti1"), QByteArray("ok\n"));
+        QCOMPARE(trace(), QStringList { "set PWM2DUTY=50" });
+        QVERIFY(widget("lblCLK1")->styleSheet().contains(QLatin1String("img_signal_pwm")));
+        QVERIFY(widget("leCLKFreq1L573")->isEnabled());
+        QVERIFY(widget("pbSpiL573_setDuty1")->isEnabled());
+        // Only the box went: the level variable keeps its value.
+        QCOMPARE(number(QStringLiteral("LEDCTRL1L573")), 1.0);
+    }
+
+    // --- the channels of the Application page ---------------------------------
+
+    // Turning the dial or moving the slider sends nothing; letting go sends
+    // one write of the channel's register, a range pick one write.
+    void panelWritesOnRelease()
+    {
+        applet->showWindow();
+        auto *dial = applet->findChild<QDial *>(QStringLiteral("dialPeak1"));
+        auto *slider = applet->findChild<QSlider *>(QStringLiteral("hsRIPPLE1"));
+        auto *range = applet->findChild<QComboBox *>(QStringLiteral("cmRange1"));
+        dial->setValue(300);
+        slider->setValue(20);
+        QCOMPARE(trace(), QStringList());
+        QCOMPARE(text("leTHR1"), QStringLiteral("300"));
+        QCOMPARE(number(QStringLiteral("IAVERAGE1L573")), 125.0);
+        QCOMPARE(text("leRIPPLE1"), QStringLiteral("20"));
+        QCOMPARE(text("leRIPPLE1Curr"), QStringLiteral("7.4"));
+        emit dial->sliderReleased();
+        QCOMPARE(payloads(), QStringList { frameOf(0x02, 300) });
+        clearSent();
+        range->setCurrentIndex(1);
+        QCOMPARE(payloads(), QStringList { frameOf(0x02, (1u << 18) | 300) });
+        QCOMPARE(number(QStringLiteral("IAVERAGE1L573")), 250.0);
+        QCOMPARE(text("leRANGE1"), QStringLiteral("1"));
+        clearSent();
+        emit slider->sliderReleased();
+        QCOMPARE(payloads(), QStringList { frameOf(0x03, 20) });
+    }
+
+    // The ripple code field: 0 to 127 is written (the slider stops at 65);
+    // other text is refused and sends nothing.
+    void rippleCodeField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("frames");
+        QTest::addColumn<QString>("curr");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("70") << "70" << QStringList { "86000461" } << "51.9" << "65";
+        QTest::newRow("12") << "12" << QStringList { QString() } << "5.2" << "12";
+        QTest::newRow("200") << "200" << QStringList() << "5" << "200";
+        QTest::newRow("x") << "x" << QStringList() << "5" << "x";
+    }
+    void rippleCodeField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, frames);
+        QFETCH(QString, curr);
+        QFETCH(QString, shown);
+        applet->showWindow();
+        auto *edit = applet->findChild<QLineEdit *>(QStringLiteral("leRIPPLE1"));
+        edit->setText(typed);
+        emit edit->editingFinished();
+        QStringList expected;
+        for (const QString &frame : frames)
+            expected << (frame.isEmpty() ? frameOf(0x03, typed.toUInt()) : frame.left(7));
+        QCOMPARE(payloads(), expected);
+        if (typed == QLatin1String("70"))
+            QCOMPARE(sentFrames(), frames);
+        QCOMPARE(text("leRIPPLE1Curr"), curr);
+        QCOMPARE(text("leRIPPLE1"), shown);
+        QCOMPARE(applet->findChild<QSlider *>(QStringLiteral("hsRIPPLE1"))->value(), frames.isEmpty() ? 0 : qMin(65, typed.toInt()));
+    }
+
+    // A read of the current register sends its read alone and shows the
+    // fields read; a range field of 5 to 7 shows no range and writes
+    // nothing. A write sends one frame.
+    void currentRegisterRead_data()
+    {
+        QTest::addColumn<uint>("range");
+        QTest::addColumn<int>("comboIndex");
+        QTest::addColumn<double>("average");
+        QTest::newRow("range 1") << 1u << 1 << 250.0;
+        QTest::newRow("range 6") << 6u << -1 << 0.0;
+    }
+    void currentRegisterRead()
+    {
+        QFETCH(uint, range);
+        QFETCH(int, comboIndex);
+        QFETCH(double, average);
+        applet->showWindow();
+        clearSent();
+        chip->setReg(0x02, (range << 18) | 300);
+        QCOMPARE(run("ReadREG02L573"), QByteArray("i1"));
+        QCOMPARE(chip->requestsText(), QStringLiteral("R 2"));
+        QCOMPARE(applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->value(), 300);
+        QCOMPARE(applet->findChild<QComboBox *>(QStringLiteral("cmRange1"))->currentIndex(), comboIndex);
+        QCOMPARE(text("leRANGE1"), QString::number(range));
+        QCOMPARE(text("leTHR1"), QStringLiteral("300"));
+        QCOMPARE(number(QStringLiteral("IAVERAGE1L573")), average);
+        clearSent();
+        QCOMPARE(run("WriteREG02L573"), QByteArray("i1"));
+        QCOMPARE(payloads(), QStringList { frameOf(0x02, (range << 18) | 300) });
+    }
+
+    // --- the periodic check ------------------------------------------------------
+
+    void periodicCheck_data()
+    {
+        QTest::addColumn<QList<uint>>("readings"); // VIN1, VLED1ON, VTEMP
+        QTest::addColumn<int>("frames");
+        QTest::newRow("unchanged") << QList<uint> { 100, 50, 50 } << 3;
+        QTest::newRow("VTEMP 8 above") << QList<uint> { 103, 50, 58 } << 13;
+        QTest::newRow("all within their bands") << QList<uint> { 103, 45, 50 } << 3;
+        QTest::newRow("VIN1 at 1") << QList<uint> { 1, 50, 50 } << 3;
+    }
+    void periodicCheck()
+    {
+        QFETCH(QList<uint>, readings);
+        QFETCH(int, frames);
+        applet->set(QStringLiteral("REG24L573[]"), 100u);
+        applet->set(QStringLiteral("REG22L573[]"), 50u << 9);
+        applet->set(QStringLiteral("REG3AL573[]"), 50u);
+        chip->setReg(0x24, readings.at(0));
+        chip->setReg(0x22, readings.at(1) << 9);
+        chip->setReg(0x3A, readings.at(2));
+        applet->setCheckInterval(300);
+        // Switched on twice: still one check a timeout.
+        QCOMPARE(pipe("set\tSpiBuck573_0.PERIODICALLYL573\ti1"), QByteArray("ok\n"));
+        QCOMPARE(pipe("set\tSpiBuck573_0.PERIODICALLYL573\ti1"), QByteArray("ok\n"));
+        QVERIFY(applet->periodicCheckActive());
+        QTRY_VERIFY_WITH_TIMEOUT(sentFrames().size() >= 3, 2000);
+        applet->closeApplet();
+        QVERIFY(!applet->periodicCheckActive());
+        QCOMPARE(chip->requestsText().section(u',', 0, 2), QStringLiteral("R 36, R 34, R 58"));
+        QCOMPARE(sentFrames().size(), frames);
+    }
+
+    // --- the window ---------------------------------------------------------------
+
+    // Every binding of the built pages resolves but the read-outs and
+    // fields the form leaves bound to nothing (the applet drives them by
+    // name) and the raw SPI button; every slot found its signal.
+    void formBindings()
+    {
+        QStringList expected;
+        for (const char *name : { "leConduction%1", "leSwitching%1", "leInductor%1", "leMOSFET%1", "leRIPPLE%1",
+                                  "leRIPPLE%1Curr", "leL%1", "leRANGE%1", "leTHR%1" }) {
+            for (int n = 1; n <= 3; ++n)
+                expected << QString::fromLatin1(name).arg(n);
+        }
+        expected << "leJunctionL573" << "leJunctionMax" << "leDevice" << "leEfficiency" << "leApplication"
+                 << "pbRunSpiRaw";
+        QStringList unresolved;
+        for (const QString &entry : FormCheck::unresolvedBindings(*applet))
+            unresolved << entry.section(QStringLiteral(": "), 0, 0);
+        unresolved.sort();
+        expected.sort();
+        QCOMPARE(unresolved, expected);
+        QCOMPARE(FormCheck::unmatchedSlots(*applet), QStringList());
+        auto *tabs = applet->findChild<QTabWidget *>(QStringLiteral("tabWindow"));
+        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(applet->size(), QSize(1141, 874));
+    }
+
+
+    // Requests served while the window was never shown build none, and what
+    // they showed meanwhile (the junction reading, the reply flags) is on
+    // the form once it is built.
+    void requestsNeedNoWindow()
+    {
+        QVERIFY(!applet->windowBuilt());
+        chip->setReg(0x3A, 246);
+        chip->setReg(0x21, 0x1234);
+        QCOMPARE(run("adcJunction"), QByteArray("i1"));
+        QCOMPARE(run("ReadREG21L573"), QByteArray("i1"));
+        QCOMPARE(pipe("get\tSpiBuck573_0.DATAL573[]"), QByteArray("i4660"));
+        QCOMPARE(pipe("set\tSpiBuck573_0.LEDCTRL2L573\ti1"), QByteArray("ok\n"));
+        QVERIFY(!applet->windowBuilt());
+
+        applet->showWindow();
+        QVERIFY(applet->windowBuilt());
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leJunctionL573"))->text(), QStringLiteral("46.3"));
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leSPIChannel"))->text(), QString::number(ChipChannel));
     }
 };
 

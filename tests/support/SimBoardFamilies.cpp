@@ -55,10 +55,21 @@ QString compact(const QString &key)
 QByteArray l573Params()
 {
     return BoardImage::ParamBlock()
-        .u16(22).u8(40).u16(33).u8(45).u16(47).u8(50)
+        .u16(68).u8(40).u16(100).u8(45).u16(47).u8(50)
         .u16(100).u16(100).u16(100)
         .u8(20).u8(21).u8(22).u8(45)
         .data();
+}
+
+// Release 1.1, made 26/8/24, three phases; 12 registers of 4 bytes copied at
+// 64, the parameter block at 200.
+BoardImage::Descriptor l573Descriptor(int deviceCode)
+{
+    BoardImage::Descriptor d = descriptor(Buck, deviceCode, ThreePhases, 1, 12, 4, 64, 200);
+    d.made[0] = 26;
+    d.made[1] = 8;
+    d.made[2] = 24;
+    return d;
 }
 
 } // namespace
@@ -108,13 +119,11 @@ const QList<SimBoardFamily> &all()
         { QStringLiteral("KXL40561 SEPIC"), descriptor(Boost, 16, TwoPhases, 0, 7, 4, 64, 192),
           BoardImage::ParamBlock().u16(22).u8(30).u16(33).u8(31).u16(0).u8(0).u16(50).u16(300).u16(0).data(),
           1, mapChip(SimMapChip::kxl40561()) },
-        // The KXL40573 and its LC variant: 12 registers of 4 bytes copied at
-        // 64. Parameters: L1 to L3 22, 33 and 47 uH with DCR 40, 45, 50; C1
-        // to C3 100 nF; Rdson 20, 21, 22 mOhm; diode 0.45 V.
-        { QStringLiteral("KXL40573"), descriptor(Buck, 6, ThreePhases, 0, 12, 4, 64, 200), l573Params(), -1,
-          chip<SimFrameChip>() },
-        { QStringLiteral("KXL40573LC"), descriptor(Buck, 8, ThreePhases, 0, 12, 4, 64, 200), l573Params(), -1,
-          chip<SimFrameChip>() },
+        // The KXL40573 and its LC variant. Parameters: L1 to L3 68, 100 and
+        // 47 uH with DCR 40, 45, 50; C1 to C3 100 nF; Rdson 20, 21, 22 mOhm;
+        // diode 0.45 V.
+        { QStringLiteral("KXL40573"), l573Descriptor(6), l573Params(), -1, chip<SimFrameChip>() },
+        { QStringLiteral("KXL40573LC"), l573Descriptor(8), l573Params(), -1, chip<SimFrameChip>() },
         // Release 1.2 (release 1 boards carry the chip two channels down);
         // 15 registers of 4 bytes copied at 64. Parameters at 192: L1 47 uH
         // with DCR 40, L2 100 uH with DCR 55, L3 unused; C1 and C2 220 nF;

@@ -1,0 +1,64 @@
+#include "chips/l573/L573Model.h"
+
+#include <cmath>
+
+namespace L573Model {
+
+double currentForCode(int range, int code)
+{
+    // mA per code: 5/12 mA in range 0, doubling with each range.
+    static constexpr double steps[RangeCount] = { 5.0 / 12, 10.0 / 12, 20.0 / 12, 40.0 / 12, 80.0 / 12 };
+    if (range < 0 || range >= RangeCount)
+        return 0;
+    return code * steps[range];
+}
+
+const QList<double> &rippleTable()
+{
+    static const QList<double> table = {
+        3.1,  3.2,  3.4,  3.5,  3.7,  3.9,  4.0,  4.2,  4.4,  4.6,  4.8,  5.0,  5.2,  5.5,  5.7,  5.9,  6.2,
+        6.5,  6.8,  7.1,  7.4,  7.7,  8.1,  8.4,  8.8,  9.2,  9.6,  10.0, 10.4, 10.9, 11.4, 11.9, 12.4, 13.0,
+        13.5, 14.1, 14.8, 15.4, 16.1, 16.8, 17.6, 18.3, 19.2, 20.0, 20.9, 21.8, 22.8, 23.8, 24.8, 25.9, 27.1,
+        28.3, 29.5, 30.8, 32.2, 33.6, 35.1, 36.7, 38.3, 40.0, 41.8, 43.6, 45.6, 47.6, 49.7, 51.9,
+    };
+    return table;
+}
+
+std::optional<double> currentAxisEnd(int range, int inductance)
+{
+    static constexpr int headroom[RangeCount] = { 200, 350, 600, 1100, 2100 };
+    if (range < 0 || range >= RangeCount || inductance <= 0)
+        return std::nullopt;
+    return double(40000 / inductance + headroom[range]);
+}
+
+Result compute(const Inputs &in)
+{
+    Result r;
+    const double coil = in.inductance;
+    r.ripple = in.rippleConstant / coil * 1000;
+    r.peak = in.averageCurrent + r.ripple * 0.5;
+    r.continuous = r.ripple < r.peak;
+    const double rise = r.continuous ? r.ripple : r.peak;
+    r.offTime = in.rippleConstant / in.ledVoltage;
+    r.onTime = coil * rise / 1000 / (in.inputVoltage - in.ledVoltage);
+    const double period = r.onTime + r.offTime;
+    const bool finite = in.ledVoltage > 0 && in.inputVoltage > in.ledVoltage && std::isfinite(period) && period > 0;
+    if (!finite) {
+        r.onTime = r.offTime = r.frequency = std::nan("");
+        return r;
+    }
+    r.frequency = 1000 / period;
+    if (r.continuous) {
+        r.wave = CurrentWave::continuous(r.onTime, r.offTime, r.peak - r.ripple, r.peak);
+    } else {
+        const double fall = coil * r.peak / in.ledVoltage / 1000;
+        r.wave = in.zeroCurrentDetectionOff ? CurrentWave::discontinuous(r.onTime, r.offTime, fall, r.peak)
+                                            : CurrentWave::continuous(r.onTime, fall, 0, r.peak);
+    }
+    if (const auto end = currentAxisEnd(in.range, in.inductance))
+        r.wave->currentRange = std::make_pair(0.0, *end);
+    return r;
+}
+
+} // namespace L573Model

@@ -1,0 +1,286 @@
+#include "chips/l573/L573Panel.h"
+
+#include "chips/common/FigureText.h"
+#include "chips/l573/L573Model.h"
+#include "chips/l573/L573Tables.h"
+#include "chips/l573/SpiL573.h"
+#include "model/Register.h"
+
+#include <QComboBox>
+#include <QDial>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "qcustomplot.h"
+
+L573Panel::L573Panel(SpiL573 &owner)
+    : applet(owner)
+{
+}
+
+QString L573Panel::field(int c, const char *name, bool offTime) const
+{
+    return L573Tables::registerName(offTime ? offTimeAddress(c) : currentAddress(c))
+        + QStringLiteral("[BUCK%1_%2]").arg(c + 1).arg(QLatin1String(name));
+}
+
+uint L573Panel::fieldValue(int c, const char *name, bool offTime) const
+{
+    return applet.get(field(c, name, offTime)).toUInt();
+}
+
+void L573Panel::setField(int c, const char *name, bool offTime, uint value)
+{
+    applet.set(field(c, name, offTime), value);
+}
+
+void L573Panel::writeRegister(quint32 address)
+{
+    // A failed frame is logged by the write itself.
+    applet.spiWrite(address, applet.chipRegister(address)->toUInt(true));
+    applet.slot_updateAllControls();
+}
+
+void L573Panel::show(int c, const char *pattern, const QString &text)
+{
+    applet.showText(QString::fromLatin1(pattern).arg(c + 1), text);
+}
+
+// --- the widgets' actions --------------------------------------------------------------
+
+void L573Panel::dialMoved(int c, int code)
+{
+    Channel &ch = channels[c];
+    ch.code = code;
+    show(c, "leTHR%1", QString::number(code));
+    // Outside the variable's limits the variable keeps its value.
+    applet.set(QStringLiteral("IAVERAGE%1L573").arg(c + 1), L573Model::currentForCode(ch.range, code));
+    setField(c, "IAVG", false, uint(code));
+    applet.slot_updateAllControls();
+    update(c);
+}
+
+void L573Panel::dialReleased(int c)
+{
+    writeRegister(currentAddress(c));
+}
+
+void L573Panel::rangePicked(int c, int index)
+{
+    if (index < 0 || index >= L573Model::RangeCount)
+        return;
+    channels[c].range = index;
+    show(c, "leRANGE%1", QString::number(index));
+    setField(c, "ISENS_THR", false, uint(index));
+    dialMoved(c, channels[c].code);
+    writeRegister(currentAddress(c));
+}
+
+void L573Panel::sliderMoved(int c, int position)
+{
+    Channel &ch = channels[c];
+    ch.ripple = qBound(0, position, L573Model::RippleSteps - 1);
+    ch.rippleConstant = L573Model::rippleTable().at(ch.ripple);
+    show(c, "leRIPPLE%1Curr", FigureText::fixed(ch.rippleConstant, 1));
+    if (ch.rippleText != QString::number(ch.ripple))
+        showRippleText(c, QString::number(ch.ripple));
+    if (ch.slider) {
+        const QSignalBlocker quiet(ch.slider);
+        ch.slider->setValue(ch.ripple);
+    }
+    update(c);
+}
+
+void L573Panel::sliderReleased(int c)
+{
+    setField(c, "TOFF", true, uint(channels[c].ripple));
+    writeRegister(offTimeAddress(c));
+}
+
+bool L573Panel::rippleEdited(int c, const QString &text)
+{
+    bool ok = false;
+    const int code = text.trimmed().toInt(&ok, 10);
+    if (!ok || code < 0 || code > 127) {
+        emit applet.signal_log(-1, QStringLiteral("leRIPPLE%1: \"%2\" is no ripple code of 0 to 127, nothing sent")
+                                       .arg(c + 1)
+                                       .arg(text));
+        return false;
+    }
+    channels[c].rippleText = text;
+    // The slider stops at its end; the field keeps the code.
+    const int position = qMin(code, L573Model::RippleSteps - 1);
+    if (position != channels[c].ripple)
+        sliderMoved(c, position);
+    setField(c, "TOFF", true, uint(code));
+    writeRegister(offTimeAddress(c));
+    return true;
+}
+
+void L573Panel::inductanceEdited(int c, const QString &text)
+{
+    bool ok = false;
+    const int microhenry = text.toInt(&ok, 10);
+    channels[c].inductance = ok && microhenry > 0 ? microhenry : 100;
+    if (!(ok && microhenry > 0) && channels[c].coilEdit) {
+        const QSignalBlocker quiet(channels[c].coilEdit);
+        channels[c].coilEdit->setText(QStringLiteral("100"));
+    } else if (!(ok && microhenry > 0)) {
+        show(c, "leL%1", QStringLiteral("100"));
+    }
+    update(c);
+}
+
+void L573Panel::setInductance(int c, double microhenry)
+{
+    const QString text = QString::number(microhenry);
+    if (channels[c].coilEdit) {
+        const QSignalBlocker quiet(channels[c].coilEdit);
+        channels[c].coilEdit->setText(text);
+    } else {
+        show(c, "leL%1", text);
+    }
+    inductanceEdited(c, text);
+}
+
+// --- the model -------------------------------------------------------------------------
+
+void L573Panel::update(int c)
+{
+    Channel &ch = channels[c];
+    const QString n = QString::number(c + 1);
+    L573Model::Inputs in;
+    in.rippleConstant = ch.rippleConstant;
+    in.inductance = ch.inductance;
+    in.averageCurrent = applet.get(QStringLiteral("IAVERAGE%1L573").arg(n)).toDouble();
+    in.inputVoltage = applet.get(QStringLiteral("VIN%1L573").arg(n)).toDouble();
+    in.ledVoltage = applet.get(QStringLiteral("VLED%1L573").arg(n)).toDouble();
+    in.zeroCurrentDetectionOff = fieldValue(c, "ZCDDIS", true) != 0;
+    in.range = ch.range;
+    const L573Model::Result result = L573Model::compute(in);
+    applet.set(QStringLiteral("IRIPPLE%1L573").arg(n), result.ripple);
+    applet.set(QStringLiteral("IPEAK%1L573").arg(n), result.peak);
+    ch.frequency = FigureText::fixed(result.frequency, 1);
+    show(c, "leFREQ%1L573", ch.frequency);
+    if (!attached)
+        return;
+    if (result.wave)
+        ch.graph.show(*result.wave);
+    else
+        ch.graph.clear();
+}
+
+void L573Panel::updateAll()
+{
+    for (int c = 0; c < Channels; ++c)
+        update(c);
+}
+
+// --- register commands -----------------------------------------------------------------
+
+void L573Panel::registerRead(quint32 address)
+{
+    if (address == 0x01) {
+        registerWritten(address);
+        return;
+    }
+    for (int c = 0; c < Channels; ++c) {
+        if (address == currentAddress(c)) {
+            // The widgets take the fields read without their handlers; the
+            // channel is then worked out once with the code read.
+            const int range = int(fieldValue(c, "ISENS_THR", false));
+            channels[c].range = range < L573Model::RangeCount ? range : -1;
+            channels[c].code = int(fieldValue(c, "IAVG", false));
+            show(c, "leRANGE%1", QString::number(range));
+            showSettings(c);
+            dialMoved(c, channels[c].code);
+        } else if (address == offTimeAddress(c)) {
+            const uint code = fieldValue(c, "TOFF", true);
+            showRippleText(c, QString::number(code));
+            const int position = qMin(int(code), L573Model::RippleSteps - 1);
+            if (position != channels[c].ripple)
+                sliderMoved(c, position);
+        }
+    }
+}
+
+void L573Panel::registerWritten(quint32 address)
+{
+    if (address == 0x01) {
+        // Only the boxes: the enable variables keep their values.
+        for (int c = 0; c < Channels; ++c)
+            applet.setFormProperty(QStringLiteral("cbBUCKEN%1L573").arg(c + 1), "checked",
+                                   applet.get(QStringLiteral("REG01L573[BUCK%1_EN]").arg(c + 1)).toUInt() != 0);
+        return;
+    }
+    for (int c = 0; c < Channels; ++c) {
+        if (address == currentAddress(c)) {
+            const int range = int(fieldValue(c, "ISENS_THR", false));
+            channels[c].range = range < L573Model::RangeCount ? range : -1;
+            channels[c].code = int(fieldValue(c, "IAVG", false));
+            showSettings(c);
+        } else if (address == offTimeAddress(c)) {
+            const uint code = fieldValue(c, "TOFF", true);
+            showRippleText(c, QString::number(code));
+            const int position = qMin(int(code), L573Model::RippleSteps - 1);
+            if (position != channels[c].ripple)
+                sliderMoved(c, position);
+        }
+    }
+}
+
+// --- the widgets -----------------------------------------------------------------------
+
+void L573Panel::showRippleText(int c, const QString &text)
+{
+    channels[c].rippleText = text;
+    if (channels[c].rippleEdit)
+        channels[c].rippleEdit->setText(text);
+    else
+        show(c, "leRIPPLE%1", text);
+}
+
+void L573Panel::showSettings(int c)
+{
+    Channel &ch = channels[c];
+    if (!ch.dial || !ch.rangeBox || !ch.slider)
+        return;
+    const QSignalBlocker quietDial(ch.dial);
+    const QSignalBlocker quietBox(ch.rangeBox);
+    const QSignalBlocker quietSlider(ch.slider);
+    ch.rangeBox->setCurrentIndex(ch.range);
+    ch.dial->setValue(ch.code);
+    ch.slider->setValue(ch.ripple);
+}
+
+void L573Panel::attachForm()
+{
+    for (int c = 0; c < Channels; ++c) {
+        Channel &ch = channels[c];
+        const QString n = QString::number(c + 1);
+        ch.dial = applet.findChild<QDial *>(QStringLiteral("dialPeak") + n);
+        ch.rangeBox = applet.findChild<QComboBox *>(QStringLiteral("cmRange") + n);
+        ch.slider = applet.findChild<QSlider *>(QStringLiteral("hsRIPPLE") + n);
+        ch.rippleEdit = applet.findChild<QLineEdit *>(QStringLiteral("leRIPPLE") + n);
+        ch.coilEdit = applet.findChild<QLineEdit *>(QStringLiteral("leL") + n);
+        ch.graph.setPlot(applet.findChild<QCustomPlot *>(QStringLiteral("plotCH") + n));
+        if (!ch.dial || !ch.rangeBox || !ch.slider || !ch.rippleEdit || !ch.coilEdit || !ch.graph.plot())
+            continue;
+        ch.graph.setup();
+        attached = true;
+        showSettings(c);
+        QObject::connect(ch.dial, &QDial::valueChanged, &applet, [this, c](int code) { dialMoved(c, code); });
+        QObject::connect(ch.dial, &QDial::sliderReleased, &applet, [this, c] { dialReleased(c); });
+        QObject::connect(ch.rangeBox, &QComboBox::currentIndexChanged, &applet,
+                         [this, c](int index) { rangePicked(c, index); });
+        QObject::connect(ch.slider, &QSlider::valueChanged, &applet, [this, c](int position) { sliderMoved(c, position); });
+        QObject::connect(ch.slider, &QSlider::sliderReleased, &applet, [this, c] { sliderReleased(c); });
+        QObject::connect(ch.rippleEdit, &QLineEdit::editingFinished, &applet,
+                         [this, c] { rippleEdited(c, channels[c].rippleEdit->text()); });
+        QObject::connect(ch.coilEdit, &QLineEdit::textChanged, &applet,
+                         [this, c](const QString &text) { inductanceEdited(c, text); });
+    }
+    if (attached)
+        updateAll();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+#include "chips/common/CurrentGraph.h"
+
+class QComboBox;
+class QDial;
+class QLineEdit;
+class QSlider;
+class SpiL573;
+
+// The three buck channels of the KXL40573's Application page: per channel
+// the average-current code and range, the ripple code and the coil, the
+// currents and frequency worked out from them and the plot of the coil
+// current. The applet keeps the channel's settings here, so the pipe, the
+// register commands and the board's parts work on them without a window;
+// the page's widgets show them once the window is built (attachForm).
+//
+// Turning the dial or moving the slider changes the model only; letting
+// go of either, a range pick and a finished ripple-code edit write the
+// channel's register once.
+class L573Panel
+{
+public:
+    static constexpr int Channels = 3;
+
+    explicit L573Panel(SpiL573 &applet);
+
+    // Finds the widgets by their numbered object names, shows the kept
+    // settings and connects the widgets' signals.
+    void attachForm();
+
+    // --- the widgets' actions (channel 0 to 2) --------------------------------
+    void dialMoved(int c, int code);
+    void dialReleased(int c);
+    // An index outside 0 to 4 (no item) is ignored.
+    void rangePicked(int c, int index);
+    void sliderMoved(int c, int position);
+    void sliderReleased(int c);
+    // A ripple code of 0 to 127; other text is refused (false): nothing is
+    // stored or sent.
+    bool rippleEdited(int c, const QString &text);
+    // A whole number of uH above 0; anything else restores 100.
+    void inductanceEdited(int c, const QString &text);
+
+    // The channel's model: IRIPPLE, IPEAK, the frequency and the plot.
+    void update(int c);
+    void updateAll();
+
+    // After a read or a write of a control register: the widgets follow the
+    // fields (a read also works out the channel again); nothing is sent.
+    void registerRead(quint32 address);
+    void registerWritten(quint32 address);
+
+    // The coils of the board (uH), as their fields show them.
+    void setInductance(int c, double microhenry);
+    int inductance(int c) const { return channels[c].inductance; }
+    QString frequencyText(int c) const { return channels[c].frequency; }
+
+private:
+    struct Channel
+    {
+        int code = 0;
+        int range = 0; // -1: the combo shows no item
+        int ripple = 0; // slider position 0 to 65
+        double rippleConstant = 5; // us x V, as its field shows it
+        QString rippleText = QStringLiteral("0");
+        int inductance = 100;
+        QString frequency = QStringLiteral("235");
+        QDial *dial = nullptr;
+        QComboBox *rangeBox = nullptr;
+        QSlider *slider = nullptr;
+        QLineEdit *rippleEdit = nullptr;
+        QLineEdit *coilEdit = nullptr;
+        CurrentGraph graph;
+    };
+
+    static quint32 currentAddress(int c) { return 0x02 + 4 * quint32(c); }
+    static quint32 offTimeAddress(int c) { return 0x03 + 4 * quint32(c); }
+    QString field(int c, const char *name, bool offTime) const;
+    uint fieldValue(int c, const char *name, bool offTime) const;
+    void setField(int c, const char *name, bool offTime, uint value);
+    void writeRegister(quint32 address);
+    void show(int c, const char *pattern, const QString &text);
+    // Puts the channel's settings into its widgets without their signals.
+    void showSettings(int c);
+    void showRippleText(int c, const QString &text);
+
+    SpiL573 &applet;
+    std::array<Channel, Channels> channels;
+    bool attached = false;
+};

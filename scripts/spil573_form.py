@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""Writes forms/SpiL573.ui: the KXL40573 window's frame, its Application
+page and the panel beside and below the tab widget. The register pages are
+left empty. Run from the source root: python3 scripts/spil573_form.py"""
+from xml.sax.saxutils import escape
+
+CUSTOM = {
+    'LineEdit': ('CustomControls::LineEdit', 'QLineEdit', 'controls/LineEdit.h'),
+    'RealEdit': ('CustomControls::RealEdit', 'QLineEdit', 'controls/RealEdit.h'),
+    'CheckBox': ('CustomControls::CheckBox', 'QCheckBox', 'controls/CheckBox.h'),
+    'PushButton': ('CustomControls::PushButton', 'QPushButton', 'controls/PushButton.h'),
+    'QCustomPlot': ('QCustomPlot', 'QWidget', 'qcustomplot.h'),
+}
+BLACK = 'color: rgb(0, 0, 0);'
+
+
+class W:
+    def __init__(self, cls, name, rect=None, **props):
+        self.cls = CUSTOM[cls][0] if cls in CUSTOM else cls
+        self.name, self.rect, self.props = name, rect, props
+        self.children, self.items, self.layout, self.zorder = [], [], None, []
+
+    def add(self, *children):
+        self.children.extend(children)
+        return self
+
+
+def prop(name, value):
+    if isinstance(value, bool):
+        return f'<property name="{name}"><bool>{"true" if value else "false"}</bool></property>'
+    if isinstance(value, int):
+        return f'<property name="{name}"><number>{value}</number></property>'
+    if name in ('orientation', 'focusPolicy', 'frameShape', 'frameShadow'):
+        return f'<property name="{name}"><enum>{value}</enum></property>'
+    if name == 'alignment':
+        return f'<property name="{name}"><set>{value}</set></property>'
+    notr = ' notr="true"' if name == 'styleSheet' else ''
+    return f'<property name="{name}"><string{notr}>{escape(value)}</string></property>'
+
+
+def emit(w, out, indent=1):
+    pad = ' ' * indent
+    out.append(f'{pad}<widget class="{w.cls}" name="{w.name}">')
+    if w.rect:
+        x, y, wd, ht = w.rect
+        out.append(f'{pad} <property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{wd}</width><height>{ht}</height></rect></property>')
+    for k, v in w.props.items():
+        out.append(pad + ' ' + prop(k, v))
+    for text in w.items:
+        out.append(f'{pad} <item><property name="text"><string>{escape(text)}</string></property></item>')
+    if w.layout:
+        cls, name, cells, margins = w.layout
+        out.append(f'{pad} <layout class="{cls}" name="{name}">')
+        if margins is not None:
+            for side in ('left', 'top', 'right', 'bottom'):
+                out.append(f'{pad}  <property name="{side}Margin"><number>{margins}</number></property>')
+        for (row, col, child) in cells:
+            out.append(f'{pad}  <item row="{row}" column="{col}">')
+            if child is None:
+                out.append(f'{pad}   <spacer name="spacer_{name}_{row}_{col}"><property name="orientation"><enum>Qt::Horizontal</enum></property>'
+                           f'<property name="sizeHint" stdset="0"><size><width>100</width><height>20</height></size></property></spacer>')
+            else:
+                emit(child, out, indent + 3)
+            out.append(f'{pad}  </item>')
+        out.append(f'{pad} </layout>')
+    for c in w.children:
+        if isinstance(c, tuple):  # a page of a tab widget
+            page, title = c
+            page.props = dict(page.props)
+            emit_page(page, title, out, indent + 1)
+        else:
+            emit(c, out, indent + 1)
+    for z in w.zorder:
+        out.append(f'{pad} <zorder>{z}</zorder>')
+    out.append(f'{pad}</widget>')
+
+
+def emit_page(page, title, out, indent):
+    pad = ' ' * indent
+    out.append(f'{pad}<widget class="QWidget" name="{page.name}">')
+    out.append(f'{pad} <attribute name="title"><string>{escape(title)}</string></attribute>')
+    for c in page.children:
+        emit(c, out, indent + 1)
+    out.append(f'{pad}</widget>')
+
+
+def label(name, rect, text='', **props):
+    return W('QLabel', name, rect, text=text, **props) if text else W('QLabel', name, rect, **props)
+
+
+# --- the Application page -----------------------------------------------------------
+
+def channel_widgets(n):
+    i = n - 1
+    def pick(*values):
+        return values[i]
+    w = []
+    w.append(label(pick('lbVBOOST_3', 'lbVBOOST_2', 'lbVBOOST_4'), pick((0, 0, 31, 21), (10, 230, 61, 21), (10, 470, 61, 21)), f'VIN{n}', alignment='Qt::AlignCenter'))
+    w.append(W('RealEdit', f'leVIN{n}L573', pick((27, 0, 51, 20), (11, 250, 51, 20), (11, 490, 51, 20)), text='45'))
+    w.append(label(pick('lbUnitVolt_6', 'lbUnitVolt_5', 'lbUnitVolt_7'), pick((80, 0, 20, 21), (64, 250, 20, 21), (64, 490, 20, 21)), 'V'))
+    w.append(W('PushButton', f'pbSpiL573_adcVIN{n}', pick((20, 20, 61, 22), (10, 270, 61, 22), (10, 510, 61, 22)), text='Read ADC'))
+    w.append(label(pick('lbConduction1', 'lbConduction1_2', 'lbConduction1_4'), pick((107, 0, 91, 21), (107, 250, 91, 21), (107, 490, 91, 21)), 'Conduction losses'))
+    w.append(W('RealEdit', f'leConduction{n}', pick((107, 20, 51, 20), (107, 270, 51, 20), (107, 510, 51, 20)), text='0', readOnly=True))
+    w.append(label(pick('lbPower_2', 'lbPower_9', 'lbPower_14'), pick((161, 18, 21, 21), (161, 270, 21, 21), (161, 510, 21, 21)), 'mW'))
+    w.append(label(pick('lbSwitching', 'lbSwitching_2', 'lbSwitching_4'), pick((107, 40, 81, 21), (107, 289, 81, 21), (107, 529, 81, 21)), 'Switching losses'))
+    w.append(W('RealEdit', f'leSwitching{n}', pick((107, 60, 51, 20), (107, 306, 51, 20), (107, 546, 51, 20)), text='91', readOnly=True))
+    w.append(label(pick('lbPower_3', 'lbPower_6', 'lbPower_13'), pick((161, 58, 21, 21), (161, 305, 21, 21), (161, 545, 21, 21)), 'mW'))
+    w.append(label(pick('lbRange0_7', 'lbRange0_9', 'lbRange0_11'), pick((200, 52, 16, 21), (200, 300, 16, 21), (200, 540, 16, 21)), f'L{n}'))
+    w.append(W('RealEdit', f'leL{n}', pick((216, 52, 51, 20), (216, 300, 51, 20), (216, 540, 51, 20)), text='100'))
+    w.append(label(pick('lbUnitHenry', 'lbUnitHenry_2', 'lbUnitHenry_3'), pick((270, 50, 16, 21), (270, 300, 16, 21), (270, 540, 16, 21)), 'μH'))
+    w.append(label(pick('lbInductor', 'lbInductor_2', 'lbInductor_4'), pick((167, 88, 41, 21), (167, 340, 41, 21), (167, 579, 41, 21)), 'Losses'))
+    w.append(W('RealEdit', f'leInductor{n}', pick((201, 90, 51, 20), (201, 340, 51, 20), (201, 580, 51, 20)), text='0', readOnly=True))
+    w.append(label(pick('lbPower_4', 'lbPower_7', 'lbPower_11'), pick((255, 90, 21, 21), (255, 340, 21, 21), (255, 579, 21, 21)), 'mW'))
+    w.append(label(pick('lbMOSFET', 'lbMOSFET_2', 'lbMOSFET_3'), pick((156, 121, 71, 21), (156, 371, 71, 21), (156, 611, 71, 21)), 'External loss'))
+    w.append(W('RealEdit', f'leMOSFET{n}', pick((156, 141, 51, 20), (156, 391, 51, 20), (156, 631, 51, 20)), text='190', readOnly=True))
+    w.append(label(pick('lbPower_5', 'lbPower_8', 'lbPower_15'), pick((210, 140, 21, 21), (210, 390, 21, 21), (210, 630, 21, 21)), 'mW'))
+    w.append(label(pick('lbRange0_6', 'lbRange0_5', 'lbRange0_13'), pick((125, 197, 31, 31), (125, 433, 31, 41), (125, 673, 31, 41)), 'Ripple'))
+    w.append(W('QSlider', f'hsRIPPLE{n}', pick((165, 204, 81, 20), (165, 445, 81, 20), (165, 685, 81, 20)), maximum=65, orientation='Qt::Horizontal'))
+    w.append(W('LineEdit', f'leRIPPLE{n}', pick((255, 191, 51, 21), (255, 432, 51, 21), (255, 672, 51, 21)), text='0'))
+    w.append(W('RealEdit', f'leRIPPLE{n}Curr', pick((255, 211, 51, 21), (255, 452, 51, 21), (255, 692, 51, 21)), text='5', readOnly=True))
+    w.append(label(pick('lbRIPPLEUnit1', 'lbRIPPLEUnit2', 'lbRIPPLEUnit2_2'), pick((310, 210, 31, 21), (310, 450, 31, 21), (310, 690, 31, 21)), 'μs x V'))
+    w.append(W('CheckBox', f'cbBUCKEN{n}L573', pick((300, 100, 91, 17), (300, 350, 91, 17), (300, 590, 91, 17)), text=f'BUCK{n}_EN', accessibleName=f'BUCKEN{n}L573'))
+    w.append(W('RealEdit', f'leVLED{n}L573', pick((367, 60, 51, 20), (367, 310, 51, 20), (367, 550, 51, 20)), text='12'))
+    w.append(label(pick('lbUnitVolt_2', 'lbUnitVolt_3', 'lbUnitVolt_4'), pick((420, 60, 20, 21), (420, 310, 20, 21), (420, 550, 20, 21)), 'V'))
+    w.append(W('PushButton', f'pbSpiL573_adcVLED{n}', pick((440, 58, 61, 22), (440, 308, 61, 22), (440, 548, 61, 22)), text='Read ADC'))
+    w.append(label(pick('lbPEAK1', 'lbPEAK1_2', 'lbPEAK1_3'), pick((380, 90, 81, 16), (380, 340, 81, 16), (380, 580, 81, 16)), 'Average', alignment='Qt::AlignCenter'))
+    w.append(W('QDial', f'dialPeak{n}', pick((380, 100, 81, 81), (380, 350, 81, 81), (380, 590, 81, 81)), maximum=511, singleStep=1, pageStep=1))
+    w.append(label(pick('label_2', 'label_5', 'label_6'), pick((397, 170, 16, 16), (397, 420, 16, 16), (397, 660, 16, 16)), '0'))
+    w.append(label(pick('label_3', 'label_4', 'label_7'), pick((430, 170, 21, 16), (430, 420, 21, 16), (430, 660, 21, 16)), '511'))
+    w.append(label(pick('lbRange0_8', 'lbRange0_10', 'lbRange0_12'), pick((370, 196, 31, 21), (370, 446, 31, 21), (370, 686, 31, 21)), 'Range'))
+    combo = W('QComboBox', f'cmRange{n}', pick((405, 196, 110, 22), (405, 446, 110, 22), (405, 686, 110, 22)))
+    combo.items = ['0. 16 - 125 mA', '1. 31 - 250 mA', '2. 63 - 500 mA', '3. 125 - 1000 mA', '4. 250 - 2000 mA']
+    w.append(combo)
+    w.append(label(pick('lbRange0', 'lbRange0_2', 'lbRange0_3'), pick((370, 220, 31, 21), (370, 470, 31, 21), (370, 710, 31, 21)), 'Range'))
+    w.append(W('LineEdit', f'leRANGE{n}', pick((405, 220, 51, 20), (405, 470, 51, 20), (405, 710, 51, 20)), text='0', readOnly=True))
+    w.append(label(pick('lbTHR1', 'lbTHR2', 'lbTHR2_2'), pick((360, 240, 41, 21), (360, 490, 41, 21), (360, 730, 41, 21)), 'Treshold'))
+    w.append(W('LineEdit', f'leTHR{n}', pick((405, 240, 51, 20), (405, 490, 51, 20), (405, 730, 51, 20)), text='0', readOnly=True))
+
+    diag = W('QGroupBox', pick('gbDIAGNOSTIC1', 'gbDIAGNOSTIC2', 'gbDIAGNOSTIC2_2'), pick((520, 0, 296, 50), (520, 260, 296, 50), (520, 530, 296, 50)), title='Diagnostic')
+    top = {1: ('21', '23'), 2: ('26', '28'), 3: ('2B', '2D')}[n]
+    boxes = []
+    for col, (kind, reg, fieldname) in enumerate([('LEDVAL', top[0], 'LEDVAL'), ('OPENLED', top[1], 'OPENLED'), ('SHORTLED', top[1], 'SHORTLED'), ('OCLED', top[1], 'OCLED')]):
+        boxes.append((0, col, W('CheckBox', f'cb{kind}{n}', None, focusPolicy='Qt::NoFocus', styleSheet=BLACK, text=kind,
+                                accessibleName=f'REG{reg}TOPL573[BUCK{n}_{fieldname}]')))
+    diag.layout = ('QGridLayout', pick('gridLayout_38', 'gridLayout_39', 'gridLayout_40'), boxes, None)
+    w.append(diag)
+    w.append(W('QCustomPlot', f'plotCH{n}', pick((520, 60, 301, 131), (520, 320, 301, 131), (520, 590, 301, 131))))
+    panel = W('QWidget', f'layoutWidget_{n}', pick((520, 200, 301, 48), (520, 460, 301, 48), (520, 730, 301, 48)))
+    cells = [
+        (0, 0, label(pick('lbIPEAK1', 'lbIPEAK2', 'lbIPEAK3'), None, 'Ipeak')),
+        (0, 1, W('LineEdit', f'leIPEAK{n}L573', None, text='29', readOnly=True)),
+        (0, 2, label(pick('lbIUnitCurrent', 'lbIUnitCurrent_4', 'lbIUnitCurrent_9'), None, 'mA')),
+        (0, 4, label(pick('lbIAVERAGE1', 'lbIAVERAGE_2', 'lbIAVERAGE_3'), None, 'Iaverage')),
+        (0, 5, W('LineEdit', f'leIAVERAGE{n}L573', None, text='14', readOnly=True)),
+        (0, 6, label(pick('lbIUnitCurrent_3', 'lbIUnitCurrent_6', 'lbIUnitCurrent_7'), None, 'mA')),
+        (0, 7, None),
+        (1, 0, label(pick('lbIRIPPLE1', 'lbIRIPPLE1_2', 'lbIRIPPLE1_3'), None, 'Iripple')),
+        (1, 1, W('LineEdit', f'leIRIPPLE{n}L573', None, text='29', readOnly=True)),
+        (1, 2, label(pick('lbIUnitCurrent_2', 'lbIUnitCurrent_5', 'lbIUnitCurrent_8'), None, 'mA')),
+        (1, 3, None),
+        (1, 4, label(pick('lbFREQ1', 'lbFREQ_2', 'lbFREQ_3'), None, 'Frequency')),
+        (1, 5, W('QLineEdit', f'leFREQ{n}L573', None, text='235', readOnly=True)),
+        (1, 6, label(pick('lbUnitHertz_3', 'lbUnitHertz', 'lbUnitHertz_2'), None, 'kHz')),
+    ]
+    panel.layout = ('QGridLayout', pick('gridLayout', 'gridLayout_2', 'gridLayout_3'), cells, 0)
+    w.append(panel)
+    return w
+
+
+def application_page():
+    page = W('QWidget', 'tab_4')
+    group = W('QGroupBox', 'gbCHANNEL1', (0, 10, 841, 781))
+    # The schematic (:/board/images/buckThree.png) is put in by the applet,
+    # scaled once: as a style-sheet image it would be decoded at every style
+    # pass and repaint.
+    group.add(label('background', (-4, -17, 841, 801)))
+    for n in (1, 2, 3):
+        group.add(*channel_widgets(n))
+    group.add(label('lbJunction', (10, 730, 71, 21), 'Temp Junction', toolTip='(VTEMP-208)/0.82'),
+              W('RealEdit', 'leJunctionL573', (80, 730, 51, 20), text='38'),
+              label('lbUnitTemp', (134, 730, 21, 21), '°C'),
+              W('PushButton', 'pbSpiL573_adcJunction', (160, 729, 61, 22), text='Read ADC', accessibleName='adcJunction'),
+              W('PushButton', 'pbSpiL573_ReadREGTOP', (12, 756, 61, 21), text='Read', accessibleName='ReadREGTOP()'))
+    for bit, field, rect in [(11, 'TW', (82, 750, 70, 31)), (14, 'HWR', (250, 750, 41, 31)),
+                             (12, 'TSD', (132, 750, 70, 31)), (13, 'SPIERR', (182, 750, 61, 31))]:
+        group.add(W('CheckBox', f'cbREG20TOPL573_{bit}', rect, enabled=False, styleSheet=BLACK, text=field,
+                    accessibleName=f'REG20TOPL573[{field}]'))
+    page.add(group)
+    return page
+
+
+# --- beside and below the tab widget ------------------------------------------------------
+
+def channel_group(n):
+    geo = {1: (10, 9, 290, 121), 2: (10, 254, 290, 131), 3: (10, 495, 290, 131)}[n]
+    g = W('QGroupBox', f'gbCH{n}', geo, title=f'LEDCTRL{n}')
+    first = n == 1
+    names = {
+        'freqLabel': 'lbFreq0' if first else ('lbFreq1' if n == 2 else 'lbFreq1_2'),
+        'dutyLabel': 'lbDuty0' if first else ('lbDuty1' if n == 2 else 'lbDuty1_2'),
+        'dir': {1: 'lbDIR_3', 2: 'lbDIR_2', 3: 'lbDIR_4'}[n],
+    }
+    level = W('CheckBox', f'cbLEDCTRL{n}L573', (10, 25 if first else 30, 70, 17), text=f'LEDCTRL{n}', accessibleName=f'LEDCTRL{n}L573')
+    pwm = W('CheckBox', f'cbPWM{n}L573', (110, 25 if first else 30, 70, 17), text=f'PWM{n}', accessibleName=f'PWM{n}L573')
+    fbtn = W('PushButton', f'pbSpiL573_setCLKFreq{n}', (7, 66 if first else 80, 61, 22), text='Set Freq ', accessibleName=f'setCLKFreq{n}()')
+    flbl = label(names['freqLabel'], (77, 66, 51, 21) if first else (79, 80, 51, 21), 'Freq [Hz]')
+    fedit = W('LineEdit', f'leCLKFreq{n}L573', (130, 66 if first else 80, 51, 22), maxLength=5, accessibleName=f'CLKFreq{n}L573')
+    dbtn = W('PushButton', f'pbSpiL573_setDuty{n}', (7, 90 if first else 103, 61, 22), text='Set Duty', accessibleName=f'setDuty{n}()')
+    dlbl = label(names['dutyLabel'], (78, 90, 51, 21) if first else (80, 105, 51, 21), 'Duty [%]')
+    dedit = W('LineEdit', f'leDUTY{n}L573', (130, 90 if first else 106, 51, 22), maxLength=5, accessibleName=f'DUTY{n}L573')
+    image = label(f'lblCLK{n}', (251, 65 if first else 71, 31, 31), styleSheet='image: url(:/board/images/img_signal_low.png)',
+                  alignment='Qt::AlignRight|Qt::AlignVCenter')
+    direction = label(names['dir'], (-10, 41, 301, 71) if first else (-11, 46, 301, 71), styleSheet='image: url(:/board/images/dir_small.png)')
+    if first:
+        g.add(fedit, dedit, flbl, dlbl, fbtn, dbtn, image, pwm, level, direction)
+        g.zorder = ['lbDIR_3', 'leDUTY1L573', 'lbFreq0', 'lbDuty0', 'pbSpiL573_setCLKFreq1', 'leCLKFreq1L573',
+                    'pbSpiL573_setDuty1', 'lblCLK1', 'cbPWM1L573', 'cbLEDCTRL1L573']
+    else:
+        g.add(flbl, dlbl, image, fedit, dedit, fbtn, dbtn, pwm, level, direction)
+        if n == 2:
+            g.zorder = ['lbDIR_2', 'lbFreq1', 'lbDuty1', 'lblCLK2', 'leCLKFreq2L573', 'leDUTY2L573',
+                        'pbSpiL573_setCLKFreq2', 'pbSpiL573_setDuty2', 'cbPWM2L573', 'cbLEDCTRL2L573']
+        else:
+            g.zorder = ['lbFreq1_2', 'lbDuty1_2', 'lblCLK3', 'cbPWM3L573', 'cbLEDCTRL3L573', 'lbDIR_4',
+                        'pbSpiL573_setCLKFreq3', 'pbSpiL573_setDuty3', 'leCLKFreq3L573', 'leDUTY3L573']
+    return g
+
+
+def limits_group():
+    return W('QGroupBox', 'gbLimits', (10, 140, 290, 91), title='Limits').add(
+        W('LineEdit', 'leJunctionMax', (74, 20, 51, 20), text='150'),
+        label('lbJunctionMax', (24, 20, 71, 21), 'Max IC Tj'),
+        label('lbUnitTemp_2', (128, 20, 16, 21), '°C'),
+        label('lbPower', (10, 50, 61, 21), 'Mac IC Ploss'),
+        W('QLineEdit', 'lePowerLossesMax', (74, 50, 51, 20), text='15'),
+        label('lbUnitPower', (128, 50, 21, 21), 'W'),
+        label('lbPower_10', (270, 40, 21, 21), 'W'),
+        W('RealEdit', 'leDevice', (216, 20, 51, 20), text='0', readOnly=True),
+        W('RealEdit', 'leEfficiency', (216, 60, 51, 20), text='0', readOnly=True),
+        label('lbUnitPercentage_3', (270, 60, 21, 21), '%'),
+        label('lbConduction1_3', (173, 20, 61, 21), 'IC Ploss'),
+        label('lbPower_12', (270, 20, 21, 21), 'W'),
+        label('lbSwitching_3', (162, 40, 81, 21), 'Total Ploss'),
+        label('lbInductor_3', (167, 60, 51, 21), 'Efficiency'),
+        W('RealEdit', 'leApplication', (216, 40, 51, 20), text='0', readOnly=True))
+
+
+def frame_response_group():
+    g = W('QGroupBox', 'gbSpiFrameRes', (300, 820, 841, 51), title='SPI frame response of read or write command')
+    for name, rect, text in [('SPIERRL573', (10, 16, 61, 21), 'SPIERR'), ('HWRL573', (80, 16, 51, 20), 'HWR'),
+                             ('THERML573', (140, 16, 61, 21), 'THERM'), ('BCK1ERRL573', (210, 16, 61, 21), 'BCK1'),
+                             ('BCK2ERRL573', (270, 16, 51, 21), 'BCK2'), ('BCK3ERRL573', (330, 16, 51, 21), 'BCK3')]:
+        g.add(W('CheckBox', f'cb{name}', rect, enabled=False, styleSheet=BLACK, text=text))
+    g.add(label('lbDATA', (470, 16, 81, 21), 'Data[20:0]'),
+          W('LineEdit', 'leDATAL573_20_0', (530, 16, 150, 21), readOnly=True),
+          W('QFrame', 'line_6', (440, 10, 20, 31), frameShape='QFrame::VLine', frameShadow='QFrame::Sunken'),
+          label('lbSPIChannel', (690, 18, 21, 16), 'SPI'),
+          W('QLineEdit', 'leSPIChannel', (710, 16, 31, 20), enabled=False, text='0', readOnly=True),
+          label('lbEEPROMChannel', (756, 16, 41, 20), 'EEPROM'),
+          W('QLineEdit', 'leEEPROMChannel', (801, 16, 31, 20), enabled=False, text='0', readOnly=True),
+          W('CheckBox', 'cbCRCERRL573', (390, 16, 61, 21), enabled=False, styleSheet=BLACK, text='CRCERR'))
+    return g
+
+
+def info_group():
+    return W('QGroupBox', 'gpInfo', (10, 720, 281, 151), title='Info').add(
+        label('lbRelease', (10, 20, 191, 16), 'Release:'),
+        label('lbManufactured', (10, 100, 191, 16), 'Manufactured date:'),
+        label('lbUpdate', (10, 120, 191, 16), 'Last update: '),
+        label('lbBoard', (10, 41, 191, 16), 'Board:'),
+        label('lbDevice', (10, 80, 191, 13), 'Device:'),
+        label('lbPhase', (10, 60, 191, 13), 'Phase:'))
+
+
+def form():
+    root = W('QWidget', 'SpiL573', (0, 0, 1141, 874), windowTitle='Form')
+    tabs = W('QTabWidget', 'tabWindow', (300, 0, 841, 821), currentIndex=0)
+    tabs.add((application_page(), 'Application'), (W('QWidget', 'tab'), 'Control registers'),
+             (W('QWidget', 'tab_2'), 'Status registers'), (W('QWidget', 'tab_3'), 'Trimming constants'))
+    root.add(tabs,
+             W('PushButton', 'pbRunSpiRaw', (110, 390, 80, 31), text='SPI'),
+             channel_group(1), limits_group(), frame_response_group(), channel_group(2),
+             label('lbRSTB', (259, 667, 31, 31), styleSheet='image: url(:/board/images/img_signal_high.png)'),
+             W('PushButton', 'pbSpiL573_adcALL', (110, 440, 80, 31), text='Read ADC All', accessibleName='adcAll'),
+             label('lbDIR', (70, 607, 231, 191), styleSheet='image: url(:/board/images/dir_big.png)'),
+             W('CheckBox', 'cbRSTBL573', (20, 694, 51, 17), text='RSTB', accessibleName='RSTBL573'),
+             info_group(),
+             W('CheckBox', 'cbPERIODICALLYL573', (90, 480, 141, 17), text='Read ADC every 10 sec'),
+             channel_group(3))
+    root.zorder = ['lbDIR', 'tabWindow', 'pbRunSpiRaw', 'gbLimits', 'gbSpiFrameRes', 'gbCH1', 'gbCH2', 'lbRSTB',
+                   'pbSpiL573_adcALL', 'cbRSTBL573', 'gpInfo', 'cbPERIODICALLYL573', 'gbCH3']
+    out = ['<?xml version="1.0" encoding="UTF-8"?>', '<ui version="4.0">', ' <class>SpiL573</class>']
+    emit(root, out)
+    out.append(' <customwidgets>')
+    for cls, base, header in CUSTOM.values():
+        out.append(f'  <customwidget><class>{cls}</class><extends>{base}</extends><header>{header}</header></customwidget>')
+    out.append(' </customwidgets>')
+    out.append(' <resources/>')
+    out.append(' <connections/>')
+    out.append('</ui>')
+    return '\n'.join(out) + '\n'
+
+
+if __name__ == '__main__':
+    with open('forms/SpiL573.ui', 'w', encoding='utf-8') as f:
+        f.write(form())

@@ -1,0 +1,121 @@
+// The KXL40573 channel model, pure: currents, times, frequency, the wave's
+// shape and the current axis.
+#include "chips/common/FigureText.h"
+#include "chips/l573/L573Model.h"
+
+#include <QTest>
+
+#include <cmath>
+
+class TestL573Model : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void currentForCode_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<double>("milliamperes");
+        QTest::newRow("300 in range 0") << 0 << 300 << 125.0;
+        QTest::newRow("300 in range 1") << 1 << 300 << 250.0;
+        QTest::newRow("511 in range 4") << 4 << 511 << 3406.6667;
+        QTest::newRow("range 5") << 5 << 511 << 0.0;
+        QTest::newRow("no range") << -1 << 300 << 0.0;
+    }
+    void currentForCode()
+    {
+        QFETCH(int, range);
+        QFETCH(int, code);
+        QFETCH(double, milliamperes);
+        QVERIFY(qAbs(L573Model::currentForCode(range, code) - milliamperes) < 1e-3);
+    }
+
+    // Range 0 to 4 for 100 uH; none outside.
+    void currentAxis()
+    {
+        const QList<double> ends = { 600, 750, 1000, 1500, 2500 };
+        for (int range = 0; range < 5; ++range)
+            QCOMPARE(L573Model::currentAxisEnd(range, 100), std::optional<double>(ends.at(range)));
+        QVERIFY(!L573Model::currentAxisEnd(5, 100));
+        // A whole division: 40000 / 68 is 588.
+        QCOMPARE(L573Model::currentAxisEnd(0, 68), std::optional<double>(788));
+    }
+
+    void rippleTable()
+    {
+        const QList<double> &table = L573Model::rippleTable();
+        QCOMPARE(table.size(), 66);
+        QCOMPARE(table.first(), 3.1);
+        QCOMPARE(table.at(11), 5.0);
+        QCOMPARE(table.last(), 51.9);
+        for (qsizetype k = 1; k < table.size(); ++k)
+            QVERIFY(table.at(k) > table.at(k - 1));
+    }
+
+    // Ripple, peak, frequency and the wave of each shape.
+    void channel_data()
+    {
+        QTest::addColumn<double>("average");
+        QTest::addColumn<double>("vin");
+        QTest::addColumn<bool>("zcdOff");
+        QTest::addColumn<double>("ripple");
+        QTest::addColumn<double>("peak");
+        QTest::addColumn<QString>("frequency");
+        QTest::addColumn<bool>("continuous");
+        QTest::addColumn<double>("period");
+        QTest::addColumn<double>("valley");
+        // K 5 us V, 100 uH, VLED 12 V.
+        QTest::newRow("default panel: triangle to zero") << 14.0 << 24.0 << false << 50.0 << 39.0 << "1348.3" << false
+                                                        << 0.65 << 0.0;
+        QTest::newRow("zero-current detection off") << 14.0 << 24.0 << true << 50.0 << 39.0 << "1348.3" << false
+                                                    << 0.741667 << 0.0;
+        QTest::newRow("continuous, 250 mA") << 250.0 << 24.0 << false << 50.0 << 275.0 << "1200.0" << true << 0.833333
+                                            << 225.0;
+        QTest::newRow("VIN equal to VLED") << 14.0 << 12.0 << false << 50.0 << 39.0 << "-" << false << -1.0 << 0.0;
+    }
+    void channel()
+    {
+        QFETCH(double, average);
+        QFETCH(double, vin);
+        QFETCH(bool, zcdOff);
+        QFETCH(double, ripple);
+        QFETCH(double, peak);
+        QFETCH(QString, frequency);
+        QFETCH(bool, continuous);
+        QFETCH(double, period);
+        QFETCH(double, valley);
+        L573Model::Inputs in;
+        in.averageCurrent = average;
+        in.inputVoltage = vin;
+        in.zeroCurrentDetectionOff = zcdOff;
+        const L573Model::Result r = L573Model::compute(in);
+        QCOMPARE(r.ripple, ripple);
+        QCOMPARE(r.peak, peak);
+        QCOMPARE(FigureText::fixed(r.frequency, 1), frequency);
+        QCOMPARE(r.continuous, continuous);
+        if (period < 0) {
+            QVERIFY(!r.wave);
+            return;
+        }
+        QVERIFY(r.wave);
+        QVERIFY2(qAbs(r.wave->period - period) < 1e-5, qPrintable(QString::number(r.wave->period)));
+        const QVector<double> current = r.wave->shapeCurrent();
+        QCOMPARE(current.first(), valley);
+        QCOMPARE(*std::max_element(current.begin(), current.end()), peak);
+        QCOMPARE(r.wave->currentRange, std::optional(std::make_pair(0.0, 600.0)));
+        // Two periods, the second starting where the first ends.
+        QVERIFY(qAbs(r.wave->shapeTime().last() - 2 * period) < 1e-5);
+    }
+
+    // On-time from the peak (discontinuous): 100 uH x 39 mA / 12 V.
+    void onTime()
+    {
+        const L573Model::Result r = L573Model::compute({});
+        QVERIFY(qAbs(r.onTime - 0.325) < 1e-9);
+        QVERIFY(qAbs(r.offTime - 5.0 / 12) < 1e-9);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestL573Model)
+#include "tst_l573model.moc"
