@@ -248,19 +248,22 @@ Buck32Page::ModelInputs Buck32Page::modelInputs(int channel) const
 
 // What the fields bound to a channel's monitor, current and mode would set
 // when they show a changed code: the LED voltage, the average current and
-// the mode's position.
+// the mode's position. Once the window is built a field that the form has
+// does it itself; one the form lacks is still followed here.
 void Buck32Page::followModel()
 {
-    if (applet.windowBuilt())
-        return;
+    const bool built = applet.windowBuilt();
     for (int n = 1; n <= buckChannels(); ++n) {
+        const BuckWidgets &w = widgets(n);
         const ModelInputs now = modelInputs(n);
         const ModelInputs before = std::exchange(seen[n - 1], now);
-        if (now.ledVoltage != before.ledVoltage || now.ledVoltageRange != before.ledVoltageRange)
+        if ((!built || !w.ledVoltage)
+            && (now.ledVoltage != before.ledVoltage || now.ledVoltageRange != before.ledVoltageRange))
             showLedVoltage(n);
-        if (now.currentCode != before.currentCode || now.currentRange != before.currentRange)
+        if ((!built || !w.currentCode)
+            && (now.currentCode != before.currentCode || now.currentRange != before.currentRange))
             showAverageCurrent(n);
-        if (now.mode != before.mode)
+        if ((!built || !w.modeBox) && now.mode != before.mode)
             followMode(n, int(now.mode));
     }
 }

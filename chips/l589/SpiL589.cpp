@@ -19,31 +19,15 @@ SpiL589::SpiL589(QWidget *parent)
     setSavedAddresses(L589Tables::savedRegisterAddresses());
     // Sync steps, in the order a full sync runs them: descriptor and
     // parameter block, default set-up, then the board's pins and outputs.
-    addSyncStep(QStringLiteral("DevParam"), [this] {
-        if (mockupLink())
-            return true;
-        qCDebug(lcChip) << "Read EEPROM config for KXL40589";
-        // An invalid descriptor leaves the panel as it was.
-        if (readDeviceConfig()) {
-            qCDebug(lcChip) << "Read device data from EEPROM for KXL40589";
-            readBoardParts(L589Tables::boardParts());
-        }
-        return true;
-    });
+    addBoardPartsStep(QStringLiteral("KXL40589"), L589Tables::boardParts());
     // Only a bound applet on a real link switches channels on.
     addSyncStep(QStringLiteral("DefaultConfig"), [this] {
         return mockupLink() || !channelValid() || writeDefaultConfig(L589Tables::defaultSetup());
     });
-    addSyncStep(
-        QStringLiteral("SPI_MAPL589"),
-        [this] {
-            mirrorFields(L589Tables::modeMirrors());
-            return true;
-        },
-        SyncStepRun::ByNameOnly);
+    addMirrorStep(L589Tables::modeMirrors());
     addSyncStep(QStringLiteral("SETUPPWM"), [this] { return setUpOutputsAfterSyncPin(QStringLiteral("SETUPPWM")); });
     setOutputChannels(L589Tables::outputChannels(), OutputSetupOrder::WaveformsFirst);
-    connect(&intEepromPage, &InternalEepromPage::signal_log, this, &Applet::signal_log);
+    page = new Buck32Page(*this, L589Tables::buckLayout());
 
     addFrameCommands();
     using Row = L589Tables::OutputRow;
@@ -68,12 +52,7 @@ SpiL589::SpiL589(QWidget *parent)
         addCommand(QString::fromLatin1(command.name), QString::fromLatin1(command.help),
                    [this, row, frequency] { return sendOutputSetting(row, frequency); });
     }
-    const QMap<QString, QString> pageHelp = InternalEepromPage::commandHelp();
-    for (auto it = pageHelp.cbegin(); it != pageHelp.cend(); ++it) {
-        const QString name = it.key();
-        addCommand(name, it.value(), [this, name] { return intEepromPage.run(name, commandArgument()).toBool(); });
-    }
-    buildWindow();
+    addInternalEepromCommands(intEepromPage);
 }
 
 SpiL589::~SpiL589()
@@ -81,18 +60,16 @@ SpiL589::~SpiL589()
     // The page goes before the form's widgets: their last signals must not
     // reach it.
     delete page;
-    delete ui;
 }
 
 void SpiL589::buildWindow()
 {
-    ui = new Ui::SpiL589;
     ui->setupUi(this);
     // The form's own title gives way to the applet's.
     setWindowTitle(QStringLiteral("KXL40589 - BOOST-BUCK"));
-    attachChannelEdits();
-    page = new Buck32Page(*this, L589Tables::buckLayout());
+    page->attachForm();
     page->setUp();
+    intEepromPage.showIn(ui->sc_regbox, internalEepromToolbar());
     disablePwmWidgets();
     ui->tabWindow->setCurrentIndex(0);
 }
@@ -104,8 +81,7 @@ int SpiL589::parameterBlockSize() const
 
 void SpiL589::showBoardParts(const BoardParts &parts)
 {
-    if (page)
-        page->showBoardParts(parts);
+    buckPage().showBoardParts(parts);
 }
 
 QList<quint32> SpiL589::controlRegisterAddresses()
@@ -115,46 +91,17 @@ QList<quint32> SpiL589::controlRegisterAddresses()
 
 bool SpiL589::init()
 {
-    addRegister(&requestRegister(), 32);
-    addRegister(&writeReplyRegister(), 32);
-    addRegister(&readReplyRegister(), 32);
-    addRegister(&mapRegister(), -1);
-    addRegister(&crcExtRegister(), -1);
+    // The "Int. EEPROM" page's registers from the chip's map in "eeprom/",
+    // when there is one; its rows come with the window.
+    buildInternalEepromPage(intEepromPage, L589Tables::DeviceCode);
+    registerFrameItems();
     for (const QString &text : L589Tables::variableDescriptions())
         addVariable(variable(Variable(text).name()));
-    writeReplyRegister().setUpdateMode(0);
-    readReplyRegister().setUpdateMode(0);
-    mapRegister().setUpdateMode(0);
-    setUpInternalEepromPage();
     slot_updateAllControls();
     return true;
-}
-
-// The "Int. EEPROM" page from the chip's map in "eeprom/", when there is
-// one; the page's buttons go into the group box above the registers.
-void SpiL589::setUpInternalEepromPage()
-{
-    intEepromPage.setCells(this);
-    intEepromPage.setSpiMap(&mapRegister());
-    const bool descriptor = deviceConfig().valid;
-    if (!intEepromPage.build(descriptor ? deviceConfig().deviceCode : L589Tables::DeviceCode,
-                             descriptor ? deviceConfig().release : 0, ui->sc_regbox, internalEepromToolbar())
-        && !intEepromPage.errorText().isEmpty())
-        emit signal_log(-1, intEepromPage.errorText());
 }
 
 QWidget *SpiL589::internalEepromToolbar()
 {
     return ui->gb_inteprom;
-}
-
-void SpiL589::refresh()
-{
-    sync(0, QStringLiteral("*"));
-    slot_updateAllControls();
-}
-
-void SpiL589::closeApplet()
-{
-    close();
 }

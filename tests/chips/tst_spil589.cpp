@@ -225,6 +225,9 @@ private slots:
         QCOMPARE(log->count(QStringLiteral("KXL40589 default config"), 0), 1);
         // The set-up leaves the output items as they were.
         QCOMPARE(applet->variable(QStringLiteral("BSTSYNCL589"))->value(), 1.0);
+        // What the resume showed reaches the window built after it.
+        QVERIFY(!applet->windowBuilt());
+        applet->ensureWindow();
         QCOMPARE(applet->findChild<QLabel *>(QStringLiteral("lbCLK1"))->styleSheet(),
                  QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
         // The descriptor's panel.
@@ -430,7 +433,9 @@ private slots:
             return applet->findChild<QWidget *>(QLatin1String(name))->isEnabled();
         };
         const char *booster[] = { "leBSTFREQL589", "pbBSTSYNCFREQ", "leBSTDUTYL589", "pbBSTSYNCDUTY" };
+        // Set before the window exists, shown once it is built.
         QCOMPARE(request("set", "BSTSYNCL589", "i0"), QByteArray("ok"));
+        applet->ensureWindow();
         for (const char *name : booster)
             QVERIFY2(!enabled(name), name);
         QCOMPARE(request("set", "BSTSYNCL589", "i1"), QByteArray("ok"));
@@ -449,10 +454,34 @@ private slots:
     // Without a channel the output commands send nothing and answer false.
     void unboundOutputCommandsFail()
     {
-        applet->findChild<QLineEdit *>(QStringLiteral("leSPIChannel"))->setText(QStringLiteral("260"));
+        applet->setFieldText(QStringLiteral("leSPIChannel"), QStringLiteral("260"));
         QCOMPARE(request("run", "setFREQ2", "s"), QByteArray("i0"));
         QCOMPARE(request("run", "Read", "s1"), QByteArray("i0"));
         QVERIFY(link->sim->receivedLines().isEmpty());
+    }
+
+    // Figures a script reads come from the model: a read answers the same
+    // before the window was ever built as after.
+    void figuresWithoutTheWindow()
+    {
+        chip->setReg(1, 100 | (1u << 8)); // BUCK1_IAVG 100, BUCK1_IRNG 1
+        chip->setReg(35, 200);            // VLED1 200
+        const auto readFigures = [this] {
+            if (request("run", "Read", "s1;35") != "i1")
+                return QByteArrayList();
+            return QByteArrayList { request("get", "IAVERAGE1L589", ""), request("get", "VLED1L589", "") };
+        };
+        const QByteArrayList before = readFigures();
+        QVERIFY(!applet->windowBuilt());
+        QCOMPARE(before.size(), 2);
+        QVERIFY(before.at(0) != "f0" && before.at(1) != "f0");
+        chip->setReg(1, 0);
+        chip->setReg(35, 0);
+        QCOMPARE(request("run", "Read", "s1;35"), QByteArray("i1"));
+        applet->ensureWindow();
+        chip->setReg(1, 100 | (1u << 8));
+        chip->setReg(35, 200);
+        QCOMPARE(readFigures(), before);
     }
 
     // --- board-EEPROM copy ------------------------------------------------------
@@ -527,6 +556,7 @@ private slots:
 
     void formFrame()
     {
+        applet->ensureWindow();
         QVERIFY2(FormCheck::unresolvedBindings(*applet).isEmpty(),
                  qPrintable(FormCheck::unresolvedBindings(*applet).join(QLatin1Char('\n'))));
         QVERIFY2(FormCheck::unmatchedSlots(*applet).isEmpty(),
