@@ -50,6 +50,11 @@ public:
         return *page;
     }
 
+    // The loss groups of the Application page, from the map and the page's
+    // edits; a figure that cannot be computed shows "-".
+    void updateBuckCalculations();
+    void updateBoostCalculations();
+
 protected:
     // Data bytes of the buck-boost parameter block, kept clear of by the
     // EEPROM copy.
@@ -60,7 +65,16 @@ protected:
     void buildWindow() override;
 
 private:
+    // The Application page's booster side: choices, handlers, calculators.
+    void setUpApplicationPage();
+    void writeOnFocus(QWidget *widget, const char *field, uint value, quint32 address);
+    void switchBoosterSource();
+    void followBoosterVoltage();
+    // The number in an edit of the page; NaN when it holds none.
+    double number(const char *objectName);
+
 
     Buck32Page *page = nullptr;
+    uint seenBoostVolts = 0;
     InternalEepromPage intEepromPage { this };
 };
