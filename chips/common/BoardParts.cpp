@@ -34,7 +34,10 @@ BoardParts BoardParts::from(const BoostParams &r, int channels)
 
 BoardParts BoardParts::from(const BuckBoostParams &r, int channels)
 {
-    return firstChannels(channels, { double(r.inductor1), double(r.inductor2) }, { double(r.dcr1), double(r.dcr2) },
-                         { double(r.rdsonHi1), double(r.rdsonHi2) }, { double(r.rsense1), double(r.rsense2) },
-                         r.diode / 100.0);
+    BoardParts parts = firstChannels(channels, { double(r.inductor1), double(r.inductor2) },
+                                     { double(r.dcr1), double(r.dcr2) }, { double(r.rdsonHi1), double(r.rdsonHi2) },
+                                     { double(r.rsense1), double(r.rsense2) }, r.diode / 100.0);
+    parts.boostInductors = QList<double> { double(r.boostInductor1), double(r.boostInductor2) };
+    parts.boostRsense = QList<double> { double(r.boostRsense1), double(r.boostRsense2) };
+    return parts;
 }

@@ -19,6 +19,10 @@ struct BoardParts
     QList<double> rdson;
     QList<double> rsense;
     double diodeVoltage = 0;
+    // The booster half of a buck-boost block: its phases' coils (in the
+    // block's unit) and sense resistors (mOhm).
+    QList<double> boostInductors;
+    QList<double> boostRsense;
 
     // The parts of a parameter record (its first `channels` channels).
     static BoardParts from(const BuckParams &record, int channels);

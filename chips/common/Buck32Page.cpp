@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <type_traits>
 
 #include "chips/common/BoardParts.h"
@@ -73,6 +74,7 @@ void Buck32Page::attachForm()
         child(w.frequency, "cmBCK%1FREQ");
         child(w.range, "cmBCK%1RANGE");
         child(w.rangeField, "cmBUCK%1_IRNG");
+        child(w.rangeCode, "sbBCK%1RANGE");
         child(w.modeBox, "cmLEDCTRL%1_MD");
         child(w.dimDuty, "sbBCK%1DIMDUTY");
         child(w.dial, "dialBCK%1AVG");
@@ -98,6 +100,10 @@ void Buck32Page::attachForm()
             handlers << connect(w.dimDuty, &QSpinBox::valueChanged, this, [this, n](int v) { writeDimDuty(n, v, false); });
             handlers << connect(w.dimDuty, &QSpinBox::editingFinished, this, [this, n] { writeDimDuty(n, -1, true); });
         }
+        if (w.rangeCode) {
+            handlers << connect(w.rangeCode, &QSpinBox::valueChanged, this, [this, n](int v) { writeRangeCode(n, v, false); });
+            handlers << connect(w.rangeCode, &QSpinBox::editingFinished, this, [this, n] { writeRangeCode(n, -1, true); });
+        }
         if (w.enable)
             handlers << connect(w.enable, &QCheckBox::clicked, this, [this, n](bool checked) { writeEnable(n, checked); });
         if (w.ledVoltageRead) {
@@ -108,7 +114,15 @@ void Buck32Page::attachForm()
             handlers << connect(w.dial, &QDial::valueChanged, this, [this, n] { showAverageCurrent(n); });
         if (w.currentCode)
             handlers << connect(w.currentCode, &QLineEdit::textChanged, this, [this, n] { showAverageCurrent(n); });
-        if (w.modeSwitch) {
+        if (buck.voltageMode) {
+            child(w.voltageMode, "cb_BCK%1MD_1");
+            if (w.modeSwitch) {
+                handlers << connect(w.modeSwitch, &CustomControls::MySwitch::signal_StateChanged, this,
+                                    [this, n] { switchVoltageMode(n); });
+            }
+            if (w.voltageMode)
+                handlers << connect(w.voltageMode, &QCheckBox::stateChanged, this, [this, n] { switchVoltageMode(n); });
+        } else if (w.modeSwitch) {
             handlers << connect(w.modeSwitch, &CustomControls::MySwitch::signal_StateChanged, this,
                     [this, n] { switchMode(n); });
         }
@@ -156,7 +170,7 @@ void Buck32Page::connectMonitors()
 
 void Buck32Page::setUp()
 {
-    BuckChoices::fill(&applet, buckChannels());
+    BuckChoices::fill(&applet, buckChannels(), buck.ownChoiceBoxes);
     for (const auto &w : channelWidgets)
         w->graph.setup();
 }
@@ -166,6 +180,20 @@ void Buck32Page::showBoardParts(const BoardParts &parts)
     qCDebug(lcBuck32) << "EEPROM data valid, loading values of external components";
     for (int n = 1; n <= qMin(buckChannels(), int(parts.inductors.size())); ++n)
         applet.showText(name("leBCKL%1", n), QString::number(parts.inductors.at(n - 1)));
+}
+
+void Buck32Page::addReturnDial(const QString &objectName, quint32 address)
+{
+    returnDials.append({ objectName, address });
+}
+
+float Buck32Page::averageCurrent(double code, uint range) const
+{
+    if (buck.currentFullScale.empty())
+        return BuckConversions::milliamperes(code, range);
+    if (range >= buck.currentFullScale.size())
+        return std::numeric_limits<float>::quiet_NaN();
+    return float(code * buck.currentFullScale[range] / 255.0);
 }
 
 // --- handlers -------------------------------------------------------------------
@@ -211,7 +239,7 @@ void Buck32Page::showAverageCurrent(int channel)
     using namespace BuckConversions;
     const QLineEdit *edit = widgets(channel).currentCode;
     const double code = edit ? applet.fieldValue(edit) : double(applet.field(name("BUCK%1_IAVG", channel)));
-    const float current = milliamperes(code, applet.field(name("BUCK%1_IRNG", channel)));
+    const float current = averageCurrent(code, applet.field(name("BUCK%1_IRNG", channel)));
     const QString shown = milliampereText(current);
     applet.showText(name("leBUCK%1_IAVG_I", channel), shown);
     applet.showText(name("le_BUCK%1CURRENT", channel), shown);
@@ -232,6 +260,10 @@ void Buck32Page::takeRange(int channel, int index)
 
 void Buck32Page::followMode(int channel, int index)
 {
+    if (buck.voltageMode) {
+        followVoltageMode(channel, index);
+        return;
+    }
     Variable *position = channelVariable("Var_BCK%1MD_2", channel);
     if (!position)
         return;
@@ -248,19 +280,22 @@ Buck32Page::ModelInputs Buck32Page::modelInputs(int channel) const
 
 // What the fields bound to a channel's monitor, current and mode would set
 // when they show a changed code: the LED voltage, the average current and
-// the mode's position.
+// the mode's position. Once the window is built a field that the form has
+// does it itself; one the form lacks is still followed here.
 void Buck32Page::followModel()
 {
-    if (applet.windowBuilt())
-        return;
+    const bool built = applet.windowBuilt();
     for (int n = 1; n <= buckChannels(); ++n) {
+        const BuckWidgets &w = widgets(n);
         const ModelInputs now = modelInputs(n);
         const ModelInputs before = std::exchange(seen[n - 1], now);
-        if (now.ledVoltage != before.ledVoltage || now.ledVoltageRange != before.ledVoltageRange)
+        if ((!built || !w.ledVoltage)
+            && (now.ledVoltage != before.ledVoltage || now.ledVoltageRange != before.ledVoltageRange))
             showLedVoltage(n);
-        if (now.currentCode != before.currentCode || now.currentRange != before.currentRange)
+        if ((!built || !w.currentCode)
+            && (now.currentCode != before.currentCode || now.currentRange != before.currentRange))
             showAverageCurrent(n);
-        if (now.mode != before.mode)
+        if ((!built || !w.modeBox) && now.mode != before.mode)
             followMode(n, int(now.mode));
     }
 }
@@ -307,6 +342,23 @@ void Buck32Page::writeDimDuty(int channel, int value, bool finished)
     writeAddress(addresses(channel).dimming);
 }
 
+// The four-range spin box: as the dimming duty, and the current it gives
+// is shown before the write.
+void Buck32Page::writeRangeCode(int channel, int value, bool finished)
+{
+    const QSpinBox *box = widgets(channel).rangeCode;
+    if (!box->hasFocus())
+        return;
+    const QString range = name("BUCK%1_IRNG", channel);
+    if (finished)
+        value = box->value();
+    else if (uint(value) == applet.field(range))
+        return;
+    applet.setField(range, uint(value));
+    showAverageCurrent(channel);
+    writeAddress(addresses(channel).current);
+}
+
 // The mode switch with the focus sets the mode variable and the LEDCTRL mode
 // field and writes it.
 void Buck32Page::switchMode(int channel)
@@ -327,6 +379,55 @@ void Buck32Page::switchMode(int channel)
     applet.slot_updateControls(applet.mapRegister());
 }
 
+// With a voltage mode: mode 2 checks the voltage-mode box and disables the
+// switch's frame; the other modes take the switch's positions 0, 1 and 2
+// (mode 3).
+void Buck32Page::followVoltageMode(int channel, int index)
+{
+    if (index < 0)
+        return;
+    Variable *voltage = channelVariable("Var_BCK%1MD_1", channel);
+    Variable *position = channelVariable("Var_BCK%1MD_2", channel);
+    if (!voltage || !position)
+        return;
+    const bool voltageMode = index == 2;
+    voltage->setValue(voltageMode ? 1 : 0);
+    if (!voltageMode)
+        position->setValue(index > 2 ? index - 1 : index);
+    applet.setFormProperty(name("frameLEDCTRL%1", channel), "enabled", !voltageMode);
+    applet.slot_updateControls(*voltage);
+    applet.slot_updateControls(*position);
+}
+
+// The voltage-mode box or the switch with the focus: a checked box is
+// mode 2 whatever the switch shows; otherwise the switch's position 0, 1
+// or 2 is mode 0, 1 or 3. The mode goes to its field and its address.
+void Buck32Page::switchVoltageMode(int channel)
+{
+    const BuckWidgets &w = widgets(channel);
+    if (!(w.modeSwitch && w.modeSwitch->hasFocus()) && !(w.voltageMode && w.voltageMode->hasFocus()))
+        return;
+    Variable *modeVariable = channelVariable("BCK%1MD", channel);
+    if (!modeVariable)
+        return;
+    auto *frame = applet.findChild<QWidget *>(name("frameLEDCTRL%1", channel));
+    if (w.voltageMode && w.voltageMode->isChecked()) {
+        modeVariable->setValue(2);
+        if (frame)
+            frame->setEnabled(false);
+    } else {
+        if (frame)
+            frame->setEnabled(true);
+        static const int modeOfPosition[] = { 0, 1, 3 };
+        const qint32 state = w.modeSwitch ? w.modeSwitch->currentState() : -1;
+        if (state >= 0 && state <= 2)
+            modeVariable->setValue(modeOfPosition[state]);
+    }
+    applet.setField(name("LEDCTRL%1_MD", channel), uint(int(modeVariable->value())));
+    writeAddress(addresses(channel).dimming);
+    applet.slot_updateControls(applet.mapRegister());
+}
+
 bool Buck32Page::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -339,6 +440,14 @@ bool Buck32Page::eventFilter(QObject *watched, QEvent *event)
         if (dial && dial->hasFocus()) {
             applet.setField(name("BUCK%1_IAVG", n), uint(dial->value()));
             writeAddress(addresses(n).current);
+            return true;
+        }
+    }
+    // A family's further dial: its binding already holds the field.
+    for (const auto &dial : std::as_const(returnDials)) {
+        const auto *widget = applet.findChild<QDial *>(dial.first);
+        if (widget && widget->hasFocus()) {
+            writeAddress(dial.second);
             break;
         }
     }

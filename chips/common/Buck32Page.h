@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 #include <memory>
 
@@ -62,6 +65,15 @@ public:
         QList<BuckAddresses> channels;
         quint32 enableAddress = 0;
         QString suffix;
+        // Full-scale average current in mA of each current-range code; empty
+        // for the two ranges of BuckConversions.
+        std::vector<double> currentFullScale;
+        // Choice boxes the family fills itself (BuckChoices leaves them).
+        QStringList ownChoiceBoxes;
+        // LEDCTRL mode 2 is a voltage mode with its own check box
+        // (cb_BCKnMD_1, variable Var_BCKnMD_1): the switch's third position
+        // is then mode 3.
+        bool voltageMode = false;
     };
 
     // One channel's widgets (nullptr where the form has none).
@@ -70,6 +82,7 @@ public:
         QComboBox *frequency = nullptr;     // cmBCKnFREQ: writes the frequency
         QComboBox *range = nullptr;         // cmBCKnRANGE: writes the current range
         QComboBox *rangeField = nullptr;    // cmBUCKn_IRNG: the range in the model only
+        QSpinBox *rangeCode = nullptr;      // sbBCKnRANGE: writes the current range (four ranges)
         QComboBox *modeBox = nullptr;       // cmLEDCTRLn_MD
         QSpinBox *dimDuty = nullptr;        // sbBCKnDIMDUTY
         QDial *dial = nullptr;              // dialBCKnAVG: Return writes its value
@@ -77,6 +90,7 @@ public:
         QCheckBox *enable = nullptr;        // cbBUCKnEN
         QAbstractButton *ledVoltageRead = nullptr; // pbBCKnVLED
         CustomControls::MySwitch *modeSwitch = nullptr; // switch_BCKnMD
+        QCheckBox *voltageMode = nullptr;   // cb_BCKnMD_1, with Layout::voltageMode
         QLineEdit *ledVoltage = nullptr;    // leVLEDn
         QLineEdit *inputVoltage = nullptr;  // leVINn
         QLineEdit *ledVoltageOn = nullptr;  // leVLEDnON
@@ -100,6 +114,13 @@ public:
     // The coil inductances of the board's parameter block, shown in leBCKLn.
     void showBoardParts(const BoardParts &parts);
 
+    // A further dial of the family whose Return or Enter, while it has the
+    // focus, writes the address; its binding keeps the field.
+    void addReturnDial(const QString &objectName, quint32 address);
+    // Milliamperes of an average-current code in a range; NaN for a range
+    // without a full scale.
+    float averageCurrent(double code, uint range) const;
+
 protected:
     // Return or Enter on a focused average-current dial writes its value.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -121,7 +142,10 @@ private:
     void writeFrequency(int channel, int index);
     void writeRange(int channel);
     void writeDimDuty(int channel, int value, bool finished);
+    void writeRangeCode(int channel, int value, bool finished);
     void switchMode(int channel);
+    void switchVoltageMode(int channel);
+    void followVoltageMode(int channel, int index);
     void connectMonitors();
 
     Map32Applet &applet;
@@ -135,6 +159,7 @@ private:
     void followModel();
 
     std::vector<std::unique_ptr<BuckWidgets>> channelWidgets;
+    QList<QPair<QString, quint32>> returnDials;
     QList<ModelInputs> seen;
     QList<QMetaObject::Connection> handlers;
 };

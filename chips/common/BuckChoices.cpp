@@ -163,12 +163,14 @@ int frequencyOfCode(int code)
     return freqList[size_t(code - 1)];
 }
 
-QStringList fill(QWidget *form, int channels)
+QStringList fill(QWidget *form, int channels, const QStringList &skip)
 {
     QStringList filled;
     if (!form)
         return filled;
     for (const ChoiceBox &box : boxes(channels)) {
+        if (skip.contains(box.objectName))
+            continue;
         auto *combo = form->findChild<QComboBox *>(box.objectName);
         if (!combo)
             continue;

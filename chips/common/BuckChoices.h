@@ -55,6 +55,7 @@ int frequencyOfCode(int code);
 // Appends the entries to every box of the list found under form (by object
 // name; missing boxes are skipped) without raising their change signals.
 // Returns the names of the boxes filled.
-QStringList fill(QWidget *form, int channels);
+// Boxes named in skip are left to their family.
+QStringList fill(QWidget *form, int channels, const QStringList &skip = {});
 
 } // namespace BuckChoices

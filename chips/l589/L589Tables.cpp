@@ -1,6 +1,7 @@
 #include "chips/l589/L589Tables.h"
 
 #include "chips/common/Buck32Tables.h"
+#include "chips/l589/L589Losses.h"
 
 namespace {
 
@@ -11,8 +12,8 @@ quint32 dimmingAddress(int channel) { return quint32(4 * (channel - 1) + 3); }  
 quint32 monitorAddress(int channel) { return quint32(7 * (channel - 1) + 35); }  // VLEDn, VINn
 quint32 boosterPhaseAddress(int phase) { return quint32(13 + phase); }          // BSTn_VLIM_THR ...
 constexpr quint32 EnableAddress = 13;                                            // BUCK1_EN, BUCK2_EN
-constexpr quint32 BoosterSourceAddress = 17;                                     // BST_SRC ...
-constexpr quint32 BoosterControlAddress = 18;                                    // BST1_EN, BST2_EN ...
+using L589Tables::BoosterControlAddress;
+using L589Tables::BoosterSourceAddress;
 
 QString numbered(const char *pattern, int channel)
 {
@@ -302,6 +303,9 @@ Buck32Page::Layout buckLayout()
                                                          monitorAddress(n) };
     layout.enableAddress = EnableAddress;
     layout.suffix = QStringLiteral("L589");
+    layout.currentFullScale.assign(L589Losses::buckCurrentFullScale.cbegin(), L589Losses::buckCurrentFullScale.cend());
+    layout.ownChoiceBoxes = QStringList { QStringLiteral("cmLEDCTRL1_MD"), QStringLiteral("cmLEDCTRL2_MD") };
+    layout.voltageMode = true;
     return layout;
 }
 

@@ -17,6 +17,10 @@ namespace L589Tables {
 
 // The KXL40589 descriptor's device code, for its internal-EEPROM map.
 constexpr int DeviceCode = 12;
+// Map addresses of the booster source (BST_SRC, BST_SRC_FREQ, ...) and of
+// the booster's phases, set point and soft start.
+constexpr quint32 BoosterSourceAddress = 17;
+constexpr quint32 BoosterControlAddress = 18;
 
 // "@" descriptions of the request, the two replies and the reply-check input.
 QString requestDescription();

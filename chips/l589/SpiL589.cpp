@@ -1,11 +1,28 @@
 #include "chips/l589/SpiL589.h"
 
+#include "chips/common/BoostChoices.h"
+#include "chips/common/BuckChoices.h"
+#include "chips/common/BuckConversions.h"
 #include "chips/common/ChipLog.h"
+#include "chips/common/FigureText.h"
+#include "chips/l589/L589Losses.h"
+#include "controls/MySwitch.h"
+#include "model/Register.h"
 #include "chips/l589/L589Tables.h"
 #include "link/ChipLink.h"
 #include "model/Variable.h"
 #include "ui_SpiL589.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 SpiL589::SpiL589(QWidget *parent)
     : Map32Applet(parent)
@@ -19,31 +36,15 @@ SpiL589::SpiL589(QWidget *parent)
     setSavedAddresses(L589Tables::savedRegisterAddresses());
     // Sync steps, in the order a full sync runs them: descriptor and
     // parameter block, default set-up, then the board's pins and outputs.
-    addSyncStep(QStringLiteral("DevParam"), [this] {
-        if (mockupLink())
-            return true;
-        qCDebug(lcChip) << "Read EEPROM config for KXL40589";
-        // An invalid descriptor leaves the panel as it was.
-        if (readDeviceConfig()) {
-            qCDebug(lcChip) << "Read device data from EEPROM for KXL40589";
-            readBoardParts(L589Tables::boardParts());
-        }
-        return true;
-    });
+    addBoardPartsStep(QStringLiteral("KXL40589"), L589Tables::boardParts());
     // Only a bound applet on a real link switches channels on.
     addSyncStep(QStringLiteral("DefaultConfig"), [this] {
         return mockupLink() || !channelValid() || writeDefaultConfig(L589Tables::defaultSetup());
     });
-    addSyncStep(
-        QStringLiteral("SPI_MAPL589"),
-        [this] {
-            mirrorFields(L589Tables::modeMirrors());
-            return true;
-        },
-        SyncStepRun::ByNameOnly);
+    addMirrorStep(L589Tables::modeMirrors());
     addSyncStep(QStringLiteral("SETUPPWM"), [this] { return setUpOutputsAfterSyncPin(QStringLiteral("SETUPPWM")); });
     setOutputChannels(L589Tables::outputChannels(), OutputSetupOrder::WaveformsFirst);
-    connect(&intEepromPage, &InternalEepromPage::signal_log, this, &Applet::signal_log);
+    page = new Buck32Page(*this, L589Tables::buckLayout());
 
     addFrameCommands();
     using Row = L589Tables::OutputRow;
@@ -68,12 +69,7 @@ SpiL589::SpiL589(QWidget *parent)
         addCommand(QString::fromLatin1(command.name), QString::fromLatin1(command.help),
                    [this, row, frequency] { return sendOutputSetting(row, frequency); });
     }
-    const QMap<QString, QString> pageHelp = InternalEepromPage::commandHelp();
-    for (auto it = pageHelp.cbegin(); it != pageHelp.cend(); ++it) {
-        const QString name = it.key();
-        addCommand(name, it.value(), [this, name] { return intEepromPage.run(name, commandArgument()).toBool(); });
-    }
-    buildWindow();
+    addInternalEepromCommands(intEepromPage);
 }
 
 SpiL589::~SpiL589()
@@ -81,20 +77,197 @@ SpiL589::~SpiL589()
     // The page goes before the form's widgets: their last signals must not
     // reach it.
     delete page;
-    delete ui;
 }
 
 void SpiL589::buildWindow()
 {
-    ui = new Ui::SpiL589;
     ui->setupUi(this);
     // The form's own title gives way to the applet's.
     setWindowTitle(QStringLiteral("KXL40589 - BOOST-BUCK"));
-    attachChannelEdits();
-    page = new Buck32Page(*this, L589Tables::buckLayout());
+    page->addReturnDial(QStringLiteral("dialVBOOST"), L589Tables::BoosterControlAddress);
+    page->attachForm();
     page->setUp();
+    setUpApplicationPage();
+    intEepromPage.showIn(ui->sc_regbox, internalEepromToolbar());
     disablePwmWidgets();
     ui->tabWindow->setCurrentIndex(0);
+}
+
+// --- the Application page ------------------------------------------------------
+
+void SpiL589::setUpApplicationPage()
+{
+    BoostChoices::fill(this);
+    // The booster source's frame follows "Booster PWM generation ON" as the
+    // model holds it (its box shows it once the form is bound).
+    if (variable(QStringLiteral("Var_BSTSRC_1L589"))->value() == 0)
+        ui->frameBSTSRC->setDisabled(true);
+
+    // One edit, one frame: the address of the field, only from the widget
+    // with the focus.
+    connect(ui->cmBSTSRCFREQ, &QComboBox::currentIndexChanged, this, [this](int index) {
+        writeOnFocus(ui->cmBSTSRCFREQ, "BST_SRC_FREQ", uint(index), L589Tables::BoosterSourceAddress);
+    });
+    connect(ui->cmBSTSOFTSTART, &QComboBox::currentIndexChanged, this, [this](int index) {
+        writeOnFocus(ui->cmBSTSOFTSTART, "BST_SOFTSTART", uint(index), L589Tables::BoosterControlAddress);
+    });
+    const QPair<QCheckBox *, const char *> phases[] = { { ui->cbBST1EN, "BST1_EN" }, { ui->cbBST2EN, "BST2_EN" } };
+    for (const auto &phase : phases) {
+        const QString field = QString::fromLatin1(phase.second);
+        connect(phase.first, &QCheckBox::clicked, this, [this, field](bool checked) {
+            setField(field, checked ? 1 : 0);
+            writeMap({ L589Tables::BoosterControlAddress });
+        });
+    }
+    connect(ui->cb_BSTSRC_1, &QCheckBox::stateChanged, this, &SpiL589::switchBoosterSource);
+    connect(ui->switch_BSTSRC, &CustomControls::MySwitch::signal_StateChanged, this, &SpiL589::switchBoosterSource);
+
+    // The dial keeps the set point in the model; Return writes it.
+    connect(ui->dialVBOOST, &QDial::valueChanged, this, [this](int value) {
+        setField(QStringLiteral("BST_VSETPOINT"), uint(value));
+        ui->leVBSTSET->setText(FigureText::fixed(double(L589Losses::setPointVolts(value)), 1));
+    });
+    connect(ui->hsTotalOutPowerL589, &QSlider::sliderMoved, this, [this](int position) {
+        ui->leTotalOutPowerL589->setText(QString::number(position));
+        updateBoostCalculations();
+        updateBuckCalculations();
+    });
+    for (QLineEdit *edit : std::initializer_list<QLineEdit *> { ui->leVBATV, ui->leTotalOutPowerL589, ui->leRLBST1, ui->leRLBST2, ui->leVFD1, ui->leVFD2,
+                             ui->leRDSONBST1, ui->leRDSONBST2, ui->leQGSBST1, ui->leQGSBST2, ui->leQGDBST1,
+                             ui->leQGDBST2, ui->leQGTOTALBST1, ui->leQGTOTALBST2, ui->leDRIVERRESDBST1,
+                             ui->leDRIVERRESDBST2, ui->leGATERESDBST1, ui->leGATERESDBST2 })
+        connect(edit, &QLineEdit::textChanged, this, &SpiL589::updateBoostCalculations);
+    for (QLineEdit *edit : std::initializer_list<QLineEdit *> { ui->leRLBCK1, ui->leRLBCK2 })
+        connect(edit, &QLineEdit::textChanged, this, &SpiL589::updateBuckCalculations);
+    // Every change of the map (a read, a write, an edit) recomputes both.
+    connect(&mapRegister(), &Register::changed, this, [this] {
+        followBoosterVoltage();
+        updateBuckCalculations();
+        updateBoostCalculations();
+    });
+}
+
+void SpiL589::writeOnFocus(QWidget *widget, const char *field, uint value, quint32 address)
+{
+    if (!widget->hasFocus() || int(value) < 0)
+        return;
+    setField(QString::fromLatin1(field), value);
+    writeMap({ address });
+}
+
+// "Booster PWM generation ON" or the source switch with the focus: off is
+// source 0 with the frame disabled; on, the switch's position p is source
+// p + 1, and only the internal source (p = 0) takes the frequency box.
+void SpiL589::switchBoosterSource()
+{
+    if (!ui->cb_BSTSRC_1->hasFocus() && !ui->switch_BSTSRC->hasFocus())
+        return;
+    Variable *source = variable(QStringLiteral("BSTSRCL589"));
+    if (ui->cb_BSTSRC_1->isChecked()) {
+        ui->frameBSTSRC->setEnabled(true);
+        const qint32 position = ui->switch_BSTSRC->currentState();
+        ui->cmBSTSRCFREQ->setEnabled(position == 0);
+        source->setValue(position + 1);
+    } else {
+        source->setValue(0);
+        ui->frameBSTSRC->setEnabled(false);
+    }
+    setField(QStringLiteral("BST_SRC"), uint(int(source->value())));
+    writeMap({ L589Tables::BoosterSourceAddress });
+    slot_updateControls(mapRegister());
+}
+
+// The measured booster voltage, as the calculators read it.
+void SpiL589::followBoosterVoltage()
+{
+    const uint code = field(QStringLiteral("VBST"));
+    if (code == std::exchange(seenBoostVolts, code))
+        return;
+    showText(QStringLiteral("leVBSTV"), FigureText::fixed(double(L589Losses::monitorVolts(code)), 1));
+}
+
+double SpiL589::number(const char *objectName)
+{
+    bool ok = false;
+    const auto *edit = findChild<QLineEdit *>(QLatin1String(objectName));
+    const double value = edit ? edit->text().trimmed().toDouble(&ok) : 0.0;
+    return ok ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+void SpiL589::updateBuckCalculations()
+{
+    if (!windowBuilt())
+        return;
+    std::array<L589Losses::BuckChannel, 2> channels {};
+    for (int n = 1; n <= 2; ++n) {
+        const auto fieldOf = [this, n](const char *pattern) { return field(QString::fromLatin1(pattern).arg(n)); };
+        const uint range = fieldOf("BUCK%1_IRNG");
+        const double ledScale = fieldOf("VLED%1_RNG") != 0 ? 0.068359375 : 0.13671875;
+        L589Losses::BuckChannel &c = channels[size_t(n - 1)];
+        c.ledVolts = fieldOf("VLED%1") * ledScale;
+        c.amperes = double(page->averageCurrent(fieldOf("BUCK%1_IAVG"), range)) / 1000.0;
+        // Frequency code 0 switches the regulation off: no table frequency.
+        const int code = int(fieldOf("BUCK%1_FREQ"));
+        c.kiloHertz = code == 0 ? std::numeric_limits<double>::quiet_NaN() : BuckChoices::frequencyOfCode(code);
+        c.microHenry = number(n == 1 ? "leBCKL1" : "leBCKL2");
+        c.coilOhm = number(n == 1 ? "leRLBCK1" : "leRLBCK2");
+        c.topOhm = double(L589Losses::buckTopResistance.at(range));
+    }
+    const L589Losses::BuckResult r = L589Losses::buck(number("leVBSTV"), channels);
+    const auto show = [this](QLineEdit *edit, double value) { edit->setText(FigureText::fixed(value, 3)); };
+    show(ui->leTopLoss1, r.channel[0].top);
+    show(ui->leTopLoss2, r.channel[1].top);
+    show(ui->leBotLoss1, r.channel[0].bottom);
+    show(ui->leBotLoss2, r.channel[1].bottom);
+    show(ui->leSwitchLoss1, r.channel[0].switching);
+    show(ui->leSwitchLoss2, r.channel[1].switching);
+    show(ui->leInductLoss1, r.channel[0].inductor);
+    show(ui->leInductLoss2, r.channel[1].inductor);
+    show(ui->leBuck1TotalLossL589, r.channel[0].total);
+    show(ui->leBuck2TotalLossL589, r.channel[1].total);
+    show(ui->leBuckTotalLossL589, r.total);
+    show(ui->leBuckTotalEfficiencyL589, r.efficiency);
+}
+
+void SpiL589::updateBoostCalculations()
+{
+    if (!windowBuilt())
+        return;
+    std::array<L589Losses::BoostPhase, 2> phases {};
+    for (int n = 1; n <= 2; ++n) {
+        const bool one = n == 1;
+        const auto fieldOf = [this, n](const char *pattern) { return int(field(QString::fromLatin1(pattern).arg(n))); };
+        L589Losses::BoostPhase &p = phases[size_t(n - 1)];
+        p.microHenry = number(one ? "leBSTL1" : "leBSTL2");
+        p.senseMilliOhm = number(one ? "leR1" : "leR2");
+        p.slope = BoostChoices::slope(fieldOf("BST%1_SLP_CTRL"));
+        p.divider = BoostChoices::compDivider(fieldOf("BST%1_COMP_DIV"));
+        p.coilMilliOhm = number(one ? "leRLBST1" : "leRLBST2");
+        p.diodeVolts = number(one ? "leVFD1" : "leVFD2");
+        p.onMilliOhm = number(one ? "leRDSONBST1" : "leRDSONBST2");
+        p.gateSourceNc = number(one ? "leQGSBST1" : "leQGSBST2");
+        p.gateDrainNc = number(one ? "leQGDBST1" : "leQGDBST2");
+        p.gateTotalNc = number(one ? "leQGTOTALBST1" : "leQGTOTALBST2");
+        p.gateOhm = number(one ? "leGATERESDBST1" : "leGATERESDBST2");
+        p.driverOhm = number(one ? "leDRIVERRESDBST1" : "leDRIVERRESDBST2");
+    }
+    const double driveVolts = double(field(QStringLiteral("VDRV")) * BuckConversions::VccScale);
+    const L589Losses::BoostResult r = L589Losses::boost(
+        number("leVBSTV"), number("leVBATV"), number("leTotalOutPowerL589"),
+        BoostChoices::sourceFrequency(int(field(QStringLiteral("BST_SRC_FREQ")))), driveVolts, phases);
+    const auto show = [this](QLineEdit *edit, double value) { edit->setText(FigureText::fixed(value, 3)); };
+    show(ui->leRSensLoss1L589, r.phase[0].sense);
+    show(ui->leRSensLoss2L589, r.phase[1].sense);
+    show(ui->leIndLoss1L589, r.phase[0].inductor);
+    show(ui->leIndLoss2L589, r.phase[1].inductor);
+    show(ui->leDiodeLoss1L589, r.phase[0].diode);
+    show(ui->leDiodeLoss2L589, r.phase[1].diode);
+    show(ui->leMOSFETLoss1L589, r.phase[0].mosfet);
+    show(ui->leMOSFETLoss2L589, r.phase[1].mosfet);
+    show(ui->leBoost1TotalLossL589, r.phase[0].total);
+    show(ui->leBoost2TotalLossL589, r.phase[1].total);
+    show(ui->leBoostTotalLossL589, r.total);
+    show(ui->leBoostTotalEfficiencyL589, r.efficiency);
 }
 
 int SpiL589::parameterBlockSize() const
@@ -102,10 +275,17 @@ int SpiL589::parameterBlockSize() const
     return DeviceParams::size(DeviceParams::BuckBoostLayout::L589);
 }
 
+// The buck coils through the buck page; the booster's coils and sense
+// resistors beside them.
 void SpiL589::showBoardParts(const BoardParts &parts)
 {
-    if (page)
-        page->showBoardParts(parts);
+    buckPage().showBoardParts(parts);
+    for (int n = 1; n <= 2; ++n) {
+        if (n <= parts.boostInductors.size())
+            showText(QStringLiteral("leBSTL%1").arg(n), QString::number(parts.boostInductors.at(n - 1)));
+        if (n <= parts.boostRsense.size())
+            showText(QStringLiteral("leR%1").arg(n), QString::number(parts.boostRsense.at(n - 1)));
+    }
 }
 
 QList<quint32> SpiL589::controlRegisterAddresses()
@@ -115,46 +295,17 @@ QList<quint32> SpiL589::controlRegisterAddresses()
 
 bool SpiL589::init()
 {
-    addRegister(&requestRegister(), 32);
-    addRegister(&writeReplyRegister(), 32);
-    addRegister(&readReplyRegister(), 32);
-    addRegister(&mapRegister(), -1);
-    addRegister(&crcExtRegister(), -1);
+    // The "Int. EEPROM" page's registers from the chip's map in "eeprom/",
+    // when there is one; its rows come with the window.
+    buildInternalEepromPage(intEepromPage, L589Tables::DeviceCode);
+    registerFrameItems();
     for (const QString &text : L589Tables::variableDescriptions())
         addVariable(variable(Variable(text).name()));
-    writeReplyRegister().setUpdateMode(0);
-    readReplyRegister().setUpdateMode(0);
-    mapRegister().setUpdateMode(0);
-    setUpInternalEepromPage();
     slot_updateAllControls();
     return true;
-}
-
-// The "Int. EEPROM" page from the chip's map in "eeprom/", when there is
-// one; the page's buttons go into the group box above the registers.
-void SpiL589::setUpInternalEepromPage()
-{
-    intEepromPage.setCells(this);
-    intEepromPage.setSpiMap(&mapRegister());
-    const bool descriptor = deviceConfig().valid;
-    if (!intEepromPage.build(descriptor ? deviceConfig().deviceCode : L589Tables::DeviceCode,
-                             descriptor ? deviceConfig().release : 0, ui->sc_regbox, internalEepromToolbar())
-        && !intEepromPage.errorText().isEmpty())
-        emit signal_log(-1, intEepromPage.errorText());
 }
 
 QWidget *SpiL589::internalEepromToolbar()
 {
     return ui->gb_inteprom;
-}
-
-void SpiL589::refresh()
-{
-    sync(0, QStringLiteral("*"));
-    slot_updateAllControls();
-}
-
-void SpiL589::closeApplet()
-{
-    close();
 }

@@ -33,8 +33,6 @@ public:
     ~SpiL589() override;
 
     bool init() override;
-    void refresh() override;
-    void closeApplet() override;
 
     static QList<quint32> controlRegisterAddresses();
 
@@ -42,22 +40,41 @@ public:
     // Where the "Int. EEPROM" page puts its buttons.
     QWidget *internalEepromToolbar();
 
-    Ui::SpiL589 *ui = nullptr;
+    // The form; its first use builds the window.
+    WindowForm<Ui::SpiL589> ui { this };
 
-    Buck32Page &buckPage() { return *page; }
+    // The application page; its widgets are the window's, which it builds.
+    Buck32Page &buckPage()
+    {
+        ensureWindow();
+        return *page;
+    }
+
+    // The loss groups of the Application page, from the map and the page's
+    // edits; a figure that cannot be computed shows "-".
+    void updateBuckCalculations();
+    void updateBoostCalculations();
 
 protected:
     // Data bytes of the buck-boost parameter block, kept clear of by the
     // EEPROM copy.
     int parameterBlockSize() const override;
     void showBoardParts(const BoardParts &parts) override;
+    // The window: the form, the buck page over it and the widgets' first
+    // state.
+    void buildWindow() override;
 
 private:
-    // The window: the form, its channel edits, the buck page over it and
-    // the widgets' first state.
-    void buildWindow();
-    void setUpInternalEepromPage();
+    // The Application page's booster side: choices, handlers, calculators.
+    void setUpApplicationPage();
+    void writeOnFocus(QWidget *widget, const char *field, uint value, quint32 address);
+    void switchBoosterSource();
+    void followBoosterVoltage();
+    // The number in an edit of the page; NaN when it holds none.
+    double number(const char *objectName);
+
 
     Buck32Page *page = nullptr;
+    uint seenBoostVolts = 0;
     InternalEepromPage intEepromPage { this };
 };

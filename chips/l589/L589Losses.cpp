@@ -1,0 +1,100 @@
+#include "chips/l589/L589Losses.h"
+
+#include <cmath>
+#include <limits>
+
+namespace L589Losses {
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// a / b, NaN for a divisor of 0 or anything not finite.
+double over(double a, double b)
+{
+    if (b == 0.0 || !std::isfinite(a) || !std::isfinite(b))
+        return NaN;
+    return a / b;
+}
+
+} // namespace
+
+float setPointVolts(int code)
+{
+    return float(code * (52.3 / 127.0) + 9.7);
+}
+
+float monitorVolts(unsigned code)
+{
+    return float(code) * 0.13671875f;
+}
+
+BuckResult buck(double boostVolts, const std::array<BuckChannel, 2> &channels)
+{
+    BuckResult result {};
+    double losses = 0.0, output = 0.0;
+    for (size_t n = 0; n < 2; ++n) {
+        const BuckChannel &c = channels[n];
+        const double f = c.kiloHertz;
+        const double duty = over(c.ledVolts, boostVolts);
+        const double on = over(duty * 1000.0, f);
+        const double off = over(1000.0 * (1.0 - duty), f);
+        const double ripple = over(c.ledVolts * off, c.microHenry);
+        const double peak = c.amperes + ripple / 2.0;
+        const double valley = c.amperes - ripple / 2.0;
+        const double squares = 12.0 * c.amperes * c.amperes + ripple * ripple;
+        BuckLosses &l = result.channel[n];
+        l.top = squares * c.topOhm * on * f / 12.0 / 1000.0;
+        l.bottom = squares * double(buckBottomResistance) / 12.0 * off * f / 1000.0;
+        l.switching = (valley * buckValleySwitchTime + peak * buckPeakSwitchTime) * (boostVolts * 0.5) * f / 1e6;
+        const double valleyTerm = valley * f * boostVolts * buckValleyTermTime / 1e6;
+        l.inductor = squares * c.coilOhm / 12.0;
+        l.total = l.top + l.bottom + l.switching + valleyTerm + l.inductor;
+        l.outputWatts = c.ledVolts * c.amperes;
+        losses = l.total + losses;
+        output += l.outputWatts;
+    }
+    result.total = losses;
+    result.efficiency = over(output, losses + output) * 100.0;
+    return result;
+}
+
+BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, double kiloHertz, double driveVolts,
+                  const std::array<BoostPhase, 2> &phases)
+{
+    BoostResult result {};
+    const double duty = over(boostVolts - batteryVolts, boostVolts);
+    std::array<double, 2> slope {}, ripple {}, gain {};
+    for (size_t n = 0; n < 2; ++n) {
+        slope[n] = over(duty * phases[n].slope, kiloHertz);
+        ripple[n] = over(over(batteryVolts * duty, kiloHertz), phases[n].microHenry) * 1000.0;
+        gain[n] = phases[n].divider * phases[n].senseMilliOhm / 1000.0;
+    }
+    // The common control level at which both phases together deliver the
+    // output current.
+    const double level = over(((slope[1] + boostSlopeOffset) / gain[1] + ripple[1] / 2.0) * (duty - 1.0)
+                                  + ((slope[0] + boostSlopeOffset) / gain[0] + ripple[0] / 2.0) * (duty - 1.0)
+                                  - over(outputWatts, boostVolts),
+                              over(duty - 1.0, gain[1]) + over(duty - 1.0, gain[0]));
+    double losses = 0.0;
+    for (size_t n = 0; n < 2; ++n) {
+        const BoostPhase &p = phases[n];
+        const double current = over(level - slope[n] - boostSlopeOffset, gain[n]) - ripple[n] / 2.0;
+        const double squares = 12.0 * current * current + ripple[n] * ripple[n];
+        const double gateCurrent = over(driveVolts, p.gateOhm + p.driverOhm);
+        BoostLosses &l = result.phase[n];
+        l.sense = current * p.senseMilliOhm * duty * current / 1000.0;
+        l.inductor = squares * p.coilMilliOhm / 12000.0;
+        l.diode = p.diodeVolts * current * (1.0 - duty);
+        l.mosfet = p.onMilliOhm * duty * squares / 12.0 / 1000.0
+            + over(kiloHertz * current * (boostVolts * 0.5) * (p.gateSourceNc + p.gateDrainNc), gateCurrent) / 1e6
+            + p.gateTotalNc * kiloHertz * driveVolts / 1e6;
+        l.total = l.sense + l.inductor + l.diode + l.mosfet;
+        losses = l.total + losses;
+    }
+    result.total = losses;
+    result.efficiency = over(outputWatts, losses + outputWatts) * 100.0;
+    return result;
+}
+
+} // namespace L589Losses

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+
+// The KXL40589's loss estimates: the two buck channels fed by the booster,
+// and the booster's two phases. Pure functions of their inputs; a figure
+// that cannot be computed (an input that is no number, a zero divisor, a
+// channel whose frequency regulation is off) is NaN, and so is every figure
+// built on it.
+namespace L589Losses {
+
+// Full-scale average current in mA of the buck current-range codes 0 to 3.
+constexpr std::array<double, 4> buckCurrentFullScale = { 200.0, 400.0, 800.0, 1600.0 };
+// On-resistance in ohm of the top switch per current range, and of the
+// bottom switch (the same for every range).
+constexpr std::array<float, 4> buckTopResistance = { 1.8f, 0.9f, 0.45f, 0.22f };
+constexpr float buckBottomResistance = 0.17f;
+// Switching times in ns at the valley and peak current, and of the valley
+// term that enters only the totals.
+constexpr double buckValleySwitchTime = 18.0;
+constexpr double buckPeakSwitchTime = 20.0;
+constexpr double buckValleyTermTime = 20.0;
+// Added to each booster phase's slope term.
+constexpr double boostSlopeOffset = 0.5;
+
+// Volts of the booster set-point code (9.7 V to 62.0 V over 0 to 127).
+float setPointVolts(int code);
+// Volts of a 9-bit monitor code of VBST, VLED in its low range and VIN.
+float monitorVolts(unsigned code);
+
+struct BuckChannel
+{
+    double ledVolts;     // V
+    double amperes;      // average current, A
+    double kiloHertz;    // switching frequency; NaN while regulation is off
+    double microHenry;   // coil
+    double coilOhm;      // coil resistance
+    double topOhm;       // top switch for the channel's current range
+};
+
+struct BuckLosses
+{
+    double top, bottom, switching, inductor, total, outputWatts;
+};
+
+struct BuckResult
+{
+    std::array<BuckLosses, 2> channel;
+    double total, efficiency; // W, %
+};
+
+BuckResult buck(double boostVolts, const std::array<BuckChannel, 2> &channels);
+
+struct BoostPhase
+{
+    double microHenry;      // coil
+    double senseMilliOhm;   // sense resistor
+    double slope;           // mV/us
+    double divider;         // current-sense divider
+    double coilMilliOhm;    // coil resistance
+    double diodeVolts;      // forward voltage
+    double onMilliOhm;      // switch on-resistance
+    double gateSourceNc, gateDrainNc, gateTotalNc;
+    double gateOhm, driverOhm;
+};
+
+struct BoostLosses
+{
+    double sense, inductor, diode, mosfet, total;
+};
+
+struct BoostResult
+{
+    std::array<BoostLosses, 2> phase;
+    double total, efficiency; // W, %
+};
+
+BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, double kiloHertz, double driveVolts,
+                  const std::array<BoostPhase, 2> &phases);
+
+} // namespace L589Losses
