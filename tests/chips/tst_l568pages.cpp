@@ -143,6 +143,11 @@ private slots:
         box->setCurrentIndex(1);
         QCOMPARE(words(), QStringList({ "84000018" }));
         QCOMPARE(applet->ui->leFREQ1L568_2->text(), QStringLiteral("180"));
+        // Code 0 switches the regulation off: no table frequency.
+        box->setCurrentIndex(0);
+        QCOMPARE(chip->requestsText(), QStringLiteral("W 2, W 2"));
+        QCOMPARE(applet->ui->leFREQ1L568_2->text(), QStringLiteral("OFF"));
+        box->setCurrentIndex(1);
         QVERIFY(focusElsewhere());
     }
 
@@ -210,6 +215,16 @@ private slots:
         chip->clearRequests();
         QTest::keyClick(applet->ui->leBCKL1, Qt::Key_Return);
         QCOMPARE(words(), QStringList());
+    }
+
+    // "Read" beside the LED voltage reads the channel's monitor address only.
+    void readLedVoltage()
+    {
+        chip->setReg(42, (100u << 10) | 256u);
+        QTest::mouseClick(applet->ui->pbBCK2VLED, Qt::LeftButton);
+        QCOMPARE(chip->requestsText(), QStringLiteral("R 42"));
+        QCOMPARE(applet->ui->leBCK2VLED->text(), QStringLiteral("35.0 V"));
+        QCOMPARE(applet->ui->leVIN2_V->text(), QStringLiteral("13.7 V"));
     }
 
     // --- register pages ------------------------------------------------------
