@@ -6,7 +6,6 @@
 
 SpiL568::SpiL568(QWidget *parent)
     : Map32Applet(parent)
-    , ui(new Ui::SpiL568)
 {
     setWindowTitle(QStringLiteral("KXL40568 - BUCK"));
     makeModel(L568Tables::chipTable());
@@ -21,12 +20,11 @@ SpiL568::SpiL568(QWidget *parent)
     addDefaultSetupStep(Buck32Tables::defaultSetup(L568Tables::family()));
     addMirrorStep(Buck32Tables::modeMirrors(L568Tables::family()));
     setOutputChannels(Buck32Tables::outputChannels(L568Tables::family()));
+    page = new Buck32Page(*this, Buck32Tables::buckLayout(L568Tables::family()));
 
     addFrameCommands();
     addOutputSettingCommands(QStringLiteral("LEDCTRL"));
     addInternalEepromCommands(intEepromPage);
-
-    buildWindow();
 }
 
 SpiL568::~SpiL568()
@@ -34,14 +32,12 @@ SpiL568::~SpiL568()
     // The page goes before the form's widgets: their last signals must not
     // reach it.
     delete page;
-    delete ui;
 }
 
 void SpiL568::buildWindow()
 {
     ui->setupUi(this);
-    attachChannelEdits();
-    page = new Buck32Page(*this, Buck32Tables::buckLayout(L568Tables::family()));
+    page->attachForm();
     page->setUp();
     intEepromPage.showIn(ui->sc_regbox, internalEepromToolbar());
     disablePwmWidgets();
@@ -50,7 +46,7 @@ void SpiL568::buildWindow()
 
 void SpiL568::showBoardParts(const BoardParts &parts)
 {
-    page->showBoardParts(parts);
+    buckPage().showBoardParts(parts);
 }
 
 bool SpiL568::init()

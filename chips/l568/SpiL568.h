@@ -35,19 +35,25 @@ public:
     // Where the "Int. EEPROM" page puts its buttons.
     QWidget *internalEepromToolbar();
 
-    Ui::SpiL568 *ui;
+    // The form; its first use builds the window.
+    WindowForm<Ui::SpiL568> ui { this };
 
-    Buck32Page &buckPage() { return *page; }
+    // The application page; its widgets are the window's, which it builds.
+    Buck32Page &buckPage()
+    {
+        ensureWindow();
+        return *page;
+    }
 
 protected:
     // Data bytes of the buck parameter block, kept clear of by the EEPROM copy.
     int parameterBlockSize() const override { return DeviceParams::size(DeviceParams::BuckLayout::L568); }
     void showBoardParts(const BoardParts &parts) override;
+    // The form and everything over it: the buck page, the "Int. EEPROM"
+    // page and the widgets' first state.
+    void buildWindow() override;
 
 private:
-    // The form and everything over it: the channel edits, the buck page,
-    // the "Int. EEPROM" page and the widgets' first state.
-    void buildWindow();
 
     Buck32Page *page = nullptr;
     InternalEepromPage intEepromPage { this };

@@ -127,6 +127,16 @@ class TestSpiL568 : public QObject
         }
         return found;
     }
+    // The internal-EEPROM page over the tests' cell map (builds the window).
+    void buildCellPage()
+    {
+        if (cellPageBuilt)
+            return;
+        applet->internalEepromPage().build(cellMap(), applet->ui->sc_regbox, applet->internalEepromToolbar());
+        cellPageBuilt = true;
+    }
+    bool cellPageBuilt = false;
+
     int errorLines() const
     {
         int n = 0;
@@ -155,7 +165,6 @@ private slots:
         applet = qobject_cast<SpiL568 *>(MainApp::findApplet(QString::fromLatin1(AppletName), MainApp::ByName));
         QVERIFY(applet);
         QVERIFY(applet->isActive());
-        applet->internalEepromPage().build(cellMap(), applet->ui->sc_regbox, applet->internalEepromToolbar());
         log = std::make_unique<AppletLogRecorder>(applet);
     }
 
@@ -195,6 +204,25 @@ private slots:
 
     // The copy of the 15 saved addresses as the resume left them, cut at the
     // EEPROM's 32-byte pages, and loaded back only when every byte checks.
+    // Start-up and the pipe need no window: the LED voltage a read brings is
+    // worked out from the model, and the window built afterwards shows what
+    // the pipe saw.
+    void readOutsBeforeTheWindowIsBuilt()
+    {
+        QVERIFY(!applet->windowBuilt());
+        chip->setReg(35, 0x19100);
+        QCOMPARE(run("Read", "35"), QByteArray("i1"));
+        QCOMPARE(get("VLED1L568"), QByteArray("f35"));
+        QCOMPARE(applet->fieldText(QStringLiteral("leVLED1_V")), QStringLiteral("35.0 V"));
+        QVERIFY(!applet->windowBuilt());
+
+        applet->showWindow();
+        QVERIFY(applet->windowBuilt());
+        QCOMPARE(get("VLED1L568"), QByteArray("f35"));
+        QCOMPARE(applet->ui->leBCKL1->text(), QStringLiteral("47"));
+        QCOMPARE(words().size(), 1);
+    }
+
     void boardEepromCopyRoundTrip()
     {
         QCOMPARE(run("WriteEE"), QByteArray("i1"));
@@ -310,6 +338,7 @@ private slots:
 
     void internalEepromReadOfACell()
     {
+        buildCellPage();
         chip->setCell(0x0A, 0x12345);
         QCOMPARE(run("IntEEPROM_Read", "0A"), QByteArray("i1"));
         QCOMPARE(words(), QList<QByteArray>({ "b8000085", "3800000c", "7e000004", "b8000a92", "3800000c", "7c000003",
@@ -319,6 +348,7 @@ private slots:
 
     void internalEepromBusyForEver()
     {
+        buildCellPage();
         chip->setStuckBusy(true);
         QCOMPARE(run("IntEEPROM_Read", "0A"), QByteArray("i0"));
         int polls = 0;
@@ -333,6 +363,7 @@ private slots:
     // opening frame.
     void internalEepromCellBeyondTheWindow()
     {
+        buildCellPage();
         QCOMPARE(run("IntEEPROM_Write", "20"), QByteArray("i0"));
         QCOMPARE(words(), QList<QByteArray>());
     }
@@ -341,6 +372,7 @@ private slots:
     // close.
     void internalEepromCustomerWrite()
     {
+        buildCellPage();
         QCOMPARE(set("SREGX00A[]", "i291"), QByteArray("ok\n"));
         QCOMPARE(run("IntEEPROM_Write", "0a"), QByteArray("i1"));
         QCOMPARE(chip->cell(0x0A), 291u);
