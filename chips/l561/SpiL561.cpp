@@ -32,7 +32,7 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
     setControlAddresses(L561Tables::controlRegisterAddresses());
     setSavedAddresses(L561Tables::savedRegisterAddresses());
     setInternalEepromWindow(L561Tables::internalEepromWindow());
-    buildWindow();
+    setWindowTitle(variant.title);
 
     // Sync steps, in the order a full sync runs them: descriptor and parts,
     // default set-up of switched-off phases, then the board outputs.
@@ -64,18 +64,13 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
         SyncStepRun::ByNameOnly);
     addSyncStep(QStringLiteral("SETUPPWM"), [this] { return setUpOutputsAfterSyncPin(QStringLiteral("SETUPPWM")); });
     setOutputChannels(L561Tables::outputChannels(), OutputSetupOrder::WaveformsFirst);
-    connect(&intEepromPage, &InternalEepromPage::signal_log, this, &Applet::signal_log);
 
     addFrameCommands(QStringLiteral("Send_SPI_Transfer"), [this] { return updateClockSource(); });
     addCommand(QStringLiteral("setBSTDUTY"), QStringLiteral("Set duty for BOOSTER"),
                [this] { return sendOutputSetting(0, false); });
     addCommand(QStringLiteral("setBSTFREQ"), QStringLiteral("Set duty for BOOSTER"),
                [this] { return sendOutputSetting(0, true); });
-    const QMap<QString, QString> pageHelp = InternalEepromPage::commandHelp();
-    for (auto it = pageHelp.cbegin(); it != pageHelp.cend(); ++it) {
-        const QString name = it.key();
-        addCommand(name, it.value(), [this, name] { return intEepromPage.run(name, commandArgument()).toBool(); });
-    }
+    addInternalEepromCommands(intEepromPage);
 }
 
 SpiL561::~SpiL561() = default;
@@ -83,8 +78,10 @@ SpiL561::~SpiL561() = default;
 void SpiL561::buildWindow()
 {
     variant.setUpForm(this);
-    attachChannelEdits();
-    setWindowTitle(variant.title);
+    // The "Int. EEPROM" page's rows go over the register box, its buttons
+    // into the group box above it.
+    intEepromPage.showIn(findChild<CustomControls::RegisterBox *>(QStringLiteral("sc_regbox")),
+                         findChild<QWidget *>(QStringLiteral("gb_inteprom")));
     if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabWindow")))
         tabs->setCurrentIndex(0);
 }
@@ -108,35 +105,13 @@ void SpiL561::showBoardParts(const BoardParts &parts)
 
 bool SpiL561::init()
 {
-    setUpInternalEepromPage();
-    addRegister(&requestRegister(), 32);
-    addRegister(&writeReplyRegister(), 32);
-    addRegister(&readReplyRegister(), 32);
-    addRegister(&mapRegister(), -1);
-    addRegister(&crcExtRegister(), -1);
+    // The page's registers now, its rows once the window is built.
+    buildInternalEepromPage(intEepromPage, variant.deviceCode);
+    registerFrameItems();
     for (const QString &text : L561Tables::variableDescriptions())
         addVariable(variable(Variable(text).name()));
-    writeReplyRegister().setUpdateMode(0);
-    readReplyRegister().setUpdateMode(0);
-    mapRegister().setUpdateMode(0);
     slot_updateAllControls();
     return true;
-}
-
-// The "Int. EEPROM" page from the chip's map in "eeprom/", when there is one.
-void SpiL561::setUpInternalEepromPage()
-{
-    intEepromPage.setCells(this);
-    intEepromPage.setSpiMap(&mapRegister());
-    const bool descriptor = deviceConfig().valid;
-    auto *box = findChild<CustomControls::RegisterBox *>(QStringLiteral("sc_regbox"));
-    auto *toolbar = findChild<QWidget *>(QStringLiteral("gb_inteprom"));
-    if (!box || !toolbar)
-        return;
-    if (!intEepromPage.build(descriptor ? deviceConfig().deviceCode : variant.deviceCode,
-                             descriptor ? deviceConfig().release : 0, box, toolbar)
-        && !intEepromPage.errorText().isEmpty())
-        emit signal_log(-1, intEepromPage.errorText());
 }
 
 bool SpiL561::updateClockSource()
@@ -164,15 +139,4 @@ bool SpiL561::updateClockSource()
     const bool written = writeMap({ 17 });
     slot_updateControls(mapRegister());
     return written;
-}
-
-void SpiL561::refresh()
-{
-    sync(0, QStringLiteral("*"));
-    slot_updateAllControls();
-}
-
-void SpiL561::closeApplet()
-{
-    close();
 }

@@ -31,8 +31,6 @@ public:
     ~SpiL561() override;
 
     bool init() override;
-    void refresh() override;
-    void closeApplet() override;
 
     InternalEepromPage &internalEepromPage() { return intEepromPage; }
 
@@ -53,9 +51,10 @@ protected:
     // Rsense and coils into leR1/2 and leBSTL1/2.
     void showBoardParts(const BoardParts &parts) override;
 
+    // The variant's form, the Int. EEPROM page's place in it; tab 0 first.
+    void buildWindow() override;
+
 private:
-    void buildWindow();
-    void setUpInternalEepromPage();
     // The clock source from its check box and switch, written to the chip;
     // only while one of the two has the keyboard focus, so that refreshes
     // made by the applet write nothing. True when nothing was due.

@@ -113,11 +113,18 @@ class TestSpiL561 : public QObject
         bench->link.sim->clearReceived();
     }
     uint field(const char *name) const { return applet->mapRegister().value(QLatin1Char('[') + name + ']'); }
-    QString text(const char *edit) const { return applet->findChild<QLineEdit *>(QLatin1String(edit))->text(); }
+    // A widget of the window, which its first use builds.
+    template<typename T = QWidget>
+    T *widget(const char *name) const
+    {
+        applet->ensureWindow();
+        return applet->findChild<T *>(QLatin1String(name));
+    }
+    QString text(const char *edit) const { return widget<QLineEdit>(edit)->text(); }
     void buildCellPage()
     {
-        applet->internalEepromPage().build(cellMap(), applet->findChild<CustomControls::RegisterBox *>("sc_regbox"),
-                                           applet->findChild<QWidget *>("gb_inteprom"));
+        applet->internalEepromPage().build(cellMap(), widget<CustomControls::RegisterBox>("sc_regbox"),
+                                           widget("gb_inteprom"));
     }
 
 private slots:
@@ -305,6 +312,7 @@ private slots:
     // check box has the keyboard focus: a refresh by the applet writes nothing.
     void clockSourceFollowsOnlyWithFocus()
     {
+        applet->ensureWindow();
         auto *enable = new QCheckBox(applet);
         enable->setObjectName(QStringLiteral("cb_BSTSRC_1"));
         applet->show();
@@ -331,11 +339,11 @@ private slots:
         clearTraffic();
         QCOMPARE(set("BSTSYNCL561", "i0"), QByteArray("ok\n"));
         QCOMPARE(setLines(), QList<QByteArray>({ "set PWM0DUTY=0" }));
-        QVERIFY(!applet->findChild<QWidget *>("pbBSTSYNCFREQ")->isEnabled());
+        QVERIFY(!widget("pbBSTSYNCFREQ")->isEnabled());
         clearTraffic();
         QCOMPARE(set("BSTSYNCL561", "i1"), QByteArray("ok\n"));
         QCOMPARE(setLines(), QList<QByteArray>({ "set PWM0FREQ=600000", "set PWM0DUTY=50" }));
-        QVERIFY(applet->findChild<QWidget *>("pbBSTSYNCFREQ")->isEnabled());
+        QVERIFY(widget("pbBSTSYNCFREQ")->isEnabled());
         clearTraffic();
         QCOMPARE(set("BSTDUTYL561", "i0"), QByteArray("err\n"));
         QCOMPARE(applet->variable(QStringLiteral("BSTDUTYL561"))->value(), 50.0);
@@ -359,10 +367,10 @@ private slots:
         QCOMPARE(text("leR2"), QStringLiteral("300"));
         QCOMPARE(text("leBSTL1"), QStringLiteral("22"));
         QCOMPARE(text("leBSTL2"), QStringLiteral("1000"));
-        QCOMPARE(applet->findChild<QLabel *>("lbDevice")->text(), QStringLiteral("Device: KXL40561"));
+        QCOMPARE(widget<QLabel>("lbDevice")->text(), QStringLiteral("Device: KXL40561"));
 
         for (const char *edit : { "leR1", "leR2", "leBSTL1", "leBSTL2" })
-            applet->findChild<QLineEdit *>(QLatin1String(edit))->setText(QStringLiteral("7"));
+            widget<QLineEdit>(edit)->setText(QStringLiteral("7"));
         bench->eeprom->load(192 + 1 + 8, QByteArray(1, char(51))); // rsense1 without its complement
         QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
         QVERIFY(!applet->boardPartsValid());
@@ -459,6 +467,34 @@ private slots:
         QVERIFY(log->lines.size() > lines);
         QCOMPARE(log->lines.last().first, -1);
         Q_UNUSED(CopyAddress);
+    }
+
+    // --- the window -----------------------------------------------------------
+
+    // Resume, pipe requests, the board's parts and the clock source work
+    // from the model while the window was never shown; once it is, it shows
+    // what they left, as if it had been there all along.
+    void worksBeforeItsWindowIsBuilt()
+    {
+        QVERIFY(!applet->windowBuilt());
+        applet->resume();
+        QCOMPARE(frames().mid(0, 4), ResumeReads);
+        clearTraffic();
+        QCOMPARE(set("BSTSYNCL561", "i1"), QByteArray("ok\n"));
+        QCOMPARE(set("Var_BSTSRC_1L561", "i1"), QByteArray("ok\n"));
+        QCOMPARE(runCommand("Read", "s14"), QByteArray("i1"));
+        QCOMPARE(frames(), QStringList({ "1c00000b" }));
+        QCOMPARE(runCommand("IntEEPROM_Read", "s10"), QByteArray("i0"));
+        QVERIFY(!applet->windowBuilt());
+
+        applet->showWindow();
+        QVERIFY(applet->windowBuilt());
+        QCOMPARE(text("leR1"), QStringLiteral("50"));
+        QCOMPARE(text("leBSTL2"), QStringLiteral("1000"));
+        QCOMPARE(text("leSPIChannel"), QString::number(ChipChannel));
+        QCOMPARE(widget<QLabel>("lbDevice")->text(), QStringLiteral("Device: KXL40561"));
+        QVERIFY(widget("pbBSTSYNCFREQ")->isEnabled());
+        QVERIFY(widget<QCheckBox>("cbBSTSYNCL561")->isChecked());
     }
 
     // --- commands -----------------------------------------------------------
