@@ -4,6 +4,8 @@
 
 #include "chips/common/ChipLog.h"
 #include "chips/l537/L537Tables.h"
+#include "link/BoardEeprom.h"
+#include "link/ChipLink.h"
 #include "link/DeviceParams.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -41,13 +43,9 @@ SpiL537::SpiL537(QWidget *parent)
     buildModel();
     buildSyncSteps();
     buildCommands();
-    buildWindow();
 }
 
-SpiL537::~SpiL537()
-{
-    delete ui;
-}
+SpiL537::~SpiL537() = default;
 
 void SpiL537::buildModel()
 {
@@ -59,27 +57,30 @@ void SpiL537::buildModel()
 
 void SpiL537::buildWindow()
 {
-    ui = new Ui::SpiL537;
     ui->setupUi(this);
-    attachChannelEdits();
     ui->tabWindow->setCurrentIndex(0);
 
     // The controls of register fields store their field and write the
-    // register at once. The combo boxes and the booster enable box follow
-    // every change, also one made by a write's follow-up; the other boxes
-    // only the user's clicks.
-    const auto combo = [this](QComboBox *box, const char *field, quint32 address) {
-        connect(box, &QComboBox::currentIndexChanged, this, [this, field, address](int index) {
-            if (index >= 0)
-                writeField(QLatin1String(field), uint(index), address);
-        });
-    };
-    combo(ui->cmBoostOtaGain, "REG01L537[9:8]", 0x01);
-    combo(ui->cmBoostOvSd, "REG02L537[2:0]", 0x02);
-    combo(ui->cmBoostOvReact, "REG02L537[4:3]", 0x02);
-    combo(ui->cmBoostVLIMIT, "REG03L537[8:7]", 0x03);
-    connect(ui->cbBOOSTEN, &QCheckBox::toggled, this,
-            [this](bool checked) { writeField(QStringLiteral("REG02L537[5]"), checked, 0x02); });
+    // register at once. The combo boxes and the booster enable box show
+    // what the applet keeps for them (a write's follow-up moves it, and
+    // writes again itself): only a change the user made writes.
+    for (const L537Tables::PageControl &control : L537Tables::rewritingControls()) {
+        const QString field = control.field;
+        const quint32 address = control.address;
+        const auto changed = [this, field, address](int value) {
+            if (value >= 0 && uint(value) != shownFields.value(field)) {
+                shownFields.insert(field, uint(value));
+                writeField(field, uint(value), address);
+            }
+        };
+        if (auto *combo = findChild<QComboBox *>(control.widget)) {
+            combo->setCurrentIndex(int(shownFields.value(field)));
+            connect(combo, &QComboBox::currentIndexChanged, this, changed);
+        } else if (auto *check = findChild<QCheckBox *>(control.widget)) {
+            check->setChecked(shownFields.value(field) != 0);
+            connect(check, &QCheckBox::toggled, this, [changed](bool checked) { changed(checked ? 1 : 0); });
+        }
+    }
     const auto box = [this](QCheckBox *check, const char *field, quint32 address) {
         connect(check, &QCheckBox::clicked, this,
                 [this, field, address](bool checked) { writeField(QLatin1String(field), checked, address); });
@@ -95,6 +96,9 @@ void SpiL537::buildWindow()
     for (const QString &name : L537Tables::displayOnlyBoxes())
         if (QWidget *widget = findChild<QWidget *>(name))
             widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The flag boxes of the Application page show the flag registers.
+    showFlags(0x17);
+    showFlags(0x18);
 }
 
 bool SpiL537::init()
@@ -129,15 +133,38 @@ int SpiL537::parameterBlockSize() const
     return DeviceParams::size(DeviceParams::BuckBoostLayout::L537);
 }
 
-void SpiL537::showBoardParts(const BoardParts &shown)
+void SpiL537::takeParts(const BoardParts &taken)
 {
-    parts = shown;
-    if (!ui)
-        return;
+    parts = taken;
     for (int c = 0; c < 2; ++c) {
-        (c == 0 ? ui->leBuckInd1 : ui->leBuckInd2)->setText(QString::number(shown.inductors.value(c)));
-        (c == 0 ? ui->leBuckRSense1L537 : ui->leBuckRSense2L537)->setText(QString::number(shown.rsense.value(c)));
+        const QString n = QString::number(c + 1);
+        showText(QStringLiteral("leBuckInd") + n, QString::number(taken.inductors.value(c)));
+        showText(QStringLiteral("leBuckRSense%1L537").arg(n), QString::number(taken.rsense.value(c)));
     }
+}
+
+// As the toolkit's readBoardParts, but the parts reach the model at once,
+// whether the window is built or not.
+bool SpiL537::readParameters()
+{
+    const BoardPartsSource source = L537Tables::boardParts();
+    partsRead = false;
+    const auto refuse = [&](const QString &problem) {
+        takeParts(*source.defaults);
+        report(QMessageBox::Warning, windowTitle(), problem);
+        return false;
+    };
+    if (!config.valid)
+        return refuse(source.configProblem);
+    BuckBoostParams record;
+    partsRead = link() && channelValid()
+        && link()->eeprom().readParams(eepromChannel(), config, DeviceParams::BuckBoostLayout::L537, &record)
+        && record.valid;
+    showDeviceInfo();
+    if (!partsRead)
+        return refuse(source.blockProblem);
+    takeParts(BoardParts::from(record, source.channels));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -170,13 +197,13 @@ void SpiL537::buildSyncSteps()
     // defaults, "DevParam" alone reads nothing.
     addSyncStep(QStringLiteral("MockupDefaults"), [this] {
         if (mockupLink())
-            showBoardParts(*L537Tables::boardParts().defaults);
+            takeParts(*L537Tables::boardParts().defaults);
         return true;
     });
     addSyncStep(QStringLiteral("DevParam"), [this] {
         if (!mockupLink()) {
             qCDebug(lcChip) << "Read device data from EEPROM for KXL40537";
-            readBoardParts(L537Tables::boardParts());
+            readParameters();
         }
         return true;
     });
@@ -194,11 +221,10 @@ bool SpiL537::driveBoostClock()
     const OutputChannel &clock = outputChannels().at(L537Tables::BoostClockRow);
     const bool on = variable(QStringLiteral("BOOSTPWML537"))->value() != 0;
     for (const QString &name : clock.pwmWidgets)
-        if (QWidget *widget = findChild<QWidget *>(name))
-            widget->setEnabled(on);
-    if (QWidget *indicator = findChild<QWidget *>(clock.indicator))
-        indicator->setStyleSheet(on ? QStringLiteral("image: url(:/board/images/img_signal_pwm.png)")
-                                    : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
+        setFormProperty(name, "enabled", on);
+    setFormProperty(clock.indicator, "styleSheet",
+                    on ? QStringLiteral("image: url(:/board/images/img_signal_pwm.png)")
+                       : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
     return setRowSignal(clock, on ? 50 : 0, 0);
 }
 
@@ -215,8 +241,7 @@ bool SpiL537::runBoost()
     for (const quint32 address : L537Tables::startWrites())
         writes << writeCommand(address);
     const bool written = runCommands(writes);
-    if (ui)
-        ui->tabWindow->setCurrentIndex(0);
+    setFormProperty(QStringLiteral("tabWindow"), "currentIndex", 0);
     return written;
 }
 
@@ -261,7 +286,7 @@ void SpiL537::buildCommands()
     });
     addCommand(QStringLiteral("EEPROMParam"), QString(), [this] {
         sync(0, QStringLiteral("DevParam"));
-        return config.valid && boardPartsValid();
+        return config.valid && partsRead;
     });
     for (const int c : { 1, 2 }) {
         const int row = L537Tables::channelRow(c);
@@ -284,63 +309,65 @@ bool SpiL537::readFlags(quint32 address)
 {
     if (!registerCommands().read(address))
         return false;
-    if (!ui)
-        return true;
-    const uint value = chipRegisters.at(int(address))->toUInt(true);
-    const auto show = [value](QAbstractButton *box, int bit) { box->setChecked((value >> bit) & 1); };
-    if (address == 0x17) {
-        // Each channel's boxes show that channel's flags: channel 2 in
-        // bits 0 to 2, channel 1 in bits 3 to 5.
-        show(ui->cbOCLED2, 0);
-        show(ui->cbSHORTLED2, 1);
-        show(ui->cbOPENLED2, 2);
-        show(ui->cbOCLED1, 3);
-        show(ui->cbSHORTLED1, 4);
-        show(ui->cbOPENLED1, 5);
-    } else {
-        show(ui->cbLEDVAL2, 3);
-        show(ui->cbLEDVAL1, 4);
-    }
+    showFlags(address);
     return true;
+}
+
+void SpiL537::showFlags(quint32 address)
+{
+    const uint value = chipRegisters.at(int(address))->toUInt(true);
+    // Each channel's boxes show that channel's flags: channel 2 in bits 0
+    // to 2 of 0x17, channel 1 in bits 3 to 5; the LED input levels are bits
+    // 3 (channel 2) and 4 of 0x18.
+    const QList<QPair<const char *, int>> boxes = address == 0x17
+        ? QList<QPair<const char *, int>> { { "cbOCLED2", 0 },    { "cbSHORTLED2", 1 }, { "cbOPENLED2", 2 },
+                                            { "cbOCLED1", 3 },    { "cbSHORTLED1", 4 }, { "cbOPENLED1", 5 } }
+        : QList<QPair<const char *, int>> { { "cbLEDVAL2", 3 }, { "cbLEDVAL1", 4 } };
+    for (const auto &[box, bit] : boxes)
+        setFormProperty(QLatin1String(box), "checked", bool((value >> bit) & 1));
 }
 
 void SpiL537::showWritten(quint32 address)
 {
-    if (!ui)
-        return;
     const Register &reg = *chipRegisters.at(int(address));
     const auto bits = [&reg](int high, int low) { return int(reg.bitsValue(high, low)); };
+    // A combo box or the booster enable box that moves writes its field and
+    // its register once more; that write's own follow-up finds the others.
+    for (const L537Tables::PageControl &control : L537Tables::rewritingControls()) {
+        if (control.address != address)
+            continue;
+        const uint value = reg.bitsValue(control.high, control.low);
+        if (shownFields.value(control.field) == value)
+            continue;
+        shownFields.insert(control.field, value);
+        setFormProperty(control.widget, control.widget.startsWith(QLatin1String("cm")) ? "currentIndex" : "checked",
+                        control.widget.startsWith(QLatin1String("cm")) ? QVariant(int(value)) : QVariant(value != 0));
+        writeField(control.field, value, address);
+    }
     switch (address) {
     case 0x01:
-        ui->cbBOOSTSRC->setChecked(bits(0, 0));
-        ui->cmBoostOtaGain->setCurrentIndex(bits(9, 8));
-        break;
-    case 0x02:
-        ui->cbBOOSTEN->setChecked(bits(5, 5));
-        ui->cmBoostOvSd->setCurrentIndex(bits(2, 0));
-        ui->cmBoostOvReact->setCurrentIndex(bits(4, 3));
+        setFormProperty(QStringLiteral("cbBOOSTSRC"), "checked", bits(0, 0) != 0);
         break;
     case 0x03:
         // A voltage outside the variable's limits is refused: it keeps its value.
         set(QStringLiteral("BoostVoltageL537"), L537Tables::boostVoltageFromCode(bits(6, 0)));
-        ui->dialBoostVoltage->setValue(bits(6, 0));
-        ui->cmBoostVLIMIT->setCurrentIndex(bits(8, 7));
+        setFormProperty(QStringLiteral("dialBoostVoltage"), "value", bits(6, 0));
         break;
     case 0x04:
     case 0x05: {
         const int code = bits(7, 0);
-        (address == 0x04 ? ui->dialBUCK1 : ui->dialBUCK2)->setValue(code);
-        (address == 0x04 ? ui->leBUCK1L537 : ui->leBUCK2L537)
-            ->setText(QString::number(L537Tables::expCodeValue(code), 'f', 1));
+        const QString n = address == 0x04 ? QStringLiteral("1") : QStringLiteral("2");
+        setFormProperty(QStringLiteral("dialBUCK") + n, "value", code);
+        showText(QStringLiteral("leBUCK%1L537").arg(n), QString::number(L537Tables::expCodeValue(code), 'f', 1));
         break;
     }
     case 0x06:
-        ui->cbBUCKEN1->setChecked(bits(1, 1));
-        ui->cbBUCKEN2->setChecked(bits(0, 0));
-        ui->leRIPPLE1L537->setText(QString::number(bits(9, 6)));
-        ui->hsRIPPLE1L537->setValue(bits(9, 6));
-        ui->leRIPPLE2L537->setText(QString::number(bits(5, 2)));
-        ui->hsRIPPLE2L537->setValue(bits(5, 2));
+        setFormProperty(QStringLiteral("cbBUCKEN1"), "checked", bits(1, 1) != 0);
+        setFormProperty(QStringLiteral("cbBUCKEN2"), "checked", bits(0, 0) != 0);
+        showText(QStringLiteral("leRIPPLE1L537"), QString::number(bits(9, 6)));
+        setFormProperty(QStringLiteral("hsRIPPLE1L537"), "value", bits(9, 6));
+        showText(QStringLiteral("leRIPPLE2L537"), QString::number(bits(5, 2)));
+        setFormProperty(QStringLiteral("hsRIPPLE2L537"), "value", bits(5, 2));
         break;
     default:
         break;

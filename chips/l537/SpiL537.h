@@ -43,7 +43,8 @@ public:
     // a valid parameter block was read).
     const BoardParts &boardParts() const { return parts; }
 
-    Ui::SpiL537 *ui = nullptr;
+    // The form; its first use builds the window.
+    WindowForm<Ui::SpiL537> ui { this };
 
 protected:
     QStringList replyRegisterNames() const override;
@@ -51,25 +52,33 @@ protected:
     QList<Register *> eepromRegisters() const override;
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
-    void showBoardParts(const BoardParts &shown) override;
+    void buildWindow() override;
 
 private:
     void buildModel();
     void buildSyncSteps();
     void buildCommands();
-    // All work on the form: the widgets, their set-up and connections.
-    void buildWindow();
 
     bool runBoost();
     bool leaveDaisyChain();
     bool driveBoostClock();
     // A flag register's read (0x17, 0x18) and the Application page's boxes.
     bool readFlags(quint32 address);
+    void showFlags(quint32 address);
     // The Application page's controls of a written register follow it.
     void showWritten(quint32 address);
     // A control's field into the model, then its register's write.
     void writeField(const QString &field, uint value, quint32 address);
+    // The board's parameter block (or the defaults) for the model and the
+    // form; true when the block's parts were taken.
+    bool readParameters();
+    void takeParts(const BoardParts &taken);
 
     QList<Register *> chipRegisters;
     BoardParts parts;
+    bool partsRead = false;
+    // What the Application page's combo boxes and booster enable box show,
+    // by field: one that a write's follow-up moves writes its register once
+    // more, whether the window is built or not.
+    QHash<QString, uint> shownFields;
 };
