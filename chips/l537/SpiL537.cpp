@@ -3,6 +3,8 @@
 #include "ui_SpiL537.h"
 
 #include "chips/common/ChipLog.h"
+#include "chips/common/FigureText.h"
+#include "controls/EngineeringText.h"
 #include "chips/l537/L537Tables.h"
 #include "link/BoardEeprom.h"
 #include "link/ChipLink.h"
@@ -16,6 +18,8 @@
 #include <QDial>
 #include <QSlider>
 
+#include <qcustomplot.h>
+
 namespace {
 
 QString registerItem(quint32 address)
@@ -26,6 +30,21 @@ QString registerItem(quint32 address)
 QString writeCommand(quint32 address)
 {
     return QStringLiteral("Write") + registerItem(address);
+}
+
+// The number a field's text holds (engineering notation taken); nothing for
+// a text that is not one.
+std::optional<double> number(const QString &text)
+{
+    const CustomControls::EngineeringText::Reading reading = CustomControls::EngineeringText::parseField(text);
+    if (!reading.ok || !std::isfinite(reading.value))
+        return std::nullopt;
+    return reading.value;
+}
+
+QString channelName(int channel, const char *pattern)
+{
+    return QString::fromLatin1(pattern).arg(channel + 1);
 }
 
 } // namespace
@@ -99,6 +118,103 @@ void SpiL537::buildWindow()
     // The flag boxes of the Application page show the flag registers.
     showFlags(0x17);
     showFlags(0x18);
+
+    graphs[0].setPlot(ui->plotCH1);
+    graphs[1].setPlot(ui->plotCH2);
+    for (CurrentGraph &graph : graphs)
+        graph.setup();
+    connectModelInputs();
+    // The page shows the model from its first sight.
+    for (int c = 0; c < 2; ++c) {
+        showText(channelName(c, "leBUCK%1L537"), QString::number(page.threshold[c], 'f', 1));
+        showText(channelName(c, "leVLED%1L537"), FigureText::fixed(page.vled[c], 1));
+        showText(channelName(c, "leRIPPLE%1L537"), QString::number(page.rippleCode[c]));
+        showText(channelName(c, "leRIPPLE%1CurrentL537"),
+                 QString::number(L537Model::offConstant(page.rippleCode[c]), 'f', 1));
+    }
+    showText(QStringLiteral("leVBOOSTL537"), FigureText::fixed(page.vboost, 1));
+    showText(QStringLiteral("leBoostInd"), QString::number(model.boostInductance, 'g', 6));
+    showText(QStringLiteral("leBoostRSenseL537"), QString::number(model.boostRSense, 'g', 6));
+    showLosses();
+}
+
+void SpiL537::connectModelInputs()
+{
+    // A field's text feeds its input; a text that is not a number, or the
+    // number the input holds already, changes nothing.
+    const auto follow = [this](QLineEdit *edit, double *input, std::function<void()> then) {
+        connect(edit, &QLineEdit::textChanged, this, [input, then](const QString &text) {
+            const std::optional<double> value = number(text);
+            if (!value || *value == *input)
+                return;
+            *input = *value;
+            if (then)
+                then();
+        });
+    };
+    follow(ui->leVBOOSTL537, &page.vboost, [this] { showLosses(); });
+    follow(ui->leBoostInd, &model.boostInductance, [this] { showLosses(); });
+    follow(ui->leBoostRSenseL537, &model.boostRSense, [this] { showLosses(); });
+    const std::array<QLineEdit *, 2> vled { ui->leVLED1L537, ui->leVLED2L537 };
+    const std::array<QLineEdit *, 2> rsense { ui->leBuckRSense1L537, ui->leBuckRSense2L537 };
+    const std::array<QLineEdit *, 2> inductance { ui->leBuckInd1, ui->leBuckInd2 };
+    const std::array<QLineEdit *, 2> threshold { ui->leBUCK1L537, ui->leBUCK2L537 };
+    const std::array<QDial *, 2> dial { ui->dialBUCK1, ui->dialBUCK2 };
+    const std::array<QSlider *, 2> ripple { ui->hsRIPPLE1L537, ui->hsRIPPLE2L537 };
+    const std::array<QLineEdit *, 2> rippleCode { ui->leRIPPLE1L537, ui->leRIPPLE2L537 };
+    for (int c = 0; c < 2; ++c) {
+        follow(vled[c], &page.vled[c], [this] { showLosses(); });
+        follow(rsense[c], &model.buckRSense[c], [this, c] { calcPeak(c); });
+        follow(inductance[c], &model.buckInductance[c], [this, c] { calcRipple(c); });
+        // The threshold a dial or a write shows; the peak follows the dial.
+        follow(threshold[c], &page.threshold[c], nullptr);
+
+        // A drag changes the model only; the release writes the register.
+        const quint32 address = c == 0 ? 0x04 : 0x05;
+        connect(dial[c], &QDial::sliderMoved, this, [this, c, address](int code) {
+            page.threshold[c] = number(QString::number(L537Tables::expCodeValue(code), 'f', 1)).value_or(0);
+            showText(channelName(c, "leBUCK%1L537"), QString::number(page.threshold[c], 'f', 1));
+            set(registerItem(address) + QStringLiteral("[7:0]"), code);
+            calcPeak(c);
+        });
+        connect(dial[c], &QDial::sliderReleased, this, [this, address] { runCommands({ writeCommand(address) }); });
+        connect(ripple[c], &QSlider::sliderMoved, this, [this, c](int code) { moveRipple(c, code); });
+        connect(ripple[c], &QSlider::sliderReleased, this, [this, c] { writeRipple(c); });
+        // A typed code is kept within the slider's range, so slider, field
+        // and chip agree.
+        connect(rippleCode[c], &QLineEdit::textEdited, this, [this, c](const QString &text) {
+            bool ok = false;
+            const int code = text.toInt(&ok);
+            if (!ok)
+                return;
+            moveRipple(c, std::clamp(code, 0, 15));
+            writeRipple(c);
+        });
+    }
+    connect(ui->dialBoostVoltage, &QDial::sliderMoved, this, [this](int code) {
+        // A voltage outside the variable's limits is refused: it keeps its value.
+        set(QStringLiteral("BoostVoltageL537"), L537Tables::boostVoltageFromCode(code));
+        set(QStringLiteral("REG03L537[6:0]"), code);
+    });
+    connect(ui->dialBoostVoltage, &QDial::sliderReleased, this, [this] { runCommands({ writeCommand(0x03) }); });
+}
+
+void SpiL537::moveRipple(int channel, int code)
+{
+    page.rippleCode[channel] = code;
+    showText(channelName(channel, "leRIPPLE%1L537"), QString::number(code));
+    setFormProperty(channelName(channel, "hsRIPPLE%1L537"), "value", code);
+    showText(channelName(channel, "leRIPPLE%1CurrentL537"), QString::number(L537Model::offConstant(code), 'f', 1));
+    calcRipple(channel);
+}
+
+// The ripple code goes out with the whole register, without the write
+// command's follow-up.
+void SpiL537::writeRipple(int channel)
+{
+    set(channel == 0 ? QStringLiteral("REG06L537[9:6]") : QStringLiteral("REG06L537[5:2]"),
+        page.rippleCode[channel]);
+    spiWrite(0x06, chipRegisters.at(0x06)->toUInt(true));
 }
 
 bool SpiL537::init()
@@ -133,13 +249,124 @@ int SpiL537::parameterBlockSize() const
     return DeviceParams::size(DeviceParams::BuckBoostLayout::L537);
 }
 
-void SpiL537::takeParts(const BoardParts &taken)
+void SpiL537::takeParts(const BoardParts &taken, const L537Model::Parts &modelTaken)
 {
     parts = taken;
+    model = modelTaken;
     for (int c = 0; c < 2; ++c) {
-        const QString n = QString::number(c + 1);
-        showText(QStringLiteral("leBuckInd") + n, QString::number(taken.inductors.value(c)));
-        showText(QStringLiteral("leBuckRSense%1L537").arg(n), QString::number(taken.rsense.value(c)));
+        showText(channelName(c, "leBuckInd%1"), QString::number(model.buckInductance[c]));
+        showText(channelName(c, "leBuckRSense%1L537"), QString::number(model.buckRSense[c]));
+    }
+    showText(QStringLiteral("leBoostInd"), QString::number(model.boostInductance, 'g', 6));
+    showText(QStringLiteral("leBoostRSenseL537"), QString::number(model.boostRSense, 'g', 6));
+    recalculate();
+}
+
+// ---------------------------------------------------------------------------
+// The converter model
+
+void SpiL537::calcPeak(int channel)
+{
+    const double peak = L537Model::peakCurrent(page.threshold[channel], model.buckRSense[channel]);
+    // A value outside the variable's limits is refused: it keeps its value,
+    // and the channel's figures cannot be worked out from it.
+    peakValid[channel] = std::isfinite(peak) && set(channelName(channel, "IPEAK%1L537"), peak);
+    updateChannel(channel);
+}
+
+void SpiL537::calcRipple(int channel)
+{
+    const double ripple =
+        L537Model::rippleCurrent(L537Model::offConstant(page.rippleCode[channel]), model.buckInductance[channel]);
+    rippleValid[channel] = std::isfinite(ripple) && set(channelName(channel, "IRIPPLE%1L537"), ripple);
+    updateChannel(channel);
+}
+
+void SpiL537::updateChannel(int channel)
+{
+    setAverage(channel);
+    showLosses();
+}
+
+void SpiL537::setAverage(int channel)
+{
+    averageValid[channel] = peakValid[channel] && rippleValid[channel]
+        && set(channelName(channel, "IAVERAGE%1L537"),
+               get(channelName(channel, "IPEAK%1L537")).toDouble()
+                   - 0.5 * get(channelName(channel, "IRIPPLE%1L537")).toDouble());
+}
+
+void SpiL537::recalculate()
+{
+    for (int c = 0; c < 2; ++c) {
+        const double peak = L537Model::peakCurrent(page.threshold[c], model.buckRSense[c]);
+        const double ripple =
+            L537Model::rippleCurrent(L537Model::offConstant(page.rippleCode[c]), model.buckInductance[c]);
+        peakValid[c] = std::isfinite(peak) && set(channelName(c, "IPEAK%1L537"), peak);
+        rippleValid[c] = std::isfinite(ripple) && set(channelName(c, "IRIPPLE%1L537"), ripple);
+        setAverage(c);
+    }
+    showLosses();
+}
+
+void SpiL537::showLosses()
+{
+    const auto value = [this](int c, const char *name) { return get(channelName(c, name)).toDouble(); };
+    const std::array<bool, 2> current = averageValid;
+
+    L537Model::BoostInputs boost;
+    boost.vboost = page.vboost;
+    boost.frequency = variable(QStringLiteral("BOOSTCLKFreqL537"))->value() / 1000;
+    for (int c = 0; c < 2; ++c) {
+        boost.vled[c] = page.vled[c];
+        boost.iaverage[c] = value(c, "IAVERAGE%1L537");
+    }
+    L537Model::BoostLosses losses = L537Model::boostLosses(model, boost);
+    // The boost stage carries both channels: without either's current it
+    // cannot be computed.
+    losses.valid = losses.valid && current[0] && current[1];
+    const auto figure = [](bool valid, double mw) { return valid ? FigureText::fixed(mw, 1) : FigureText::noValue(); };
+    showText(QStringLiteral("leIndLoss"), figure(losses.valid, losses.inductor));
+    showText(QStringLiteral("leDiodeLoss"), figure(losses.valid, losses.diode));
+    showText(QStringLiteral("leMOSFETLoss"), figure(losses.valid, losses.mosfet));
+    showText(QStringLiteral("leRSensLoss"), figure(losses.valid, losses.rsense));
+
+    for (int c = 0; c < 2; ++c) {
+        L537Model::BuckInputs in;
+        in.vboost = page.vboost;
+        in.vled = page.vled[c];
+        in.offConstant = L537Model::offConstant(page.rippleCode[c]);
+        in.iaverage = value(c, "IAVERAGE%1L537");
+        in.iripple = value(c, "IRIPPLE%1L537");
+        channels[c] = L537Model::buckChannel(model, c, in);
+        channels[c].valid = channels[c].valid && current[c];
+        showText(channelName(c, "leIndBuck%1Loss"), figure(channels[c].valid, channels[c].inductor));
+        showText(channelName(c, "leRSenseBuck%1Loss"), figure(channels[c].valid, channels[c].rsense));
+        showText(channelName(c, "leDiodeBuck%1Loss"), figure(channels[c].valid, channels[c].diode));
+    }
+    plot(0);
+    plot(1);
+}
+
+void SpiL537::plot(int channel)
+{
+    CurrentGraph &graph = graphs[channel];
+    if (!graph.plot())
+        return;
+    if (!channels[channel].valid) {
+        graph.clear();
+        return;
+    }
+    graph.show(L537Model::currentWave(channels[channel].onTime, channels[channel].offTime,
+                                      get(channelName(channel, "IPEAK%1L537")).toDouble(),
+                                      get(channelName(channel, "IRIPPLE%1L537")).toDouble()));
+}
+
+void SpiL537::takeMeasured(const QString &field, double *input)
+{
+    if (const std::optional<double> value = number(fieldText(field))) {
+        *input = *value;
+        showLosses();
     }
 }
 
@@ -150,7 +377,7 @@ bool SpiL537::readParameters()
     const BoardPartsSource source = L537Tables::boardParts();
     partsRead = false;
     const auto refuse = [&](const QString &problem) {
-        takeParts(*source.defaults);
+        takeParts(*source.defaults, L537Model::Parts());
         report(QMessageBox::Warning, windowTitle(), problem);
         return false;
     };
@@ -163,7 +390,7 @@ bool SpiL537::readParameters()
     showDeviceInfo();
     if (!partsRead)
         return refuse(source.blockProblem);
-    takeParts(BoardParts::from(record, source.channels));
+    takeParts(BoardParts::from(record, source.channels), L537Model::Parts::from(record));
     return true;
 }
 
@@ -197,7 +424,7 @@ void SpiL537::buildSyncSteps()
     // defaults, "DevParam" alone reads nothing.
     addSyncStep(QStringLiteral("MockupDefaults"), [this] {
         if (mockupLink())
-            takeParts(*L537Tables::boardParts().defaults);
+            takeParts(*L537Tables::boardParts().defaults, L537Model::Parts());
         return true;
     });
     addSyncStep(QStringLiteral("DevParam"), [this] {
@@ -211,8 +438,15 @@ void SpiL537::buildSyncSteps()
     addSyncStep(QStringLiteral("LeaveDaisyChain"), [this] { return leaveDaisyChain(); });
     addSyncStep(QStringLiteral("Calc losses"), [this] {
         qCDebug(lcChip) << "Get read L537";
-        return runCommands({ QStringLiteral("adcALL") });
+        const bool read = runCommands({ QStringLiteral("adcALL") });
+        recalculate();
+        return read;
     });
+    // The booster clock's frequency feeds the boost losses.
+    addSyncStep(QStringLiteral("BOOSTCLKFreqL537"), [this] {
+        showLosses();
+        return true;
+    }, SyncStepRun::ByNameOnly);
 }
 
 bool SpiL537::driveBoostClock()
@@ -262,14 +496,21 @@ bool SpiL537::leaveDaisyChain()
 void SpiL537::buildCommands()
 {
     RegisterTable table = L537Tables::registerTable();
-    const auto adc = [this](const WordAdc::Reading &reading) {
-        return [this, reading] { return registerAdc().read(reading); };
+    // A measured voltage that feeds the model recalculates it.
+    const auto adc = [this](const WordAdc::Reading &reading, double *input = nullptr) {
+        return [this, reading, input] {
+            if (!registerAdc().read(reading))
+                return false;
+            if (input)
+                takeMeasured(reading.display, input);
+            return true;
+        };
     };
     // The measurement registers read as their ADC commands do; the flag
     // registers also set the Application page's flag boxes.
     table.specialReads = {
         { 0x12, { QString(), adc(L537Tables::junctionReading()) } },
-        { 0x13, { QString(), adc(L537Tables::vboostReading()) } },
+        { 0x13, { QString(), adc(L537Tables::vboostReading(), &page.vboost) } },
         { 0x14, { QString(), adc(L537Tables::vbatReading()) } },
         { 0x17, { QString(), [this] { return readFlags(0x17); } } },
         { 0x18, { QString(), [this] { return readFlags(0x18); } } },
@@ -298,10 +539,10 @@ void SpiL537::buildCommands()
         qCDebug(lcChip) << "CLK Frequency Changed to" << frequency->value();
         return setRowSignal(outputChannels().at(L537Tables::BoostClockRow), 50, quint32(qint64(frequency->value())));
     });
-    addCommand(QStringLiteral("adcVBOOST"), QString(), adc(L537Tables::vboostReading()));
+    addCommand(QStringLiteral("adcVBOOST"), QString(), adc(L537Tables::vboostReading(), &page.vboost));
     addCommand(QStringLiteral("adcVBAT"), QString(), adc(L537Tables::vbatReading()));
-    addCommand(QStringLiteral("adcVLED1"), QString(), adc(L537Tables::vledReading(1)));
-    addCommand(QStringLiteral("adcVLED2"), QString(), adc(L537Tables::vledReading(2)));
+    addCommand(QStringLiteral("adcVLED1"), QString(), adc(L537Tables::vledReading(1), &page.vled[0]));
+    addCommand(QStringLiteral("adcVLED2"), QString(), adc(L537Tables::vledReading(2), &page.vled[1]));
     addCommand(QStringLiteral("adcJunction"), QString(), adc(L537Tables::junctionReading()));
 }
 
@@ -357,17 +598,19 @@ void SpiL537::showWritten(quint32 address)
     case 0x05: {
         const int code = bits(7, 0);
         const QString n = address == 0x04 ? QStringLiteral("1") : QStringLiteral("2");
+        const int c = address == 0x04 ? 0 : 1;
         setFormProperty(QStringLiteral("dialBUCK") + n, "value", code);
-        showText(QStringLiteral("leBUCK%1L537").arg(n), QString::number(L537Tables::expCodeValue(code), 'f', 1));
+        const QString text = QString::number(L537Tables::expCodeValue(code), 'f', 1);
+        page.threshold[c] = number(text).value_or(0);
+        showText(QStringLiteral("leBUCK%1L537").arg(n), text);
+        calcPeak(c);
         break;
     }
     case 0x06:
         setFormProperty(QStringLiteral("cbBUCKEN1"), "checked", bits(1, 1) != 0);
         setFormProperty(QStringLiteral("cbBUCKEN2"), "checked", bits(0, 0) != 0);
-        showText(QStringLiteral("leRIPPLE1L537"), QString::number(bits(9, 6)));
-        setFormProperty(QStringLiteral("hsRIPPLE1L537"), "value", bits(9, 6));
-        showText(QStringLiteral("leRIPPLE2L537"), QString::number(bits(5, 2)));
-        setFormProperty(QStringLiteral("hsRIPPLE2L537"), "value", bits(5, 2));
+        moveRipple(0, bits(9, 6));
+        moveRipple(1, bits(5, 2));
         break;
     default:
         break;
