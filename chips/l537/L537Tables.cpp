@@ -229,6 +229,17 @@ QList<quint32> startWrites()
     return { 0x03, 0x04, 0x05, 0x07, 0x09, 0x0A, 0x01, 0x02, 0x06 };
 }
 
+QList<PageControl> rewritingControls()
+{
+    return {
+        { QStringLiteral("cmBoostOtaGain"), QStringLiteral("REG01L537[9:8]"), 0x01, 9, 8 },
+        { QStringLiteral("cbBOOSTEN"), QStringLiteral("REG02L537[5]"), 0x02, 5, 5 },
+        { QStringLiteral("cmBoostOvSd"), QStringLiteral("REG02L537[2:0]"), 0x02, 2, 0 },
+        { QStringLiteral("cmBoostOvReact"), QStringLiteral("REG02L537[4:3]"), 0x02, 4, 3 },
+        { QStringLiteral("cmBoostVLIMIT"), QStringLiteral("REG03L537[8:7]"), 0x03, 8, 7 },
+    };
+}
+
 QStringList displayOnlyBoxes()
 {
     QStringList boxes;

@@ -53,6 +53,19 @@ BoardPartsSource boardParts();
 QList<QPair<QString, uint>> startFields();
 QList<quint32> startWrites();
 
+// The Application page's controls that write their register on every
+// change of what they show (the combo boxes and the booster enable box), in
+// the order a write's follow-up moves them.
+struct PageControl
+{
+    QString widget;
+    QString field;
+    quint32 address;
+    int high;
+    int low;
+};
+QList<PageControl> rewritingControls();
+
 // The flag boxes that show their bits but take no clicks.
 QStringList displayOnlyBoxes();
 

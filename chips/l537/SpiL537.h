@@ -1,7 +1,12 @@
 #pragma once
 
 #include "chips/common/BoardParts.h"
+#include "chips/common/CurrentGraph.h"
 #include "chips/common/Word16Applet.h"
+#include "chips/l537/L537Model.h"
+
+#include <array>
+#include <cmath>
 
 namespace Ui {
 class SpiL537;
@@ -24,6 +29,15 @@ class SpiL537;
 // start the booster and both bucks, take the chip out of the daisy chain
 // and read the ADCs.
 //
+// The Application page is the converter model (L537Model) with the chip's
+// controls: the applet keeps the model's inputs (the boost and LED voltages,
+// the thresholds, the ripple codes, the board's parts), so commands, ADC
+// reads and sync steps recalculate the currents, losses and plots the same
+// whether the window was ever shown or not. The page's fields feed the
+// inputs: a text that is not a number is refused and changes nothing; a
+// figure that cannot be computed shows "-", writes no variable and clears
+// its plot.
+//
 // After a write of 0x01 to 0x06 the Application page's controls follow the
 // register; a combo box (or the booster enable box) that moves that way
 // stores its field and writes the register once more, so the chip and the
@@ -43,7 +57,19 @@ public:
     // a valid parameter block was read).
     const BoardParts &boardParts() const { return parts; }
 
-    Ui::SpiL537 *ui = nullptr;
+    // The inputs of the converter model, as the Application page shows them.
+    struct PageInputs
+    {
+        double vboost = 22.8;                        // V
+        std::array<double, 2> vled { 12, 12 };       // V
+        std::array<double, 2> threshold { 136, 136 }; // mV
+        std::array<int, 2> rippleCode { 0, 0 };
+    };
+    const PageInputs &pageInputs() const { return page; }
+    const L537Model::Parts &modelParts() const { return model; }
+
+    // The form; its first use builds the window.
+    WindowForm<Ui::SpiL537> ui { this };
 
 protected:
     QStringList replyRegisterNames() const override;
@@ -51,25 +77,59 @@ protected:
     QList<Register *> eepromRegisters() const override;
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
-    void showBoardParts(const BoardParts &shown) override;
+    void buildWindow() override;
 
 private:
     void buildModel();
     void buildSyncSteps();
     void buildCommands();
-    // All work on the form: the widgets, their set-up and connections.
-    void buildWindow();
 
     bool runBoost();
     bool leaveDaisyChain();
     bool driveBoostClock();
     // A flag register's read (0x17, 0x18) and the Application page's boxes.
     bool readFlags(quint32 address);
+    void showFlags(quint32 address);
     // The Application page's controls of a written register follow it.
     void showWritten(quint32 address);
     // A control's field into the model, then its register's write.
     void writeField(const QString &field, uint value, quint32 address);
+    // The board's parameter block (or the defaults) for the model and the
+    // form; true when the block's parts were taken.
+    bool readParameters();
+    void takeParts(const BoardParts &taken, const L537Model::Parts &modelTaken);
+
+    // The converter model, from the kept inputs: a channel's peak and ripple
+    // currents, then its average; the losses and plots of both channels.
+    void calcPeak(int channel);
+    void calcRipple(int channel);
+    void updateChannel(int channel);
+    void setAverage(int channel);
+    void recalculate();
+    void showLosses();
+    void plot(int channel);
+    // A measured voltage (VBOOST, VLED1, VLED2) as its field shows it.
+    void takeMeasured(const QString &field, double *input);
+    // The page's controls and fields that feed the model.
+    void connectModelInputs();
+    void moveRipple(int channel, int code);
+    void writeRipple(int channel);
 
     QList<Register *> chipRegisters;
     BoardParts parts;
+    L537Model::Parts model;
+    PageInputs page;
+    // Whether each channel's currents could be computed (and were taken by
+    // their variables) last time,
+    // and its times from the last loss calculation (the plots draw them).
+    std::array<bool, 2> peakValid { true, true };
+    std::array<bool, 2> rippleValid { true, true };
+    std::array<bool, 2> averageValid { true, true };
+    std::array<L537Model::BuckChannel, 2> channels {};
+    std::array<CurrentGraph, 2> graphs { CurrentGraph(), CurrentGraph() };
+    bool partsRead = false;
+    // What the Application page's combo boxes and booster enable box show,
+    // by field: one that a write's follow-up moves writes its register once
+    // more, whether the window is built or not.
+    QHash<QString, uint> shownFields;
 };

@@ -131,6 +131,47 @@ private slots:
         QVERIFY(bench->chip->words().isEmpty());
     }
 
+    // What the Application page shows is the applet's, not the window's: a
+    // write whose combo box is out of line writes once more, and a flag read
+    // and the board's parts reach the page, the same whether the window was
+    // ever shown or not; building it sends nothing.
+    void pageWithoutWindow_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::newRow("never shown") << false;
+        QTest::newRow("shown first") << true;
+    }
+    void pageWithoutWindow()
+    {
+        QFETCH(bool, shownFirst);
+        if (shownFirst)
+            applet->showWindow();
+        QCOMPARE(applet->windowBuilt(), shownFirst);
+        SimBoardFamilies::find(QStringLiteral("KXL40537"))->fill(*bench->eeprom);
+        QVERIFY(run(applet, QStringLiteral("EEPROMConfig")).toBool());
+        QVERIFY(run(applet, QStringLiteral("EEPROMParam")).toBool());
+        QVERIFY(applet->set(QStringLiteral("REG02L537[2:0]"), 5));
+        QVERIFY(run(applet, QStringLiteral("WriteREG02L537")).toBool());
+        const quint16 word = Word16Applet::writeRequest(0x02, 0x005);
+        QCOMPARE(bench->chip->words(), QList<quint16>({ word, word, word, word }));
+        bench->chip->setRegister(0x17, 0x008);
+        QVERIFY(run(applet, QStringLiteral("ReadREG17L537")).toBool());
+        QCOMPARE(applet->windowBuilt(), shownFirst);
+
+        bench->chip->clearFrames();
+        bench->link.sim->clearReceived();
+        applet->showWindow();
+        QCOMPARE(applet->ui->cmBoostOvSd->currentIndex(), 5);
+        QVERIFY(applet->ui->cbOCLED1->isChecked() && !applet->ui->cbOCLED2->isChecked());
+        QCOMPARE(applet->ui->leBuckInd2->text(), QStringLiteral("68"));
+        QCOMPARE(applet->ui->leBuckRSense1L537->text(), QStringLiteral("150"));
+        QVERIFY(bench->chip->words().isEmpty());
+        QVERIFY(bench->link.sim->receivedLines().isEmpty());
+        // Written once more, the register is in line: one write.
+        QVERIFY(run(applet, QStringLiteral("WriteREG02L537")).toBool());
+        QCOMPARE(bench->chip->words(), QList<quint16>({ word, word }));
+    }
+
     // In mock-up mode a resume takes the defaults without a message and
     // reads no parameters; "DevParam" alone does nothing.
     void mockupResume()

@@ -15,6 +15,8 @@
 #include "applet/Logs.h"
 #include "controls/HtmlListBox.h"
 #include "chips/common/Word16Applet.h"
+#include "controls/LineEdit.h"
+#include "controls/PushButton.h"
 #include "chips/l537/SpiL537.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -308,6 +310,92 @@ private slots:
         QVERIFY(!applet->ui->cbLEDCTRL1L537->isChecked());
         QVERIFY(applet->ui->leCLKFreq1L537->isEnabled());
         QVERIFY(chip->words().isEmpty());
+    }
+
+    // The register pages through the pipe: each Read button's command reads
+    // its register once, each Write button's writes it (every word twice);
+    // a combo box of the Application page that the write moves writes once
+    // more.
+    void registerPageButtons()
+    {
+        const QRegularExpression button(QStringLiteral("^pbSpiL537_(Read|Write)REG([0-9A-F]{2})L537$"));
+        QStringList wrong;
+        int buttons = 0;
+        for (QWidget *page : { applet->ui->tab, applet->ui->tab_1 }) {
+            for (const auto *widget : page->findChildren<CustomControls::PushButton *>()) {
+                const QRegularExpressionMatch m = button.match(widget->objectName());
+                if (!m.hasMatch())
+                    continue;
+                ++buttons;
+                const quint32 address = m.captured(2).toUInt(nullptr, 16);
+                const bool write = m.captured(1) == QLatin1String("Write");
+                chip->clearFrames();
+                const QByteArray answer = runCommand(widget->objectName().mid(10).toLatin1());
+                const quint16 word = write ? Word16Applet::writeRequest(address, reg(qPrintable(
+                                                 QStringLiteral("REG%1L537").arg(m.captured(2)))))
+                                           : Word16Applet::readRequest(address);
+                const QList<quint16> expected(write ? 2 : 1, word);
+                if (answer != "i1" || chip->words() != expected)
+                    wrong << widget->objectName();
+            }
+        }
+        QCOMPARE(buttons, 27 + 14);
+        QCOMPARE(wrong, QStringList());
+
+        chip->clearFrames();
+        QCOMPARE(setItem("REG01L537[9:8]", "i2"), QByteArray("ok\n"));
+        QCOMPARE(runCommand("WriteREG01L537"), QByteArray("i1"));
+        QCOMPARE(chip->words(), QList<quint16>(4, Word16Applet::writeRequest(0x01, reg("REG01L537"))));
+        QCOMPARE(applet->ui->cmBoostOtaGain->currentIndex(), 2);
+    }
+
+    // "Read All" of each page reads its registers in order, and the page
+    // then shows what the chip holds; an edit stays in the model until its
+    // Write; a status box takes no click.
+    void registerPages()
+    {
+        for (int a = 0; a < 27; ++a)
+            chip->setRegister(a, quint16((a * 37 + 0x155) & 0x3FF));
+        chip->setRegister(0x17, 0x008); // OCLED1
+        QCOMPARE(runCommand("ReadCRALL"), QByteArray("i1"));
+        QCOMPARE(runCommand("ReadSRALL"), QByteArray("i1"));
+        QList<quint16> reads;
+        for (int a = 0; a < 27; ++a)
+            reads << Word16Applet::readRequest(quint32(a));
+        QCOMPARE(chip->words(), reads);
+        const auto field = [this](const char *name) {
+            return qobject_cast<CustomControls::LineEdit *>(applet->findChild<QWidget *>(QLatin1String(name)))->value();
+        };
+        QCOMPARE(field("leREG08L537_9_6"), double(((8 * 37 + 0x155) >> 6) & 0xF));
+        QCOMPARE(field("leREG0DL537_8_0"), double((13 * 37 + 0x155) & 0x1FF));
+        QCOMPARE(field("leREG1AL537_0_3"), double((26 * 37 + 0x155) & 0xF));
+        QCOMPARE(field("leREG14L537_7_0"), double((20 * 37 + 0x155) & 0xFF));
+        auto *ocled1 = applet->findChild<QCheckBox *>(QStringLiteral("cbREG17L537_3"));
+        QVERIFY(ocled1->isChecked());
+
+        chip->clearFrames();
+        auto *edit = applet->findChild<QLineEdit *>(QStringLiteral("leREG02L537_2_0"));
+        applet->showWindow();
+        applet->ui->tabWindow->setCurrentWidget(applet->ui->tab);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("6"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(reg("REG02L537") & 7, 6u);
+        QVERIFY(chip->words().isEmpty());
+        QTest::mouseClick(applet->findChild<QWidget *>(QStringLiteral("pbSpiL537_WriteREG02L537")), Qt::LeftButton);
+        QCOMPARE(chip->words().mid(0, 2), QList<quint16>(2, Word16Applet::writeRequest(0x02, reg("REG02L537"))));
+        QCOMPARE(chip->registerValue(0x02) & 7, 6);
+
+        chip->clearFrames();
+        applet->ui->tabWindow->setCurrentWidget(applet->ui->tab_1);
+        // The box lets a click through to what lies beneath it.
+        QVERIFY(ocled1->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(ocled1->isChecked());
+        QCOMPARE(reg("REG17L537") & 0x8, 0x8u);
+        QVERIFY(ocled1->focusPolicy() == Qt::NoFocus);
+        QVERIFY(chip->words().isEmpty());
+        applet->ui->tabWindow->setCurrentIndex(0);
     }
 
     // The register copy in the board's EEPROM: low byte first, the

@@ -1,0 +1,127 @@
+#include "chips/l537/L537Model.h"
+
+#include "link/DeviceParams.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace L537Model {
+
+namespace {
+
+constexpr double supplyVoltage = 13.0;    // V, the model's fixed battery
+constexpr double buckEfficiency = 0.95;
+constexpr double boostDrop = 0.45;        // V, the fixed drop of the duty and input terms
+constexpr double boostDiodeCharge = 5.0;  // nC
+constexpr double buckDiodeCharge = 4.0;   // nC
+constexpr double mosfetTurnOnDivisor = 5.0;
+constexpr double mosfetTurnOffDivisor = 5.0;
+constexpr double mosfetSwitchingFactor = 3.0;
+
+constexpr std::array<double, 16> offConstants = { 50.0, 44.9, 40.3, 36.2, 32.6, 29.2, 26.3, 23.6,
+                                                  21.2, 19.0, 17.1, 15.4, 13.8, 12.4, 11.1, 10.0 };
+
+bool finite(std::initializer_list<double> values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+} // namespace
+
+Parts Parts::from(const BuckBoostParams &r)
+{
+    Parts parts;
+    parts.buckInductance[0] = r.inductor1;
+    parts.buckInductance[1] = r.inductor2;
+    parts.buckDcr[0] = r.dcr1;
+    parts.buckDcr[1] = r.dcr2;
+    parts.buckRSense[0] = r.rsense1;
+    parts.buckRSense[1] = r.rsense2;
+    parts.buckDiodeVoltage = r.diode / 100.0;
+    parts.boostInductance = r.boostInductor1 / 10.0;
+    parts.boostDcr = r.boostDcr1;
+    parts.boostRdsOn = r.boostRdson1;
+    parts.boostRSense = r.boostRsense1;
+    parts.boostDiodeVoltage = r.boostDiode1 / 100.0;
+    return parts;
+}
+
+double offConstant(int code)
+{
+    return code >= 0 && code < int(offConstants.size()) ? offConstants[size_t(code)]
+                                                        : std::numeric_limits<double>::quiet_NaN();
+}
+
+double peakCurrent(double thresholdMv, double rsense)
+{
+    return thresholdMv / (rsense / 1000);
+}
+
+double rippleCurrent(double offConstant, double inductance)
+{
+    return offConstant / inductance * 1000;
+}
+
+BoostLosses boostLosses(const Parts &parts, const BoostInputs &in)
+{
+    const double vb = in.vboost;
+    const double power = (in.vled[0] * in.iaverage[0] + in.vled[1] * in.iaverage[1]) / 1000;
+    const double iout = power / buckEfficiency / vb;
+    const double iin = (vb + boostDrop) * iout / supplyVoltage;
+    const double vd = parts.boostDiodeVoltage;
+    const double ripple =
+        supplyVoltage * (vb + vd - supplyVoltage) / ((parts.boostInductance / 1000) * in.frequency * (vb + vd));
+    const double duty = (vb + boostDrop - supplyVoltage) / vb;
+    const double valley = std::max(iin - ripple / 2, 0.0);
+    const double peak = iin + ripple / 2;
+
+    BoostLosses out;
+    out.inductor = iin * iin * parts.boostDcr + ripple * ripple * parts.boostDcr / 12;
+    out.diode = in.frequency * boostDiodeCharge * vb / 1000 + 1000 * iout * vd;
+    out.mosfet = duty * parts.boostRdsOn * iin * iin + duty * parts.boostRdsOn * ripple * ripple / 12
+        + (valley * vb / mosfetTurnOnDivisor + peak * vb / mosfetTurnOffDivisor) * vb * in.frequency / 6 / 1000
+            * mosfetSwitchingFactor;
+    out.rsense = iin * iin * parts.boostRSense * duty;
+    out.valid = vb > 0 && finite({ out.inductor, out.diode, out.mosfet, out.rsense });
+    return out;
+}
+
+BuckChannel buckChannel(const Parts &parts, int channel, const BuckInputs &in)
+{
+    const double ia = in.iaverage / 1000;
+    const double ir = in.iripple / 1000;
+    BuckChannel out;
+    out.offTime = in.offConstant / in.vled;
+    out.onTime = in.vled * out.offTime / (in.vboost - in.vled);
+    const double period = out.onTime + out.offTime;
+    const double duty = out.onTime / period;
+    const double dcr = parts.buckDcr[channel];
+    out.inductor = dcr * ia * ia + dcr * ir * ir / 12;
+    out.rsense = parts.buckRSense[channel] * ia * ia * duty;
+    out.diode = 1000 * ia * parts.buckDiodeVoltage * (1 - duty) + in.vboost * buckDiodeCharge / period;
+    out.valid = in.vled > 0 && in.vboost > in.vled && out.offTime > 0
+        && finite({ out.onTime, out.offTime, out.inductor, out.rsense, out.diode });
+    return out;
+}
+
+std::pair<double, double> currentRange(double peak)
+{
+    // Each step strictly above its bound.
+    for (const auto &[above, top] : { std::pair { 2700.0, 3200.0 }, { 2300.0, 2800.0 }, { 1900.0, 2400.0 },
+                                      { 1500.0, 2000.0 }, { 1100.0, 1600.0 }, { 700.0, 1200.0 } }) {
+        if (peak > above)
+            return { 0, top };
+    }
+    return { 0, 800 };
+}
+
+CurrentWave currentWave(double onTime, double offTime, double peak, double ripple)
+{
+    CurrentWave wave = CurrentWave::continuous(onTime, offTime, peak - ripple, peak);
+    wave.currentRange = currentRange(peak);
+    return wave;
+}
+
+} // namespace L537Model
