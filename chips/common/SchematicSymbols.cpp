@@ -81,6 +81,23 @@ void led(QPainter &p, QPointF c)
     p.drawLine(c + QPointF(12, 2), c + QPointF(18, -4));
 }
 
+QFont font(int pixelSize, bool bold)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+void text(QPainter &p, QPointF at, const QString &words, int pixelSize, bool bold, const QColor &colour)
+{
+    p.save();
+    p.setFont(font(pixelSize, bold));
+    p.setPen(colour);
+    p.drawText(at, words);
+    p.restore();
+}
+
 int generateImages(int argc, char **argv, const std::function<QList<QPair<QString, QImage>>()> &draw)
 {
     QGuiApplication app(argc, argv);

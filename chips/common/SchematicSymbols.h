@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPair>
@@ -31,6 +32,12 @@ void resistor(QPainter &p, QPointF top, QPointF bottom);
 void diode(QPainter &p, QPointF top, QPointF bottom, double half = 7);
 // LED pointing down (current flows from top to bottom) centred at c.
 void led(QPainter &p, QPointF c);
+
+// The schematics' lettering: DejaVu Sans at a pixel size.
+QFont font(int pixelSize, bool bold = false);
+// Words on their base line at `at`, in the colour given.
+void text(QPainter &p, QPointF at, const QString &words, int pixelSize, bool bold = false,
+          const QColor &colour = part);
 
 // The main() of an image generator: "<program> <output directory>". Makes
 // the GUI application the painting needs, then saves each image drawn under

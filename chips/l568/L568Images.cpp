@@ -27,14 +27,6 @@ constexpr double channelRow[2] = { 129, 330 };
 // Where each channel's LED string hangs, left of the buck channel boxes.
 constexpr double ledColumn = 940;
 
-QFont font(int pixelSize, bool bold = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
 // A pin: a small square on the block's edge and its name inside the block.
 void pin(QPainter &p, double y, const QString &name, bool rightEdge)
 {
@@ -46,15 +38,6 @@ void pin(QPainter &p, double y, const QString &name, bool rightEdge)
     p.setPen(part);
     const QRectF box = rightEdge ? QRectF(x - 98, y - 8, 90, 16) : QRectF(x + 8, y - 8, 90, 16);
     p.drawText(box, (rightEdge ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, name);
-    p.restore();
-}
-
-void text(QPainter &p, QPointF at, const QString &words, int size = 12)
-{
-    p.save();
-    p.setFont(font(size));
-    p.setPen(wire);
-    p.drawText(at, words);
     p.restore();
 }
 
@@ -105,7 +88,7 @@ void channel(QPainter &p, int index)
     p.drawLine(QPointF(chipRight + 4, y - 50), QPointF(360, y - 50));
     p.drawLine(QPointF(360, y - 50), QPointF(360, y - 62));
     p.drawLine(QPointF(352, y - 62), QPointF(368, y - 62));
-    text(p, QPointF(374, y - 58), QStringLiteral("VIN"), 11);
+    text(p, QPointF(374, y - 58), QStringLiteral("VIN"), 11, false, wire);
 
     p.drawLine(QPointF(chipRight + 4, y - 25), QPointF(375, y - 25));
     capacitor(p, QPointF(375, y - 25), QPointF(375, y));
@@ -119,7 +102,7 @@ void channel(QPainter &p, int index)
     p.setPen(QPen(part, 2));
     coil(p, QPointF(420, y), 90);
     p.restore();
-    text(p, QPointF(435, y - 16), QStringLiteral("L_BCK_") + n, 11);
+    text(p, QPointF(435, y - 16), QStringLiteral("L_BCK_") + n, 11, false, wire);
 
     p.drawLine(QPointF(510, y), QPointF(ledColumn, y));
     dot(p, QPointF(540, y));

@@ -24,23 +24,6 @@ constexpr double labelHeight = 801;
 constexpr double channelTop[3] = { 0, 250, 490 };
 constexpr double coilRow = 40;
 
-QFont font(int pixelSize, bool bold = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-void text(QPainter &p, QPointF at, const QString &s, int size = 9, bool bold = false)
-{
-    p.save();
-    p.setFont(font(size, bold));
-    p.setPen(part);
-    p.drawText(at, s);
-    p.restore();
-}
-
 // A chip pin on the block's right edge (x 18) with its name inside.
 void pin(QPainter &p, double y, const QString &name)
 {

@@ -32,14 +32,6 @@ constexpr double chipBottom = 640;
 const QColor chipFill(236, 240, 248);
 const QColor orange(233, 125, 46);
 
-QFont font(int pixelSize, bool bold = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
 // A pin of the chip: a small square on the block's edge and its name inside.
 void pin(QPainter &p, double y, const QString &name, bool rightEdge)
 {
@@ -51,15 +43,6 @@ void pin(QPainter &p, double y, const QString &name, bool rightEdge)
     p.setPen(part);
     const QRectF box = rightEdge ? QRectF(x - 98, y - 8, 90, 16) : QRectF(x + 8, y - 8, 120, 16);
     p.drawText(box, (rightEdge ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, name);
-    p.restore();
-}
-
-void label(QPainter &p, QPointF at, const QString &text, int size = 12)
-{
-    p.save();
-    p.setFont(font(size));
-    p.setPen(wire);
-    p.drawText(at, text);
     p.restore();
 }
 
@@ -106,7 +89,7 @@ void channel(QPainter &p, int index)
     p.drawLine(QPointF(chipRight + 4, y - 50), QPointF(360, y - 50));
     p.drawLine(QPointF(360, y - 50), QPointF(360, y - 62));
     p.drawLine(QPointF(352, y - 62), QPointF(368, y - 62));
-    label(p, QPointF(374, y - 58), QStringLiteral("VBAT / VBOOST"), 11);
+    text(p, QPointF(374, y - 58), QStringLiteral("VBAT / VBOOST"), 11, false, wire);
 
     // Bootstrap capacitor from BSTn to the switch node.
     p.drawLine(QPointF(chipRight + 4, y - 25), QPointF(380, y - 25));

@@ -21,23 +21,6 @@ constexpr double buckRow[2] = { 395, 590 };
 
 const QColor chipFill(236, 240, 248);
 
-QFont font(int pixelSize, bool bold = false)
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-void text(QPainter &p, QPointF at, const QString &s, int size = 12, bool bold = false)
-{
-    p.save();
-    p.setFont(font(size, bold));
-    p.setPen(part);
-    p.drawText(at, s);
-    p.restore();
-}
-
 void line(QPainter &p, std::initializer_list<QPointF> points)
 {
     QPolygonF path;
@@ -76,7 +59,7 @@ void booster(QPainter &p)
     line(p, { QPointF(30, 45), QPointF(30, batteryRow), QPointF(220, batteryRow) });
     line(p, { QPointF(110, batteryRow), QPointF(110, phase1Row), QPointF(130, phase1Row) });
     dot(p, QPointF(110, batteryRow));
-    text(p, QPointF(40, 60), QStringLiteral("VBAT"));
+    text(p, QPointF(40, 60), QStringLiteral("VBAT"), 12);
 
     // Phase 1: coil, switch node, transistor and sense resistor, diode.
     coil(p, QPointF(130, phase1Row), 70);
