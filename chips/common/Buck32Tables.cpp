@@ -49,7 +49,8 @@ QString crcExtDescription(const QString &suffix)
         .arg(suffix);
 }
 
-QString mapDescription(const QString &name, const char *const rows[64])
+QString mapDescription(const QString &name, const char *const rows[64],
+                       const std::function<int(const QString &)> &startValue)
 {
     QString text = QStringLiteral("@register=%1;").arg(name);
     for (int address = 0; address < 64; ++address) {
@@ -57,7 +58,8 @@ QString mapDescription(const QString &name, const char *const rows[64])
             text += QStringLiteral("@field=") + field.name;
             if (field.width > 1)
                 text += QStringLiteral("[%1:0]").arg(field.width - 1);
-            text += QStringLiteral(" @value=0 @ADD=%1 @DATA=%2;")
+            text += QStringLiteral(" @value=%1 @ADD=%2 @DATA=%3;")
+                        .arg(startValue ? startValue(field.name) : 0)
                         .arg(address)
                         .arg(field.name.startsWith(QLatin1String("NA")) ? 0 : 1);
         }

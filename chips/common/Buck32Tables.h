@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "chips/common/Buck32Page.h"
 #include "chips/common/ChipApplet.h"
 #include "chips/common/ChipTable.h"
@@ -42,7 +44,9 @@ QString crcExtDescription(const QString &suffix);
 // A map of 64 addresses of 21 data bits from one row per address (fields
 // from data bit 0 upward, "NAME[high:0];NAME;"): every field with its
 // address in "ADD", and "DATA" 0 for reserved ("NA...") fields, 1 otherwise.
-QString mapDescription(const QString &name, const char *const rows[64]);
+// A field starts at startValue(field name), or at 0 without it.
+QString mapDescription(const QString &name, const char *const rows[64],
+                       const std::function<int(const QString &)> &startValue = {});
 
 // The model: the request, the two replies, the map "SPI_MAP<suffix>" of
 // the rows and the reply-check input, then the variables.

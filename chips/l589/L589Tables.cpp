@@ -130,19 +130,7 @@ QString crcExtDescription()
 
 QString mapDescription()
 {
-    QString text = QStringLiteral("@register=SPI_MAPL589;");
-    for (int address = 0; address < 64; ++address) {
-        for (const ChipTable::RowField &field : ChipTable::rowFields(QString::fromLatin1(mapRows[address]))) {
-            text += QStringLiteral("@field=") + field.name;
-            if (field.width > 1)
-                text += QStringLiteral("[%1:0]").arg(field.width - 1);
-            text += QStringLiteral(" @value=%1 @ADD=%2 @DATA=%3;")
-                        .arg(startValue(field.name))
-                        .arg(address)
-                        .arg(field.name.startsWith(QLatin1String("NA")) ? 0 : 1);
-        }
-    }
-    return text;
+    return Buck32Tables::mapDescription(QStringLiteral("SPI_MAPL589"), mapRows, startValue);
 }
 
 QStringList variableDescriptions()
