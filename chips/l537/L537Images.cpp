@@ -1,5 +1,5 @@
 // Draws the KXL40537 "Application" page schematic at build time:
-// l537_images <output directory>. The page's fields sit on the parts they
+// lumatrix_l537_images <output directory>. The page's fields sit on the parts they
 // describe: the boost stage along the top, channel 1 in the middle and
 // channel 2 at the bottom, the chip's pins down the left edge, level with
 // the board-output groups beside the page.

@@ -1,5 +1,5 @@
 // Draws the KXL40552 "Application" page schematics and the signal-level
-// images at build time: l552_images <output directory>.
+// images at build time: lumatrix_l552_images <output directory>.
 #include "chips/common/SchematicSymbols.h"
 
 #include <QImage>
