@@ -1,6 +1,18 @@
 #include "chips/l561/SpiL561.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDial>
+#include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
+
+#include "chips/common/BoostConversions.h"
+#include "chips/common/FigureText.h"
+#include "chips/l561/L561Choices.h"
+#include "chips/l561/L561Losses.h"
+#include "controls/MySwitch.h"
 
 #include "chips/common/ChipLog.h"
 #include "chips/l561/L561Tables.h"
@@ -71,6 +83,8 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
     addCommand(QStringLiteral("setBSTFREQ"), QStringLiteral("Set duty for BOOSTER"),
                [this] { return sendOutputSetting(0, true); });
     addInternalEepromCommands(intEepromPage);
+    // Return on the focused set-point dial writes its address.
+    addReturnDial(QStringLiteral("dialVBOOST"), 18);
 }
 
 SpiL561::~SpiL561() = default;
@@ -82,8 +96,179 @@ void SpiL561::buildWindow()
     // into the group box above it.
     intEepromPage.showIn(findChild<CustomControls::RegisterBox *>(QStringLiteral("sc_regbox")),
                          findChild<QWidget *>(QStringLiteral("gb_inteprom")));
+    L561Choices::fill(this);
+    if (auto *enable = findChild<QAbstractButton *>(QStringLiteral("cb_BSTSRC_1")); enable && !enable->isChecked()) {
+        if (auto *frame = findChild<QWidget *>(QStringLiteral("frameBSTSRC")))
+            frame->setEnabled(false);
+    }
+    connectHandlers();
     if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabWindow")))
         tabs->setCurrentIndex(0);
+}
+
+bool SpiL561::focused(const char *name) const
+{
+    const QWidget *widget = findChild<QWidget *>(QLatin1String(name));
+    return widget && widget->hasFocus();
+}
+
+void SpiL561::connectHandlers()
+{
+    using namespace BoostConversions;
+    // Monitor codes in volts and degrees beside their fields; the booster
+    // voltage also into the Application page's "Actual".
+    connectMonitorReadouts();
+
+    // Thresholds and the set-point: the code shows in physical units; a
+    // typed value sets the code.
+    const auto spinBox = [this](const char *name) { return findChild<QSpinBox *>(QLatin1String(name)); };
+    const auto lineEdit = [this](const char *name) { return findChild<QLineEdit *>(QLatin1String(name)); };
+    for (int phase : { 1, 2 }) {
+        const QByteArray box = "sbBST" + QByteArray::number(phase) + "_VLIM_THR";
+        const QByteArray edit = "leBST" + QByteArray::number(phase) + "_VLIM_THR_V";
+        const QString field = QStringLiteral("BST%1_VLIM_THR").arg(phase);
+        if (QSpinBox *sb = spinBox(box.constData())) {
+            connect(sb, &QSpinBox::valueChanged, this, [this, edit](int code) {
+                showText(QLatin1String(edit), FigureText::fixed(double(thresholdMillivolts(code)), 1, QLatin1StringView(" mV")));
+            });
+        }
+        if (QLineEdit *le = lineEdit(edit.constData())) {
+            connect(le, &QLineEdit::editingFinished, this, [this, le, box, edit, field] {
+                takeTypedCode(edit.constData(), box.constData(), field, thresholdCode(le->text().toDouble()));
+            });
+        }
+    }
+    if (QSpinBox *sb = spinBox("sbBST_VSETPOINT")) {
+        connect(sb, &QSpinBox::valueChanged, this, [this](int code) {
+            showText(QStringLiteral("leBST_VSETPOINT_V"), FigureText::fixed(double(setpointVolts(code)), 1, QLatin1StringView(" V")));
+        });
+    }
+    if (QLineEdit *le = lineEdit("leBST_VSETPOINT_V")) {
+        connect(le, &QLineEdit::editingFinished, this, [this, le] {
+            takeTypedCode("leBST_VSETPOINT_V", "sbBST_VSETPOINT", QStringLiteral("BST_VSETPOINT"),
+                          setpointCode(le->text().toDouble()));
+        });
+    }
+
+    // The set-point dial: turning it changes the model only, releasing it
+    // writes the set-point's address.
+    if (auto *dial = findChild<QDial *>(QStringLiteral("dialVBOOST"))) {
+        connect(dial, &QDial::valueChanged, this, [this](int value) {
+            setField(QStringLiteral("BST_VSETPOINT"), uint(value));
+            showText(QStringLiteral("leVBSTSET"), FigureText::fixed(double(setpointVolts(value)), 1));
+            updateBoostCalculations();
+        });
+        connect(dial, &QDial::sliderReleased, this, [this] { writeMap({ 18 }); });
+    }
+
+    // Phase enables and the soft start write address 18 at once; the soft
+    // start and the clock frequency only when the user picked them.
+    for (int phase : { 1, 2 }) {
+        if (auto *box = findChild<QAbstractButton *>(QStringLiteral("cbBST%1EN").arg(phase))) {
+            connect(box, &QAbstractButton::clicked, this, [this, phase](bool checked) {
+                setField(QStringLiteral("BST%1_EN").arg(phase), checked ? 1 : 0);
+                writeMap({ 18 });
+            });
+        }
+    }
+    const auto pickWrites = [this](const char *name, const QString &field, quint32 address) {
+        if (auto *combo = findChild<QComboBox *>(QLatin1String(name))) {
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, name, field, address](int index) {
+                if (!focused(name) || index < 0)
+                    return;
+                setField(field, uint(index));
+                writeMap({ address });
+            });
+        }
+    };
+    pickWrites("cmBSTSOFTSTART", QStringLiteral("BST_SOFTSTART"), 18);
+    pickWrites("cmBSTSRCFREQ", QStringLiteral("BST_SRC_FREQ"), 17);
+
+    // The clock source: the enable box and the switch write it, the
+    // register page's box moves them.
+    if (auto *enable = findChild<QAbstractButton *>(QStringLiteral("cb_BSTSRC_1")))
+        connect(enable, &QAbstractButton::toggled, this, [this] { updateClockSource(); });
+    if (auto *sw = findChild<CustomControls::MySwitch *>(QStringLiteral("switch_BSTSRC")))
+        connect(sw, &CustomControls::MySwitch::signal_StateChanged, this, [this] { updateClockSource(); });
+    if (auto *source = findChild<QComboBox *>(QStringLiteral("cmBST_SRC")))
+        connect(source, &QComboBox::currentIndexChanged, this, [this](int index) { followSource(index); });
+
+    if (auto *slider = findChild<QSlider *>(QStringLiteral("hsTotalOutPowerL561"))) {
+        connect(slider, &QSlider::sliderMoved, this, [this](int position) {
+            showText(QStringLiteral("leTotalOutPowerL561"), QString::number(position));
+            updateBoostCalculations();
+        });
+    }
+    if (auto *read = findChild<QAbstractButton *>(QStringLiteral("pbReadVBOOST"))) {
+        connect(read, &QAbstractButton::clicked, this, [this] {
+            // A failed read is reported by the read; the figures follow
+            // whatever voltage is shown.
+            readMap({ 55 });
+            updateBoostCalculations();
+        });
+    }
+}
+
+void SpiL561::takeTypedCode(const char *edit, const char *spinBox, const QString &field, int code)
+{
+    if (auto *sb = findChild<QSpinBox *>(QLatin1String(spinBox)))
+        sb->setValue(code);
+    setField(field, uint(code));
+    slot_updateControls(mapRegister());
+    // The text shows the code's own value, also when the code did not change.
+    if (auto *sb = findChild<QSpinBox *>(QLatin1String(spinBox))) {
+        const bool threshold = field.endsWith(QLatin1String("VLIM_THR"));
+        showText(QLatin1String(edit),
+                 threshold ? FigureText::fixed(double(BoostConversions::thresholdMillivolts(sb->value())), 1, QLatin1StringView(" mV"))
+                           : FigureText::fixed(double(BoostConversions::setpointVolts(sb->value())), 1, QLatin1StringView(" V")));
+    }
+}
+
+void SpiL561::followSource(int index)
+{
+    Variable *enabled = itemVariable(QStringLiteral("Var_BSTSRC_1L561"));
+    Variable *kind = itemVariable(QStringLiteral("Var_BSTSRC_2L561"));
+    if (!enabled || !kind)
+        return;
+    enabled->setValue(index > 0 ? 1 : 0);
+    if (index > 0)
+        kind->setValue(index - 1);
+    setFormProperty(QStringLiteral("frameBSTSRC"), "enabled", index > 0);
+    slot_updateControls(*enabled);
+    slot_updateControls(*kind);
+}
+
+void SpiL561::updateBoostCalculations()
+{
+    const auto number = [this](const char *name) {
+        const auto *edit = findChild<QLineEdit *>(QLatin1String(name));
+        return edit ? fieldValue(edit) : qQNaN();
+    };
+    L561Losses::Inputs in;
+    in.boostVolts = number("leVBSTV");
+    in.powerWatts = number("leTotalOutPowerL561");
+    in.rsense1 = number("leR1");
+    in.rsense2 = number("leR2");
+    in.inductor1 = number("leBSTL1");
+    in.inductor2 = number("leBSTL2");
+    const Variable *frequency = itemVariable(QStringLiteral("BSTFREQL561"));
+    in.frequencyHz = frequency ? frequency->value() : qQNaN();
+    const L561Losses::Result r = L561Losses::compute(in);
+    const auto show = [this, &r](const char *name, double value, int decimals) {
+        showText(QLatin1String(name), r.valid ? FigureText::fixed(value, decimals) : FigureText::noValue());
+    };
+    show("leRSensLoss1L561", r.rsense[0], 1);
+    show("leRSensLoss2L561", r.rsense[1], 1);
+    show("leIndLoss1L561", r.inductor[0], 1);
+    show("leIndLoss2L561", r.inductor[1], 1);
+    show("leDiodeLoss1L561", r.diode[0], 1);
+    show("leDiodeLoss2L561", r.diode[1], 1);
+    show("leMOSFETLoss1L561", r.mosfet[0], 1);
+    show("leMOSFETLoss2L561", r.mosfet[1], 1);
+    show("leDevTotalLossL561", r.device, 2);
+    show("leExtTotalLossL561", r.external, 2);
+    show("leTotalLossL561", r.total, 2);
+    show("leEfficiencyL561", r.efficiency, 1);
 }
 
 int SpiL561::parameterBlockSize() const
@@ -127,9 +312,14 @@ bool SpiL561::updateClockSource()
     const Variable *kind = itemVariable(QStringLiteral("Var_BSTSRC_2L561"));
     if (!source || !enabled || !kind)
         return true;
-    // Off, or internal, external and automatic as the switch's three states.
-    const bool on = enabled->value() != 0;
-    const int code = on ? int(kind->value()) + 1 : 0;
+    // Off, or internal, external and automatic as the switch's three
+    // states; the widgets' own state, which their bindings may not have
+    // passed on yet.
+    const auto *box = findChild<QAbstractButton *>(QStringLiteral("cb_BSTSRC_1"));
+    const auto *sw = findChild<CustomControls::MySwitch *>(QStringLiteral("switch_BSTSRC"));
+    const bool on = box ? box->isChecked() : enabled->value() != 0;
+    const int state = sw ? sw->currentState() : int(kind->value());
+    const int code = on ? qBound(0, state, 2) + 1 : 0;
     if (auto *frame = findChild<QWidget *>(QStringLiteral("frameBSTSRC")))
         frame->setEnabled(on);
     if (auto *frequency = findChild<QWidget *>(QStringLiteral("cmBSTSRCFREQ")); frequency && on)

@@ -34,6 +34,12 @@ public:
 
     InternalEepromPage &internalEepromPage() { return intEepromPage; }
 
+    // The losses of the booster from the Application page's figures (the
+    // actual booster voltage, the power, the sense resistors, the coils and
+    // the sync frequency) into its loss fields; a dash where a figure cannot
+    // be worked out.
+    void updateBoostCalculations();
+
 protected:
     // What a variant of the applet brings: a form builder that sets its
     // widgets up on the applet, the window title and the device code of the
@@ -59,6 +65,16 @@ private:
     // only while one of the two has the keyboard focus, so that refreshes
     // made by the applet write nothing. True when nothing was due.
     bool updateClockSource();
+    // The handlers of the Application page and the register pages' volt
+    // edits (from buildWindow).
+    void connectHandlers();
+    // A typed threshold or set-point: the code it stands for into the spin
+    // box and the field; nothing is sent.
+    void takeTypedCode(const char *edit, const char *spinBox, const QString &field, int code);
+    // BST_SRC picked on the register page: the clock-enable box and the
+    // switch follow, nothing is sent.
+    void followSource(int index);
+    bool focused(const char *name) const;
 
     const Variant variant;
     InternalEepromPage intEepromPage { this };

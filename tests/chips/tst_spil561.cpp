@@ -12,11 +12,17 @@
 #include "model/Variable.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
+#include "chips/l561/L561Losses.h"
+#include "tests/support/FormCheck.h"
 #include "tests/support/LinkLogRecorder.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimMapChip.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -112,6 +118,7 @@ class TestSpiL561 : public QObject
         chip->clearRequests();
         bench->link.sim->clearReceived();
     }
+    uint mapValueAt(quint32 address) const { return applet->mapValue(address); }
     uint field(const char *name) const { return applet->mapRegister().value(QLatin1Char('[') + name + ']'); }
     // A widget of the window, which its first use builds.
     template<typename T = QWidget>
@@ -312,9 +319,7 @@ private slots:
     // check box has the keyboard focus: a refresh by the applet writes nothing.
     void clockSourceFollowsOnlyWithFocus()
     {
-        applet->ensureWindow();
-        auto *enable = new QCheckBox(applet);
-        enable->setObjectName(QStringLiteral("cb_BSTSRC_1"));
+        auto *enable = widget<QCheckBox>("cb_BSTSRC_1");
         applet->show();
         applet->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(applet));
@@ -495,6 +500,228 @@ private slots:
         QCOMPARE(widget<QLabel>("lbDevice")->text(), QStringLiteral("Device: KXL40561"));
         QVERIFY(widget("pbBSTSYNCFREQ")->isEnabled());
         QVERIFY(widget<QCheckBox>("cbBSTSYNCL561")->isChecked());
+    }
+
+    // --- the form -------------------------------------------------------------
+
+    // Every bound control names something of the applet but the six figures
+    // the applet writes itself; every widget class in its number.
+    void formBindsAndCounts()
+    {
+        applet->ensureWindow();
+        const QStringList unresolved = FormCheck::unresolvedBindings(*applet);
+        QCOMPARE(QSet<QString>(unresolved.begin(), unresolved.end()),
+                 QSet<QString>({ "leR1: R1", "leR2: R2", "leBSTL1: BSTL1", "leBSTL2: BSTL2",
+                                 "leTotalLossL561: TotalLossL561", "leEfficiencyL561: EfficiencyL561" }));
+        QCOMPARE(FormCheck::unmatchedSlots(*applet), QStringList());
+        QMap<QString, int> counts;
+        for (const QObject *child : applet->findChildren<QObject *>()) {
+            if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_"))
+                && child->isWidgetType())
+                ++counts[QString::fromLatin1(child->metaObject()->className())];
+        }
+        QCOMPARE(counts.value("CustomControls::CheckBox"), 40);
+        QCOMPARE(counts.value("CustomControls::PushButton"), 33);
+        QCOMPARE(counts.value("CustomControls::LineEdit"), 23);
+        QCOMPARE(counts.value("CustomControls::ComboBox"), 17);
+        QCOMPARE(counts.value("CustomControls::SpinBox"), 3);
+        QCOMPARE(counts.value("QGroupBox"), 27);
+        QCOMPARE(counts.value("QLineEdit"), 23);
+        QCOMPARE(widget<QTabWidget>("tabWindow")->currentIndex(), 0);
+        QVERIFY(!widget("frameBSTSRC")->isEnabled());
+    }
+
+    void choiceBoxes()
+    {
+        const auto items = [this](const char *name) {
+            QStringList out;
+            const auto *box = widget<QComboBox>(name);
+            for (int i = 0; i < box->count(); ++i)
+                out << box->itemText(i);
+            return out;
+        };
+        for (const char *name : { "cmBSTSRCFREQ", "cmBST_SRC_FREQ" }) {
+            const QStringList list = items(name);
+            QCOMPARE(list.size(), 32);
+            QCOMPARE(list.first(), QStringLiteral("0. 125.00 kHz"));
+            QCOMPARE(list.at(1), QStringLiteral("1. 140.35 kHz"));
+            QCOMPARE(list.last(), QStringLiteral("31. 4000.00 kHz"));
+        }
+        for (const char *name : { "cmBSTSOFTSTART", "cmBST_SOFTSTART" }) {
+            const QStringList list = items(name);
+            QCOMPARE(list.size(), 8);
+            QCOMPARE(list.first(), QStringLiteral("0. Soft-start OFF"));
+            QCOMPARE(list.last(), QStringLiteral("7. 60 us"));
+        }
+        QCOMPARE(items("cmVDRV_UV_THR").first(), QStringLiteral("0. 0.0 V"));
+        QCOMPARE(items("cmBST_OTA_GAIN").first(), QStringLiteral("0. 0 uS"));
+        QCOMPARE(items("cmFSO_WDG_CFG").at(1), QStringLiteral("1. 57.344 - 65.536 ms"));
+        QCOMPARE(items("cmBST1_COMP_DIV").last(), QStringLiteral("7. 22.6"));
+        QCOMPARE(items("cmBST_FBFAIL_MASK").first(), QStringLiteral("0. Never Mask"));
+    }
+
+    // Monitor codes, thresholds and the set-point in physical units.
+    void readouts()
+    {
+        applet->ensureWindow();
+        const QList<std::tuple<const char *, const char *, const char *, const char *>> cases = {
+            { "VBST", "i300", "leVBST_V", "41.0 V" }, { "VBST", "i300", "leVBSTV", "41.0" },
+            { "VINT", "i320", "leVINT_V", "3.0 V" },  { "VTEMP", "i249", "leVTEMP_degC", "0.0 deg.C" },
+            { "BST1_VLIM_THR", "i50", "leBST1_VLIM_THR_V", "119.5 mV" },
+            { "BST_VSETPOINT", "i127", "leBST_VSETPOINT_V", "62.0 V" },
+            { "BST_VSETPOINT", "i0", "leBST_VSETPOINT_V", "9.7 V" },
+        };
+        for (const auto &[fieldName, value, edit, shown] : cases) {
+            QCOMPARE(set(QByteArray("SPI_MAPL561[") + fieldName + "]", value), QByteArray("ok\n"));
+            QCOMPARE(text(edit), QLatin1String(shown));
+        }
+        QVERIFY(frames().isEmpty());
+    }
+
+    // A typed value sets the code it stands for, within the field's range,
+    // and sends nothing.
+    void typedCodes_data()
+    {
+        QTest::addColumn<QByteArray>("edit");
+        QTest::addColumn<QByteArray>("spinBox");
+        QTest::addColumn<QByteArray>("fieldName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("code");
+        QTest::newRow("119.5 mV") << QByteArray("leBST1_VLIM_THR_V") << QByteArray("sbBST1_VLIM_THR") << QByteArray("BST1_VLIM_THR") << "119.5" << 50;
+        QTest::newRow("1.0 mV") << QByteArray("leBST2_VLIM_THR_V") << QByteArray("sbBST2_VLIM_THR") << QByteArray("BST2_VLIM_THR") << "1.0" << 0;
+        QTest::newRow("700 mV") << QByteArray("leBST1_VLIM_THR_V") << QByteArray("sbBST1_VLIM_THR") << QByteArray("BST1_VLIM_THR") << "700" << 255;
+        QTest::newRow("-10 mV") << QByteArray("leBST1_VLIM_THR_V") << QByteArray("sbBST1_VLIM_THR") << QByteArray("BST1_VLIM_THR") << "-10" << 0;
+        QTest::newRow("30 V") << QByteArray("leBST_VSETPOINT_V") << QByteArray("sbBST_VSETPOINT") << QByteArray("BST_VSETPOINT") << "30" << 49;
+        QTest::newRow("99 V") << QByteArray("leBST_VSETPOINT_V") << QByteArray("sbBST_VSETPOINT") << QByteArray("BST_VSETPOINT") << "99" << 127;
+    }
+    void typedCodes()
+    {
+        QFETCH(QByteArray, edit);
+        QFETCH(QByteArray, spinBox);
+        QFETCH(QByteArray, fieldName);
+        QFETCH(QString, typed);
+        QFETCH(int, code);
+        QCOMPARE(set("SPI_MAPL561[" + fieldName + "]", "i7"), QByteArray("ok\n"));
+        auto *line = widget<QLineEdit>(edit.constData());
+        line->setText(typed);
+        emit line->editingFinished();
+        QCOMPARE(widget<QSpinBox>(spinBox.constData())->value(), code);
+        QCOMPARE(field(fieldName.constData()), uint(code));
+        QVERIFY(frames().isEmpty());
+    }
+
+    // Turning the dial changes the model only; releasing it, or Return
+    // while it has the focus, writes the set-point's address once.
+    void setPointDial()
+    {
+        applet->ensureWindow();
+        auto *dial = widget<QDial>("dialVBOOST");
+        dial->setValue(50);
+        QCOMPARE(field("BST_VSETPOINT"), 50u);
+        QCOMPARE(text("leVBSTSET"), QStringLiteral("30.3"));
+        QCOMPARE(text("leRSensLoss1L561"), QStringLiteral("-")); // no booster voltage read yet
+        QVERIFY(frames().isEmpty());
+        emit dial->sliderReleased();
+        QCOMPARE(frames(), QStringList({ QString::number(SimFrameChip::request(true, 18, mapValueAt(18)), 16) }));
+        clearTraffic();
+        applet->show();
+        applet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(applet));
+        widget<QPushButton>("pbReadVBOOST")->setFocus();
+        QTest::keyClick(applet, Qt::Key_Return);
+        QVERIFY(frames().isEmpty());
+        dial->setFocus();
+        QTest::keyClick(dial, Qt::Key_Return);
+        QCOMPARE(frames().size(), 1);
+    }
+
+    // The Application page's booster controls write their address at once;
+    // a refresh of the same controls writes nothing.
+    void applicationWrites()
+    {
+        applet->ensureWindow();
+        applet->show();
+        applet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(applet));
+        widget<QAbstractButton>("cbBST1EN")->click();
+        QCOMPARE(field("BST1_EN"), 1u);
+        QCOMPARE(frames(), QStringList({ QString::number(SimFrameChip::request(true, 18, mapValueAt(18)), 16) }));
+        clearTraffic();
+        auto *soft = widget<QComboBox>("cmBSTSOFTSTART");
+        QCOMPARE(set("SPI_MAPL561[BST_SOFTSTART]", "i3"), QByteArray("ok\n"));
+        QCOMPARE(soft->currentIndex(), 3);
+        QVERIFY(frames().isEmpty());
+        soft->setFocus();
+        soft->setCurrentIndex(5);
+        QCOMPARE(field("BST_SOFTSTART"), 5u);
+        QCOMPARE(frames().size(), 1);
+        QCOMPARE(chip->reg(18), mapValueAt(18));
+        clearTraffic();
+
+        // The clock source: ticking the enable box with the switch at its
+        // first state writes "internal" and enables the frequency box;
+        // unticking writes "off" and disables the frame.
+        auto *enable = widget<QAbstractButton>("cb_BSTSRC_1");
+        enable->setFocus();
+        enable->click();
+        QCOMPARE(field("BST_SRC"), 1u);
+        QCOMPARE(frames().size(), 1);
+        QVERIFY(widget("frameBSTSRC")->isEnabled());
+        QVERIFY(widget("cmBSTSRCFREQ")->isEnabled());
+        clearTraffic();
+        enable->click();
+        QCOMPARE(field("BST_SRC"), 0u);
+        QCOMPARE(frames().size(), 1);
+        QVERIFY(!widget("frameBSTSRC")->isEnabled());
+        clearTraffic();
+
+        // The register page's source box moves the box and the switch only.
+        widget("cmBST_SRC")->setFocus();
+        widget<QComboBox>("cmBST_SRC")->setCurrentIndex(3);
+        QVERIFY(enable->isChecked());
+        QCOMPARE(applet->variable(QStringLiteral("Var_BSTSRC_2L561"))->value(), 2.0);
+        widget<QComboBox>("cmBST_SRC")->setCurrentIndex(0);
+        QVERIFY(!enable->isChecked());
+        QVERIFY(frames().isEmpty());
+    }
+
+    // "Read" of the booster voltage reads its address and works the losses
+    // out from the voltage read.
+    void readBoosterVoltage()
+    {
+        applet->ensureWindow();
+        chip->setReg(55, 300);
+        widget<QAbstractButton>("pbReadVBOOST")->click();
+        QCOMPARE(frames().first(), QStringLiteral("6e000009"));
+        QCOMPARE(text("leVBSTV"), QStringLiteral("41.0"));
+        QCOMPARE(text("leRSensLoss1L561"), QStringLiteral("91.0"));
+        QCOMPARE(text("leEfficiencyL561"), QStringLiteral("93.8"));
+    }
+
+    // The loss model at the board's figures, and the inputs it cannot use.
+    void lossModel()
+    {
+        L561Losses::Inputs in { 41, 84, 10, 10, 10, 10, 600000 };
+        const L561Losses::Result r = L561Losses::compute(in);
+        QVERIFY(r.valid);
+        for (int p : { 0, 1 }) {
+            QCOMPARE(QString::number(r.rsense[p], 'f', 1), QStringLiteral("91.0"));
+            QCOMPARE(QString::number(r.inductor[p], 'f', 1), QStringLiteral("255.6"));
+            QCOMPARE(QString::number(r.diode[p], 'f', 1), QStringLiteral("695.8"));
+        }
+        QCOMPARE(QString::number(r.mosfet[0], 'f', 1), QStringLiteral("1581.2"));
+        QCOMPARE(QString::number(r.mosfet[1], 'f', 1), QStringLiteral("1577.9"));
+        QCOMPARE(QString::number(r.device, 'f', 2), QStringLiteral("0.28"));
+        QCOMPARE(QString::number(r.external, 'f', 2), QStringLiteral("5.27"));
+        QCOMPARE(QString::number(r.total, 'f', 2), QStringLiteral("5.54"));
+        QCOMPARE(QString::number(r.efficiency, 'f', 1), QStringLiteral("93.8"));
+        for (double volts : { 0.0, 11.0, 11.4 }) {
+            in.boostVolts = volts;
+            QVERIFY2(!L561Losses::compute(in).valid, qPrintable(QString::number(volts)));
+        }
+        in.boostVolts = 41;
+        in.inductor2 = 0;
+        QVERIFY(!L561Losses::compute(in).valid);
     }
 
     // --- commands -----------------------------------------------------------

@@ -1,0 +1,86 @@
+#include "chips/l561/L561Losses.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace L561Losses {
+
+Result compute(const Inputs &in, const Components &c)
+{
+    Result r;
+    const double vb = in.boostVolts, p = in.powerWatts, vin = InputVolts;
+    const double r1 = in.rsense1, r2 = in.rsense2;
+    for (double positive : { vb, r1, r2, in.inductor1, in.inductor2, in.frequencyHz }) {
+        if (!(positive > 0))
+            return r;
+    }
+    // Input current and its share by the sense resistors.
+    const double current = p / vb * c.inputCurrentFactor / vin * (vb + c.diodeForwardVoltage1);
+    const double share = 1 / r1 + 1 / r2;
+    const double i1 = (1 / r1) / share * current;
+    const double i2 = current * (1 / r2) / share;
+    const double duty = (c.diodeForwardVoltage1 + vb - vin) / vb;
+    if (!(duty > 0 && duty < 1))
+        return r;
+    r.rsense[0] = i1 * r1 * i1 * duty;
+    r.rsense[1] = i2 * r2 * i2 * duty;
+
+    const double f = in.frequencyHz / 1000; // kHz
+    struct Ripple { double delta, peak, valley, rmsSquare; };
+    const auto ripple = [&](double mean, double inductor, double diodeDrop) {
+        Ripple out {};
+        out.delta = 1 / (inductor / 1000 * f) * (vb + diodeDrop - vin) * vin / (vb + diodeDrop);
+        out.peak = mean + out.delta * 0.5;
+        out.valley = out.peak - out.delta;
+        out.rmsSquare = out.delta * (out.delta * 0.3333333333333333) + (out.peak * out.peak - out.peak * out.delta);
+        return out;
+    };
+    const Ripple p1 = ripple(i1, in.inductor1, c.diodeForwardVoltage1);
+    const Ripple p2 = ripple(i2, in.inductor2, c.diodeForwardVoltage2);
+    r.inductor[0] = p1.rmsSquare * c.inductorDcr1;
+    r.inductor[1] = p2.rmsSquare * c.inductorDcr2;
+
+    r.diode[0] = vb * f * c.diodeCharge1 / 1000 + (1 - duty) * i1 * c.diodeForwardVoltage1 * 1000
+            + duty * vb * c.diodeLeakage1;
+    r.diode[1] = i2 * c.diodeForwardVoltage2 * (1 - duty) * 1000 + f * c.diodeCharge2 * vb / 1000
+            + duty * vb * c.diodeLeakage2;
+
+    // Gate charge at the drive voltage and the gate loss inside each MOSFET.
+    const double g1 = c.mosfetGateCharge1 / 10 * c.gateDriveVoltage;
+    const double g2 = c.mosfetGateCharge2 / 10 * c.gateDriveVoltage;
+    const double h1 = c.gateDriveVoltage * g1 * c.mosfetGateResistance1 / (c.driverResistance + c.mosfetGateResistance1) * f / 1000;
+    const double h2 = c.gateDriveVoltage * g2 * c.mosfetGateResistance2 / (c.driverResistance + c.mosfetGateResistance2) * f / 1000;
+    r.mosfet[0] = h1
+            + vb * 0.5 * f / 1000
+                    * (p1.valley * c.mosfetSwitchCharge1 / c.gateCurrentOn1 + c.mosfetSwitchCharge1 * p1.peak / c.gateCurrentOff1)
+            + duty * c.mosfetRdsOn1 * p1.rmsSquare;
+    // The second phase's conduction loss takes its mean current only.
+    r.mosfet[1] = h2
+            + vb * 0.5 * f / 1000
+                    * (p2.valley * c.mosfetSwitchCharge2 / c.gateCurrentOn2 + c.mosfetSwitchCharge2 * p2.peak / c.gateCurrentOff2)
+            + i2 * c.mosfetRdsOn2 * i2 * duty;
+
+    // The device: gate drive in the driver, the regulator and its own current.
+    const double k1 = c.driverResistance / (c.mosfetGateResistance1 + c.driverResistance) * f * g1 * c.gateDriveVoltage / 1000;
+    const double k2 = c.driverResistance / (c.mosfetGateResistance2 + c.driverResistance) * f * g2 * c.gateDriveVoltage / 1000;
+    r.device = ((k1 / c.gateDriveVoltage + k2 / c.gateDriveVoltage) * (vin - c.gateDriveVoltage)
+                + (vin - c.regulatorVoltage) * c.regulatorCurrent + 8.7 * c.deviceCurrent)
+                    / 1000
+            + (k2 + k1) / 1000;
+    // The gate losses are counted once more on top of the MOSFETs', as the
+    // board's loss budget has it.
+    r.external = (r.rsense[0] + r.rsense[1]) / 1000 + (r.inductor[0] + r.inductor[1]) / 1000
+            + (r.diode[0] + r.diode[1]) / 1000 + (r.mosfet[0] + r.mosfet[1]) / 1000 + (h1 + h2) / 1000;
+    r.total = r.device + r.external;
+    r.efficiency = p / (r.device + r.external + p) * 100.0;
+
+    r.valid = true;
+    for (double value : { r.rsense[0], r.rsense[1], r.inductor[0], r.inductor[1], r.diode[0], r.diode[1],
+                          r.mosfet[0], r.mosfet[1], r.device, r.external, r.total, r.efficiency }) {
+        if (!std::isfinite(value))
+            r.valid = false;
+    }
+    return r;
+}
+
+} // namespace L561Losses
