@@ -26,6 +26,12 @@ const std::vector<float> sourceFreqList = {
 const std::vector<float> overVoltageList = { 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f, 5.0f, 6.0f };
 const std::vector<int> softStartList = { 12, 20, 28, 36, 44, 52, 60 };
 const std::vector<float> compDivList = { 2.0f, 2.8f, 4.0f, 5.7f, 8.0f, 11.3f, 16.0f, 22.6f };
+const std::vector<QString> fbFailMaskList = {
+    QStringLiteral("Never Mask"),           QStringLiteral("4 BST SYNC periods"),
+    QStringLiteral("16 BST SYNC periods"),  QStringLiteral("64 BST SYNC periods"),
+    QStringLiteral("256 BST SYNC periods"), QStringLiteral("1024 BST SYNC periods"),
+    QStringLiteral("4096 BST SYNC periods"), QStringLiteral("Always mask"),
+};
 const std::vector<QString> ledctrlModeList = {
     QStringLiteral("Standard LEDCTRL"), QStringLiteral("Inverted LEDCTRL"), QStringLiteral("Voltage mode"),
     QStringLiteral("LEDCTRL is ignored"),
@@ -97,6 +103,9 @@ QStringList entries(Kind kind)
     case Kind::CompDiv:
         append(out, compDivList, 0, decimals(1, ""));
         break;
+    case Kind::FbFailMask:
+        append(out, fbFailMaskList, 0, plain);
+        break;
     case Kind::LedctrlMode:
         append(out, ledctrlModeList, 0, plain);
         break;
@@ -123,6 +132,7 @@ QList<ChoiceBox> boxes()
         { QStringLiteral("cmBSTSOFTSTART"), Kind::SoftStart },
         { QStringLiteral("cmBST1_COMP_DIV"), Kind::CompDiv },
         { QStringLiteral("cmBST2_COMP_DIV"), Kind::CompDiv },
+        { QStringLiteral("cmBST_FBFAIL_MASK"), Kind::FbFailMask },
     };
 }
 

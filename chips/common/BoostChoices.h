@@ -8,9 +8,12 @@
 
 class QWidget;
 
-// The choice tables of the booster half of the 32-bit booster-buck
-// controllers (the KXL40589 and kin) and the combo boxes they fill, beside
-// the buck tables of BuckChoices. As there, an entry's position in its box
+// The choice tables of the booster of the 32-bit map chips (the KXL40561,
+// the booster half of the KXL40589 and kin) and the combo boxes they fill,
+// beside the buck tables of BuckChoices. Where the chips share a field they
+// share its list; a box that only one chip has (the voltage-mode LEDCTRL
+// boxes of the booster-buck, the feedback-fail mask of the booster alone)
+// is filled where the family's form has it. As there, an entry's position in its box
 // is the field code and an entry reads code, ". ", value and unit
 // ("1. 75 mV/us"); the soft-start list starts with its "off" item.
 namespace BoostChoices {
@@ -25,11 +28,12 @@ extern const std::vector<float> sourceFreqList;    // kHz, BST_SRC_FREQ codes 0.
 extern const std::vector<float> overVoltageList;   // V, BST_OV_SD codes 0..7
 extern const std::vector<int> softStartList;       // us, BST_SOFTSTART codes 1..7
 extern const std::vector<float> compDivList;       // BSTn_COMP_DIV codes 0..7, no unit
+extern const std::vector<QString> fbFailMaskList; // BST_FBFAIL_MASK codes 0..7
 // The LEDCTRL modes of a buck channel that also has a voltage mode (code 2).
 extern const std::vector<QString> ledctrlModeList; // codes 0..3
 
 enum class Kind { Slope, Source, MinOffTime, MinOnTime, OtaGain, DriveUv, SourceFreq, OverVoltage, SoftStart, CompDiv,
-                  LedctrlMode };
+                  FbFailMask, LedctrlMode };
 
 struct ChoiceBox
 {
@@ -37,7 +41,7 @@ struct ChoiceBox
     Kind kind;
 };
 
-// The boxes of the booster half and of the two buck channels' voltage-mode
+// The boxes of the booster and of the two buck channels' voltage-mode
 // LEDCTRL modes, in filling order.
 QList<ChoiceBox> boxes();
 

@@ -8,9 +8,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "chips/common/BoostChoices.h"
 #include "chips/common/BoostConversions.h"
+#include "chips/common/BuckChoices.h"
 #include "chips/common/FigureText.h"
-#include "chips/l561/L561Choices.h"
 #include "chips/l561/L561Losses.h"
 #include "controls/MySwitch.h"
 
@@ -96,7 +97,8 @@ void SpiL561::buildWindow()
     // into the group box above it.
     intEepromPage.showIn(findChild<CustomControls::RegisterBox *>(QStringLiteral("sc_regbox")),
                          findChild<QWidget *>(QStringLiteral("gb_inteprom")));
-    L561Choices::fill(this);
+    BoostChoices::fill(this);
+    BuckChoices::fill(this, 0);
     if (auto *enable = findChild<QAbstractButton *>(QStringLiteral("cb_BSTSRC_1")); enable && !enable->isChecked()) {
         if (auto *frame = findChild<QWidget *>(QStringLiteral("frameBSTSRC")))
             frame->setEnabled(false);
