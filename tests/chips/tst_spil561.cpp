@@ -7,6 +7,7 @@
 #include "chips/common/InternalEepromMap.h"
 #include "chips/l561/L561Tables.h"
 #include "chips/l561/SpiL561.h"
+#include "controls/MySwitch.h"
 #include "controls/RegisterBox.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -685,11 +686,51 @@ private slots:
         QVERIFY(frames().isEmpty());
     }
 
+    // After the resume the source is on with the switch at "internal": each
+    // step of the switch writes address 17 once with its source, and the
+    // frequency box is only for the internal clock; unticking writes "off".
+    void clockSourceSwitchFrames()
+    {
+        applet->resume();
+        applet->ensureWindow();
+        applet->show();
+        applet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(applet));
+        auto *enable = widget<QAbstractButton>("cb_BSTSRC_1");
+        auto *sourceSwitch = widget<CustomControls::MySwitch>("switch_BSTSRC");
+        QVERIFY(enable->isChecked());
+        QCOMPARE(sourceSwitch->currentState(), 0);
+        clearTraffic();
+        sourceSwitch->setFocus();
+        const QList<std::pair<int, QString>> steps = { { 1, "a2080c27" }, { 2, "a2080c34" } };
+        for (const auto &[state, frame] : steps) {
+            sourceSwitch->setCurrentState(state);
+            QCOMPARE(frames(), QStringList { frame });
+            QCOMPARE(field("BST_SRC"), uint(state + 1));
+            QVERIFY(!widget("cmBSTSRCFREQ")->isEnabled());
+            clearTraffic();
+        }
+        enable->setFocus();
+        enable->click();
+        QCOMPARE(frames(), QStringList { "a2080c01" });
+        QCOMPARE(field("BST_SRC"), 0u);
+        QVERIFY(!widget("frameBSTSRC")->isEnabled());
+    }
+
     // "Read" of the booster voltage reads its address and works the losses
     // out from the voltage read.
     void readBoosterVoltage()
     {
         applet->ensureWindow();
+        // 10.9 V is too low for the model: every figure is a dash.
+        chip->setReg(55, 80);
+        widget<QAbstractButton>("pbReadVBOOST")->click();
+        QCOMPARE(text("leVBSTV"), QStringLiteral("10.9"));
+        for (const char *edit : { "leIndLoss1L561", "leRSensLoss1L561", "leDiodeLoss1L561", "leMOSFETLoss1L561",
+                                  "leIndLoss2L561", "leRSensLoss2L561", "leDiodeLoss2L561", "leMOSFETLoss2L561",
+                                  "leExtTotalLossL561", "leDevTotalLossL561", "leTotalLossL561", "leEfficiencyL561" })
+            QCOMPARE(text(edit), QStringLiteral("-"));
+        clearTraffic();
         chip->setReg(55, 300);
         widget<QAbstractButton>("pbReadVBOOST")->click();
         QCOMPARE(frames().first(), QStringLiteral("6e000009"));
