@@ -24,6 +24,7 @@
 #include <QDial>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -530,6 +531,9 @@ private slots:
         QCOMPARE(counts.value("QLineEdit"), 23);
         QCOMPARE(widget<QTabWidget>("tabWindow")->currentIndex(), 0);
         QVERIFY(!widget("frameBSTSRC")->isEnabled());
+        // The Application page's schematic is drawn at the page's size.
+        QVERIFY(widget("Background")->styleSheet().contains(QLatin1String(":/board/images/boost_561.png")));
+        QCOMPARE(QImage(QStringLiteral(":/board/images/boost_561.png")).size(), QSize(1261, 1121));
     }
 
     void choiceBoxes()
