@@ -563,6 +563,11 @@ private slots:
         QCOMPARE(items("cmFSO_WDG_CFG").at(1), QStringLiteral("1. 57.344 - 65.536 ms"));
         QCOMPARE(items("cmBST1_COMP_DIV").last(), QStringLiteral("7. 22.6"));
         QCOMPARE(items("cmBST_FBFAIL_MASK").first(), QStringLiteral("0. Never Mask"));
+        // No box of the form is left without its list.
+        const QList<QComboBox *> boxes = applet->findChildren<QComboBox *>();
+        QCOMPARE(boxes.size(), 17);
+        for (const QComboBox *box : boxes)
+            QVERIFY2(box->count() > 0, qPrintable(box->objectName()));
     }
 
     // Monitor codes, thresholds and the set-point in physical units.
