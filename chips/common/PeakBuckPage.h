@@ -127,7 +127,7 @@ public:
         QList<ChannelItems> channels;
         WidgetNames widgets;
         PageNames page;
-        quint32 rangeAddress = 0;   // written before a threshold
+        quint32 rangeAddress = 0;   // written before a threshold held apart from it
         quint32 offAddress = 0;     // the off-time codes
         quint32 modeAddress = 0;    // low-side and zero-current bits
         quint32 enableAddress = 0;  // enable bits, written after them
