@@ -101,9 +101,9 @@ BuckLosses::ChannelResult BuckLosses::channel(const Constants &chip, const Chann
 BuckLosses::TotalResult BuckLosses::totals(const Constants &chip, const TotalInputs &in)
 {
     TotalResult t;
-    const ChannelResult &c1 = in.channel1;
+    const ChannelResult c1 = in.channel2Only ? ChannelResult { 0, 0, 0, 0, true } : in.channel1;
     const ChannelResult &c2 = in.channel2;
-    t.outputPower = in.iaverage1 / 1000 * in.vled1 + in.iaverage2 / 1000 * in.vled2;
+    t.outputPower = (in.channel2Only ? 0.0 : in.iaverage1 / 1000 * in.vled1) + in.iaverage2 / 1000 * in.vled2;
     const double supply = chip.supplyVoltage * chip.supplyCurrent / 1000;
     const double aux = (chip.auxVoltage - chip.supplyVoltage) * chip.auxCurrent / 1000;
     const double chipPaths = (c1.switching + c1.conduction) / 1000

@@ -74,6 +74,9 @@ public:
         double vled2 = 0;       // V
         double iaverage1 = 0;   // mA
         double iaverage2 = 0;   // mA
+        // A board that runs channel 2 alone: channel 1 counts for nothing,
+        // valid or not.
+        bool channel2Only = false;
     };
 
     struct TotalResult {

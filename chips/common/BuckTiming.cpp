@@ -65,12 +65,13 @@ BuckTiming::Result BuckTiming::fromTimes(const Inputs &in, double offTimeUs, dou
 
 BuckTiming::RippleUpdate BuckTiming::rippleUpdate(double offConstant, double inductance,
                                                   int mode, double ipeak, double rippleMin,
-                                                  double rippleMax)
+                                                  double rippleMax, bool wholeMa)
 {
     RippleUpdate u;
-    const double r = offConstant / inductance * 1000.0;
-    if (!std::isfinite(r))
+    const double quotient = offConstant / inductance * 1000.0;
+    if (!std::isfinite(quotient))
         return u;
+    const double r = wholeMa ? std::trunc(quotient) : quotient;
     const double peak = wholeMilliamps(ipeak);
     if (mode == SyncRev || r < peak) {
         u.action = RippleUpdate::StoreRipple;
@@ -80,6 +81,16 @@ BuckTiming::RippleUpdate BuckTiming::rippleUpdate(double offConstant, double ind
         u.ripple = peak;
     }
     return u;
+}
+
+double BuckTiming::offTimeConstant(int code, double ratio)
+{
+    return 50.0 * std::pow(ratio, code);
+}
+
+QString BuckTiming::offTimeConstantText(int code, double ratio)
+{
+    return FigureText::fixed(offTimeConstant(code, ratio), 2);
 }
 
 std::optional<double> BuckTiming::clampedBoost(double vboost, double vled1, double vled2)

@@ -56,8 +56,16 @@ public:
         double ripple = 0; // mA, within the variable's limits
     };
     // rippleMin and rippleMax are the limits of the chip's ripple variable.
+    // wholeMa keeps the ripple in whole mA, truncated; a quotient too
+    // large for any word is still above the peak, never wrapped below it.
     static RippleUpdate rippleUpdate(double offConstant, double inductance, int mode,
-                                     double ipeak, double rippleMin, double rippleMax);
+                                     double ipeak, double rippleMin, double rippleMax,
+                                     bool wholeMa = false);
+
+    // The off-time constant (us x V) of a TOFF code: 50 at code 0, each
+    // code `ratio` times the one below; shown with two decimals.
+    static double offTimeConstant(int code, double ratio);
+    static QString offTimeConstantText(int code, double ratio);
 
     // VBOOST after the user finished editing one of the three voltages:
     // raised to half a volt above the larger LED voltage when either LED

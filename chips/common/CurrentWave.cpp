@@ -1,5 +1,19 @@
 #include "chips/common/CurrentWave.h"
 
+#include <cmath>
+
+namespace {
+
+// Variables are read as whole mA (QVariant::toInt rounds).
+long long whole(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return std::llround(std::fmax(-1e15, std::fmin(1e15, v)));
+}
+
+} // namespace
+
 CurrentWave CurrentWave::flat(double period)
 {
     CurrentWave w;
@@ -38,6 +52,16 @@ CurrentWave CurrentWave::discontinuous(double onTime, double offTime, double fal
     w.current[1] = w.current[4] = peak;
     w.shape = {0, 1, 2, 3, 4, 5, 6};
     return w;
+}
+
+CurrentWave CurrentWave::peakRegulated(double onTime, double offTime, double peak, double ripple, double average,
+                                       double inductance, double vled, bool alwaysContinuous)
+{
+    const long long p = whole(peak);
+    const long long r = whole(ripple);
+    if (alwaysContinuous || p > r)
+        return continuous(onTime, offTime, double(whole(average) - r / 2), double(p));
+    return discontinuous(onTime, offTime, inductance * double(p) / vled / 1000, double(p));
 }
 
 QVector<double> CurrentWave::shapeTime() const

@@ -35,4 +35,12 @@ struct CurrentWave
     static CurrentWave continuous(double onTime, double offTime, double valley, double peak);
     // The current falls to zero within each period after fallTime.
     static CurrentWave discontinuous(double onTime, double offTime, double fallTime, double peak);
+    // A channel that regulates its peak with a constant off-time, the
+    // currents (mA) read as whole numbers as the chip counts them: between
+    // the valley (average less half the ripple, halved as integers) and the
+    // peak while the peak is above the ripple (or always, for a channel that
+    // may run below zero), otherwise down to zero within the time the coil
+    // (uH) needs at the LED voltage.
+    static CurrentWave peakRegulated(double onTime, double offTime, double peak, double ripple, double average,
+                                     double inductance, double vled, bool alwaysContinuous = false);
 };

@@ -93,7 +93,7 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
         in.vled = valueOf(c.vled);
         in.inductance = valueOf(c.inductance);
         in.offConstant = valueOf(c.offConstant);
-        in.mode = c.mode ? c.mode->currentIndex() : 0;
+        in.mode = c.mode ? c.mode->currentIndex() : layout.modeWithoutBox;
         in.ipeak = applet.variable(c.items.peak)->value();
         in.iripple = applet.variable(c.items.rippleCurrent)->value();
         const BuckTiming::Result r = BuckTiming::compute(in);
@@ -224,7 +224,7 @@ double PeakBuckPage::variableValue(const QString &name) const
 int PeakBuckPage::modeOf(int channel) const
 {
     const QComboBox *box = chan[std::size_t(channel)].mode;
-    return box ? box->currentIndex() : 0;
+    return box ? box->currentIndex() : layout.modeWithoutBox;
 }
 
 void PeakBuckPage::calcOffTime(int channel)
@@ -316,10 +316,19 @@ void PeakBuckPage::calcTotalLosses()
     in.vled2 = vled(1);
     in.iaverage1 = average(0);
     in.iaverage2 = average(1);
+    in.channel2Only = channel2Only();
     const BuckLosses::TotalResult t = BuckLosses::totals(*layout.losses, in);
     show(chipLosses, t.chipText());
     show(totalLosses, t.totalText());
     show(efficiency, t.efficiencyText());
+}
+
+bool PeakBuckPage::channel2Only() const
+{
+    if (!layout.singlePhaseRunsChannel2 || channelCount() < 2)
+        return false;
+    const DeviceConfig &config = applet.deviceConfig();
+    return config.valid && applet.boardPartsValid() && config.phases == 0;
 }
 
 void PeakBuckPage::clampBoostVoltage()
@@ -370,6 +379,11 @@ void PeakBuckPage::updateSchematicImage()
 // ---------------------------------------------------------------------------
 // Peak, ripple, range and mode controls
 
+QString PeakBuckPage::dialField(const ChannelItems &items)
+{
+    return items.dialField.isEmpty() ? items.thresholdRegister + QStringLiteral("[]") : items.dialField;
+}
+
 uint PeakBuckPage::modelField(const QString &field) const
 {
     Register *reg = applet.register_(field.left(field.indexOf(u'[')));
@@ -389,14 +403,16 @@ void PeakBuckPage::peakDialChanged(int channel, int value)
     show(c.threshold, QString::number(value));
     if (peak)
         applet.set(c.items.peak, *peak);
-    applet.set(c.items.thresholdRegister + QStringLiteral("[]"), uint(value));
+    applet.set(dialField(c.items), uint(value));
 }
 
 void PeakBuckPage::writePeakRegisters(int channel)
 {
+    const ChannelItems &items = chan[std::size_t(channel)].items;
     // The range first: the threshold counts in the range it is written for.
-    writeRegister(layout.rangeAddress);
-    writeRegister(chan[std::size_t(channel)].items.thresholdAddress);
+    if (!items.rangeField.startsWith(items.thresholdRegister + u'['))
+        writeRegister(layout.rangeAddress);
+    writeRegister(items.thresholdAddress);
 }
 
 void PeakBuckPage::rangeChanged(int channel, int index)
@@ -409,7 +425,7 @@ void PeakBuckPage::rangeChanged(int channel, int index)
     show(c.range, QString::number(index));
     if (peak)
         applet.set(c.items.peak, *peak);
-    applet.set(c.items.thresholdRegister + QStringLiteral("[]"), threshold);
+    applet.set(dialField(c.items), threshold);
     applet.set(c.items.rangeField, uint(index));
     writePeakRegisters(channel);
 }
@@ -480,13 +496,18 @@ void PeakBuckPage::rippleCodeTyped(int channel, const QString &text)
     writeRegister(layout.offAddress);
 }
 
-void PeakBuckPage::applyRipple(int channel, bool deriveAverage)
+void PeakBuckPage::applyRipple(int channel, RippleSource source, bool deriveAverage)
 {
     const Channel &c = chan[std::size_t(channel)];
     const Variable *ripple = applet.variable(c.items.rippleCurrent);
+    const ChannelItems::WholeRipple &whole = c.items.wholeRipple;
+    const bool wholeMilliamps = (source == RippleSource::Peak && whole.onPeak)
+                                || (source == RippleSource::OffConstant && whole.onOffConstant)
+                                || (source == RippleSource::Coil && whole.onCoil);
     const BuckTiming::RippleUpdate u =
         BuckTiming::rippleUpdate(valueOf(c.offConstant), valueOf(c.inductance), modeOf(channel),
-                                 variableValue(c.items.peak), ripple->minimum(), ripple->maximum());
+                                 variableValue(c.items.peak), ripple->minimum(), ripple->maximum(),
+                                 wholeMilliamps);
     switch (u.action) {
     case BuckTiming::RippleUpdate::Skip:
         // No finite ripple (no coil value): the ripple stays, the average
@@ -508,13 +529,13 @@ void PeakBuckPage::applyRipple(int channel, bool deriveAverage)
 
 void PeakBuckPage::rippleConstantChanged(int channel)
 {
-    applyRipple(channel, true);
+    applyRipple(channel, RippleSource::OffConstant, true);
     recalculate(channel);
 }
 
 void PeakBuckPage::inductanceChanged(int channel)
 {
-    applyRipple(channel, false);
+    applyRipple(channel, RippleSource::Coil, false);
     // The on-time depends on the coil too: a new coil value is a new
     // frequency even when the ripple stays.
     recalculate(channel);
@@ -522,7 +543,7 @@ void PeakBuckPage::inductanceChanged(int channel)
 
 void PeakBuckPage::peakCurrentChanged(int channel)
 {
-    applyRipple(channel, true);
+    applyRipple(channel, RippleSource::Peak, true);
 }
 
 void PeakBuckPage::rippleCurrentChanged(int channel)

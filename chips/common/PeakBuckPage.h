@@ -63,6 +63,11 @@ public:
         QString thresholdRegister;
         quint32 thresholdAddress = 0;
         QString thresholdField;
+        // The field the dial's code goes to; empty: the whole threshold
+        // register.
+        QString dialField;
+        // The range field; when it lies in the threshold register, one
+        // write of that register carries both.
         QString rangeField;
         QString offField;
         QString enableField, noZeroCurrentField, lowSideField;
@@ -72,6 +77,12 @@ public:
         // A diode voltage this channel's losses always use, in place of the
         // board's.
         std::optional<double> fixedDiodeVoltage;
+        // Which ripple steps keep the ripple in whole mA (truncated): after
+        // a new peak, a new off-time constant, a new coil.
+        struct WholeRipple
+        {
+            bool onPeak = false, onOffConstant = false, onCoil = false;
+        } wholeRipple;
     };
 
     // Object names of one channel's widgets, "%1" standing for its number.
@@ -116,11 +127,18 @@ public:
         QList<ChannelItems> channels;
         WidgetNames widgets;
         PageNames page;
-        quint32 rangeAddress = 0;   // written before a threshold
+        quint32 rangeAddress = 0;   // written before a threshold held apart from it
         quint32 offAddress = 0;     // the off-time codes
         quint32 modeAddress = 0;    // low-side and zero-current bits
         quint32 enableAddress = 0;  // enable bits, written after them
         int offCodeBits = 5;
+        // The mode of a channel whose form has no mode box (1: asynchronous,
+        // a freewheeling diode).
+        int modeWithoutBox = 0;
+        // Whether a valid single-phase board (descriptor and parameter
+        // block valid, phases 0) runs channel 2 alone, so the totals count
+        // only channel 2.
+        bool singlePhaseRunsChannel2 = false;
         unsigned thresholdMax = 0;
         unsigned rangeMax = 0;
         // Peak current in mA of a threshold code in a range; none when the
@@ -199,6 +217,9 @@ public:
     void showRippleCodes();
     // Puts the mode boxes in line with the mode fields (no write).
     void decodeModes();
+    // Works the channel's ripple and average out again from its peak, as a
+    // new peak does.
+    void recomputeFromPeak(int channel) { peakCurrentChanged(channel); }
 
 private:
     QLineEdit *edit(const QString &name) const;
@@ -212,7 +233,10 @@ private:
     void checkJunction();
     void checkPower();
     void rippleConstantChanged(int channel);
-    void applyRipple(int channel, bool deriveAverage);
+    enum class RippleSource { Peak, OffConstant, Coil };
+    static QString dialField(const ChannelItems &items);
+    void applyRipple(int channel, RippleSource source, bool deriveAverage);
+    bool channel2Only() const;
     void peakDialChanged(int channel, int value);
     void writePeakRegisters(int channel);
     void rangeChanged(int channel, int index);

@@ -4,6 +4,7 @@
 
 #include "applet/AppletRegistry.h"
 #include "chips/common/ChipLog.h"
+#include "chips/l531/L531Page.h"
 #include "chips/l531/L531Tables.h"
 #include "link/ChipLink.h"
 #include "link/McuCommunicate.h"
@@ -11,6 +12,8 @@
 #include "model/Register.h"
 #include "model/Variable.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QPushButton>
 
 SpiL531::SpiL531(QWidget *parent)
@@ -23,14 +26,26 @@ SpiL531::SpiL531(QWidget *parent)
     fixedWidth = true;
     buildSyncSteps();
     buildCommands();
+    followCurrents();
 }
 
-SpiL531::~SpiL531() = default;
+SpiL531::~SpiL531()
+{
+    // The page goes before the form's widgets: their last signals must not
+    // reach it.
+    delete page;
+}
 
 void SpiL531::buildWindow()
 {
     ui->setupUi(this);
     connect(ui->pbRunSpiRaw, &QPushButton::clicked, this, &SpiL531::runSpiRaw);
+    page = new PeakBuckPage(*this, L531Page::layout());
+    page->setUp();
+    // The channels' diagnostic flags show their bits but take no clicks.
+    for (QGroupBox *group : { ui->gbDIAGNOSTIC1, ui->gbDIAGNOSTIC2 })
+        for (QCheckBox *flag : group->findChildren<QCheckBox *>())
+            flag->setAttribute(Qt::WA_TransparentForMouseEvents);
     disablePwmWidgets();
     // The fields that mirror registers show the model.
     showOffTimeCodes();
@@ -154,8 +169,22 @@ int SpiL531::parameterBlockSize() const
 void SpiL531::showBoardParts(const BoardParts &board)
 {
     parts = board;
-    ui->leL1->setText(QString::number(parts.inductors.value(0)));
-    ui->leL2->setText(QString::number(parts.inductors.value(1)));
+    buckPage().setBoardParts(parts);
+    // A board's coils make a new operating point: each channel is worked
+    // out again from its peak, as a new peak would be, so the ripple comes
+    // out the same whether the coils or the peak arrived first.
+    for (int c = 0; c < buckPage().channelCount(); ++c)
+        buckPage().recomputeFromPeak(c);
+}
+
+void SpiL531::followCurrents()
+{
+    for (const char *name : { "IPEAK1L531", "IPEAK2L531", "IRIPPLE1L531", "IRIPPLE2L531" }) {
+        connect(variable(QLatin1String(name)), &Variable::signal_updateSet, this, [this] {
+            if (!windowBuilt())
+                ensureWindow();
+        });
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -178,8 +207,17 @@ void SpiL531::buildCommands()
         { 0x0E, { QString(), adc(L531Tables::junctionReading()) } },
         { 0x0F, { QString(), adc(L531Tables::vboostReading()) } },
     };
+    // The peak controls follow their registers (the off-time register
+    // brings both in line too); the controls' handlers write the model, so
+    // the window is built for them.
     table.writeFollowUps = {
-        { 0x03, [this] { showOffTimeCodes(); } },
+        { 0x01, [this] { buckPage().updatePeakControls(0); } },
+        { 0x02, [this] { buckPage().updatePeakControls(1); } },
+        { 0x03, [this] {
+              showOffTimeCodes();
+              buckPage().updatePeakControls(0);
+              buckPage().updatePeakControls(1);
+          } },
         { 0x04, [this] { showEnables(); } },
     };
     addRegisterCommands(table);

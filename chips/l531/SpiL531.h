@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chips/common/PeakBuckPage.h"
 #include "chips/common/Word16Applet.h"
 
 namespace Ui {
@@ -30,6 +31,12 @@ class SpiL531;
 // chain (0x3FF written to 0x00, the model's 0 kept). Outputs and the reset
 // line send nothing while the applet has no valid channel.
 //
+// The "Application" page is the peak buck page component (PeakBuckPage)
+// with this chip's layout (L531Page): the converter model of both channels
+// and the peak, range and ripple controls. Its model chain lives in the
+// window: a change of a peak or ripple current before the window exists
+// builds it, so the currents that follow answer the same either way.
+//
 // The ADC poll runs every 10 s in the GUI thread while PERIODICALLYL531 was
 // last synced as 1 and the applet is active and bound; suspend, unbinding
 // and the destructor stop it.
@@ -54,6 +61,13 @@ public:
     // The board's parts the window shows: those of its parameter block (the
     // defaults without one); the applet keeps them until the window exists.
     const BoardParts &boardParts() const { return parts; }
+
+    // The "Application" page; part of the window, which it builds.
+    PeakBuckPage &buckPage()
+    {
+        ensureWindow();
+        return *page;
+    }
 
 protected:
     QStringList replyRegisterNames() const override;
@@ -81,6 +95,10 @@ private:
     // until the window is built); the boxes act on a click only, so this
     // writes no item and sends nothing.
     void showEnables();
+    // Builds the window when a current the page's model chain starts from
+    // changes before it exists.
+    void followCurrents();
 
     BoardParts parts;
+    PeakBuckPage *page = nullptr;
 };

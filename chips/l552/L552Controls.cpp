@@ -1,8 +1,6 @@
 #include "chips/l552/L552Controls.h"
 
-#include "chips/common/FigureText.h"
-
-#include <cmath>
+#include "chips/common/BuckTiming.h"
 
 std::optional<double> L552Controls::peakCurrent(unsigned threshold, unsigned range)
 {
@@ -13,10 +11,10 @@ std::optional<double> L552Controls::peakCurrent(unsigned threshold, unsigned ran
 
 double L552Controls::offConstant(int code)
 {
-    return 50.0 * std::pow(rippleStepRatio, code);
+    return BuckTiming::offTimeConstant(code, rippleStepRatio);
 }
 
 QString L552Controls::offConstantText(int code)
 {
-    return FigureText::fixed(offConstant(code), 2);
+    return BuckTiming::offTimeConstantText(code, rippleStepRatio);
 }

@@ -2,18 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-// Variables are read as whole mA (QVariant::toInt rounds).
-long long whole(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return std::llround(std::fmax(-1e15, std::fmin(1e15, v)));
-}
-
-} // namespace
-
 std::optional<std::pair<double, double>> L552Graph::currentRange(int mode, unsigned range)
 {
     static constexpr double top[5] = {260, 520, 1050, 2080, 3900};
@@ -45,22 +33,14 @@ std::optional<std::pair<double, double>> L552Graph::currentAxis(const CurrentWav
 
 CurrentWave L552Graph::wave(const Inputs &in)
 {
-    const long long peak = whole(in.ipeak);
-    const long long ripple = whole(in.iripple);
-    const long long average = whole(in.iaverage);
     CurrentWave w;
-    if (in.mode == 0) {
+    if (in.mode == 0)
         w = CurrentWave::flat(in.onTime + in.offTime);
-    } else if (in.mode == 3 || ((in.mode == 1 || in.mode == 2) && peak > ripple)) {
-        // Integer halving as the chip documents the valley.
-        const long long valley = average - ripple / 2;
-        w = CurrentWave::continuous(in.onTime, in.offTime, double(valley), double(peak));
-    } else if (in.mode == 1 || in.mode == 2) {
-        const double fall = in.inductance * double(peak) / in.vled / 1000;
-        w = CurrentWave::discontinuous(in.onTime, in.offTime, fall, double(peak));
-    } else {
+    else if (in.mode >= 1 && in.mode <= 3)
+        w = CurrentWave::peakRegulated(in.onTime, in.offTime, in.ipeak, in.iripple, in.iaverage, in.inductance,
+                                       in.vled, in.mode == 3);
+    else
         w.period = in.onTime + in.offTime;
-    }
     w.currentRange = currentAxis(w, in.mode, in.range);
     return w;
 }

@@ -514,17 +514,28 @@ private slots:
         QCOMPARE(set("PERIODICALLYL531", "i0"), QByteArray("ok\n"));
     }
 
-    // The frame and side panels pass the form check: only the number fields
-    // of the applet's own code and the raw tool's button name no item.
+    // The form passes the form check: only the number fields of the
+    // applet's own code (the side panels' limits and totals, the
+    // Application page's model inputs and read-outs) and the raw tool's
+    // button name no item.
     void formCheck()
     {
         QVERIFY(makeBench(4, 5));
         QStringList unresolved = FormCheck::unresolvedBindings(*applet);
         unresolved.sort();
+        QStringList expected = { "leApplication: Application", "leDevice: Device", "leEfficiency: Efficiency",
+                                 "leJunctionMax: JunctionMax", "leVBOOSTL531: VBOOSTL531",
+                                 "leJunctionL531: JunctionL531" };
+        for (const char *pattern : { "leRANGE%1: RANGE%1", "leTHR%1: THR%1", "leRIPPLE%1: RIPPLE%1",
+                                     "leRIPPLE%1Curr: RIPPLE%1Curr", "leL%1: L%1", "leConduction%1: Conduction%1",
+                                     "leSwitching%1: Switching%1", "leInductor%1: Inductor%1",
+                                     "leMOSFET%1: MOSFET%1", "leVLED%1L531: VLED%1L531" })
+            for (int channel = 1; channel <= 2; ++channel)
+                expected.append(QString::fromLatin1(pattern).arg(channel));
         // The "SPI" button runs no command: its click shows the raw tool.
-        QCOMPARE(unresolved, QStringList({ "leApplication: Application", "leDevice: Device",
-                                           "leEfficiency: Efficiency", "leJunctionMax: JunctionMax",
-                                           "pbRunSpiRaw: " }));
+        expected.append(QStringLiteral("pbRunSpiRaw: "));
+        expected.sort();
+        QCOMPARE(unresolved, expected);
         QVERIFY(FormCheck::unmatchedSlots(*applet).isEmpty());
         applet->showWindow();
         QCOMPARE(applet->size(), QSize(1141, 799));

@@ -358,18 +358,21 @@ private slots:
     // follow a read of 0x04 too, without writing an item or sending.
     void followUps()
     {
-        // Requests before the window was ever shown build none: the
-        // applet keeps what the form is to show and gives it to the form
-        // when it is built.
+        // A read before the window was ever shown builds none: the applet
+        // keeps what the form is to show and gives it to the form when it
+        // is built.
         QVERIFY(!applet->windowBuilt());
-        setByPipe("REG03L531[]", 0x3E1);
-        QVERIFY(runByPipe("WriteREG03L531"));
         chip->setRegister(0x04, 0x002);
         chip->clearFrames();
         QVERIFY(runByPipe("ReadREG04L531"));
         QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::readRequest(0x04) }));
         QCOMPARE(request("get\tSpiBuck531_0.BUCKEN1L531\n"), QByteArray("f0"));
         QVERIFY(!applet->windowBuilt());
+        // The off-time register's write brings the peak controls in line
+        // too, whose handlers write the model: the window is built for them.
+        setByPipe("REG03L531[]", 0x3E1);
+        QVERIFY(runByPipe("WriteREG03L531"));
+        QVERIFY(applet->windowBuilt());
 
         applet->showWindow();
         QCOMPARE(applet->ui->leRIPPLE1->text(), QStringLiteral("31"));
@@ -505,8 +508,13 @@ private slots:
         // The chip's traffic in order, and what it now holds.
         QList<quint16> expected;
         const QList<uint> controlValues = { 0, 0x2A5, 0x15A, 0x3E1, 0x07B, 0x300, 0, 0, 0, 0x240, 0 };
-        for (int a = 0; a <= 0x0A; ++a)
+        for (int a = 0; a <= 0x0A; ++a) {
             expected << Word16Applet::writeRequest(quint32(a), controlValues.at(a));
+            // The range box that follows a peak register (range 2, then 1)
+            // writes it again, as its own change does.
+            if (a == 1 || a == 2)
+                expected << Word16Applet::writeRequest(quint32(a), controlValues.at(a));
+        }
         expected << Word16Applet::writeRequest(9, refreshWord3) << Word16Applet::readRequest(0x1E)
                  << Word16Applet::writeRequest(9, 0x240 | 2) << Word16Applet::readRequest(0x14);
         for (const uint bias : { 0x00u, 0x10u, 0x20u }) {

@@ -1,0 +1,391 @@
+// The KXL40531 "Application" page: what its controls stand for, its
+// operating-point model and current graphs, the words its controls send to
+// the simulated chip, and the model chain reached through the pipe with and
+// without the window.
+#include "app/LocalServer.h"
+#include "chips/common/BuckLosses.h"
+#include "chips/common/BuckTiming.h"
+#include "chips/common/LimitStyle.h"
+#include "chips/common/Word16Applet.h"
+#include "chips/l531/L531Page.h"
+#include "chips/l531/SpiL531.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "tests/chips/AppletPipeTarget.h"
+#include "tests/chips/ChipBench.h"
+#include "tests/support/L531Board.h"
+#include "tests/support/PipeRequest.h"
+#include "tests/support/SimL531Chip.h"
+#include "tests/support/Watchdog.h"
+#include "ui_SpiL531.h"
+
+#include <QComboBox>
+#include <QDial>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QSlider>
+#include <QtTest>
+
+#include <qcustomplot.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using L531Bench = ChipBench<SpiL531, SimL531Chip>;
+
+// A bound or plain field set as a user would finish editing it.
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    emit edit->editingFinished();
+}
+
+} // namespace
+
+class TstL531Application : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<L531Bench> bench;
+    SpiL531 *applet = nullptr;
+    std::unique_ptr<AppletPipeTarget> pipeTarget;
+    std::unique_ptr<LocalServer> pipeServer;
+    QString pipe;
+
+    // The KXL40531 board (coils 47 and 33 uH) with its chip on SPI 4 and
+    // its EEPROM on 5, resumed; the window is not built.
+    bool makeBench(int phases = 1)
+    {
+        pipeServer.reset();
+        pipeTarget.reset();
+        bench.reset();
+        bench = std::make_unique<L531Bench>(L531Bench::Options{ 4, 5 });
+        BoardImage::Descriptor descriptor = l531Descriptor();
+        descriptor.phases = phases;
+        BoardImage::place(*bench->eeprom, descriptor, l531Params());
+        if (!bench->start(QStringLiteral("SpiBuck531_0")))
+            return false;
+        applet = bench->applet;
+        pipeTarget = std::make_unique<AppletPipeTarget>();
+        pipeServer = std::make_unique<LocalServer>(pipeTarget.get());
+        pipe = QStringLiteral("LumatrixL531Application%1").arg(QCoreApplication::applicationPid());
+        if (!pipeServer->start(pipe, nullptr))
+            return false;
+        applet->resume();
+        bench->chip->clearFrames();
+        return !applet->windowBuilt();
+    }
+    QByteArray request(const QByteArray &batch) const { return pipeRequest(batch, pipe); }
+    double var(const char *name) const { return applet->variable(QLatin1String(name))->value(); }
+    QList<quint16> words() const { return bench->chip->words(); }
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+    }
+
+    void cleanup()
+    {
+        pipeServer.reset();
+        pipeTarget.reset();
+        bench.reset();
+    }
+
+    // --- what the controls stand for --------------------------------------------
+
+    void peakCurrent_data()
+    {
+        QTest::addColumn<uint>("threshold");
+        QTest::addColumn<uint>("range");
+        QTest::addColumn<double>("milliamps"); // -1: none
+        QTest::newRow("100 in range 0") << 100u << 0u << 105.125;
+        QTest::newRow("100 in range 1") << 100u << 1u << 210.25;
+        QTest::newRow("100 in range 2") << 100u << 2u << 420.5;
+        QTest::newRow("100 in range 3") << 100u << 3u << 840.0;
+        QTest::newRow("255 in range 3") << 255u << 3u << 1793.25;
+        QTest::newRow("0 in range 0") << 0u << 0u << 28.125;
+        QTest::newRow("range 4 has none") << 100u << 4u << -1.0;
+    }
+    void peakCurrent()
+    {
+        QFETCH(uint, threshold);
+        QFETCH(uint, range);
+        QFETCH(double, milliamps);
+        const std::optional<double> peak = L531Page::peakCurrent(threshold, range);
+        QCOMPARE(peak.has_value(), milliamps >= 0);
+        if (peak)
+            QVERIFY(qAbs(*peak - milliamps) < 1e-9);
+    }
+
+    void offConstantTexts()
+    {
+        const QList<QPair<int, QString>> table = {
+            { 0, "50.00" }, { 1, "46.42" }, { 10, "23.79" }, { 12, "20.50" }, { 31, "5.00" } };
+        for (const auto &[code, text] : table)
+            QCOMPARE(L531Page::offConstantText(code), text);
+    }
+
+    // The ripple of a new peak or off-time constant in whole mA: truncated,
+    // never wrapped, and the peak once it is reached.
+    void wholeMilliampRipple_data()
+    {
+        QTest::addColumn<double>("constant");
+        QTest::addColumn<double>("inductance");
+        QTest::addColumn<double>("peak");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<double>("ripple");
+        const int store = BuckTiming::RippleUpdate::StoreRipple, clamp = BuckTiming::RippleUpdate::ClampToPeak;
+        QTest::newRow("333.33 truncated") << 50.0 << 150.0 << 400.0 << true << store << 333.0;
+        QTest::newRow("333.33 kept real") << 50.0 << 150.0 << 400.0 << false << store << 50.0 / 150 * 1000;
+        QTest::newRow("65600 is above the peak") << 65.6 << 1.0 << 400.0 << true << clamp << 400.0;
+        QTest::newRow("1063.8 against 2000") << 50.0 << 47.0 << 2000.0 << true << store << 1063.0;
+        QTest::newRow("no coil leaves it") << 50.0 << 0.0 << 400.0 << true << int(BuckTiming::RippleUpdate::Skip) << 0.0;
+    }
+    void wholeMilliampRipple()
+    {
+        QFETCH(double, constant);
+        QFETCH(double, inductance);
+        QFETCH(double, peak);
+        QFETCH(bool, whole);
+        QFETCH(int, action);
+        QFETCH(double, ripple);
+        const BuckTiming::RippleUpdate u = BuckTiming::rippleUpdate(constant, inductance, 1, peak, 0, 3800, whole);
+        QCOMPARE(int(u.action), action);
+        QCOMPARE(u.ripple, ripple);
+    }
+
+    // A board that runs channel 2 alone counts only channel 2, whatever
+    // channel 1 shows; two channels need both.
+    void oneChannelTotals()
+    {
+        const BuckLosses::Constants &chip = L531Page::lossConstants();
+        BuckLosses::TotalInputs in;
+        in.channel1 = {}; // not valid
+        in.channel2 = { 20, 90, 10, 300, true };
+        in.mode1 = 1;
+        in.vled1 = 12;
+        in.vled2 = 12;
+        in.iaverage1 = 14.5;
+        in.iaverage2 = 500;
+        QCOMPARE(BuckLosses::totals(chip, in).totalText(), QStringLiteral("-"));
+        in.channel2Only = true;
+        const BuckLosses::TotalResult one = BuckLosses::totals(chip, in);
+        const double supply = 7 * 3.3 / 1000;
+        QVERIFY(one.valid);
+        QVERIFY(qAbs(one.chip - (supply + 0.110)) < 1e-12);
+        QVERIFY(qAbs(one.total - (2 * supply + 0.110 + 0.310)) < 1e-12);
+        QVERIFY(qAbs(one.outputPower - 6.0) < 1e-12);
+        QCOMPARE(one.chipText(), QStringLiteral("0.13"));
+        QCOMPARE(one.efficiencyText(), QStringLiteral("92.8"));
+    }
+
+    void currentWaves()
+    {
+        PeakBuckPage::WaveInputs in;
+        in.onTime = 2;
+        in.offTime = 4;
+        in.ipeak = 400;
+        in.iripple = 300;
+        in.iaverage = 250;
+        in.range = 3;
+        CurrentWave w = L531Page::wave(in);
+        QCOMPARE(w.shapeTime(), QVector<double>({ 0, 2, 6, 8, 12 }));
+        QCOMPARE(w.shapeCurrent(), QVector<double>({ 100, 400, 100, 400, 100 }));
+        QVERIFY(qAbs(w.timeSpan() - 13.2) < 1e-12);
+        QCOMPARE(w.currentRange, std::make_optional(std::make_pair(0.0, 2080.0)));
+
+        // The ripple reached the peak: down to zero after L x P / VLED,
+        // the coil read as a decimal number.
+        in.ipeak = in.iripple = 29.4;
+        in.iaverage = 14;
+        in.inductance = 100;
+        in.vled = 12;
+        in.range = 0;
+        w = L531Page::wave(in);
+        QCOMPARE(w.shapeCurrent(), QVector<double>({ 0, 29, 0, 0, 29, 0, 0 }));
+        QVERIFY(qAbs(w.shapeTime().at(2) - (2 + 100.0 * 29 / 12 / 1000)) < 1e-12);
+        QCOMPARE(w.currentRange, std::make_optional(std::make_pair(0.0, 260.0)));
+        in.inductance = 4.7;
+        QVERIFY(qAbs(L531Page::wave(in).shapeTime().at(2) - (2 + 4.7 * 29 / 12 / 1000)) < 1e-12);
+        QCOMPARE(L531Page::currentRange(4), std::make_optional(std::make_pair(0.0, 3900.0)));
+        QCOMPARE(L531Page::currentRange(5), std::nullopt);
+    }
+
+    // --- the model on the real form ---------------------------------------------
+
+    void modelFigures()
+    {
+        SpiL531 plain;
+        QVERIFY(plain.setup());
+        plain.ensureWindow();
+        Ui::SpiL531 &ui = *plain.ui;
+        // The form's start values: 50 us x V, 100 uH, 12 V, 45 V, 29 mA.
+        type(ui.leVBOOSTL531, QStringLiteral("45.00"));
+        QCOMPARE(ui.leIFREQ1L531->text(), QStringLiteral("235.0"));
+        QCOMPARE(ui.leIFREQ2L531->text(), QStringLiteral("235.0"));
+        QCOMPARE(plain.buckPage().channel(0).graph.plot()->graph(0)->dataCount(), 7);
+
+        // The boost voltage is raised over the higher LED voltage once.
+        ui.leVLED1L531->setText(QStringLiteral("50"));
+        ui.leVLED2L531->setText(QStringLiteral("48"));
+        type(ui.leVBOOSTL531, QStringLiteral("45"));
+        QCOMPARE(ui.leVBOOSTL531->text(), QStringLiteral("50.50"));
+        emit ui.leVLED2L531->editingFinished();
+        QCOMPARE(ui.leVBOOSTL531->text(), QStringLiteral("50.50"));
+
+        // An LED voltage that is no number: no frequency, no losses, no
+        // totals, no graph for that channel.
+        ui.leVLED1L531->setText(QStringLiteral("x"));
+        for (QLineEdit *edit : std::initializer_list<QLineEdit *> { ui.leIFREQ1L531, ui.leConduction1, ui.leSwitching1, ui.leInductor1, ui.leMOSFET1,
+                                 ui.leDevice, ui.leApplication, ui.leEfficiency })
+            QCOMPARE(edit->text(), QStringLiteral("-"));
+        QCOMPARE(plain.buckPage().channel(0).graph.plot()->graph(0)->dataCount(), 0);
+        QVERIFY(ui.leIFREQ2L531->text() != QLatin1String("-"));
+
+        // Junction colours against the limit of 150.
+        const QList<QPair<QString, LimitStyle::Level>> junctions = {
+            { "120", LimitStyle::Near }, { "150", LimitStyle::AtLimit }, { "100", LimitStyle::Below } };
+        QCOMPARE(ui.leJunctionMax->text(), QStringLiteral("150"));
+        for (const auto &[text, level] : junctions) {
+            type(ui.leJunctionL531, text);
+            QCOMPARE(ui.leJunctionL531->styleSheet(), LimitStyle::styleSheet(level));
+        }
+    }
+
+    // --- the controls against the simulated chip ---------------------------------
+
+    void controlWords()
+    {
+        const Watchdog watchdog(30s, "the page's controls");
+        QVERIFY(makeBench());
+        applet->showWindow();
+        Ui::SpiL531 &ui = *applet->ui;
+        bench->chip->clearFrames();
+
+        // A range is written at once, with the threshold in the same word.
+        ui.cmRange1->setCurrentIndex(2);
+        QCOMPARE(words(), QList<quint16>({ 0x8a00 }));
+        QCOMPARE(Word16Applet::writeRequest(1, 0x200), quint16(0x8a00));
+        QCOMPARE(var("IPEAK1L531"), 112.5);
+        QCOMPARE(ui.leRANGE1->text(), QStringLiteral("2"));
+
+        // The dial updates the model as it moves, the chip on release.
+        bench->chip->clearFrames();
+        ui.dialPeak1->setValue(100);
+        QVERIFY(words().isEmpty());
+        QCOMPARE(var("IPEAK1L531"), 420.5);
+        QCOMPARE(ui.leTHR1->text(), QStringLiteral("100"));
+        emit ui.dialPeak1->sliderReleased();
+        QCOMPARE(words(), QList<quint16>({ Word16Applet::writeRequest(1, 0x200 | 100) }));
+
+        // Both ripple sliders share 0x03: channel 1 in bits 9 to 5.
+        bench->chip->clearFrames();
+        ui.hsRIPPLE1->setValue(3);
+        ui.hsRIPPLE2->setValue(7);
+        QVERIFY(words().isEmpty());
+        emit ui.hsRIPPLE1->sliderReleased();
+        emit ui.hsRIPPLE2->sliderReleased();
+        QCOMPARE(words(), QList<quint16>({ Word16Applet::writeRequest(3, 3 << 5), 0x9c67 }));
+        QCOMPARE(ui.leRIPPLE2->text(), QStringLiteral("7"));
+
+        // A typed code moves the slider and goes out at once; a code above
+        // the field is kept at 31 in slider and field; no number, no word.
+        const QList<std::tuple<QString, int, QString, QString>> typed = {
+            { "12", 12, "12", "20.50" }, { "40", 31, "31", "5.00" }, { "x", 31, "x", "5.00" } };
+        for (const auto &[text, slider, shown, constant] : typed) {
+            bench->chip->clearFrames();
+            ui.leRIPPLE1->setText(text);
+            emit ui.leRIPPLE1->textEdited(text);
+            QCOMPARE(ui.hsRIPPLE1->value(), slider);
+            QCOMPARE(ui.leRIPPLE1->text(), shown);
+            QCOMPARE(ui.leRIPPLE1Curr->text(), constant);
+            QCOMPARE(words(), text == QLatin1String("x") ? QList<quint16>()
+                                                         : QList<quint16>({ Word16Applet::writeRequest(3, slider << 5 | 7) }));
+        }
+    }
+
+    // A register written by command brings its controls in line; the range
+    // box that follows writes the register once more, as its own change
+    // does.
+    void controlsFollowTheirRegister()
+    {
+        const Watchdog watchdog(30s, "the peak controls following 0x01");
+        QVERIFY(makeBench());
+        QVERIFY(applet->set(QStringLiteral("REG01L531[]"), 0x2FFu));
+        QVariant none;
+        QVERIFY(applet->run(QStringLiteral("WriteREG01L531"), none).toBool());
+        QVERIFY(applet->windowBuilt());
+        QCOMPARE(words(), QList<quint16>({ Word16Applet::writeRequest(1, 0x2FF), Word16Applet::writeRequest(1, 0x2FF) }));
+        QCOMPARE(applet->ui->cmRange1->currentIndex(), 2);
+        QCOMPARE(applet->ui->dialPeak1->value(), 255);
+        QCOMPARE(applet->ui->leTHR1->text(), QStringLiteral("255"));
+        QVERIFY(qAbs(var("IPEAK1L531") - 897.9) < 1e-9);
+    }
+
+    // --- through the pipe --------------------------------------------------------
+
+    void peakThroughThePipe_data()
+    {
+        QTest::addColumn<bool>("windowFirst");
+        QTest::addColumn<QByteArray>("peak");
+        QTest::addColumn<double>("ripple");
+        QTest::addColumn<double>("average");
+        for (const bool first : { false, true }) {
+            const char *how = first ? "window shown first" : "no window";
+            QTest::addRow("400, %s", how) << first << QByteArray("f400") << 400.0 << 200.0;
+            QTest::addRow("2000, %s", how) << first << QByteArray("f2000") << 1063.0 << 1468.5;
+        }
+    }
+    void peakThroughThePipe()
+    {
+        QFETCH(bool, windowFirst);
+        QFETCH(QByteArray, peak);
+        QFETCH(double, ripple);
+        QFETCH(double, average);
+        const Watchdog watchdog(30s, "a peak set through the pipe");
+        QVERIFY(makeBench());
+        if (windowFirst)
+            applet->showWindow();
+        QCOMPARE(request("set\tSpiBuck531_0.IPEAK1L531\t" + peak + '\n'), QByteArray("ok\n"));
+        QCOMPARE(var("IRIPPLE1L531"), ripple);
+        QCOMPARE(var("IAVERAGE1L531"), average);
+        const QByteArray answers = request("get\tSpiBuck531_0.IRIPPLE1L531\nget\tSpiBuck531_0.IAVERAGE1L531\n");
+        QCOMPARE(answers, "f" + QByteArray::number(ripple) + "f" + QByteArray::number(average));
+        QVERIFY(words().isEmpty());
+    }
+
+    // With a valid single-phase board the totals count channel 2 only: an
+    // LED voltage on channel 1 that is no number leaves them standing.
+    void singlePhaseTotals_data()
+    {
+        QTest::addColumn<int>("phases");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("two phases") << 1 << false;
+        QTest::newRow("one phase") << 0 << true;
+    }
+    void singlePhaseTotals()
+    {
+        QFETCH(int, phases);
+        QFETCH(bool, shown);
+        const Watchdog watchdog(30s, "the totals of a single-phase board");
+        QVERIFY(makeBench(phases));
+        applet->showWindow();
+        Ui::SpiL531 &ui = *applet->ui;
+        ui.leVLED1L531->setText(QStringLiteral("x"));
+        type(ui.leVBOOSTL531, QStringLiteral("40"));
+        QCOMPARE(ui.leIFREQ1L531->text(), QStringLiteral("-"));
+        QCOMPARE(ui.leDevice->text() != QLatin1String("-"), shown);
+        QCOMPARE(ui.leApplication->text() != QLatin1String("-"), shown);
+        if (shown) {
+            const double chip = 7 * 3.3 / 1000 + (ui.leConduction2->text().toDouble() + ui.leSwitching2->text().toDouble()) / 1000;
+            QCOMPARE(ui.leDevice->text(), QString::number(chip, 'f', 2));
+        }
+    }
+};
+
+QTEST_MAIN(TstL531Application)
+#include "tst_l531application.moc"
