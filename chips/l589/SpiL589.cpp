@@ -45,6 +45,10 @@ SpiL589::SpiL589(QWidget *parent)
     addSyncStep(QStringLiteral("SETUPPWM"), [this] { return setUpOutputsAfterSyncPin(QStringLiteral("SETUPPWM")); });
     setOutputChannels(L589Tables::outputChannels(), OutputSetupOrder::WaveformsFirst);
     page = new Buck32Page(*this, L589Tables::buckLayout());
+    // The booster source's box, switch and frame show BST_SRC however it
+    // changes (a read, a choice on the register page, the pipe), window or
+    // not.
+    connect(&mapRegister(), &Register::changed, this, &SpiL589::followBoosterSource);
 
     addFrameCommands();
     using Row = L589Tables::OutputRow;
@@ -175,6 +179,26 @@ void SpiL589::switchBoosterSource()
     setField(QStringLiteral("BST_SRC"), uint(int(source->value())));
     writeMap({ L589Tables::BoosterSourceAddress });
     slot_updateControls(mapRegister());
+}
+
+// "Off" clears "Booster PWM generation ON" and disables the switch's frame,
+// leaving the switch where it was; a source checks the box, enables the
+// frame and puts the switch at the source's position (Internal, External,
+// Auto).
+void SpiL589::followBoosterSource()
+{
+    const uint source = field(QStringLiteral("BST_SRC"));
+    if (source == std::exchange(seenBoosterSource, source))
+        return;
+    Variable *flag = variable(QStringLiteral("Var_BSTSRC_1L589"));
+    Variable *position = variable(QStringLiteral("Var_BSTSRC_2L589"));
+    const bool on = source >= 1;
+    flag->setValue(on ? 1 : 0);
+    if (on)
+        position->setValue(double(source - 1));
+    setFormProperty(QStringLiteral("frameBSTSRC"), "enabled", on);
+    slot_updateControls(*flag);
+    slot_updateControls(*position);
 }
 
 // The measured booster voltage, as the calculators read it.

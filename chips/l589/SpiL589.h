@@ -69,6 +69,7 @@ private:
     void setUpApplicationPage();
     void writeOnFocus(QWidget *widget, const char *field, uint value, quint32 address);
     void switchBoosterSource();
+    void followBoosterSource();
     void followBoosterVoltage();
     // The number in an edit of the page; NaN when it holds none.
     double number(const char *objectName);
@@ -76,5 +77,6 @@ private:
 
     Buck32Page *page = nullptr;
     uint seenBoostVolts = 0;
+    uint seenBoosterSource = ~0u;
     InternalEepromPage intEepromPage { this };
 };

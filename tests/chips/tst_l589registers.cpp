@@ -129,10 +129,10 @@ class TestL589Registers : public QObject
         const auto fields = MapRegisterPages::mapFields(L589Tables::mapDescription());
         const auto it = std::find_if(fields.cbegin(), fields.cend(), [&](const MapField &f) { return f.name == field; });
         QVERIFY(it != fields.cend());
-        Register *cell = word.selectByAttribute(QStringLiteral("ADD"), QString::number(it->address));
-        cell->setUInt(chip->reg(it->address));
+        const QString address = QString::number(it->address);
+        word.selectByAttribute(QStringLiteral("ADD"), address)->setUInt(chip->reg(it->address));
         QVERIFY(word.setValue(QStringLiteral("[%1]").arg(field), value));
-        chip->setReg(it->address, cell->toUInt());
+        chip->setReg(it->address, word.selectByAttribute(QStringLiteral("ADD"), address)->toUInt());
     }
     // Reads the field's address from the chip through the pipe.
     void readChipField(const QString &field, uint value)
@@ -170,6 +170,11 @@ private slots:
     void readAllShowsTheChip();
     void editReachesTheChipOnlyWithWrite_data();
     void editReachesTheChipOnlyWithWrite();
+    void readOutsShowTheReadCode_data();
+    void readOutsShowTheReadCode();
+    void readOutTakesTheTextInItsBase();
+    void averageCurrentOfTheFourRanges();
+    void modeBoxesDriveTheirIndicators();
 };
 
 void TestL589Registers::initTestCase()
@@ -452,6 +457,130 @@ void TestL589Registers::editReachesTheChipOnlyWithWrite()
     QCOMPARE(run("Write", QByteArray::number(address)), QByteArray("i1"));
     QCOMPARE(chip->requestsText(), QStringLiteral("W %1").arg(address));
     QCOMPARE(chip->reg(address), bits);
+}
+
+// Each measured code read from the chip shows converted beside its edit,
+// and on the Application page and in the variable where it has one.
+void TestL589Registers::readOutsShowTheReadCode_data()
+{
+    QTest::addColumn<QString>("range");      // VLEDn_RNG set first, when given
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<QStringList>("shown");  // edit=text
+    QTest::addColumn<QByteArray>("get");     // item=answer of the pipe
+    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+    row("VLED1 200, range 0") << "VLED1_RNG=0" << "VLED1" << 200u
+                              << QStringList { "leVLED1_V=27.3 V", "leBCK1VLED=27.3 V" } << QByteArray("VLED1L589=f27.34375");
+    row("VLED1 200, range 1") << "VLED1_RNG=1" << "VLED1" << 200u
+                              << QStringList { "leVLED1_V=13.7 V", "leBCK1VLED=13.7 V" } << QByteArray("VLED1L589=f13.671875");
+    row("VLED2OFF 100, range 1") << "VLED2_RNG=1" << "VLED2OFF" << 100u << QStringList { "leVLED2OFF_V=6.8 V" } << QByteArray();
+    row("VIN1 keeps its factor") << "VLED1_RNG=1" << "VIN1" << 200u << QStringList { "leVIN1_V=27.3 V" } << QByteArray();
+    row("VBST 300") << "" << "VBST" << 300u << QStringList { "leVBST_V=41.0 V", "leVBSTV=41.0" } << QByteArray();
+    row("VTEMP 0") << "" << "VTEMP" << 0u << QStringList { "leVTEMP_degC=-259.6 deg.C" } << QByteArray();
+    row("VTEMP 249") << "" << "VTEMP" << 249u << QStringList { "leVTEMP_degC=0.0 deg.C" } << QByteArray();
+    row("VTEMP 273") << "" << "VTEMP" << 273u << QStringList { "leVTEMP_degC=25.0 deg.C" } << QByteArray();
+    row("VTEMP 511") << "" << "VTEMP" << 511u << QStringList { "leVTEMP_degC=273.2 deg.C" } << QByteArray();
+    row("VINT 16") << "" << "VINT" << 16u << QStringList { "leVINT_V=0.2 V" } << QByteArray();
+    row("VCC 415") << "" << "VCC" << 415u << QStringList { "leVCC_V=5.0 V" } << QByteArray();
+    row("VDRV 415") << "" << "VDRV" << 415u << QStringList { "leVDRV_V=5.0 V" } << QByteArray();
+}
+
+void TestL589Registers::readOutsShowTheReadCode()
+{
+    QFETCH(QString, range);
+    QFETCH(QString, field);
+    QFETCH(uint, code);
+    QFETCH(QStringList, shown);
+    QFETCH(QByteArray, get);
+    if (!range.isEmpty())
+        readChipField(range.section(u'=', 0, 0), range.section(u'=', 1).toUInt());
+    // A code of its own before, so that the read changes the edit's text.
+    map().setValue(QStringLiteral("[%1]").arg(field), code ^ 1);
+    applet->slot_updateAllControls();
+    readChipField(field, code);
+    QCOMPARE(text(QStringLiteral("le") + field), QString::number(code));
+    for (const QString &pair : shown)
+        QCOMPARE(text(pair.section(u'=', 0, 0)), pair.section(u'=', 1));
+    if (!get.isEmpty()) {
+        const QByteArray item = get.left(get.indexOf('='));
+        QCOMPARE(pipeRequest("get\t" + AppletName + '.' + item + '\n'), get.mid(get.indexOf('=') + 1));
+    }
+}
+
+// In HEX the LED-voltage edit shows C8 for 200: the read-out takes it as
+// 200, not as a text that is no number. The VLED button reads the monitor
+// address and shows its code.
+void TestL589Registers::readOutTakesTheTextInItsBase()
+{
+    readChipField(QStringLiteral("VLED1_RNG"), 0);
+    auto *edit = widget<CustomControls::LineEdit>(QStringLiteral("leVLED1"));
+    QVERIFY(edit);
+    const auto modes = edit->modeMenu()->actions();
+    const auto hex = std::find_if(modes.begin(), modes.end(), [](QAction *a) { return a->text() == QLatin1String("HEX"); });
+    QVERIFY(hex != modes.end());
+    (*hex)->trigger();
+    map().setValue(QStringLiteral("[VLED1]"), 0);
+    applet->slot_updateAllControls();
+    readChipField(QStringLiteral("VLED1"), 200);
+    QCOMPARE(edit->text(), QStringLiteral("C8"));
+    QCOMPARE(text(QStringLiteral("leVLED1_V")), QStringLiteral("27.3 V"));
+    QCOMPARE(text(QStringLiteral("leBCK1VLED")), QStringLiteral("27.3 V"));
+    (*std::find_if(modes.begin(), modes.end(), [](QAction *a) { return a->text() == QLatin1String("DEC"); }))->trigger();
+
+    setChipField(QStringLiteral("VLED1"), 256);
+    chip->clearRequests();
+    widget<QPushButton>(QStringLiteral("pbBCK1VLED"))->click();
+    QCOMPARE(chip->requestsText(), QStringLiteral("R 35"));
+    QCOMPARE(text(QStringLiteral("leVLED1_V")), QStringLiteral("35.0 V"));
+    QCOMPARE(text(QStringLiteral("leBCK1VLED")), QStringLiteral("35.0 V"));
+}
+
+// The 2-bit range picks one of four full scales: range 2 at code 255 is
+// 800 mA, on both pages and in the variable.
+void TestL589Registers::averageCurrentOfTheFourRanges()
+{
+    readChipField(QStringLiteral("BUCK1_IAVG"), 0);
+    readChipField(QStringLiteral("BUCK1_IRNG"), 2);
+    readChipField(QStringLiteral("BUCK1_IAVG"), 255);
+    QCOMPARE(text(QStringLiteral("leBUCK1_IAVG_I")), QStringLiteral("800.0 mA"));
+    QCOMPARE(text(QStringLiteral("le_BUCK1CURRENT")), QStringLiteral("800.0 mA"));
+    QCOMPARE(pipeRequest("get\t" + AppletName + ".IAVERAGE1L589\n"), QByteArray("f800"));
+}
+
+// The mode boxes, as a read shows a new mode: the LED control's "Voltage
+// mode" checks its box and disables the switch's frame, leaving the switch
+// where it was; the booster source's "Off" does the same with its box
+// unchecked.
+void TestL589Registers::modeBoxesDriveTheirIndicators()
+{
+    struct Step
+    {
+        const char *field;
+        uint mode;
+        const char *flag;
+        double flagValue;
+        const char *position;
+        double positionValue;
+        const char *frame;
+        bool enabled;
+    };
+    const Step steps[] = {
+        { "LEDCTRL1_MD", 1, "Var_BCK1MD_1L589", 0, "Var_BCK1MD_2L589", 1, "frameLEDCTRL1", true },   // Inverted
+        { "LEDCTRL1_MD", 2, "Var_BCK1MD_1L589", 1, "Var_BCK1MD_2L589", 1, "frameLEDCTRL1", false },  // Voltage mode
+        { "LEDCTRL1_MD", 3, "Var_BCK1MD_1L589", 0, "Var_BCK1MD_2L589", 2, "frameLEDCTRL1", true },   // Ignored
+        { "BST_SRC", 3, "Var_BSTSRC_1L589", 1, "Var_BSTSRC_2L589", 2, "frameBSTSRC", true },         // Auto
+        { "BST_SRC", 0, "Var_BSTSRC_1L589", 0, "Var_BSTSRC_2L589", 2, "frameBSTSRC", false },        // Off
+        { "BST_SRC", 2, "Var_BSTSRC_1L589", 1, "Var_BSTSRC_2L589", 1, "frameBSTSRC", true },         // External
+    };
+    for (const Step &step : steps) {
+        const QString what = QStringLiteral("%1 %2").arg(QLatin1String(step.field)).arg(step.mode);
+        readChipField(QLatin1String(step.field), step.mode);
+        QCOMPARE(widget<QComboBox>(QStringLiteral("cm") + QLatin1String(step.field))->currentIndex(), int(step.mode));
+        QVERIFY2(applet->variable(QLatin1String(step.flag))->value() == step.flagValue, qPrintable(what));
+        QVERIFY2(applet->variable(QLatin1String(step.position))->value() == step.positionValue, qPrintable(what));
+        QVERIFY2(widget(QLatin1String(step.frame))->isEnabled() == step.enabled, qPrintable(what));
+    }
+    QVERIFY(widget<QCheckBox>(QStringLiteral("cb_BSTSRC_1"))->isChecked());
 }
 
 QTEST_MAIN(TestL589Registers)
