@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QSpinBox>
@@ -12,7 +11,6 @@
 #include <qcustomplot.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <type_traits>
 
@@ -30,6 +28,10 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
     , applet(owner)
 {
     setLayout(layout);
+    // Return or Enter on a focused average-current dial stores its value and
+    // writes the channel's current.
+    for (int n = 1; n <= buckChannels(); ++n)
+        applet.addReturnDial(name("dialBCK%1AVG", n), addresses(n).current, name("BUCK%1_IAVG", n));
     // Until the form is built the model's own changes give the figures
     // that the form's fields would give.
     connect(&applet.mapRegister(), &Register::changed, this, &Buck32Page::followModel);
@@ -141,31 +143,7 @@ void Buck32Page::attachForm()
                     [this, n, edit = w.ledVoltageOff] { showRangedVoltage(n, "OFF", edit); });
         }
     }
-    connectMonitors();
-    // Return or Enter that a focused dial leaves unaccepted reaches the applet.
-    applet.installEventFilter(this);
-}
-
-// The chip-wide monitor codes: each edit shows its code converted beside it.
-void Buck32Page::connectMonitors()
-{
-    using namespace BuckConversions;
-    const QList<QPair<const char *, std::function<QString(double)>>> monitors = {
-        { "VINT", [](double code) { return voltText(volts(code, VintScale)); } },
-        { "VCC", [](double code) { return voltText(volts(code, VccScale)); } },
-        { "VDRV", [](double code) { return voltText(volts(code, VccScale)); } },
-        { "VTEMP", [](double code) { return degreeText(degrees(code)); } },
-    };
-    for (const auto &monitor : monitors) {
-        const QString source = QStringLiteral("le") + QLatin1String(monitor.first);
-        const QString target = source + (qstrcmp(monitor.first, "VTEMP") == 0 ? QStringLiteral("_degC")
-                                                                              : QStringLiteral("_V"));
-        if (auto *edit = applet.findChild<QLineEdit *>(source)) {
-            const auto convert = monitor.second;
-            handlers << connect(edit, &QLineEdit::textChanged, this,
-                                [this, target, convert, edit] { applet.showText(target, convert(applet.fieldValue(edit))); });
-        }
-    }
+    applet.connectMonitorReadouts();
 }
 
 void Buck32Page::setUp()
@@ -184,7 +162,7 @@ void Buck32Page::showBoardParts(const BoardParts &parts)
 
 void Buck32Page::addReturnDial(const QString &objectName, quint32 address)
 {
-    returnDials.append({ objectName, address });
+    applet.addReturnDial(objectName, address);
 }
 
 float Buck32Page::averageCurrent(double code, uint range) const
@@ -426,31 +404,4 @@ void Buck32Page::switchVoltageMode(int channel)
     applet.setField(name("LEDCTRL%1_MD", channel), uint(int(modeVariable->value())));
     writeAddress(addresses(channel).dimming);
     applet.slot_updateControls(applet.mapRegister());
-}
-
-bool Buck32Page::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return QObject::eventFilter(watched, event);
-    for (int n = 1; n <= buckChannels(); ++n) {
-        const QDial *dial = widgets(n).dial;
-        if (dial && dial->hasFocus()) {
-            applet.setField(name("BUCK%1_IAVG", n), uint(dial->value()));
-            writeAddress(addresses(n).current);
-            return true;
-        }
-    }
-    // A family's further dial: its binding already holds the field.
-    for (const auto &dial : std::as_const(returnDials)) {
-        const auto *widget = applet.findChild<QDial *>(dial.first);
-        if (widget && widget->hasFocus()) {
-            writeAddress(dial.second);
-            break;
-        }
-    }
-    // Consumed whether or not a dial had the focus.
-    return true;
 }

@@ -115,15 +115,12 @@ public:
     void showBoardParts(const BoardParts &parts);
 
     // A further dial of the family whose Return or Enter, while it has the
-    // focus, writes the address; its binding keeps the field.
+    // focus, writes the address; its binding keeps the field (the applet's
+    // Map32Applet::addReturnDial, which also takes the channels' dials).
     void addReturnDial(const QString &objectName, quint32 address);
     // Milliamperes of an average-current code in a range; NaN for a range
     // without a full scale.
     float averageCurrent(double code, uint range) const;
-
-protected:
-    // Return or Enter on a focused average-current dial writes its value.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setLayout(const Layout &layout);
@@ -146,7 +143,6 @@ private:
     void switchMode(int channel);
     void switchVoltageMode(int channel);
     void followVoltageMode(int channel, int index);
-    void connectMonitors();
 
     Map32Applet &applet;
     Layout buck;
@@ -159,7 +155,6 @@ private:
     void followModel();
 
     std::vector<std::unique_ptr<BuckWidgets>> channelWidgets;
-    QList<QPair<QString, quint32>> returnDials;
     QList<ModelInputs> seen;
     QList<QMetaObject::Connection> handlers;
 };

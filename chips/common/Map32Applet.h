@@ -121,6 +121,18 @@ public:
     uint field(const QString &name) const;
     void setField(const QString &name, uint value);
 
+    // --- read-outs and dials of a family's form -------------------------------
+    // Each chip monitor edit the form has (leVINT, leVCC, leVDRV, leVTEMP,
+    // leVBST) shows its code converted in the edit beside it ("_V", "_degC";
+    // the booster voltage also as a bare figure in leVBSTV); the code is
+    // ChipApplet::fieldValue of the edit. Once, from the family's buildWindow.
+    void connectMonitorReadouts();
+    // Return or Enter while the dial (object name) has the focus writes the
+    // map address; with a field, the dial's value is stored in it first,
+    // otherwise the dial's binding keeps the field. Once any dial is added,
+    // Return or Enter elsewhere in the window is consumed and writes nothing.
+    void addReturnDial(const QString &objectName, quint32 address, const QString &field = {});
+
     // --- chip internal EEPROM -----------------------------------------------
     // indexes: cell addresses in hexadecimal, matched against the cells'
     // attribute "adr" in any case. Every index must be hexadecimal, name a
@@ -224,6 +236,8 @@ protected:
     // parameter table; every store into the replies or the map asks for a
     // sync (update mode 0).
     void registerFrameItems();
+    // The Return filter of addReturnDial.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool mapTransfer(const QStringList &texts, bool write);
@@ -263,4 +277,11 @@ private:
     QList<quint32> saved;
     QList<quint32> controlAddresses;
     bool copyBytesFromDescriptor = false;
+    struct ReturnDial
+    {
+        QString objectName;
+        quint32 address = 0;
+        QString field;
+    };
+    QList<ReturnDial> returnDials;
 };

@@ -1,0 +1,47 @@
+#include "chips/common/BoostConversions.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace BoostConversions {
+
+namespace {
+
+constexpr double ThresholdStep = 2.35;   // mV a code
+constexpr double ThresholdOffset = 2.0;  // mV at code 0
+constexpr double SetpointSpan = 52.3;    // V over the 127 codes
+constexpr double SetpointOffset = 9.7;   // V at code 0
+constexpr double SetpointStep = SetpointSpan / 127.0;
+
+// Truncated toward zero and clamped; a value that is no number is code 0.
+int code(double value, int max)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(qBound(0.0, std::trunc(value), double(max)));
+}
+
+} // namespace
+
+float thresholdMillivolts(int value)
+{
+    return float(value * ThresholdStep + ThresholdOffset);
+}
+
+int thresholdCode(double millivolts)
+{
+    return code((millivolts - ThresholdOffset) / ThresholdStep, ThresholdCodeMax);
+}
+
+float setpointVolts(int value)
+{
+    return float(value * SetpointStep + SetpointOffset);
+}
+
+int setpointCode(double volts)
+{
+    return code((volts - SetpointOffset) * 127.0 / SetpointSpan, SetpointCodeMax);
+}
+
+} // namespace BoostConversions
