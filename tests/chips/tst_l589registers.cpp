@@ -175,6 +175,9 @@ private slots:
     void readOutTakesTheTextInItsBase();
     void averageCurrentOfTheFourRanges();
     void modeBoxesDriveTheirIndicators();
+    void codeFiguresBesideTheSpinBoxes();
+    void typedFigureConvertsOnLeaving_data();
+    void typedFigureConvertsOnLeaving();
 };
 
 void TestL589Registers::initTestCase()
@@ -581,6 +584,95 @@ void TestL589Registers::modeBoxesDriveTheirIndicators()
         QVERIFY2(widget(QLatin1String(step.frame))->isEnabled() == step.enabled, qPrintable(what));
     }
     QVERIFY(widget<QCheckBox>(QStringLiteral("cb_BSTSRC_1"))->isChecked());
+}
+
+// Each booster code shows its figure beside its spin box.
+void TestL589Registers::codeFiguresBesideTheSpinBoxes()
+{
+    const struct
+    {
+        const char *field;
+        uint code;
+        const char *edit;
+        const char *shown;
+    } rows[] = {
+        { "BST1_VLIM_THR", 50, "leBST1_VLIM_THR_V", "119.5 mV" },
+        { "BST2_VLIM_THR", 50, "leBST2_VLIM_THR_V", "119.5 mV" },
+        { "BST_VSETPOINT", 0, "leBST_VSETPOINT_V", "9.7 V" },
+        { "BST_VSETPOINT", 127, "leBST_VSETPOINT_V", "62.0 V" },
+    };
+    for (const auto &row : rows) {
+        map().setValue(QStringLiteral("[%1]").arg(QLatin1String(row.field)), row.code ^ 1);
+        applet->slot_updateAllControls();
+        readChipField(QLatin1String(row.field), row.code);
+        QCOMPARE(text(QLatin1String(row.edit)), QLatin1String(row.shown));
+    }
+}
+
+// A figure typed beside a booster code and left: the code it stands for
+// (truncated, within the box's range) in the box, its figure in the edit; a
+// threshold's field takes the box's value, the set point's field stays until
+// the box itself is confirmed. Nothing reaches the chip. The program's own
+// figure, left untouched, converts nothing (code 1's "10.1 V" would give 0),
+// and text that is no number changes nothing.
+void TestL589Registers::typedFigureConvertsOnLeaving_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");      // null: only the focus goes in and out
+    QTest::addColumn<int>("boxAfter");
+    QTest::addColumn<QString>("shown");      // null: the typed text stays
+    QTest::addColumn<uint>("fieldAfter");
+    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+    // Threshold 1 starts at code 1, the set point at code 1.
+    row("130 mV") << "sbBST1_VLIM_THR" << "leBST1_VLIM_THR_V" << "BST1_VLIM_THR" << "130" << 54 << "128.9 mV" << 54u;
+    row("with its unit") << "sbBST1_VLIM_THR" << "leBST1_VLIM_THR_V" << "BST1_VLIM_THR" << "130 mV" << 54 << "128.9 mV" << 54u;
+    row("above the range") << "sbBST1_VLIM_THR" << "leBST1_VLIM_THR_V" << "BST1_VLIM_THR" << "700" << 255 << "601.3 mV" << 255u;
+    row("phase 2, above the range") << "sbBST2_VLIM_THR" << "leBST2_VLIM_THR_V" << "BST2_VLIM_THR" << "700" << 255 << "601.3 mV" << 255u;
+    row("negative") << "sbBST1_VLIM_THR" << "leBST1_VLIM_THR_V" << "BST1_VLIM_THR" << "-5" << 0 << "2.0 mV" << 0u;
+    row("no number") << "sbBST1_VLIM_THR" << "leBST1_VLIM_THR_V" << "BST1_VLIM_THR" << "1x3" << 1 << QString() << 1u;
+    row("threshold untouched") << "sbBST1_VLIM_THR" << "leBST1_VLIM_THR_V" << "BST1_VLIM_THR" << QString() << 1 << "4.3 mV" << 1u;
+    row("set point 30 V") << "sbBST_VSETPOINT" << "leBST_VSETPOINT_V" << "BST_VSETPOINT" << "30" << 49 << "29.9 V" << 1u;
+    row("set point untouched") << "sbBST_VSETPOINT" << "leBST_VSETPOINT_V" << "BST_VSETPOINT" << QString() << 1 << "10.1 V" << 1u;
+    row("set point, no number") << "sbBST_VSETPOINT" << "leBST_VSETPOINT_V" << "BST_VSETPOINT" << "" << 1 << QString() << 1u;
+}
+
+void TestL589Registers::typedFigureConvertsOnLeaving()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, edit);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, boxAfter);
+    QFETCH(QString, shown);
+    QFETCH(uint, fieldAfter);
+    auto *spin = widget<QSpinBox>(box);
+    auto *figure = widget<QLineEdit>(edit);
+    QVERIFY(spin && figure);
+    QCOMPARE(spin->maximum(), field == QLatin1String("BST_VSETPOINT") ? 127 : 255);
+    map().setValue(QStringLiteral("[%1]").arg(field), 0);
+    applet->slot_updateAllControls();
+    map().setValue(QStringLiteral("[%1]").arg(field), 1);
+    applet->slot_updateAllControls();
+    QCOMPARE(spin->value(), 1);
+    const QString before = figure->text();
+    chip->clearRequests();
+
+    QVERIFY(focus(figure));
+    if (!typed.isNull()) {
+        figure->selectAll();
+        QTest::keyClick(figure, Qt::Key_Delete);
+        QTest::keyClicks(figure, typed);
+    }
+    QVERIFY(focus(widget(QStringLiteral("leBUCK1_IAVG_I"))));
+
+    QCOMPARE(spin->value(), boxAfter);
+    QCOMPARE(figure->text(), shown.isNull() ? typed : shown);
+    if (typed.isNull())
+        QCOMPARE(figure->text(), before);
+    QCOMPARE(map().value(QStringLiteral("[%1]").arg(field)), fieldAfter);
+    QCOMPARE(chip->requestsText(), QString());
 }
 
 QTEST_MAIN(TestL589Registers)
