@@ -1,6 +1,7 @@
 #include "chips/l589/SpiL589.h"
 
 #include "chips/common/BoostChoices.h"
+#include "chips/common/BoostConversions.h"
 #include "chips/common/BuckChoices.h"
 #include "chips/common/BuckConversions.h"
 #include "chips/common/ChipLog.h"
@@ -16,8 +17,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
+#include <QEvent>
 #include <QLineEdit>
 #include <QSlider>
+#include <QSpinBox>
 
 #include <array>
 #include <cmath>
@@ -45,6 +48,10 @@ SpiL589::SpiL589(QWidget *parent)
     addSyncStep(QStringLiteral("SETUPPWM"), [this] { return setUpOutputsAfterSyncPin(QStringLiteral("SETUPPWM")); });
     setOutputChannels(L589Tables::outputChannels(), OutputSetupOrder::WaveformsFirst);
     page = new Buck32Page(*this, L589Tables::buckLayout());
+    // The booster source's box, switch and frame show BST_SRC however it
+    // changes (a read, a choice on the register page, the pipe), window or
+    // not.
+    connect(&mapRegister(), &Register::changed, this, &SpiL589::followBoosterSource);
 
     addFrameCommands();
     using Row = L589Tables::OutputRow;
@@ -88,9 +95,84 @@ void SpiL589::buildWindow()
     page->attachForm();
     page->setUp();
     setUpApplicationPage();
+    setUpCodeFigures();
     intEepromPage.showIn(ui->sc_regbox, internalEepromToolbar());
     disablePwmWidgets();
     ui->tabWindow->setCurrentIndex(0);
+}
+
+// --- booster codes and their figures ----------------------------------------------
+
+const SpiL589::CodeFigure SpiL589::codeFigures[3] = {
+    { "sbBST1_VLIM_THR", "leBST1_VLIM_THR_V", "BST1_VLIM_THR", false },
+    { "sbBST2_VLIM_THR", "leBST2_VLIM_THR_V", "BST2_VLIM_THR", false },
+    { "sbBST_VSETPOINT", "leBST_VSETPOINT_V", "BST_VSETPOINT", true },
+};
+
+namespace {
+
+QString figureText(bool setpoint, int code)
+{
+    using namespace BoostConversions;
+    return setpoint ? FigureText::fixed(double(setpointVolts(code)), 1, QLatin1StringView(" V"))
+                    : FigureText::fixed(double(thresholdMillivolts(code)), 1, QLatin1StringView(" mV"));
+}
+
+} // namespace
+
+void SpiL589::setUpCodeFigures()
+{
+    for (const CodeFigure &figure : codeFigures) {
+        auto *box = findChild<QSpinBox *>(QLatin1String(figure.spinBox));
+        auto *edit = findChild<QLineEdit *>(QLatin1String(figure.edit));
+        if (!box || !edit)
+            continue;
+        const bool setpoint = figure.setpoint;
+        connect(box, &QSpinBox::valueChanged, edit, [edit, setpoint](int code) { edit->setText(figureText(setpoint, code)); });
+        edit->installEventFilter(this);
+    }
+}
+
+bool SpiL589::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        for (const CodeFigure &figure : codeFigures) {
+            if (watched->objectName() == QLatin1String(figure.edit)) {
+                takeTypedFigure(figure);
+                break;
+            }
+        }
+    }
+    return Map32Applet::eventFilter(watched, event);
+}
+
+// Only text the user typed converts: the figure the program wrote (with its
+// unit, rounded) is left alone. The figure may carry the unit the edit shows;
+// text that is no number changes nothing. The code, truncated and kept within
+// the box's range, goes to the spin box and its figure back into the edit; a
+// threshold also goes into its field (the map only, no frame). The set
+// point's box, set by the program, leaves its field as it is until the user
+// confirms the box.
+void SpiL589::takeTypedFigure(const CodeFigure &figure)
+{
+    auto *edit = findChild<QLineEdit *>(QLatin1String(figure.edit));
+    auto *box = findChild<QSpinBox *>(QLatin1String(figure.spinBox));
+    if (!edit || !box || !edit->isModified())
+        return;
+    QString text = edit->text().trimmed();
+    const QLatin1StringView unit = figure.setpoint ? QLatin1StringView("V") : QLatin1StringView("mV");
+    if (text.endsWith(unit, Qt::CaseInsensitive))
+        text.chop(unit.size());
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return;
+    using namespace BoostConversions;
+    const int code = figure.setpoint ? setpointCode(value) : thresholdCode(value);
+    box->setValue(code);
+    edit->setText(figureText(figure.setpoint, box->value()));
+    if (!figure.setpoint)
+        setField(QLatin1String(figure.field), uint(box->value()));
 }
 
 // --- the Application page ------------------------------------------------------
@@ -175,6 +257,26 @@ void SpiL589::switchBoosterSource()
     setField(QStringLiteral("BST_SRC"), uint(int(source->value())));
     writeMap({ L589Tables::BoosterSourceAddress });
     slot_updateControls(mapRegister());
+}
+
+// "Off" clears "Booster PWM generation ON" and disables the switch's frame,
+// leaving the switch where it was; a source checks the box, enables the
+// frame and puts the switch at the source's position (Internal, External,
+// Auto).
+void SpiL589::followBoosterSource()
+{
+    const uint source = field(QStringLiteral("BST_SRC"));
+    if (source == std::exchange(seenBoosterSource, source))
+        return;
+    Variable *flag = variable(QStringLiteral("Var_BSTSRC_1L589"));
+    Variable *position = variable(QStringLiteral("Var_BSTSRC_2L589"));
+    const bool on = source >= 1;
+    flag->setValue(on ? 1 : 0);
+    if (on)
+        position->setValue(double(source - 1));
+    setFormProperty(QStringLiteral("frameBSTSRC"), "enabled", on);
+    slot_updateControls(*flag);
+    slot_updateControls(*position);
 }
 
 // The measured booster voltage, as the calculators read it.

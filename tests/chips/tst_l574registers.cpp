@@ -23,12 +23,15 @@
 #include "chips/l574/SpiL574.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
+#include "tests/chips/MapRegisterPages.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimL574Chip.h"
 #include "ui_SpiL574.h"
 
 using CustomControls::UniversalControl;
+using MapRegisterPages::addressList;
+using MapRegisterPages::MapField;
 
 namespace {
 
@@ -36,51 +39,19 @@ namespace {
 constexpr int Position = 3;
 const QByteArray AppletName = "SpiBuck574_0";
 
-// Runs a push button's command with its argument, as a click does, but as
-// a pipe request to the applet.
 QByteArray runBinding(UniversalControl *button)
 {
-    const QByteArray command = button->bindingName(UniversalControl::NamePart).toLatin1();
-    const QByteArray argument = button->bindingName(UniversalControl::RangePart).toLatin1();
-    return pipeRequest("run\t" + AppletName + '.' + command + "\ts" + argument + '\n');
+    return MapRegisterPages::runBinding(AppletName, button);
 }
 
-QList<int> addressList(const QString &text)
+QList<MapRegisterPages::MapField> mapFields()
 {
-    QList<int> addresses;
-    for (const QString &part : text.split(u';'))
-        addresses.append(part.toInt());
-    return addresses;
+    return MapRegisterPages::mapFields(L574Tables::mapDescription());
 }
 
-// A field of the map with its address and width, from the chip's table.
-struct MapField
-{
-    QString name;
-    int address;
-    int width;
-    bool data;
-};
-
-QList<MapField> mapFields()
-{
-    QList<MapField> fields;
-    static const QRegularExpression item(QStringLiteral("@field=(\\w+)(?:\\[(\\d+):0\\])? [^;]*@ADD=(\\d+) @DATA=(\\d)"));
-    auto it = item.globalMatch(L574Tables::mapDescription());
-    while (it.hasNext()) {
-        const auto m = it.next();
-        fields.append({ m.captured(1), m.captured(3).toInt(),
-                        m.captured(2).isEmpty() ? 1 : m.captured(2).toInt() + 1, m.captured(4) == QLatin1String("1") });
-    }
-    return fields;
-}
-
-// "BUCK1_IAVG" of a control bound "SPI_MAPL574[BUCK1_IAVG]"; empty otherwise.
 QString mapFieldOf(UniversalControl *control)
 {
-    if (control->bindingName(UniversalControl::NamePart) != QLatin1String("SPI_MAPL574"))
-        return {};
-    return control->bindingName(UniversalControl::RangePart);
+    return MapRegisterPages::mapFieldOf(control, QStringLiteral("SPI_MAPL574"));
 }
 
 // The writing buttons of the pages and their address lists.
@@ -146,14 +117,7 @@ class TestL574Registers : public QObject
     // The bound controls under a page (all four pages when none is given).
     QList<UniversalControl *> controlsUnder(QWidget *page = nullptr) const
     {
-        QList<UniversalControl *> found;
-        for (QWidget *p : page ? QList<QWidget *>{ page } : pages()) {
-            for (QWidget *widget : p->findChildren<QWidget *>()) {
-                if (auto *control = dynamic_cast<UniversalControl *>(widget))
-                    found.append(control);
-            }
-        }
-        return found;
+        return MapRegisterPages::controlsUnder(page ? QList<QWidget *>{ page } : pages());
     }
 
 private slots:
@@ -391,42 +355,18 @@ void TestL574Registers::readAllShowsTheChip()
     QVERIFY(control);
     QCOMPARE(dynamic_cast<QWidget *>(control)->accessibleName(), QStringLiteral("Read(%1)").arg(addresses));
 
-    // The chip's words: each field of the page a value of its own that the
-    // control can show (a combo box only has its items), fillers all ones.
-    Register chipMap;
-    QVERIFY(chipMap.setDescription(L574Tables::mapDescription()));
-    for (const MapField &field : mapFields()) {
-        if (!field.data)
-            chipMap.setValue(QStringLiteral("[%1]").arg(field.name), (1u << field.width) - 1);
-    }
     QMap<UniversalControl *, double> expected;
     const QList<int> list = addressList(addresses);
-    QMap<QString, MapField> byName;
-    for (const MapField &field : mapFields())
-        byName.insert(field.name, field);
-    uint seed = 7;
-    for (UniversalControl *field : controlsUnder(tab)) {
-        const QString name = mapFieldOf(field);
-        if (name.isEmpty())
-            continue;
-        const MapField &mapField = byName[name];
-        seed = seed * 1103515245u + 12345u;
-        uint value = (seed >> 8) % (1u << mapField.width);
-        if (double(value) == field->value())
-            value ^= 1;
-        if (auto *combo = dynamic_cast<QComboBox *>(field); combo && combo->count() > 1) {
-            value %= uint(combo->count());
-            if (double(value) == field->value())
-                value = (value + 1) % uint(combo->count());
-        }
-        // The simulated chip answers these two from its idle internal EEPROM.
-        if (name == QLatin1String("EEPROM_BUSY") || name == QLatin1String("EEPROM_WRITEFAIL"))
-            value = 0;
-        chipMap.setValue(QStringLiteral("[%1]").arg(name), value);
-        expected[field] = list.contains(mapField.address) ? double(value) : field->value();
-    }
-    for (int address = 1; address < 64; ++address)
-        chip->setReg(address, chipMap.selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt());
+    // The simulated chip answers these two from its idle internal EEPROM.
+    const QMap<int, uint> words = MapRegisterPages::seededWords(
+        L574Tables::mapDescription(), QStringLiteral("SPI_MAPL574"), controlsUnder(tab), list, expected,
+        [](const QString &name, uint &value) {
+            if (name == QLatin1String("EEPROM_BUSY") || name == QLatin1String("EEPROM_WRITEFAIL"))
+                value = 0;
+            return true;
+        });
+    for (auto it = words.cbegin(); it != words.cend(); ++it)
+        chip->setReg(it.key(), it.value());
 
     QCOMPARE(runBinding(control), QByteArray("i1"));
     QStringList reads;
