@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/DialogCheckBoxes.h"
 #include "applet/DialogProgressBar.h"
@@ -211,7 +212,7 @@ void MainApp::start()
     }
 
     splashStep(-1, tr("Initializing channel connection..."));
-    rescanPorts();
+    scanPortsInBackground();
 
     if (m_splash) {
         m_splash->hide();
@@ -227,6 +228,7 @@ void MainApp::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    waitForPortScan();
     closeConnection();
     saveOptions();
     appletRegistry.deleteAll();
@@ -656,6 +658,7 @@ void MainApp::suspendActiveApplets()
 
 bool MainApp::rescanPorts()
 {
+    ++m_portScans;
     QStringList found;
     if (m_board) {
         QStringList ports;
@@ -665,6 +668,32 @@ bool MainApp::rescanPorts()
     if (m_mainWindow)
         m_mainWindow->setPortList(found);
     return true;
+}
+
+void MainApp::scanPortsInBackground()
+{
+    if (!m_board)
+        return;
+    waitForPortScan();
+    const int scan = ++m_portScans;
+    QStringList ports;
+    m_board->availablePorts(&ports);
+    ControlBoard *board = m_board;
+    m_portScan = QtConcurrent::run([board, ports] {
+        QStringList found;
+        board->detectBoards(ports, &found);
+        return found;
+    });
+    m_portScan.then(this, [this, scan](const QStringList &found) {
+        if (scan == m_portScans && m_mainWindow)
+            m_mainWindow->setPortList(found);
+    });
+}
+
+void MainApp::waitForPortScan()
+{
+    if (m_portScan.isValid())
+        m_portScan.waitForFinished();
 }
 
 void MainApp::setLogComm(bool on)

@@ -307,8 +307,12 @@ QString MainWindow::statusText() const
 
 void MainWindow::setPortList(const QStringList &ports)
 {
+    // A port typed in while the list was looked for stays the one to open.
+    const QString typed = m_portBox->currentText();
     m_portBox->clear();
     m_portBox->addItems(ports);
+    if (!typed.isEmpty())
+        m_portBox->setEditText(typed);
 }
 
 void MainWindow::slot_ActivityRx_LED()

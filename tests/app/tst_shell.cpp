@@ -247,8 +247,9 @@ void TestShell::mainWindowAtStart()
     QCOMPARE(window->connectButton()->text(), QStringLiteral("Connect"));
     QVERIFY(!window->connectButton()->isChecked());
     QVERIFY(window->portBox()->isEnabled() && window->portBox()->isEditable());
+    // The ports are looked at while the program already runs.
+    QTRY_VERIFY(window->portBox()->count() >= 2);
     const int ports = window->portBox()->count();
-    QVERIFY(ports >= 2);
     QCOMPARE(window->portBox()->itemText(ports - 2), QStringLiteral("mockup"));
     QCOMPARE(window->portBox()->itemText(ports - 1), QStringLiteral("script"));
     QCOMPARE(window->connectionLed()->currentState(), 0);
