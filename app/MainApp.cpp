@@ -405,8 +405,7 @@ bool MainApp::saveState()
         Applet *applet = appletRegistry.at(i);
         if (!applet)
             continue;
-        const QWidget *box = applet->container();
-        const QRect place = box ? box->geometry() : QRect();
+        const QRect place = applet->windowPlace();
         text += applet->objectName().toLatin1() + ',' + QByteArray::number(place.x()) + ','
                 + QByteArray::number(place.y()) + ',' + QByteArray::number(place.width()) + ','
                 + QByteArray::number(place.height()) + ',' + (applet->isVisible() ? '1' : '0')
@@ -450,9 +449,15 @@ bool MainApp::restoreStateFile()
         Applet *applet = findApplet(QString::fromLatin1(fields.at(0)), ByName);
         if (!applet)
             continue;
-        if (QWidget *box = applet->container())
-            box->setGeometry(decimalField(fields.at(1)), decimalField(fields.at(2)),
-                             decimalField(fields.at(3)), decimalField(fields.at(4)));
+        const QRect place(decimalField(fields.at(1)), decimalField(fields.at(2)), decimalField(fields.at(3)),
+                          decimalField(fields.at(4)));
+        // A window not made yet is made now only when it has a place of its
+        // own; otherwise it is made, and placed, when first shown.
+        QWidget *box = applet->container();
+        if (!box && !place.isEmpty() && place != applet->windowPlace())
+            box = applet->ensureContainer();
+        if (box)
+            box->setGeometry(place);
         if (decimalField(fields.at(5)) != 0)
             applet->showWindow();
         else
