@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/DialogCheckBoxes.h"
 #include "applet/DialogProgressBar.h"
@@ -211,7 +212,7 @@ void MainApp::start()
     }
 
     splashStep(-1, tr("Initializing channel connection..."));
-    rescanPorts();
+    scanPortsInBackground();
 
     if (m_splash) {
         m_splash->hide();
@@ -227,6 +228,7 @@ void MainApp::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    waitForPortScan();
     closeConnection();
     saveOptions();
     appletRegistry.deleteAll();
@@ -403,8 +405,7 @@ bool MainApp::saveState()
         Applet *applet = appletRegistry.at(i);
         if (!applet)
             continue;
-        const QWidget *box = applet->container();
-        const QRect place = box ? box->geometry() : QRect();
+        const QRect place = applet->windowPlace();
         text += applet->objectName().toLatin1() + ',' + QByteArray::number(place.x()) + ','
                 + QByteArray::number(place.y()) + ',' + QByteArray::number(place.width()) + ','
                 + QByteArray::number(place.height()) + ',' + (applet->isVisible() ? '1' : '0')
@@ -448,9 +449,15 @@ bool MainApp::restoreStateFile()
         Applet *applet = findApplet(QString::fromLatin1(fields.at(0)), ByName);
         if (!applet)
             continue;
-        if (QWidget *box = applet->container())
-            box->setGeometry(decimalField(fields.at(1)), decimalField(fields.at(2)),
-                             decimalField(fields.at(3)), decimalField(fields.at(4)));
+        const QRect place(decimalField(fields.at(1)), decimalField(fields.at(2)), decimalField(fields.at(3)),
+                          decimalField(fields.at(4)));
+        // A window not made yet is made now only when it has a place of its
+        // own; otherwise it is made, and placed, when first shown.
+        QWidget *box = applet->container();
+        if (!box && !place.isEmpty() && place != applet->windowPlace())
+            box = applet->ensureContainer();
+        if (box)
+            box->setGeometry(place);
         if (decimalField(fields.at(5)) != 0)
             applet->showWindow();
         else
@@ -656,6 +663,7 @@ void MainApp::suspendActiveApplets()
 
 bool MainApp::rescanPorts()
 {
+    ++m_portScans;
     QStringList found;
     if (m_board) {
         QStringList ports;
@@ -665,6 +673,32 @@ bool MainApp::rescanPorts()
     if (m_mainWindow)
         m_mainWindow->setPortList(found);
     return true;
+}
+
+void MainApp::scanPortsInBackground()
+{
+    if (!m_board)
+        return;
+    waitForPortScan();
+    const int scan = ++m_portScans;
+    QStringList ports;
+    m_board->availablePorts(&ports);
+    ControlBoard *board = m_board;
+    m_portScan = QtConcurrent::run([board, ports] {
+        QStringList found;
+        board->detectBoards(ports, &found);
+        return found;
+    });
+    m_portScan.then(this, [this, scan](const QStringList &found) {
+        if (scan == m_portScans && m_mainWindow)
+            m_mainWindow->setPortList(found);
+    });
+}
+
+void MainApp::waitForPortScan()
+{
+    if (m_portScan.isValid())
+        m_portScan.waitForFinished();
 }
 
 void MainApp::setLogComm(bool on)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -123,7 +124,14 @@ public:
     // Hides and suspends the active applets (the log aside) while the link
     // is up; does nothing while it is down.
     void suspendApplets();
+    // Looks for boards on the serial ports and fills the port box; the
+    // program waits meanwhile.
     bool rescanPorts();
+    // The same without waiting: the box is filled when the scan ends (a
+    // port with nothing behind it takes a while to give up). Pipe requests
+    // are served meanwhile; a connection waits for the scan, and until one
+    // is made requests for the board answer as without a board.
+    void scanPortsInBackground();
     void setLogComm(bool on);
     bool logComm() const;
     void closeAllApplets();
@@ -168,6 +176,9 @@ private:
     MainApp();
 
     bool setupApplets(int first, int *shortcut);
+    // Waits for a scan started in the background; its list is shown when
+    // the event loop runs next.
+    void waitForPortScan();
     void suspendActiveApplets();
     void showAppletsWaiting();
     void splashStep(int progress, const QString &text = QString());
@@ -177,6 +188,10 @@ private:
     Applet *automationApplet(const QString &applet) const;
 
     ControlBoard *m_board = nullptr;
+    QFuture<QStringList> m_portScan;
+    // Counts the scans: a background scan's list is shown only while no
+    // later scan has started.
+    int m_portScans = 0;
     ChipLink *m_chipLink = nullptr;
     QPointer<Bootloader> m_bootloader;
     LocalServer *m_localServer = nullptr;

@@ -185,12 +185,15 @@ void MainWindow::addApplet(int menuIndex, Applet *applet, bool subWindow)
     if (!target || !applet)
         return;
     if (subWindow) {
-        QWidget *box = applet->createContainer(Applet::SubWindow, this);
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(box)) {
-            m_mdiArea->addSubWindow(sub, Qt::WindowFlags());
-            m_mdiArea->placeWhenFirstShown(sub);
+        // Most windows are never opened in a session: each is made when it
+        // is first shown.
+        applet->deferSubWindow([area = QPointer<MdiArea>(m_mdiArea)](QMdiSubWindow *sub) {
+            if (!area)
+                return;
+            area->addSubWindow(sub, Qt::WindowFlags());
+            area->placeWhenFirstShown(sub);
             sub->hide();
-        }
+        });
     } else {
         QWidget *box = applet->createContainer(Applet::DockWidget, this);
         if (auto *dock = qobject_cast<QDockWidget *>(box))
@@ -307,8 +310,12 @@ QString MainWindow::statusText() const
 
 void MainWindow::setPortList(const QStringList &ports)
 {
+    // A port typed in while the list was looked for stays the one to open.
+    const QString typed = m_portBox->currentText();
     m_portBox->clear();
     m_portBox->addItems(ports);
+    if (!typed.isEmpty())
+        m_portBox->setEditText(typed);
 }
 
 void MainWindow::slot_ActivityRx_LED()

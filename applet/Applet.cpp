@@ -463,7 +463,7 @@ void Applet::sizeSubWindow(const QRect &geometry, bool place)
     if (fixHeight)
         setMinimumHeight(geometry.height());
     if (place) {
-        subWindow->setGeometry(geometry.x(), geometry.y(), geometry.width() + 20, geometry.height() + 40);
+        subWindow->setGeometry(subWindowAround(geometry));
         subWindowMade = subWindow->geometry();
     }
     if (fixWidth)
@@ -478,6 +478,36 @@ void Applet::fitContainer()
     // geometry; the form's fixed size holds either way.
     if (mode == SubWindow && subWindow)
         sizeSubWindow(geometry(), subWindow->geometry() == subWindowMade);
+}
+
+void Applet::deferSubWindow(std::function<void(QMdiSubWindow *)> place)
+{
+    mode = SubWindow;
+    placeSubWindow = std::move(place);
+}
+
+QWidget *Applet::ensureContainer()
+{
+    if (mode == SubWindow && !subWindow && placeSubWindow) {
+        createContainer(SubWindow, nullptr);
+        placeSubWindow(subWindow);
+    }
+    return container();
+}
+
+// The sub-window of a form: room for its frame and title bar.
+QRect Applet::subWindowAround(const QRect &form)
+{
+    return QRect(form.x(), form.y(), form.width() + 20, form.height() + 40);
+}
+
+QRect Applet::windowPlace() const
+{
+    if (const QWidget *box = container())
+        return box->geometry();
+    if (mode == SubWindow && placeSubWindow)
+        return subWindowAround(geometry());
+    return QRect();
 }
 
 QWidget *Applet::container() const
@@ -519,7 +549,7 @@ QAction *Applet::action()
 void Applet::showWindow()
 {
     ensureWindow();
-    if (QWidget *box = container())
+    if (QWidget *box = ensureContainer())
         box->show();
     if (QAction *act = action())
         act->setChecked(true);
@@ -567,7 +597,7 @@ void Applet::slot_ActionTriggered()
 {
     if (menuAction && menuAction->isChecked()) {
         ensureWindow();
-        if (QWidget *box = container())
+        if (QWidget *box = ensureContainer())
             box->show();
     } else if (QWidget *box = container()) {
         box->hide();

@@ -115,7 +115,18 @@ public:
 
     // --- window container and menu action ---------------------------------
     QWidget *createContainer(int mode, QWidget *parent);
+    // A sub-window made when the window is first shown (showWindow, the menu
+    // entry, ensureContainer): until then the applet has its menu action
+    // and no container. place() takes the new sub-window into the main
+    // window.
+    void deferSubWindow(std::function<void(QMdiSubWindow *)> place);
+    // The container, made now if it was deferred.
+    QWidget *ensureContainer();
+    // The container, or nullptr while there is none (not yet made).
     QWidget *container() const;
+    // The container's geometry; for a sub-window not made yet, the one it
+    // will be made with.
+    QRect windowPlace() const;
     int windowMode() const { return mode; }
     QAction *action();
     // Builds the applet's form now when the applet builds it on first use
@@ -347,7 +358,9 @@ private:
     // Changes under way, innermost last (any thread); under busyLock.
     QList<ItemChange *> changes;
     QMutex busyLock;
+    static QRect subWindowAround(const QRect &form);
     QPointer<QMdiSubWindow> subWindow;
+    std::function<void(QMdiSubWindow *)> placeSubWindow;
     // The geometry the sub-window was given from the form when it was made.
     QRect subWindowMade;
     QPointer<QDockWidget> dockWidget;

@@ -985,7 +985,7 @@ bool L507::deviceAction(int row, DeviceAction action)
             return false;
         }
         // The tool's own menu entry: it shows the window, or hides it again.
-        QAction *toolAction = configurationApplet->container() ? configurationApplet->action() : nullptr;
+        QAction *toolAction = configurationApplet->action();
         if (!toolAction)
             return false;
         toolAction->trigger();

@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/MainApp.h"
+#include "app/MainWindow.h"
+#include "app/MdiArea.h"
 #include "applet/Applet.h"
 #include "applet/AppletRegistry.h"
 #include "applet/ChipApplets.h"
@@ -80,6 +83,15 @@ int chipWindowsBuilt(bool all = false)
     return built;
 }
 
+// Sub-windows made but not shown: a window is made when first shown.
+int hiddenSubWindows(const ProgramBench &bench)
+{
+    int hidden = 0;
+    for (const QMdiSubWindow *sub : bench.app->mainWindow()->mdiArea()->subWindowList())
+        hidden += sub->isHidden() ? 1 : 0;
+    return hidden;
+}
+
 // The child: the program on the simulated board, every window shown first
 // or none; the script's answers and the board's lines go to the file.
 int runScript(const QString &mode, const QString &outputPath)
@@ -94,6 +106,7 @@ int runScript(const QString &mode, const QString &outputPath)
         return 3;
     }
     QByteArray report = "built at start-up " + QByteArray::number(chipWindowsBuilt()) + '\n';
+    report += "hidden sub-windows at start-up " + QByteArray::number(hiddenSubWindows(bench)) + '\n';
     report += "chip applets " + QByteArray::number(chipWindowsBuilt(true)) + '\n';
     if (mode == QLatin1String("shown")) {
         for (int i = 0; i < appletRegistry.count(); ++i) {
@@ -161,7 +174,8 @@ private slots:
         const QByteArray shown = run(QStringLiteral("shown"));
         QVERIFY(!hidden.isEmpty() && !shown.isEmpty());
         // Start-up builds no chip window; showing builds every one.
-        QVERIFY2(hidden.startsWith("built at start-up 0\n"), hidden.left(40).constData());
+        QVERIFY2(hidden.startsWith("built at start-up 0\nhidden sub-windows at start-up 0\n"),
+                 hidden.left(80).constData());
         const qsizetype countAt = hidden.indexOf("chip applets ");
         QVERIFY(countAt > 0);
         const QByteArray count = hidden.mid(countAt + 13, hidden.indexOf('\n', countAt) - countAt - 13);

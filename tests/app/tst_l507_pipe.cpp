@@ -183,14 +183,15 @@ private slots:
     void configurationWindowFromADeviceBox()
     {
         Watchdog watchdog(60s, "the configuration window from a device box");
-        QVERIFY(configurationApplet && configurationApplet->container());
+        QVERIFY(configurationApplet);
         QLineEdit *address = registeredApplet<L507>()->deviceControls.first().addressEdit;
         address->setText(QStringLiteral("3"));
         emit address->editingFinished();
-        QWidget *window = configurationApplet->container();
-        window->hide();
+        configurationApplet->hideWindow();
         registeredApplet<L507>()->deviceControls.first().configurationButton->click();
-        QVERIFY(window->isVisible());
+        // The window is made when first shown.
+        QWidget *window = configurationApplet->container();
+        QVERIFY(window && window->isVisible());
         QCOMPARE(configurationApplet->get(QStringLiteral("SACONF")).toInt(), 3);
         registeredApplet<L507>()->deviceControls.first().configurationButton->click();
         QVERIFY(!window->isVisible());

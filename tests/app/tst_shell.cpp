@@ -38,6 +38,13 @@
 
 namespace {
 
+// A window is made when it is first shown: none yet is a shut one.
+bool windowOpen(const Applet *applet)
+{
+    const QWidget *box = applet->container();
+    return box && box->isVisible();
+}
+
 // A chip applet as the board page makes them: the device key on it, the two
 // channel fields, a register and a variable; it counts its board syncs. Its
 // title names no chip family: chip applets are known by their key.
@@ -247,8 +254,9 @@ void TestShell::mainWindowAtStart()
     QCOMPARE(window->connectButton()->text(), QStringLiteral("Connect"));
     QVERIFY(!window->connectButton()->isChecked());
     QVERIFY(window->portBox()->isEnabled() && window->portBox()->isEditable());
+    // The ports are looked at while the program already runs.
+    QTRY_VERIFY(window->portBox()->count() >= 2);
     const int ports = window->portBox()->count();
-    QVERIFY(ports >= 2);
     QCOMPARE(window->portBox()->itemText(ports - 2), QStringLiteral("mockup"));
     QCOMPARE(window->portBox()->itemText(ports - 1), QStringLiteral("script"));
     QCOMPARE(window->connectionLed()->currentState(), 0);
@@ -311,7 +319,7 @@ void TestShell::ctrlDigitWhileDisconnected()
     QTest::keyClick(focus, Qt::Key_3, Qt::ControlModifier);
     QTest::qWait(100);
     QCOMPARE(closer.texts, QStringList{QStringLiteral("Connect board before window open.")});
-    QVERIFY(!appletRegistry.at(4)->container()->isVisible());
+    QVERIFY(!windowOpen(appletRegistry.at(4)));
 }
 
 void TestShell::connectFromPortBox()
@@ -337,18 +345,18 @@ void TestShell::connectFromPortBox()
     QVERIFY(!unbound->action()->isVisible());
     // The board page is opened, and only it.
     Applet *page = MainApp::findApplet(QStringLiteral("MainForm"), MainApp::ByName);
-    QVERIFY(page->container()->isVisible());
+    QVERIFY(windowOpen(page));
     QVERIFY(page->action()->isChecked());
-    QVERIFY(!MainApp::findApplet(QStringLiteral("SpiRaw"), MainApp::ByName)->container()->isVisible());
+    QVERIFY(!windowOpen(MainApp::findApplet(QStringLiteral("SpiRaw"), MainApp::ByName)));
 }
 
 void TestShell::ctrlDigitOpensApplet()
 {
     Applet *raw4b = MainApp::findApplet(QStringLiteral("SpiRaw4B"), MainApp::ByName);
-    QVERIFY(!raw4b->container()->isVisible());
+    QVERIFY(!windowOpen(raw4b));
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
     QTest::keyClick(target, Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_VERIFY(raw4b->container()->isVisible());
+    QTRY_VERIFY(windowOpen(raw4b));
     QCOMPARE(window->mdiArea()->activeSubWindow(), raw4b->container());
     QCOMPARE(window->activeApplet(), static_cast<QWidget *>(raw4b));
     raw4b->hideWindow();
@@ -357,7 +365,7 @@ void TestShell::ctrlDigitOpensApplet()
 void TestShell::restoreLast()
 {
     Applet *raw = bound;
-    const QRect before = raw->container()->geometry();
+    const QRect before = raw->ensureContainer()->geometry();
     const QByteArray geometry = window->saveGeometry().toHex();
     auto writeState = [this](const QByteArray &text) {
         QFile file(app->stateFile());
@@ -379,7 +387,7 @@ void TestShell::restoreLast()
 
     writeState(geometry + "\nChipBound,30,40,310,210,0\n");
     QVERIFY(app->restoreStateFile());
-    QVERIFY(!raw->container()->isVisible());
+    QVERIFY(!windowOpen(raw));
     QCOMPARE(raw->container()->geometry(), QRect(30, 40, 310, 210));
     raw->container()->setGeometry(before);
 }
@@ -506,7 +514,7 @@ void TestShell::disconnectFromButton()
     for (int i = 1; i < appletRegistry.count(); ++i) {
         Applet *applet = appletRegistry.at(i);
         QVERIFY2(!applet->isActive(), qPrintable(applet->objectName()));
-        QVERIFY(!applet->container()->isVisible());
+        QVERIFY(!windowOpen(applet));
         QVERIFY(!applet->action()->isEnabled());
     }
     QVERIFY(logsApplet->isActive());
@@ -529,7 +537,7 @@ void TestShell::disconnectFromButton()
     BoxCloser closer;
     QTest::mouseClick(window->restoreButton(), Qt::LeftButton);
     QCOMPARE(closer.texts, QStringList{QStringLiteral("Board is not connected")});
-    QVERIFY(!raw->container()->isVisible());
+    QVERIFY(!windowOpen(raw));
 }
 
 void TestShell::pipeOpenAndClose()

@@ -145,7 +145,8 @@ void TestWindowPlacement::newWindowsCascade()
 void TestWindowPlacement::givenPlaceIsKept()
 {
     FormApplet *applet = add(QStringLiteral("Restored"), QSize(300, 200));
-    sub(applet)->setGeometry(120, 90, 310, 240);
+    // As a restored state places a window never shown yet.
+    applet->ensureContainer()->setGeometry(120, 90, 310, 240);
     applet->showWindow();
     QCOMPARE(sub(applet)->geometry(), QRect(120, 90, 310, 240));
 }

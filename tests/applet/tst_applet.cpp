@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
 
 #include "applet/AppletRegistry.h"
@@ -83,6 +84,7 @@ private slots:
 
     // Window, life cycle, help, script
     void subWindowContainerAndAction();
+    void deferredSubWindow();
     void dockContainerActionFollowsVisibility();
     void shortcutAndName();
     void resumeAndSuspend();
@@ -836,6 +838,49 @@ void TestAppletFramework::restoreChangesEachItemLikeASet()
     }
     QCOMPARE(synced, QStringList({QStringLiteral("REGA"), QStringLiteral("FREQ"), QStringLiteral("LABEL")}));
     QCOMPARE(ui->leREGA_7_0->shown(), QStringLiteral("5"));
+}
+
+// A sub-window made when first shown: until then the applet has its menu
+// action and no container; the first show makes it once and hands it to be
+// placed, and from then on it is the applet's one window.
+void TestAppletFramework::deferredSubWindow()
+{
+    QMdiArea area;
+    const auto keepApplet = qScopeGuard([this] { applet->setParent(nullptr); });
+    int placed = 0;
+    applet->deferSubWindow([&](QMdiSubWindow *sub) {
+        ++placed;
+        area.addSubWindow(sub);
+    });
+    QCOMPARE(applet->windowMode(), int(Applet::SubWindow));
+    QVERIFY(!applet->container());
+    QAction *act = applet->action();
+    QVERIFY(act && act->isCheckable());
+    QCOMPARE(act->text(), QStringLiteral("Test Board"));
+    applet->hideWindow();
+    QVERIFY(!applet->container() && !act->isChecked());
+    const QRect willBe = applet->windowPlace();
+    QVERIFY(!willBe.isEmpty());
+
+    act->setEnabled(true);
+    act->trigger();
+    auto *box = qobject_cast<QMdiSubWindow *>(applet->container());
+    QVERIFY(box);
+    QCOMPARE(placed, 1);
+    QCOMPARE(box->mdiArea(), &area);
+    QVERIFY(!box->isHidden());
+    QCOMPARE(box->geometry(), willBe);
+    QCOMPARE(applet->windowPlace(), box->geometry());
+
+    act->trigger();
+    QVERIFY(box->isHidden());
+    QVERIFY(!box->close());
+    applet->showWindow();
+    QCOMPARE(applet->ensureContainer(), box);
+    QCOMPARE(placed, 1);
+    QVERIFY(!box->isHidden() && act->isChecked());
+    QVERIFY(!box->close());
+    QVERIFY(box->isHidden() && !act->isChecked());
 }
 
 void TestAppletFramework::subWindowContainerAndAction()

@@ -46,6 +46,8 @@ public:
     // The main board the program finds ("DIO12"): 1 the Lumatrix EVK with
     // ten positions, 0 the Keystone EVK with sixteen.
     QByteArray boardKind = "1";
+    // Called between MainApp::init and MainApp::start, when given.
+    std::function<void()> beforeStart;
 
     // The board with this descriptor sits at the position; its chip, when
     // given, answers one channel below.
@@ -128,6 +130,8 @@ public:
         app->setFileDirectory(files);
         if (!app->init())
             return QStringLiteral("MainApp::init failed");
+        if (beforeStart)
+            beforeStart();
         app->start();
         return {};
     }
