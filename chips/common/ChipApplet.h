@@ -105,10 +105,12 @@ public:
         QString pwmLog;
         // Turning one of the pair on: ClearItem clears the other's variable
         // (the output turned off first when that was the PWM); ClearBox
-        // only unticks the other's check box. A ClearBox row is driven by
-        // its two check boxes (levelBox, pwmBox), whose ticks are the pair's
-        // state: a click runs the row's step, and the new level or duty
-        // replaces the old one.
+        // only unticks the other's check box (levelBox, pwmBox) and leaves
+        // its variable as it is, and the new level or duty replaces the old
+        // one. Either way the variables drive the row: their steps run
+        // before the window is built as after. A ClearBox row's box not
+        // bound to its variable stores its tick there (when the model has
+        // the variable) and runs the row's step.
         enum class Partner { ClearItem, ClearBox };
         Partner partner = Partner::ClearItem;
         QString levelBox;
@@ -379,9 +381,11 @@ private:
     void connectOutputBoxes();
     QVariant takeKeptProperty(const QString &objectName, const QByteArray &property);
     void clearQuietly(Variable &variable);
+    // Sets the variable without running its own step.
+    void setQuietly(Variable &variable, int value);
     bool setOutputLevel(const OutputChannel &channel, bool high);
     void showIndicator(const OutputChannel &channel, const char *image);
-    bool driveBoxes(const OutputChannel &channel, bool levelStep);
+    bool driveBoxes(const OutputChannel &channel, bool levelStep, bool on);
     bool sendSetting(const OutputChannel &channel, bool frequency);
     void enablePwmWidgets(const OutputChannel &channel, bool on);
 

@@ -67,12 +67,6 @@ void SpiL573::buildSyncSteps()
                              : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
         return answered;
     });
-    for (int row = 0; row < 3; ++row) {
-        const QString n = QString::number(row + 1);
-        addSyncStep(QStringLiteral("LEDCTRL%1L573").arg(n), [this, row] { return switchLevel(row); },
-                    SyncStepRun::ByNameOnly);
-        addSyncStep(QStringLiteral("PWM%1L573").arg(n), [this, row] { return switchPwm(row); }, SyncStepRun::ByNameOnly);
-    }
     for (int c = 1; c <= 3; ++c) {
         addSyncStep(QStringLiteral("BUCKEN%1L573").arg(c), [this, c] {
             const bool on = variable(QStringLiteral("BUCKEN%1L573").arg(c))->value() != 0;
@@ -132,46 +126,6 @@ void SpiL573::showBoardParts(const BoardParts &parts)
 {
     for (int c = 0; c < L573Panel::Channels; ++c)
         channelPanel.setInductance(c, parts.inductors.value(c, 47));
-}
-
-bool SpiL573::switchLevel(int row)
-{
-    const OutputChannel &channel = outputChannels().at(row);
-    const bool high = variable(QStringLiteral("LEDCTRL%1L573").arg(row + 1))->value() != 0;
-    bool answered = false;
-    if (high) {
-        // Only the box: the PWM variable keeps its value.
-        setFormProperty(L573Tables::pwmBox(row + 1), "checked", false);
-        for (const QString &name : channel.pwmWidgets)
-            setFormProperty(name, "enabled", false);
-        answered = setRowSignal(channel, 100, 0);
-    } else {
-        answered = setRowSignal(channel, 0, 0);
-    }
-    setFormProperty(channel.indicator, "styleSheet",
-                    high ? QStringLiteral("image: url(:/board/images/img_signal_high.png)")
-                         : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
-    return answered;
-}
-
-bool SpiL573::switchPwm(int row)
-{
-    const OutputChannel &channel = outputChannels().at(row);
-    const bool on = variable(QStringLiteral("PWM%1L573").arg(row + 1))->value() != 0;
-    for (const QString &name : channel.pwmWidgets)
-        setFormProperty(name, "enabled", on);
-    bool answered = false;
-    if (on) {
-        setFormProperty(L573Tables::levelBox(row + 1), "checked", false);
-        // The duty line alone, as "setDutyn" sends it.
-        answered = sendOutputSetting(row, false);
-    } else {
-        answered = setRowSignal(channel, 0, 0);
-    }
-    setFormProperty(channel.indicator, "styleSheet",
-                    on ? QStringLiteral("image: url(:/board/images/img_signal_pwm.png)")
-                       : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
-    return answered;
 }
 
 void SpiL573::channelsChanged()

@@ -76,10 +76,6 @@ protected:
 private:
     void buildCommands();
     void buildSyncSteps();
-    // A channel's LEDCTRL and PWM switches (rows 0 to 2): the variables are
-    // the pair's state; turning one on unticks only the other's box.
-    bool switchLevel(int row);
-    bool switchPwm(int row);
     // The board's coils from its parameter block (the defaults, reported,
     // when the descriptor or the block is not valid); true when read.
     bool readCoils();
