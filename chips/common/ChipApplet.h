@@ -74,7 +74,8 @@ class Variable;
 //    something needs one of its widgets (a family's `ui->`, see WindowForm).
 //    Until then the applet works from its model: its channels, the texts
 //    and looks of its fields (setFieldText, showText, setFormProperty) and
-//    the board's parts are kept and given to the form once it is built.
+//    the board's parts are kept and given to the form once it is built
+//    (the family's model takes the parts at once, takeBoardParts).
 //    A subclass whose constructor builds its form has its window from the
 //    start.
 class ChipApplet : public Applet, public ChipApplets::FormFields
@@ -186,7 +187,8 @@ public:
 
     // --- device parameters ----------------------------------------------------
     // Reads the board's parameter block in the source's layout (descriptor
-    // from the last readDeviceConfig) and hands the parts to showBoardParts.
+    // from the last readDeviceConfig) and hands the parts on
+    // (presentBoardParts).
     // When the descriptor or the block is not valid, the source's defaults
     // are shown instead (none: the panel stays as it was) and its problem
     // text is reported (none: nothing). The descriptor's labels follow a
@@ -361,9 +363,12 @@ protected:
     // a value to its low bits.
     bool copyWordsLoadable(const QList<quint32> &words, const QList<int> &widths, const QStringList &labels);
 
-    // Shows the parts of the board's parameter block (or the defaults).
+    // Takes the parts of the board's parameter block (or the defaults) into
+    // the family's model: at once, whether the window is built or not.
+    virtual void takeBoardParts(const BoardParts &) {}
+    // Shows the parts in the window.
     virtual void showBoardParts(const BoardParts &) {}
-    // showBoardParts now, or once the window is built.
+    // takeBoardParts, then showBoardParts now or once the window is built.
     void presentBoardParts(const BoardParts &parts);
 
     DeviceConfig config;

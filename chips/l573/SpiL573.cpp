@@ -94,35 +94,18 @@ void SpiL573::buildSyncSteps()
     // takes the default coils, "DevParam" alone reads nothing.
     addSyncStep(QStringLiteral("MockupDefaults"), [this] {
         if (mockupLink())
-            showBoardParts(*L573Tables::boardParts().defaults);
+            presentBoardParts(*L573Tables::boardParts().defaults);
         return true;
     });
-    addSyncStep(QStringLiteral("DevParam"), [this] { return !mockupLink() && readCoils(); });
+    addSyncStep(QStringLiteral("DevParam"), [this] {
+        if (mockupLink())
+            return false;
+        qCDebug(lcChip) << "Read device data from EEPROM for BUCK";
+        return readBoardParts(L573Tables::boardParts());
+    });
 }
 
-bool SpiL573::readCoils()
-{
-    qCDebug(lcChip) << "Read device data from EEPROM for BUCK";
-    const BoardPartsSource source = L573Tables::boardParts();
-    const auto refuse = [&](const QString &problem) {
-        showBoardParts(*source.defaults);
-        report(QMessageBox::Warning, windowTitle(), problem);
-        return false;
-    };
-    if (!deviceConfig().valid)
-        return refuse(source.configProblem);
-    BuckParams record;
-    const bool valid = link() && link()->eeprom().readParams(eepromChannel(), deviceConfig(),
-                                                            DeviceParams::BuckLayout::L573, &record)
-        && record.valid;
-    showDeviceInfo();
-    if (!valid)
-        return refuse(source.blockProblem);
-    showBoardParts(BoardParts::from(record, 3));
-    return true;
-}
-
-void SpiL573::showBoardParts(const BoardParts &parts)
+void SpiL573::takeBoardParts(const BoardParts &parts)
 {
     for (int c = 0; c < L573Panel::Channels; ++c)
         channelPanel.setInductance(c, parts.inductors.value(c, 47));

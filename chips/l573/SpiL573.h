@@ -69,16 +69,14 @@ protected:
     int bytesPerRegister() const override { return 0; }
     int parameterBlockSize() const override { return DeviceParams::size(DeviceParams::BuckLayout::L573); }
     void replyCrcFailed(bool write) override;
-    void showBoardParts(const BoardParts &parts) override;
+    // The coils work the channels out again (the edits follow).
+    void takeBoardParts(const BoardParts &parts) override;
     // Unbound or moved to another channel: the periodic check stops.
     void channelsChanged() override;
 
 private:
     void buildCommands();
     void buildSyncSteps();
-    // The board's coils from its parameter block (the defaults, reported,
-    // when the descriptor or the block is not valid); true when read.
-    bool readCoils();
 
     QList<Register *> chipRegisters; // by address
     RegisterCommands commands { *this };
