@@ -1,6 +1,7 @@
 #include "chips/l573/SpiL573.h"
 
 #include "chips/common/ChipLog.h"
+#include "chips/common/RawSpiTool.h"
 #include "chips/l573/L573Tables.h"
 #include "link/ChipLink.h"
 #include "model/Register.h"
@@ -9,6 +10,7 @@
 
 #include <QImageReader>
 #include <QPixmap>
+#include <QPushButton>
 
 SpiL573::SpiL573(QWidget *parent)
     : Frame32Applet(parent)
@@ -42,6 +44,7 @@ void SpiL573::buildWindow()
         ui->background->setAlignment(Qt::AlignCenter);
         ui->background->setPixmap(QPixmap::fromImage(schematic));
     }
+    connect(ui->pbRunSpiRaw, &QPushButton::clicked, this, [] { RawSpiTool::show(); });
     disablePwmWidgets();
     channelPanel.attachForm();
 }

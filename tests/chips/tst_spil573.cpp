@@ -883,8 +883,7 @@ private slots:
             for (int n = 1; n <= 3; ++n)
                 expected << QString::fromLatin1(name).arg(n);
         }
-        expected << "leJunctionL573" << "leJunctionMax" << "leDevice" << "leEfficiency" << "leApplication"
-                 << "pbRunSpiRaw";
+        expected << "leJunctionL573" << "leJunctionMax" << "leDevice" << "leEfficiency" << "leApplication";
         QStringList unresolved;
         for (const QString &entry : FormCheck::unresolvedBindings(*applet))
             unresolved << entry.section(QStringLiteral(": "), 0, 0);
