@@ -250,10 +250,18 @@ void ChipApplet::enablePwmWidgets(const OutputChannel &channel, bool on)
         setFormProperty(widgetName, "enabled", on);
 }
 
+// On the widgets themselves: what a step kept for them while the window was
+// not built is set after this and wins.
 void ChipApplet::disablePwmWidgets()
 {
-    for (const OutputChannel &channel : std::as_const(outputRows))
-        enablePwmWidgets(channel, false);
+    for (const OutputChannel &channel : std::as_const(outputRows)) {
+        for (const QString &widgetName : channel.pwmWidgets) {
+            if (QWidget *widget = findChild<QWidget *>(widgetName))
+                widget->setEnabled(false);
+            else
+                setFormProperty(widgetName, "enabled", false);
+        }
+    }
 }
 
 // The partner's box is unticked on the form only (kept until the window is
