@@ -278,7 +278,7 @@ def form():
     tabs.add((application_page(), 'Application'), (W('QWidget', 'tab'), 'Control registers'),
              (W('QWidget', 'tab_2'), 'Status registers'), (W('QWidget', 'tab_3'), 'Trimming constants'))
     root.add(tabs,
-             W('PushButton', 'pbRunSpiRaw', (110, 390, 80, 31), text='SPI'),
+             W('QPushButton', 'pbRunSpiRaw', (110, 390, 80, 31), text='SPI'),
              channel_group(1), limits_group(), frame_response_group(), channel_group(2),
              label('lbRSTB', (259, 667, 31, 31), styleSheet='image: url(:/board/images/img_signal_high.png)'),
              W('PushButton', 'pbSpiL573_adcALL', (110, 440, 80, 31), text='Read ADC All', accessibleName='adcAll'),

@@ -39,5 +39,8 @@ BoardParts BoardParts::from(const BuckBoostParams &r, int channels)
                                      { double(r.rsense1), double(r.rsense2) }, r.diode / 100.0);
     parts.boostInductors = QList<double> { double(r.boostInductor1), double(r.boostInductor2) };
     parts.boostRsense = QList<double> { double(r.boostRsense1), double(r.boostRsense2) };
+    parts.boostDcr = QList<double> { double(r.boostDcr1), double(r.boostDcr2) };
+    parts.boostRdson = QList<double> { double(r.boostRdson1), double(r.boostRdson2) };
+    parts.boostDiodeVoltages = QList<double> { r.boostDiode1 / 100.0, r.boostDiode2 / 100.0 };
     return parts;
 }

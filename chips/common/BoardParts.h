@@ -20,9 +20,13 @@ struct BoardParts
     QList<double> rsense;
     double diodeVoltage = 0;
     // The booster half of a buck-boost block: its phases' coils (in the
-    // block's unit) and sense resistors (mOhm).
+    // block's unit), sense resistors, coil and switch resistances (mOhm) and
+    // diode voltages (V).
     QList<double> boostInductors;
     QList<double> boostRsense;
+    QList<double> boostDcr;
+    QList<double> boostRdson;
+    QList<double> boostDiodeVoltages;
 
     // The parts of a parameter record (its first `channels` channels).
     static BoardParts from(const BuckParams &record, int channels);

@@ -252,6 +252,7 @@ bool ChipApplet::hasField(const QString &objectName) const
 
 void ChipApplet::presentBoardParts(const BoardParts &parts)
 {
+    takeBoardParts(parts);
     if (windowBuilt())
         showBoardParts(parts);
     else

@@ -74,7 +74,8 @@ class Variable;
 //    something needs one of its widgets (a family's `ui->`, see WindowForm).
 //    Until then the applet works from its model: its channels, the texts
 //    and looks of its fields (setFieldText, showText, setFormProperty) and
-//    the board's parts are kept and given to the form once it is built.
+//    the board's parts are kept and given to the form once it is built
+//    (the family's model takes the parts at once, takeBoardParts).
 //    A subclass whose constructor builds its form has its window from the
 //    start.
 class ChipApplet : public Applet, public ChipApplets::FormFields
@@ -105,10 +106,12 @@ public:
         QString pwmLog;
         // Turning one of the pair on: ClearItem clears the other's variable
         // (the output turned off first when that was the PWM); ClearBox
-        // only unticks the other's check box. A ClearBox row is driven by
-        // its two check boxes (levelBox, pwmBox), whose ticks are the pair's
-        // state: a click runs the row's step, and the new level or duty
-        // replaces the old one.
+        // only unticks the other's check box (levelBox, pwmBox) and leaves
+        // its variable as it is, and the new level or duty replaces the old
+        // one. Either way the variables drive the row: their steps run
+        // before the window is built as after. A ClearBox row's box not
+        // bound to its variable stores its tick there (when the model has
+        // the variable) and runs the row's step.
         enum class Partner { ClearItem, ClearBox };
         Partner partner = Partner::ClearItem;
         QString levelBox;
@@ -184,7 +187,8 @@ public:
 
     // --- device parameters ----------------------------------------------------
     // Reads the board's parameter block in the source's layout (descriptor
-    // from the last readDeviceConfig) and hands the parts to showBoardParts.
+    // from the last readDeviceConfig) and hands the parts on
+    // (presentBoardParts).
     // When the descriptor or the block is not valid, the source's defaults
     // are shown instead (none: the panel stays as it was) and its problem
     // text is reported (none: nothing). The descriptor's labels follow a
@@ -359,9 +363,12 @@ protected:
     // a value to its low bits.
     bool copyWordsLoadable(const QList<quint32> &words, const QList<int> &widths, const QStringList &labels);
 
-    // Shows the parts of the board's parameter block (or the defaults).
+    // Takes the parts of the board's parameter block (or the defaults) into
+    // the family's model: at once, whether the window is built or not.
+    virtual void takeBoardParts(const BoardParts &) {}
+    // Shows the parts in the window.
     virtual void showBoardParts(const BoardParts &) {}
-    // showBoardParts now, or once the window is built.
+    // takeBoardParts, then showBoardParts now or once the window is built.
     void presentBoardParts(const BoardParts &parts);
 
     DeviceConfig config;
@@ -379,9 +386,11 @@ private:
     void connectOutputBoxes();
     QVariant takeKeptProperty(const QString &objectName, const QByteArray &property);
     void clearQuietly(Variable &variable);
+    // Sets the variable without running its own step.
+    void setQuietly(Variable &variable, int value);
     bool setOutputLevel(const OutputChannel &channel, bool high);
     void showIndicator(const OutputChannel &channel, const char *image);
-    bool driveBoxes(const OutputChannel &channel, bool levelStep);
+    bool driveBoxes(const OutputChannel &channel, bool levelStep, bool on);
     bool sendSetting(const OutputChannel &channel, bool frequency);
     void enablePwmWidgets(const OutputChannel &channel, bool on);
 

@@ -3,6 +3,7 @@
 
 #include "board/ControlBoard.h"
 #include "chips/common/ChipLog.h"
+#include "controls/UniversalControl.h"
 #include "link/ChipLink.h"
 #include "link/McuCommunicate.h"
 #include "model/Variable.h"
@@ -23,10 +24,6 @@ void ChipApplet::setOutputChannels(const QList<OutputChannel> &channels, OutputS
             setups << setup;
             addSyncStep(setup, [this, setup] { return setUpOutputs(setup); });
         }
-        // The boxes are the pair's state: their clicks drive the output
-        // (connectOutputBoxes).
-        if (channel.partner == OutputChannel::Partner::ClearBox)
-            continue;
         for (const QString &item : { channel.levelVariable, channel.pwmVariable }) {
             if (!item.isEmpty())
                 addSyncStep(item, [this, item] { return driveOutput(item); }, SyncStepRun::ByNameOnly);
@@ -36,6 +33,9 @@ void ChipApplet::setOutputChannels(const QList<OutputChannel> &channels, OutputS
         connectOutputBoxes();
 }
 
+// A box bound to its row's item needs nothing more: the binding stores the
+// tick and the item's step drives the output. Any other box stores its tick
+// in the row's variable (when the model has one) and drives the output.
 void ChipApplet::connectOutputBoxes()
 {
     for (const OutputChannel &channel : std::as_const(outputRows)) {
@@ -44,8 +44,24 @@ void ChipApplet::connectOutputBoxes()
         for (const auto &boxAndItem : { std::pair(channel.levelBox, channel.levelVariable),
                                         std::pair(channel.pwmBox, channel.pwmVariable) }) {
             const QString item = boxAndItem.second;
-            if (auto *button = findChild<QAbstractButton *>(boxAndItem.first))
-                connect(button, &QAbstractButton::clicked, this, [this, item] { driveOutput(item); });
+            auto *button = findChild<QAbstractButton *>(boxAndItem.first);
+            if (!button)
+                continue;
+            auto *control = dynamic_cast<CustomControls::UniversalControl *>(button);
+            if (control && !item.isEmpty() && control->bindingName(CustomControls::UniversalControl::NamePart) == item
+                && itemVariable(item))
+                continue;
+            connect(button, &QAbstractButton::clicked, this, [this, item](bool checked) {
+                if (Variable *state = variable(item))
+                    setQuietly(*state, checked ? 1 : 0);
+                for (const OutputChannel &row : std::as_const(outputRows)) {
+                    if (row.partner == OutputChannel::Partner::ClearBox
+                        && (item == row.levelVariable || item == row.pwmVariable)) {
+                        driveBoxes(row, item == row.levelVariable, checked);
+                        return;
+                    }
+                }
+            });
         }
     }
 }
@@ -164,9 +180,14 @@ void ChipApplet::showIndicator(const OutputChannel &channel, const char *image)
 // output off again and clear the item that was just turned on.
 void ChipApplet::clearQuietly(Variable &variable)
 {
+    setQuietly(variable, 0);
+}
+
+void ChipApplet::setQuietly(Variable &variable, int value)
+{
     const QString outer = clearing;
     clearing = variable.name();
-    variable.setValue(0);
+    variable.setValue(value);
     clearing = outer;
     slot_updateControls(variable);
 }
@@ -177,8 +198,10 @@ bool ChipApplet::driveOutput(const QString &name)
         const bool levelStep = name == channel.levelVariable;
         if (!levelStep && name != channel.pwmVariable)
             continue;
-        if (channel.partner == OutputChannel::Partner::ClearBox)
-            return driveBoxes(channel, levelStep);
+        if (channel.partner == OutputChannel::Partner::ClearBox) {
+            const Variable *state = variable(name);
+            return driveBoxes(channel, levelStep, state && state->value() != 0);
+        }
         // A PWM-only output has no level variable.
         Variable *level = itemVariable(channel.levelVariable);
         Variable *pwm = itemVariable(channel.pwmVariable);
@@ -227,44 +250,40 @@ void ChipApplet::enablePwmWidgets(const OutputChannel &channel, bool on)
         setFormProperty(widgetName, "enabled", on);
 }
 
+// On the widgets themselves: what a step kept for them while the window was
+// not built is set after this and wins.
 void ChipApplet::disablePwmWidgets()
 {
-    for (const OutputChannel &channel : std::as_const(outputRows))
-        enablePwmWidgets(channel, false);
+    for (const OutputChannel &channel : std::as_const(outputRows)) {
+        for (const QString &widgetName : channel.pwmWidgets) {
+            if (QWidget *widget = findChild<QWidget *>(widgetName))
+                widget->setEnabled(false);
+            else
+                setFormProperty(widgetName, "enabled", false);
+        }
+    }
 }
 
-bool ChipApplet::driveBoxes(const OutputChannel &channel, bool levelStep)
+// The partner's box is unticked on the form only (kept until the window is
+// built): its variable keeps its value, and its step does not run.
+bool ChipApplet::driveBoxes(const OutputChannel &channel, bool levelStep, bool on)
 {
-    auto *levelBox = findChild<QAbstractButton *>(channel.levelBox);
-    auto *pwmBox = findChild<QAbstractButton *>(channel.pwmBox);
-    if (!levelBox || !pwmBox)
-        return true;
-    // Unticking the partner is no change of its own: its item (if bound)
-    // must not run a step.
-    const auto untick = [this](QAbstractButton *box, const QString &item) {
-        const QString outer = clearing;
-        clearing = item;
-        box->setChecked(false);
-        clearing = outer;
-    };
     if (levelStep) {
-        const bool high = levelBox->isChecked();
-        if (high) {
-            untick(pwmBox, channel.pwmVariable);
+        if (on) {
+            setFormProperty(channel.pwmBox, "checked", false);
             enablePwmWidgets(channel, false);
         }
-        const bool answered = setOutputLevel(channel, high);
-        showIndicator(channel, high ? "img_signal_high" : "img_signal_low");
+        const bool answered = setOutputLevel(channel, on);
+        showIndicator(channel, on ? "img_signal_high" : "img_signal_low");
         return answered;
     }
-    const bool on = pwmBox->isChecked();
     enablePwmWidgets(channel, on);
     if (!on) {
         const bool answered = setRowSignal(channel, 0, 0);
         showIndicator(channel, "img_signal_low");
         return answered;
     }
-    untick(levelBox, channel.levelVariable);
+    setFormProperty(channel.levelBox, "checked", false);
     const bool answered = sendSetting(channel, false);
     showIndicator(channel, "img_signal_pwm");
     return answered;

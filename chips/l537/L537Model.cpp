@@ -1,5 +1,6 @@
 #include "chips/l537/L537Model.h"
 
+#include "chips/common/BoardParts.h"
 #include "link/DeviceParams.h"
 
 #include <algorithm>
@@ -45,6 +46,24 @@ Parts Parts::from(const BuckBoostParams &r)
     parts.boostRdsOn = r.boostRdson1;
     parts.boostRSense = r.boostRsense1;
     parts.boostDiodeVoltage = r.boostDiode1 / 100.0;
+    return parts;
+}
+
+Parts Parts::from(const BoardParts &board)
+{
+    Parts parts;
+    for (int c = 0; c < 2; ++c) {
+        parts.buckInductance[c] = board.inductors.value(c, parts.buckInductance[c]);
+        parts.buckDcr[c] = board.dcr.value(c, parts.buckDcr[c]);
+        parts.buckRSense[c] = board.rsense.value(c, parts.buckRSense[c]);
+    }
+    parts.buckDiodeVoltage = board.diodeVoltage;
+    if (!board.boostInductors.isEmpty())
+        parts.boostInductance = board.boostInductors.first() / 10.0;
+    parts.boostDcr = board.boostDcr.value(0, parts.boostDcr);
+    parts.boostRdsOn = board.boostRdson.value(0, parts.boostRdsOn);
+    parts.boostRSense = board.boostRsense.value(0, parts.boostRSense);
+    parts.boostDiodeVoltage = board.boostDiodeVoltages.value(0, parts.boostDiodeVoltage);
     return parts;
 }
 

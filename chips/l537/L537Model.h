@@ -4,6 +4,7 @@
 
 #include <utility>
 
+struct BoardParts;
 struct BuckBoostParams;
 
 // The electrical model of a KXL40537 board: a boost stage from a 13 V
@@ -29,6 +30,9 @@ struct Parts
 
     // The parts of the block (its boost inductance is in 0.1 uH).
     static Parts from(const BuckBoostParams &record);
+    // The same from the block's board parts; a part they leave out keeps
+    // its default.
+    static Parts from(const BoardParts &board);
 };
 
 // The Toff x VLED product (V x us) of a 4-bit ripple code; not finite

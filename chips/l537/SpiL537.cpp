@@ -249,10 +249,10 @@ int SpiL537::parameterBlockSize() const
     return DeviceParams::size(DeviceParams::BuckBoostLayout::L537);
 }
 
-void SpiL537::takeParts(const BoardParts &taken, const L537Model::Parts &modelTaken)
+void SpiL537::takeBoardParts(const BoardParts &taken)
 {
     parts = taken;
-    model = modelTaken;
+    model = L537Model::Parts::from(taken);
     for (int c = 0; c < 2; ++c) {
         showText(channelName(c, "leBuckInd%1"), QString::number(model.buckInductance[c]));
         showText(channelName(c, "leBuckRSense%1L537"), QString::number(model.buckRSense[c]));
@@ -370,30 +370,6 @@ void SpiL537::takeMeasured(const QString &field, double *input)
     }
 }
 
-// As the toolkit's readBoardParts, but the parts reach the model at once,
-// whether the window is built or not.
-bool SpiL537::readParameters()
-{
-    const BoardPartsSource source = L537Tables::boardParts();
-    partsRead = false;
-    const auto refuse = [&](const QString &problem) {
-        takeParts(*source.defaults, L537Model::Parts());
-        report(QMessageBox::Warning, windowTitle(), problem);
-        return false;
-    };
-    if (!config.valid)
-        return refuse(source.configProblem);
-    BuckBoostParams record;
-    partsRead = link() && channelValid()
-        && link()->eeprom().readParams(eepromChannel(), config, DeviceParams::BuckBoostLayout::L537, &record)
-        && record.valid;
-    showDeviceInfo();
-    if (!partsRead)
-        return refuse(source.blockProblem);
-    takeParts(BoardParts::from(record, source.channels), L537Model::Parts::from(record));
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Life cycle and sync
 
@@ -424,13 +400,13 @@ void SpiL537::buildSyncSteps()
     // defaults, "DevParam" alone reads nothing.
     addSyncStep(QStringLiteral("MockupDefaults"), [this] {
         if (mockupLink())
-            takeParts(*L537Tables::boardParts().defaults, L537Model::Parts());
+            presentBoardParts(*L537Tables::boardParts().defaults);
         return true;
     });
     addSyncStep(QStringLiteral("DevParam"), [this] {
         if (!mockupLink()) {
             qCDebug(lcChip) << "Read device data from EEPROM for KXL40537";
-            readParameters();
+            readBoardParts(L537Tables::boardParts());
         }
         return true;
     });
@@ -527,7 +503,7 @@ void SpiL537::buildCommands()
     });
     addCommand(QStringLiteral("EEPROMParam"), QString(), [this] {
         sync(0, QStringLiteral("DevParam"));
-        return config.valid && partsRead;
+        return config.valid && boardPartsValid();
     });
     for (const int c : { 1, 2 }) {
         const int row = L537Tables::channelRow(c);

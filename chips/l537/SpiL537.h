@@ -78,6 +78,9 @@ protected:
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
     void buildWindow() override;
+    // The board's parts (or the defaults) into the model, whether the
+    // window is built or not; the fields follow.
+    void takeBoardParts(const BoardParts &taken) override;
 
 private:
     void buildModel();
@@ -94,10 +97,6 @@ private:
     void showWritten(quint32 address);
     // A control's field into the model, then its register's write.
     void writeField(const QString &field, uint value, quint32 address);
-    // The board's parameter block (or the defaults) for the model and the
-    // form; true when the block's parts were taken.
-    bool readParameters();
-    void takeParts(const BoardParts &taken, const L537Model::Parts &modelTaken);
 
     // The converter model, from the kept inputs: a channel's peak and ripple
     // currents, then its average; the losses and plots of both channels.
@@ -127,7 +126,6 @@ private:
     std::array<bool, 2> averageValid { true, true };
     std::array<L537Model::BuckChannel, 2> channels {};
     std::array<CurrentGraph, 2> graphs { CurrentGraph(), CurrentGraph() };
-    bool partsRead = false;
     // What the Application page's combo boxes and booster enable box show,
     // by field: one that a write's follow-up moves writes its register once
     // more, whether the window is built or not.

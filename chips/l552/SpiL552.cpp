@@ -2,9 +2,9 @@
 
 #include "ui_SpiL552.h"
 
-#include "applet/AppletRegistry.h"
 #include "board/ControlBoard.h"
 #include "chips/common/ChipLog.h"
+#include "chips/common/RawSpiTool.h"
 #include "chips/l552/L552Tables.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -37,7 +37,7 @@ void SpiL552::buildWindow()
     ui->setupUi(this);
     connect(ui->cbBANK_SEL, &QCheckBox::clicked, this, &SpiL552::selectBank);
     connect(ui->cbREG06L552_0, &QCheckBox::toggled, ui->cbBANK_SEL, &QCheckBox::setChecked);
-    connect(ui->pbRunSpiRaw, &QPushButton::clicked, this, &SpiL552::runSpiRaw);
+    connect(ui->pbRunSpiRaw, &QPushButton::clicked, this, [] { RawSpiTool::show(); });
     page = new PeakBuckPage(*this, L552Tables::buckPage());
     page->setUp();
     disablePwmWidgets();
@@ -272,13 +272,3 @@ void SpiL552::selectBank()
     spiWrite(address, chipRegisters.at(int(address))->toUInt(true));
 }
 
-// Shows the raw SPI tool's window; the chip does not talk through it.
-void SpiL552::runSpiRaw()
-{
-    for (int i = 0; i < appletRegistry.count(); ++i) {
-        if (Applet *applet = appletRegistry.at(i); applet && applet->inherits("SpiRaw")) {
-            applet->showWindow();
-            return;
-        }
-    }
-}

@@ -84,7 +84,6 @@ private:
     void setLevelImage(int channel, const char *image);
     // The bank box beside the mode boxes writes REG06L552[0].
     void selectBank();
-    void runSpiRaw();
 
     PeakBuckPage *page = nullptr;
     QList<Register *> chipRegisters;

@@ -348,25 +348,22 @@ QList<ChipApplet::OutputChannel> outputChannels()
         row.output = quint8(3 - channel);
         // Set-up items PWM0, PWM1, PWM2 name outputs 2, 0, 1.
         row.setupItem = QStringLiteral("PWM%1").arg((row.output + 1) % 3);
+        row.levelVariable = QStringLiteral("LEDCTRL%1L573").arg(channel);
+        row.pwmVariable = QStringLiteral("PWM%1L573").arg(channel);
         row.frequencyVariable = QStringLiteral("CLKFreq%1L573").arg(channel);
         row.dutyVariable = QStringLiteral("DUTY%1L573").arg(channel);
         row.indicator = QStringLiteral("lblCLK%1").arg(channel);
         row.pwmWidgets = { QStringLiteral("leCLKFreq%1L573").arg(channel), QStringLiteral("leDUTY%1L573").arg(channel),
                            QStringLiteral("pbSpiL573_setCLKFreq%1").arg(channel),
                            QStringLiteral("pbSpiL573_setDuty%1").arg(channel) };
+        // Turning one switch on unticks only the other's box; PWM on sends
+        // the duty line alone.
+        row.partner = ChipApplet::OutputChannel::Partner::ClearBox;
+        row.levelBox = QStringLiteral("cbLEDCTRL%1L573").arg(channel);
+        row.pwmBox = QStringLiteral("cbPWM%1L573").arg(channel);
         rows << row;
     }
     return rows;
-}
-
-QString levelBox(int channel)
-{
-    return QStringLiteral("cbLEDCTRL%1L573").arg(channel);
-}
-
-QString pwmBox(int channel)
-{
-    return QStringLiteral("cbPWM%1L573").arg(channel);
 }
 
 BoardPartsSource boardParts()

@@ -54,12 +54,10 @@ WordAdc::Reading ledVoltage(int channel);
 WordAdc::Reading junction();
 
 // The board outputs feeding LEDCTRL1 to LEDCTRL3 (output 3 - n), with the
-// variables of their frequency and duty, their indicator and PWM controls.
-// Their set-up items PWM0, PWM1, PWM2 are outputs 2, 0, 1. The switches of
-// a channel (LEDCTRLn, PWMn) are the applet's own steps.
+// variables of their switches (LEDCTRLn, PWMn), frequency and duty, their
+// indicator, check boxes and PWM controls. Their set-up items PWM0, PWM1,
+// PWM2 are outputs 2, 0, 1.
 QList<ChipApplet::OutputChannel> outputChannels();
-QString levelBox(int channel);
-QString pwmBox(int channel);
 
 // The board's parameter block: three coils; 47 uH each when it is missing.
 BoardPartsSource boardParts();

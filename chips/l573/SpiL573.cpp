@@ -1,6 +1,7 @@
 #include "chips/l573/SpiL573.h"
 
 #include "chips/common/ChipLog.h"
+#include "chips/common/RawSpiTool.h"
 #include "chips/l573/L573Tables.h"
 #include "link/ChipLink.h"
 #include "model/Register.h"
@@ -9,6 +10,7 @@
 
 #include <QImageReader>
 #include <QPixmap>
+#include <QPushButton>
 
 SpiL573::SpiL573(QWidget *parent)
     : Frame32Applet(parent)
@@ -42,6 +44,7 @@ void SpiL573::buildWindow()
         ui->background->setAlignment(Qt::AlignCenter);
         ui->background->setPixmap(QPixmap::fromImage(schematic));
     }
+    connect(ui->pbRunSpiRaw, &QPushButton::clicked, this, [] { RawSpiTool::show(); });
     disablePwmWidgets();
     channelPanel.attachForm();
 }
@@ -67,12 +70,6 @@ void SpiL573::buildSyncSteps()
                              : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
         return answered;
     });
-    for (int row = 0; row < 3; ++row) {
-        const QString n = QString::number(row + 1);
-        addSyncStep(QStringLiteral("LEDCTRL%1L573").arg(n), [this, row] { return switchLevel(row); },
-                    SyncStepRun::ByNameOnly);
-        addSyncStep(QStringLiteral("PWM%1L573").arg(n), [this, row] { return switchPwm(row); }, SyncStepRun::ByNameOnly);
-    }
     for (int c = 1; c <= 3; ++c) {
         addSyncStep(QStringLiteral("BUCKEN%1L573").arg(c), [this, c] {
             const bool on = variable(QStringLiteral("BUCKEN%1L573").arg(c))->value() != 0;
@@ -100,78 +97,21 @@ void SpiL573::buildSyncSteps()
     // takes the default coils, "DevParam" alone reads nothing.
     addSyncStep(QStringLiteral("MockupDefaults"), [this] {
         if (mockupLink())
-            showBoardParts(*L573Tables::boardParts().defaults);
+            presentBoardParts(*L573Tables::boardParts().defaults);
         return true;
     });
-    addSyncStep(QStringLiteral("DevParam"), [this] { return !mockupLink() && readCoils(); });
+    addSyncStep(QStringLiteral("DevParam"), [this] {
+        if (mockupLink())
+            return false;
+        qCDebug(lcChip) << "Read device data from EEPROM for BUCK";
+        return readBoardParts(L573Tables::boardParts());
+    });
 }
 
-bool SpiL573::readCoils()
-{
-    qCDebug(lcChip) << "Read device data from EEPROM for BUCK";
-    const BoardPartsSource source = L573Tables::boardParts();
-    const auto refuse = [&](const QString &problem) {
-        showBoardParts(*source.defaults);
-        report(QMessageBox::Warning, windowTitle(), problem);
-        return false;
-    };
-    if (!deviceConfig().valid)
-        return refuse(source.configProblem);
-    BuckParams record;
-    const bool valid = link() && link()->eeprom().readParams(eepromChannel(), deviceConfig(),
-                                                            DeviceParams::BuckLayout::L573, &record)
-        && record.valid;
-    showDeviceInfo();
-    if (!valid)
-        return refuse(source.blockProblem);
-    showBoardParts(BoardParts::from(record, 3));
-    return true;
-}
-
-void SpiL573::showBoardParts(const BoardParts &parts)
+void SpiL573::takeBoardParts(const BoardParts &parts)
 {
     for (int c = 0; c < L573Panel::Channels; ++c)
         channelPanel.setInductance(c, parts.inductors.value(c, 47));
-}
-
-bool SpiL573::switchLevel(int row)
-{
-    const OutputChannel &channel = outputChannels().at(row);
-    const bool high = variable(QStringLiteral("LEDCTRL%1L573").arg(row + 1))->value() != 0;
-    bool answered = false;
-    if (high) {
-        // Only the box: the PWM variable keeps its value.
-        setFormProperty(L573Tables::pwmBox(row + 1), "checked", false);
-        for (const QString &name : channel.pwmWidgets)
-            setFormProperty(name, "enabled", false);
-        answered = setRowSignal(channel, 100, 0);
-    } else {
-        answered = setRowSignal(channel, 0, 0);
-    }
-    setFormProperty(channel.indicator, "styleSheet",
-                    high ? QStringLiteral("image: url(:/board/images/img_signal_high.png)")
-                         : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
-    return answered;
-}
-
-bool SpiL573::switchPwm(int row)
-{
-    const OutputChannel &channel = outputChannels().at(row);
-    const bool on = variable(QStringLiteral("PWM%1L573").arg(row + 1))->value() != 0;
-    for (const QString &name : channel.pwmWidgets)
-        setFormProperty(name, "enabled", on);
-    bool answered = false;
-    if (on) {
-        setFormProperty(L573Tables::levelBox(row + 1), "checked", false);
-        // The duty line alone, as "setDutyn" sends it.
-        answered = sendOutputSetting(row, false);
-    } else {
-        answered = setRowSignal(channel, 0, 0);
-    }
-    setFormProperty(channel.indicator, "styleSheet",
-                    on ? QStringLiteral("image: url(:/board/images/img_signal_pwm.png)")
-                       : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
-    return answered;
 }
 
 void SpiL573::channelsChanged()

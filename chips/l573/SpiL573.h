@@ -69,20 +69,14 @@ protected:
     int bytesPerRegister() const override { return 0; }
     int parameterBlockSize() const override { return DeviceParams::size(DeviceParams::BuckLayout::L573); }
     void replyCrcFailed(bool write) override;
-    void showBoardParts(const BoardParts &parts) override;
+    // The coils work the channels out again (the edits follow).
+    void takeBoardParts(const BoardParts &parts) override;
     // Unbound or moved to another channel: the periodic check stops.
     void channelsChanged() override;
 
 private:
     void buildCommands();
     void buildSyncSteps();
-    // A channel's LEDCTRL and PWM switches (rows 0 to 2): the variables are
-    // the pair's state; turning one on unticks only the other's box.
-    bool switchLevel(int row);
-    bool switchPwm(int row);
-    // The board's coils from its parameter block (the defaults, reported,
-    // when the descriptor or the block is not valid); true when read.
-    bool readCoils();
 
     QList<Register *> chipRegisters; // by address
     RegisterCommands commands { *this };

@@ -6,6 +6,7 @@
 #include "link/SpiFrame.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "tests/support/EepromCellMap.h"
 #include "tests/chips/L574Descriptor.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimFrameChip.h"
@@ -90,16 +91,9 @@ public:
         setSavedAddresses({ 1, 5, 13 });
 
         // Cells 0x00 (factory) and 0x0f, 0x10 (customer) on the page.
-        InternalEepromMap cellMap;
-        cellMap.bitWidth = 20;
-        for (const auto &row : { QPair<int, const char *>(0x00, "Factory"), { 0x0F, "Customer RW" },
-                                 { 0x10, "Customer RW" } }) {
-            cellMap.address << row.first;
-            cellMap.msb << 19;
-            cellMap.lsb << 0;
-            cellMap.name << QStringLiteral("cell%1").arg(row.first);
-            cellMap.writeAccess << QString::fromLatin1(row.second);
-        }
+        const InternalEepromMap cellMap = eepromCellMap(20, { { 0x00, 19, 0, "cell0", "Factory" },
+                                                              { 0x0F, 19, 0, "cell15", "Customer RW" },
+                                                              { 0x10, 19, 0, "cell16", "Customer RW" } });
         for (int i = 0; i < 3; ++i) {
             cellRegisters.push_back(std::make_unique<Register>());
             cellRegisters.back()->setDescription(internal_eeprom::registerDescription(i, i, cellMap));

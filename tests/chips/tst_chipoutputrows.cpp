@@ -9,6 +9,8 @@
 #include "model/Variable.h"
 #include "tests/tools/SpiBench.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -58,6 +60,49 @@ public:
     }
 
 protected:
+    QList<Register *> eepromRegisters() const override { return {}; }
+    int bytesPerRegister() const override { return 4; }
+    int parameterBlockSize() const override { return 0; }
+};
+
+// One row whose partner is only unticked on the form. Its window, two plain
+// check boxes, is built on first use; its channel comes through the field.
+class BoxRowApplet : public ChipApplet
+{
+public:
+    BoxRowApplet()
+    {
+        ChipTable table;
+        for (const char *text : { "@variable=LEDCTRL2@value=0@min=0 @max=1", "@variable=PWM2@value=0@min=0 @max=1",
+                                  "@variable=FREQ2@value=2000@min=1 @max=60000",
+                                  "@variable=DUTY2@value=30@min=0 @max=100" })
+            table.variables << QString::fromLatin1(text);
+        makeModel(table);
+        for (const char *name : { "LEDCTRL2", "PWM2", "FREQ2", "DUTY2" })
+            addVariable(variable(QString::fromLatin1(name)));
+        OutputChannel row;
+        row.output = 2;
+        row.levelVariable = QStringLiteral("LEDCTRL2");
+        row.pwmVariable = QStringLiteral("PWM2");
+        row.frequencyVariable = QStringLiteral("FREQ2");
+        row.dutyVariable = QStringLiteral("DUTY2");
+        row.indicator = QStringLiteral("lblCLK2");
+        row.pwmWidgets = { QStringLiteral("leDUTY2") };
+        row.partner = OutputChannel::Partner::ClearBox;
+        row.levelBox = QStringLiteral("cbLEDCTRL2");
+        row.pwmBox = QStringLiteral("cbPWM2");
+        setOutputChannels({ row });
+        setFieldText(QStringLiteral("leSPIChannel"), QString::number(Position));
+    }
+
+protected:
+    void buildWindow() override
+    {
+        (new QCheckBox(this))->setObjectName(QStringLiteral("cbLEDCTRL2"));
+        (new QCheckBox(this))->setObjectName(QStringLiteral("cbPWM2"));
+        (new QLineEdit(this))->setObjectName(QStringLiteral("leDUTY2"));
+        (new QLabel(this))->setObjectName(QStringLiteral("lblCLK2"));
+    }
     QList<Register *> eepromRegisters() const override { return {}; }
     int bytesPerRegister() const override { return 4; }
     int parameterBlockSize() const override { return 0; }
@@ -160,6 +205,53 @@ private slots:
         setVariable("BSTSYNC", 0);
         QCOMPARE(syncLines(QStringLiteral("BSTSYNC")),
                  linesOf([](McuCommunicate &out) { out.setPwm(Position, 0, 0, 0); }));
+    }
+
+    // A row whose boxes only untick each other works from its variables
+    // before the window exists: the partner's variable keeps its value and
+    // only its box is unticked once the window is built. Afterwards a click
+    // on a box not bound to the variable stores the tick and drives the
+    // output.
+    void boxPartnerRowWorksFromItsVariables()
+    {
+        BoxRowApplet boxes;
+        boxes.setLink(bench->chipLink.get());
+        QVERIFY(!boxes.windowBuilt());
+        const auto sent = [&](const char *item, int value) {
+            bench->sim->clearReceived();
+            boxes.variable(QString::fromLatin1(item))->setValue(value);
+            boxes.sync(0, QString::fromLatin1(item));
+            return bench->setLines();
+        };
+        const QList<QByteArray> high = linesOf([](McuCommunicate &out) { out.setPwm(Position, 2, 100, 0); });
+        QVERIFY(!high.isEmpty());
+        QCOMPARE(sent("LEDCTRL2", 1), high);
+        // PWM on sends the duty alone; the level variable stays 1.
+        QCOMPARE(sent("PWM2", 1), linesOf([](McuCommunicate &out) { out.setPwm(Position, 2, 30, 0); }));
+        QCOMPARE(boxes.variable(QStringLiteral("LEDCTRL2"))->value(), 1.0);
+        QVERIFY(!boxes.windowBuilt());
+
+        boxes.ensureWindow();
+        auto *level = boxes.findChild<QCheckBox *>(QStringLiteral("cbLEDCTRL2"));
+        auto *pwm = boxes.findChild<QCheckBox *>(QStringLiteral("cbPWM2"));
+        QVERIFY(level && pwm);
+        QVERIFY(!level->isChecked());
+        QVERIFY(boxes.findChild<QLineEdit *>(QStringLiteral("leDUTY2"))->isEnabled());
+        QVERIFY(boxes.findChild<QLabel *>(QStringLiteral("lblCLK2"))->styleSheet().contains("img_signal_pwm"));
+
+        // The PWM box shows its tick only as the model had it; a click on
+        // the level box ticks it, unticks the PWM box and drives the level.
+        pwm->setChecked(true);
+        bench->sim->clearReceived();
+        level->click();
+        QCOMPARE(bench->setLines(), high);
+        QVERIFY(!pwm->isChecked());
+        QCOMPARE(boxes.variable(QStringLiteral("LEDCTRL2"))->value(), 1.0);
+        QCOMPARE(boxes.variable(QStringLiteral("PWM2"))->value(), 1.0);
+        const QList<QByteArray> low = linesOf([](McuCommunicate &out) { out.setPwm(Position, 2, 0, 0); });
+        level->click();
+        QCOMPARE(bench->setLines(), low);
+        QCOMPARE(boxes.variable(QStringLiteral("LEDCTRL2"))->value(), 0.0);
     }
 
     // A row without variables has no step but its set-up; an empty name

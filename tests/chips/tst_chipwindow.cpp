@@ -33,6 +33,8 @@ public:
     int builds = 0;
     BoardParts shownParts;
     int partsShown = 0;
+    BoardParts takenParts;
+    int partsTaken = 0;
 
     using ChipApplet::presentBoardParts;
 
@@ -53,6 +55,11 @@ protected:
         auto *bound = new CustomControls::LineEdit(this);
         bound->setObjectName(QStringLiteral("leREGA"));
         bound->setAccessibleName(QStringLiteral("REGA[7:0]"));
+    }
+    void takeBoardParts(const BoardParts &parts) override
+    {
+        takenParts = parts;
+        ++partsTaken;
     }
     void showBoardParts(const BoardParts &parts) override
     {
@@ -99,6 +106,9 @@ private slots:
         applet.presentBoardParts(parts);
         QCOMPARE(applet.partsShown, 0);
         QCOMPARE(applet.builds, 0);
+        // The model has the parts at once.
+        QCOMPARE(applet.partsTaken, 1);
+        QCOMPARE(applet.takenParts.inductors, QList<double>({ 22.0 }));
 
         applet.showWindow();
         applet.ensureWindow();
@@ -113,6 +123,7 @@ private slots:
         QVERIFY(!shown->isEnabled());
         QCOMPARE(applet.partsShown, 1);
         QCOMPARE(applet.shownParts.inductors, QList<double>({ 22.0 }));
+        QCOMPARE(applet.partsTaken, 1);
         // Bound as set-up binds a form: the control shows the model.
         auto *bound = applet.findChild<CustomControls::LineEdit *>(QStringLiteral("leREGA"));
         QCOMPARE(bound->value(), 42.0);

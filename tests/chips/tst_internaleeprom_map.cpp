@@ -2,6 +2,7 @@
 // look-up, and the register descriptions built from the rows.
 #include "chips/common/internal_eeprom.h"
 #include "model/Register.h"
+#include "tests/support/EepromCellMap.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,20 +12,6 @@
 namespace {
 
 const QString fixture = QStringLiteral(MAP_FIXTURE_DIR "/demo_KXL40561_v1.0_e2p.csv");
-
-InternalEepromMap mapOf(int width, const QList<std::tuple<int, int, int, QString, QString>> &rows)
-{
-    InternalEepromMap map;
-    map.bitWidth = width;
-    for (const auto &[address, msb, lsb, name, access] : rows) {
-        map.address << address;
-        map.msb << msb;
-        map.lsb << lsb;
-        map.name << name;
-        map.writeAccess << access;
-    }
-    return map;
-}
 
 int fieldWidth(const Register &reg, const QString &field)
 {
@@ -282,27 +269,27 @@ private slots:
 
     void descriptions_data()
     {
-        using Row = std::tuple<int, int, int, QString, QString>;
+        using Row = EepromCellRow;
         QTest::addColumn<InternalEepromMap>("map");
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("worked example")
-            << mapOf(16, { Row { 5, 3, 0, "A", "Customer" }, Row { 5, 7, 5, "B", "Customer" },
+            << eepromCellMap(16, { Row { 5, 3, 0, "A", "Customer" }, Row { 5, 7, 5, "B", "Customer" },
                            Row { 5, 12, 12, "C", "X" } })
             << "\n@register @adr=05;\n@field=A[3:0] @wr_access=Customer;"
                "\n@field=dummy5x0 @wr_access=Customer;\n@field=B[7:5] @wr_access=Customer;"
                "\n@field=dummy5x1[8:11] @wr_access=X;\n@field=C @wr_access=X;"
                "\n@field=dummy5x2[15:13] @wr_access=X;";
-        QTest::newRow("one full row") << mapOf(16, { Row { 10, 15, 0, "all", "X" } })
+        QTest::newRow("one full row") << eepromCellMap(16, { Row { 10, 15, 0, "all", "X" } })
                                       << "\n@register @adr=0a;\n@field=all[15:0] @wr_access=X;";
-        QTest::newRow("one-bit top filler") << mapOf(8, { Row { 255, 6, 0, "a", "X" } })
+        QTest::newRow("one-bit top filler") << eepromCellMap(8, { Row { 255, 6, 0, "a", "X" } })
                                             << "\n@register @adr=ff;\n@field=a[6:0] @wr_access=X;"
                                                "\n@field=dummy255x0 @wr_access=X;";
-        QTest::newRow("two-bit top filler") << mapOf(8, { Row { 256, 5, 0, "a", "X" } })
+        QTest::newRow("two-bit top filler") << eepromCellMap(8, { Row { 256, 5, 0, "a", "X" } })
                                             << "\n@register @adr=100;\n@field=a[5:0] @wr_access=X;"
                                                "\n@field=dummy256x0[7:6] @wr_access=X;";
         QTest::newRow("gap below the first row")
-            << mapOf(8, { Row { 1, 7, 4, "b", "Y" } })
+            << eepromCellMap(8, { Row { 1, 7, 4, "b", "Y" } })
             << "\n@register @adr=01;\n@field=dummy1x0[3:0] @wr_access=Y;\n@field=b[7:4] @wr_access=Y;";
     }
     void descriptions()
@@ -321,14 +308,14 @@ private slots:
 
     void headerAloneWhenFirstIsAfterLast()
     {
-        const InternalEepromMap map = mapOf(8, { { 3, 7, 0, "a", "X" } });
+        const InternalEepromMap map = eepromCellMap(8, { { 3, 7, 0, "a", "X" } });
         QCOMPARE(internal_eeprom::registerDescription(0, -1, map), QStringLiteral("\n@register @adr=03;"));
     }
 
     // Grouping follows runs: a map built by hand may repeat an address.
     void createRegistersByRuns()
     {
-        const InternalEepromMap map = mapOf(8, { { 1, 3, 0, "a", "X" }, { 2, 3, 0, "b", "X" },
+        const InternalEepromMap map = eepromCellMap(8, { { 1, 3, 0, "a", "X" }, { 2, 3, 0, "b", "X" },
                                                  { 1, 3, 0, "c", "X" } });
         QStringList descriptions;
         QVERIFY(internal_eeprom::createRegisters(descriptions, map));
@@ -343,7 +330,7 @@ private slots:
     // Uneven lists (a map filled by hand) give descriptions of the whole rows only.
     void unevenMapDoesNotCrash()
     {
-        InternalEepromMap map = mapOf(8, { { 1, 3, 0, "a", "X" }, { 2, 3, 0, "b", "X" } });
+        InternalEepromMap map = eepromCellMap(8, { { 1, 3, 0, "a", "X" }, { 2, 3, 0, "b", "X" } });
         map.name.removeLast();
         map.address << 3;
         QStringList descriptions;

@@ -9,6 +9,7 @@
 #include "controls/PushButton.h"
 #include "controls/RegisterBox.h"
 #include "model/Register.h"
+#include "tests/support/EepromCellMap.h"
 
 #include <QDir>
 #include <QFile>
@@ -388,14 +389,7 @@ private slots:
         auto applet = std::make_unique<ChipApplet>();
         writeMap("bit width,8\naddress,msb,lsb,name,write access\n1,7,0,a,Customer\n");
         QVERIFY(applet->setup());
-        InternalEepromMap map;
-        map.bitWidth = 8;
-        map.address << 2;
-        map.msb << 7;
-        map.lsb << 0;
-        map.name << QStringLiteral("b");
-        map.writeAccess << QStringLiteral("Factory");
-        applet->eeprom.build(map, applet->box, applet->page);
+        applet->eeprom.build(eepromCellMap(8, { { 2, 7, 0, "b", "Factory" } }), applet->box, applet->page);
         QVERIFY(!applet->parameter(QStringLiteral("SREGX001")));
         QVERIFY(applet->parameter(QStringLiteral("SREGX002")));
         QCOMPARE(buttonsOf(applet->page).size(), 1);

@@ -10,8 +10,8 @@
 #include <QLoggingCategory>
 
 #include "app/MainApp.h"
-#include "chips/common/InternalEepromMap.h"
 #include "chips/l568/SpiL568.h"
+#include "tests/support/EepromCellMap.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimMapChip.h"
@@ -58,19 +58,9 @@ struct Frame
 // the window and a customer cell beyond its 32 cells.
 InternalEepromMap cellMap()
 {
-    InternalEepromMap map;
-    map.bitWidth = 20;
-    const auto row = [&map](int address, const char *name, const char *access) {
-        map.address << address;
-        map.msb << 19;
-        map.lsb << 0;
-        map.name << QString::fromLatin1(name);
-        map.writeAccess << QString::fromLatin1(access);
-    };
-    row(2, "trim", "Factory");
-    row(0x0A, "buck1_iavg", "Customer RW");
-    row(0x20, "beyond", "Customer RW");
-    return map;
+    return eepromCellMap(20, { { 2, 19, 0, "trim", "Factory" },
+                               { 0x0A, 19, 0, "buck1_iavg", "Customer RW" },
+                               { 0x20, 19, 0, "beyond", "Customer RW" } });
 }
 
 } // namespace

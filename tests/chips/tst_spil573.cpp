@@ -743,6 +743,17 @@ private slots:
         QCOMPARE(number(QStringLiteral("LEDCTRL1L573")), 1.0);
     }
 
+    // A PWM turned on before the window exists leaves its controls enabled
+    // once the window is built.
+    void pwmControlsFollowAnEarlierSwitch()
+    {
+        QCOMPARE(pipe("set\tSpiBuck573_0.PWM1L573\ti1"), QByteArray("ok\n"));
+        applet->showWindow();
+        QVERIFY(widget("leCLKFreq1L573")->isEnabled());
+        QVERIFY(widget("pbSpiL573_setDuty1")->isEnabled());
+        QVERIFY(!widget("leDUTY2L573")->isEnabled());
+    }
+
     // --- the channels of the Application page ---------------------------------
 
     // Turning the dial or moving the slider sends nothing; letting go sends
@@ -883,8 +894,7 @@ private slots:
             for (int n = 1; n <= 3; ++n)
                 expected << QString::fromLatin1(name).arg(n);
         }
-        expected << "leJunctionL573" << "leJunctionMax" << "leDevice" << "leEfficiency" << "leApplication"
-                 << "pbRunSpiRaw";
+        expected << "leJunctionL573" << "leJunctionMax" << "leDevice" << "leEfficiency" << "leApplication";
         QStringList unresolved;
         for (const QString &entry : FormCheck::unresolvedBindings(*applet))
             unresolved << entry.section(QStringLiteral(": "), 0, 0);

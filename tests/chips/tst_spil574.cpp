@@ -11,7 +11,7 @@
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/chips/L574Descriptor.h"
-#include "chips/common/InternalEepromMap.h"
+#include "tests/support/EepromCellMap.h"
 #include "link/ChipLink.h"
 #include "link/Crc4.h"
 #include "tools/SpiEEPROM.h"
@@ -31,20 +31,10 @@ constexpr int CopyAddress = 64;
 
 InternalEepromMap cellMap()
 {
-    InternalEepromMap map;
-    map.bitWidth = 20;
-    const auto row = [&map](int address, int msb, int lsb, const char *name, const char *access) {
-        map.address << address;
-        map.msb << msb;
-        map.lsb << lsb;
-        map.name << QString::fromLatin1(name);
-        map.writeAccess << QString::fromLatin1(access);
-    };
-    row(2, 19, 0, "trim", "Factory");
-    row(10, 7, 0, "buck1_iavg", "Customer RW");
-    row(10, 19, 8, "spare", "Customer RW");
-    row(11, 19, 0, "crc_eeprom_cust", "Customer RW");
-    return map;
+    return eepromCellMap(20, { { 2, 19, 0, "trim", "Factory" },
+                               { 10, 7, 0, "buck1_iavg", "Customer RW" },
+                               { 10, 19, 8, "spare", "Customer RW" },
+                               { 11, 19, 0, "crc_eeprom_cust", "Customer RW" } });
 }
 
 } // namespace
