@@ -27,7 +27,7 @@ set_map BUCK1_IAVG=255 BUCK1_IRNG=2 BUCK2_TOFF=77 BUCK1_FREQ=5 VLED1_RNG=1 LEDCT
     BST_SRC=2 BST_VSETPOINT=49 BUCK1_EN=1 BUCK1_OPENLED_FMASK=1 \
     BST1_RUNNING=1 BST2_REGSTATUS=2 VBST=300 VINT=16 VCC=415 VTEMP=273 VDRV=415 CSB_DUR=12345 REVID=4660 \
     EEPROM_LOCK_CUST=1 VLED1=200 VIN1=300
-pipe 'run\tSpiBuckBoost589_0.Write\ts1;2;4;7;13;14;17;18;35;54;55;59;60;61;63\n'
+pipe 'run\tSpiBuckBoost589_0.Write\ts1;2;4;5;7;13;14;17;18;35;54;55;59;60;61;63\n'
 for list in '1;2;3;5;6;7;13;14;15;17;18' '26;27;28;29;31' '32;33;34;35;36;37;38;39;40;41;42;43;44;45;46' \
     '54;55;59;60;61;62;63'; do
     echo "read $list: $(pipe "run\tSpiBuckBoost589_0.Read\ts$list\n")"
@@ -42,12 +42,11 @@ sleep 1
 xdotool mousemove 150 148 click 1
 sleep 2
 import -window root "$OUT/l589-application.png"
-# A click on the "Application" tab, then Right for each register page.
-xdotool mousemove "${TAB_X:-60}" "${TAB_Y:-64}" click 1
-sleep 0.5
-for page in control1 control2 status1 status2; do
-    xdotool key Right
+# A click on each register page's tab (places of the tabs in the KXL40589
+# window at this screen size; x=60 is the Control Panel's own tab).
+for tab in control1:483 control2:653 status1:805 status2:941; do
+    xdotool mousemove "${tab#*:}" "${TAB_Y:-64}" sleep 0.3 click 1
     sleep 1
-    import -window root "$OUT/l589-$page.png"
+    import -window root "$OUT/l589-${tab%%:*}.png"
 done
 echo "screenshots in $OUT"
