@@ -2,8 +2,8 @@
 
 #include "ui_SpiL531.h"
 
-#include "applet/AppletRegistry.h"
 #include "chips/common/ChipLog.h"
+#include "chips/common/RawSpiTool.h"
 #include "chips/l531/L531Page.h"
 #include "chips/l531/L531Tables.h"
 #include "link/ChipLink.h"
@@ -39,7 +39,7 @@ SpiL531::~SpiL531()
 void SpiL531::buildWindow()
 {
     ui->setupUi(this);
-    connect(ui->pbRunSpiRaw, &QPushButton::clicked, this, &SpiL531::runSpiRaw);
+    connect(ui->pbRunSpiRaw, &QPushButton::clicked, this, [] { RawSpiTool::show(); });
     page = new PeakBuckPage(*this, L531Page::layout());
     page->setUp();
     // The channels' diagnostic flags show their bits but take no clicks.
@@ -166,9 +166,13 @@ int SpiL531::parameterBlockSize() const
     return DeviceParams::size(DeviceParams::BuckLayout::L552);
 }
 
-void SpiL531::showBoardParts(const BoardParts &board)
+void SpiL531::takeBoardParts(const BoardParts &board)
 {
     parts = board;
+}
+
+void SpiL531::showBoardParts(const BoardParts &)
+{
     buckPage().setBoardParts(parts);
     // A board's coils make a new operating point: each channel is worked
     // out again from its peak, as a new peak would be, so the ripple comes
@@ -251,16 +255,6 @@ void SpiL531::adcPoll()
 }
 
 // Shows the raw SPI tool's window; the chip does not talk through it.
-void SpiL531::runSpiRaw()
-{
-    for (int i = 0; i < appletRegistry.count(); ++i) {
-        if (Applet *applet = appletRegistry.at(i); applet && applet->inherits("SpiRaw")) {
-            applet->showWindow();
-            return;
-        }
-    }
-}
-
 void SpiL531::showOffTimeCodes()
 {
     const Register *offTimes = chipRegister(0x03);

@@ -58,8 +58,8 @@ public:
     // The form; its first use builds the window.
     WindowForm<Ui::SpiL531> ui { this };
 
-    // The board's parts the window shows: those of its parameter block (the
-    // defaults without one); the applet keeps them until the window exists.
+    // The board's parts: those of its parameter block (the defaults without
+    // one), kept from the moment they are read.
     const BoardParts &boardParts() const { return parts; }
 
     // The "Application" page; part of the window, which it builds.
@@ -76,7 +76,9 @@ protected:
     QList<Register *> eepromRegisters() const override;
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
-    // Keeps the parts and shows the two coils.
+    // Keeps the parts, at once.
+    void takeBoardParts(const BoardParts &parts) override;
+    // Shows the two coils and works the channels out with them.
     void showBoardParts(const BoardParts &parts) override;
     // All work on the form: the widgets and their set-up.
     void buildWindow() override;
@@ -86,7 +88,6 @@ protected:
 
 private:
     void buildSyncSteps();
-    void runSpiRaw();
     void buildCommands();
     // The off-time codes of REG03 in their edits and sliders (kept for the
     // form until the window is built).
