@@ -70,6 +70,34 @@ void diode(QPainter &p, QPointF top, QPointF bottom, double half)
     p.drawLine(c + QPointF(-wing, -half), c + QPointF(wing, -half));
 }
 
+void line(QPainter &p, std::initializer_list<QPointF> points)
+{
+    QPolygonF path;
+    for (const QPointF &point : points)
+        path << point;
+    p.drawPolyline(path);
+}
+
+void diodeRight(QPainter &p, QPointF c)
+{
+    p.save();
+    p.translate(c);
+    p.rotate(90);
+    diode(p, QPointF(0, -20), QPointF(0, 20));
+    p.restore();
+}
+
+void transistor(QPainter &p, QRectF box, const QString &name)
+{
+    p.save();
+    p.setBrush(Qt::white);
+    p.setPen(QPen(part, 1.6));
+    p.drawRect(box);
+    p.setFont(font(11, true));
+    p.drawText(box, Qt::AlignCenter, name);
+    p.restore();
+}
+
 void led(QPainter &p, QPointF c)
 {
     p.save();

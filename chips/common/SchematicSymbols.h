@@ -6,9 +6,11 @@
 #include <QList>
 #include <QPair>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QPainter;
 
@@ -30,6 +32,12 @@ void capacitor(QPainter &p, QPointF top, QPointF bottom);
 void resistor(QPainter &p, QPointF top, QPointF bottom);
 // Diode with its cathode at the top; `half` is half the body's height.
 void diode(QPainter &p, QPointF top, QPointF bottom, double half = 7);
+// A diode from left to right (cathode on the right) centred at c.
+void diodeRight(QPainter &p, QPointF c);
+// A switch transistor as a labelled box between its drain (top) and source.
+void transistor(QPainter &p, QRectF box, const QString &name);
+// A wire through the points, in order.
+void line(QPainter &p, std::initializer_list<QPointF> points);
 // LED pointing down (current flows from top to bottom) centred at c.
 void led(QPainter &p, QPointF c);
 

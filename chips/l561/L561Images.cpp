@@ -21,36 +21,6 @@ constexpr double senseTop = 160;   // both sense resistors, left of their edits 
 const QRectF chipBox(20, 400, 380, 240);
 const QColor chipFill(236, 240, 248);
 
-void line(QPainter &p, std::initializer_list<QPointF> points)
-{
-    QPolygonF path;
-    for (const QPointF &point : points)
-        path << point;
-    p.drawPolyline(path);
-}
-
-// A diode from left to right (cathode on the right) centred at c.
-void diodeRight(QPainter &p, QPointF c)
-{
-    p.save();
-    p.translate(c);
-    p.rotate(90);
-    diode(p, QPointF(0, -20), QPointF(0, 20));
-    p.restore();
-}
-
-// A switch transistor as a labelled box between its drain (top) and source.
-void transistor(QPainter &p, QRectF box, const QString &name)
-{
-    p.save();
-    p.setBrush(Qt::white);
-    p.setPen(QPen(part, 1.6));
-    p.drawRect(box);
-    p.setFont(font(11, true));
-    p.drawText(box, Qt::AlignCenter, name);
-    p.restore();
-}
-
 // One phase: coil from the battery rail, switch node, transistor with its
 // sense resistor to ground (the resistor left of the page's "Rsense" edit),
 // and the diode to the VBST rail.

@@ -21,36 +21,6 @@ constexpr double buckRow[2] = { 395, 590 };
 
 const QColor chipFill(236, 240, 248);
 
-void line(QPainter &p, std::initializer_list<QPointF> points)
-{
-    QPolygonF path;
-    for (const QPointF &point : points)
-        path << point;
-    p.drawPolyline(path);
-}
-
-// A diode from left to right (cathode on the right) centred at c.
-void diodeRight(QPainter &p, QPointF c)
-{
-    p.save();
-    p.translate(c);
-    p.rotate(90);
-    diode(p, QPointF(0, -20), QPointF(0, 20));
-    p.restore();
-}
-
-// A switch transistor as a labelled box between its drain (top) and source.
-void transistor(QPainter &p, QRectF box, const QString &name)
-{
-    p.save();
-    p.setBrush(Qt::white);
-    p.setPen(QPen(part, 1.6));
-    p.drawRect(box);
-    p.setFont(font(11, true));
-    p.drawText(box, Qt::AlignCenter, name);
-    p.restore();
-}
-
 void booster(QPainter &p)
 {
     // Battery and its rail to both coils.
