@@ -4,7 +4,7 @@
 // are PWM0 to PWM2. Requests come as pipe lines, as a script sends them.
 #include "app/LocalServer.h"
 #include "applet/AppletRegistry.h"
-#include "chips/common/InternalEepromMap.h"
+#include "chips/l561/L561Losses.h"
 #include "chips/l561/L561Tables.h"
 #include "chips/l561/SpiL561.h"
 #include "controls/MySwitch.h"
@@ -13,7 +13,7 @@
 #include "model/Variable.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
-#include "chips/l561/L561Losses.h"
+#include "tests/support/EepromCellMap.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/LinkLogRecorder.h"
 #include "tests/support/SimBoardFamilies.h"
@@ -46,20 +46,10 @@ const QStringList ResumeWrites = { "9c02415e", "9e024159", "a2080c12", "a420190a
 // customer CRC) and a row at 0x10, which the 4-bit cell field cannot reach.
 InternalEepromMap cellMap()
 {
-    InternalEepromMap map;
-    map.bitWidth = 20;
-    const auto row = [&map](int address, int msb, int lsb, const char *name, const char *access) {
-        map.address << address;
-        map.msb << msb;
-        map.lsb << lsb;
-        map.name << QString::fromLatin1(name);
-        map.writeAccess << QString::fromLatin1(access);
-    };
-    row(2, 19, 0, "trim", "Factory");
-    row(10, 19, 0, "bst_limits", "Customer RW");
-    row(11, 19, 0, "crc_eeprom_cust", "Customer RW");
-    row(16, 19, 0, "beyond", "Customer RW");
-    return map;
+    return eepromCellMap(20, { { 2, 19, 0, "trim", "Factory" },
+                               { 10, 19, 0, "bst_limits", "Customer RW" },
+                               { 11, 19, 0, "crc_eeprom_cust", "Customer RW" },
+                               { 16, 19, 0, "beyond", "Customer RW" } });
 }
 
 } // namespace
