@@ -463,7 +463,11 @@ void Applet::sizeSubWindow(const QRect &geometry, bool place)
     if (fixHeight)
         setMinimumHeight(geometry.height());
     if (place) {
-        subWindow->setGeometry(subWindowAround(geometry));
+        // A window already in its workspace stays where it was put.
+        QRect around = subWindowAround(geometry);
+        if (subWindow->parentWidget())
+            around.moveTopLeft(subWindow->pos());
+        subWindow->setGeometry(around);
         subWindowMade = subWindow->geometry();
     }
     if (fixWidth)
@@ -491,6 +495,9 @@ QWidget *Applet::ensureContainer()
     if (mode == SubWindow && !subWindow && placeSubWindow) {
         createContainer(SubWindow, nullptr);
         placeSubWindow(subWindow);
+        // Where the workspace put it is no place given: a form built later
+        // still sizes it.
+        subWindowMade = subWindow->geometry();
     }
     return container();
 }
@@ -548,8 +555,11 @@ QAction *Applet::action()
 
 void Applet::showWindow()
 {
+    // The sub-window first, so the form is built where it lives: a form
+    // built first and moved into its window is styled over again.
+    QWidget *box = ensureContainer();
     ensureWindow();
-    if (QWidget *box = ensureContainer())
+    if (box)
         box->show();
     if (QAction *act = action())
         act->setChecked(true);
@@ -596,8 +606,9 @@ void Applet::assignShortcut(int number)
 void Applet::slot_ActionTriggered()
 {
     if (menuAction && menuAction->isChecked()) {
+        QWidget *box = ensureContainer();
         ensureWindow();
-        if (QWidget *box = ensureContainer())
+        if (box)
             box->show();
     } else if (QWidget *box = container()) {
         box->hide();
