@@ -327,7 +327,7 @@ def vbuttons(name, *buttons):
 
 
 def control_registers():
-    threshold = lambda n, lab, hl, vl, frm, btnl, addr, extra: group(
+    threshold = lambda n, lab, hl, vl, frm, addr, extra: group(
         f'gbREG0{"E" if n == 1 else "F"}', f'REG 0x0{"E" if n == 1 else "F"}', L('QHBoxLayout', hl, [
             L('QFormLayout', frm, [
                 (0, 0, field_label(lab[0], f'BST{n}_VLIM_THR', '7:0')),
@@ -339,12 +339,12 @@ def control_registers():
                 (1, 1, combo(f'cmBST{n}_COMP_DIV', f'BST{n}_COMP_DIV')),
                 (2, 0, field_label(lab[2], f'BST{n}_SLP_CTRL', '2:0')),
                 (2, 1, combo(f'cmBST{n}_SLP_CTRL', f'BST{n}_SLP_CTRL', sizePolicy=EXP_FIXED))]),
-            vbuttons(btnl, read(f'pbRead_{addr}', addr), write(f'pbWrite_{addr}', addr))]),
+            vbuttons(vl, read(f'pbRead_{addr}', addr), write(f'pbWrite_{addr}', addr))]),
         **({'minimumSize': (0, 0)} if n == 1 else {}))
     reg0e = threshold(1, ('label_26', 'label_27', 'label_28'), 'horizontalLayout_7', 'verticalLayout_19', 'formLayout',
-                      None, 14, 'horizontalLayout_5')
+                      14, 'horizontalLayout_5')
     reg0f = threshold(2, ('label_29', 'label_30', 'label_31'), 'horizontalLayout_8', 'verticalLayout_22',
-                      'formLayout_2', None, 15, 'horizontalLayout_6')
+                      'formLayout_2', 15, 'horizontalLayout_6')
     rows11 = [('label_32', 'cmBST_SRC', 'BST_SRC', '1:0'), ('label_33', 'cmBST_SRC_FREQ', 'BST_SRC_FREQ', '4:0'),
               ('label_34', 'cmBST_MIN_TOFF', 'BST_MIN_TOFF', '2:0'), ('label_35', 'cmBST_MIN_TON', 'BST_MIN_TON', '1:0'),
               ('label_36', 'cmBST_OTA_GAIN', 'BST_OTA_GAIN', '1:0')]
