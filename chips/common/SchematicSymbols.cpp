@@ -135,8 +135,22 @@ int generateImages(int argc, char **argv, const std::function<QList<QPair<QStrin
     const QDir directory(arguments.at(1));
     bool saved = QDir().mkpath(directory.path());
     for (const auto &image : draw())
-        saved = saved && image.second.save(directory.filePath(image.first));
+        saved = saved && storable(image.second).save(directory.filePath(image.first));
     return saved ? 0 : 1;
+}
+
+QImage storable(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return image;
+    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < straight.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
+        for (int x = 0; x < straight.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return image;
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace SchematicSymbols

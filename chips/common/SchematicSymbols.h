@@ -53,4 +53,10 @@ void text(QPainter &p, QPointF at, const QString &words, int pixelSize, bool bol
 // not, 2 without a directory.
 int generateImages(int argc, char **argv, const std::function<QList<QPair<QString, QImage>>()> &draw);
 
+// The image as it is best stored: a picture without a single translucent
+// pixel loses its alpha channel, so that the program loads it straight into
+// the screen's opaque format rather than converting every pixel on each
+// first show; a picture with translucent pixels is kept as it is.
+QImage storable(const QImage &image);
+
 } // namespace SchematicSymbols
