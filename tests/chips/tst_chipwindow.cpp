@@ -9,6 +9,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 namespace {
@@ -18,11 +20,11 @@ class WindowApplet : public ChipApplet
     Q_OBJECT
 
 public:
-    WindowApplet()
+    explicit WindowApplet(bool fixedSize = true)
     {
         setWindowTitle(QStringLiteral("Given title"));
-        fixedWidth = true;
-        fixedHeight = true;
+        fixedWidth = fixedSize;
+        fixedHeight = fixedSize;
         ChipTable table;
         table.registers.append({ QStringLiteral("REGA"), QStringLiteral("VALUE[7:0];") });
         makeModel(table);
@@ -157,6 +159,29 @@ private slots:
             QCOMPARE(box->maximumSize(), QSize(310, 235));
             QCOMPARE(applet->minimumSize(), QSize(300, 200));
             delete box; // the applet with it
+        }
+    }
+
+    // A sub-window made at the first show is put in its workspace before
+    // the form is built: it stays where the workspace put it and takes the
+    // form's size (a fixed one caps the window at its frame), whether the
+    // form keeps a fixed size or not.
+    void workspacePlacedWindowTakesTheFormsSize()
+    {
+        for (const auto &[fixedSize, size] : { std::pair { true, QSize(310, 235) }, std::pair { false, QSize(320, 240) } }) {
+            QMdiArea area;
+            area.resize(1000, 800);
+            auto *applet = new WindowApplet(fixedSize);
+            QVERIFY(applet->setup());
+            applet->deferSubWindow([&area](QMdiSubWindow *sub) {
+                area.addSubWindow(sub);
+                sub->move(60, 30);
+            });
+            applet->showWindow();
+            QCOMPARE(applet->builds, 1);
+            QWidget *box = applet->container();
+            QVERIFY(box && box->parentWidget());
+            QCOMPARE(box->geometry(), QRect(QPoint(60, 30), size));
         }
     }
 
