@@ -8,7 +8,6 @@ BUILD=$(readlink -f "${1:-build}")
 SHOT=$(readlink -f "${2:-/tmp/board-page.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
 start_session 1600x1000 --board kxl40552:2 --board kxl40552:9
-echo "open: $(pipe "run\topen\ts$PTY\n")"
-sleep 3
+open_board 3
 import -window root "$SHOT"
 echo "screenshot in $SHOT"

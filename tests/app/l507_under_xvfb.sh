@@ -52,8 +52,7 @@ step_file running.csv "Running light" 100
 step_file slow.csv "Slow light" 200
 printf 'file0=running.csv\nfile1=slow.csv\n' > "$WORK/two.script"
 
-echo "open: $(pipe "run\topen\ts$PTY\n")"
-sleep 2
+open_board
 # Device 1 gets recognisable banks through the raw-frame tool, so that the
 # "Read All" of each register page visibly brings them in: banks 1 and 2
 # (ON1 100, OFF1 300, TR1 5; ON2 200, OFF2 600, TR2 9) and the measurement
@@ -70,9 +69,7 @@ qvl_write 17 128 209 64 150 200 100
 # default boards, beyond the keys Ctrl+0 to Ctrl+9 open, so it is opened
 # through its entry at the end of the Application menu (a number below 10
 # in L507_KEY uses the key instead).
-WIN=$(xdotool search --name "Corvane Lumatrix" | head -1)
-xdotool windowmove --sync "$WIN" 0 0 windowsize --sync "$WIN" 1600 1000
-xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+main_window_over_screen
 if [ -n "$L507_KEY" ]; then
     xdotool key --window "$WIN" "ctrl+$L507_KEY"
 else
@@ -82,11 +79,6 @@ else
 fi
 sleep 2
 import -window root "$OUT/l507-application.png"
-
-click() {
-    xdotool mousemove "$1" "$2" sleep 0.3 click 1
-    sleep "${3:-1}"
-}
 
 # "Control registers", then its "Read All".
 click "${CONTROL_TAB_X:-174}" "${TAB_Y:-63}"

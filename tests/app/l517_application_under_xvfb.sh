@@ -11,14 +11,10 @@ BOARD=${2:-kxl40517}
 SHOT=$(readlink -f "${3:-/tmp/$BOARD-application.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
 start_session 1920x1200 --board "$BOARD:4"
-echo "open: $(pipe "run\topen\ts$PTY\n")"
-sleep 3
-WIN=$(xdotool search --name "Corvane Lumatrix" | head -1)
-xdotool windowmove --sync "$WIN" 0 0 windowsize --sync "$WIN" 1920 1200
-xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+open_board 3
+main_window_over_screen
 sleep 1
 # A click on the daughter board's picture opens its applet.
-xdotool mousemove 690 190 click 1
-sleep 2
+click 690 190 2
 import -window root "$SHOT"
 echo "screenshot in $SHOT"

@@ -10,8 +10,7 @@ BUILD=$(readlink -f "${1:-build}")
 SHOT=$(readlink -f "${2:-/tmp/l517-control-registers.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
 start_session 1920x1200 --board kxl40517:4
-echo "open: $(pipe "run\topen\ts$PTY\n")"
-sleep 2
+open_board
 # Recognisable values: two phases' current limits, the setpoint code 39,
 # all three phases on, power distributions 3 and 16.
 pipe 'set\tSpiBoost517_0.REG02L517[]\ti21\nset\tSpiBoost517_0.REG04L517[6:0]\ti39\nset\tSpiBoost517_0.REG05L517[]\ti7\nset\tSpiBoost517_0.REG07L517[]\ti515\n'
@@ -19,16 +18,12 @@ echo "write all: $(pipe 'run\tSpiBoost517_0.WriteCRALL\ts\n')"
 pipe 'set\tSpiBoost517_0.REG02L517[]\ti0\nset\tSpiBoost517_0.REG05L517[]\ti0\n'
 echo "read all: $(pipe 'run\tSpiBoost517_0.ReadCRALL\ts\n')"
 echo "read status: $(pipe 'run\tSpiBoost517_0.ReadSRALL\ts\n')"
-WIN=$(xdotool search --name "Corvane Lumatrix" | head -1)
-xdotool windowmove --sync "$WIN" 0 0 windowsize --sync "$WIN" 1920 1200
-xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+main_window_over_screen
 sleep 1
 # A click on the daughter board's picture opens its applet.
-xdotool mousemove 690 190 click 1
-sleep 2
+click 690 190 2
 import -window root "${SHOT%.png}-application.png"
 # The "Control registers" tab (its place at this screen size).
-xdotool mousemove 380 86 sleep 0.3 click 1
-sleep 1
+click 380 86
 import -window root "$SHOT"
 echo "screenshots in $SHOT and ${SHOT%.png}-application.png"

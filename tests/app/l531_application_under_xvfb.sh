@@ -11,11 +11,9 @@ BUILD=$(readlink -f "${1:-build}")
 SHOT=$(readlink -f "${2:-/tmp/l531-application.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
 start_session 1920x1200 --board kxl40531:2
-echo "open: $(pipe "run\topen\ts$PTY\n")"
-sleep 2
+open_board
 # A click on the daughter board's picture opens its applet.
-xdotool mousemove 340 175 click 1
-sleep 2
+click 340 175 2
 echo "peak: $(pipe "set\tSpiBuck531_0.REG01L531[]\ti712\nrun\tSpiBuck531_0.WriteREG01L531\ts\n")"
 echo "ripple: $(pipe "set\tSpiBuck531_0.REG03L531[]\ti389\nrun\tSpiBuck531_0.WriteREG03L531\ts\n")"
 echo "currents: $(pipe "get\tSpiBuck531_0.IPEAK1L531\nget\tSpiBuck531_0.IRIPPLE1L531\nget\tSpiBuck531_0.IAVERAGE1L531\n")"

@@ -12,21 +12,17 @@ OUT=$(readlink -f "${2:-/tmp/l537-pages}")
 mkdir -p "$OUT"
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
 start_session 1920x1200 --board kxl40537:8
-echo "open: $(pipe "run\topen\ts$PTY\n")"
-sleep 3
+open_board 3
 A=SpiBuckBoost537_0
 pipe "set\t$A.REG07L537[]\ti690\nset\t$A.REG08L537[]\ti421\nset\t$A.REG0BL537[]\ti300\nset\t$A.REG0DL537[]\ti600\n"
 echo "write all: $(pipe "run\t$A.WriteCRALL\ts\n")"
 echo "read all: $(pipe "run\t$A.ReadCRALL\ts\n")"
 echo "read status: $(pipe "run\t$A.ReadSRALL\ts\n")"
-WIN=$(xdotool search --name "Corvane Lumatrix" | head -1)
-xdotool windowmove --sync "$WIN" 0 0 windowsize --sync "$WIN" 1920 1200
-xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+main_window_over_screen
 sleep 1
 import -window root "$OUT/l537-board.png"
 # A click on the daughter board's picture opens its applet.
-xdotool mousemove "${BOARD_X:-690}" "${BOARD_Y:-460}" click 1
-sleep 2
+click "${BOARD_X:-690}" "${BOARD_Y:-460}" 2
 # The simulated chip measures 0 V: type VBOOST, then VLED1 and VLED2 (the
 # fields' places at this screen size, given by VBOOST_AT, VLED1_AT, VLED2_AT).
 type_at() {
@@ -41,11 +37,9 @@ sleep 1
 import -window root "$OUT/l537-application.png"
 if [ -n "$TABS_AT" ]; then
     set -- $TABS_AT
-    xdotool mousemove $1 $2 sleep 0.3 click 1
-    sleep 1
+    click $1 $2
     import -window root "$OUT/l537-control-registers.png"
-    xdotool mousemove $3 $4 sleep 0.3 click 1
-    sleep 1
+    click $3 $4
     import -window root "$OUT/l537-status-registers.png"
 fi
 echo "screenshots in $OUT"

@@ -9,11 +9,9 @@ BUILD=$(readlink -f "${1:-build}")
 SHOT=$(readlink -f "${2:-/tmp/l552-page.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
 start_session 1920x1200 --board kxl40552:2 --board kxl40552:9
-echo "open: $(pipe "run\topen\ts$PTY\n")"
-sleep 2
+open_board
 # A click on the first daughter board's picture opens its applet.
-xdotool mousemove 340 175 click 1
-sleep 2
+click 340 175 2
 # Channel 1 to "2. SYNC", channel 2 to "3. SYNC REV": focus each mode box
 # (a click opens its list, Escape closes it) and step down.
 xdotool mousemove 530 325 click 1 sleep 1 key Escape sleep 0.5 key Down Down

@@ -14,46 +14,32 @@ mkdir -p "$OUT"
 start_session 1920x1300 --board kxl40561:4
 sleep 1
 
-echo "open: $(pipe "run\topen\ts$PTY\n")"
-sleep 2
+open_board
 # The simulated chip keeps whatever is written, status addresses too: the
 # booster voltage (300: 41.0 V) and a few fields are set in the map and
 # written; the monitor goes back to 0 in the model so that "Read" shows it.
-set_map() {
-    batch=""
-    for item in "$@"; do
-        batch="${batch}set\tSpiBoost561_0.SPI_MAPL561[${item%%=*}]\ti${item#*=}\n"
-    done
-    pipe "$batch"
-}
-set_map VBST=300 VINT=320 VCC=420 VDRV=410 VTEMP=300 BST1_VLIM_THR=50 BST2_VLIM_THR=60 BST1_EN=1 BST2_EN=1
+MAP=SpiBoost561_0.SPI_MAPL561
+set_map "$MAP" VBST=300 VINT=320 VCC=420 VDRV=410 VTEMP=300 BST1_VLIM_THR=50 BST2_VLIM_THR=60 BST1_EN=1 BST2_EN=1
 pipe 'run\tSpiBoost561_0.Write\ts18;26;27;28;55\n'
-set_map VBST=0
+set_map "$MAP" VBST=0
 
 # The main window over the whole screen; the KXL40561 window opens from the
 # "Application" menu, which lists the bound applets only.
-WIN=$(xdotool search --name "Corvane Lumatrix" | head -1)
-xdotool windowmove --sync "$WIN" 0 0 windowsize --sync "$WIN" 1920 1300
-xdotool windowactivate --sync "$WIN" 2>/dev/null || true
-xdotool mousemove 77 8 sleep 0.3 click 1
-sleep 1
+main_window_over_screen
+click 77 8
 # Its last entry, under the six tool windows.
-xdotool mousemove 140 148 sleep 0.3 click 1
-sleep 2
+click 140 148 2
 # Places at this screen size. The set-point dial: a click on its right
 # side turns it there (the field follows, the release writes it).
-xdotool mousemove 1165 240 sleep 0.3 click 1
-sleep 1
+click 1165 240
 # The power slider: its handle dragged to the right (the power edit follows
 # a drag, as on the KXL40589; keyboard steps leave it).
 xdotool mousemove 1057 606 sleep 0.3 mousedown 1 sleep 0.3 mousemove 1080 606 sleep 0.2 mousemove 1110 606 sleep 0.3 mouseup 1
 sleep 1
 # "Read" of VBOOST: the voltage, then the loss figures.
-xdotool mousemove 1133 367 sleep 0.3 click 1
-sleep 2
+click 1133 367 2
 import -window root "$OUT/l561-application.png"
 # The tab "Control registers".
-xdotool mousemove 474 96 sleep 0.3 click 1
-sleep 1
+click 474 96
 import -window root "$OUT/l561-control-registers.png"
 echo "screenshots in $OUT"

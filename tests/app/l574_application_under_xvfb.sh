@@ -9,8 +9,7 @@ BUILD=$(readlink -f "${1:-build}")
 SHOT=$(readlink -f "${2:-/tmp/l574-application.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
 start_session 1920x1200 --board kxl40574:3
-echo "open: $(pipe "run\topen\ts$PTY\n")"
-sleep 2
+open_board
 # The main window opens as large as the screen.
 MAIN=$(xdotool search --name "Lumatrix EVK" | head -1)
 xdotool windowfocus "$MAIN" 2>/dev/null || true

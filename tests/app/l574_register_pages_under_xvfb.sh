@@ -13,41 +13,29 @@ mkdir -p "$OUT"
 start_session 1920x1300 --board kxl40574:3
 sleep 1
 
-echo "open: $(pipe "run\topen\ts$PTY\n")"
-sleep 2
+open_board
 # The simulated chip starts with all registers 0: put a recognisable word
 # into a few of them through the map and Write, then read every page back.
 # The simulated chip keeps whatever is written, status addresses too, so a
 # few status fields are seeded the same way.
-set_map() {
-    batch=""
-    for item in "$@"; do
-        batch="${batch}set\tSpiBuck574_0.SPI_MAPL574[${item%%=*}]\ti${item#*=}\n"
-    done
-    pipe "$batch"
-}
-set_map BUCK1_IAVG=200 BUCK2_TOFF=77 BUCK3_EN=1 LEDCTRL2_MD=2 THERMAL_WARNING_THR=300 EEPROM_DATA_READ=4660 \
+MAP=SpiBuck574_0.SPI_MAPL574
+set_map "$MAP" BUCK1_IAVG=200 BUCK2_TOFF=77 BUCK3_EN=1 LEDCTRL2_MD=2 THERMAL_WARNING_THR=300 EEPROM_DATA_READ=4660 \
     FRAME_CNT=5 TW=1 BUCK1_RUNNING=1 BUCK2_RUNNING=1 BUCK2_REGSTATUS=2 BUCK3_OPENLED=1 BUCK1_IRIP=180 \
     VLED1=256 VIN1=300 VLED2ON=200 BUCK3_TON_DUR=512 BUCK2_ICOIL=99 BUCK1_IAVG_DAC=140 \
     VINT=350 VCC=420 VTEMP=300 VDRV=410 REVID=4660 EEPROM_LOCK_CUST=1
 pipe 'run\tSpiBuck574_0.Write\ts1;5;7;13;26;62;32;33;34;35;40;43;45;47;51;39;59;60;63\n'
-for list in '1;2;3;4;5;6;7;8;9;10;11;12;13' '26;27;28;29;31' \
-    '32;33;34;35;36;37;38;39;40;41;42;43;44;45;46;47;48;49;50;51;52;53' '59;60;61;62;63'; do
-    echo "read $list: $(pipe "run\tSpiBuck574_0.Read\ts$list\n")"
-done
+read_lists SpiBuck574_0 '1;2;3;4;5;6;7;8;9;10;11;12;13' '26;27;28;29;31' \
+    '32;33;34;35;36;37;38;39;40;41;42;43;44;45;46;47;48;49;50;51;52;53' '59;60;61;62;63'
 
 # The main window over the whole screen; the KXL40574 window is the first
 # chip applet: Ctrl+6.
-WIN=$(xdotool search --name "Corvane Lumatrix" | head -1)
-xdotool windowmove --sync "$WIN" 0 0 windowsize --sync "$WIN" 1920 1300
-xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+main_window_over_screen
 xdotool key --window "$WIN" ctrl+6
 sleep 1
 import -window root "$OUT/l574-application.png"
 # A click on each register page's tab (places of the tabs at this screen size).
 for tab in control1:515 control2:729 status1:917 status2:1057; do
-    xdotool mousemove "${tab#*:}" 64 sleep 0.3 click 1
-    sleep 1
+    click "${tab#*:}" 64
     import -window root "$OUT/l574-${tab%%:*}.png"
 done
 echo "screenshots in $OUT"

@@ -10,12 +10,9 @@ BUILD=$(readlink -f "${1:-build}")
 SHOT=$(readlink -f "${2:-/tmp/l589-application.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
 start_session 1920x1200 --board kxl40589:3
-echo "open: $(pipe "run\topen\ts$PTY\n")"
-sleep 2
+open_board
 # The menu bar's "Application" menu, then its seventh entry.
-xdotool mousemove 76 8 click 1
-sleep 1
-xdotool mousemove 150 148 click 1
-sleep 2
+click 76 8
+click 150 148 2
 import -window root "$SHOT"
 echo "screenshot in $SHOT"

@@ -16,8 +16,7 @@ AA_SHOT=$(readlink -f "${5:-/tmp/autoaddressing.png}")
 . "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
 OPTIONS_INI='[General]\npixelbus_tools=true'
 start_session 1600x1000 --pixelbus 3
-echo "open: $(pipe "run\topen\ts$PTY\n")"
-sleep 2
+open_board
 
 # Bank registers 4 and 5 of device 2, written as a user fills the write panel.
 echo "write: $(pipe "set\tQvl.W_BANK[SA]\ti2\nset\tQvl.W_BANK[RBA]\ti4\nset\tQvl.W_BANK[BC]\ti1\nset\tQvl.W_BANK[DATA1]\ti18\nset\tQvl.W_BANK[DATA2]\ti52\nset\tQvl.W_BANK[DATA3]\ti86\nset\tQvl.W_BANK[DATA4]\ti120\nset\tQvl.W_BANK[DATA5]\ti154\nset\tQvl.W_BANK[DATA6]\ti188\nrun\tQvl.Write_raw_data\n")"
@@ -28,8 +27,7 @@ sleep 1
 xdotool key Up Up Up Up Up Return
 sleep 2
 # "Read frame", where the read panel's button shows.
-xdotool mousemove "${QVL_READ_X:-646}" "${QVL_READ_Y:-646}" click 1
-sleep 2
+click "${QVL_READ_X:-646}" "${QVL_READ_Y:-646}" 2
 import -window root "$QVL_SHOT"
 echo "screenshot in $QVL_SHOT"
 
@@ -38,8 +36,7 @@ xdotool key alt+a
 sleep 1
 xdotool key Up Up Up Up Return
 sleep 2
-xdotool mousemove "${CONF_READ_X:-226}" "${CONF_READ_Y:-83}" click 1
-sleep 3
+click "${CONF_READ_X:-226}" "${CONF_READ_Y:-83}" 3
 import -window root "$CONF_SHOT"
 echo "screenshot in $CONF_SHOT"
 
@@ -50,8 +47,7 @@ xdotool key alt+a
 sleep 1
 xdotool key Up Up Up Return
 sleep 2
-xdotool mousemove "${OTP_READ_X:-414}" "${OTP_READ_Y:-305}" click 1
-sleep 2
+click "${OTP_READ_X:-414}" "${OTP_READ_Y:-305}" 2
 import -window root "$OTP_SHOT"
 echo "screenshot in $OTP_SHOT"
 

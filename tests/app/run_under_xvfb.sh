@@ -6,9 +6,9 @@
 # (needs Xvfb, imagemagick's import and xdotool).
 #   tests/app/run_under_xvfb.sh [path/to/Lumatrix] [output-directory]
 set -e
-# The interpreter itself: a launcher script in front of it would add its own
-# start time to the measurement.
-PYTHON=$(command -v /usr/bin/python3 || command -v python3)
+# PYTHON and pipe from the screenshot scripts' session; this script starts
+# its own display and program.
+. "$(dirname "$(readlink -f "$0")")/xvfb_session.sh"
 BIN=$(readlink -f "${1:-build-shell/app/Lumatrix}")
 OUT=$(readlink -f "${2:-/tmp/lumatrix-shots}")
 DISPLAY_NUM=:91
@@ -20,23 +20,6 @@ XPID=$!
 trap 'kill $XPID 2>/dev/null; rm -rf "$WORK"' EXIT
 sleep 1
 cd "$WORK"
-
-# Sends one batch to the pipe; prints the reply.
-ask() {
-    ${PYTHON:-python3} - "$WORK/Lumatrix" "$1" <<'PY'
-import socket, sys
-s = socket.socket(socket.AF_UNIX)
-s.connect(sys.argv[1])
-s.sendall(sys.argv[2].encode().decode('unicode_escape').encode('latin-1'))
-reply = b''
-while True:
-    part = s.recv(4096)
-    if not part:
-        break
-    reply += part
-print(repr(reply.decode('latin-1')))
-PY
-}
 
 START=$(date +%s%N)
 "$BIN" >"$WORK/first.log" 2>&1 &
@@ -66,7 +49,7 @@ import -window root "$OUT/second-instance.png"
 kill $SECOND 2>/dev/null || true
 
 # The mock-up connection: the link's notice box over the main window.
-( ask 'run\topen\tsmockup\n' >"$WORK/open.reply" ) &
+( pipe 'run\topen\tsmockup\n' >"$WORK/open.reply" ) &
 sleep 1.5
 import -window root "$OUT/mockup-notice.png"
 # OK on the notice: connected, the board page opens.

@@ -8,9 +8,24 @@
 #   pipe 'request\tline\n...'
 # sends one batch (\t and \n as escapes) to the program's pipe and prints the
 # reply.
+#   open_board [seconds]
+# connects the program to the simulated board through the pipe, prints the
+# reply and waits (2 seconds unless given).
+#   set_map APPLET.MAP FIELD=VALUE...
+# sets fields of an applet's register map in one batch.
+#   read_lists APPLET 'ADDRESS;LIST'...
+# runs the applet's Read of each address list, printing each reply.
+#   main_window_over_screen
+# puts the main window (its id in WIN) over the whole screen and activates it.
+#   click X Y [seconds]
+# clicks at a place of the screen and waits (1 second unless given).
+
+# The interpreter itself: a launcher script in front of it would add its own
+# start time to what a script measures.
 PYTHON=$(command -v /usr/bin/python3 || command -v python3)
 
 start_session() {
+    SCREEN=$1
     WORK=$(mktemp -d)
     export TMPDIR="$WORK" LUMATRIX_FILE_DIR="$WORK"
     [ -n "$OPTIONS_INI" ] && printf "$OPTIONS_INI\n" > "$WORK/options.ini"
@@ -56,4 +71,38 @@ while True:
     reply += part
 print(repr(reply.decode('latin-1')))
 PY
+}
+
+open_board() {
+    echo "open: $(pipe "run\topen\ts$PTY\n")"
+    sleep "${1:-2}"
+}
+
+set_map() {
+    _map=$1
+    shift
+    _batch=""
+    for _item in "$@"; do
+        _batch="${_batch}set\t$_map[${_item%%=*}]\ti${_item#*=}\n"
+    done
+    pipe "$_batch"
+}
+
+read_lists() {
+    _applet=$1
+    shift
+    for _list in "$@"; do
+        echo "read $_list: $(pipe "run\t$_applet.Read\ts$_list\n")"
+    done
+}
+
+main_window_over_screen() {
+    WIN=$(xdotool search --name "Corvane Lumatrix" | head -1)
+    xdotool windowmove --sync "$WIN" 0 0 windowsize --sync "$WIN" "${SCREEN%x*}" "${SCREEN#*x}"
+    xdotool windowactivate --sync "$WIN" 2>/dev/null || true
+}
+
+click() {
+    xdotool mousemove "$1" "$2" sleep 0.3 click 1
+    sleep "${3:-1}"
 }

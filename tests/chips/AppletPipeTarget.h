@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/AutomationTarget.h"
+#include "app/LocalServer.h"
 #include "applet/Applet.h"
 #include "applet/AppletRegistry.h"
+#include "tests/support/PipeRequest.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QVariant>
 
@@ -54,4 +57,25 @@ struct AppletPipeTarget : AutomationTarget
         *result = applet->run(item, value);
         return true;
     }
+};
+
+// The pipe served for the registered applets as the application serves it,
+// under a name of this test process's own: the prefix and the process id.
+class AppletPipe
+{
+public:
+    explicit AppletPipe(const QString &prefix)
+        : name(prefix + QString::number(QCoreApplication::applicationPid()))
+    {
+    }
+
+    // False when the server did not start.
+    bool start() { return server.start(name, nullptr); }
+    QByteArray request(const QByteArray &batch) const { return pipeRequest(batch, name); }
+
+    const QString name;
+
+private:
+    AppletPipeTarget target;
+    LocalServer server{ &target };
 };

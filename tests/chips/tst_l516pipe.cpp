@@ -3,13 +3,11 @@
 // the KXL40517 applet's first KXL40516 instance and driven through the pipe.
 #include "app/MainApp.h"
 #include "chips/l517/SpiL517.h"
+#include "tests/chips/BoardInstances.h"
 #include "tests/support/PipeRequest.h"
-#include "tests/support/ProgramBench.h"
-#include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimL517Chip.h"
 #include "ui_SpiL517.h"
 
-#include <QLoggingCategory>
 #include <QtTest>
 
 namespace {
@@ -29,12 +27,9 @@ class TestL516Pipe : public QObject
 private slots:
     void initTestCase()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
-        chip = std::dynamic_pointer_cast<SimL517Chip>(
-            bench.placeBoard(Position, *SimBoardFamilies::find(QStringLiteral("KXL40516"))));
+        chip = BoardInstances::place<SimL517Chip>(bench, Position, QStringLiteral("KXL40516"));
         QVERIFY(chip);
-        const QString failure = bench.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        BoardInstances::startQuiet(bench);
     }
 
     void cleanupTestCase() { bench.stop(); }

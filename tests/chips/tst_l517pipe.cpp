@@ -2,15 +2,12 @@
 // of the simulated board (its chip on SPI channel 5), found by the board
 // page and driven through the pipe by a real client.
 #include "app/MainApp.h"
-#include "applet/ChipApplets.h"
 #include "chips/common/Word16Applet.h"
 #include "chips/l517/SpiL517.h"
 #include "ui_SpiL517.h"
-#include "tests/support/ProgramBench.h"
-#include "tests/support/SimBoardFamilies.h"
+#include "tests/chips/BoardInstances.h"
 #include "tests/support/SimL517Chip.h"
 
-#include <QLoggingCategory>
 #include <QtTest>
 
 namespace {
@@ -44,12 +41,9 @@ class TestL517Pipe : public QObject
 private slots:
     void initTestCase()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
-        chip = std::dynamic_pointer_cast<SimL517Chip>(
-            bench.placeBoard(Position, *SimBoardFamilies::find(QStringLiteral("KXL40517"))));
+        chip = BoardInstances::place<SimL517Chip>(bench, Position, QStringLiteral("KXL40517"));
         QVERIFY(chip);
-        const QString failure = bench.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        BoardInstances::startQuiet(bench);
     }
 
     void cleanupTestCase() { bench.stop(); }
@@ -63,11 +57,10 @@ private slots:
     // The board page binds the first KXL40517 instance to the board.
     void boundToItsBoard()
     {
-        Applet *applet = MainApp::findApplet(QStringLiteral("SpiBoost517_0"), MainApp::ByName);
-        QVERIFY(applet);
-        QCOMPARE(ChipApplets::channel(applet, "leSPIChannel"), uint(Position + 1));
-        QCOMPARE(ChipApplets::channel(applet, "leEEPROMChannel"), uint(Position));
-        QVERIFY(applet->isActive());
+        BoardInstances::checkChannels(QStringLiteral("SpiBoost517_0"), uint(Position + 1), uint(Position));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(MainApp::findApplet(QStringLiteral("SpiBoost517_0"), MainApp::ByName)->isActive());
     }
 
     // The resume's sequence, run again by "Refresh": the enable pins set up

@@ -49,16 +49,13 @@ class TstL531Application : public QObject
 
     std::unique_ptr<L531Bench> bench;
     SpiL531 *applet = nullptr;
-    std::unique_ptr<AppletPipeTarget> pipeTarget;
-    std::unique_ptr<LocalServer> pipeServer;
-    QString pipe;
+    std::unique_ptr<AppletPipe> pipe;
 
     // The KXL40531 board (coils 47 and 33 uH) with its chip on SPI 4 and
     // its EEPROM on 5, resumed; the window is not built.
     bool makeBench(int phases = 1)
     {
-        pipeServer.reset();
-        pipeTarget.reset();
+        pipe.reset();
         bench.reset();
         bench = std::make_unique<L531Bench>(L531Bench::Options{ 4, 5 });
         BoardImage::Descriptor descriptor = l531Descriptor();
@@ -67,16 +64,14 @@ class TstL531Application : public QObject
         if (!bench->start(QStringLiteral("SpiBuck531_0")))
             return false;
         applet = bench->applet;
-        pipeTarget = std::make_unique<AppletPipeTarget>();
-        pipeServer = std::make_unique<LocalServer>(pipeTarget.get());
-        pipe = QStringLiteral("LumatrixL531Application%1").arg(QCoreApplication::applicationPid());
-        if (!pipeServer->start(pipe, nullptr))
+        pipe = std::make_unique<AppletPipe>(QStringLiteral("LumatrixL531Application"));
+        if (!pipe->start())
             return false;
         applet->resume();
         bench->chip->clearFrames();
         return !applet->windowBuilt();
     }
-    QByteArray request(const QByteArray &batch) const { return pipeRequest(batch, pipe); }
+    QByteArray request(const QByteArray &batch) const { return pipe->request(batch); }
     double var(const char *name) const { return applet->variable(QLatin1String(name))->value(); }
     QList<quint16> words() const { return bench->chip->words(); }
 
@@ -89,8 +84,7 @@ private slots:
 
     void cleanup()
     {
-        pipeServer.reset();
-        pipeTarget.reset();
+        pipe.reset();
         bench.reset();
     }
 

@@ -16,6 +16,7 @@
 #include "tests/chips/ChipBench.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/L531Board.h"
+#include "tests/support/MockupLink.h"
 #include "tests/support/PipeRequest.h"
 #include "tests/support/RecordingLinkHost.h"
 #include "tests/support/SimL531Chip.h"
@@ -77,16 +78,13 @@ class TstL531Sync : public QObject
     std::shared_ptr<SimL531Chip> chip;
     PolledL531 *applet = nullptr;
     std::unique_ptr<AppletLogRecorder> log;
-    std::unique_ptr<AppletPipeTarget> pipeTarget;
-    std::unique_ptr<LocalServer> pipeServer;
-    QString pipe;
+    std::unique_ptr<AppletPipe> pipe;
 
     // A bench with the chip on spi and the board EEPROM on eeprom, not yet
     // resumed.
     bool makeBench(int spi, int eeprom, bool withBlock = true)
     {
-        pipeServer.reset();
-        pipeTarget.reset();
+        pipe.reset();
         log.reset();
         bench.reset();
         bench = std::make_unique<L531Bench>(L531Bench::Options{ spi, eeprom });
@@ -97,12 +95,10 @@ class TstL531Sync : public QObject
             return false;
         applet = bench->applet;
         log = std::make_unique<AppletLogRecorder>(applet);
-        pipeTarget = std::make_unique<AppletPipeTarget>();
-        pipeServer = std::make_unique<LocalServer>(pipeTarget.get());
-        pipe = QStringLiteral("LumatrixL531Sync%1").arg(QCoreApplication::applicationPid());
-        return pipeServer->start(pipe, nullptr);
+        pipe = std::make_unique<AppletPipe>(QStringLiteral("LumatrixL531Sync"));
+        return pipe->start();
     }
-    QByteArray request(const QByteArray &batch) const { return pipeRequest(batch, pipe); }
+    QByteArray request(const QByteArray &batch) const { return pipe->request(batch); }
     QByteArray set(const QByteArray &item, const QByteArray &value) const
     {
         return request("set\tSpiBuck531_0." + item + "\t" + value + '\n');
@@ -131,8 +127,7 @@ private slots:
 
     void cleanup()
     {
-        pipeServer.reset();
-        pipeTarget.reset();
+        pipe.reset();
         log.reset();
         bench.reset();
     }
@@ -193,15 +188,12 @@ private slots:
     {
         const Watchdog watchdog(30s, "a mock-up resume");
         QVERIFY(makeBench(4, 5));
-        RecordingLinkHost host;
-        host.quiet = true;
-        ControlBoard mockup(&host);
-        QVERIFY(mockup.connectBoard(QStringLiteral("mockup")));
-        ChipLink mockupLink(&mockup);
-        applet->setLink(&mockupLink);
+        MockupLink mockup;
+        QVERIFY(mockup.open());
+        applet->setLink(mockup.link());
         applet->resume();
         applet->setLink(bench->link.chipLink.get());
-        mockup.disconnectBoard(ControlBoard::ReasonByUser);
+        mockup.close();
         QCOMPARE(applet->boardParts().inductors, QList<double>({ 100, 100 }));
         QCOMPARE(applet->boardParts().diodeVoltage, 0.6);
         QCOMPARE(applet->ui->leL2->text(), QStringLiteral("100"));

@@ -8,6 +8,7 @@
 #include "tests/chips/ChipBench.h"
 #include "tests/support/BoxDriving.h"
 #include "tests/support/LinkLogRecorder.h"
+#include "tests/support/MockupLink.h"
 #include "tests/support/RecordingLinkHost.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimL537Chip.h"
@@ -177,18 +178,15 @@ private slots:
     void mockupResume()
     {
         Watchdog watchdog(20s, "a mock-up resume");
-        RecordingLinkHost host;
-        host.quiet = true;
-        ControlBoard mockup(&host);
-        QVERIFY(mockup.connectBoard(QStringLiteral("mockup")));
-        ChipLink mockupLink(&mockup);
-        applet->setLink(&mockupLink);
+        MockupLink mockup;
+        QVERIFY(mockup.open());
+        applet->setLink(mockup.link());
         applet->ui->leBuckInd1->setText(QStringLiteral("33"));
         QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
         QCOMPARE(applet->ui->leBuckInd1->text(), QStringLiteral("33"));
         applet->resume();
         applet->setLink(bench->link.chipLink.get());
-        mockup.disconnectBoard(ControlBoard::ReasonByUser);
+        mockup.close();
         QCOMPARE(applet->ui->leBuckInd1->text(), QStringLiteral("100"));
         QCOMPARE(problemLines(), 0);
         QVERIFY(bench->link.sim->receivedLines().isEmpty());

@@ -6,6 +6,7 @@
 #include "link/ChipLink.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/support/LinkLogRecorder.h"
+#include "tests/support/MockupLink.h"
 #include "tests/support/RecordingLinkHost.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimMapChip.h"
@@ -162,30 +163,21 @@ private slots:
         Bench &bench = *board.bench;
         QVERIFY(bench.start(QStringLiteral("SpiBuck568_0")));
         bench.link.sim->clearReceived();
-        RecordingLinkHost host;
-        host.quiet = true;
-        ControlBoard mockup(&host);
-        QVERIFY(mockup.connectBoard(QStringLiteral("mockup")));
-        mockup.setLogComm(true);
-        LinkLogRecorder sent(&mockup);
-        ChipLink mockupLink(&mockup);
-        bench.applet->setLink(&mockupLink);
+        MockupLink mockup;
+        QVERIFY(mockup.open(true));
+        bench.applet->setLink(mockup.link());
 
         bench.applet->resume();
 
         bench.applet->setLink(bench.link.chipLink.get());
-        mockup.disconnectBoard(ControlBoard::ReasonByUser);
+        mockup.close();
         QVERIFY(bench.link.sim->receivedLines().isEmpty());
         QVERIFY(bench.chip->requests().isEmpty());
-        QStringList lines;
-        for (const auto &line : sent.lines) {
-            if (line.second.contains(QLatin1String("TX(")))
-                lines << line.second.section(QStringLiteral("):"), 1);
-        }
         // Channel 1's output 1 first, then channel 2's output 0.
-        QCOMPARE(lines, QStringList({ "set PWM1CONF", "set PWM1FREQ=8000", "set PWM1DUTY=0", "set PWM1START",
-                                      "set PWM1DUTY=0", "set PWM0CONF", "set PWM0FREQ=8000", "set PWM0DUTY=0",
-                                      "set PWM0START", "set PWM0DUTY=0" }));
+        QCOMPARE(mockup.sent(), QList<QByteArray>({ "set PWM1CONF", "set PWM1FREQ=8000", "set PWM1DUTY=0",
+                                                    "set PWM1START", "set PWM1DUTY=0", "set PWM0CONF",
+                                                    "set PWM0FREQ=8000", "set PWM0DUTY=0", "set PWM0START",
+                                                    "set PWM0DUTY=0" }));
     }
 };
 

@@ -7,14 +7,12 @@
 #include <QtTest>
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLineEdit>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <optional>
 
 #include "app/MainApp.h"
 #include "applet/AppletRegistry.h"
@@ -24,35 +22,17 @@
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "tests/chips/MapRegisterPages.h"
-#include "tests/support/FormCheck.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimL574Chip.h"
 #include "ui_SpiL574.h"
 
 using CustomControls::UniversalControl;
-using MapRegisterPages::addressList;
-using MapRegisterPages::MapField;
 
 namespace {
 
 // The KXL40574 board sits at this position; its chip answers one channel below.
 constexpr int Position = 3;
 const QByteArray AppletName = "SpiBuck574_0";
-
-QByteArray runBinding(UniversalControl *button)
-{
-    return MapRegisterPages::runBinding(AppletName, button);
-}
-
-QList<MapRegisterPages::MapField> mapFields()
-{
-    return MapRegisterPages::mapFields(L574Tables::mapDescription());
-}
-
-QString mapFieldOf(UniversalControl *control)
-{
-    return MapRegisterPages::mapFieldOf(control, QStringLiteral("SPI_MAPL574"));
-}
 
 // The writing buttons of the pages and their address lists.
 const QMap<QString, QString> &writeButtons()
@@ -70,15 +50,9 @@ const QMap<QString, QString> &writeButtons()
 }
 
 // The register groups with their Read buttons: (group, Read button, address).
-struct GroupRow
+const QList<MapRegisterPages::GroupRow> &groupRows()
 {
-    const char *group;
-    const char *read;
-    int address;
-};
-const QList<GroupRow> &groupRows()
-{
-    static const QList<GroupRow> rows = {
+    static const QList<MapRegisterPages::GroupRow> rows = {
         { "gbREG01", "pbRead2", 1 },       { "gbREG05", "pbRead3", 5 },       { "gbREG09", "pbRead2_4", 9 },
         { "gbREG02_4", "pbRead4", 2 },     { "gbREG06_4", "pbRead5", 6 },     { "gbREG0A", "pbRead4_3", 10 },
         { "gbREG03", "pbRead_11", 3 },     { "gbREG07", "pbRead_12", 7 },     { "gbREG0B", "pbRead_13", 11 },
@@ -94,6 +68,19 @@ const QList<GroupRow> &groupRows()
         { "gbREG2D", "pbRead_45", 45 },    { "gbREG26_2", "pbRead_52", 52 },  { "gbREG27", "pbRead_39", 39 },
         { "gbREG2E", "pbRead_46", 46 },    { "gbREG27_2", "pbRead_53", 53 },  { "gbREG3B", "pbRead_59", 59 },
         { "gbREG3C", "pbRead_60", 60 },    { "gbREG3D", "pbRead_61", 61 },    { "gbREG3F", "pbRead_63", 63 },
+    };
+    return rows;
+}
+
+// The "Read all" buttons of the pages and their address lists.
+const QList<MapRegisterPages::ReadAllRow> &readAllRows()
+{
+    static const QList<MapRegisterPages::ReadAllRow> rows = {
+        { "Control registers #1", 0, "pbReadAllConfig1", "1;2;3;4;5;6;7;8;9;10;11;12;13" },
+        { "Control registers #2", 1, "pbReadAllConfig2", "26;27;28;29;31" },
+        { "Status registers #1", 2, "pbReadAllStatus1",
+          "32;33;34;35;36;37;38;39;40;41;42;43;44;45;46;47;48;49;50;51;52;53" },
+        { "Status registers #2", 3, "pbReadAllStatus2", "59;60;61;62;63" },
     };
     return rows;
 }
@@ -115,10 +102,7 @@ class TestL574Registers : public QObject
         return { applet->ui->tab, applet->ui->tab_3, applet->ui->tab_4, applet->ui->tab_5 };
     }
     // The bound controls under a page (all four pages when none is given).
-    QList<UniversalControl *> controlsUnder(QWidget *page = nullptr) const
-    {
-        return MapRegisterPages::controlsUnder(page ? QList<QWidget *>{ page } : pages());
-    }
+    std::optional<MapRegisterPages::PageChecks> checks;
 
 private slots:
     void initTestCase();
@@ -161,6 +145,9 @@ void TestL574Registers::initTestCase()
     QVERIFY(applet);
     QCOMPARE(applet->ui->leSPIChannel->text(), QString::number(Position - 1));
     QVERIFY(applet->isActive());
+    checks.emplace(MapRegisterPages::PageTables{ AppletName, QStringLiteral("SPI_MAPL574"), L574Tables::mapDescription(),
+                                                 groupRows(), writeButtons(), readAllRows(), true },
+                   *applet, *chip, pages());
 }
 
 void TestL574Registers::cleanupTestCase()
@@ -177,157 +164,54 @@ void TestL574Registers::pagesHoldTheirGroups()
         { 32, 33, 40, 47, 34, 41, 48, 35, 42, 49, 36, 43, 50, 37, 44, 51, 38, 45, 52, 39, 46, 53 },
         { 59, 60, 61, 63 },
     };
-    for (int i = 0; i < 4; ++i) {
-        QList<int> titles;
-        for (QGroupBox *group : pages().at(i)->findChildren<QGroupBox *>()) {
-            const QString title = group->title();
-            QVERIFY2(title.startsWith(QLatin1String("REG 0x")), qPrintable(title));
-            titles.append(title.mid(6).toInt(nullptr, 16));
-        }
-        QCOMPARE(titles, expected.at(i));
-    }
+    checks->pagesHoldTheirGroups(expected);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(applet->ui->tabWindow->tabText(applet->ui->tabWindow->indexOf(applet->ui->tab_4)),
              QStringLiteral("Status registers #1"));
 }
 
 void TestL574Registers::bindingsResolve()
 {
-    for (QWidget *page : pages())
-        QCOMPARE(FormCheck::unresolvedBindings(*applet, page), QStringList());
-    QCOMPARE(FormCheck::unmatchedSlots(*applet), QStringList());
+    checks->bindingsResolve();
 }
 
 // Every chip field of an address shown on the pages has exactly one control
 // there, and no filler has one.
 void TestL574Registers::everyDataFieldHasOneControl()
 {
-    QMap<QString, int> count;
-    for (UniversalControl *control : controlsUnder()) {
-        const QString field = mapFieldOf(control);
-        if (!field.isEmpty())
-            ++count[field];
-    }
-    QSet<int> shown;
-    for (QWidget *page : pages()) {
-        for (QGroupBox *group : page->findChildren<QGroupBox *>())
-            shown.insert(group->title().mid(6).toInt(nullptr, 16));
-    }
-    QCOMPARE(shown.size(), 45);
-    int fields = 0;
-    for (const MapField &field : mapFields()) {
-        if (!shown.contains(field.address))
-            continue;
-        if (field.data) {
-            ++fields;
-            QVERIFY2(count.value(field.name) == 1,
-                     qPrintable(QStringLiteral("%1: %2 controls").arg(field.name).arg(count.value(field.name))));
-        } else {
-            QVERIFY2(!count.contains(field.name), qPrintable(field.name));
-        }
-    }
-    QCOMPARE(fields, 196);
-    // No control names a field the map does not have (the check above
-    // counted only the map's names).
-    int counted = 0;
-    for (int n : std::as_const(count))
-        counted += n;
-    QCOMPARE(counted, fields);
+    checks->everyDataFieldHasOneControl(45, 196);
 }
 
 // Each group's Read button sits in the group titled with its address and
 // reads that address alone; the group's word comes from the chip.
 void TestL574Registers::readButtonReadsItsGroup_data()
 {
-    QTest::addColumn<QString>("group");
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("address");
-    for (const GroupRow &row : groupRows())
-        QTest::newRow(row.read) << QString::fromLatin1(row.group) << QString::fromLatin1(row.read) << row.address;
+    checks->addGroupRows();
 }
 
 void TestL574Registers::readButtonReadsItsGroup()
 {
-    QFETCH(QString, group);
-    QFETCH(QString, button);
-    QFETCH(int, address);
-    auto *box = applet->findChild<QGroupBox *>(group);
-    QVERIFY(box);
-    QCOMPARE(box->title(), QStringLiteral("REG 0x") + QString::number(address, 16).toUpper().rightJustified(2, u'0'));
-    auto *widget = box->findChild<QPushButton *>(button, Qt::FindDirectChildrenOnly);
-    QVERIFY(widget);
-    QCOMPARE(widget->text(), QStringLiteral("Read"));
-    QCOMPARE(widget->accessibleName(), QStringLiteral("Read(%1)").arg(address));
-
-    const uint word = (0x0A5A5Au + uint(address) * 0x10101u) & 0x1FFFFF;
-    chip->setReg(address, word);
-    QCOMPARE(runBinding(dynamic_cast<UniversalControl *>(widget)), QByteArray("i1"));
-    QCOMPARE(chip->requestsText(), QStringLiteral("R %1").arg(address));
-    QCOMPARE(applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(),
-             chip->reg(address));
+    checks->readButtonReadsItsGroup();
 }
 
 // The writing buttons are those of the table: status groups have none, and
 // address 62 is in no write list.
 void TestL574Registers::onlyControlGroupsWrite()
 {
-    QStringList writers;
-    for (UniversalControl *control : controlsUnder()) {
-        if (control->controlType() == UniversalControl::TypePushButton
-            && control->bindingName(UniversalControl::NamePart) == QLatin1String("Write"))
-            writers.append(dynamic_cast<QWidget *>(control)->objectName());
-    }
-    writers.sort();
-    QStringList names = writeButtons().keys();
-    names.sort();
-    QCOMPARE(writers, names);
+    checks->onlyControlGroupsWrite();
 }
 
 // A group's Write button, or a page's "Write all", run as its binding says:
 // one write frame per address of its list, in order, carrying the map's word.
 void TestL574Registers::writeButtonSendsItsAddresses_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("addresses");
-    for (auto it = writeButtons().cbegin(); it != writeButtons().cend(); ++it)
-        QTest::newRow(qPrintable(it.key())) << it.key() << it.value();
+    checks->addWriteButtonRows();
 }
 
 void TestL574Registers::writeButtonSendsItsAddresses()
 {
-    QFETCH(QString, button);
-    QFETCH(QString, addresses);
-    auto *widget = applet->findChild<QPushButton *>(button);
-    QVERIFY(widget);
-    auto *control = dynamic_cast<UniversalControl *>(widget);
-    QVERIFY(control);
-    QCOMPARE(widget->accessibleName(), QStringLiteral("Write(%1)").arg(addresses));
-    // A group's own Write button sits in its group, beside its Read button.
-    if (!addresses.contains(u';')) {
-        auto it = std::find_if(groupRows().cbegin(), groupRows().cend(),
-                               [&](const GroupRow &row) { return row.address == addresses.toInt(); });
-        QVERIFY(it != groupRows().cend());
-        QCOMPARE(widget->parentWidget()->objectName(), QString::fromLatin1(it->group));
-    }
-
-    // A word of its own in every address, fillers included.
-    Register &map = applet->mapRegister();
-    QMap<int, uint> words;
-    for (int address : addressList(addresses)) {
-        words[address] = (0x15A5A5u ^ (uint(address) * 0x0F1E2Du)) & 0x1FFFFF;
-        map.selectByAttribute(QStringLiteral("ADD"), QString::number(address))->setUInt(words[address]);
-    }
-    QCOMPARE(runBinding(control), QByteArray("i1"));
-
-    QStringList expected;
-    for (int address : addressList(addresses))
-        expected.append(QStringLiteral("W %1").arg(address));
-    QCOMPARE(chip->requestsText(), expected.join(QStringLiteral(", ")));
-    const QList<SimL574Chip::Frame> frames = chip->requests();
-    for (const SimL574Chip::Frame &frame : frames) {
-        QCOMPARE(frame.data, words.value(frame.address));
-        QVERIFY(frame.crcOk);
-        QCOMPARE(chip->reg(frame.address), words.value(frame.address));
-    }
+    checks->writeButtonSendsItsAddresses();
 }
 
 // A page's "Read all" reads its list in order; afterwards every control of
@@ -335,54 +219,12 @@ void TestL574Registers::writeButtonSendsItsAddresses()
 // the list, which keep what they showed.
 void TestL574Registers::readAllShowsTheChip_data()
 {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("addresses");
-    QTest::newRow("Control registers #1") << 0 << "pbReadAllConfig1" << "1;2;3;4;5;6;7;8;9;10;11;12;13";
-    QTest::newRow("Control registers #2") << 1 << "pbReadAllConfig2" << "26;27;28;29;31";
-    QTest::newRow("Status registers #1")
-        << 2 << "pbReadAllStatus1" << "32;33;34;35;36;37;38;39;40;41;42;43;44;45;46;47;48;49;50;51;52;53";
-    QTest::newRow("Status registers #2") << 3 << "pbReadAllStatus2" << "59;60;61;62;63";
+    checks->addReadAllRows();
 }
 
 void TestL574Registers::readAllShowsTheChip()
 {
-    QFETCH(int, page);
-    QFETCH(QString, button);
-    QFETCH(QString, addresses);
-    QWidget *tab = pages().at(page);
-    auto *control = dynamic_cast<UniversalControl *>(tab->findChild<QPushButton *>(button));
-    QVERIFY(control);
-    QCOMPARE(dynamic_cast<QWidget *>(control)->accessibleName(), QStringLiteral("Read(%1)").arg(addresses));
-
-    QMap<UniversalControl *, double> expected;
-    const QList<int> list = addressList(addresses);
-    // The simulated chip answers these two from its idle internal EEPROM.
-    const QMap<int, uint> words = MapRegisterPages::seededWords(
-        L574Tables::mapDescription(), QStringLiteral("SPI_MAPL574"), controlsUnder(tab), list, expected,
-        [](const QString &name, uint &value) {
-            if (name == QLatin1String("EEPROM_BUSY") || name == QLatin1String("EEPROM_WRITEFAIL"))
-                value = 0;
-            return true;
-        });
-    for (auto it = words.cbegin(); it != words.cend(); ++it)
-        chip->setReg(it.key(), it.value());
-
-    QCOMPARE(runBinding(control), QByteArray("i1"));
-    QStringList reads;
-    for (int address : list)
-        reads.append(QStringLiteral("R %1").arg(address));
-    QCOMPARE(chip->requestsText(), reads.join(QStringLiteral(", ")));
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const QString name = dynamic_cast<QWidget *>(it.key())->objectName();
-        QVERIFY2(it.key()->value() == it.value(), qPrintable(QStringLiteral("%1 shows %2, expected %3")
-                                                                 .arg(name).arg(it.key()->value()).arg(it.value())));
-    }
-    // The fillers were stored too, though no control shows them.
-    for (int address : list) {
-        QCOMPARE(applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(),
-                 chip->reg(address));
-    }
+    checks->readAllShowsTheChip();
 }
 
 // A field shown on a register page and on the Application tab: an edit on
@@ -444,30 +286,14 @@ void TestL574Registers::editReachesTheChipOnlyWithWrite()
     QFETCH(QString, writeButton);
     QFETCH(int, address);
     QFETCH(uint, bits);
-    applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->setUInt(0);
-    applet->slot_updateAllControls();
-    chip->clearRequests();
-
-    QWidget *widget = applet->findChild<QWidget *>(controlName);
-    QVERIFY(widget);
-    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-        edit->clear();
-        QTest::keyClicks(edit, input);
-        QTest::keyClick(edit, Qt::Key_Return);
-    } else {
-        auto *box = qobject_cast<QCheckBox *>(widget);
-        QVERIFY(box && !box->isChecked());
-        box->click();
-    }
-    QCOMPARE(applet->mapRegister().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(),
-             bits);
-    QCOMPARE(chip->requestsText(), QString());
-
     auto *button = dynamic_cast<UniversalControl *>(applet->findChild<QPushButton *>(writeButton));
     QVERIFY(button);
-    QCOMPARE(runBinding(button), QByteArray("i1"));
-    QCOMPARE(chip->requestsText(), QStringLiteral("W %1").arg(address));
-    QCOMPARE(chip->reg(address), bits);
+    checks->clearAddress(address);
+
+    MapRegisterPages::PageChecks::enter(applet->findChild<QWidget *>(controlName), input);
+    if (QTest::currentTestFailed())
+        return;
+    checks->heldUntilWrite(address, bits, MapRegisterPages::bindingRequest(AppletName, button));
 }
 
 namespace {

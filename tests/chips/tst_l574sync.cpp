@@ -5,6 +5,7 @@
 #include "applet/AppletRegistry.h"
 #include "chips/l574/SpiL574.h"
 #include "tests/support/LinkLogRecorder.h"
+#include "tests/support/MockupLink.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL574Chip.h"
 #include "tests/chips/ChipBench.h"
@@ -136,14 +137,9 @@ private slots:
     // and still sets up the three outputs, channel 1's first.
     void mockupResume()
     {
-        RecordingLinkHost host;
-        host.quiet = true;
-        ControlBoard mockup(&host);
-        QVERIFY(mockup.connectBoard(QStringLiteral("mockup")));
-        mockup.setLogComm(true);
-        LinkLogRecorder board(&mockup);
-        ChipLink mockupLink(&mockup);
-        applet->setLink(&mockupLink);
+        MockupLink mockup;
+        QVERIFY(mockup.open(true));
+        applet->setLink(mockup.link());
         applet->resume();
         QTest::qWait(50);
         applet->setLink(link->chipLink.get());
@@ -151,14 +147,8 @@ private slots:
         QVERIFY(frames().isEmpty());
         QCOMPARE(log->count(QStringLiteral("KXL40574 default config"), 0), 0);
         QVERIFY(!applet->deviceConfig().valid);
-        QList<QByteArray> sent;
-        for (const auto &line : board.lines) {
-            const qsizetype tx = line.second.indexOf(QLatin1String("TX("));
-            if (tx >= 0)
-                sent << line.second.section(QStringLiteral("):"), 1).toLatin1();
-        }
-        QCOMPARE(sent, outputSetUpLines());
-        mockup.disconnectBoard(ControlBoard::ReasonByUser);
+        QCOMPARE(mockup.sent(), outputSetUpLines());
+        mockup.close();
     }
 
     // A chip that reads all zeros: the ten reads, then every channel gets

@@ -11,9 +11,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <optional>
 
 #include "app/MainApp.h"
 #include "chips/l589/L589Tables.h"
@@ -22,14 +23,13 @@
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "tests/chips/BoardInstances.h"
 #include "tests/chips/MapRegisterPages.h"
-#include "tests/support/FormCheck.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimL589Chip.h"
 #include "ui_SpiL589.h"
 
 using CustomControls::UniversalControl;
-using MapRegisterPages::addressList;
 using MapRegisterPages::MapField;
 
 namespace {
@@ -38,31 +38,15 @@ constexpr int Position = 3;
 const QByteArray AppletName = "SpiBuckBoost589_0";
 const QString Map = QStringLiteral("SPI_MAPL589");
 
-QByteArray runBinding(UniversalControl *button)
-{
-    return MapRegisterPages::runBinding(AppletName, button);
-}
-
 QByteArray run(const QByteArray &command, const QByteArray &argument)
 {
     return pipeRequest("run\t" + AppletName + '.' + command + "\ts" + argument + '\n');
 }
 
-QString mapFieldOf(UniversalControl *control)
-{
-    return MapRegisterPages::mapFieldOf(control, Map);
-}
-
 // The register groups with their Read buttons: (group, Read button, address).
-struct GroupRow
+const QList<MapRegisterPages::GroupRow> &groupRows()
 {
-    const char *group;
-    const char *read;
-    int address;
-};
-const QList<GroupRow> &groupRows()
-{
-    static const QList<GroupRow> rows = {
+    static const QList<MapRegisterPages::GroupRow> rows = {
         { "gbREG01", "pbRead_1", 1 },     { "gbREG05", "pbRead_5", 5 },     { "gbREG02", "pbRead_2", 2 },
         { "gbREG06", "pbRead_6", 6 },     { "gbREG02_2", "pbRead_4", 4 },   { "gbREG06_2", "pbRead_8", 8 },
         { "gbREG03", "pbRead_3", 3 },     { "gbREG07", "pbRead_7", 7 },     { "gbREG0D", "pbRead_13", 13 },
@@ -95,6 +79,18 @@ const QMap<QString, QString> &writeButtons()
     return table;
 }
 
+// The "Read all" buttons of the pages and their address lists.
+const QList<MapRegisterPages::ReadAllRow> &readAllRows()
+{
+    static const QList<MapRegisterPages::ReadAllRow> rows = {
+        { "Control registers #1", 0, "pbReadAllConfig1", "1;2;3;5;6;7;13;14;15;17;18" },
+        { "Control registers #2", 1, "pbReadAllConfig2", "26;27;28;29;31" },
+        { "Status registers #1", 2, "pbReadAllStatus1", "32;33;34;35;36;37;38;39;40;41;42;43;44;45;46" },
+        { "Status registers #2", 3, "pbReadAllStatus2", "54;55;59;60;61;62;63" },
+    };
+    return rows;
+}
+
 } // namespace
 
 class TestL589Registers : public QObject
@@ -110,10 +106,7 @@ class TestL589Registers : public QObject
     {
         return { applet->ui->tab_2, applet->ui->tab_3, applet->ui->tab_4, applet->ui->tab_5 };
     }
-    QList<UniversalControl *> controlsUnder(QWidget *page = nullptr) const
-    {
-        return MapRegisterPages::controlsUnder(page ? QList<QWidget *>{ page } : pages());
-    }
+    std::optional<MapRegisterPages::PageChecks> checks;
     template <class W = QWidget>
     W *widget(const QString &name) const
     {
@@ -182,13 +175,11 @@ private slots:
 
 void TestL589Registers::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
-    const SimBoardFamily *family = SimBoardFamilies::find(QStringLiteral("KXL40589"));
-    QVERIFY(family);
-    chip = std::dynamic_pointer_cast<SimL589Chip>(bench.placeBoard(Position, *family));
+    chip = BoardInstances::place<SimL589Chip>(bench, Position, QStringLiteral("KXL40589"));
     QVERIFY(chip);
-    const QString failure = bench.start();
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    BoardInstances::startQuiet(bench);
+    if (QTest::currentTestFailed())
+        return;
     app = bench.app;
     applet = qobject_cast<SpiL589 *>(MainApp::findApplet(QString::fromLatin1(AppletName), MainApp::ByName));
     QVERIFY(applet);
@@ -196,6 +187,9 @@ void TestL589Registers::initTestCase()
     applet->showWindow();
     applet->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(applet->window()));
+    checks.emplace(MapRegisterPages::PageTables{ AppletName, Map, L589Tables::mapDescription(), groupRows(), writeButtons(),
+                                                 readAllRows(), false },
+                   *applet, *chip, pages());
 }
 
 // Each page holds exactly the groups of its addresses, titled "REG 0x..",
@@ -210,58 +204,27 @@ void TestL589Registers::pagesHoldTheirGroups()
     };
     const QStringList titles = { QStringLiteral("Control registers #1 - BUCK/BOOST"), QStringLiteral("Control registers #2 - EEPROM/FSO"),
                                  QStringLiteral("Status registers #1 - BUCK"), QStringLiteral("Status registers #2 - BOOST") };
-    for (int i = 0; i < 4; ++i) {
-        QList<int> shown;
-        for (QGroupBox *group : pages().at(i)->findChildren<QGroupBox *>()) {
-            QVERIFY2(group->title().startsWith(QLatin1String("REG 0x")), qPrintable(group->title()));
-            shown.append(group->title().mid(6).toInt(nullptr, 16));
-        }
-        QCOMPARE(shown, expected.at(i));
+    checks->pagesHoldTheirGroups(expected);
+    if (QTest::currentTestFailed())
+        return;
+    for (int i = 0; i < 4; ++i)
         QCOMPARE(applet->ui->tabWindow->tabText(applet->ui->tabWindow->indexOf(pages().at(i))), titles.at(i));
-    }
     QCOMPARE(applet->ui->gbREG02_2->title(), QStringLiteral("REG 0x04"));
     QCOMPARE(applet->ui->gbREG06_2->title(), QStringLiteral("REG 0x08"));
 }
 
 void TestL589Registers::formCheckPerPage()
 {
-    for (QWidget *page : pages())
-        QCOMPARE(FormCheck::unresolvedBindings(*applet, page), QStringList());
-    QCOMPARE(FormCheck::unmatchedSlots(*applet), QStringList());
+    checks->bindingsResolve();
 }
 
 // Every data field of an address shown on the pages has exactly one control
 // there (named however the form names it), and no filler has one.
 void TestL589Registers::everyDataFieldHasOneControl()
 {
-    QMap<QString, int> count;
-    for (UniversalControl *control : controlsUnder()) {
-        const QString field = mapFieldOf(control);
-        if (!field.isEmpty())
-            ++count[field];
-    }
-    QSet<int> shown;
-    for (QWidget *page : pages()) {
-        for (QGroupBox *group : page->findChildren<QGroupBox *>())
-            shown.insert(group->title().mid(6).toInt(nullptr, 16));
-    }
-    QCOMPARE(shown.size(), 40);
-    int fields = 0;
-    for (const MapField &field : MapRegisterPages::mapFields(L589Tables::mapDescription())) {
-        if (!shown.contains(field.address))
-            continue;
-        if (field.data) {
-            ++fields;
-            QVERIFY2(count.value(field.name) == 1,
-                     qPrintable(QStringLiteral("%1: %2 controls").arg(field.name).arg(count.value(field.name))));
-        } else {
-            QVERIFY2(!count.contains(field.name), qPrintable(field.name));
-        }
-    }
-    int counted = 0;
-    for (int n : std::as_const(count))
-        counted += n;
-    QCOMPARE(counted, fields);
+    checks->everyDataFieldHasOneControl(40);
+    if (QTest::currentTestFailed())
+        return;
     // The odd names keep their fields.
     QCOMPARE(widget<QWidget>(QStringLiteral("cbBUCK1_BD_DIS_2"))->accessibleName(), QStringLiteral("SPI_MAPL589[BUCK2_BD_DIS]"));
     QCOMPARE(widget<QWidget>(QStringLiteral("leEEPROM_DATA_READ_2"))->accessibleName(), QStringLiteral("SPI_MAPL589[EEPROM_DATA_READ]"));
@@ -271,88 +234,30 @@ void TestL589Registers::everyDataFieldHasOneControl()
 // reads that address alone; the group's word comes from the chip.
 void TestL589Registers::readButtonReadsItsGroup_data()
 {
-    QTest::addColumn<QString>("group");
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("address");
-    for (const GroupRow &row : groupRows())
-        QTest::newRow(row.read) << QString::fromLatin1(row.group) << QString::fromLatin1(row.read) << row.address;
+    checks->addGroupRows();
 }
 
 void TestL589Registers::readButtonReadsItsGroup()
 {
-    QFETCH(QString, group);
-    QFETCH(QString, button);
-    QFETCH(int, address);
-    auto *box = widget<QGroupBox>(group);
-    QVERIFY(box);
-    QCOMPARE(box->title(), QStringLiteral("REG 0x") + QString::number(address, 16).toUpper().rightJustified(2, u'0'));
-    auto *pushButton = box->findChild<QPushButton *>(button);
-    QVERIFY(pushButton);
-    QCOMPARE(pushButton->text(), QStringLiteral("Read"));
-    QCOMPARE(pushButton->accessibleName(), QStringLiteral("Read(%1)").arg(address));
-
-    const uint word = (0x0A5A5Au + uint(address) * 0x10101u) & 0x1FFFFF;
-    chip->setReg(address, word);
-    QCOMPARE(runBinding(dynamic_cast<UniversalControl *>(pushButton)), QByteArray("i1"));
-    QCOMPARE(chip->requestsText(), QStringLiteral("R %1").arg(address));
-    QCOMPARE(map().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(), chip->reg(address));
+    checks->readButtonReadsItsGroup();
 }
 
 // The writing buttons are those of the table: status groups have none.
 void TestL589Registers::onlyControlGroupsWrite()
 {
-    QStringList writers;
-    for (UniversalControl *control : controlsUnder()) {
-        if (control->controlType() == UniversalControl::TypePushButton
-            && control->bindingName(UniversalControl::NamePart) == QLatin1String("Write"))
-            writers.append(dynamic_cast<QWidget *>(control)->objectName());
-    }
-    writers.sort();
-    QStringList names = writeButtons().keys();
-    names.sort();
-    QCOMPARE(writers, names);
+    checks->onlyControlGroupsWrite();
 }
 
 // A group's Write, or a page's "Write all": one write frame per address of
 // its list, in order, carrying the map's word.
 void TestL589Registers::writeButtonSendsItsAddresses_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("addresses");
-    for (auto it = writeButtons().cbegin(); it != writeButtons().cend(); ++it)
-        QTest::newRow(qPrintable(it.key())) << it.key() << it.value();
+    checks->addWriteButtonRows();
 }
 
 void TestL589Registers::writeButtonSendsItsAddresses()
 {
-    QFETCH(QString, button);
-    QFETCH(QString, addresses);
-    auto *pushButton = widget<QPushButton>(button);
-    QVERIFY(pushButton);
-    QCOMPARE(pushButton->accessibleName(), QStringLiteral("Write(%1)").arg(addresses));
-    if (!addresses.contains(u';')) {
-        auto it = std::find_if(groupRows().cbegin(), groupRows().cend(),
-                               [&](const GroupRow &row) { return row.address == addresses.toInt(); });
-        QVERIFY(it != groupRows().cend());
-        QVERIFY(widget<QGroupBox>(QString::fromLatin1(it->group))->isAncestorOf(pushButton));
-    }
-
-    QMap<int, uint> words;
-    for (int address : addressList(addresses)) {
-        words[address] = (0x15A5A5u ^ (uint(address) * 0x0F1E2Du)) & 0x1FFFFF;
-        map().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->setUInt(words[address]);
-    }
-    QCOMPARE(runBinding(dynamic_cast<UniversalControl *>(pushButton)), QByteArray("i1"));
-
-    QStringList expected;
-    for (int address : addressList(addresses))
-        expected.append(QStringLiteral("W %1").arg(address));
-    QCOMPARE(chip->requestsText(), expected.join(QStringLiteral(", ")));
-    for (const SimL589Chip::Frame &frame : chip->requests()) {
-        QCOMPARE(frame.data, words.value(frame.address));
-        QVERIFY(frame.crcOk);
-        QCOMPARE(chip->reg(frame.address), words.value(frame.address));
-    }
+    checks->writeButtonSendsItsAddresses();
 }
 
 // A page's "Read all" reads its list in order; afterwards every control of
@@ -360,52 +265,14 @@ void TestL589Registers::writeButtonSendsItsAddresses()
 // list (the mask groups 4 and 8 on the first page) keep what they showed.
 void TestL589Registers::readAllShowsTheChip_data()
 {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("addresses");
-    QTest::newRow("Control registers #1") << 0 << "pbReadAllConfig1" << "1;2;3;5;6;7;13;14;15;17;18";
-    QTest::newRow("Control registers #2") << 1 << "pbReadAllConfig2" << "26;27;28;29;31";
-    QTest::newRow("Status registers #1") << 2 << "pbReadAllStatus1" << "32;33;34;35;36;37;38;39;40;41;42;43;44;45;46";
-    QTest::newRow("Status registers #2") << 3 << "pbReadAllStatus2" << "54;55;59;60;61;62;63";
+    checks->addReadAllRows();
 }
 
 void TestL589Registers::readAllShowsTheChip()
 {
     QFETCH(int, page);
-    QFETCH(QString, button);
-    QFETCH(QString, addresses);
-    QWidget *tab = pages().at(page);
-    auto *control = dynamic_cast<UniversalControl *>(tab->findChild<QPushButton *>(button));
-    QVERIFY(control);
-    QCOMPARE(dynamic_cast<QWidget *>(control)->accessibleName(), QStringLiteral("Read(%1)").arg(addresses));
-
     applet->slot_updateAllControls();
-    QMap<UniversalControl *, double> expected;
-    const QList<int> list = addressList(addresses);
-    const QMap<int, uint> words = MapRegisterPages::seededWords(
-        L589Tables::mapDescription(), Map, controlsUnder(tab), list, expected, [](const QString &name, uint &value) {
-            // The simulated chip answers these two from its idle internal EEPROM.
-            if (name == QLatin1String("EEPROM_BUSY") || name == QLatin1String("EEPROM_WRITEFAIL"))
-                value = 0;
-            return true;
-        });
-    for (auto it = words.cbegin(); it != words.cend(); ++it)
-        chip->setReg(it.key(), it.value());
-    if (page == 0)
-        QVERIFY(expected.size() > 3);
-
-    QCOMPARE(runBinding(control), QByteArray("i1"));
-    QStringList reads;
-    for (int address : list)
-        reads.append(QStringLiteral("R %1").arg(address));
-    QCOMPARE(chip->requestsText(), reads.join(QStringLiteral(", ")));
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const QString name = dynamic_cast<QWidget *>(it.key())->objectName();
-        QVERIFY2(it.key()->value() == it.value(), qPrintable(QStringLiteral("%1 shows %2, expected %3")
-                                                                 .arg(name).arg(it.key()->value()).arg(it.value())));
-    }
-    for (int address : list)
-        QCOMPARE(map().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(), chip->reg(address));
+    checks->readAllShowsTheChip(page == 0 ? std::optional<int>(3) : std::nullopt);
 }
 
 // Editing a field control changes the applet's map only; the group's Write
@@ -433,33 +300,21 @@ void TestL589Registers::editReachesTheChipOnlyWithWrite()
     QFETCH(QString, input);
     QFETCH(int, address);
     QFETCH(uint, bits);
-    map().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->setUInt(0);
-    applet->slot_updateAllControls();
-    chip->clearRequests();
+    checks->clearAddress(address);
 
     QWidget *target = widget(controlName);
     QVERIFY(target);
-    if (auto *box = qobject_cast<QCheckBox *>(target)) {
-        QVERIFY(!box->isChecked());
-        box->click();
-    } else if (auto *spin = qobject_cast<QSpinBox *>(target)) {
+    if (auto *spin = qobject_cast<QSpinBox *>(target)) {
         // Past the box's maximum, as a wheel or the arrows would try.
         QVERIFY(focus(spin));
         spin->setValue(input.toInt());
         QTest::keyClick(spin, Qt::Key_Return);
     } else {
-        auto *edit = qobject_cast<QLineEdit *>(target);
-        QVERIFY(edit);
-        edit->clear();
-        QTest::keyClicks(edit, input);
-        QTest::keyClick(edit, Qt::Key_Return);
+        MapRegisterPages::PageChecks::enter(target, input);
+        if (QTest::currentTestFailed())
+            return;
     }
-    QCOMPARE(map().selectByAttribute(QStringLiteral("ADD"), QString::number(address))->toUInt(), bits);
-    QCOMPARE(chip->requestsText(), QString());
-
-    QCOMPARE(run("Write", QByteArray::number(address)), QByteArray("i1"));
-    QCOMPARE(chip->requestsText(), QStringLiteral("W %1").arg(address));
-    QCOMPARE(chip->reg(address), bits);
+    checks->heldUntilWrite(address, bits, "run\t" + AppletName + ".Write\ts" + QByteArray::number(address) + '\n');
 }
 
 // Each measured code read from the chip shows converted beside its edit,

@@ -13,6 +13,7 @@
 #include "board/ControlBoard.h"
 #include "link/ChipLink.h"
 #include "tests/support/BoxDriving.h"
+#include "tests/support/MockupLink.h"
 #include "tests/support/RecordingLinkHost.h"
 #include "tests/support/Watchdog.h"
 #include "tests/support/FormCheck.h"
@@ -68,13 +69,11 @@ class TstSpiL517 : public QObject
     std::shared_ptr<SimL517Chip> chip;
     SpiL517 *applet = nullptr;
     std::unique_ptr<AppletLogRecorder> log;
-    std::unique_ptr<AppletPipeTarget> pipeTarget;
-    std::unique_ptr<LocalServer> pipeServer;
-    QString pipe;
+    std::unique_ptr<AppletPipe> pipe;
 
     uint reg(const QString &name) const { return applet->register_(name)->toUInt(true); }
     double var(const QString &name) const { return applet->variable(name)->value(); }
-    QByteArray request(const QByteArray &batch) { return pipeRequest(batch, pipe); }
+    QByteArray request(const QByteArray &batch) { return pipe->request(batch); }
     QByteArray runByPipe(const QByteArray &command) { return request("run\tSpiBoost517_0." + command + "\ts\n"); }
     QByteArray setByPipe(const QByteArray &item, const QByteArray &value)
     {
@@ -111,10 +110,8 @@ private slots:
         // writes are checked on their own.
         for (int a = 0; a < 14; ++a)
             QVERIFY(applet->set(QStringLiteral("REG%1L517[]").arg(hex2(a)), 0));
-        pipeTarget = std::make_unique<AppletPipeTarget>();
-        pipeServer = std::make_unique<LocalServer>(pipeTarget.get());
-        pipe = QStringLiteral("LumatrixL517Test%1").arg(QCoreApplication::applicationPid());
-        QVERIFY(pipeServer->start(pipe, nullptr));
+        pipe = std::make_unique<AppletPipe>(QStringLiteral("LumatrixL517Test"));
+        QVERIFY(pipe->start());
         chip->clearFrames();
         bench->link.sim->clearReceived();
         log->lines.clear();
@@ -122,8 +119,7 @@ private slots:
 
     void cleanup()
     {
-        pipeServer.reset();
-        pipeTarget.reset();
+        pipe.reset();
         log.reset();
         bench.reset();
         ChipApplets::clearFactories();
@@ -440,19 +436,16 @@ private slots:
     void mockupResume()
     {
         Watchdog watchdog(20s, "a mock-up resume");
-        RecordingLinkHost host;
-        host.quiet = true;
-        ControlBoard mockup(&host);
-        QVERIFY(mockup.connectBoard(QStringLiteral("mockup")));
-        ChipLink mockupLink(&mockup);
-        applet->setLink(&mockupLink);
+        MockupLink mockup;
+        QVERIFY(mockup.open());
+        applet->setLink(mockup.link());
         applet->ensureWindow();
         applet->ui->leL1->setText(QStringLiteral("33"));
         QVERIFY(applet->sync(0, QStringLiteral("DevParam")));
         QCOMPARE(applet->ui->leL1->text(), QStringLiteral("33"));
         applet->resume();
         applet->setLink(bench->link.chipLink.get());
-        mockup.disconnectBoard(ControlBoard::ReasonByUser);
+        mockup.close();
         QCOMPARE(applet->ui->leL1->text(), QStringLiteral("10"));
         for (const auto &line : std::as_const(log->lines))
             QVERIFY2(!line.second.contains(QLatin1String("BOOST:")), qPrintable(line.second));

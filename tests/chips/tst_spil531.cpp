@@ -63,12 +63,10 @@ class TstSpiL531 : public QObject
     std::shared_ptr<SimL531Chip> chip;
     SpiL531 *applet = nullptr;
     std::unique_ptr<AppletLogRecorder> log;
-    std::unique_ptr<AppletPipeTarget> pipeTarget;
-    std::unique_ptr<LocalServer> pipeServer;
-    QString pipe;
+    std::unique_ptr<AppletPipe> pipe;
 
     uint reg(const QString &name) const { return applet->register_(name)->toUInt(true); }
-    QByteArray request(const QByteArray &batch) const { return pipeRequest(batch, pipe); }
+    QByteArray request(const QByteArray &batch) const { return pipe->request(batch); }
     // Runs a command through the pipe: true when it answered "i1".
     bool runByPipe(const QByteArray &command) const { return request(runLine(command)) == "i1"; }
     void setByPipe(const QByteArray &item, uint value) const
@@ -102,17 +100,14 @@ private slots:
         // Leaving the daisy chain wrote 0x3FF to the chip's NOP register:
         // the cases start from a chip that reads 0 there.
         chip->setRegister(0x00, 0);
-        pipeTarget = std::make_unique<AppletPipeTarget>();
-        pipeServer = std::make_unique<LocalServer>(pipeTarget.get());
-        pipe = QStringLiteral("LumatrixL531Test%1").arg(QCoreApplication::applicationPid());
-        QVERIFY(pipeServer->start(pipe, nullptr));
+        pipe = std::make_unique<AppletPipe>(QStringLiteral("LumatrixL531Test"));
+        QVERIFY(pipe->start());
         clearTraffic();
     }
 
     void cleanup()
     {
-        pipeServer.reset();
-        pipeTarget.reset();
+        pipe.reset();
         log.reset();
         bench.reset();
     }

@@ -4,13 +4,11 @@
 // the two bound ones never share a value. The whole program on the simulated
 // board, a real QLocalSocket client on the pipe.
 #include "app/MainApp.h"
-#include "applet/ChipApplets.h"
 #include "chips/common/Word16Applet.h"
-#include "tests/support/ProgramBench.h"
+#include "tests/chips/BoardInstances.h"
 #include "tests/support/SimL531Chip.h"
 #include "tests/support/Watchdog.h"
 
-#include <QLoggingCategory>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -23,21 +21,13 @@ class TestSpiL531Scan : public QObject
     std::shared_ptr<SimL531Chip> plain; // position 2, SPI 1
     std::shared_ptr<SimL531Chip> lc;    // position 6, SPI 5
 
-    std::shared_ptr<SimL531Chip> place(int position, const char *key)
-    {
-        const SimBoardFamily *family = SimBoardFamilies::find(QLatin1String(key));
-        return family ? std::static_pointer_cast<SimL531Chip>(bench.placeBoard(position, *family)) : nullptr;
-    }
-
 private slots:
     void initTestCase()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
-        plain = place(2, "KXL40531");
-        lc = place(6, "KXL40531LC");
+        plain = BoardInstances::place<SimL531Chip>(bench, 2, QStringLiteral("KXL40531"));
+        lc = BoardInstances::place<SimL531Chip>(bench, 6, QStringLiteral("KXL40531LC"));
         QVERIFY(plain && lc);
-        const QString failure = bench.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        BoardInstances::startQuiet(bench);
     }
 
     void cleanupTestCase() { bench.stop(); }
@@ -57,11 +47,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(uint, spi);
         QFETCH(uint, eeprom);
-        Applet *applet = MainApp::findApplet(name, MainApp::ByName);
-        QVERIFY(applet);
-        QCOMPARE(ChipApplets::channel(applet, "leSPIChannel"), spi);
-        QCOMPARE(ChipApplets::channel(applet, "leEEPROMChannel"), eeprom);
-        QCOMPARE(applet->isActive(), spi != 0);
+        BoardInstances::checkChannels(name, spi, eeprom);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(MainApp::findApplet(name, MainApp::ByName)->isActive(), spi != 0);
     }
 
     // The unbound instance refuses; the bound ones write and read their own

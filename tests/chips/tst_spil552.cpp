@@ -92,16 +92,13 @@ class TstSpiL552 : public QObject
             QStringLiteral("REG%1L552").arg(QString::number(address, 16).rightJustified(2, QLatin1Char('0')).toUpper()));
     }
 
-    // The pipe, served for the registered applets as the application
-    // serves it; answers its name (empty when it did not start).
-    std::unique_ptr<AppletPipeTarget> pipeTarget;
-    std::unique_ptr<LocalServer> pipeServer;
-    QString openPipe()
+    // The pipe, opened by the cases that use it.
+    std::unique_ptr<AppletPipe> pipe;
+    // False when it did not start.
+    bool openPipe()
     {
-        pipeTarget = std::make_unique<AppletPipeTarget>();
-        pipeServer = std::make_unique<LocalServer>(pipeTarget.get());
-        const QString name = QStringLiteral("LumatrixL552Test%1").arg(QCoreApplication::applicationPid());
-        return pipeServer->start(name, nullptr) ? name : QString();
+        pipe = std::make_unique<AppletPipe>(QStringLiteral("LumatrixL552Test"));
+        return pipe->start();
     }
     bool anyConfirmationLogged() const
     {
@@ -137,8 +134,7 @@ private slots:
 
     void cleanup()
     {
-        pipeServer.reset();
-        pipeTarget.reset();
+        pipe.reset();
         log.reset();
         bench.reset();
         ChipApplets::clearFactories();
@@ -642,8 +638,7 @@ private slots:
         QFETCH(QByteArrayList, requests);
         QFETCH(int, words);
         QFETCH(QString, confirmation);
-        const QString pipe = openPipe();
-        QVERIFY(!pipe.isEmpty());
+        QVERIFY(openPipe());
         // The board copy holds the zap code; the model does not.
         applet->resume();
         QVERIFY(applet->set(QStringLiteral("REG0BL552[1:0]"), 2));
@@ -652,10 +647,10 @@ private slots:
         chip->clearFrames();
         log->lines.clear();
 
-        QCOMPARE(pipeRequest(requests.at(0), pipe), QByteArray(requests.at(0).startsWith("set") ? "ok\n" : "i1"));
+        QCOMPARE(pipe->request(requests.at(0)), QByteArray(requests.at(0).startsWith("set") ? "ok\n" : "i1"));
         QCOMPARE(reg(QStringLiteral("REG0BL552")) & 3, 2u);
         QVERIFY(chipWords().isEmpty());
-        QCOMPARE(pipeRequest(requests.at(1), pipe), QByteArray("i1"));
+        QCOMPARE(pipe->request(requests.at(1)), QByteArray("i1"));
         QCOMPARE(chipWords().size(), words);
         QCOMPARE(chip->zaps(), 1);
         QCOMPARE(log->count(confirmation, 0), 1);
@@ -674,8 +669,7 @@ private slots:
     void groupZapAfterAFailedWrite()
     {
         QFETCH(bool, fromButton);
-        const QString pipe = openPipe();
-        QVERIFY(!pipe.isEmpty());
+        QVERIFY(openPipe());
         applet->resume();
         QVERIFY(applet->set(QStringLiteral("REG01L552[]"), 0x55));
         QVERIFY(applet->set(QStringLiteral("REG0BL552[1:0]"), 2));
@@ -691,7 +685,7 @@ private slots:
             QVERIFY(boxes.texts.first().contains(QStringLiteral("OTP zap")));
             QCOMPARE(boxes.texts.at(1), stop);
         } else {
-            QCOMPARE(pipeRequest("run\tSpiBuck552_0.WriteCRALL\ts\n", pipe), QByteArray("i0"));
+            QCOMPARE(pipe->request("run\tSpiBuck552_0.WriteCRALL\ts\n"), QByteArray("i0"));
             QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: ") + stop, -1), 1);
         }
         QCOMPARE(chip->zaps(), 0);
@@ -713,15 +707,14 @@ private slots:
     void failedZapLeavesNoZapCode()
     {
         QFETCH(bool, replyLost);
-        const QString pipe = openPipe();
-        QVERIFY(!pipe.isEmpty());
+        QVERIFY(openPipe());
         applet->resume();
         const quint16 zap = Word16Applet::writeRequest(0x0B, (reg(QStringLiteral("REG0BL552")) & ~0x3Fu) | 2);
         if (replyLost)
             chip->setLostReplyFrame(QByteArray::fromHex(QByteArray::number(zap, 16).rightJustified(4, '0')));
         else
             chip->setRefusedFirstByte(Word16Applet::readRequest(0x16) >> 8);
-        QCOMPARE(pipeRequest("run\tSpiBuck552_0.OTPZap\ts\n", pipe), QByteArray("i0"));
+        QCOMPARE(pipe->request("run\tSpiBuck552_0.OTPZap\ts\n"), QByteArray("i0"));
         QCOMPARE(chip->zaps(), 1);
         QCOMPARE(reg(QStringLiteral("REG0BL552")) & 3, 0u);
         QCOMPARE(applet->ui->cmREG0BL552_1_0->currentIndex(), 0);
@@ -730,7 +723,7 @@ private slots:
         chip->setRefusedFirstByte(-1);
         chip->clearFrames();
         log->lines.clear();
-        QCOMPARE(pipeRequest("run\tSpiBuck552_0.WriteCRALL\ts\n", pipe), QByteArray("i1"));
+        QCOMPARE(pipe->request("run\tSpiBuck552_0.WriteCRALL\ts\n"), QByteArray("i1"));
         QCOMPARE(chipWords().size(), 12);
         QCOMPARE(chip->zaps(), 1);
         QVERIFY(!anyConfirmationLogged());

@@ -16,6 +16,7 @@
 #include "tests/support/EepromCellMap.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/LinkLogRecorder.h"
+#include "tests/support/MockupLink.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimMapChip.h"
 
@@ -272,27 +273,18 @@ private slots:
     // On the mock-up port a resume reads nothing and only sets the outputs up.
     void mockupResumeSetsUpOutputsOnly()
     {
-        RecordingLinkHost host;
-        host.quiet = true;
-        ControlBoard mockup(&host);
-        QVERIFY(mockup.connectBoard(QStringLiteral("mockup")));
-        mockup.setLogComm(true);
-        LinkLogRecorder board(&mockup);
-        ChipLink mockupLink(&mockup);
-        applet->setLink(&mockupLink);
+        MockupLink mockup;
+        QVERIFY(mockup.open(true));
+        applet->setLink(mockup.link());
         applet->resume();
         applet->setLink(bench->link.chipLink.get());
         QVERIFY(bench->link.sim->receivedLines().isEmpty());
-        QStringList sent;
-        for (const auto &line : board.lines) {
-            if (line.second.contains(QLatin1String("TX(")))
-                sent << line.second.section(QStringLiteral("):"), 1).trimmed();
-        }
+        const QList<QByteArray> sent = mockup.sent();
         QCOMPARE(sent.size(), 2 + 3 * 4 + 2);
-        QCOMPARE(sent.first(), QStringLiteral("set DIO8CONF=00"));
+        QCOMPARE(sent.first().trimmed(), QByteArray("set DIO8CONF=00"));
         QVERIFY(!applet->deviceConfig().valid);
         QCOMPARE(log->count(QStringLiteral("KXL40561 default config"), 0), 0);
-        mockup.disconnectBoard(ControlBoard::ReasonByUser);
+        mockup.close();
     }
 
     // A set of a map field changes the model only; Write sends its address.

@@ -6,8 +6,7 @@
 #include <QtTest>
 
 #include "app/MainApp.h"
-#include "applet/ChipApplets.h"
-#include "tests/support/ProgramBench.h"
+#include "tests/chips/BoardInstances.h"
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/Watchdog.h"
 
@@ -24,13 +23,10 @@ class TestSpiL573Scan : public QObject
 private slots:
     void initTestCase()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
-        lcChip = std::static_pointer_cast<SimFrameChip>(
-            bench.placeBoard(3, *SimBoardFamilies::find(QStringLiteral("KXL40573LC"))));
-        plainChip = std::static_pointer_cast<SimFrameChip>(
-            bench.placeBoard(5, *SimBoardFamilies::find(QStringLiteral("KXL40573"))));
-        const QString failure = bench.start();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        lcChip = BoardInstances::place<SimFrameChip>(bench, 3, QStringLiteral("KXL40573LC"));
+        plainChip = BoardInstances::place<SimFrameChip>(bench, 5, QStringLiteral("KXL40573"));
+        QVERIFY(lcChip && plainChip);
+        BoardInstances::startQuiet(bench);
     }
 
     void cleanupTestCase() { bench.stop(); }
@@ -49,10 +45,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(uint, spi);
         QFETCH(uint, eeprom);
-        Applet *applet = MainApp::findApplet(name, MainApp::ByName);
-        QVERIFY(applet);
-        QCOMPARE(ChipApplets::channel(applet, "leSPIChannel"), spi);
-        QCOMPARE(ChipApplets::channel(applet, "leEEPROMChannel"), eeprom);
+        BoardInstances::checkChannels(name, spi, eeprom);
     }
 
     // Each bound instance reads its own chip into its own model; the

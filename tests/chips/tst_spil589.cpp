@@ -10,6 +10,7 @@
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/support/FormCheck.h"
+#include "tests/support/MockupLink.h"
 #include "tests/support/PipeRequest.h"
 #include "tests/support/RecordingLinkHost.h"
 #include "tests/support/LinkLogRecorder.h"
@@ -302,25 +303,15 @@ private slots:
     // chip; only the board outputs are set up.
     void mockupResumeSetsUpOutputsOnly()
     {
-        RecordingLinkHost host;
-        host.quiet = true;
-        ControlBoard mockup(&host);
-        QVERIFY(mockup.connectBoard(QStringLiteral("mockup")));
-        mockup.setLogComm(true);
-        LinkLogRecorder board(&mockup);
-        ChipLink mockupLink(&mockup);
-        applet->setLink(&mockupLink);
+        MockupLink mockup;
+        QVERIFY(mockup.open(true));
+        applet->setLink(mockup.link());
         applet->resume();
         applet->setLink(link->chipLink.get());
         QVERIFY(link->sim->receivedLines().isEmpty());
         QCOMPARE(log->count(QStringLiteral("KXL40589 default config"), 0), 0);
-        Lines sent;
-        for (const auto &line : board.lines) {
-            if (line.second.contains(QLatin1String("TX(")))
-                sent << line.second.section(QStringLiteral("):"), 1).toLatin1();
-        }
-        QCOMPARE(sent, setUpLines());
-        mockup.disconnectBoard(ControlBoard::ReasonByUser);
+        QCOMPARE(mockup.sent(), setUpLines());
+        mockup.close();
     }
 
     // --- map commands -------------------------------------------------------

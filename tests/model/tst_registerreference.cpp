@@ -5,6 +5,7 @@
 
 #include "model/Register.h"
 #include "tests/model/RegisterMapText.h"
+#include "tests/model/UpdateReceiver.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ public:
 };
 
 } // namespace
-
-class UpdateReceiver : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList sets;
-    QStringList gets;
-public slots:
-    void slot_updateSet(QString name) { sets << name; }
-    void slot_updateGet(QString name) { gets << name; }
-};
 
 class tst_RegisterReference : public QObject
 {

@@ -8,17 +8,7 @@
 
 #include "model/TrTable.h"
 #include "model/Variable.h"
-
-class VariableReceiver : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList sets;
-    QStringList gets;
-public slots:
-    void slot_updateSet(QString name) { sets << name; }
-    void slot_updateGet(QString name) { gets << name; }
-};
+#include "tests/model/UpdateReceiver.h"
 
 class tst_Variable : public QObject
 {
@@ -397,7 +387,7 @@ void tst_Variable::trTableParse()
 void tst_Variable::connectUpdates()
 {
     Variable var(QStringLiteral("@variable=V@min=0 @max=10"));
-    VariableReceiver receiver;
+    UpdateReceiver receiver;
     QVERIFY(var.connectUpdates(&receiver, SLOT(slot_updateSet(QString)),
                                SLOT(slot_updateGet(QString))));
     QVERIFY(var.setValue(3.0));

@@ -34,32 +34,27 @@ void SimMapChip::setCell(int address, quint32 value)
 
 void SimMapChip::setBusyPolls(int polls)
 {
-    std::lock_guard lock(mutex);
-    busyPolls = polls;
+    setLocked(busyPolls, polls);
 }
 
 void SimMapChip::setStuckBusy(bool on)
 {
-    std::lock_guard lock(mutex);
-    stuck = on;
+    setLocked(stuck, on);
 }
 
 void SimMapChip::setWriteFail(bool on)
 {
-    std::lock_guard lock(mutex);
-    writeFail = on;
+    setLocked(writeFail, on);
 }
 
 void SimMapChip::setErrorAddress(int address)
 {
-    std::lock_guard lock(mutex);
-    errorAddress = address;
+    setLocked(errorAddress, address);
 }
 
 void SimMapChip::setBadCell(int address)
 {
-    std::lock_guard lock(mutex);
-    badCell = address;
+    setLocked(badCell, address);
 }
 
 // The control word: the code in bits 3..0, the cell above it.

@@ -58,6 +58,13 @@ protected:
 
 private:
     void control(quint32 data);
+    // Sets one of the settings below, which the link's thread reads.
+    template <class T>
+    void setLocked(T &setting, T value)
+    {
+        std::lock_guard lock(mutex);
+        setting = value;
+    }
 
     Family config;
     QList<quint32> cells;
