@@ -276,6 +276,10 @@ protected:
     }
     // The row's output at its position (see setOutputSignal).
     bool setRowSignal(const OutputChannel &channel, quint8 duty, quint32 frequency);
+    // A booster clock row turned on (duty 50 at the frequency the output
+    // holds) or off: its frequency widgets are enabled with it and its
+    // indicator shows it. Answers whether the board line was answered.
+    bool driveClockRow(const OutputChannel &channel, bool on);
     // For "*" or a channel's set-up item: the output gets its default
     // waveform and, unless the row says otherwise, is turned off (duty 0,
     // frequency 0), in the order of setOutputChannels. Answers whether every

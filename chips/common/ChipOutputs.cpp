@@ -244,6 +244,14 @@ bool ChipApplet::driveOutput(const QString &name)
     return true;
 }
 
+bool ChipApplet::driveClockRow(const OutputChannel &channel, bool on)
+{
+    enablePwmWidgets(channel, on);
+    showIndicator(channel, on ? "img_signal_pwm" : "img_signal_low");
+    // A frequency of 0 leaves the output's frequency as it is.
+    return setRowSignal(channel, on ? 50 : 0, 0);
+}
+
 void ChipApplet::enablePwmWidgets(const OutputChannel &channel, bool on)
 {
     for (const QString &widgetName : channel.pwmWidgets)

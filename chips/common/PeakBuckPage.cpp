@@ -46,6 +46,18 @@ QString numbered(const QString &pattern, int number)
 
 } // namespace
 
+PeakBuckPage::ChannelItems PeakBuckPage::channelItems(const QString &suffix, int channel)
+{
+    const QString n = QString::number(channel);
+    ChannelItems c;
+    c.peak = QStringLiteral("IPEAK") + n + suffix;
+    c.rippleCurrent = QStringLiteral("IRIPPLE") + n + suffix;
+    c.average = QStringLiteral("IAVERAGE") + n + suffix;
+    c.thresholdRegister = QStringLiteral("REG0") + n + suffix;
+    c.thresholdAddress = quint32(channel);
+    return c;
+}
+
 PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
     : QObject(&owner)
     , applet(owner)

@@ -84,6 +84,10 @@ public:
             bool onPeak = false, onOffConstant = false, onCoil = false;
         } wholeRipple;
     };
+    // The items both families name alike for channel 1 or 2: the current
+    // variables ("IPEAK1L552", "IRIPPLE1L552", "IAVERAGE1L552") and the
+    // threshold register at the channel's address ("REG01L552", 0x01).
+    static ChannelItems channelItems(const QString &suffix, int channel);
 
     // Object names of one channel's widgets, "%1" standing for its number.
     struct WidgetNames

@@ -3,6 +3,7 @@
 #include "chips/common/ChipLog.h"
 #include "link/ChipLink.h"
 #include "model/Register.h"
+#include "model/Variable.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -123,6 +124,25 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value)
 }
 
 // --- register commands --------------------------------------------------------
+
+void Word16Applet::addTableItems(const ChipTable &table, const QStringList &leftOutVariables)
+{
+    for (const ChipTable::Entry &entry : table.registers)
+        addRegister(register_(entry.name), -1);
+    for (const QString &text : table.variables) {
+        const QString name = Variable(text).name();
+        if (!leftOutVariables.contains(name))
+            addVariable(variable(name));
+    }
+}
+
+QStringList Word16Applet::tableNames(const ChipTable &table, int first, int count)
+{
+    QStringList names;
+    for (int i = first; i < first + count; ++i)
+        names.append(table.registers.at(i).name);
+    return names;
+}
 
 void Word16Applet::addRegisterCommands(const RegisterTable &table)
 {

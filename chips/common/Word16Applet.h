@@ -118,6 +118,13 @@ protected:
     // Prefix of the failure lines ("SpiL552").
     virtual QString logPrefix() const = 0;
 
+    // Enters the model's items as the applet's: the table's registers in
+    // table order, then its variables but the ones named.
+    void addTableItems(const ChipTable &table, const QStringList &leftOutVariables = {});
+    // The names of the table's registers at rows first to first + count - 1
+    // (the chip registers, the reply parts that follow them).
+    static QStringList tableNames(const ChipTable &table, int first, int count);
+
     // Takes the table and enters its Read/Write commands and groups (the
     // registers must exist).
     void addRegisterCommands(const RegisterTable &table);

@@ -1,5 +1,7 @@
 #include "chips/l517/L517Tables.h"
 
+#include "chips/common/Word16Tables.h"
+
 #include <QCoreApplication>
 
 #include <cmath>
@@ -8,15 +10,9 @@ namespace L517Tables {
 
 namespace {
 
-struct Text
+const QList<ChipTable::Entry> &chipRegisters()
 {
-    const char *name;
-    const char *description;
-};
-
-const QList<Text> &chipRegisters()
-{
-    static const QList<Text> texts = {
+    static const QList<ChipTable::Entry> texts = {
         { "REG00L517", "NOP[9:0]#NOP Register (Read/Write Operation Ignored);" },
         { "REG01L517", "BOOST_SKCL[1:0]#Booster Skip Cycle Settings;BOOST_OTA_GAIN[1:0]#Error Amplifier Gain;"
                        "VDRIVE_VSETPOINT[3:0]#VDRIVE Voltage;"
@@ -88,8 +84,7 @@ const ChipTable &table()
 {
     static const ChipTable chip = [] {
         ChipTable t;
-        for (const Text &text : chipRegisters())
-            t.registers.append({ QLatin1String(text.name), QLatin1String(text.description) });
+        t.registers = chipRegisters();
         for (const QString &name : replyRegisters())
             t.registers.append({ name, name });
         t.registers.append({ QStringLiteral("DATAL517"), QStringLiteral("DATAL517[15:0]") });
@@ -109,10 +104,7 @@ Word16Applet::RegisterTable registerTable()
     for (quint32 a = 0; a < quint32(ChipRegisterCount); ++a)
         table.readMasks.insert(a, (1u << widths[a]) - 1);
     const auto names = [&table](const QString &verb, const QList<quint32> &addresses) {
-        QStringList list;
-        for (const quint32 a : addresses)
-            list.append(verb + table.nameOf(a));
-        return list;
+        return Word16Tables::commandNames(table, verb, addresses);
     };
     const QString read = QStringLiteral("Read");
     table.groups = {
@@ -128,7 +120,7 @@ WordOtp otp()
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("SpiL517", text); };
     WordOtp o;
-    o.title = tr("OTP zapping");
+    Word16Tables::setZapTexts(o, "SpiL517");
     o.confirmation = tr("Is the VBB voltage higher than 15 V with current capability at least 50 mA?\n"
                         "Have you checked the control register values?");
     o.prepareCommand = QStringLiteral("WriteCRALL");
@@ -156,15 +148,7 @@ WordOtp otp()
         { 0x06, 7, 0, 48 }, { 0x07, 9, 0, 56 }, { 0x08, 7, 0, 66 },
     };
     o.fixedImageBits = { 74 }; // the lock
-    o.passes = { { tr("Read L=0 H=0"), false, false }, { tr("Read L=1 H=0"), true, false },
-                 { tr("Read L=0 H=1"), false, true } };
-    o.compares = { { 0, 1, tr("OTP data do not match with OTP_BIAS_L data.") },
-                   { 0, 2, tr("OTP data do not match with OTP_BIAS_H data.") },
-                   { 1, 2, tr("OTP_BIAS_L data do not match with OTP_BIAS_H data.") },
-                   { 0, WordOtp::Written, tr("OTP data do not match with written data.") } };
     o.progressImage = QStringLiteral(":/board/images/corvane_logo.png");
-    o.lockSetText = tr("The OTP Lock bit has been already zapped!");
-    o.failSetText = tr("The OTP fail bit has been set!");
     o.successText = tr("The OTP zapping has been successful");
     return o;
 }

@@ -29,8 +29,8 @@ SpiL517::SpiL517(QWidget *parent)
     : Word16Applet(parent)
 {
     makeModel(L517Tables::table());
-    for (int a = 0; a < L517Tables::ChipRegisterCount; ++a)
-        chipRegisters.append(register_(L517Tables::table().registers.at(a).name));
+    for (const QString &name : tableNames(L517Tables::table(), 0, L517Tables::ChipRegisterCount))
+        chipRegisters.append(register_(name));
     setWindowTitle(tr("KXL40517 - BOOSTER"));
     fixedHeight = true;
     fixedWidth = true;
@@ -60,10 +60,7 @@ void SpiL517::buildWindow()
 
 bool SpiL517::init()
 {
-    for (const ChipTable::Entry &entry : L517Tables::table().registers)
-        addRegister(register_(entry.name), -1);
-    for (const QString &text : L517Tables::table().variables)
-        addVariable(variable(Variable(text).name()));
+    addTableItems(L517Tables::table());
     return true;
 }
 
@@ -177,15 +174,7 @@ bool SpiL517::driveEnable(int phase)
 bool SpiL517::driveClock()
 {
     qCDebug(lcChip) << "PWML517";
-    const OutputChannel &clock = outputChannels().constFirst();
-    const bool on = variable(QStringLiteral("PWML517"))->value() != 0;
-    for (const QString &widget : clock.pwmWidgets)
-        setFormProperty(widget, "enabled", on);
-    setFormProperty(clock.indicator, "styleSheet",
-                    on ? QStringLiteral("image: url(:/board/images/img_signal_pwm.png)")
-                       : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
-    // A frequency of 0 leaves the output's frequency as it is.
-    return setRowSignal(clock, on ? 50 : 0, 0);
+    return driveClockRow(outputChannels().constFirst(), variable(QStringLiteral("PWML517"))->value() != 0);
 }
 
 // The booster's start: skip-cycle and gain settings with three phases, the

@@ -64,14 +64,8 @@ PeakBuckPage::Layout layout()
 {
     PeakBuckPage::Layout page;
     for (int n = 1; n <= 2; ++n) {
-        PeakBuckPage::ChannelItems c;
-        const QString number = QString::number(n);
-        c.peak = QStringLiteral("IPEAK%1L531").arg(number);
-        c.rippleCurrent = QStringLiteral("IRIPPLE%1L531").arg(number);
-        c.average = QStringLiteral("IAVERAGE%1L531").arg(number);
+        PeakBuckPage::ChannelItems c = PeakBuckPage::channelItems(QStringLiteral("L531"), n);
         // Threshold and range share the channel's peak register.
-        c.thresholdRegister = QStringLiteral("REG0%1L531").arg(number);
-        c.thresholdAddress = quint32(n);
         c.thresholdField = c.thresholdRegister + QStringLiteral("[7:0]");
         c.dialField = c.thresholdField;
         c.rangeField = c.thresholdRegister + QStringLiteral("[9:8]");

@@ -1,21 +1,19 @@
 #include "chips/l531/L531Tables.h"
 
+#include "chips/common/Word16Tables.h"
+
 #include <QCoreApplication>
 
 namespace L531Tables {
 
 namespace {
 
-struct Text
-{
-    const char *name;
-    const char *description;
-};
+const QString suffix = QStringLiteral("L531");
 
 // The chip's registers by address; fields from bit 0 upward.
-const QList<Text> &chipRegisters()
+const QList<ChipTable::Entry> &chipRegisters()
 {
-    static const QList<Text> texts = {
+    static const QList<ChipTable::Entry> texts = {
         { "REG00L531", "NOP[9:0]#NOP Register (Read/Write Operation Ignored);" },
         { "REG01L531", "BUCK1_VTHR[7:0]#Peak Current Comparator Threshold Value;BUCK1_ISENS_THR[1:0]#Peak Current Selection of the Range 1, 2, 3 or 4;" },
         { "REG02L531", "BUCK2_VTHR[7:0]#Peak Current Comparator Threshold Value;BUCK2_ISENS_THR[1:0]#Peak Current Selection of the Range 1, 2, 3 or 4;" },
@@ -52,36 +50,16 @@ const QList<Text> &chipRegisters()
     return texts;
 }
 
-const QList<Text> &replyRegisters()
-{
-    static const QList<Text> texts = {
-        { "SPIERRL531", "SPIERRL531" }, { "BUCKOCL531", "BUCKOCL531" }, { "LED2L531", "LED2L531" },
-        { "LED1L531", "LED1L531" },     { "TSDL531", "TSDL531" },       { "TWL531", "TWL531" },
-        { "DATAL531", "DATAL531[15:0]" },
-    };
-    return texts;
-}
-
 const QStringList &variableTexts()
 {
-    static const QStringList texts = {
-        QStringLiteral("@variable=CLKFreq1L531@value=1000@min=1 @max=60000"),
-        QStringLiteral("@variable=CLKFreq2L531@value=1000@min=1 @max=60000"),
-        QStringLiteral("@variable=DUTY1L531@value=50@min=0 @max=100"),
-        QStringLiteral("@variable=DUTY2L531@value=50@min=0 @max=100"),
-        QStringLiteral("@variable=RSTBL531@value=1@min=0 @max=1"),
-        QStringLiteral("@variable=LEDCTRL1L531@value=0@min=0 @max=2"),
-        QStringLiteral("@variable=LEDCTRL2L531@value=0@min=0 @max=2"),
-        QStringLiteral("@variable=IPEAK1L531@value=29@min=0 @max=3800"),
-        QStringLiteral("@variable=IPEAK2L531@value=29@min=0 @max=3800"),
-        QStringLiteral("@variable=IRIPPLE1L531@value=29@min=0 @max=3800"),
-        QStringLiteral("@variable=IRIPPLE2L531@value=29@min=0 @max=3800"),
-        QStringLiteral("@variable=IAVERAGE1L531@value=14@min=-1000 @max=3800"),
-        QStringLiteral("@variable=IAVERAGE2L531@value=14@min=-1000 @max=3800"),
-        QStringLiteral("@variable=PERIODICALLYL531@value=0@min=0 @max=1"),
-        QStringLiteral("@variable=BUCKEN1L531@value=0@min=0 @max=1"),
-        QStringLiteral("@variable=BUCKEN2L531@value=0@min=0 @max=1"),
-    };
+    static const QStringList texts = Word16Tables::pwmVariables(suffix)
+        + QStringList { QStringLiteral("@variable=RSTBL531@value=1@min=0 @max=1"),
+                        QStringLiteral("@variable=LEDCTRL1L531@value=0@min=0 @max=2"),
+                        QStringLiteral("@variable=LEDCTRL2L531@value=0@min=0 @max=2") }
+        + Word16Tables::buckCurrentVariables(suffix)
+        + QStringList { QStringLiteral("@variable=PERIODICALLYL531@value=0@min=0 @max=1"),
+                        QStringLiteral("@variable=BUCKEN1L531@value=0@min=0 @max=1"),
+                        QStringLiteral("@variable=BUCKEN2L531@value=0@min=0 @max=1") };
     return texts;
 }
 
@@ -96,14 +74,8 @@ const ChipTable &table()
 {
     static const ChipTable chip = [] {
         ChipTable t;
-        const QList<Text> &registers = chipRegisters();
-        for (const Text &text : registers)
-            t.registers.append({ QLatin1String(text.name), QString::fromUtf8(text.description) });
-        for (const Text &text : replyRegisters())
-            t.registers.append({ QLatin1String(text.name), QLatin1String(text.description) });
-        // The copies carry the very texts of their registers.
-        t.registers.append({ QStringLiteral("REG13TOPL531"), QString::fromUtf8(registers.at(0x13).description) });
-        t.registers.append({ QStringLiteral("REG14TOPL531"), QString::fromUtf8(registers.at(0x14).description) });
+        t.registers = chipRegisters() + Word16Tables::replyRegisters(suffix);
+        Word16Tables::appendTopCopies(t, suffix, { 0x13, 0x14 });
         t.variables = variableTexts();
         return t;
     }();
@@ -124,19 +96,17 @@ uint readMask(quint32 address)
 RegisterTable registerTable()
 {
     RegisterTable table;
-    table.suffix = QStringLiteral("L531");
+    table.suffix = suffix;
     table.helpTexts = false;
     const auto names = [&table](const QString &verb, quint32 first, quint32 end) {
-        QStringList list;
-        for (quint32 a = first; a < end; ++a)
-            list.append(verb + table.nameOf(a));
-        return list;
+        return Word16Tables::commandNames(table, verb, Word16Tables::addressRange(first, end));
     };
     table.readCount = 0x20;
     table.writeCount = 0x0C;
     for (quint32 a = 0; a < table.readCount; ++a)
         table.readMasks.insert(a, readMask(a));
-    table.topCopies = { { 0x13, { QStringLiteral("REG13TOPL531") } }, { 0x14, { QStringLiteral("REG14TOPL531") } } };
+    for (const quint32 a : { 0x13, 0x14 })
+        table.topCopies.insert(a, { Word16Tables::topCopyName(a, suffix) });
     const QString read = QStringLiteral("Read");
     table.groups = {
         { QStringLiteral("ReadCRALL"), QString(), names(read, 0x00, 0x0A) },
@@ -144,9 +114,7 @@ RegisterTable registerTable()
         { QStringLiteral("ReadSRALL"), QString(), names(read, 0x0A, 0x16) },
         { QStringLiteral("ReadTCALL"), QString(), names(read, 0x16, 0x20) },
         { QStringLiteral("ReadREGTOP"), QString(), names(read, 0x13, 0x15) },
-        { QStringLiteral("adcALL"), QString(),
-          { QStringLiteral("adcVBOOST"), QStringLiteral("adcVLED1"), QStringLiteral("adcVLED2"),
-            QStringLiteral("adcJunction") } },
+        { QStringLiteral("adcALL"), QString(), adcWatch().commands },
         // One address more than ReadCRALL reads.
         { QStringLiteral("WriteCRALL"), QString(), names(QStringLiteral("Write"), 0x00, 0x0B) },
     };
@@ -198,7 +166,7 @@ WordAdc::Reading junctionReading()
 WordOtp otp()
 {
     WordOtp o;
-    o.title = tr("OTP zapping");
+    Word16Tables::setZapTexts(o, "SpiL531");
     o.confirmation = tr("Is the VBOOST voltage between 15 V and 20 V with current capability at least 50 mA?\n"
                         "Have you checked the control register values?");
     o.prepareCommand = QStringLiteral("WriteCRALL");
@@ -224,14 +192,6 @@ WordOtp otp()
                 { 0x04, 1, 1, 30 }, { 0x04, 0, 0, 31 }, { 0x04, 4, 2, 32 }, { 0x05, 9, 9, 35 },
                 { 0x05, 8, 8, 36 }, { 0x04, 6, 5, 37 } };
     o.fixedBits = quint64(1) << 39;
-    o.passes = { { tr("Read L=0 H=0"), false, false }, { tr("Read L=1 H=0"), true, false },
-                 { tr("Read L=0 H=1"), false, true } };
-    o.compares = { { 0, 1, tr("OTP data do not match with OTP_BIAS_L data.") },
-                   { 0, 2, tr("OTP data do not match with OTP_BIAS_H data.") },
-                   { 1, 2, tr("OTP_BIAS_L data do not match with OTP_BIAS_H data.") },
-                   { 0, WordOtp::Written, tr("OTP data do not match with written data.") } };
-    o.lockSetText = tr("The OTP Lock bit has been already zapped!");
-    o.failSetText = tr("The OTP fail bit has been set!");
     return o;
 }
 
@@ -273,15 +233,10 @@ QList<ChipApplet::OutputChannel> outputChannels()
     QList<ChipApplet::OutputChannel> rows;
     for (int c = 0; c < 2; ++c) {
         const QString n = QString::number(c + 1);
-        ChipApplet::OutputChannel row;
+        // The LEDCTRL variables stay unused: the boxes are the pair's state.
+        ChipApplet::OutputChannel row = Word16Tables::ledOutputChannel(suffix, c + 1);
         row.output = quint8(1 - c);
         row.setupItem = QStringLiteral("PWM%1").arg(c);
-        // The LEDCTRL variables stay unused: the boxes are the pair's state.
-        row.levelVariable = QStringLiteral("LEDCTRL%1L531").arg(n);
-        row.pwmVariable = QStringLiteral("PWM%1L531").arg(n);
-        row.frequencyVariable = QStringLiteral("CLKFreq%1L531").arg(n);
-        row.dutyVariable = QStringLiteral("DUTY%1L531").arg(n);
-        row.indicator = QStringLiteral("lblCLK%1").arg(n);
         row.pwmWidgets = { QStringLiteral("leCLKFreq%1L531").arg(n), QStringLiteral("pbSpiL531_setCLKFreq%1").arg(n),
                            QStringLiteral("leDUTY%1L531").arg(n), QStringLiteral("pbSpiL531_setDuty%1").arg(n) };
         row.partner = ChipApplet::OutputChannel::Partner::ClearBox;

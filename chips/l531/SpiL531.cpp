@@ -123,10 +123,7 @@ bool SpiL531::init()
 {
     // Every register in table order (chip registers, reply parts, the two
     // flag copies), then every variable.
-    for (const ChipTable::Entry &entry : L531Tables::table().registers)
-        addRegister(register_(entry.name), -1);
-    for (const QString &text : L531Tables::table().variables)
-        addVariable(variable(Variable(text).name()));
+    addTableItems(L531Tables::table());
     return true;
 }
 
@@ -147,10 +144,7 @@ QVariant SpiL531::run(const QString &command, QVariant &argument)
 
 QStringList SpiL531::replyRegisterNames() const
 {
-    QStringList names;
-    for (int i = 0; i < L531Tables::ReplyRegisterCount; ++i)
-        names.append(L531Tables::table().registers.at(L531Tables::ChipRegisterCount + i).name);
-    return names;
+    return tableNames(L531Tables::table(), L531Tables::ChipRegisterCount, L531Tables::ReplyRegisterCount);
 }
 
 QList<Register *> SpiL531::eepromRegisters() const

@@ -1,5 +1,6 @@
 #include "chips/l537/L537Tables.h"
 
+#include "chips/common/Word16Tables.h"
 #include "link/DeviceParams.h"
 
 #include <QCoreApplication>
@@ -10,17 +11,11 @@ namespace L537Tables {
 
 namespace {
 
+const QString suffix = QStringLiteral("L537");
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("L537Tables", text);
-}
-
-QStringList names(const QString &verb, quint32 first, quint32 end)
-{
-    QStringList list;
-    for (quint32 a = first; a < end; ++a)
-        list << verb + QStringLiteral("REG%1L537").arg(a, 2, 16, QLatin1Char('0')).toUpper();
-    return list;
 }
 
 } // namespace
@@ -57,20 +52,10 @@ const ChipTable &table()
             { "REG18L537", "TW#Thermal Warning;TSD#Thermal Shutdown;SPIERR#SPI Error;LED2VAL#LEDCTRL2 input pin logic value;LED1VAL#LEDCTRL1 input pin logic value;TEST1_FAIL#reserved bit;BOOST_OV#Boost overvoltage flag;BOOST_STATUS#Booster activation physical status;ODD_PARITY#Odd Parity over Data;" },
             { "REG19L537", "VBOOST_OFF_COMP[4:0]#Fail Safe Operation Mode Active Flag;HWR#OTP Fail Flag;ODD_PARITY#Odd Parity over Data;" },
             { "REG1AL537", "REVID[7:0]#Revision ID;" },
-            // The parts of the last SPI reply.
-            { "SPIERRL537", "SPIERRL537" },
-            { "BUCKOCL537", "BUCKOCL537" },
-            { "LED2L537", "LED2L537" },
-            { "LED1L537", "LED1L537" },
-            { "TSDL537", "TSDL537" },
-            { "TWL537", "TWL537" },
-            { "DATAL537", "DATAL537[15:0]" },
         };
-        t.variables = {
-            QStringLiteral("@variable=CLKFreq1L537@value=1000@min=1 @max=60000"),
-            QStringLiteral("@variable=CLKFreq2L537@value=1000@min=1 @max=60000"),
-            QStringLiteral("@variable=DUTY1L537@value=50@min=0 @max=100"),
-            QStringLiteral("@variable=DUTY2L537@value=50@min=0 @max=100"),
+        t.registers += Word16Tables::replyRegisters(suffix);
+        t.variables = Word16Tables::pwmVariables(suffix);
+        t.variables += QStringList {
             QStringLiteral("@variable=BOOSTPWML537@value=1@min=0 @max=1"),
             QStringLiteral("@variable=BOOSTCLKFreqL537@value=300000@min=1000 @max=600000"),
             QStringLiteral("@variable=BoostVoltageL537@value=22.8@min=15 @max=64.1"),
@@ -80,11 +65,8 @@ const ChipTable &table()
             QStringLiteral("@variable=IRIPPLE2L537@value=500@min=0 @max=4200"),
             QStringLiteral("@variable=IAVERAGE1L537@value=430@min=-3000 @max=3800"),
             QStringLiteral("@variable=IAVERAGE2L537@value=430@min=-3000 @max=3800"),
-            QStringLiteral("@variable=LEDCTRL1L537@value=0@min=0 @max=1"),
-            QStringLiteral("@variable=LEDCTRL2L537@value=0@min=0 @max=1"),
-            QStringLiteral("@variable=PWM1L537@value=0@min=0 @max=1"),
-            QStringLiteral("@variable=PWM2L537@value=0@min=0 @max=1"),
         };
+        t.variables += Word16Tables::ledControlVariables(suffix);
         return t;
     }();
     return model;
@@ -93,7 +75,7 @@ const ChipTable &table()
 RegisterTable registerTable()
 {
     RegisterTable t;
-    t.suffix = QStringLiteral("L537");
+    t.suffix = suffix;
     t.readCount = ChipRegisterCount;
     t.writeCount = ControlRegisterCount;
     t.helpTexts = false;
@@ -104,6 +86,9 @@ RegisterTable registerTable()
         t.readMasks.insert(a, 0xFF);
     for (const quint32 a : { 0x12, 0x13, 0x14, 0x17, 0x18, 0x19, 0x1A })
         t.readMasks.insert(a, 0x1FF);
+    const auto names = [&t](const QString &verb, quint32 first, quint32 end) {
+        return Word16Tables::commandNames(t, verb, Word16Tables::addressRange(first, end));
+    };
     t.groups = {
         { QStringLiteral("ReadCRALL"), QString(), names(QStringLiteral("Read"), 0x00, 0x0E) },
         { QStringLiteral("ReadSRALL"), QString(), names(QStringLiteral("Read"), 0x0E, 0x1B) },
@@ -173,15 +158,10 @@ QList<ChipApplet::OutputChannel> outputChannels()
     rows.append(boost);
     for (const int c : { 2, 1 }) {
         const QString n = QString::number(c);
-        ChipApplet::OutputChannel row;
+        ChipApplet::OutputChannel row = Word16Tables::ledOutputChannel(suffix, c);
         row.output = quint8(c == 1 ? 1 : 0);
         row.setupItem = QStringLiteral("PWM%1").arg(row.output);
         row.offAfterSetup = false;
-        row.levelVariable = QStringLiteral("LEDCTRL%1L537").arg(n);
-        row.pwmVariable = QStringLiteral("PWM%1L537").arg(n);
-        row.frequencyVariable = QStringLiteral("CLKFreq%1L537").arg(n);
-        row.dutyVariable = QStringLiteral("DUTY%1L537").arg(n);
-        row.indicator = QStringLiteral("lblCLK%1").arg(n);
         row.pwmWidgets = { QStringLiteral("leCLKFreq%1L537").arg(n), QStringLiteral("pbSpiL537_setCLKFreq%1L537").arg(n),
                            QStringLiteral("leDUTY%1L537").arg(n), QStringLiteral("pbSpiL537_setDuty%1L537").arg(n) };
         row.levelLog = QStringLiteral("LEDCTRL%1 set").arg(n);

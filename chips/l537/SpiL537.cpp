@@ -69,8 +69,8 @@ SpiL537::~SpiL537() = default;
 void SpiL537::buildModel()
 {
     makeModel(L537Tables::table());
-    for (int a = 0; a < L537Tables::ChipRegisterCount; ++a)
-        chipRegisters.append(register_(L537Tables::table().registers.at(a).name));
+    for (const QString &name : tableNames(L537Tables::table(), 0, L537Tables::ChipRegisterCount))
+        chipRegisters.append(register_(name));
     parts = *L537Tables::boardParts().defaults;
 }
 
@@ -219,19 +219,13 @@ void SpiL537::writeRipple(int channel)
 
 bool SpiL537::init()
 {
-    for (const ChipTable::Entry &entry : L537Tables::table().registers)
-        addRegister(register_(entry.name), -1);
-    for (const QString &text : L537Tables::table().variables)
-        addVariable(variable(Variable(text).name()));
+    addTableItems(L537Tables::table());
     return true;
 }
 
 QStringList SpiL537::replyRegisterNames() const
 {
-    QStringList names;
-    for (int i = 0; i < L537Tables::ReplyRegisterCount; ++i)
-        names.append(L537Tables::table().registers.at(L537Tables::ChipRegisterCount + i).name);
-    return names;
+    return tableNames(L537Tables::table(), L537Tables::ChipRegisterCount, L537Tables::ReplyRegisterCount);
 }
 
 QString SpiL537::logPrefix() const
@@ -428,14 +422,8 @@ void SpiL537::buildSyncSteps()
 bool SpiL537::driveBoostClock()
 {
     qCDebug(lcChip) << "BOOSTPWML537";
-    const OutputChannel &clock = outputChannels().at(L537Tables::BoostClockRow);
-    const bool on = variable(QStringLiteral("BOOSTPWML537"))->value() != 0;
-    for (const QString &name : clock.pwmWidgets)
-        setFormProperty(name, "enabled", on);
-    setFormProperty(clock.indicator, "styleSheet",
-                    on ? QStringLiteral("image: url(:/board/images/img_signal_pwm.png)")
-                       : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
-    return setRowSignal(clock, on ? 50 : 0, 0);
+    return driveClockRow(outputChannels().at(L537Tables::BoostClockRow),
+                         variable(QStringLiteral("BOOSTPWML537"))->value() != 0);
 }
 
 // The chip's start-up: the booster and both bucks with fixed settings.

@@ -1,5 +1,6 @@
 #include "chips/l552/L552Tables.h"
 
+#include "chips/common/Word16Tables.h"
 #include "chips/l552/L552Controls.h"
 #include "chips/l552/L552Graph.h"
 #include "chips/l552/L552Losses.h"
@@ -10,15 +11,11 @@ namespace L552Tables {
 
 namespace {
 
-struct Text
-{
-    const char *name;
-    const char *description;
-};
+const QString suffix = QStringLiteral("L552");
 
-const QList<Text> &chipRegisters()
+const QList<ChipTable::Entry> &chipRegisters()
 {
-    static const QList<Text> texts = {
+    static const QList<ChipTable::Entry> texts = {
         { "REG00L552", "NOP[9:0]#NOP Register (Read/Write Operation Ignored);" },
         { "REG01L552", "BUCK1_VTHR[8:0]#Peak Current Comparator Threshold Value;" },
         { "REG02L552", "BUCK2_VTHR[8:0]#Peak Current Comparator Threshold Value;" },
@@ -55,36 +52,12 @@ const QList<Text> &chipRegisters()
     return texts;
 }
 
-const QList<Text> &replyRegisters()
-{
-    static const QList<Text> texts = {
-        { "SPIERRL552", "SPIERRL552" }, { "BUCKOCL552", "BUCKOCL552" }, { "LED2L552", "LED2L552" },
-        { "LED1L552", "LED1L552" },     { "TSDL552", "TSDL552" },       { "TWL552", "TWL552" },
-        { "DATAL552", "DATAL552[15:0]" },
-    };
-    return texts;
-}
-
 const QStringList &variableTexts()
 {
-    static const QStringList texts = {
-        QStringLiteral("@variable=CLKFreq1L552@value=1000@min=1 @max=60000"),
-        QStringLiteral("@variable=CLKFreq2L552@value=1000@min=1 @max=60000"),
-        QStringLiteral("@variable=DUTY1L552@value=50@min=0 @max=100"),
-        QStringLiteral("@variable=DUTY2L552@value=50@min=0 @max=100"),
-        QStringLiteral("@variable=RSTBL552@value=1@min=0 @max=1"),
-        QStringLiteral("@variable=LEDCTRL1L552@value=0@min=0 @max=1"),
-        QStringLiteral("@variable=LEDCTRL2L552@value=0@min=0 @max=1"),
-        QStringLiteral("@variable=PWM1L552@value=0@min=0 @max=1"),
-        QStringLiteral("@variable=PWM2L552@value=0@min=0 @max=1"),
-        QStringLiteral("@variable=IPEAK1L552@value=29@min=0 @max=3800"),
-        QStringLiteral("@variable=IPEAK2L552@value=29@min=0 @max=3800"),
-        QStringLiteral("@variable=IRIPPLE1L552@value=29@min=0 @max=3800"),
-        QStringLiteral("@variable=IRIPPLE2L552@value=29@min=0 @max=3800"),
-        QStringLiteral("@variable=IAVERAGE1L552@value=14@min=-1000 @max=3800"),
-        QStringLiteral("@variable=IAVERAGE2L552@value=14@min=-1000 @max=3800"),
-        QStringLiteral("@variable=PERIODICALLYL552@value=0@min=0 @max=1"),
-    };
+    static const QStringList texts = Word16Tables::pwmVariables(suffix)
+        + QStringList { QStringLiteral("@variable=RSTBL552@value=1@min=0 @max=1") }
+        + Word16Tables::ledControlVariables(suffix) + Word16Tables::buckCurrentVariables(suffix)
+        + QStringList { QStringLiteral("@variable=PERIODICALLYL552@value=0@min=0 @max=1") };
     return texts;
 }
 
@@ -94,13 +67,8 @@ const ChipTable &table()
 {
     static const ChipTable chip = [] {
         ChipTable t;
-        const QList<Text> &registers = chipRegisters();
-        for (const Text &text : registers)
-            t.registers.append({ QLatin1String(text.name), QLatin1String(text.description) });
-        for (const Text &text : replyRegisters())
-            t.registers.append({ QLatin1String(text.name), QLatin1String(text.description) });
-        t.registers.append({ QStringLiteral("REG15TOPL552"), QLatin1String(registers.at(0x15).description) });
-        t.registers.append({ QStringLiteral("REG16TOPL552"), QLatin1String(registers.at(0x16).description) });
+        t.registers = chipRegisters() + Word16Tables::replyRegisters(suffix);
+        Word16Tables::appendTopCopies(t, suffix, { 0x15, 0x16 });
         t.variables = variableTexts();
         return t;
     }();
@@ -174,7 +142,7 @@ WordOtp otp()
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("SpiL552", text); };
     WordOtp o;
-    o.title = tr("OTP zapping");
+    Word16Tables::setZapTexts(o, "SpiL552");
     o.confirmation = tr("Is the VBOOST voltage between 15 V and 20 V with current capability at least 50 mA?\n"
                         "Have you checked the control register values?");
     o.prepareCommand = QStringLiteral("WriteCRALL");
@@ -197,14 +165,6 @@ WordOtp otp()
                 { 0x04, 9, 5, 20 }, { 0x04, 4, 0, 25 }, { 0x05, 1, 1, 30 }, { 0x05, 0, 0, 31 },
                 { 0x05, 4, 2, 32 }, { 0x07, 9, 9, 35 }, { 0x07, 8, 8, 36 }, { 0x05, 6, 5, 37 } };
     o.fixedBits = quint64(1) << 39;
-    o.passes = { { tr("Read L=0 H=0"), false, false }, { tr("Read L=1 H=0"), true, false },
-                 { tr("Read L=0 H=1"), false, true } };
-    o.compares = { { 0, 1, tr("OTP data do not match with OTP_BIAS_L data.") },
-                   { 0, 2, tr("OTP data do not match with OTP_BIAS_H data.") },
-                   { 1, 2, tr("OTP_BIAS_L data do not match with OTP_BIAS_H data.") },
-                   { 0, WordOtp::Written, tr("OTP data do not match with written data.") } };
-    o.lockSetText = tr("The OTP Lock bit has been already zapped!");
-    o.failSetText = tr("The OTP fail bit has been set!");
     o.successText = tr("The OTP zapping has been successful");
     return o;
 }
@@ -229,24 +189,17 @@ Word16Applet::RegisterTable registerTable()
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("SpiL552", text); };
     Word16Applet::RegisterTable table;
-    table.suffix = QStringLiteral("L552");
+    table.suffix = suffix;
     const auto names = [&table](const QString &verb, const QList<quint32> &addresses) {
-        QStringList list;
-        for (const quint32 a : addresses)
-            list.append(verb + table.nameOf(a));
-        return list;
+        return Word16Tables::commandNames(table, verb, addresses);
     };
-    const auto range = [](quint32 first, quint32 end) {
-        QList<quint32> list;
-        for (quint32 a = first; a < end; ++a)
-            list.append(a);
-        return list;
-    };
+    const auto range = Word16Tables::addressRange;
     table.readCount = 0x20;
     table.writeCount = 0x0C;
     for (quint32 a = 0; a < 0x20; ++a)
         table.readMasks.insert(a, readMask(a));
-    table.topCopies = { { 0x15, { QStringLiteral("REG15TOPL552") } }, { 0x16, { QStringLiteral("REG16TOPL552") } } };
+    for (const quint32 a : { 0x15, 0x16 })
+        table.topCopies.insert(a, { Word16Tables::topCopyName(a, suffix) });
     table.groups = {
         { QStringLiteral("ReadCRALL"), tr("Reads the control registers 0x00 to 0x0B"), names(QStringLiteral("Read"), range(0, 0x0C)) },
         { QStringLiteral("ReadSRALL"), tr("Reads the status registers 0x0C to 0x17"), names(QStringLiteral("Read"), range(0x0C, 0x18)) },
@@ -266,15 +219,10 @@ QList<ChipApplet::OutputChannel> outputChannels()
     QList<ChipApplet::OutputChannel> rows;
     for (int c = 0; c < 2; ++c) {
         const QString n = QString::number(c + 1);
-        ChipApplet::OutputChannel row;
+        ChipApplet::OutputChannel row = Word16Tables::ledOutputChannel(suffix, c + 1);
         row.output = quint8(c);
         row.setupItem = QStringLiteral("PWM%1L552").arg(n);
         row.offAfterSetup = false;
-        row.levelVariable = QStringLiteral("LEDCTRL%1L552").arg(n);
-        row.pwmVariable = QStringLiteral("PWM%1L552").arg(n);
-        row.frequencyVariable = QStringLiteral("CLKFreq%1L552").arg(n);
-        row.dutyVariable = QStringLiteral("DUTY%1L552").arg(n);
-        row.indicator = QStringLiteral("lblCLK%1").arg(n);
         row.pwmWidgets = { QStringLiteral("leCLKFreq%1L552").arg(n), QStringLiteral("pbSpiL552_setCLKFreq%1L552").arg(n),
                            QStringLiteral("leDUTY%1L552").arg(n), QStringLiteral("pbSpiL552_setDuty%1L552").arg(n) };
         row.partner = ChipApplet::OutputChannel::Partner::ClearBox;
@@ -304,12 +252,7 @@ QStringList displayOnlyBoxes()
 PeakBuckPage::Layout buckPage()
 {
     PeakBuckPage::Layout page;
-    PeakBuckPage::ChannelItems one;
-    one.peak = QStringLiteral("IPEAK1L552");
-    one.rippleCurrent = QStringLiteral("IRIPPLE1L552");
-    one.average = QStringLiteral("IAVERAGE1L552");
-    one.thresholdRegister = QStringLiteral("REG01L552");
-    one.thresholdAddress = 0x01;
+    PeakBuckPage::ChannelItems one = PeakBuckPage::channelItems(suffix, 1);
     one.thresholdField = QStringLiteral("REG01L552[8:0]");
     one.rangeField = QStringLiteral("REG03L552[5:3]");
     one.offField = QStringLiteral("REG04L552[9:5]");
@@ -320,12 +263,7 @@ PeakBuckPage::Layout buckPage()
     one.sharedEnableField = QStringLiteral("REG05L552[6:5]");
     one.sharedEnableValue = 3;
     one.fixedDiodeVoltage = L552Losses::channel1DiodeVoltage;
-    PeakBuckPage::ChannelItems two;
-    two.peak = QStringLiteral("IPEAK2L552");
-    two.rippleCurrent = QStringLiteral("IRIPPLE2L552");
-    two.average = QStringLiteral("IAVERAGE2L552");
-    two.thresholdRegister = QStringLiteral("REG02L552");
-    two.thresholdAddress = 0x02;
+    PeakBuckPage::ChannelItems two = PeakBuckPage::channelItems(suffix, 2);
     two.thresholdField = QStringLiteral("REG02L552[8:0]");
     two.rangeField = QStringLiteral("REG03L552[2:0]");
     two.offField = QStringLiteral("REG04L552[4:0]");

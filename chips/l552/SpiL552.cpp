@@ -54,22 +54,15 @@ void SpiL552::buildWindow()
 void SpiL552::buildModel()
 {
     makeModel(L552Tables::table());
-    for (int a = 0; a < L552Tables::ChipRegisterCount; ++a)
-        chipRegisters.append(register_(L552Tables::table().registers.at(a).name));
+    for (const QString &name : tableNames(L552Tables::table(), 0, L552Tables::ChipRegisterCount))
+        chipRegisters.append(register_(name));
 }
 
 bool SpiL552::init()
 {
     // Every register in table order; the variables but the two PWM ones,
     // which are no items (their boxes drive the outputs).
-    for (const ChipTable::Entry &entry : L552Tables::table().registers)
-        addRegister(register_(entry.name), -1);
-    for (const QString &text : L552Tables::table().variables) {
-        Variable probe(text);
-        if (probe.name() == QLatin1String("PWM1L552") || probe.name() == QLatin1String("PWM2L552"))
-            continue;
-        addVariable(variable(probe.name()));
-    }
+    addTableItems(L552Tables::table(), { QStringLiteral("PWM1L552"), QStringLiteral("PWM2L552") });
 
     makeReader();
     return true;
@@ -77,10 +70,7 @@ bool SpiL552::init()
 
 QStringList SpiL552::replyRegisterNames() const
 {
-    QStringList names;
-    for (int i = 0; i < L552Tables::ReplyRegisterCount; ++i)
-        names.append(L552Tables::table().registers.at(L552Tables::ChipRegisterCount + i).name);
-    return names;
+    return tableNames(L552Tables::table(), L552Tables::ChipRegisterCount, L552Tables::ReplyRegisterCount);
 }
 
 QString SpiL552::logPrefix() const
