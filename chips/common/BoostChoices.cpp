@@ -1,10 +1,5 @@
 #include "chips/common/BoostChoices.h"
 
-#include <QComboBox>
-#include <QPair>
-#include <QSignalBlocker>
-#include <QWidget>
-
 #include <limits>
 
 namespace BoostChoices {
@@ -39,23 +34,10 @@ const std::vector<QString> ledctrlModeList = {
 
 namespace {
 
-// Entries of a table whose value i stands for code firstCode + i.
-template <class T, class Text>
-void append(QStringList &out, const std::vector<T> &table, int firstCode, Text text)
-{
-    for (size_t i = 0; i < table.size(); ++i)
-        out << QString::number(firstCode + int(i)) + QStringLiteral(". ") + text(table[i]);
-}
-
-auto integer(const char *unit)
-{
-    return [unit](int value) { return QString::number(value) + QLatin1String(unit); };
-}
-
-auto decimals(int places, const char *unit)
-{
-    return [places, unit](float value) { return QString::number(double(value), 'f', places) + QLatin1String(unit); };
-}
+using ChoiceLists::append;
+using ChoiceLists::decimals;
+using ChoiceLists::integer;
+using ChoiceLists::plain;
 
 template <class T>
 double at(const std::vector<T> &table, int code)
@@ -70,7 +52,6 @@ double at(const std::vector<T> &table, int code)
 QStringList entries(Kind kind)
 {
     QStringList out;
-    const auto plain = [](const QString &value) { return value; };
     switch (kind) {
     case Kind::Slope:
         append(out, slopeList, 0, integer(" mV/us"));
@@ -153,19 +134,7 @@ double compDivider(int code)
 
 QStringList fill(QWidget *form)
 {
-    QStringList filled;
-    if (!form)
-        return filled;
-    for (const ChoiceBox &box : boxes()) {
-        auto *combo = form->findChild<QComboBox *>(box.objectName);
-        if (!combo)
-            continue;
-        // Filling is set-up, not an edit: no handler may see it.
-        const QSignalBlocker quiet(combo);
-        combo->addItems(entries(box.kind));
-        filled << box.objectName;
-    }
-    return filled;
+    return ChoiceLists::fill(form, boxes(), entries);
 }
 
 } // namespace BoostChoices

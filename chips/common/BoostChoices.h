@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chips/common/ChoiceLists.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,11 +37,7 @@ extern const std::vector<QString> ledctrlModeList; // codes 0..3
 enum class Kind { Slope, Source, MinOffTime, MinOnTime, OtaGain, DriveUv, SourceFreq, OverVoltage, SoftStart, CompDiv,
                   FbFailMask, LedctrlMode };
 
-struct ChoiceBox
-{
-    QString objectName;
-    Kind kind;
-};
+using ChoiceBox = ChoiceLists::ChoiceBox<Kind>;
 
 // The boxes of the booster and of the two buck channels' voltage-mode
 // LEDCTRL modes, in filling order.

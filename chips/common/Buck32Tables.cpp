@@ -1,6 +1,5 @@
 #include "chips/common/Buck32Tables.h"
 
-
 namespace {
 
 // Map addresses of a channel's fields (channels from 1).
@@ -67,14 +66,15 @@ QString mapDescription(const QString &name, const char *const rows[64],
     return text;
 }
 
-ChipTable chipTable(const Family &family, const char *const rows[64])
+ChipTable chipTable(const Family &family, const char *const rows[64],
+                    const std::function<int(const QString &)> &startValue)
 {
     const QString &s = family.suffix;
     ChipTable table;
     table.registers = { { QStringLiteral("SPI_IN_WR_T") + s, requestDescription(s) },
                         { QStringLiteral("SPI_OUT_WR_T") + s, writeReplyDescription(s) },
                         { QStringLiteral("SPI_OUT_RD_T") + s, readReplyDescription(s, family.readFlags) },
-                        { QStringLiteral("SPI_MAP") + s, mapDescription(QStringLiteral("SPI_MAP") + s, rows) },
+                        { QStringLiteral("SPI_MAP") + s, mapDescription(QStringLiteral("SPI_MAP") + s, rows, startValue) },
                         { QStringLiteral("SPI_CRC_EXT_T") + s, crcExtDescription(s) } };
     table.variables = variableDescriptions(family);
     return table;
@@ -130,8 +130,8 @@ Map32Applet::DefaultSetup defaultSetup(const Family &family)
     for (int n = 1; n <= family.channels(); ++n) {
         Map32Applet::DefaultGroup group;
         group.offFields = QStringList { numbered("BUCK%1_EN", n) };
-        group.fields = { { numbered("BUCK%1_IAVG", n), 40 },
-                         { numbered("BUCK%1_IRNG", n), 0 },
+        group.fields = { { numbered("BUCK%1_IAVG", n), family.resumeCurrentCode },
+                         { numbered("BUCK%1_IRNG", n), family.resumeRangeCode },
                          { numbered("BUCK%1_FREQ", n), 20 },
                          { numbered("BUCK%1_DIM_DUTY", n), 255 },
                          { numbered("BUCK%1_EN", n), 1 } };
@@ -160,6 +160,47 @@ Buck32Page::Layout buckLayout(const Family &family)
     layout.enableAddress = EnableAddress;
     layout.suffix = family.suffix;
     return layout;
+}
+
+ChipApplet::OutputChannel boosterSync(const QString &chip, const QString &suffix)
+{
+    ChipApplet::OutputChannel sync;
+    sync.output = 0;
+    sync.setupItem = QStringLiteral("SETUPPWM");
+    sync.pwmVariable = QStringLiteral("BSTSYNC") + suffix;
+    sync.frequencyVariable = QStringLiteral("BSTFREQ") + suffix;
+    sync.dutyVariable = QStringLiteral("BSTDUTY") + suffix;
+    sync.indicator = QStringLiteral("lbBSTCLK");
+    sync.pwmWidgets = QStringList { QStringLiteral("leBSTFREQ") + suffix, QStringLiteral("pbBSTSYNCFREQ"),
+                                    QStringLiteral("leBSTDUTY") + suffix, QStringLiteral("pbBSTSYNCDUTY") };
+    sync.pwmLog = chip + QStringLiteral(" BOOST SYNC");
+    sync.offAfterSetup = false;
+    return sync;
+}
+
+QList<Map32Applet::DefaultGroup> boosterDefaults(const QString &suffix)
+{
+    QList<Map32Applet::DefaultGroup> groups;
+    for (int n = 1; n <= 2; ++n) {
+        Map32Applet::DefaultGroup phase;
+        phase.offFields = QStringList { numbered("BST%1_EN", n) };
+        phase.fields = { { numbered("BST%1_VLIM_THR", n), 21 },
+                         { numbered("BST%1_SLP_CTRL", n), 4 },
+                         { numbered("BST%1_COMP_DIV", n), 4 } };
+        phase.addresses = { quint32(13 + n) };
+        groups << phase;
+    }
+    Map32Applet::DefaultGroup booster;
+    booster.offFields = QStringList { QStringLiteral("BST1_EN"), QStringLiteral("BST2_EN") };
+    booster.fields = { { QStringLiteral("BST_SRC"), 1 },
+                       { QStringLiteral("BST_SRC_FREQ"), 12 },
+                       { QStringLiteral("BST_OTA_GAIN"), 2 },
+                       { QStringLiteral("BST_VSETPOINT"), 50 },
+                       { QStringLiteral("BST_SOFTSTART"), 4 } };
+    booster.variables = { { QStringLiteral("Var_BSTSRC_1") + suffix, 1 } };
+    booster.addresses = { 17, 18 };
+    groups << booster;
+    return groups;
 }
 
 } // namespace Buck32Tables

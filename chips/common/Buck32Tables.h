@@ -26,6 +26,9 @@ struct Family
     QString suffix;        // "L574": item names ("SPI_MAPL574", "FREQ1L574")
     QList<quint8> outputs; // board output of channel n at index n - 1; one entry a channel
     QStringList readFlags; // the read reply's flags from bit 25 up to SPIERR
+    // The average-current and range codes a switched-off channel gets on resume.
+    uint resumeCurrentCode = 40;
+    uint resumeRangeCode = 0;
 
     int channels() const { return int(outputs.size()); }
 };
@@ -49,8 +52,10 @@ QString mapDescription(const QString &name, const char *const rows[64],
                        const std::function<int(const QString &)> &startValue = {});
 
 // The model: the request, the two replies, the map "SPI_MAP<suffix>" of
-// the rows and the reply-check input, then the variables.
-ChipTable chipTable(const Family &family, const char *const rows[64]);
+// the rows (its fields starting at startValue, as in mapDescription) and the
+// reply-check input, then the variables.
+ChipTable chipTable(const Family &family, const char *const rows[64],
+                    const std::function<int(const QString &)> &startValue = {});
 
 // The variables: frequency, duty, static level and PWM of each LEDCTRL
 // input, the mode value and the mode switch's position, the average
@@ -59,13 +64,23 @@ QStringList variableDescriptions(const Family &family);
 // The board outputs feeding the LEDCTRL inputs; channel n's set-up item is
 // "PWM<n-1>".
 QList<ChipApplet::OutputChannel> outputChannels(const Family &family);
-// What switched-off channels get on resume: average-current code 40, range
-// 0, frequency code 20, dimming duty 255, enabled; the enables are written
-// last when any channel is on.
+// What switched-off channels get on resume: the family's average-current
+// and range codes, frequency code 20, dimming duty 255, enabled; the enables
+// are written last when any channel is on.
 Map32Applet::DefaultSetup defaultSetup(const Family &family);
 // The LEDCTRL mode fields and the mode variables that follow them.
 QList<QPair<QString, QString>> modeMirrors(const Family &family);
 // The buck page's channels.
 Buck32Page::Layout buckLayout(const Family &family);
+
+// The booster the KXL40561 and the KXL40589 share (suffix: that of their
+// item names, chip: their log lines).
+// Its sync clock on board output 0: PWM only, left running after set-up.
+ChipApplet::OutputChannel boosterSync(const QString &chip, const QString &suffix);
+// What switched-off booster phases get on resume: each phase its limit,
+// slope and divider (at map address 13 + n); with both phases off the
+// clock source, its frequency, the gain, the set point and the soft start
+// (addresses 17 and 18). No enable is written.
+QList<Map32Applet::DefaultGroup> boosterDefaults(const QString &suffix);
 
 } // namespace Buck32Tables

@@ -1,9 +1,6 @@
 #include "chips/common/BuckChoices.h"
 
-#include <QComboBox>
 #include <QPair>
-#include <QSignalBlocker>
-#include <QWidget>
 
 namespace BuckChoices {
 
@@ -43,47 +40,29 @@ const std::vector<QString> irngList = { QStringLiteral("0 mA - 640 mA"), QString
 
 namespace {
 
-QString entry(int code, const QString &value)
-{
-    return QString::number(code) + QStringLiteral(". ") + value;
-}
-
-// Entries of a table whose value i stands for code firstCode + i.
-template <class T, class Text>
-void append(QStringList &out, const std::vector<T> &table, int firstCode, Text text)
-{
-    for (size_t i = 0; i < table.size(); ++i)
-        out << entry(firstCode + int(i), text(int(i), table[i]));
-}
-
-QString number(int value)
-{
-    return QString::number(value);
-}
+using ChoiceLists::append;
+using ChoiceLists::entry;
+using ChoiceLists::integer;
+using ChoiceLists::plain;
 
 } // namespace
 
 QStringList entries(Kind kind)
 {
     QStringList out;
-    const auto plain = [](int, const QString &value) { return value; };
-    const auto unit = [](const char *suffix) {
-        return [suffix](int, int value) { return number(value) + QLatin1String(suffix); };
-    };
     switch (kind) {
     case Kind::Freq:
         out << QStringLiteral("0. Regulation OFF");
-        append(out, freqList, 1, unit(" kHz"));
+        append(out, freqList, 1, integer(" kHz"));
         break;
     case Kind::DimShift:
-        append(out, dimShiftList, 0, [](int, int value) { return number(value) + QChar(0x00B0); });
+        append(out, dimShiftList, 0, [](int value) { return QString::number(value) + QChar(0x00B0); });
         break;
     case Kind::FreqRsp:
-        append(out, freqRspList, 0,
-               [](int, float value) { return QString::number(double(value), 'f', 1) + QStringLiteral(" ms"); });
+        append(out, freqRspList, 0, ChoiceLists::decimals(1, " ms"));
         break;
     case Kind::FreqRate:
-        append(out, freqRateList, 0, unit(" step(s)"));
+        append(out, freqRateList, 0, integer(" step(s)"));
         break;
     case Kind::ShortLedMask:
         append(out, shortLedMaskList, 0, plain);
@@ -93,18 +72,19 @@ QStringList entries(Kind kind)
         break;
     case Kind::Rcvr:
         out << QStringLiteral("0. Auto-recovery OFF");
-        append(out, rcvrList, 1, [](int i, int value) {
-            return number(value) + (i < 2 ? QStringLiteral(" ms between attempts, max 3 attempts")
-                                          : QStringLiteral(" ms between attempts, infinite attempts"));
-        });
+        // The last code retries without end.
+        for (size_t i = 0; i < rcvrList.size(); ++i)
+            out << entry(int(i) + 1, QString::number(rcvrList[i])
+                                         + (i < 2 ? QStringLiteral(" ms between attempts, max 3 attempts")
+                                                  : QStringLiteral(" ms between attempts, infinite attempts")));
         break;
     case Kind::FadeIn:
     case Kind::FadeOut:
         out << (kind == Kind::FadeIn ? QStringLiteral("0. Fade in OFF") : QStringLiteral("0. Fade out OFF"));
-        append(out, dimFadeList, 1, unit(" us"));
+        append(out, dimFadeList, 1, integer(" us"));
         break;
     case Kind::DimFreq:
-        append(out, dimFreqList, 0, unit(" Hz"));
+        append(out, dimFreqList, 0, integer(" Hz"));
         break;
     case Kind::RegStatus:
         append(out, regStatusList, 0, plain);
@@ -165,21 +145,7 @@ int frequencyOfCode(int code)
 
 QStringList fill(QWidget *form, int channels, const QStringList &skip)
 {
-    QStringList filled;
-    if (!form)
-        return filled;
-    for (const ChoiceBox &box : boxes(channels)) {
-        if (skip.contains(box.objectName))
-            continue;
-        auto *combo = form->findChild<QComboBox *>(box.objectName);
-        if (!combo)
-            continue;
-        // Filling is set-up, not an edit: no handler may see it.
-        const QSignalBlocker quiet(combo);
-        combo->addItems(entries(box.kind));
-        filled << box.objectName;
-    }
-    return filled;
+    return ChoiceLists::fill(form, boxes(channels), entries, skip);
 }
 
 } // namespace BuckChoices

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chips/common/ChoiceLists.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,11 +38,7 @@ enum class Kind {
     RegStatus, WdgEna, WdgCfg, Irng
 };
 
-struct ChoiceBox
-{
-    QString objectName;
-    Kind kind;
-};
+using ChoiceBox = ChoiceLists::ChoiceBox<Kind>;
 
 // The boxes of a form with this many channels, in filling order: per kind
 // the channels' boxes, then the chip-wide ones (42 for three channels).

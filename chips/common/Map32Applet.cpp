@@ -45,6 +45,14 @@ Map32Applet::Map32Applet(QWidget *parent)
 
 Map32Applet::~Map32Applet() = default;
 
+void Map32Applet::setFrameRegisters(const QString &suffix)
+{
+    setFrameRegisters(register_(QStringLiteral("SPI_IN_WR_T") + suffix),
+                      register_(QStringLiteral("SPI_OUT_WR_T") + suffix),
+                      register_(QStringLiteral("SPI_OUT_RD_T") + suffix),
+                      register_(QStringLiteral("SPI_CRC_EXT_T") + suffix), register_(QStringLiteral("SPI_MAP") + suffix));
+}
+
 void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Register *readReply,
                                     Register *crcExt, Register *map)
 {

@@ -170,6 +170,10 @@ protected:
     // The frame registers and the map, owned by the family. Call once.
     void setFrameRegisters(Register *request, Register *writeReply, Register *readReply, Register *crcExt,
                            Register *map);
+    // The same from the family's model by the item names' suffix ("L574"):
+    // "SPI_IN_WR_T<suffix>", "SPI_OUT_WR_T", "SPI_OUT_RD_T", "SPI_CRC_EXT_T"
+    // and the map "SPI_MAP<suffix>".
+    void setFrameRegisters(const QString &suffix);
     void setInternalEepromWindow(const InternalEepromWindow &window) { eepromWindow = window; }
     // The map addresses of the board-EEPROM copy, entry by entry (at most
     // 15), as decimal texts.

@@ -109,6 +109,126 @@ void led(QPainter &p, QPointF c)
     p.drawLine(c + QPointF(12, 2), c + QPointF(18, -4));
 }
 
+void mosfet(QPainter &p, QPointF top, QPointF bottom)
+{
+    const QPointF c = (top + bottom) / 2;
+    p.drawLine(top, c + QPointF(0, -10));
+    p.drawLine(c + QPointF(0, 10), bottom);
+    p.drawLine(c + QPointF(0, -10), c + QPointF(-8, -10));
+    p.drawLine(c + QPointF(0, 10), c + QPointF(-8, 10));
+    p.drawLine(c + QPointF(-8, -14), c + QPointF(-8, 14));
+    p.drawLine(c + QPointF(-12, -14), c + QPointF(-12, 14));
+}
+
+void ledString(QPainter &p, double column, double top, int leds)
+{
+    const double pitch = 28;
+    for (int i = 0; i < leds; ++i) {
+        const double c = top + 12 + i * pitch;
+        led(p, QPointF(column, c));
+        p.drawLine(QPointF(column, c + 6), QPointF(column, c + 22));
+    }
+    ground(p, QPointF(column, top + 12 + leds * pitch));
+}
+
+void pin(QPainter &p, double x, double y, const QString &name, bool rightEdge, double nameWidth)
+{
+    p.save();
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(x - 4, y - 4, 8, 8));
+    p.setFont(font(11));
+    p.setPen(part);
+    const QRectF box = rightEdge ? QRectF(x - 8 - nameWidth, y - 8, nameWidth, 16) : QRectF(x + 8, y - 8, nameWidth, 16);
+    p.drawText(box, (rightEdge ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, name);
+    p.restore();
+}
+
+void buckChannel(QPainter &p, const BuckChannel &c)
+{
+    const double y = c.row;
+    const double edge = c.chipRight + 4;
+    const QString n = QString::number(c.number);
+    pin(p, c.chipRight, y - 50, QStringLiteral("VIN") + n, true);
+    pin(p, c.chipRight, y - 25, QStringLiteral("BST") + n, true);
+    pin(p, c.chipRight, y, QStringLiteral("SW") + n, true);
+    pin(p, c.chipRight, y + 70, QStringLiteral("VLED") + n, true);
+
+    // Supply input.
+    p.drawLine(QPointF(edge, y - 50), QPointF(360, y - 50));
+    p.drawLine(QPointF(360, y - 50), QPointF(360, y - 62));
+    p.drawLine(QPointF(352, y - 62), QPointF(368, y - 62));
+    text(p, QPointF(374, y - 58), c.supply, 11, false, wire);
+
+    // Bootstrap capacitor from BSTn to the switch node.
+    p.drawLine(QPointF(edge, y - 25), QPointF(c.bootstrapX, y - 25));
+    capacitor(p, QPointF(c.bootstrapX, y - 25), QPointF(c.bootstrapX, y));
+
+    // Switch node, freewheeling diode and coil.
+    p.drawLine(QPointF(edge, y), QPointF(c.coilX, y));
+    dot(p, QPointF(c.bootstrapX, y));
+    dot(p, QPointF(c.diodeX, y));
+    diode(p, QPointF(c.diodeX, y), QPointF(c.diodeX, y + 40));
+    ground(p, QPointF(c.diodeX, y + 40));
+    p.save();
+    p.setPen(QPen(part, 2));
+    coil(p, QPointF(c.coilX, y), c.coilLength);
+    p.restore();
+    if (!c.coilLabel.isEmpty())
+        text(p, QPointF(c.coilX + 15, y - 16), c.coilLabel, 11, false, wire);
+
+    // Output: capacitor, sense resistor and filter capacitor, LED string.
+    p.drawLine(QPointF(c.coilX + c.coilLength, y), QPointF(c.ledColumn, y));
+    dot(p, QPointF(c.outputX, y));
+    capacitor(p, QPointF(c.outputX, y), QPointF(c.outputX, y + 40));
+    ground(p, QPointF(c.outputX, y + 40));
+    dot(p, QPointF(c.senseX, y));
+    resistor(p, QPointF(c.senseX, y), QPointF(c.senseX, y + 70));
+    dot(p, QPointF(c.senseX, y + 70));
+    capacitor(p, QPointF(c.senseX, y + 70), QPointF(c.senseX, y + 96));
+    ground(p, QPointF(c.senseX, y + 96));
+    p.drawLine(QPointF(edge, y + 70), QPointF(c.senseX, y + 70));
+
+    const double ledTop = y + 20;
+    p.drawLine(QPointF(c.ledColumn, y), QPointF(c.ledColumn, ledTop));
+    ledString(p, c.ledColumn, ledTop, c.leds);
+}
+
+void boostPhase(QPainter &p, const BoostPhase &b)
+{
+    coil(p, QPointF(b.coilX, b.row), b.coilLength);
+    line(p, { QPointF(b.coilX + b.coilLength, b.row), QPointF(b.diodeX - 20, b.row) });
+    dot(p, QPointF(b.nodeX, b.row));
+    line(p, { QPointF(b.nodeX, b.row), QPointF(b.nodeX, b.switchTop) });
+    transistor(p, QRectF(b.nodeX - 15, b.switchTop, 30, 30), b.name);
+    line(p, { QPointF(b.nodeX, b.switchTop + 30), QPointF(b.nodeX, b.bendY), QPointF(b.senseX, b.bendY),
+              QPointF(b.senseX, b.senseTop) });
+    resistor(p, QPointF(b.senseX, b.senseTop), QPointF(b.senseX, b.senseTop + 60));
+    ground(p, QPointF(b.senseX, b.groundY));
+    diodeRight(p, QPointF(b.diodeX, b.row));
+    line(p, { QPointF(b.diodeX + 20, b.row), QPointF(b.railX, b.row) });
+}
+
+void boostBattery(QPainter &p, const BoostBattery &b)
+{
+    capacitor(p, QPointF(b.x, b.capTop), QPointF(b.x, b.capTop + 40));
+    ground(p, QPointF(b.x, b.capTop + 50));
+    line(p, { QPointF(b.x, b.capTop), QPointF(b.x, b.upperRow), QPointF(b.upperCoilX, b.upperRow) });
+    line(p, { QPointF(b.tapX, b.upperRow), QPointF(b.tapX, b.lowerRow), QPointF(b.lowerCoilX, b.lowerRow) });
+    dot(p, QPointF(b.tapX, b.upperRow));
+    text(p, b.label, QStringLiteral("VBAT"), 12);
+}
+
+void boostRail(QPainter &p, const BoostRail &r)
+{
+    line(p, { QPointF(r.x, r.upperRow), QPointF(r.x, r.feedY), QPointF(r.chipX, r.feedY) });
+    dot(p, QPointF(r.x, r.lowerRow));
+    line(p, { QPointF(r.x, r.tapRow), QPointF(r.capX, r.tapRow), QPointF(r.capX, r.capTop) });
+    dot(p, QPointF(r.x, r.tapRow));
+    capacitor(p, QPointF(r.capX, r.capTop), QPointF(r.capX, r.capTop + 40));
+    ground(p, QPointF(r.capX, r.capTop + 50));
+    text(p, QPointF(r.x + 8, r.upperRow - 8), QStringLiteral("VBST"), 13, true);
+}
+
 QFont font(int pixelSize, bool bold)
 {
     QFont f(QStringLiteral("DejaVu Sans"));

@@ -20,30 +20,6 @@ QPointF at(double x, double y)
     return QPointF(x, y + labelOffset);
 }
 
-// A switch between its drain (above) and source (below), gate from the left.
-void mosfet(QPainter &p, QPointF top, QPointF bottom)
-{
-    const QPointF c = (top + bottom) / 2;
-    p.drawLine(top, c + QPointF(0, -10));
-    p.drawLine(c + QPointF(0, 10), bottom);
-    p.drawLine(c + QPointF(0, -10), c + QPointF(-8, -10));
-    p.drawLine(c + QPointF(0, 10), c + QPointF(-8, 10));
-    p.drawLine(c + QPointF(-8, -14), c + QPointF(-8, 14));
-    p.drawLine(c + QPointF(-12, -14), c + QPointF(-12, 14));
-}
-
-// A diode lying along a wire from its anode (left) to its cathode (right).
-void diodeRight(QPainter &p, QPointF anode, QPointF cathode)
-{
-    p.save();
-    const QPointF c = (anode + cathode) / 2;
-    const double half = (cathode.x() - anode.x()) / 2;
-    p.translate(c);
-    p.rotate(90);
-    diode(p, QPointF(0, -half), QPointF(0, half), 7);
-    p.restore();
-}
-
 void phase(QPainter &p, int k, QPointF gateFrom)
 {
     const double dy = phaseStep[k];
@@ -68,9 +44,9 @@ void phase(QPainter &p, int k, QPointF gateFrom)
     const QPointF g = at(226, y + 20);
     p.drawLine(gateFrom, QPointF(gateFrom.x(), g.y()));
     p.drawLine(QPointF(gateFrom.x(), g.y()), g);
-    // Diode to the output bus.
+    // Diode to the output bus, from 300 to 340.
     p.setPen(QPen(part, 2));
-    diodeRight(p, at(300, y), at(340, y));
+    diodeRight(p, at(320, y));
     p.setPen(QPen(wire, 2));
     p.drawLine(at(340, y), at(370, y));
     dot(p, at(370, y));

@@ -24,18 +24,6 @@ void pin(QPainter &p, double y, const QString &name)
     p.drawLine(QPointF(chipRight, y), QPointF(chipRight + 8, y));
 }
 
-// Switch between top and bottom, gate driven from the left.
-void mosfet(QPainter &p, QPointF top, QPointF bottom)
-{
-    const QPointF c = (top + bottom) / 2;
-    p.drawLine(top, c + QPointF(0, -10));
-    p.drawLine(c + QPointF(0, 10), bottom);
-    p.drawLine(c + QPointF(0, -10), c + QPointF(-8, -10));
-    p.drawLine(c + QPointF(0, 10), c + QPointF(-8, 10));
-    p.drawLine(c + QPointF(-8, -14), c + QPointF(-8, 14));
-    p.drawLine(c + QPointF(-12, -14), c + QPointF(-12, 14));
-}
-
 void boostStage(QPainter &p)
 {
     p.setPen(QPen(wire, 2));

@@ -26,39 +26,43 @@ const QColor chipFill(236, 240, 248);
 // and the diode to the VBST rail.
 void phase(QPainter &p, double row, double coilX, double nodeX, double senseX, const QString &name)
 {
-    coil(p, QPointF(coilX, row), 80);
-    line(p, { QPointF(coilX + 80, row), QPointF(diodeX - 20, row) });
-    dot(p, QPointF(nodeX, row));
-    line(p, { QPointF(nodeX, row), QPointF(nodeX, row + 15) });
-    transistor(p, QRectF(nodeX - 15, row + 15, 30, 30), name);
-    line(p, { QPointF(nodeX, row + 45), QPointF(nodeX, row + 50), QPointF(senseX, row + 50), QPointF(senseX, senseTop) });
-    resistor(p, QPointF(senseX, senseTop), QPointF(senseX, senseTop + 60));
-    ground(p, QPointF(senseX, senseTop + 68));
-    diodeRight(p, QPointF(diodeX, row));
-    line(p, { QPointF(diodeX + 20, row), QPointF(railX, row) });
+    boostPhase(p, { .row = row,
+                    .coilX = coilX,
+                    .coilLength = 80,
+                    .nodeX = nodeX,
+                    .switchTop = row + 15,
+                    .bendY = row + 50,
+                    .senseX = senseX,
+                    .senseTop = senseTop,
+                    .groundY = senseTop + 68,
+                    .diodeX = diodeX,
+                    .railX = railX,
+                    .name = name });
 }
 
 void booster(QPainter &p)
 {
-    // Battery and its rail to both coils.
-    capacitor(p, QPointF(40, 50), QPointF(40, 90));
-    ground(p, QPointF(40, 100));
-    line(p, { QPointF(40, 50), QPointF(40, phase2Row), QPointF(270, phase2Row) });
-    line(p, { QPointF(120, phase2Row), QPointF(120, phase1Row), QPointF(165, phase1Row) });
-    dot(p, QPointF(120, phase2Row));
-    text(p, QPointF(58, 74), QStringLiteral("VBAT"), 12);
+    boostBattery(p, { .x = 40,
+                      .capTop = 50,
+                      .upperRow = phase2Row,
+                      .upperCoilX = 270,
+                      .tapX = 120,
+                      .lowerRow = phase1Row,
+                      .lowerCoilX = 165,
+                      .label = QPointF(58, 74) });
 
     phase(p, phase1Row, 165, 275, 135, QStringLiteral("Q1"));
     phase(p, phase2Row, 270, 380, 400, QStringLiteral("Q2"));
 
     // The VBST rail with its output capacitor, feeding the chip.
-    line(p, { QPointF(railX, phase2Row), QPointF(railX, 430), QPointF(chipBox.right(), 430) });
-    dot(p, QPointF(railX, phase1Row));
-    line(p, { QPointF(railX, 300), QPointF(680, 300), QPointF(680, 310) });
-    dot(p, QPointF(railX, 300));
-    capacitor(p, QPointF(680, 310), QPointF(680, 350));
-    ground(p, QPointF(680, 360));
-    text(p, QPointF(railX + 8, 24), QStringLiteral("VBST"), 13, true);
+    boostRail(p, { .x = railX,
+                   .upperRow = phase2Row,
+                   .lowerRow = phase1Row,
+                   .feedY = 430,
+                   .chipX = chipBox.right(),
+                   .tapRow = 300,
+                   .capX = 680,
+                   .capTop = 310 });
 }
 
 void chip(QPainter &p)

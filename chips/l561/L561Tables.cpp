@@ -47,26 +47,6 @@ QString numbered(const char *pattern, int n)
 
 namespace L561Tables {
 
-QString requestDescription()
-{
-    return Buck32Tables::requestDescription(QStringLiteral("L561"));
-}
-
-QString writeReplyDescription()
-{
-    return Buck32Tables::writeReplyDescription(QStringLiteral("L561"));
-}
-
-QString readReplyDescription()
-{
-    return Buck32Tables::readReplyDescription(QStringLiteral("L561"), { QStringLiteral("BSTERR"), QStringLiteral("dummy2"), QStringLiteral("dummy1"), QStringLiteral("FSO"), QStringLiteral("TW"), QStringLiteral("HWR"), QStringLiteral("SPIERR") });
-}
-
-QString crcExtDescription()
-{
-    return Buck32Tables::crcExtDescription(QStringLiteral("L561"));
-}
-
 QString mapDescription()
 {
     QString text = QStringLiteral("@register=SPI_MAPL561;");
@@ -101,10 +81,16 @@ QStringList variableDescriptions()
 ChipTable chipTable()
 {
     ChipTable table;
-    table.registers = { { QStringLiteral("SPI_IN_WR_TL561"), requestDescription() },
-                        { QStringLiteral("SPI_OUT_WR_TL561"), writeReplyDescription() },
-                        { QStringLiteral("SPI_CRC_EXT_TL561"), crcExtDescription() },
-                        { QStringLiteral("SPI_OUT_RD_TL561"), readReplyDescription() },
+    const QString suffix = QStringLiteral("L561");
+    // The booster's read reply has no buck flags: two dummy bits stand there.
+    const QStringList readFlags { QStringLiteral("BSTERR"), QStringLiteral("dummy2"), QStringLiteral("dummy1"),
+                                  QStringLiteral("FSO"),    QStringLiteral("TW"),     QStringLiteral("HWR"),
+                                  QStringLiteral("SPIERR") };
+    // The reply-check input registers before the read reply here.
+    table.registers = { { QStringLiteral("SPI_IN_WR_TL561"), Buck32Tables::requestDescription(suffix) },
+                        { QStringLiteral("SPI_OUT_WR_TL561"), Buck32Tables::writeReplyDescription(suffix) },
+                        { QStringLiteral("SPI_CRC_EXT_TL561"), Buck32Tables::crcExtDescription(suffix) },
+                        { QStringLiteral("SPI_OUT_RD_TL561"), Buck32Tables::readReplyDescription(suffix, readFlags) },
                         { QStringLiteral("SPI_MAPL561"), mapDescription() } };
     table.variables = variableDescriptions();
     return table;
@@ -124,18 +110,9 @@ QList<quint32> savedRegisterAddresses()
 // outputs 1 and 2 are only set up and turned off.
 QList<ChipApplet::OutputChannel> outputChannels()
 {
-    ChipApplet::OutputChannel sync;
-    sync.output = 0;
-    sync.setupItem = QStringLiteral("SETUPPWM");
-    sync.pwmVariable = QStringLiteral("BSTSYNCL561");
-    sync.frequencyVariable = QStringLiteral("BSTFREQL561");
-    sync.dutyVariable = QStringLiteral("BSTDUTYL561");
-    sync.indicator = QStringLiteral("lbBSTCLK");
-    sync.pwmWidgets = QStringList { QStringLiteral("leBSTFREQL561"), QStringLiteral("pbBSTSYNCFREQ"),
-                                    QStringLiteral("leBSTDUTYL561"), QStringLiteral("pbBSTSYNCDUTY") };
-    sync.pwmLog = QStringLiteral("KXL40561 BOOST SYNC");
-    sync.offAfterSetup = false;
-    QList<ChipApplet::OutputChannel> rows { sync };
+    QList<ChipApplet::OutputChannel> rows {
+        Buck32Tables::boosterSync(QStringLiteral("KXL40561"), QStringLiteral("L561"))
+    };
     for (quint8 output : { 1, 2 }) {
         ChipApplet::OutputChannel spare;
         spare.output = output;
@@ -153,25 +130,7 @@ Map32Applet::DefaultSetup defaultSetup()
     Map32Applet::DefaultSetup setup;
     setup.logLine = QStringLiteral("KXL40561 default config");
     setup.reads = { 14, 15, 17, 18 };
-    for (int n = 1; n <= 2; ++n) {
-        Map32Applet::DefaultGroup phase;
-        phase.offFields = QStringList { numbered("BST%1_EN", n) };
-        phase.fields = { { numbered("BST%1_VLIM_THR", n), 21 },
-                         { numbered("BST%1_SLP_CTRL", n), 4 },
-                         { numbered("BST%1_COMP_DIV", n), 4 } };
-        phase.addresses = { quint32(13 + n) };
-        setup.groups << phase;
-    }
-    Map32Applet::DefaultGroup booster;
-    booster.offFields = QStringList { QStringLiteral("BST1_EN"), QStringLiteral("BST2_EN") };
-    booster.fields = { { QStringLiteral("BST_SRC"), 1 },
-                       { QStringLiteral("BST_SRC_FREQ"), 12 },
-                       { QStringLiteral("BST_OTA_GAIN"), 2 },
-                       { QStringLiteral("BST_VSETPOINT"), 50 },
-                       { QStringLiteral("BST_SOFTSTART"), 4 } };
-    booster.variables = { { QStringLiteral("Var_BSTSRC_1L561"), 1 } };
-    booster.addresses = { 17, 18 };
-    setup.groups << booster;
+    setup.groups = Buck32Tables::boosterDefaults(QStringLiteral("L561"));
     return setup;
 }
 

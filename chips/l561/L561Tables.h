@@ -18,12 +18,6 @@ namespace L561Tables {
 constexpr int DeviceCode = 15;
 constexpr int SepicDeviceCode = 16;
 
-// "@" descriptions of the request, the two replies and the reply-check input.
-QString requestDescription();
-QString writeReplyDescription();
-QString readReplyDescription();
-QString crcExtDescription();
-
 // The map "SPI_MAPL561": 64 addresses of 21 data bits, 135 fields, every
 // field with its address in "ADD" and "DATA" 0 for reserved fields.
 QString mapDescription();

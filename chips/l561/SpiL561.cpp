@@ -39,9 +39,7 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
     , variant(chosen)
 {
     makeModel(L561Tables::chipTable());
-    setFrameRegisters(register_(QStringLiteral("SPI_IN_WR_TL561")), register_(QStringLiteral("SPI_OUT_WR_TL561")),
-                      register_(QStringLiteral("SPI_OUT_RD_TL561")), register_(QStringLiteral("SPI_CRC_EXT_TL561")),
-                      register_(QStringLiteral("SPI_MAPL561")));
+    setFrameRegisters(QStringLiteral("L561"));
     setControlAddresses(L561Tables::controlRegisterAddresses());
     setSavedAddresses(L561Tables::savedRegisterAddresses());
     setInternalEepromWindow(L561Tables::internalEepromWindow());

@@ -27,18 +27,10 @@ constexpr double channelRow[2] = { 129, 330 };
 // Where each channel's LED string hangs, left of the buck channel boxes.
 constexpr double ledColumn = 940;
 
-// A pin: a small square on the block's edge and its name inside the block.
-void pin(QPainter &p, double y, const QString &name, bool rightEdge)
+// A pin of the chip block, its name inside.
+void pin(QPainter &p, double y, const QString &name)
 {
-    const double x = rightEdge ? chipRight : chipLeft;
-    p.save();
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(x - 4, y - 4, 8, 8));
-    p.setFont(font(11));
-    p.setPen(part);
-    const QRectF box = rightEdge ? QRectF(x - 98, y - 8, 90, 16) : QRectF(x + 8, y - 8, 90, 16);
-    p.drawText(box, (rightEdge ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, name);
-    p.restore();
+    SchematicSymbols::pin(p, chipLeft, y, name, false);
 }
 
 void chip(QPainter &p)
@@ -64,7 +56,7 @@ void chip(QPainter &p)
         { 485, "GND" },
     };
     for (const auto &l : left)
-        pin(p, l.y, QString::fromLatin1(l.name), false);
+        pin(p, l.y, QString::fromLatin1(l.name));
     // The LEDCTRL inputs come from the board's outputs, left of the block.
     for (double y : { 190.0, 320.0 })
         p.drawLine(QPointF(122, y), QPointF(chipLeft - 4, y));
@@ -72,57 +64,25 @@ void chip(QPainter &p)
     ground(p, QPointF(100, 485));
 }
 
-// One buck channel right of the chip: input, bootstrap capacitor, switch
-// node with its diode, the coil L_BCK_n, output capacitor, LED-voltage sense
-// resistor and capacitor, and an LED string to ground.
+// One buck channel right of the chip, its coil L_BCK_n, four LEDs in its
+// string.
 void channel(QPainter &p, int index)
 {
-    const double y = channelRow[index];
     const QString n = QString::number(index + 1);
     p.setPen(QPen(wire, 1.5));
-    pin(p, y - 50, QStringLiteral("VIN") + n, true);
-    pin(p, y - 25, QStringLiteral("BST") + n, true);
-    pin(p, y, QStringLiteral("SW") + n, true);
-    pin(p, y + 70, QStringLiteral("VLED") + n, true);
-
-    p.drawLine(QPointF(chipRight + 4, y - 50), QPointF(360, y - 50));
-    p.drawLine(QPointF(360, y - 50), QPointF(360, y - 62));
-    p.drawLine(QPointF(352, y - 62), QPointF(368, y - 62));
-    text(p, QPointF(374, y - 58), QStringLiteral("VIN"), 11, false, wire);
-
-    p.drawLine(QPointF(chipRight + 4, y - 25), QPointF(375, y - 25));
-    capacitor(p, QPointF(375, y - 25), QPointF(375, y));
-
-    p.drawLine(QPointF(chipRight + 4, y), QPointF(420, y));
-    dot(p, QPointF(375, y));
-    dot(p, QPointF(400, y));
-    diode(p, QPointF(400, y), QPointF(400, y + 40));
-    ground(p, QPointF(400, y + 40));
-    p.save();
-    p.setPen(QPen(part, 2));
-    coil(p, QPointF(420, y), 90);
-    p.restore();
-    text(p, QPointF(435, y - 16), QStringLiteral("L_BCK_") + n, 11, false, wire);
-
-    p.drawLine(QPointF(510, y), QPointF(ledColumn, y));
-    dot(p, QPointF(540, y));
-    capacitor(p, QPointF(540, y), QPointF(540, y + 40));
-    ground(p, QPointF(540, y + 40));
-    dot(p, QPointF(600, y));
-    resistor(p, QPointF(600, y), QPointF(600, y + 70));
-    dot(p, QPointF(600, y + 70));
-    capacitor(p, QPointF(600, y + 70), QPointF(600, y + 96));
-    ground(p, QPointF(600, y + 96));
-    p.drawLine(QPointF(chipRight + 4, y + 70), QPointF(600, y + 70));
-
-    const double ledTop = y + 20;
-    p.drawLine(QPointF(ledColumn, y), QPointF(ledColumn, ledTop));
-    for (int i = 0; i < 4; ++i) {
-        const double c = ledTop + 12 + i * 28;
-        led(p, QPointF(ledColumn, c));
-        p.drawLine(QPointF(ledColumn, c + 6), QPointF(ledColumn, c + 22));
-    }
-    ground(p, QPointF(ledColumn, ledTop + 124));
+    buckChannel(p, { .chipRight = chipRight,
+                     .row = channelRow[index],
+                     .number = index + 1,
+                     .supply = QStringLiteral("VIN"),
+                     .bootstrapX = 375,
+                     .diodeX = 400,
+                     .coilX = 420,
+                     .coilLength = 90,
+                     .coilLabel = QStringLiteral("L_BCK_") + n,
+                     .outputX = 540,
+                     .senseX = 600,
+                     .ledColumn = ledColumn,
+                     .leds = 4 });
 }
 
 QImage schematic()

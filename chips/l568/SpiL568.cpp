@@ -9,9 +9,7 @@ SpiL568::SpiL568(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("KXL40568 - BUCK"));
     makeModel(L568Tables::chipTable());
-    setFrameRegisters(register_(QStringLiteral("SPI_IN_WR_TL568")), register_(QStringLiteral("SPI_OUT_WR_TL568")),
-                      register_(QStringLiteral("SPI_OUT_RD_TL568")), register_(QStringLiteral("SPI_CRC_EXT_TL568")),
-                      register_(QStringLiteral("SPI_MAPL568")));
+    setFrameRegisters(QStringLiteral("L568"));
     setControlAddresses(L568Tables::controlRegisterAddresses());
     setSavedAddresses(L568Tables::savedRegisterAddresses());
     // Sync steps, in the order a full sync runs them: descriptor and coils,

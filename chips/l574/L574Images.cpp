@@ -32,18 +32,10 @@ constexpr double chipBottom = 640;
 const QColor chipFill(236, 240, 248);
 const QColor orange(233, 125, 46);
 
-// A pin of the chip: a small square on the block's edge and its name inside.
-void pin(QPainter &p, double y, const QString &name, bool rightEdge)
+// A pin of the chip block, its name inside.
+void pin(QPainter &p, double y, const QString &name)
 {
-    const double x = rightEdge ? chipRight : chipLeft;
-    p.save();
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(x - 4, y - 4, 8, 8));
-    p.setFont(font(11));
-    p.setPen(part);
-    const QRectF box = rightEdge ? QRectF(x - 98, y - 8, 90, 16) : QRectF(x + 8, y - 8, 120, 16);
-    p.drawText(box, (rightEdge ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, name);
-    p.restore();
+    SchematicSymbols::pin(p, chipLeft, y, name, false, 120);
 }
 
 void chip(QPainter &p)
@@ -69,63 +61,27 @@ void chip(QPainter &p)
         { 605, "TEST1" },     { 625, "TEST2" },
     };
     for (const auto &l : left)
-        pin(p, l.y, QString::fromLatin1(l.name), false);
+        pin(p, l.y, QString::fromLatin1(l.name));
 }
 
-// One buck channel to the right of the chip: supply input, bootstrap
-// capacitor, switch node with its freewheeling diode, coil, output capacitor,
-// LED-voltage sense filter and an LED string to ground.
+// One buck channel to the right of the chip, fed from the battery or the
+// boost voltage, three LEDs in its string.
 void channel(QPainter &p, int index)
 {
-    const double y = channelRow[index];
-    const QString n = QString::number(index + 1);
     p.setPen(QPen(wire, 1.5));
-    pin(p, y - 50, QStringLiteral("VIN") + n, true);
-    pin(p, y - 25, QStringLiteral("BST") + n, true);
-    pin(p, y, QStringLiteral("SW") + n, true);
-    pin(p, y + 70, QStringLiteral("VLED") + n, true);
-
-    // Supply input: battery or boost voltage.
-    p.drawLine(QPointF(chipRight + 4, y - 50), QPointF(360, y - 50));
-    p.drawLine(QPointF(360, y - 50), QPointF(360, y - 62));
-    p.drawLine(QPointF(352, y - 62), QPointF(368, y - 62));
-    text(p, QPointF(374, y - 58), QStringLiteral("VBAT / VBOOST"), 11, false, wire);
-
-    // Bootstrap capacitor from BSTn to the switch node.
-    p.drawLine(QPointF(chipRight + 4, y - 25), QPointF(380, y - 25));
-    capacitor(p, QPointF(380, y - 25), QPointF(380, y));
-
-    // Switch node, freewheeling diode and coil.
-    p.drawLine(QPointF(chipRight + 4, y), QPointF(430, y));
-    dot(p, QPointF(380, y));
-    dot(p, QPointF(410, y));
-    diode(p, QPointF(410, y), QPointF(410, y + 40));
-    ground(p, QPointF(410, y + 40));
-    p.save();
-    p.setPen(QPen(part, 2));
-    coil(p, QPointF(430, y), 80);
-    p.restore();
-
-    // Output: capacitor, sense resistor and filter capacitor, LED string.
-    p.drawLine(QPointF(510, y), QPointF(950, y));
-    dot(p, QPointF(550, y));
-    capacitor(p, QPointF(550, y), QPointF(550, y + 40));
-    ground(p, QPointF(550, y + 40));
-    dot(p, QPointF(620, y));
-    resistor(p, QPointF(620, y), QPointF(620, y + 70));
-    dot(p, QPointF(620, y + 70));
-    capacitor(p, QPointF(620, y + 70), QPointF(620, y + 96));
-    ground(p, QPointF(620, y + 96));
-    p.drawLine(QPointF(chipRight + 4, y + 70), QPointF(620, y + 70));
-
-    const double ledTop = y + 20;
-    p.drawLine(QPointF(950, y), QPointF(950, ledTop));
-    for (int i = 0; i < 3; ++i) {
-        const double c = ledTop + 12 + i * 28;
-        led(p, QPointF(950, c));
-        p.drawLine(QPointF(950, c + 6), QPointF(950, c + 22));
-    }
-    ground(p, QPointF(950, ledTop + 96));
+    buckChannel(p, { .chipRight = chipRight,
+                     .row = channelRow[index],
+                     .number = index + 1,
+                     .supply = QStringLiteral("VBAT / VBOOST"),
+                     .bootstrapX = 380,
+                     .diodeX = 410,
+                     .coilX = 430,
+                     .coilLength = 80,
+                     .coilLabel = {},
+                     .outputX = 550,
+                     .senseX = 620,
+                     .ledColumn = 950,
+                     .leds = 3 });
 }
 
 QImage schematic()

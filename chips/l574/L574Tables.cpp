@@ -97,21 +97,6 @@ QString requestDescription()
     return Buck32Tables::requestDescription(family().suffix);
 }
 
-QString writeReplyDescription()
-{
-    return Buck32Tables::writeReplyDescription(family().suffix);
-}
-
-QString readReplyDescription()
-{
-    return Buck32Tables::readReplyDescription(family().suffix, family().readFlags);
-}
-
-QString crcExtDescription()
-{
-    return Buck32Tables::crcExtDescription(family().suffix);
-}
-
 QString mapDescription()
 {
     return Buck32Tables::mapDescription(QStringLiteral("SPI_MAPL574"), mapRows);

@@ -17,11 +17,8 @@ namespace L574Tables {
 // The KXL40574 descriptor's device code, for its internal-EEPROM map.
 constexpr int DeviceCode = 14;
 
-// "@" descriptions of the request, the two replies and the reply-check input.
+// "@" description of the request.
 QString requestDescription();
-QString writeReplyDescription();
-QString readReplyDescription();
-QString crcExtDescription();
 
 // The map "SPI_MAPL574": 64 addresses of 21 data bits, every field with its
 // address in "ADD" and "DATA" 0 for reserved ("NA...") fields, 1 otherwise.

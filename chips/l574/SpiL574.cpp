@@ -8,9 +8,7 @@ SpiL574::SpiL574(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("KXL40574 - BUCK"));
     makeModel(L574Tables::chipTable());
-    setFrameRegisters(register_(QStringLiteral("SPI_IN_WR_TL574")), register_(QStringLiteral("SPI_OUT_WR_TL574")),
-                      register_(QStringLiteral("SPI_OUT_RD_TL574")), register_(QStringLiteral("SPI_CRC_EXT_TL574")),
-                      register_(QStringLiteral("SPI_MAPL574")));
+    setFrameRegisters(QStringLiteral("L574"));
     setControlAddresses(L574Tables::controlRegisterAddresses());
     setSavedAddresses(L574Tables::savedRegisterAddresses());
     // Sync steps, in the order a full sync runs them: descriptor and coils,

@@ -23,46 +23,50 @@ const QColor chipFill(236, 240, 248);
 
 void booster(QPainter &p)
 {
-    // Battery and its rail to both coils.
-    capacitor(p, QPointF(30, 45), QPointF(30, 85));
-    ground(p, QPointF(30, 95));
-    line(p, { QPointF(30, 45), QPointF(30, batteryRow), QPointF(220, batteryRow) });
-    line(p, { QPointF(110, batteryRow), QPointF(110, phase1Row), QPointF(130, phase1Row) });
-    dot(p, QPointF(110, batteryRow));
-    text(p, QPointF(40, 60), QStringLiteral("VBAT"), 12);
+    boostBattery(p, { .x = 30,
+                      .capTop = 45,
+                      .upperRow = batteryRow,
+                      .upperCoilX = 220,
+                      .tapX = 110,
+                      .lowerRow = phase1Row,
+                      .lowerCoilX = 130,
+                      .label = QPointF(40, 60) });
 
-    // Phase 1: coil, switch node, transistor and sense resistor, diode.
-    coil(p, QPointF(130, phase1Row), 70);
-    line(p, { QPointF(200, phase1Row), QPointF(360, phase1Row) });
-    dot(p, QPointF(230, phase1Row));
-    line(p, { QPointF(230, phase1Row), QPointF(230, 115) });
-    transistor(p, QRectF(215, 115, 30, 30), QStringLiteral("Q1"));
-    line(p, { QPointF(230, 145), QPointF(230, 148), QPointF(170, 148), QPointF(170, 150) });
-    resistor(p, QPointF(170, 150), QPointF(170, 210));
-    ground(p, QPointF(170, 215));
-    diodeRight(p, QPointF(380, phase1Row));
-    line(p, { QPointF(400, phase1Row), QPointF(railX, phase1Row) });
-
-    // Phase 2 the same, one row up.
-    coil(p, QPointF(220, batteryRow), 70);
-    line(p, { QPointF(290, batteryRow), QPointF(440, batteryRow) });
-    dot(p, QPointF(310, batteryRow));
-    line(p, { QPointF(310, batteryRow), QPointF(310, 50) });
-    transistor(p, QRectF(295, 50, 30, 30), QStringLiteral("Q2"));
-    line(p, { QPointF(310, 80), QPointF(310, 140), QPointF(440, 140), QPointF(440, 150) });
-    resistor(p, QPointF(440, 150), QPointF(440, 210));
-    ground(p, QPointF(440, 215));
-    diodeRight(p, QPointF(460, batteryRow));
-    line(p, { QPointF(480, batteryRow), QPointF(railX, batteryRow) });
+    // Each phase: coil, switch node, transistor and sense resistor, diode.
+    boostPhase(p, { .row = phase1Row,
+                    .coilX = 130,
+                    .coilLength = 70,
+                    .nodeX = 230,
+                    .switchTop = 115,
+                    .bendY = 148,
+                    .senseX = 170,
+                    .senseTop = 150,
+                    .groundY = 215,
+                    .diodeX = 380,
+                    .railX = railX,
+                    .name = QStringLiteral("Q1") });
+    boostPhase(p, { .row = batteryRow,
+                    .coilX = 220,
+                    .coilLength = 70,
+                    .nodeX = 310,
+                    .switchTop = 50,
+                    .bendY = 140,
+                    .senseX = 440,
+                    .senseTop = 150,
+                    .groundY = 215,
+                    .diodeX = 460,
+                    .railX = railX,
+                    .name = QStringLiteral("Q2") });
 
     // VBST rail with its output capacitor, feeding the chip.
-    line(p, { QPointF(railX, batteryRow), QPointF(railX, 300), QPointF(335, 300) });
-    dot(p, QPointF(railX, phase1Row));
-    line(p, { QPointF(railX, 160), QPointF(570, 160), QPointF(570, 175) });
-    dot(p, QPointF(railX, 160));
-    capacitor(p, QPointF(570, 175), QPointF(570, 215));
-    ground(p, QPointF(570, 225));
-    text(p, QPointF(railX + 8, 24), QStringLiteral("VBST"), 13, true);
+    boostRail(p, { .x = railX,
+                   .upperRow = batteryRow,
+                   .lowerRow = phase1Row,
+                   .feedY = 300,
+                   .chipX = 335,
+                   .tapRow = 160,
+                   .capX = 570,
+                   .capTop = 175 });
 }
 
 void chip(QPainter &p)

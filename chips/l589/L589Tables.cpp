@@ -5,13 +5,7 @@
 
 namespace {
 
-// Map addresses of a buck channel's fields (channels 1 and 2).
-quint32 currentAddress(int channel) { return quint32(4 * (channel - 1) + 1); }   // BUCKn_IAVG, BUCKn_IRNG
-quint32 frequencyAddress(int channel) { return quint32(4 * (channel - 1) + 2); } // BUCKn_FREQ, VLEDn_RNG
-quint32 dimmingAddress(int channel) { return quint32(4 * (channel - 1) + 3); }   // LEDCTRLn_MD, BUCKn_DIM_DUTY
-quint32 monitorAddress(int channel) { return quint32(7 * (channel - 1) + 35); }  // VLEDn, VINn
 quint32 boosterPhaseAddress(int phase) { return quint32(13 + phase); }          // BSTn_VLIM_THR ...
-constexpr quint32 EnableAddress = 13;                                            // BUCK1_EN, BUCK2_EN
 using L589Tables::BoosterControlAddress;
 using L589Tables::BoosterSourceAddress;
 
@@ -104,29 +98,19 @@ int startValue(const QString &field)
     return field == QLatin1String("BST1_VLIM_THR") || field == QLatin1String("BST2_VLIM_THR") ? 50 : 0;
 }
 
+// The buck half: two channels on outputs 1 and 2, which resume at a higher
+// current in the upper range.
+const Buck32Tables::Family &family()
+{
+    static const Buck32Tables::Family two { QStringLiteral("KXL40589"), QStringLiteral("L589"), { 1, 2 },
+                                            { "BSTERR", "BCK2ERR", "BCK1ERR", "FSO", "TW", "HWR", "SPIERR" },
+                                            100, 1 };
+    return two;
+}
+
 } // namespace
 
 namespace L589Tables {
-
-QString requestDescription()
-{
-    return Buck32Tables::requestDescription(QStringLiteral("L589"));
-}
-
-QString writeReplyDescription()
-{
-    return Buck32Tables::writeReplyDescription(QStringLiteral("L589"));
-}
-
-QString readReplyDescription()
-{
-    return Buck32Tables::readReplyDescription(QStringLiteral("L589"), { QStringLiteral("BSTERR"), QStringLiteral("BCK2ERR"), QStringLiteral("BCK1ERR"), QStringLiteral("FSO"), QStringLiteral("TW"), QStringLiteral("HWR"), QStringLiteral("SPIERR") });
-}
-
-QString crcExtDescription()
-{
-    return Buck32Tables::crcExtDescription(QStringLiteral("L589"));
-}
 
 QString mapDescription()
 {
@@ -169,12 +153,8 @@ QStringList variableDescriptions()
 
 ChipTable chipTable()
 {
-    ChipTable table;
-    table.registers = { { QStringLiteral("SPI_IN_WR_TL589"), requestDescription() },
-                        { QStringLiteral("SPI_OUT_WR_TL589"), writeReplyDescription() },
-                        { QStringLiteral("SPI_OUT_RD_TL589"), readReplyDescription() },
-                        { QStringLiteral("SPI_MAPL589"), mapDescription() },
-                        { QStringLiteral("SPI_CRC_EXT_TL589"), crcExtDescription() } };
+    ChipTable table = Buck32Tables::chipTable(family(), mapRows, startValue);
+    // The booster's variables stand among the buck channels'.
     table.variables = variableDescriptions();
     return table;
 }
@@ -196,19 +176,7 @@ QList<quint32> savedRegisterAddresses()
 // "Set Freq" command; their edits stay disabled, as no PWM item turns them on.
 QList<ChipApplet::OutputChannel> outputChannels()
 {
-    QList<ChipApplet::OutputChannel> table;
-    ChipApplet::OutputChannel booster;
-    booster.output = 0;
-    booster.setupItem = QStringLiteral("SETUPPWM");
-    booster.pwmVariable = QStringLiteral("BSTSYNCL589");
-    booster.frequencyVariable = QStringLiteral("BSTFREQL589");
-    booster.dutyVariable = QStringLiteral("BSTDUTYL589");
-    booster.indicator = QStringLiteral("lbBSTCLK");
-    booster.pwmWidgets = QStringList { QStringLiteral("leBSTFREQL589"), QStringLiteral("pbBSTSYNCFREQ"),
-                                       QStringLiteral("leBSTDUTYL589"), QStringLiteral("pbBSTSYNCDUTY") };
-    booster.pwmLog = QStringLiteral("KXL40589 BOOST SYNC");
-    booster.offAfterSetup = false;
-    table << booster;
+    QList<ChipApplet::OutputChannel> table { Buck32Tables::boosterSync(family().chip, family().suffix) };
     for (int n = 1; n <= 2; ++n) {
         ChipApplet::OutputChannel channel;
         channel.output = quint8(n);
@@ -240,41 +208,9 @@ QList<ChipApplet::OutputChannel> outputChannels()
 // phases stay off, and both off also sets the booster's common settings.
 Map32Applet::DefaultSetup defaultSetup()
 {
-    Map32Applet::DefaultSetup setup;
-    setup.logLine = QStringLiteral("KXL40589 default config");
-    setup.reads = { 1, 2, 3, 5, 6, 7, 13, 14, 15, 17, 18 };
-    for (int n = 1; n <= 2; ++n) {
-        Map32Applet::DefaultGroup group;
-        group.offFields = QStringList { numbered("BUCK%1_EN", n) };
-        group.fields = { { numbered("BUCK%1_IAVG", n), 100 },
-                         { numbered("BUCK%1_IRNG", n), 1 },
-                         { numbered("BUCK%1_FREQ", n), 20 },
-                         { numbered("BUCK%1_DIM_DUTY", n), 255 },
-                         { numbered("BUCK%1_EN", n), 1 } };
-        group.addresses = { currentAddress(n), frequencyAddress(n), dimmingAddress(n) };
-        setup.groups << group;
-        setup.enableFields << numbered("BUCK%1_EN", n);
-    }
-    for (int n = 1; n <= 2; ++n) {
-        Map32Applet::DefaultGroup group;
-        group.offFields = QStringList { numbered("BST%1_EN", n) };
-        group.fields = { { numbered("BST%1_VLIM_THR", n), 21 },
-                         { numbered("BST%1_SLP_CTRL", n), 4 },
-                         { numbered("BST%1_COMP_DIV", n), 4 } };
-        group.addresses = { boosterPhaseAddress(n) };
-        setup.groups << group;
-    }
-    Map32Applet::DefaultGroup booster;
-    booster.offFields = QStringList { QStringLiteral("BST1_EN"), QStringLiteral("BST2_EN") };
-    booster.fields = { { QStringLiteral("BST_SRC"), 1 },
-                       { QStringLiteral("BST_SRC_FREQ"), 12 },
-                       { QStringLiteral("BST_OTA_GAIN"), 2 },
-                       { QStringLiteral("BST_VSETPOINT"), 50 },
-                       { QStringLiteral("BST_SOFTSTART"), 4 } };
-    booster.variables = { { QStringLiteral("Var_BSTSRC_1L589"), 1 } };
-    booster.addresses = { BoosterSourceAddress, BoosterControlAddress };
-    setup.groups << booster;
-    setup.enableAddress = EnableAddress;
+    Map32Applet::DefaultSetup setup = Buck32Tables::defaultSetup(family());
+    setup.reads << boosterPhaseAddress(1) << boosterPhaseAddress(2) << BoosterSourceAddress << BoosterControlAddress;
+    setup.groups << Buck32Tables::boosterDefaults(family().suffix);
     return setup;
 }
 
@@ -285,12 +221,7 @@ QList<QPair<QString, QString>> modeMirrors()
 
 Buck32Page::Layout buckLayout()
 {
-    Buck32Page::Layout layout;
-    for (int n = 1; n <= 2; ++n)
-        layout.channels << Buck32Page::BuckAddresses { currentAddress(n), frequencyAddress(n), dimmingAddress(n),
-                                                         monitorAddress(n) };
-    layout.enableAddress = EnableAddress;
-    layout.suffix = QStringLiteral("L589");
+    Buck32Page::Layout layout = Buck32Tables::buckLayout(family());
     layout.currentFullScale.assign(L589Losses::buckCurrentFullScale.cbegin(), L589Losses::buckCurrentFullScale.cend());
     layout.ownChoiceBoxes = QStringList { QStringLiteral("cmLEDCTRL1_MD"), QStringLiteral("cmLEDCTRL2_MD") };
     layout.voltageMode = true;

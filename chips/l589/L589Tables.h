@@ -22,12 +22,6 @@ constexpr int DeviceCode = 12;
 constexpr quint32 BoosterSourceAddress = 17;
 constexpr quint32 BoosterControlAddress = 18;
 
-// "@" descriptions of the request, the two replies and the reply-check input.
-QString requestDescription();
-QString writeReplyDescription();
-QString readReplyDescription();
-QString crcExtDescription();
-
 // The map "SPI_MAPL589": 64 addresses of 21 data bits, every field with its
 // address in "ADD" and "DATA" 0 for reserved ("NA...") fields, 1 otherwise;
 // the two booster voltage limits start at 50, everything else at 0.

@@ -32,9 +32,7 @@ SpiL589::SpiL589(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("KXL40589 - BOOST-BUCK"));
     makeModel(L589Tables::chipTable());
-    setFrameRegisters(register_(QStringLiteral("SPI_IN_WR_TL589")), register_(QStringLiteral("SPI_OUT_WR_TL589")),
-                      register_(QStringLiteral("SPI_OUT_RD_TL589")), register_(QStringLiteral("SPI_CRC_EXT_TL589")),
-                      register_(QStringLiteral("SPI_MAPL589")));
+    setFrameRegisters(QStringLiteral("L589"));
     setControlAddresses(L589Tables::controlRegisterAddresses());
     setSavedAddresses(L589Tables::savedRegisterAddresses());
     // Sync steps, in the order a full sync runs them: descriptor and
