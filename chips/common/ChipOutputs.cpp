@@ -41,26 +41,19 @@ void ChipApplet::connectOutputBoxes()
     for (const OutputChannel &channel : std::as_const(outputRows)) {
         if (channel.partner != OutputChannel::Partner::ClearBox)
             continue;
-        for (const auto &boxAndItem : { std::pair(channel.levelBox, channel.levelVariable),
-                                        std::pair(channel.pwmBox, channel.pwmVariable) }) {
-            const QString item = boxAndItem.second;
-            auto *button = findChild<QAbstractButton *>(boxAndItem.first);
+        for (const bool levelBox : { true, false }) {
+            const QString item = levelBox ? channel.levelVariable : channel.pwmVariable;
+            auto *button = findChild<QAbstractButton *>(levelBox ? channel.levelBox : channel.pwmBox);
             if (!button)
                 continue;
             auto *control = dynamic_cast<CustomControls::UniversalControl *>(button);
             if (control && !item.isEmpty() && control->bindingName(CustomControls::UniversalControl::NamePart) == item
                 && itemVariable(item))
                 continue;
-            connect(button, &QAbstractButton::clicked, this, [this, item](bool checked) {
+            connect(button, &QAbstractButton::clicked, this, [this, channel, item, levelBox](bool checked) {
                 if (Variable *state = variable(item))
                     setQuietly(*state, checked ? 1 : 0);
-                for (const OutputChannel &row : std::as_const(outputRows)) {
-                    if (row.partner == OutputChannel::Partner::ClearBox
-                        && (item == row.levelVariable || item == row.pwmVariable)) {
-                        driveBoxes(row, item == row.levelVariable, checked);
-                        return;
-                    }
-                }
+                driveBoxes(channel, levelBox, checked);
             });
         }
     }
