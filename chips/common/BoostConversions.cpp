@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "chips/common/FigureText.h"
+
 #include <cmath>
 
 namespace BoostConversions {
@@ -42,6 +44,26 @@ float setpointVolts(int value)
 int setpointCode(double volts)
 {
     return code((volts - SetpointOffset) * 127.0 / SetpointSpan, SetpointCodeMax);
+}
+
+QString thresholdText(int code)
+{
+    return FigureText::fixed(double(thresholdMillivolts(code)), 1, QLatin1StringView(" mV"));
+}
+
+QString setpointText(int code)
+{
+    return FigureText::fixed(double(setpointVolts(code)), 1, QLatin1StringView(" V"));
+}
+
+std::optional<double> typedFigure(const QString &text, QLatin1StringView unit)
+{
+    QString figure = text.trimmed();
+    if (figure.endsWith(unit, Qt::CaseInsensitive))
+        figure.chop(unit.size());
+    bool ok = false;
+    const double value = figure.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 } // namespace BoostConversions

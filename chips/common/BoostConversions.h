@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
+
+#include <optional>
 
 #include "chips/common/BuckConversions.h"
 
@@ -24,5 +27,12 @@ int thresholdCode(double millivolts);
 // Volts of a set-point code, and the code of a typed value.
 float setpointVolts(int code);
 int setpointCode(double volts);
+
+// A code's figure as its edit shows it: "119.5 mV", "62.0 V".
+QString thresholdText(int code);
+QString setpointText(int code);
+// The figure typed into such an edit, the unit it shows allowed after it
+// ("120", "120 mV"); none when the text is no number.
+std::optional<double> typedFigure(const QString &text, QLatin1StringView unit);
 
 } // namespace BoostConversions

@@ -129,24 +129,26 @@ void SpiL561::connectHandlers()
         const QString field = QStringLiteral("BST%1_VLIM_THR").arg(phase);
         if (QSpinBox *sb = spinBox(box.constData())) {
             connect(sb, &QSpinBox::valueChanged, this, [this, edit](int code) {
-                showText(QLatin1String(edit), FigureText::fixed(double(thresholdMillivolts(code)), 1, QLatin1StringView(" mV")));
+                showText(QLatin1String(edit), thresholdText(code));
             });
         }
         if (QLineEdit *le = lineEdit(edit.constData())) {
             connect(le, &QLineEdit::editingFinished, this, [this, le, box, edit, field] {
-                takeTypedCode(edit.constData(), box.constData(), field, thresholdCode(le->text().toDouble()));
+                if (const std::optional<double> typed = typedFigure(le->text(), QLatin1StringView("mV")))
+                    takeTypedCode(edit.constData(), box.constData(), field, thresholdCode(*typed));
             });
         }
     }
     if (QSpinBox *sb = spinBox("sbBST_VSETPOINT")) {
         connect(sb, &QSpinBox::valueChanged, this, [this](int code) {
-            showText(QStringLiteral("leBST_VSETPOINT_V"), FigureText::fixed(double(setpointVolts(code)), 1, QLatin1StringView(" V")));
+            showText(QStringLiteral("leBST_VSETPOINT_V"), setpointText(code));
         });
     }
     if (QLineEdit *le = lineEdit("leBST_VSETPOINT_V")) {
         connect(le, &QLineEdit::editingFinished, this, [this, le] {
-            takeTypedCode("leBST_VSETPOINT_V", "sbBST_VSETPOINT", QStringLiteral("BST_VSETPOINT"),
-                          setpointCode(le->text().toDouble()));
+            if (const std::optional<double> typed = typedFigure(le->text(), QLatin1StringView("V")))
+                takeTypedCode("leBST_VSETPOINT_V", "sbBST_VSETPOINT", QStringLiteral("BST_VSETPOINT"),
+                              setpointCode(*typed));
         });
     }
 
@@ -218,9 +220,8 @@ void SpiL561::takeTypedCode(const char *edit, const char *spinBox, const QString
     // The text shows the code's own value, also when the code did not change.
     if (auto *sb = findChild<QSpinBox *>(QLatin1String(spinBox))) {
         const bool threshold = field.endsWith(QLatin1String("VLIM_THR"));
-        showText(QLatin1String(edit),
-                 threshold ? FigureText::fixed(double(BoostConversions::thresholdMillivolts(sb->value())), 1, QLatin1StringView(" mV"))
-                           : FigureText::fixed(double(BoostConversions::setpointVolts(sb->value())), 1, QLatin1StringView(" V")));
+        showText(QLatin1String(edit), threshold ? BoostConversions::thresholdText(sb->value())
+                                                : BoostConversions::setpointText(sb->value()));
     }
 }
 

@@ -19,16 +19,6 @@ double over(double a, double b)
 
 } // namespace
 
-float setPointVolts(int code)
-{
-    return float(code * (52.3 / 127.0) + 9.7);
-}
-
-float monitorVolts(unsigned code)
-{
-    return float(code) * 0.13671875f;
-}
-
 BuckResult buck(double boostVolts, const std::array<BuckChannel, 2> &channels)
 {
     BuckResult result {};

@@ -23,11 +23,6 @@ constexpr double buckValleyTermTime = 20.0;
 // Added to each booster phase's slope term.
 constexpr double boostSlopeOffset = 0.5;
 
-// Volts of the booster set-point code (9.7 V to 62.0 V over 0 to 127).
-float setPointVolts(int code);
-// Volts of a 9-bit monitor code of VBST, VLED in its low range and VIN.
-float monitorVolts(unsigned code);
-
 struct BuckChannel
 {
     double ledVolts;     // V

@@ -111,9 +111,7 @@ namespace {
 
 QString figureText(bool setpoint, int code)
 {
-    using namespace BoostConversions;
-    return setpoint ? FigureText::fixed(double(setpointVolts(code)), 1, QLatin1StringView(" V"))
-                    : FigureText::fixed(double(thresholdMillivolts(code)), 1, QLatin1StringView(" mV"));
+    return setpoint ? BoostConversions::setpointText(code) : BoostConversions::thresholdText(code);
 }
 
 } // namespace
@@ -157,16 +155,12 @@ void SpiL589::takeTypedFigure(const CodeFigure &figure)
     auto *box = findChild<QSpinBox *>(QLatin1String(figure.spinBox));
     if (!edit || !box || !edit->isModified())
         return;
-    QString text = edit->text().trimmed();
-    const QLatin1StringView unit = figure.setpoint ? QLatin1StringView("V") : QLatin1StringView("mV");
-    if (text.endsWith(unit, Qt::CaseInsensitive))
-        text.chop(unit.size());
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return;
     using namespace BoostConversions;
-    const int code = figure.setpoint ? setpointCode(value) : thresholdCode(value);
+    const std::optional<double> value =
+        typedFigure(edit->text(), figure.setpoint ? QLatin1StringView("V") : QLatin1StringView("mV"));
+    if (!value)
+        return;
+    const int code = figure.setpoint ? setpointCode(*value) : thresholdCode(*value);
     box->setValue(code);
     edit->setText(figureText(figure.setpoint, box->value()));
     if (!figure.setpoint)
@@ -205,7 +199,7 @@ void SpiL589::setUpApplicationPage()
     // The dial keeps the set point in the model; Return writes it.
     connect(ui->dialVBOOST, &QDial::valueChanged, this, [this](int value) {
         setField(QStringLiteral("BST_VSETPOINT"), uint(value));
-        ui->leVBSTSET->setText(FigureText::fixed(double(L589Losses::setPointVolts(value)), 1));
+        ui->leVBSTSET->setText(FigureText::fixed(double(BoostConversions::setpointVolts(value)), 1));
     });
     connect(ui->hsTotalOutPowerL589, &QSlider::sliderMoved, this, [this](int position) {
         ui->leTotalOutPowerL589->setText(QString::number(position));
@@ -283,7 +277,7 @@ void SpiL589::followBoosterVoltage()
     const uint code = field(QStringLiteral("VBST"));
     if (code == std::exchange(seenBoostVolts, code))
         return;
-    showText(QStringLiteral("leVBSTV"), FigureText::fixed(double(L589Losses::monitorVolts(code)), 1));
+    showText(QStringLiteral("leVBSTV"), FigureText::fixed(double(BuckConversions::volts(code, BoostConversions::VbstScale)), 1));
 }
 
 double SpiL589::number(const char *objectName)

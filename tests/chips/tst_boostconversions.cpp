@@ -57,6 +57,34 @@ private slots:
         QFETCH(int, code);
         QCOMPARE(threshold ? thresholdCode(value) : setpointCode(value), code);
     }
+
+    // A code's figure as its edit shows it, and what a typed figure reads.
+    void texts()
+    {
+        QCOMPARE(thresholdText(50), QStringLiteral("119.5 mV"));
+        QCOMPARE(setpointText(0), QStringLiteral("9.7 V"));
+        QCOMPARE(setpointText(127), QStringLiteral("62.0 V"));
+    }
+    void typedFigures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<std::optional<double>>("figure");
+        QTest::newRow("bare") << "130" << "mV" << std::optional<double>(130);
+        QTest::newRow("with its unit") << " 128.9 mV " << "mV" << std::optional<double>(128.9);
+        QTest::newRow("unit in capitals") << "30V" << "V" << std::optional<double>(30);
+        QTest::newRow("another unit") << "30 mV" << "V" << std::optional<double>();
+        QTest::newRow("no number") << "x" << "mV" << std::optional<double>();
+        QTest::newRow("empty") << "" << "V" << std::optional<double>();
+    }
+    void typedFigures()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, unit);
+        QFETCH(std::optional<double>, figure);
+        const QByteArray unitBytes = unit.toLatin1();
+        QCOMPARE(typedFigure(text, QLatin1StringView(unitBytes)), figure);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBoostConversions)

@@ -585,6 +585,12 @@ private slots:
         QTest::newRow("-10 mV") << QByteArray("leBST1_VLIM_THR_V") << QByteArray("sbBST1_VLIM_THR") << QByteArray("BST1_VLIM_THR") << "-10" << 0;
         QTest::newRow("30 V") << QByteArray("leBST_VSETPOINT_V") << QByteArray("sbBST_VSETPOINT") << QByteArray("BST_VSETPOINT") << "30" << 49;
         QTest::newRow("99 V") << QByteArray("leBST_VSETPOINT_V") << QByteArray("sbBST_VSETPOINT") << QByteArray("BST_VSETPOINT") << "99" << 127;
+        // The unit the edit shows may stay; text that is no number (the
+        // field was 7) changes nothing.
+        QTest::newRow("120 mV, with its unit") << QByteArray("leBST1_VLIM_THR_V") << QByteArray("sbBST1_VLIM_THR") << QByteArray("BST1_VLIM_THR") << "120 mV" << 50;
+        QTest::newRow("30 V, with its unit") << QByteArray("leBST_VSETPOINT_V") << QByteArray("sbBST_VSETPOINT") << QByteArray("BST_VSETPOINT") << "30 V" << 49;
+        QTest::newRow("threshold no number") << QByteArray("leBST2_VLIM_THR_V") << QByteArray("sbBST2_VLIM_THR") << QByteArray("BST2_VLIM_THR") << "x" << 7;
+        QTest::newRow("set-point no number") << QByteArray("leBST_VSETPOINT_V") << QByteArray("sbBST_VSETPOINT") << QByteArray("BST_VSETPOINT") << "" << 7;
     }
     void typedCodes()
     {
