@@ -230,3 +230,8 @@ bool McuCommunicate::setDio(quint8 position, quint8 pin, quint8 level)
     }
     return send(lines);
 }
+
+bool McuCommunicate::setVariable(const QByteArray &name, const QByteArray &value)
+{
+    return send({ "set " + name + '=' + value });
+}

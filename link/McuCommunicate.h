@@ -33,6 +33,9 @@ public:
     bool configureDio(quint8 position, quint8 pinCount);
     // Writes the level to the pin (both pins at positions 4 to 15).
     bool setDio(quint8 position, quint8 pin, quint8 level);
+    // Sets one board variable: the single line "set <name>=<value>", as
+    // "set L573EN=01". Answers whether the board answered it.
+    bool setVariable(const QByteArray &name, const QByteArray &value);
 
 private:
     bool send(const QList<QByteArray> &lines);

@@ -261,6 +261,30 @@ private slots:
         QVERIFY(run(op, position, a, b, c));
     }
 
+    // A board variable is one plain line, whatever the position; a refused
+    // or unanswered line fails it, and the next one is judged on its own.
+    void boardVariable_data()
+    {
+        QTest::addColumn<int>("fault"); // -1: none
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answered") << -1 << true;
+        QTest::newRow("err") << int(SimulatedBoard::Fault::Err) << false;
+        QTest::newRow("silent") << int(SimulatedBoard::Fault::Silent) << false;
+    }
+    void boardVariable()
+    {
+        QFETCH(int, fault);
+        QFETCH(bool, answered);
+        board->setTimeout(200);
+        if (fault >= 0)
+            sim->queueFault(SimulatedBoard::Fault(fault));
+        QCOMPARE(outputs().setVariable("L573EN", "01"), answered);
+        QCOMPARE(seen(), QByteArray("set L573EN=01"));
+        sim->clearReceived();
+        QVERIFY(outputs().setVariable("L573EN", "00"));
+        QCOMPARE(seen(), QByteArray("set L573EN=00"));
+    }
+
     void nothingWhileTheLinkIsDown()
     {
         board->disconnectBoard(ControlBoard::ReasonByUser);
@@ -269,6 +293,7 @@ private slots:
         QVERIFY(!outputs().setTcsWave(0, 0));
         QVERIFY(!outputs().configureDio(0, 3));
         QVERIFY(!outputs().setDio(9, 0, 1));
+        QVERIFY(!outputs().setVariable("L573EN", "01"));
         QTest::qWait(50);
         QCOMPARE(sim->lineCount(), 0);
     }
@@ -277,6 +302,7 @@ private slots:
     {
         ChipLink bare(nullptr);
         QVERIFY(!bare.outputs().setPwm(4, 0, 50, 1000));
+        QVERIFY(!bare.outputs().setVariable("L573EN", "01"));
         QTest::qWait(50);
         QCOMPARE(sim->lineCount(), 0);
     }
