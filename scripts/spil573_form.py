@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes forms/SpiL573.ui: the KXL40573 window's frame, its Application
-page and the panel beside and below the tab widget. The register pages are
-left empty. Run from the source root: python3 scripts/spil573_form.py"""
+page, its three register pages and the panel beside and below the tab
+widget. Run from the source root: python3 scripts/spil573_form.py"""
 from xml.sax.saxutils import escape
 
 CUSTOM = {
     'LineEdit': ('CustomControls::LineEdit', 'QLineEdit', 'controls/LineEdit.h'),
     'RealEdit': ('CustomControls::RealEdit', 'QLineEdit', 'controls/RealEdit.h'),
     'CheckBox': ('CustomControls::CheckBox', 'QCheckBox', 'controls/CheckBox.h'),
+    'ComboBox': ('CustomControls::ComboBox', 'QComboBox', 'controls/ComboBox.h'),
     'PushButton': ('CustomControls::PushButton', 'QPushButton', 'controls/PushButton.h'),
     'QCustomPlot': ('QCustomPlot', 'QWidget', 'qcustomplot.h'),
 }
@@ -30,7 +31,12 @@ def prop(name, value):
         return f'<property name="{name}"><bool>{"true" if value else "false"}</bool></property>'
     if isinstance(value, int):
         return f'<property name="{name}"><number>{value}</number></property>'
-    if name in ('orientation', 'focusPolicy', 'frameShape', 'frameShadow'):
+    if name == 'sizePolicy':
+        return (f'<property name="{name}"><sizepolicy hsizetype="{value[0]}" vsizetype="{value[1]}">'
+                f'<horstretch>0</horstretch><verstretch>0</verstretch></sizepolicy></property>')
+    if name == 'maximumSize':
+        return f'<property name="{name}"><size><width>{value[0]}</width><height>{value[1]}</height></size></property>'
+    if name in ('orientation', 'focusPolicy', 'frameShape', 'frameShadow', 'layoutDirection'):
         return f'<property name="{name}"><enum>{value}</enum></property>'
     if name == 'alignment':
         return f'<property name="{name}"><set>{value}</set></property>'
@@ -54,8 +60,11 @@ def emit(w, out, indent=1):
         if margins is not None:
             for side in ('left', 'top', 'right', 'bottom'):
                 out.append(f'{pad}  <property name="{side}Margin"><number>{margins}</number></property>')
-        for (row, col, child) in cells:
-            out.append(f'{pad}  <item row="{row}" column="{col}">')
+        for cell in cells:
+            # (row, column, widget) or (row, column, widget, rows, columns)
+            row, col, child, rows, cols = (cell + (1, 1))[:5]
+            spans = (f' rowspan="{rows}"' if rows > 1 else '') + (f' colspan="{cols}"' if cols > 1 else '')
+            out.append(f'{pad}  <item row="{row}" column="{col}"{spans}>')
             if child is None:
                 out.append(f'{pad}   <spacer name="spacer_{name}_{row}_{col}"><property name="orientation"><enum>Qt::Horizontal</enum></property>'
                            f'<property name="sizeHint" stdset="0"><size><width>100</width><height>20</height></size></property></spacer>')
@@ -189,6 +198,290 @@ def application_page():
     return page
 
 
+# --- the register pages ---------------------------------------------------------------
+# A register's group box holds its fields' widgets in a grid: a caption label
+# and a line edit or combo box for a field of several bits, a check box for
+# one bit, each bound by its accessible name "REGxxL573[FIELD]"; its Read and
+# Write buttons run ReadREGxxL573 and WriteREGxxL573.
+
+def reg(address):
+    return f'REG{address:02X}L573'
+
+
+def field(address, name):
+    return f'{reg(address)}[{name}]'
+
+
+def read_button(address, **props):
+    return W('PushButton', f'pbSpiL573_Read{reg(address)}', text='Read', accessibleName=f'Read{reg(address)}()', **props)
+
+
+def write_button(address):
+    return W('PushButton', f'pbSpiL573_Write{reg(address)}', text='Write', accessibleName=f'Write{reg(address)}()')
+
+
+def edit(name, address, fieldname, text=None):
+    props = {'text': text} if text is not None else {}
+    return W('LineEdit', name, accessibleName=field(address, fieldname), **props)
+
+
+def check(name, address, fieldname, text):
+    return W('CheckBox', name, text=text, accessibleName=field(address, fieldname))
+
+
+def combo(name, address, fieldname, items, **props):
+    box = W('ComboBox', name, accessibleName=field(address, fieldname), **props)
+    box.items = items
+    return box
+
+
+def group(address, rect, layout, cells):
+    g = W('QGroupBox', f'gb{reg(address)}', rect, title=f'SPI Register 0x{address:02X}')
+    g.layout = ('QGridLayout', layout, cells, None)
+    return g
+
+
+def page_button(command, rect, text):
+    return W('PushButton', f'pbSpiL573_{command}', rect, text=text, accessibleName=f'{command}()')
+
+
+VLED_RANGES = ['0. 70V', '1. 50V', '2. 40V', '3. 30V']
+SHORT_THRESHOLDS = ['0. During first 10 periods', '1. During first period', '2. During first 5 periods',
+                    '3. During first 20 periods']
+RANGE_BOOSTS = ['0. +2', '1. +3', '2. +1', '3. 0c']
+REGULATOR_STATES = ['0. Stopped', '1. IRIP Fail request', '2. IRIP Down request', '3. IRIP is settling',
+                    '4. IRIP Up request', '5. IRIP regulation fail', '6. IRIP is at target', '7. RESERVED']
+
+
+def current_group(n, rect):
+    a = 0x02 + 4 * (n - 1)
+    b = f'BUCK{n}'
+    return group(a, rect, f'gridLayout{reg(a)}', [
+        (0, 0, label(f'lbREG01L573_8_{n - 1}', None, f'{b}_IAVG [8:0]')),
+        (0, 1, edit(f'le{b}_IAVG', a, f'{b}_IAVG', '300')),
+        (0, 2, read_button(a)),
+        (1, 0, label(f'lbREG01L573_17_{8 + n}', None, f'{b}_IRIP_MAN[8:0]')),
+        (1, 1, edit(f'le{b}_IRIP_MAN', a, f'{b}_IRIP_MAN', '2')),
+        (1, 2, write_button(a)),
+        (2, 0, label(f'lbREG01L573_20_{17 + n}', None, f'{b}_ISENS_THR[2:0]')),
+        (2, 1, edit(f'le{b}_ISENS_THR', a, f'{b}_ISENS_THR', '2')),
+    ])
+
+
+def setting_group(n, rect):
+    a = 0x03 + 4 * (n - 1)
+    b = f'BUCK{n}'
+    return group(a, rect, f'gridLayout{reg(a)}', [
+        (0, 0, label(f'lbREG04L573_20_{13 + n}', None, f'{b}_TOFF[6:0]')),
+        (0, 1, edit(f'le{b}_TOFF', a, f'{b}_TOFF', '2'), 1, 2),
+        (0, 4, read_button(a)),
+        (1, 0, check(f'cb{b}_AVGREG_MAN', a, f'{b}_AVGREG_MAN', f'{b}_AVGREG_MAN'), 1, 3),
+        (1, 3, check(f'cb{b}_TSD_AUT_RCVR_EN', a, f'{b}_TSD_AUT_RCVR_EN', f'{b}_TSD_AUT_RCVR_EN')),
+        (1, 4, write_button(a), 2, 1),
+        (2, 0, check(f'cb{b}_ISW_SEL', a, f'{b}_ISW_SEL', f'{b}_ISW_SEL'), 1, 2),
+        (2, 3, check(f'cb{b}_ZCDDIS', a, f'{b}_ZCDDIS', f'{b}_ZCDDIS')),
+        (3, 0, check(f'cb{b}_VLEDLOW_THR_HALF', a, f'{b}_VLEDLOW_THR_HALF', f'{b}_VLEDLOW_THR_HALF'), 1, 3),
+        (4, 0, label(f'lbREG06L573_14_{12 + n}', None, f'ADC_VLED{n}_RNG_SEL [1:0]'), 1, 2),
+        (4, 2, combo(f'cmADC_VLED{n}_RNG_SEL', a, f'ADC_VLED{n}_RNG_SEL', VLED_RANGES), 1, 2),
+        (5, 0, label(f'lbREG07L573_5_{3 + n}', None, f'{b}_SHORT_THR[1:0]'), 1, 2),
+        (5, 2, combo(f'cm{b}_SHORT_THR', a, f'{b}_SHORT_THR', SHORT_THRESHOLDS), 1, 2),
+    ])
+
+
+def control_page():
+    """ "Control registers": the twelve control registers, a narrower left
+    column (0x00, the channel currents, 0x1B, 0x1C, 0x1F, the EEPROM copy)
+    and a right one (0x01, the channel settings, 0x1D, Read All and Write All)."""
+    page = W('QWidget', 'tab')
+    left, right, lw, rw = 10, 345, 325, 480
+    page.add(
+        group(0x00, (left, 5, lw, 56), 'gridLayoutREG00L573', [
+            (0, 0, label('lbREG00L573', None, 'NOP [9:0]')),
+            # Bound by its object name: all 21 bits of register 0x00.
+            (0, 1, W('LineEdit', 'leREG00L573_20_0')),
+            (0, 2, read_button(0x00)),
+            (0, 3, write_button(0x00)),
+        ]),
+        page_button('ReadCRALL', (right + 140, 752, 91, 31), 'Read All'),
+        page_button('WriteCRALL', (right + 250, 752, 91, 31), 'Write All'),
+        current_group(1, (left, 66, lw, 116)),
+        page_button('Write2EEPROM', (left, 676, 200, 31), 'Write to External EEPROM'),
+        page_button('Read4EEPROM', (left, 714, 200, 31), 'Read from External EEPROM'),
+        group(0x01, (right, 5, rw, 56), 'gridLayoutREG01L573', [
+            (0, 0, check('cbBUCK1_EN', 0x01, 'BUCK1_EN', 'BUCK1_EN ')),
+            (0, 1, check('cbBUCK2_EN', 0x01, 'BUCK2_EN', 'BUCK2_EN ')),
+            (0, 2, check('cbBUCK3_EN', 0x01, 'BUCK3_EN', 'BUCK3_EN ')),
+            (0, 3, read_button(0x01)),
+            (0, 4, write_button(0x01)),
+        ]),
+        setting_group(1, (right, 66, rw, 190)),
+        setting_group(2, (right, 261, rw, 190)),
+        current_group(2, (left, 187, lw, 116)),
+        current_group(3, (left, 308, lw, 116)),
+        setting_group(3, (right, 456, rw, 190)),
+        group(0x1B, (left, 429, lw, 86), 'gridLayoutREG1BL573', [
+            (1, 3, write_button(0x1B)),
+            (0, 0, label('lbREG05L573_13_5', None, 'THERMAL_WARNING_THR[8:0]')),
+            (0, 1, edit('leTHERMAL_WARNING_THR', 0x1B, 'THERMAL_WARNING_THR'), 1, 3),
+            (1, 0, read_button(0x1B, sizePolicy=('Minimum', 'Minimum'), maximumSize=(75, 16777215),
+                               layoutDirection='Qt::LeftToRight')),
+        ]),
+        group(0x1F, (left, 581, lw, 86), 'gridLayoutREG1FL573', [
+            (0, 0, label('lbREG1FL573_2_0', None, 'EEPROM_CTRL[2:0]')),
+            (0, 1, edit('leEEPROM_CTRL', 0x1F, 'EEPROM_CTRL')),
+            (0, 2, read_button(0x1F)),
+            (1, 0, label('lbREG1FL573_20_15', None, 'EEPROM_ADDRESS[5:0]')),
+            (1, 1, edit('leEEPROM_ADDRESS', 0x1F, 'EEPROM_ADDRESS')),
+            (1, 2, write_button(0x1F)),
+        ]),
+        group(0x1C, (left, 520, lw, 56), 'gridLayoutREG1CL573', [
+            (0, 0, check('cbSW_RESET', 0x1C, 'SW_RESET', 'SW_RESET')),
+            (0, 1, read_button(0x1C)),
+            (0, 2, write_button(0x1C)),
+        ]),
+        group(0x1D, (right, 651, rw, 96), 'gridLayoutREG1DL573', [
+            (0, 0, label('lbREG07L573_5_7', None, 'BUCK1_RNGBOOST[1:0]')),
+            (0, 1, label('lbREG07L573_5_8', None, 'BUCK2_RNGBOOST[1:0]')),
+            (0, 2, label('lbREG1DL573', None, 'BUCK3_RNGBOOST[1:0]'), 1, 2),
+            (1, 0, combo('cmBUCK1_RNGBOOST', 0x1D, 'BUCK1_RNGBOOST', RANGE_BOOSTS)),
+            (1, 1, combo('cmBUCK2_RNGBOOST', 0x1D, 'BUCK2_RNGBOOST', RANGE_BOOSTS)),
+            (1, 2, combo('cmBUCK3_RNGBOOST', 0x1D, 'BUCK3_RNGBOOST', RANGE_BOOSTS, maximumSize=(117, 16777215)), 1, 2),
+            (2, 2, read_button(0x1D)),
+            (2, 3, write_button(0x1D)),
+        ]),
+    )
+    return page
+
+
+# Status flags show the chip's state: enabled, but out of the focus chain.
+def flag(name, address, text=None):
+    return W('CheckBox', f'cb{name}', enabled=True, focusPolicy='Qt::NoFocus', styleSheet='color: black;',
+             text=text or name, accessibleName=field(address, name))
+
+
+def value(name, address, object_name=None):
+    return W('LineEdit', object_name or f'le{name}', accessibleName=field(address, name))
+
+
+def regulation_group(n, rect, layout, labels):
+    a = 0x21 + 5 * (n - 1)
+    b = f'BUCK{n}'
+    return group(a, rect, layout, [
+        (0, 0, flag(f'{b}_STATUS', a), 1, 2),
+        (0, 2, flag(f'{b}_LEDVAL', a), 1, 2),
+        (1, 0, flag(f'{b}_IRIP_UPD', a), 1, 2),
+        (1, 2, flag(f'{b}_TON_UPD', a), 1, 2),
+        (2, 0, flag(f'{b}_ZCDMODE', a), 1, 2),
+        (3, 0, label(labels[0], None, f'{b}_IRIP[8:0]')),
+        (3, 1, value(f'{b}_IRIP', a), 1, 2),
+        (4, 0, label(labels[1], None, f'{b}_REGSTATUS[2:0]', alignment='Qt::AlignCenter'), 1, 3),
+        (5, 0, combo(f'cm{b}_REGSTATUS', a, f'{b}_REGSTATUS', REGULATOR_STATES), 1, 3),
+        (5, 3, read_button(a)),
+    ])
+
+
+def fault_group(n, rect, layout, caption):
+    a = 0x23 + 5 * (n - 1)
+    b = f'BUCK{n}'
+    cells = []
+    for i, (first, second) in enumerate([('MIN_TON', 'POR_CBT'), ('SHORTBCK', 'OCLED'), ('SHORTLED', 'OPENLED'),
+                                         ('DRVFAIL', 'LSFAIL_OFF'), ('LSFAIL', 'CBTFAIL')]):
+        cells.append((i, 0, flag(f'{b}_{first}', a), 1, 2))
+        cells.append((i, 2, flag(f'{b}_{second}', a)))
+    cells += [(5, 0, label(caption, None, f'VLED{n}[8:0]')),
+              (5, 1, value(f'VLED{n}', a)),
+              (5, 2, read_button(a))]
+    return group(a, rect, layout, cells)
+
+
+def reading_group(address, rect, layout, readings):
+    """A group of 9-bit readings, each a caption and a line edit, and the
+    Read button below them."""
+    cells = []
+    for row, (caption, name) in enumerate(readings):
+        cells += [(row, 0, label(caption, None, f'{name}[8:0]')), (row, 1, value(name, address))]
+    cells.append((len(readings), 0, read_button(address), 1, 2))
+    return group(address, rect, layout, cells)
+
+
+def status_page():
+    """ "Status registers": the fifteen status registers, read only by their
+    Read buttons and "Read All"."""
+    page = W('QWidget', 'tab_2')
+    page.add(
+        page_button('ReadSRALL', (650, 610, 91, 41), 'Read All'),
+        group(0x20, (10, 10, 291, 101), 'gridLayout_25', [
+            (0, 0, flag('GNDLOSS', 0x20)),
+            (0, 1, flag('OSCFAIL', 0x20), 1, 2),
+            (0, 3, flag('TW', 0x20, 'TW ')),
+            (0, 4, flag('TSD', 0x20, 'TSD ')),
+            (1, 0, flag('SPIERR', 0x20, 'SPIERR ')),
+            (1, 1, flag('HWR', 0x20, 'HWR '), 1, 2),
+            (1, 3, flag('EEPROMERR', 0x20), 1, 2),
+            (2, 0, label('lbREG3CL573_3_0', None, 'FRAME_CNT[3:0]'), 1, 2),
+            # Named after the frame counter's place in an earlier map; it
+            # binds register 0x20's FRAME_CNT by its accessible name.
+            (2, 2, value('FRAME_CNT', 0x20, 'leREG3CL573_3_0')),
+            (2, 4, read_button(0x20)),
+        ]),
+        regulation_group(1, (10, 120, 291, 171), 'gridLayout_24', ('lbREG21L573_8_0', 'lbREG24L573')),
+        fault_group(1, (310, 120, 251, 171), 'gridLayout_23', 'lbREG25L573_3'),
+        regulation_group(2, (10, 300, 291, 171), 'gridLayout_22', ('lbREG21L573_8_2', 'lbREG24L573_3')),
+        fault_group(2, (310, 300, 251, 171), 'gridLayout_21', 'lbREG25L573_5'),
+        fault_group(3, (310, 480, 251, 171), 'gridLayout_19', 'lbREG25L573_10'),
+        regulation_group(3, (20, 480, 281, 171), 'gridLayout_20', ('lbREG21L573_8_3', 'lbREG24L573_4')),
+        reading_group(0x2E, (350, 660, 161, 82), 'gridLayout_18', [('lbREG28L573_4', 'VIN3')]),
+        reading_group(0x29, (190, 660, 151, 82), 'gridLayout_17', [('lbREG28L573_3', 'VIN2')]),
+        reading_group(0x24, (20, 660, 161, 82), 'gridLayout_16', [('lbREG28L573_2', 'VIN1')]),
+        reading_group(0x27, (480, 10, 151, 108), 'gridLayout_14', [('lbREG25L573_6', 'VLED2OFF'), ('lbREG25L573_7', 'VLED2ON')]),
+        reading_group(0x22, (310, 10, 161, 108), 'gridLayout_13', [('lbREG25L573', 'VLED1OFF'), ('lbREG25L573_2', 'VLED1ON')]),
+        reading_group(0x2C, (640, 10, 161, 108), 'gridLayout_15', [('lbREG25L573_8', 'VLED3OFF'), ('lbREG25L573_9', 'VLED3ON')]),
+        reading_group(0x39, (570, 120, 161, 108), 'gridLayout_11', [('lbREG25L573_13', 'VINT'), ('lbREG25L573_14', 'VCC')]),
+        reading_group(0x3A, (570, 230, 151, 108), 'gridLayout_12', [('lbREG25L573_11', 'VTEMP'), ('lbREG25L573_12', 'VDRV')]),
+    )
+    return page
+
+
+def duration_group(n, rect):
+    a = 0x25 + 5 * (n - 1)
+    b = f'BUCK{n}'
+    return group(a, rect, f'gridLayout{reg(a)}', [
+        (0, 0, label(f'lbREG2BL573_9_{n - 1}', None, f'{b}_TOFF_DUR[9:0]')),
+        (0, 1, edit(f'le{b}_TOFF_DUR', a, f'{b}_TOFF_DUR')),
+        (1, 0, label(f'lbREG2BL573_19_{9 + n}', None, f'{b}_TON_DUR[9:0]')),
+        (1, 1, edit(f'le{b}_TON_DUR', a, f'{b}_TON_DUR')),
+        (2, 0, read_button(a), 1, 2),
+    ])
+
+
+def single_field_group(address, rect, caption, text, name):
+    return group(address, rect, f'gridLayout{reg(address)}', [
+        (0, 0, label(caption, None, text)),
+        (0, 1, edit(f'le{name}', address, name)),
+        (0, 2, read_button(address)),
+    ])
+
+
+def trimming_page():
+    """ "Trimming constants": the channels' measured durations in a row, the
+    four single-field registers below, "Read all", and the two plain buttons
+    that set the board's L573EN."""
+    page = W('QWidget', 'tab_3')
+    page.add(
+        page_button('ReadTCALL', (10, 400, 91, 31), 'Read all'),
+        duration_group(1, (10, 10, 265, 111)),
+        single_field_group(0x3D, (10, 195, 420, 60), 'lbREG3CL573_19_4', 'CRC_EEPROM[15:0]', 'CRC_EEPROM'),
+        single_field_group(0x3B, (10, 130, 420, 60), 'lbREG3DL573_19_0', 'CSB_DUR [19:0]', 'CSB_DUR'),
+        single_field_group(0x3E, (10, 260, 420, 60), 'lbREG3DL573_19_1', 'EEPROM_DATA_READ [19:0]', 'EEPROM_DATA_READ'),
+        single_field_group(0x3F, (10, 325, 420, 60), 'lbREG3DL573_19_2', 'REVID[12:0]', 'REVID'),
+        duration_group(2, (285, 10, 265, 111)),
+        duration_group(3, (560, 10, 265, 111)),
+        W('QPushButton', 'pbL573ReadEN', (10, 450, 91, 31), text='Read EN'),
+        W('QPushButton', 'pbL573ReadDIS', (10, 490, 91, 31), text='Read DIS'),
+    )
+    return page
+
+
 # --- beside and below the tab widget ------------------------------------------------------
 
 def channel_group(n):
@@ -275,8 +568,8 @@ def info_group():
 def form():
     root = W('QWidget', 'SpiL573', (0, 0, 1141, 874), windowTitle='Form')
     tabs = W('QTabWidget', 'tabWindow', (300, 0, 841, 821), currentIndex=0)
-    tabs.add((application_page(), 'Application'), (W('QWidget', 'tab'), 'Control registers'),
-             (W('QWidget', 'tab_2'), 'Status registers'), (W('QWidget', 'tab_3'), 'Trimming constants'))
+    tabs.add((application_page(), 'Application'), (control_page(), 'Control registers'),
+             (status_page(), 'Status registers'), (trimming_page(), 'Trimming constants'))
     root.add(tabs,
              W('QPushButton', 'pbRunSpiRaw', (110, 390, 80, 31), text='SPI'),
              channel_group(1), limits_group(), frame_response_group(), channel_group(2),

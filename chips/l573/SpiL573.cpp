@@ -49,6 +49,18 @@ void SpiL573::buildWindow()
     channelPanel.attachForm();
 }
 
+void SpiL573::on_pbL573ReadEN_clicked()
+{
+    if (link())
+        link()->outputs().setVariable("L573EN", "01");
+}
+
+void SpiL573::on_pbL573ReadDIS_clicked()
+{
+    if (link())
+        link()->outputs().setVariable("L573EN", "00");
+}
+
 void SpiL573::buildSyncSteps()
 {
     const auto readConfig = [this] {

@@ -62,6 +62,13 @@ public:
     // How often the periodic check runs while it is on (10 s).
     void setCheckInterval(int ms) { checkIntervalMs = ms; }
 
+private slots:
+    // "Read EN" and "Read DIS" of the trimming page: the board's L573EN set
+    // to 01 or 00, one board line each and nothing else. A line that fails
+    // is counted and reported by the board link.
+    void on_pbL573ReadEN_clicked();
+    void on_pbL573ReadDIS_clicked();
+
 protected:
     void buildWindow() override;
     QList<Register *> eepromRegisters() const override;

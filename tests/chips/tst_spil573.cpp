@@ -2,9 +2,12 @@
 // link to a simulated board with a KXL40573 (the plain frame chip) on SPI
 // channel 4 and the board's 25xx EEPROM on channel 5, holding the family's
 // board image.
-#include "app/LocalServer.h"
 #include "chips/l573/L573Tables.h"
 #include "chips/l573/SpiL573.h"
+#include "controls/CheckBox.h"
+#include "controls/ComboBox.h"
+#include "controls/LineEdit.h"
+#include "controls/PushButton.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "tests/chips/AppletPipeTarget.h"
@@ -12,10 +15,14 @@
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimFrameChip.h"
+#include "ui_SpiL573.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabWidget>
@@ -44,13 +51,13 @@ class TestSpiL573 : public QObject
 
     using Bench = ChipBench<SpiL573, SimFrameChip>;
     std::unique_ptr<Bench> bench;
-    std::unique_ptr<AppletPipeTarget> target;
-    std::unique_ptr<LocalServer> server;
+    std::unique_ptr<AppletPipe> server;
     std::unique_ptr<AppletLogRecorder> log;
     SpiL573 *applet = nullptr;
     std::shared_ptr<SimFrameChip> chip;
 
-    QByteArray pipe(const QByteArray &request) { return server->handleRequest(request); }
+    // One request line over the program's pipe, from a socket client.
+    QByteArray pipe(const QByteArray &request) { return server->request(request + '\n'); }
     QByteArray run(const QByteArray &command) { return pipe("run\tSpiBuck573_0." + command); }
     uint value(const QString &item) const { return applet->get(item).toUInt(); }
     double number(const QString &name) const { return applet->variable(name)->value(); }
@@ -112,6 +119,36 @@ class TestSpiL573 : public QObject
             values << applet->chipRegister(address)->toUInt(true);
         return values;
     }
+    // The user's click on a button of the form.
+    void press(const QString &name)
+    {
+        auto *button = applet->findChild<QAbstractButton *>(name);
+        QVERIFY2(button, qPrintable(name));
+        button->click();
+    }
+    // Every register and variable of the model with its value.
+    QStringList modelValues() const
+    {
+        QStringList values;
+        for (const QString &name : applet->parameterNames()) {
+            const QString item = applet->register_(name) ? name + QStringLiteral("[]") : name;
+            values << item + u'=' + applet->get(item).toString();
+        }
+        return values;
+    }
+    // The binding of each field control under the page (buttons run
+    // commands), sorted; a field shown twice is there twice.
+    QStringList fieldBindings(QWidget *page) const
+    {
+        QStringList bindings;
+        for (CustomControls::UniversalControl *control : applet->customControls()) {
+            auto *widget = dynamic_cast<QWidget *>(control);
+            if (widget && page->isAncestorOf(widget) && !qobject_cast<CustomControls::PushButton *>(widget))
+                bindings << control->bindingName(BoundControl::FullText);
+        }
+        bindings.sort();
+        return bindings;
+    }
 
 private slots:
     void initTestCase()
@@ -127,8 +164,8 @@ private slots:
         QVERIFY(bench->start(QStringLiteral("SpiBuck573_0")));
         applet = bench->applet;
         chip = bench->chip;
-        target = std::make_unique<AppletPipeTarget>();
-        server = std::make_unique<LocalServer>(target.get());
+        server = std::make_unique<AppletPipe>(QStringLiteral("LumatrixL573Test"));
+        QVERIFY(server->start());
         log = std::make_unique<AppletLogRecorder>(applet);
         clearSent();
     }
@@ -137,7 +174,6 @@ private slots:
     {
         log.reset();
         server.reset();
-        target.reset();
         bench.reset();
         chip.reset();
         applet = nullptr;
@@ -908,6 +944,284 @@ private slots:
         QCOMPARE(applet->size(), QSize(1141, 874));
     }
 
+
+    // --- the register pages ---------------------------------------------------
+
+    // Each page holds its groups (a grid each) and controls; the status
+    // flags are enabled but out of the focus chain, and translating again
+    // leaves each combo with its own items.
+    void pagesHoldTheirControls_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QList<int>>("counts"); // groups, labels, edits, check boxes, combos, bound and plain buttons
+        QTest::newRow("control registers") << "tab" << "Control registers" << QList<int>{ 12, 25, 16, 19, 9, 28, 0 };
+        QTest::newRow("status registers") << "tab_2" << "Status registers" << QList<int>{ 15, 23, 20, 52, 3, 16, 0 };
+        QTest::newRow("trimming constants") << "tab_3" << "Trimming constants" << QList<int>{ 7, 10, 10, 0, 0, 8, 2 };
+    }
+    void pagesHoldTheirControls()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QFETCH(QList<int>, counts);
+        applet->showWindow();
+        auto *tabs = applet->findChild<QTabWidget *>(QStringLiteral("tabWindow"));
+        QWidget *widget = applet->findChild<QWidget *>(page);
+        QVERIFY(widget);
+        QCOMPARE(tabs->tabText(tabs->indexOf(widget)), title);
+
+        const QList<QGroupBox *> groups = widget->findChildren<QGroupBox *>();
+        for (QGroupBox *group : groups)
+            QVERIFY2(qobject_cast<QGridLayout *>(group->layout()), qPrintable(group->objectName()));
+        const QList<QPushButton *> buttons = widget->findChildren<QPushButton *>();
+        const auto bound = widget->findChildren<CustomControls::PushButton *>().size();
+        const QList<int> found = { int(groups.size()), int(widget->findChildren<QLabel *>().size()),
+                                   int(widget->findChildren<CustomControls::LineEdit *>().size()),
+                                   int(widget->findChildren<CustomControls::CheckBox *>().size()),
+                                   int(widget->findChildren<CustomControls::ComboBox *>().size()), int(bound),
+                                   int(buttons.size() - bound) };
+        QCOMPARE(found, counts);
+        // Nothing else takes a value: no plain edits, boxes or combos.
+        QCOMPARE(widget->findChildren<QLineEdit *>().size(), qsizetype(counts[2]));
+        QCOMPARE(widget->findChildren<QCheckBox *>().size(), qsizetype(counts[3]));
+
+        if (page == QLatin1String("tab_2")) {
+            for (QCheckBox *flag : widget->findChildren<QCheckBox *>()) {
+                QVERIFY2(flag->isEnabled(), qPrintable(flag->objectName()));
+                QCOMPARE(flag->focusPolicy(), Qt::NoFocus);
+            }
+        }
+        QList<int> items;
+        for (QComboBox *combo : widget->findChildren<QComboBox *>())
+            items << combo->count();
+        applet->ui->retranslateUi(applet);
+        for (QComboBox *combo : widget->findChildren<QComboBox *>())
+            QCOMPARE(combo->count(), items.takeFirst());
+    }
+
+    // Every field of the page's registers has exactly one control, bound by
+    // the field's name (register 0x00's edit by its object name, all 21
+    // bits); reserved and parity bits and 0x3F's EEPROM flags have none.
+    void everyShownFieldHasOneControl_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QList<quint32>>("addresses");
+        QTest::newRow("control registers") << "tab" << L573Tables::controlAddresses();
+        QTest::newRow("status registers") << "tab_2" << L573Tables::statusAddresses();
+        QTest::newRow("trimming constants") << "tab_3" << L573Tables::trimmingAddresses();
+    }
+    void everyShownFieldHasOneControl()
+    {
+        QFETCH(QString, page);
+        QFETCH(QList<quint32>, addresses);
+        const QStringList hidden = { "RESERVED", "ODD_PARITY", "EEPROM_BUSY", "EEPROM_READFAIL" };
+        QStringList expected;
+        for (const quint32 address : addresses) {
+            const Register *reg = applet->chipRegister(address);
+            for (const QString &field : reg->fieldNames()) {
+                if (!hidden.contains(field))
+                    expected << reg->name() + (address == 0 ? QStringLiteral("[20:0]") : u'[' + field + u']');
+            }
+        }
+        expected.sort();
+        applet->showWindow();
+        QCOMPARE(fieldBindings(applet->findChild<QWidget *>(page)), expected);
+    }
+
+    // Each group's Read button sends one read frame of its register, each
+    // Write button one write frame.
+    void groupButtonsSendOneFrame()
+    {
+        applet->showWindow();
+        int reads = 0;
+        int writes = 0;
+        for (const char *page : { "tab", "tab_2", "tab_3" }) {
+            for (QGroupBox *group : applet->findChild<QWidget *>(QLatin1String(page))->findChildren<QGroupBox *>()) {
+                const int address = group->objectName().mid(5, 2).toInt(nullptr, 16);
+                for (auto *button : group->findChildren<CustomControls::PushButton *>()) {
+                    const bool write = button->accessibleName().startsWith(QLatin1String("Write"));
+                    clearSent();
+                    button->click();
+                    QCOMPARE(chip->requestsText(), QStringLiteral("%1 %2").arg(write ? "W" : "R").arg(address));
+                    ++(write ? writes : reads);
+                }
+            }
+        }
+        QCOMPARE(reads, 34);
+        QCOMPARE(writes, 12);
+    }
+
+    // The page buttons send their lists in order.
+    void pageButtonsSendTheirLists_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("frames");
+        QTest::newRow("Read All, control")
+            << "pbSpiL573_ReadCRALL" << "R 0, R 1, R 2, R 3, R 6, R 7, R 10, R 11, R 27, R 28, R 29, R 31";
+        QTest::newRow("Write All") << "pbSpiL573_WriteCRALL"
+                                   << "W 0, W 1, W 2, W 3, W 6, W 7, W 10, W 11, W 27, W 28, W 29, W 31";
+        QTest::newRow("Read All, status")
+            << "pbSpiL573_ReadSRALL"
+            << "R 32, R 33, R 34, R 35, R 36, R 38, R 39, R 40, R 41, R 43, R 44, R 45, R 46, R 57, R 58";
+        QTest::newRow("Read all, trimming") << "pbSpiL573_ReadTCALL" << "R 37, R 47, R 42, R 59, R 61, R 62, R 63";
+    }
+    void pageButtonsSendTheirLists()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, frames);
+        applet->showWindow();
+        press(button);
+        QCOMPARE(chip->requestsText(), frames);
+    }
+
+    // After a page's read-all, its controls show the chip's values: whole
+    // numbers, flags, choices, and only the fields shown.
+    void pagesShowTheChipAfterReadAll()
+    {
+        applet->showWindow();
+        chip->setReg(0x00, 0x1ABCDE);
+        chip->setReg(0x01, 0x5);
+        chip->setReg(0x02, 311 | (7u << 18));
+        chip->setReg(0x07, 1u << 14); // BUCK2_SHORT_THR 1
+        chip->setReg(0x1F, 12 | (0x2Au << 4));
+        chip->setReg(0x20, 9 | (1u << 6) | (1u << 10)); // FRAME_CNT 9, TW, EEPROMERR
+        chip->setReg(0x2B, (6u << 10) | (1u << 15) | 400);
+        chip->setReg(0x3A, 246 | (300u << 9));
+        chip->setReg(0x2F, 5 | (700u << 10));
+        chip->setReg(0x3F, 0x1234 | (1u << 13)); // REVID and EEPROM_BUSY
+        press(QStringLiteral("pbSpiL573_ReadCRALL"));
+        QCOMPARE(pipe("run\tSpiBuck573_0.ReadSRALL"), QByteArray("i1"));
+        press(QStringLiteral("pbSpiL573_ReadTCALL"));
+
+        const auto text = [this](const char *name) { return applet->findChild<QLineEdit *>(QLatin1String(name))->text(); };
+        const auto checked = [this](const char *name) {
+            return applet->findChild<QCheckBox *>(QLatin1String(name))->isChecked();
+        };
+        const auto choice = [this](const char *name) {
+            return applet->findChild<QComboBox *>(QLatin1String(name))->currentText();
+        };
+        QCOMPARE(text("leREG00L573_20_0"), QString::number(0x1ABCDE));
+        QCOMPARE(QList<bool>({ checked("cbBUCK1_EN"), checked("cbBUCK2_EN"), checked("cbBUCK3_EN") }),
+                 QList<bool>({ true, false, true }));
+        QCOMPARE(text("leBUCK1_IAVG"), QStringLiteral("311"));
+        QCOMPARE(text("leBUCK1_ISENS_THR"), QStringLiteral("7"));
+        QCOMPARE(choice("cmBUCK2_SHORT_THR"), QStringLiteral("1. During first period"));
+        QCOMPARE(text("leEEPROM_CTRL"), QStringLiteral("12"));
+        QCOMPARE(text("leEEPROM_ADDRESS"), QStringLiteral("42"));
+        QCOMPARE(text("leREG3CL573_3_0"), QStringLiteral("9"));
+        QCOMPARE(QList<bool>({ checked("cbTW"), checked("cbTSD"), checked("cbEEPROMERR") }),
+                 QList<bool>({ true, false, true }));
+        QCOMPARE(choice("cmBUCK3_REGSTATUS"), QStringLiteral("6. IRIP is at target"));
+        QVERIFY(checked("cbBUCK3_LEDVAL"));
+        QCOMPARE(text("leBUCK3_IRIP"), QStringLiteral("400"));
+        QCOMPARE(text("leVTEMP"), QStringLiteral("246"));
+        QCOMPARE(text("leVDRV"), QStringLiteral("300"));
+        QCOMPARE(text("leBUCK3_TOFF_DUR"), QStringLiteral("5"));
+        QCOMPARE(text("leBUCK3_TON_DUR"), QStringLiteral("700"));
+        QCOMPARE(text("leREVID"), QString::number(0x1234));
+    }
+
+    // An edit changes only the model; its group's Write sends it. Text that
+    // is no number changes nothing.
+    void editsWaitForTheirWrite_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("entry"); // a combo's item, an edit's text; empty: a click
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QStringList>("frames");
+        QTest::newRow("range boost 3") << "cmBUCK3_RNGBOOST" << "3. 0c" << "pbSpiL573_WriteREG1DL573"
+                                       << QStringList{ "ba000306" };
+        QTest::newRow("EEPROM_CTRL past its caption") << "leEEPROM_CTRL" << "12" << "pbSpiL573_WriteREG1FL573"
+                                                      << QStringList{ "be0000c0" };
+        QTest::newRow("all of NOP") << "leREG00L573_20_0" << "2097151" << "pbSpiL573_WriteREG00L573"
+                                    << QStringList{ "81fffff8" };
+        QTest::newRow("software reset") << "cbSW_RESET" << "" << "pbSpiL573_WriteREG1CL573"
+                                        << QStringList{ "b800001d" };
+        QTest::newRow("no number") << "leBUCK1_IAVG" << "3OO" << "" << QStringList();
+    }
+    void editsWaitForTheirWrite()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, entry);
+        QFETCH(QString, write);
+        QFETCH(QStringList, frames);
+        applet->showWindow();
+        const QStringList before = modelValues();
+        QWidget *widget = applet->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            const int index = combo->findText(entry);
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            edit->selectAll();
+            QTest::keyClicks(edit, entry);
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else {
+            qobject_cast<QAbstractButton *>(widget)->click();
+        }
+        QCOMPARE(sentFrames(), QStringList());
+        QCOMPARE(modelValues() != before, !write.isEmpty());
+        if (!write.isEmpty())
+            press(write);
+        QCOMPARE(sentFrames(), frames);
+    }
+
+    // A status register read shows its TOP copy's fields on the Application
+    // page too; the LED voltages have no copy and leave every copy alone.
+    void statusReadsAndTheirCopies()
+    {
+        applet->showWindow();
+        auto *status = applet->findChild<QCheckBox *>(QStringLiteral("cbBUCK1_LEDVAL"));
+        auto *diagnostic = applet->findChild<QCheckBox *>(QStringLiteral("cbLEDVAL1"));
+        for (const bool on : { true, false }) {
+            chip->setReg(0x21, on ? 1u << 15 : 0u);
+            press(QStringLiteral("pbSpiL573_ReadREG21L573"));
+            QCOMPARE(status->isChecked(), on);
+            QCOMPARE(diagnostic->isChecked(), on);
+        }
+
+        QStringList copies;
+        for (const quint32 address : L573Tables::topAddresses())
+            copies << applet->get(L573Tables::topName(address) + QStringLiteral("[]")).toString();
+        chip->setReg(0x22, 0x1FFFFF);
+        press(QStringLiteral("pbSpiL573_ReadREG22L573"));
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leVLED1ON"))->text(), QStringLiteral("511"));
+        for (const quint32 address : L573Tables::topAddresses())
+            QCOMPARE(applet->get(L573Tables::topName(address) + QStringLiteral("[]")).toString(), copies.takeFirst());
+    }
+
+    // "Read EN" and "Read DIS" send their one board line per press and
+    // change nothing; a refused line is the board link's to count, the
+    // applet logs nothing.
+    void enableButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("Read EN twice") << "pbL573ReadEN" << 2 << false << QByteArray("set L573EN=01");
+        QTest::newRow("Read DIS") << "pbL573ReadDIS" << 1 << false << QByteArray("set L573EN=00");
+        QTest::newRow("Read EN refused") << "pbL573ReadEN" << 1 << true << QByteArray("set L573EN=01");
+    }
+    void enableButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, presses);
+        QFETCH(bool, refused);
+        QFETCH(QByteArray, line);
+        applet->showWindow();
+        const QStringList before = modelValues();
+        const int errors = bench->link.board->errorCount();
+        if (refused)
+            bench->link.sim->queueFault(SimulatedBoard::Fault::Err);
+        for (int i = 0; i < presses; ++i)
+            press(button);
+        QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>(presses, line));
+        QCOMPARE(modelValues(), before);
+        QCOMPARE(bench->link.board->errorCount() - errors, refused ? 1 : 0);
+        QVERIFY(log->lines.isEmpty());
+    }
 
     // Requests served while the window was never shown build none, and what
     // they showed meanwhile (the junction reading, the reply flags) is on
