@@ -419,8 +419,8 @@ def status_page():
             (1, 1, flag('HWR', 0x20, 'HWR '), 1, 2),
             (1, 3, flag('EEPROMERR', 0x20), 1, 2),
             (2, 0, label('lbREG3CL573_3_0', None, 'FRAME_CNT[3:0]'), 1, 2),
-            # Named after the frame counter's place in an earlier map; it
-            # binds register 0x20's FRAME_CNT by its accessible name.
+            # Its object name would bind REG3CL573[3:0]; its accessible
+            # name binds register 0x20's FRAME_CNT instead.
             (2, 2, value('FRAME_CNT', 0x20, 'leREG3CL573_3_0')),
             (2, 4, read_button(0x20)),
         ]),
