@@ -192,6 +192,15 @@ private slots:
         };
         for (const auto &[edit, figure] : shown)
             QCOMPARE(text(edit), QLatin1String(figure));
+        // With unequal sense resistors the page shows the SEPIC stage's
+        // second MOSFET, not the booster's.
+        widget<QLineEdit>("leR2")->setText(QStringLiteral("20"));
+        applet->updateBoostCalculations();
+        L561Losses::Inputs in { 30, 84, 10, 20, 10, 10, 600000, L561Losses::Stage::Sepic };
+        const QString sepic = QString::number(L561Losses::compute(in).mosfet[1], 'f', 1);
+        in.stage = L561Losses::Stage::Boost;
+        QVERIFY(sepic != QString::number(L561Losses::compute(in).mosfet[1], 'f', 1));
+        QCOMPARE(text("leMOSFETLoss2L561"), sepic);
         // A voltage the model cannot use shows dashes, as on the booster.
         widget<QLineEdit>("leVBSTV")->setText(QStringLiteral("11"));
         applet->updateBoostCalculations();
