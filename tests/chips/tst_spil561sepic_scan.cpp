@@ -3,6 +3,8 @@
 // channel 2, chip on channel 3) and resumes it; frames, writes and the
 // internal EEPROM through the pipe, as a script drives them. The whole
 // program on the simulated board, a real QLocalSocket client on the pipe.
+#include <QApplication>
+#include <QCheckBox>
 #include <QtTest>
 
 #include "chips/l561/SpiL561sepic.h"
@@ -63,6 +65,8 @@ private slots:
         chip = L561SepicProgram::place(bench, true);
         QVERIFY(chip);
         BoardInstances::startQuiet(bench);
+        // Every test below drives the SEPIC class's instance.
+        QVERIFY(applet());
         startLines = bench.board.receivedLines();
         startFrames = frames();
     }
@@ -160,6 +164,25 @@ private slots:
         QCOMPARE(applet()->readReplyRegister().toUInt(), reply);
         QCOMPARE(pipeRequest("get\t" + Name + ".SPI_MAPL561[VBST]\n"), vbst);
         QCOMPARE(log.count(QStringLiteral("CRC failed, Read data invalid!"), -1), crcWarnings);
+    }
+
+    // With the CRC warning box ticked, a pipe read with the reply CRC off
+    // still opens no box: the warning is a log line and the read succeeds.
+    void crcWarningOfAPipeReadOpensNoBox()
+    {
+        Watchdog watchdog(60s, "a pipe read with the CRC box ticked");
+        applet()->ensureWindow();
+        auto *warn = applet()->findChild<QCheckBox *>(QStringLiteral("cbCRC"));
+        QVERIFY(warn);
+        warn->setChecked(true);
+        chip->setCorruptEcrc(true);
+        AppletLogRecorder log(applet());
+        const QByteArray result = run("Read", "s55");
+        chip->setCorruptEcrc(false);
+        warn->setChecked(false);
+        QCOMPARE(result, QByteArray("i1"));
+        QCOMPARE(log.count(QStringLiteral("CRC failed, Read data invalid!"), -1), 1);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // A write answered with SPIERR fails; the next clean read does not.
