@@ -136,7 +136,7 @@ bool MainApp::init()
     m_linkHost = new GuiLinkHost;
     m_board = new ControlBoard(m_linkHost);
     m_chipLink = new ChipLink(m_board);
-    registerChipFamilies();
+    registerChipFamilies({ .sepicApplet = option(QStringLiteral("sepic_applet")).toBool() });
     createToolApplets(m_chipLink);
     splashStep(20);
 
@@ -340,6 +340,8 @@ void MainApp::setDefaultOptions()
     setOption(QStringLiteral("ignore_version"), false);
     // Makes the pixel-bus tools at start-up.
     setOption(QStringLiteral("pixelbus_tools"), false);
+    // Gives the KXL40561 SEPIC boards their own applet class.
+    setOption(QStringLiteral("sepic_applet"), false);
 }
 
 void MainApp::loadOptions()

@@ -47,7 +47,9 @@ public:
     static MainApp *instance();
 
     // --- start-up and shut-down -----------------------------------------
-    // Options, splash, pipe server, main window, tool applets, set-up of
+    // Options, splash, pipe server, main window, the chip families (the
+    // "sepic_applet" switch, off by default, picks the class of the KXL40561
+    // SEPIC boards' applets), tool applets, set-up of
     // every registered applet, then the pixel-bus tools when options.ini
     // switches them on ("pixelbus_tools", off by default), board link. The
     // pipe holds its requests until start() has finished. False: the program must end (the pipe is closed).

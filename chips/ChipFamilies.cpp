@@ -6,6 +6,7 @@
 #include "chips/l517/SpiL517.h"
 #include "chips/l552/SpiL552.h"
 #include "chips/l561/SpiL561.h"
+#include "chips/l561/SpiL561sepic.h"
 #include "chips/l573/SpiL573.h"
 #include "chips/l568/SpiL568.h"
 #include "chips/l574/SpiL574.h"
@@ -26,7 +27,7 @@ ChipApplets::Factory factoryOf()
 
 } // namespace
 
-void registerChipFamilies()
+void registerChipFamilies(const ChipFamilyOptions &options)
 {
     // One line per chip variant.
     ChipApplets::setFactory(QStringLiteral("KXL40552"), factoryOf<SpiL552>());
@@ -34,9 +35,11 @@ void registerChipFamilies()
     ChipApplets::setFactory(QStringLiteral("KXL40531"), factoryOf<SpiL531>());
     ChipApplets::setFactory(QStringLiteral("KXL40531LC"), factoryOf<SpiL531>());
     ChipApplets::setFactory(QStringLiteral("KXL40537"), factoryOf<SpiL537>());
-    // The SEPIC board carries the same chip: its applets are plain KXL40561 ones.
     ChipApplets::setFactory(QStringLiteral("KXL40561"), factoryOf<SpiL561>());
-    ChipApplets::setFactory(QStringLiteral("KXL40561 SEPIC"), factoryOf<SpiL561>());
+    // The SEPIC board carries the same chip: without the switch its applets
+    // are plain KXL40561 ones.
+    ChipApplets::setFactory(QStringLiteral("KXL40561 SEPIC"),
+                            options.sepicApplet ? factoryOf<SpiL561sepic>() : factoryOf<SpiL561>());
     ChipApplets::setFactory(QStringLiteral("KXL40573"), factoryOf<SpiL573>());
     ChipApplets::setFactory(QStringLiteral("KXL40573LC"), factoryOf<SpiL573>());
     ChipApplets::setFactory(QStringLiteral("KXL40568"), factoryOf<SpiL568>());

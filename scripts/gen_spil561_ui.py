@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes forms/SpiL561.ui, the KXL40561 window: run by hand after a change
 of the tables below (kept out of the build). The .ui file stays the one
-source of the object names."""
+source of the object names. The SEPIC board's applet (SpiL561sepic) builds
+this same form and then changes the few things its page differs in: its
+picture, the coil captions, the settings group's place and two sizes."""
 import sys
 from xml.sax.saxutils import escape
 

@@ -34,6 +34,32 @@ void coil(QPainter &p, QPointF left, double length)
     p.drawPath(path);
 }
 
+namespace {
+
+// Draws a symbol turned a quarter clockwise about `at`: what points up from
+// there points right, what runs right runs down.
+template <class Draw>
+void turnedRight(QPainter &p, QPointF at, Draw draw)
+{
+    p.save();
+    p.translate(at);
+    p.rotate(90);
+    draw();
+    p.restore();
+}
+
+} // namespace
+
+void coilDown(QPainter &p, QPointF top, double length)
+{
+    turnedRight(p, top, [&p, length] { coil(p, QPointF(0, 0), length); });
+}
+
+void capacitorRight(QPainter &p, QPointF c)
+{
+    turnedRight(p, c, [&p] { capacitor(p, QPointF(0, -20), QPointF(0, 20)); });
+}
+
 void capacitor(QPainter &p, QPointF top, QPointF bottom)
 {
     const QPointF c = (top + bottom) / 2;
@@ -80,11 +106,7 @@ void line(QPainter &p, std::initializer_list<QPointF> points)
 
 void diodeRight(QPainter &p, QPointF c)
 {
-    p.save();
-    p.translate(c);
-    p.rotate(90);
-    diode(p, QPointF(0, -20), QPointF(0, 20));
-    p.restore();
+    turnedRight(p, c, [&p] { diode(p, QPointF(0, -20), QPointF(0, 20)); });
 }
 
 void transistor(QPainter &p, QRectF box, const QString &name)
@@ -193,10 +215,26 @@ void buckChannel(QPainter &p, const BuckChannel &c)
     ledString(p, c.ledColumn, ledTop, c.leds);
 }
 
-void boostPhase(QPainter &p, const BoostPhase &b)
+namespace {
+
+// A booster phase; with a coupling, its row is broken by the coupling
+// capacitor and carries the output coil's node.
+void drawPhase(QPainter &p, const BoostPhase &b, const SepicCoupling *c)
 {
     coil(p, QPointF(b.coilX, b.row), b.coilLength);
-    line(p, { QPointF(b.coilX + b.coilLength, b.row), QPointF(b.diodeX - 20, b.row) });
+    const QPointF coilEnd(b.coilX + b.coilLength, b.row);
+    const QPointF diodeStart(b.diodeX - 20, b.row);
+    if (c) {
+        line(p, { coilEnd, QPointF(c->capacitorX - 20, b.row) });
+        capacitorRight(p, QPointF(c->capacitorX, b.row));
+        line(p, { QPointF(c->capacitorX + 20, b.row), diodeStart });
+        dot(p, QPointF(c->coilX, b.row));
+        coilDown(p, QPointF(c->coilX, b.row), c->coilLength);
+        ground(p, QPointF(c->coilX, b.row + c->coilLength));
+        text(p, QPointF(c->coilX + 12, b.row + c->coilLength / 2 + 5), c->label, 12, true);
+    } else {
+        line(p, { coilEnd, diodeStart });
+    }
     dot(p, QPointF(b.nodeX, b.row));
     line(p, { QPointF(b.nodeX, b.row), QPointF(b.nodeX, b.switchTop) });
     transistor(p, QRectF(b.nodeX - 15, b.switchTop, 30, 30), b.name);
@@ -206,6 +244,18 @@ void boostPhase(QPainter &p, const BoostPhase &b)
     ground(p, QPointF(b.senseX, b.groundY));
     diodeRight(p, QPointF(b.diodeX, b.row));
     line(p, { QPointF(b.diodeX + 20, b.row), QPointF(b.railX, b.row) });
+}
+
+} // namespace
+
+void boostPhase(QPainter &p, const BoostPhase &b)
+{
+    drawPhase(p, b, nullptr);
+}
+
+void sepicPhase(QPainter &p, const BoostPhase &b, const SepicCoupling &c)
+{
+    drawPhase(p, b, &c);
 }
 
 void boostBattery(QPainter &p, const BoostBattery &b)

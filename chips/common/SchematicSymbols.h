@@ -27,6 +27,10 @@ void ground(QPainter &p, QPointF at);
 void dot(QPainter &p, QPointF at);
 // Horizontal coil of four turns from its left end.
 void coil(QPainter &p, QPointF left, double length);
+// Vertical coil of four turns down from its top end.
+void coilDown(QPainter &p, QPointF top, double length);
+// A capacitor from left to right, 40 pixels long, centred at c.
+void capacitorRight(QPainter &p, QPointF c);
 // Vertical capacitor and resistor between top and bottom.
 void capacitor(QPainter &p, QPointF top, QPointF bottom);
 void resistor(QPainter &p, QPointF top, QPointF bottom);
@@ -93,6 +97,18 @@ struct BoostPhase
     QString name;      // the transistor's
 };
 void boostPhase(QPainter &p, const BoostPhase &phase);
+
+// A SEPIC phase: the booster phase with, on its row between the switch node
+// and the diode, the coupling capacitor and the node of the output coil,
+// which hangs from the row to ground with its label beside it.
+struct SepicCoupling
+{
+    double capacitorX; // the coupling capacitor's centre
+    double coilX;      // the output coil's node
+    double coilLength;
+    QString label;
+};
+void sepicPhase(QPainter &p, const BoostPhase &phase, const SepicCoupling &coupling);
 
 // A booster's battery: its capacitor to ground with the rail from its top
 // along the upper phase's row to that coil, and a tap at tapX down to the

@@ -54,10 +54,13 @@ Result compute(const Inputs &in, const Components &c)
             + vb * 0.5 * f / 1000
                     * (p1.valley * c.mosfetSwitchCharge1 / c.gateCurrentOn1 + c.mosfetSwitchCharge1 * p1.peak / c.gateCurrentOff1)
             + duty * c.mosfetRdsOn1 * p1.rmsSquare;
-    // The second phase's conduction loss takes its mean current only.
+    // The second phase's conduction loss takes its mean current only; on a
+    // SEPIC stage it switches the first phase's valley and peak currents.
+    const Ripple &switched2 = in.stage == Stage::Sepic ? p1 : p2;
     r.mosfet[1] = h2
             + vb * 0.5 * f / 1000
-                    * (p2.valley * c.mosfetSwitchCharge2 / c.gateCurrentOn2 + c.mosfetSwitchCharge2 * p2.peak / c.gateCurrentOff2)
+                    * (switched2.valley * c.mosfetSwitchCharge2 / c.gateCurrentOn2
+                       + c.mosfetSwitchCharge2 * switched2.peak / c.gateCurrentOff2)
             + i2 * c.mosfetRdsOn2 * i2 * duty;
 
     // The device: gate drive in the driver, the regulator and its own current.

@@ -28,6 +28,11 @@ struct Components
     double regulatorVoltage = 3.3, regulatorCurrent = 14.0;          // V, mA
 };
 
+// Where the second phase's MOSFET switches: on its own coil's valley and
+// peak currents (the booster), or on those of the first phase (the SEPIC
+// board, whose phases switch the first phase's current).
+enum class Stage { Boost, Sepic };
+
 struct Inputs
 {
     double boostVolts = 0;     // Vb
@@ -35,6 +40,7 @@ struct Inputs
     double rsense1 = 0, rsense2 = 0;       // mOhm
     double inductor1 = 0, inductor2 = 0;   // uH
     double frequencyHz = 0;
+    Stage stage = Stage::Boost;
 };
 
 // Per phase in mW; device, external and total in W; efficiency in %.

@@ -12,7 +12,6 @@
 #include "chips/common/BoostConversions.h"
 #include "chips/common/BuckChoices.h"
 #include "chips/common/FigureText.h"
-#include "chips/l561/L561Losses.h"
 #include "controls/MySwitch.h"
 
 #include "chips/common/ChipLog.h"
@@ -29,7 +28,10 @@ SpiL561::SpiL561(QWidget *parent)
                            Ui::SpiL561 form;
                            form.setupUi(applet);
                        },
-                        QStringLiteral("KXL40561 - BOOSTER"), L561Tables::DeviceCode },
+                        QStringLiteral("SpiL561"), QStringLiteral("KXL40561 - BOOSTER"), L561Tables::DeviceCode,
+                        L561Losses::Stage::Boost,
+                        // The text the booster applet has always shown for this command.
+                        QStringLiteral("Set duty for BOOSTER") },
               parent)
 {
 }
@@ -43,6 +45,7 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
     setControlAddresses(L561Tables::controlRegisterAddresses());
     setSavedAddresses(L561Tables::savedRegisterAddresses());
     setInternalEepromWindow(L561Tables::internalEepromWindow());
+    setObjectName(variant.defaultName);
     setWindowTitle(variant.title);
 
     // Sync steps, in the order a full sync runs them: descriptor and parts,
@@ -79,7 +82,7 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
     addFrameCommands(QStringLiteral("Send_SPI_Transfer"), [this] { return updateClockSource(); });
     addCommand(QStringLiteral("setBSTDUTY"), QStringLiteral("Set duty for BOOSTER"),
                [this] { return sendOutputSetting(0, false); });
-    addCommand(QStringLiteral("setBSTFREQ"), QStringLiteral("Set duty for BOOSTER"),
+    addCommand(QStringLiteral("setBSTFREQ"), variant.frequencyHelp,
                [this] { return sendOutputSetting(0, true); });
     addInternalEepromCommands(intEepromPage);
     // Return on the focused set-point dial writes its address.
@@ -254,6 +257,7 @@ void SpiL561::updateBoostCalculations()
     in.inductor2 = number("leBSTL2");
     const Variable *frequency = itemVariable(QStringLiteral("BSTFREQL561"));
     in.frequencyHz = frequency ? frequency->value() : qQNaN();
+    in.stage = variant.stage;
     const L561Losses::Result r = L561Losses::compute(in);
     const auto show = [this, &r](const char *name, double value, int decimals) {
         showText(QLatin1String(name), r.valid ? FigureText::fixed(value, decimals) : FigureText::noValue());

@@ -6,6 +6,7 @@
 
 #include "chips/common/InternalEepromPage.h"
 #include "chips/common/Map32Applet.h"
+#include "chips/l561/L561Losses.h"
 
 // The applet of the two-phase booster KXL40561 ("SpiBoost561_0", and on a
 // SEPIC board "SpiBoost561_SEPIC_0"): its 64-address map "SPI_MAPL561", the
@@ -42,13 +43,18 @@ public:
 
 protected:
     // What a variant of the applet brings: a form builder that sets its
-    // widgets up on the applet, the window title and the device code of the
-    // internal-EEPROM map shown before a descriptor is read.
+    // widgets up on the applet, the applet's name until the board page names
+    // it, the window title, the device code of the internal-EEPROM map shown
+    // before a descriptor is read, the stage its loss figures are worked out
+    // for and the help text of "setBSTFREQ".
     struct Variant
     {
         std::function<void(QWidget *)> setUpForm;
+        QString defaultName;
         QString title;
         int deviceCode = 0;
+        L561Losses::Stage stage = L561Losses::Stage::Boost;
+        QString frequencyHelp;
     };
     SpiL561(const Variant &variant, QWidget *parent);
 

@@ -99,7 +99,9 @@ private slots:
         SpiBench::quietLogs();
         QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
         ApplicationFont::install();
-        registerChipFamilies();
+        // With the start-up switches on: the KXL40561 SEPIC boards get their
+        // own class.
+        registerChipFamilies({ .sepicApplet = true });
         const QStringList keys = ChipApplets::registeredKeys();
         QVERIFY2(keys.contains(QStringLiteral("KXL40552")) && keys.contains(QStringLiteral("KXL40574")),
                  qPrintable(keys.join(u' ')));
