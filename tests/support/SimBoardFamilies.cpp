@@ -98,6 +98,10 @@ const QList<SimBoardFamily> &all()
         // The KXL40531 board and its LC variant (see L531Board.h).
         { QStringLiteral("KXL40531"), l531Descriptor(4), l531Params(), -1, chip<SimL531Chip>() },
         { QStringLiteral("KXL40531LC"), l531Descriptor(7), l531Params(), -1, chip<SimL531Chip>() },
+        // The KXL40531 board as a single-phase board, which carries the
+        // one-channel KXL40519 ("--board kxl40531single:P"): the scan binds
+        // no applet to it; one bound by hand takes the one-channel layout.
+        { QStringLiteral("KXL40531single"), l531Descriptor(4, 0), l531Params(), -1, chip<SimL531Chip>() },
         // A buck-boost board; 14 registers of 2 bytes copied at 64.
         // Parameters: L1 47 uH, DCR1 90, L2 68 uH, DCR2 95, C1 and C2 220 nF,
         // sense 150 and 160 mOhm, diode 0.50 V; booster Rdson 18, L 4.7 uH
