@@ -204,9 +204,13 @@ def reg(address):
 
 
 def field(kind, address, high, low=None, rect=None, **props):
-    """The field widget of bits high..low (one bit: low None) of a register."""
+    """The field widget of bits high..low (one bit: low None) of a register.
+    A line edit is as wide as a 10-bit value needs: the one-channel layout
+    moves edits to fixed places beside the buttons."""
     bits = f'{high}' if low is None else f'{high}_{low}'
     cls = {'le': 'LineEdit', 'cb': 'CheckBox', 'cm': 'CustomControls::ComboBox'}[kind]
+    if kind == 'le':
+        props = {'maximumWidth': 60, **props}
     return W(cls, f'{kind}{reg(address)}_{bits}', rect, **props)
 
 
@@ -220,16 +224,20 @@ def combo(address, high, low, items):
     return w
 
 
-def button(command, text, rect=None):
-    return W('PushButton', f'pbSpiL531_{command}', rect, text=text)
+def button(command, text, rect=None, **props):
+    return W('PushButton', f'pbSpiL531_{command}', rect, text=text, **props)
+
+
+# A group's buttons keep their width; the labels take what a row has over.
+GROUP_BUTTON = {'maximumWidth': 80}
 
 
 def read(address, rect=None):
-    return button(f'Read{reg(address)}', 'Read', rect)
+    return button(f'Read{reg(address)}', 'Read', rect, **({} if rect else GROUP_BUTTON))
 
 
 def write(address):
-    return button(f'Write{reg(address)}', 'Write')
+    return button(f'Write{reg(address)}', 'Write', **GROUP_BUTTON)
 
 
 def group(address, rect, box=None, *children):
