@@ -8,12 +8,12 @@ A register field widget is named after what it binds: kind prefix ("le",
 "cb", "cm"), register name, "_", then the bit or the upper and lower bit
 ("leREG01L531_7_0" binds REG01L531[7:0]); a register button names its
 command ("pbSpiL531_ReadREG01L531" runs "ReadREG01L531")."""
+import copy
 import os
 import sys
-from xml.sax.saxutils import escape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from spil573_form import BLACK, W, emit, label, prop  # noqa: E402
+from spil573_form import BLACK, W, emit, label  # noqa: E402
 
 FORM = 'forms/SpiL531.ui'
 
@@ -179,24 +179,20 @@ def emit_box(box, out, indent):
 
 
 def emit_widget(w, out, indent):
-    """Like spil573_form.emit, also for widgets whose layout is a Box."""
+    """spil573_form.emit, also for widgets whose layout is a Box: the widget's
+    own lines come from emit, its box and children go before its end tag."""
     if w.layout is not None and not isinstance(w.layout, Box):
         emit(w, out, indent)
         return
-    pad = ' ' * indent
-    out.append(f'{pad}<widget class="{w.cls}" name="{w.name}">')
-    if w.rect:
-        x, y, wd, ht = w.rect
-        out.append(f'{pad} <property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{wd}</width><height>{ht}</height></rect></property>')
-    for k, v in w.props.items():
-        out.append(pad + ' ' + prop(k, v))
-    for text in w.items:
-        out.append(f'{pad} <item><property name="text"><string>{escape(text)}</string></property></item>')
+    bare = copy.copy(w)
+    bare.layout, bare.children = None, []
+    emit(bare, out, indent)
+    end = out.pop()
     if w.layout:
         emit_box(w.layout, out, indent + 1)
     for c in w.children:
         emit_widget(c, out, indent + 1)
-    out.append(f'{pad}</widget>')
+    out.append(end)
 
 
 def reg(address):

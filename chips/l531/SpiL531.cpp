@@ -51,6 +51,8 @@ void SpiL531::buildWindow()
     // The fields that mirror registers show the model.
     showOffTimeCodes();
     showEnables();
+    if (oneChannel)
+        L531OneChannel::reshape(*ui);
 }
 
 // ---------------------------------------------------------------------------
@@ -256,7 +258,10 @@ void SpiL531::buildCommands()
 
 void SpiL531::setSingleChannelLayout()
 {
-    L531OneChannel::reshape(*ui);
+    // A window not built yet takes the one-channel form when it is.
+    oneChannel = true;
+    if (windowBuilt())
+        L531OneChannel::reshape(*ui);
     // Channel 1 off: its peak threshold, off-time, enable and automatic
     // recovery cleared in the model, then the four registers written. A
     // failed write is logged by the write itself; the others still go out.

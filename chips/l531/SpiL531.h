@@ -70,7 +70,8 @@ public:
     // A "DevParam" sync that reads a valid single-phase descriptor and a
     // valid parameter block titles the window "SPI Controller KXL40519 -
     // BUCK" and calls it; so does a full sync of an instance whose object
-    // name holds "519".
+    // name holds "519". A window not built yet gets the one-channel form
+    // when it is built.
     void setSingleChannelLayout();
 
     // The "Application" page; part of the window, which it builds.
@@ -113,4 +114,6 @@ private:
 
     BoardParts parts;
     PeakBuckPage *page = nullptr;
+    // The applet serves the one-channel KXL40519 (setSingleChannelLayout).
+    bool oneChannel = false;
 };

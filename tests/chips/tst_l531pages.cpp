@@ -11,7 +11,7 @@
 #include "link/ChipLink.h"
 #include "model/Register.h"
 #include "tests/chips/AppletPipeTarget.h"
-#include "tests/chips/ChipBench.h"
+#include "tests/chips/ResumedL531.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/L531Board.h"
 #include "tests/support/PipeRequest.h"
@@ -33,8 +33,6 @@ using namespace std::chrono_literals;
 using CustomControls::UniversalControl;
 
 namespace {
-
-using L531Bench = ChipBench<SpiL531, SimL531Chip>;
 
 QString hex2(int address)
 {
@@ -129,11 +127,11 @@ class TstL531Pages : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<L531Bench> bench;
-    std::shared_ptr<SimL531Chip> chip;
-    SpiL531 *applet = nullptr;
-    std::unique_ptr<AppletLogRecorder> log;
-    std::unique_ptr<AppletPipe> pipe;
+    ResumedL531 resumed;
+    std::unique_ptr<ResumedL531::Bench> &bench = resumed.bench;
+    std::shared_ptr<SimL531Chip> &chip = resumed.chip;
+    SpiL531 *&applet = resumed.applet;
+    std::unique_ptr<AppletLogRecorder> &log = resumed.log;
 
     QList<QWidget *> pages() const { return { applet->ui->tab, applet->ui->tab_2, applet->ui->tab_3 }; }
     // The field controls of the register pages.
@@ -154,20 +152,14 @@ class TstL531Pages : public QObject
     }
     QPushButton *button(const QString &name) const { return qobject_cast<QPushButton *>(widget(name)); }
     uint reg(int address) const { return applet->register_(registerName(address))->toUInt(true); }
-    QByteArray request(const QByteArray &batch) const { return pipe->request(batch); }
-    QByteArray run(const QByteArray &command) const { return request("run\tSpiBuck531_0." + command + "\ts\n"); }
+    QByteArray request(const QByteArray &batch) const { return resumed.pipe->request(batch); }
     // The board's descriptor, then its parameter block, as a script reads
     // them.
     QByteArray readBoard() const
     {
         return request("run\tSpiBuck531_0.EEPROMConfig\ts\nrun\tSpiBuck531_0.EEPROMParam\ts\n");
     }
-    void clearTraffic()
-    {
-        chip->clearFrames();
-        bench->link.sim->clearReceived();
-        log->lines.clear();
-    }
+    void clearTraffic() { resumed.clearTraffic(); }
     // The chip's registers 0x00 to 0x1F, each a value of its own.
     void seedChip()
     {
@@ -203,26 +195,11 @@ private slots:
 
     void init()
     {
-        bench = std::make_unique<L531Bench>(L531Bench::Options{ 4, 5 });
-        chip = bench->chip;
-        BoardImage::place(*bench->eeprom, l531Descriptor(), l531Params());
-        QVERIFY(bench->start(QStringLiteral("SpiBuck531_0")));
-        applet = bench->applet;
-        log = std::make_unique<AppletLogRecorder>(applet);
-        applet->resume();
-        QVERIFY(applet->deviceConfig().valid);
-        chip->setRegister(0x00, 0);
-        pipe = std::make_unique<AppletPipe>(QStringLiteral("LumatrixL531Pages"));
-        QVERIFY(pipe->start());
-        clearTraffic();
+        const QString failure = resumed.start(QStringLiteral("LumatrixL531Pages"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    void cleanup()
-    {
-        pipe.reset();
-        log.reset();
-        bench.reset();
-    }
+    void cleanup() { resumed.stop(); }
 
     // Every field control binds the bits its name gives. Together they show
     // every bit of the 32 registers but bit 5 of 0x15 (its parity); the OTP
@@ -262,10 +239,10 @@ private slots:
     void fieldLooks()
     {
         for (QWidget *control : fieldControls()) {
-            const bool control_page = applet->ui->tab->isAncestorOf(control);
+            const bool onControlPage = applet->ui->tab->isAncestorOf(control);
             if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-                QVERIFY2(edit->isReadOnly() != control_page, qPrintable(edit->objectName()));
-                QVERIFY2((edit->maxLength() == 5) != control_page, qPrintable(edit->objectName()));
+                QVERIFY2(edit->isReadOnly() != onControlPage, qPrintable(edit->objectName()));
+                QVERIFY2((edit->maxLength() == 5) != onControlPage, qPrintable(edit->objectName()));
             }
             QVERIFY2(control->isEnabled() != (control->objectName() == QLatin1String("cbREG1DL531_0")),
                      qPrintable(control->objectName()));

@@ -98,10 +98,6 @@ const QList<SimBoardFamily> &all()
         // The KXL40531 board and its LC variant (see L531Board.h).
         { QStringLiteral("KXL40531"), l531Descriptor(4), l531Params(), -1, chip<SimL531Chip>() },
         { QStringLiteral("KXL40531LC"), l531Descriptor(7), l531Params(), -1, chip<SimL531Chip>() },
-        // The KXL40531 board as a single-phase board, which carries the
-        // one-channel KXL40519 ("--board kxl40531single:P"): the scan binds
-        // no applet to it; one bound by hand takes the one-channel layout.
-        { QStringLiteral("KXL40531single"), l531Descriptor(4, 0), l531Params(), -1, chip<SimL531Chip>() },
         // A buck-boost board; 14 registers of 2 bytes copied at 64.
         // Parameters: L1 47 uH, DCR1 90, L2 68 uH, DCR2 95, C1 and C2 220 nF,
         // sense 150 and 160 mOhm, diode 0.50 V; booster Rdson 18, L 4.7 uH
@@ -178,11 +174,25 @@ const QList<SimBoardFamily> &all()
     return rows;
 }
 
+// Boards no scan binds an applet to, kept out of all(), whose rows are
+// boards the scan binds: the KXL40531 board as a single-phase board, which
+// carries the one-channel KXL40519 ("--board kxl40531single:P"); an applet
+// bound to it by hand takes the one-channel layout.
+static const QList<SimBoardFamily> &unscanned()
+{
+    static const QList<SimBoardFamily> rows = {
+        { QStringLiteral("KXL40531single"), l531Descriptor(4, 0), l531Params(), -1, chip<SimL531Chip>() },
+    };
+    return rows;
+}
+
 const SimBoardFamily *find(const QString &key)
 {
-    for (const SimBoardFamily &row : all()) {
-        if (compact(row.key).compare(compact(key), Qt::CaseInsensitive) == 0)
-            return &row;
+    for (const QList<SimBoardFamily> *rows : { &all(), &unscanned() }) {
+        for (const SimBoardFamily &row : *rows) {
+            if (compact(row.key).compare(compact(key), Qt::CaseInsensitive) == 0)
+                return &row;
+        }
     }
     return nullptr;
 }
