@@ -451,8 +451,12 @@ void PeakBuckPage::updatePeakControls(int channel)
         return;
     show(c.range, QString::number(range));
     peakDialChanged(channel, int(threshold));
-    if (c.rangeBox)
+    // Showing the register's range is no choice of the user's: the box's
+    // own handler would write the register once more.
+    if (c.rangeBox) {
+        const QSignalBlocker quiet(c.rangeBox);
         c.rangeBox->setCurrentIndex(int(range));
+    }
     if (c.dial) {
         c.dial->setSliderPosition(int(threshold));
         c.dial->setValue(int(threshold));

@@ -19,7 +19,9 @@ constexpr int channelStep = 305;
 // VINBCK from the boost bus, the high-side switch out, LSFET, VLED), the
 // freewheeling diode under the switch node, the coil (below the inductance
 // field) and the LED string left of the peak dial.
-void channel(QPainter &p, int index)
+// The one-channel KXL40519 is channel 2 alone; its block names the chip
+// without a channel.
+void channel(QPainter &p, int index, bool alone = false)
 {
     const double oy = labelOffset + index * channelStep;
     auto at = [oy](double x, double y) { return QPointF(x, y + oy); };
@@ -28,8 +30,12 @@ void channel(QPainter &p, int index)
     p.setBrush(QColor(230, 236, 248));
     p.drawRoundedRect(QRectF(at(15, 15), at(110, 225)), 6, 6);
     p.setBrush(Qt::NoBrush);
-    text(p, at(28, 205), QStringLiteral("KXL40531"), 12, true);
-    text(p, at(48, 220), QStringLiteral("CH%1").arg(index + 1), 12, true);
+    if (alone) {
+        text(p, at(28, 212), QStringLiteral("KXL40519"), 12, true);
+    } else {
+        text(p, at(28, 205), QStringLiteral("KXL40531"), 12, true);
+        text(p, at(48, 220), QStringLiteral("CH%1").arg(index + 1), 12, true);
+    }
     text(p, at(44, 30), QStringLiteral("VINBCK"), 10);
     text(p, at(20, 64), QStringLiteral("LEDCTRL%1").arg(index + 1), 10);
     text(p, at(70, 136), QStringLiteral("OUT"), 10);
@@ -95,7 +101,7 @@ QImage schematic(bool firstChannel)
     p.setRenderHint(QPainter::Antialiasing);
     if (firstChannel)
         channel(p, 0);
-    channel(p, 1);
+    channel(p, 1, !firstChannel);
     resetPin(p);
     boostBus(p, firstChannel);
     return img;

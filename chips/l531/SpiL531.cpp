@@ -4,6 +4,7 @@
 
 #include "chips/common/ChipLog.h"
 #include "chips/common/RawSpiTool.h"
+#include "chips/l531/L531OneChannel.h"
 #include "chips/l531/L531Page.h"
 #include "chips/l531/L531Tables.h"
 #include "link/ChipLink.h"
@@ -50,6 +51,8 @@ void SpiL531::buildWindow()
     // The fields that mirror registers show the model.
     showOffTimeCodes();
     showEnables();
+    if (oneChannel)
+        L531OneChannel::reshape(*ui);
 }
 
 // ---------------------------------------------------------------------------
@@ -101,11 +104,21 @@ void SpiL531::buildSyncSteps()
             presentBoardParts(*L531Tables::boardParts().defaults);
         return true;
     });
+    // A single-phase board carries the one-channel KXL40519.
     addSyncStep(QStringLiteral("DevParam"), [this] {
         if (!mockupLink()) {
             qCDebug(lcChip) << "Read device data from EEPROM for BUCK";
-            readBoardParts(L531Tables::boardParts());
+            if (readBoardParts(L531Tables::boardParts()) && deviceConfig().phases == 0) {
+                setWindowTitle(tr("SPI Controller KXL40519 - BUCK"));
+                setSingleChannelLayout();
+            }
         }
+        return true;
+    });
+    // An instance named for the KXL40519 takes its layout on every resume.
+    addSyncStep(QStringLiteral("KXL40519Name"), [this] {
+        if (objectName().contains(QLatin1String("519")))
+            setSingleChannelLayout();
         return true;
     });
     // Every chip of the daisy chain answers on its own: NOP with all bits
@@ -241,6 +254,21 @@ void SpiL531::buildCommands()
     });
     setOtp(L531Tables::otp());
     addCommand(QStringLiteral("OTPZap"), QString(), [this] { return zapOtp(); });
+}
+
+void SpiL531::setSingleChannelLayout()
+{
+    // A window not built yet takes the one-channel form when it is.
+    oneChannel = true;
+    if (windowBuilt())
+        L531OneChannel::reshape(*ui);
+    // Channel 1 off: its peak threshold, off-time, enable and automatic
+    // recovery cleared in the model, then the four registers written. A
+    // failed write is logged by the write itself; the others still go out.
+    for (const char *item : { "REG01L531[9:0]", "REG03L531[9:5]", "REG04L531[1]", "REG05L531[9]" })
+        set(QLatin1String(item), 0u);
+    runCommands({ QStringLiteral("WriteREG01L531"), QStringLiteral("WriteREG03L531"), QStringLiteral("WriteREG04L531"),
+                  QStringLiteral("WriteREG05L531") });
 }
 
 void SpiL531::adcPoll()

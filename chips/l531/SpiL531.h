@@ -27,9 +27,10 @@ class SpiL531;
 // and drives it from RSTBL531, sets both LEDCTRL outputs up and stops them,
 // starts or stops the ADC poll from PERIODICALLYL531, writes the two enables
 // (BUCKEN1L531, BUCKEN2L531) into 0x04, reads the board's parameter block
-// (the defaults on the mock-up link) and takes the chip out of the daisy
-// chain (0x3FF written to 0x00, the model's 0 kept). Outputs and the reset
-// line send nothing while the applet has no valid channel.
+// (the defaults on the mock-up link; a single-phase board turns the applet
+// into the KXL40519's, see setSingleChannelLayout) and takes the chip out of
+// the daisy chain (0x3FF written to 0x00, the model's 0 kept). Outputs and
+// the reset line send nothing while the applet has no valid channel.
 //
 // The "Application" page is the peak buck page component (PeakBuckPage)
 // with this chip's layout (L531Page): the converter model of both channels
@@ -61,6 +62,17 @@ public:
     // The board's parts: those of its parameter block (the defaults without
     // one), kept from the moment they are read.
     const BoardParts &boardParts() const { return parts; }
+
+    // Turns the applet into the one-channel KXL40519's: the form without
+    // channel 1 (L531OneChannel::reshape), channel 1's threshold, off-time,
+    // enable and recovery bits cleared and registers 0x01, 0x03, 0x04 and
+    // 0x05 written to the chip. One-way; a second call repeats every step.
+    // A "DevParam" sync that reads a valid single-phase descriptor and a
+    // valid parameter block titles the window "SPI Controller KXL40519 -
+    // BUCK" and calls it; so does a full sync of an instance whose object
+    // name holds "519". A window not built yet gets the one-channel form
+    // when it is built.
+    void setSingleChannelLayout();
 
     // The "Application" page; part of the window, which it builds.
     PeakBuckPage &buckPage()
@@ -102,4 +114,6 @@ private:
 
     BoardParts parts;
     PeakBuckPage *page = nullptr;
+    // The applet serves the one-channel KXL40519 (setSingleChannelLayout).
+    bool oneChannel = false;
 };

@@ -69,7 +69,9 @@ class TstL531Application : public QObject
             return false;
         applet->resume();
         bench->chip->clearFrames();
-        return !applet->windowBuilt();
+        // A single-phase board's resume clears channel 1 in the chip, and
+        // the written peak registers bring the page's controls in line.
+        return phases == 0 || !applet->windowBuilt();
     }
     QByteArray request(const QByteArray &batch) const { return pipe->request(batch); }
     double var(const char *name) const { return applet->variable(QLatin1String(name))->value(); }
@@ -303,8 +305,7 @@ private slots:
     }
 
     // A register written by command brings its controls in line; the range
-    // box that follows writes the register once more, as its own change
-    // does.
+    // box that follows it writes nothing: the register went out once.
     void controlsFollowTheirRegister()
     {
         const Watchdog watchdog(30s, "the peak controls following 0x01");
@@ -313,7 +314,7 @@ private slots:
         QVariant none;
         QVERIFY(applet->run(QStringLiteral("WriteREG01L531"), none).toBool());
         QVERIFY(applet->windowBuilt());
-        QCOMPARE(words(), QList<quint16>({ Word16Applet::writeRequest(1, 0x2FF), Word16Applet::writeRequest(1, 0x2FF) }));
+        QCOMPARE(words(), QList<quint16>({ Word16Applet::writeRequest(1, 0x2FF) }));
         QCOMPARE(applet->ui->cmRange1->currentIndex(), 2);
         QCOMPARE(applet->ui->dialPeak1->value(), 255);
         QCOMPARE(applet->ui->leTHR1->text(), QStringLiteral("255"));

@@ -11,6 +11,7 @@
 #include "model/Register.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/chips/ResumedL531.h"
 #include "tests/support/BoxDriving.h"
 #include "tests/support/L531Board.h"
 #include "tests/support/PipeRequest.h"
@@ -30,10 +31,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int ChipChannel = 4;
-constexpr int EepromChannel = 5;
+constexpr int ChipChannel = ResumedL531::ChipChannel;
 
-using L531Bench = ChipBench<SpiL531, SimL531Chip>;
+using L531Bench = ResumedL531::Bench;
 
 QList<quint16> readRequests(quint32 first, quint32 end)
 {
@@ -59,11 +59,12 @@ class TstSpiL531 : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<L531Bench> bench;
-    std::shared_ptr<SimL531Chip> chip;
-    SpiL531 *applet = nullptr;
-    std::unique_ptr<AppletLogRecorder> log;
-    std::unique_ptr<AppletPipe> pipe;
+    ResumedL531 resumed;
+    std::unique_ptr<L531Bench> &bench = resumed.bench;
+    std::shared_ptr<SimL531Chip> &chip = resumed.chip;
+    SpiL531 *&applet = resumed.applet;
+    std::unique_ptr<AppletLogRecorder> &log = resumed.log;
+    std::unique_ptr<AppletPipe> &pipe = resumed.pipe;
 
     uint reg(const QString &name) const { return applet->register_(name)->toUInt(true); }
     QByteArray request(const QByteArray &batch) const { return pipe->request(batch); }
@@ -73,12 +74,7 @@ class TstSpiL531 : public QObject
     {
         QCOMPARE(request(setLine(item, value)), QByteArray("ok\n"));
     }
-    void clearTraffic()
-    {
-        chip->clearFrames();
-        bench->link.sim->clearReceived();
-        log->lines.clear();
-    }
+    void clearTraffic() { resumed.clearTraffic(); }
 
 private slots:
     void initTestCase()
@@ -89,28 +85,11 @@ private slots:
 
     void init()
     {
-        bench = std::make_unique<L531Bench>(L531Bench::Options{ ChipChannel, EepromChannel });
-        chip = bench->chip;
-        BoardImage::place(*bench->eeprom, l531Descriptor(), l531Params());
-        QVERIFY(bench->start(QStringLiteral("SpiBuck531_0")));
-        applet = bench->applet;
-        log = std::make_unique<AppletLogRecorder>(applet);
-        applet->resume();
-        QVERIFY(applet->deviceConfig().valid);
-        // Leaving the daisy chain wrote 0x3FF to the chip's NOP register:
-        // the cases start from a chip that reads 0 there.
-        chip->setRegister(0x00, 0);
-        pipe = std::make_unique<AppletPipe>(QStringLiteral("LumatrixL531Test"));
-        QVERIFY(pipe->start());
-        clearTraffic();
+        const QString failure = resumed.start(QStringLiteral("LumatrixL531Test"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    void cleanup()
-    {
-        pipe.reset();
-        log.reset();
-        bench.reset();
-    }
+    void cleanup() { resumed.stop(); }
 
     // The model the applet binds and the commands it answers to.
     void modelAndCommands()
@@ -503,13 +482,8 @@ private slots:
         // The chip's traffic in order, and what it now holds.
         QList<quint16> expected;
         const QList<uint> controlValues = { 0, 0x2A5, 0x15A, 0x3E1, 0x07B, 0x300, 0, 0, 0, 0x240, 0 };
-        for (int a = 0; a <= 0x0A; ++a) {
+        for (int a = 0; a <= 0x0A; ++a)
             expected << Word16Applet::writeRequest(quint32(a), controlValues.at(a));
-            // The range box that follows a peak register (range 2, then 1)
-            // writes it again, as its own change does.
-            if (a == 1 || a == 2)
-                expected << Word16Applet::writeRequest(quint32(a), controlValues.at(a));
-        }
         expected << Word16Applet::writeRequest(9, refreshWord3) << Word16Applet::readRequest(0x1E)
                  << Word16Applet::writeRequest(9, 0x240 | 2) << Word16Applet::readRequest(0x14);
         for (const uint bias : { 0x00u, 0x10u, 0x20u }) {

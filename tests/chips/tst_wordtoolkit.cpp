@@ -234,10 +234,9 @@ private slots:
         chip->clearFrames();
         QVERIFY(run(applet, QStringLiteral("WriteREG03L552")).toBool());
         QVERIFY(run(applet, QStringLiteral("WriteREG04L552")).toBool());
-        // The range box that follows the write sends the range and channel
-        // 1's threshold again, as its own change does.
-        QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::writeRequest(3, 2 << 3), Word16Applet::writeRequest(3, 2 << 3),
-                                                 Word16Applet::writeRequest(1, 200),
+        // Each register goes out once: the range box that follows the write
+        // sends nothing of its own.
+        QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::writeRequest(3, 2 << 3),
                                                  Word16Applet::writeRequest(4, 21 << 5 | 9) }));
         QCOMPARE(applet->ui->dialPeak1->value(), 200);
         QCOMPARE(applet->ui->cmRange1->currentIndex(), 2);

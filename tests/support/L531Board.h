@@ -3,14 +3,15 @@
 #include "tests/support/BoardImage.h"
 
 // A KXL40531 daughter board (device code 4; its LC variant is code 7): a
-// buck board with two phases, 10 control registers of 2 bytes copied at 64,
+// buck board with two phases (phases 1; 0 is a single-phase board, that of
+// the one-channel KXL40519), 10 control registers of 2 bytes copied at 64,
 // the buck parameter block at 192.
-inline BoardImage::Descriptor l531Descriptor(int deviceCode = 4)
+inline BoardImage::Descriptor l531Descriptor(int deviceCode = 4, int phases = 1)
 {
     BoardImage::Descriptor d;
     d.boardType = 1;
     d.deviceCode = deviceCode;
-    d.phases = 1;
+    d.phases = phases;
     d.count = 10;
     d.bytes = 2;
     d.copyAddress = 64;

@@ -174,11 +174,25 @@ const QList<SimBoardFamily> &all()
     return rows;
 }
 
+// Boards no scan binds an applet to, kept out of all(), whose rows are
+// boards the scan binds: the KXL40531 board as a single-phase board, which
+// carries the one-channel KXL40519 ("--board kxl40531single:P"); an applet
+// bound to it by hand takes the one-channel layout.
+static const QList<SimBoardFamily> &unscanned()
+{
+    static const QList<SimBoardFamily> rows = {
+        { QStringLiteral("KXL40531single"), l531Descriptor(4, 0), l531Params(), -1, chip<SimL531Chip>() },
+    };
+    return rows;
+}
+
 const SimBoardFamily *find(const QString &key)
 {
-    for (const SimBoardFamily &row : all()) {
-        if (compact(row.key).compare(compact(key), Qt::CaseInsensitive) == 0)
-            return &row;
+    for (const QList<SimBoardFamily> *rows : { &all(), &unscanned() }) {
+        for (const SimBoardFamily &row : *rows) {
+            if (compact(row.key).compare(compact(key), Qt::CaseInsensitive) == 0)
+                return &row;
+        }
     }
     return nullptr;
 }

@@ -49,7 +49,9 @@ namespace SimBoardFamilies {
 
 // Every family row, in the order of the table.
 const QList<SimBoardFamily> &all();
-// The row of a device key (any case, blanks optional: "kxl40561sepic");
+// The row of a device key (any case, blanks optional: "kxl40561sepic"),
+// also of a board that all() leaves out because no scan binds it
+// ("kxl40531single", the single-phase board of the one-channel KXL40519);
 // null when no row has it.
 const SimBoardFamily *find(const QString &key);
 
