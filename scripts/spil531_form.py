@@ -206,7 +206,7 @@ def field(kind, address, high, low=None, rect=None, **props):
     bits = f'{high}' if low is None else f'{high}_{low}'
     cls = {'le': 'LineEdit', 'cb': 'CheckBox', 'cm': 'CustomControls::ComboBox'}[kind]
     if kind == 'le':
-        props = {'maximumWidth': 60, **props}
+        props = {'maximumWidth': 56, **props}
     return W(cls, f'{kind}{reg(address)}_{bits}', rect, **props)
 
 
