@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures and builds; then starts the program ("run")
-# or runs every test ("test"). "sanitize" builds with clang's AddressSanitizer and
-# UndefinedBehaviorSanitizer in a build directory of its own and runs every test
-# with leak detection on; it takes far longer than "test" and is run by hand.
+# Installs what is missing, configures and builds; then starts the program ("run":
+# the program alone is built) or builds and runs every test ("test"). "sanitize"
+# builds with clang's AddressSanitizer and UndefinedBehaviorSanitizer in a build
+# directory of its own and runs every test with leak detection on; it takes far
+# longer than "test" and is run by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-run}
 # fonts-liberation: the forms' font (Liberation Sans Narrow, see applet/ApplicationFont.h).
-packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqcustomplot-dev libgl-dev fonts-liberation)
+packages=(cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools libqcustomplot-dev libgl-dev fonts-liberation)
 [ "$mode" = sanitize ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
@@ -21,18 +22,31 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# Ninja for a fresh build directory; one that exists keeps its generator.
+generator=()
+configure() {
+    local dir=$1
+    shift
+    [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
+    cmake -S . -B "$dir" "${generator[@]}" "$@"
+}
+
 if [ "$mode" = sanitize ]; then
     build=${BUILD_DIR:-build-sanitize}
     flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 else
     build=${BUILD_DIR:-build}
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j "$(nproc)"
+if [ "$mode" = run ]; then
+    cmake --build "$build" -j "$(nproc)" --target Lumatrix
+else
+    cmake --build "$build" -j "$(nproc)"
+fi
 
 case "$mode" in
     run)  exec "$build/app/Lumatrix" ;;

@@ -1,0 +1,5 @@
+// Compiled only to make the precompiled header the test programs share.
+int main()
+{
+    return 0;
+}
