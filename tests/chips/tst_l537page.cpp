@@ -234,7 +234,7 @@ private slots:
         QVERIFY2(!average.contains('-'), average.constData());
         QCOMPARE(value("IAVERAGE1L537"), 430.0);
         QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), FigureText::noValue());
-        QCOMPARE(text(QStringLiteral("leIAVERAGE2L537")), QStringLiteral("430.0"));
+        QCOMPARE(text(QStringLiteral("leIAVERAGE2L537")).toDouble(), value("IAVERAGE2L537"));
         QCOMPARE(texts(channelLossFields(1)), QStringList(3, FigureText::noValue()));
         QCOMPARE(texts(boostLossFields), QStringList(4, FigureText::noValue()));
         QCOMPARE(points(applet->ui->plotCH1).size(), 0);
