@@ -56,6 +56,24 @@ QCPGraph *CurrentGraph::graph() const
     return m_plot && m_plot->graphCount() > 0 ? m_plot->graph(0) : nullptr;
 }
 
+std::optional<std::pair<double, double>> CurrentGraph::fittedRange(const CurrentWave &wave,
+                                                                  std::optional<std::pair<double, double>> full)
+{
+    if (!full)
+        return std::nullopt;
+    double low = 0, high = 0;
+    for (const double v : wave.shapeCurrent()) {
+        if (!std::isfinite(v))
+            return full;
+        low = std::fmin(low, v);
+        high = std::fmax(high, v);
+    }
+    if (low == 0 && high == 0)
+        return full;
+    const double margin = (high - low) * axisMargin;
+    return std::make_pair(low < 0 ? low - margin : 0.0, high > 0 ? high + margin : 0.0);
+}
+
 void CurrentGraph::show(const CurrentWave &wave)
 {
     QCPGraph *g = graph();

@@ -3,6 +3,9 @@
 #include <QMargins>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 class QCustomPlot;
 class QCPGraph;
 class QCPTextElement;
@@ -33,6 +36,15 @@ public:
     void clear();
 
     QCPGraph *graph() const;
+
+    // The current axis of a wave, so that it fills its plot whatever its
+    // size: from zero (or from a tenth below a valley under zero) up to a
+    // tenth above its peak. A wave with no current at all (a flat line at 0)
+    // or with a point that is no number gets `full`, the whole range of its
+    // chip's setting; none when none is given (the axis keeps its range).
+    static std::optional<std::pair<double, double>> fittedRange(const CurrentWave &wave,
+                                                                std::optional<std::pair<double, double>> full);
+    static constexpr double axisMargin = 0.1;
 
 private:
     QCustomPlot *m_plot = nullptr;

@@ -1,6 +1,7 @@
 #include "chips/l531/L531Page.h"
 
 #include "chips/common/BuckTiming.h"
+#include "chips/common/CurrentGraph.h"
 
 namespace L531Page {
 
@@ -56,7 +57,7 @@ CurrentWave wave(const PeakBuckPage::WaveInputs &in)
 {
     CurrentWave w = CurrentWave::peakRegulated(in.onTime, in.offTime, in.ipeak, in.iripple, in.iaverage,
                                                in.inductance, in.vled);
-    w.currentRange = currentRange(in.range);
+    w.currentRange = CurrentGraph::fittedRange(w, currentRange(in.range));
     return w;
 }
 

@@ -284,10 +284,14 @@ void SpiL537::updateChannel(int channel)
 
 void SpiL537::setAverage(int channel)
 {
-    averageValid[channel] = peakValid[channel] && rippleValid[channel]
-        && set(channelName(channel, "IAVERAGE%1L537"),
-               get(channelName(channel, "IPEAK%1L537")).toDouble()
-                   - 0.5 * get(channelName(channel, "IRIPPLE%1L537")).toDouble());
+    // Peak less half the ripple below zero is no average current: the
+    // variable keeps its value and the field shows a dash.
+    const double average =
+        get(channelName(channel, "IPEAK%1L537")).toDouble() - 0.5 * get(channelName(channel, "IRIPPLE%1L537")).toDouble();
+    averageValid[channel] = peakValid[channel] && rippleValid[channel] && average >= 0
+        && set(channelName(channel, "IAVERAGE%1L537"), average);
+    showText(channelName(channel, "leIAVERAGE%1L537"),
+             averageValid[channel] ? FigureText::fixed(average, 1) : FigureText::noValue());
 }
 
 void SpiL537::recalculate()

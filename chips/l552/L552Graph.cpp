@@ -1,6 +1,6 @@
 #include "chips/l552/L552Graph.h"
 
-#include <cmath>
+#include "chips/common/CurrentGraph.h"
 
 std::optional<std::pair<double, double>> L552Graph::currentRange(int mode, unsigned range)
 {
@@ -15,20 +15,7 @@ std::optional<std::pair<double, double>> L552Graph::currentRange(int mode, unsig
 std::optional<std::pair<double, double>> L552Graph::currentAxis(const CurrentWave &wave, int mode,
                                                                  unsigned range)
 {
-    const auto full = currentRange(mode, range);
-    if (!full)
-        return std::nullopt;
-    double low = 0, high = 0;
-    for (const double v : wave.shapeCurrent()) {
-        if (!std::isfinite(v))
-            return full;
-        low = std::fmin(low, v);
-        high = std::fmax(high, v);
-    }
-    if (low == 0 && high == 0)
-        return full;
-    const double margin = (high - low) * axisMargin;
-    return std::make_pair(low < 0 ? low - margin : 0.0, high > 0 ? high + margin : 0.0);
+    return CurrentGraph::fittedRange(wave, currentRange(mode, range));
 }
 
 CurrentWave L552Graph::wave(const Inputs &in)

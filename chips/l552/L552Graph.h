@@ -21,14 +21,11 @@ public:
     // Full current range of a mode and range index; none for a range above
     // 4 or a mode outside 0 to 3 (the axis then keeps its range).
     static std::optional<std::pair<double, double>> currentRange(int mode, unsigned range);
-    // Current axis for a drawn wave: from zero (or from below a valley under
-    // zero) up to the wave's peak, with a tenth of that span as margin on
-    // the side that has current, so a 29 mA wave fills the plot instead of
-    // lying on its axis. A wave with no current at all (a flat line at 0)
-    // gets the full range of its mode and range index.
+    // Current axis for a drawn wave: the shared fit of the plots
+    // (CurrentGraph::fittedRange) within the full range of the mode and
+    // range index, which a wave with no current at all gets.
     static std::optional<std::pair<double, double>> currentAxis(const CurrentWave &wave, int mode,
                                                                 unsigned range);
-    static constexpr double axisMargin = 0.1;
 
     // Style sheet of the schematic label for the two channels' modes.
     static QString schematicStyle(int mode1, int mode2);

@@ -1,5 +1,7 @@
 #include "chips/l573/L573Model.h"
 
+#include "chips/common/CurrentGraph.h"
+
 #include <cmath>
 
 namespace L573Model {
@@ -56,8 +58,9 @@ Result compute(const Inputs &in)
         r.wave = in.zeroCurrentDetectionOff ? CurrentWave::discontinuous(r.onTime, r.offTime, fall, r.peak)
                                             : CurrentWave::continuous(r.onTime, fall, 0, r.peak);
     }
-    if (const auto end = currentAxisEnd(in.range, in.inductance))
-        r.wave->currentRange = std::make_pair(0.0, *end);
+    const std::optional<double> end = currentAxisEnd(in.range, in.inductance);
+    r.wave->currentRange =
+        CurrentGraph::fittedRange(*r.wave, end ? std::make_optional(std::make_pair(0.0, *end)) : std::nullopt);
     return r;
 }
 

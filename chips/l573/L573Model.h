@@ -22,8 +22,9 @@ double currentForCode(int range, int code);
 // The off-time constant toff x VLED (us x V) of each ripple code 0 to 65.
 const QList<double> &rippleTable();
 
-// The current axis of a channel's plot: 0 to 40000 / L (whole uH, whole
-// division) plus the range's headroom; none for a range outside 0 to 4.
+// The full current axis of a channel's plot: 0 to 40000 / L (whole uH, whole
+// division) plus the range's headroom; none for a range outside 0 to 4. A
+// wave's own axis is fitted to it within this (CurrentGraph::fittedRange).
 std::optional<double> currentAxisEnd(int range, int inductance);
 
 struct Inputs

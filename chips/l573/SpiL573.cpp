@@ -51,14 +51,22 @@ void SpiL573::buildWindow()
 
 void SpiL573::on_pbL573ReadEN_clicked()
 {
-    if (link())
-        link()->outputs().setVariable("L573EN", "01");
+    setBoardEnable("01");
 }
 
 void SpiL573::on_pbL573ReadDIS_clicked()
 {
-    if (link())
-        link()->outputs().setVariable("L573EN", "00");
+    setBoardEnable("00");
+}
+
+void SpiL573::setBoardEnable(const QByteArray &value)
+{
+    // The user's own click: a failure is a box where it happened.
+    const ControlScope click(this);
+    if (link() && link()->outputs().setVariable("L573EN", value))
+        return;
+    report(QMessageBox::Warning, windowTitle(),
+           tr("The board did not answer \"set L573EN=%1\".").arg(QString::fromLatin1(value)));
 }
 
 void SpiL573::buildSyncSteps()

@@ -64,8 +64,9 @@ public:
 
 private slots:
     // "Read EN" and "Read DIS" of the trimming page: the board's L573EN set
-    // to 01 or 00, one board line each and nothing else. A line that fails
-    // is counted and reported by the board link.
+    // to 01 or 00, one board line each; the model does not change. A line
+    // the board does not answer is counted by the board link and shown to
+    // the user who clicked as a box.
     void on_pbL573ReadEN_clicked();
     void on_pbL573ReadDIS_clicked();
 
@@ -84,6 +85,7 @@ protected:
 private:
     void buildCommands();
     void buildSyncSteps();
+    void setBoardEnable(const QByteArray &value);
 
     QList<Register *> chipRegisters; // by address
     RegisterCommands commands { *this };

@@ -11,6 +11,8 @@
 #include <cmath>
 
 Q_DECLARE_METATYPE(L552Graph::Inputs)
+using AxisRange = std::optional<std::pair<double, double>>;
+Q_DECLARE_METATYPE(AxisRange)
 
 using Points = QList<QPointF>;
 
@@ -230,6 +232,41 @@ private slots:
         QCOMPARE(r.has_value(), given);
         if (r) {
             QVERIFY2(std::abs(r->first - lower) < 1e-9 && std::abs(r->second - upper) < 1e-9,
+                     qPrintable(QStringLiteral("%1 to %2").arg(r->first).arg(r->second)));
+        }
+    }
+
+    // The shared axis of every family's current plot: zero (or a tenth below
+    // a valley under zero) to a tenth above the peak; a wave without current
+    // or with a point that is no number takes the full range it is given,
+    // and none given keeps the axis.
+    void fittedRange_data()
+    {
+        using Range = AxisRange;
+        QTest::addColumn<QVector<double>>("current");
+        QTest::addColumn<Range>("full");
+        QTest::addColumn<Range>("fitted");
+        const Range full = std::make_pair(0.0, 600.0);
+        QTest::newRow("29 mA to zero") << QVector<double>{ 0, 29, 0 } << full << Range(std::make_pair(0.0, 31.9));
+        QTest::newRow("valley -60") << QVector<double>{ -60, 100, -60 } << full << Range(std::make_pair(-76.0, 116.0));
+        QTest::newRow("below zero only") << QVector<double>{ -50, 0 } << full << Range(std::make_pair(-55.0, 0.0));
+        QTest::newRow("no current") << QVector<double>{ 0, 0, 0 } << full << full;
+        QTest::newRow("not a number") << QVector<double>{ 0, std::nan(""), 0 } << full << full;
+        QTest::newRow("no full range") << QVector<double>{ 0, 29, 0 } << Range() << Range();
+    }
+    void fittedRange()
+    {
+        using Range = AxisRange;
+        QFETCH(QVector<double>, current);
+        QFETCH(Range, full);
+        QFETCH(Range, fitted);
+        CurrentWave w;
+        w.current = current;
+        w.time = QVector<double>(current.size(), 0.0);
+        const Range r = CurrentGraph::fittedRange(w, full);
+        QCOMPARE(r.has_value(), fitted.has_value());
+        if (r) {
+            QVERIFY2(std::abs(r->first - fitted->first) < 1e-9 && std::abs(r->second - fitted->second) < 1e-9,
                      qPrintable(QStringLiteral("%1 to %2").arg(r->first).arg(r->second)));
         }
     }

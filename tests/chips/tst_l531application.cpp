@@ -192,7 +192,8 @@ private slots:
         QCOMPARE(w.shapeTime(), QVector<double>({ 0, 2, 6, 8, 12 }));
         QCOMPARE(w.shapeCurrent(), QVector<double>({ 100, 400, 100, 400, 100 }));
         QVERIFY(qAbs(w.timeSpan() - 13.2) < 1e-12);
-        QCOMPARE(w.currentRange, std::make_optional(std::make_pair(0.0, 2080.0)));
+        // The current axis follows the wave: zero to a tenth above its peak.
+        QCOMPARE(w.currentRange, std::make_optional(std::make_pair(0.0, 440.0)));
 
         // The ripple reached the peak: down to zero after L x P / VLED,
         // the coil read as a decimal number.
@@ -204,7 +205,13 @@ private slots:
         w = L531Page::wave(in);
         QCOMPARE(w.shapeCurrent(), QVector<double>({ 0, 29, 0, 0, 29, 0, 0 }));
         QVERIFY(qAbs(w.shapeTime().at(2) - (2 + 100.0 * 29 / 12 / 1000)) < 1e-12);
-        QCOMPARE(w.currentRange, std::make_optional(std::make_pair(0.0, 260.0)));
+        // A 29 mA peak fills the plot instead of lying on a 260 mA axis.
+        QVERIFY(w.currentRange && w.currentRange->first == 0 && qAbs(w.currentRange->second - 31.9) < 1e-9);
+        // A channel without current keeps the full range of its range code.
+        in.ipeak = in.iripple = in.iaverage = 0;
+        QCOMPARE(L531Page::wave(in).currentRange, std::make_optional(std::make_pair(0.0, 260.0)));
+        in.ipeak = in.iripple = 29.4;
+        in.iaverage = 14;
         in.inductance = 4.7;
         QVERIFY(qAbs(L531Page::wave(in).shapeTime().at(2) - (2 + 4.7 * 29 / 12 / 1000)) < 1e-12);
         QCOMPARE(L531Page::currentRange(4), std::make_optional(std::make_pair(0.0, 3900.0)));

@@ -8,6 +8,7 @@
 #include "chips/l537/SpiL537.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimBoardFamilies.h"
@@ -197,6 +198,53 @@ private slots:
         QCOMPARE(points(applet->ui->plotCH2).size(), 5);
         QCOMPARE(value("IRIPPLE1L537"), ripple1); // 4.7 uH: 10638 mA is beyond the variable's limit
         QCOMPARE(value("IPEAK1L537"), 680.0);
+    }
+
+    // Peak less half the ripple below zero is no average current: the field
+    // shows "-", the channel's plot and losses clear (the boost stage's too,
+    // as it carries both channels), and the variable keeps its last figure,
+    // as the pipe reads it as well; the other channel is still worked out.
+    // Reached by a 25 uH coil typed in, or by threshold code 0 written
+    // through the pipe with no window built.
+    void negativeAverage_data()
+    {
+        QTest::addColumn<bool>("throughThePipe");
+        QTest::addColumn<QString>("recovered"); // the average with a 400 uH coil
+        QTest::newRow("25 uH coil") << false << "617.5";
+        QTest::newRow("threshold 0 through the pipe") << true << "95.0";
+    }
+    void negativeAverage()
+    {
+        QFETCH(bool, throughThePipe);
+        QFETCH(QString, recovered);
+        AppletPipe server(QStringLiteral("LumatrixL537Test"));
+        QVERIFY(server.start());
+        const QByteArray item = "SpiBuckBoost537_0.IAVERAGE1L537";
+        if (throughThePipe) {
+            QCOMPARE(server.request("set\tSpiBuckBoost537_0.REG04L537[]\ti0\n"
+                                    "run\tSpiBuckBoost537_0.WriteREG04L537\ts\n"),
+                     QByteArray("ok\ni1"));
+            QVERIFY(!applet->windowBuilt());
+            QCOMPARE(value("IPEAK1L537"), 157.5);
+        } else {
+            type("leBuckInd1", QStringLiteral("25"));
+            QCOMPARE(value("IRIPPLE1L537"), 2000.0);
+        }
+        const QByteArray average = server.request("get\t" + item + "\n");
+        QVERIFY2(!average.contains('-'), average.constData());
+        QCOMPARE(value("IAVERAGE1L537"), 430.0);
+        QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), FigureText::noValue());
+        QCOMPARE(text(QStringLiteral("leIAVERAGE2L537")).toDouble(), value("IAVERAGE2L537"));
+        QCOMPARE(texts(channelLossFields(1)), QStringList(3, FigureText::noValue()));
+        QCOMPARE(texts(boostLossFields), QStringList(4, FigureText::noValue()));
+        QCOMPARE(points(applet->ui->plotCH1).size(), 0);
+        QCOMPARE(points(applet->ui->plotCH2).size(), 5);
+
+        // A figure again once the peak is above half the ripple.
+        type("leBuckInd1", QStringLiteral("400"));
+        QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), recovered);
+        QCOMPARE(QString::number(value("IAVERAGE1L537"), 'f', 1), recovered);
+        QCOMPARE(points(applet->ui->plotCH1).size(), 5);
     }
 
     // A dial drag changes the model only; its release writes the register.

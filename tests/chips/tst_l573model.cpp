@@ -103,7 +103,10 @@ private slots:
         const QVector<double> current = r.wave->shapeCurrent();
         QCOMPARE(current.first(), valley);
         QCOMPARE(*std::max_element(current.begin(), current.end()), peak);
-        QCOMPARE(r.wave->currentRange, std::optional(std::make_pair(0.0, 600.0)));
+        // The current axis follows the wave: zero to a tenth above its peak.
+        QVERIFY(r.wave->currentRange);
+        QCOMPARE(r.wave->currentRange->first, 0.0);
+        QVERIFY(qAbs(r.wave->currentRange->second - 1.1 * peak) < 1e-9);
         // Two periods, the second starting where the first ends.
         QVERIFY(qAbs(r.wave->shapeTime().last() - 2 * period) < 1e-5);
     }

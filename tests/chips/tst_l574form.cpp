@@ -318,12 +318,19 @@ private slots:
         QCOMPARE(applet->ui->leBCKL1->text(), QStringLiteral("100"));
         QCOMPARE(applet->ui->label_app7->text(), QString(QChar(0x03BC)) + u'H');
         QVERIFY(applet->ui->le_BUCK2CURRENT->isReadOnly());
-        for (QLineEdit *edit : { static_cast<QLineEdit *>(applet->ui->leIPEAK1L574),
-                                 static_cast<QLineEdit *>(applet->ui->leConduction3), applet->ui->leFREQ2L574_2 }) {
-            QCOMPARE(edit->text(), QStringLiteral("0"));
+        // No calculator fills the peak, ripple and loss read-outs, and the
+        // frequency waits for a pick: "-", never a number the form carried.
+        Ui::SpiL574 *ui = &*applet->ui;
+        for (QLineEdit *edit : { static_cast<QLineEdit *>(ui->leIPEAK1L574), static_cast<QLineEdit *>(ui->leIRIPPLE2L574),
+                                 static_cast<QLineEdit *>(ui->leConduction3), static_cast<QLineEdit *>(ui->leSwitching1),
+                                 static_cast<QLineEdit *>(ui->leTopLosses2), static_cast<QLineEdit *>(ui->leBottomLosses3),
+                                 ui->leFREQ2L574_2 }) {
+            QCOMPARE(edit->text(), QStringLiteral("-"));
             QVERIFY(edit->isReadOnly());
-            QCOMPARE(edit->alignment(), Qt::AlignCenter);
         }
+        for (QLineEdit *edit : { static_cast<QLineEdit *>(ui->leIPEAK1L574), static_cast<QLineEdit *>(ui->leConduction3),
+                                 ui->leFREQ2L574_2 })
+            QCOMPARE(edit->alignment(), Qt::AlignCenter);
         QCOMPARE(applet->ui->dialBCK1AVG->maximum(), 255);
         QVERIFY(applet->ui->dialBCK1AVG->notchesVisible());
         QCOMPARE(applet->ui->sbBCK3DIMDUTY->maximum(), 255);

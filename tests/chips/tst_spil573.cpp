@@ -12,6 +12,7 @@
 #include "model/Variable.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimFrameChip.h"
@@ -28,6 +29,8 @@
 #include <QTabWidget>
 #include <QLoggingCategory>
 #include <QTest>
+
+#include <qcustomplot.h>
 
 #include <memory>
 
@@ -945,6 +948,32 @@ private slots:
     }
 
 
+    // No calculator of this chip fills the loss and power fields: they show
+    // "-" whatever the currents, never a number the form carried. Each
+    // channel's plot axis follows its wave, from zero to a tenth above the
+    // peak, so a channel of a few mA fills its plot.
+    void readOutsWithoutAFigure()
+    {
+        applet->showWindow();
+        QStringList fields { "leDevice", "leApplication", "leEfficiency" };
+        for (const char *name : { "leConduction%1", "leSwitching%1", "leInductor%1", "leMOSFET%1" }) {
+            for (int n = 1; n <= 3; ++n)
+                fields << QString::fromLatin1(name).arg(n);
+        }
+        for (const int code : { 0, 40, 400 }) {
+            applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(code);
+            for (const QString &field : fields)
+                QCOMPARE(applet->findChild<QLineEdit *>(field)->text(), QStringLiteral("-"));
+            for (int n = 1; n <= 3; ++n) {
+                const QCPRange axis = applet->findChild<QCustomPlot *>(QStringLiteral("plotCH%1").arg(n))->yAxis->range();
+                const double peak = applet->get(QStringLiteral("IPEAK%1L573").arg(n)).toDouble();
+                QVERIFY2(peak > 0 && axis.lower == 0 && qAbs(axis.upper - 1.1 * peak) < 1e-9,
+                         qPrintable(QStringLiteral("code %1, channel %2: peak %3, axis %4 to %5")
+                                        .arg(code).arg(n).arg(peak).arg(axis.lower).arg(axis.upper)));
+            }
+        }
+    }
+
     // --- the register pages ---------------------------------------------------
 
     // Each page holds its groups (a grid each) and controls; the status
@@ -1192,8 +1221,9 @@ private slots:
     }
 
     // "Read EN" and "Read DIS" send their one board line per press and
-    // change nothing; a refused line is the board link's to count, the
-    // applet logs nothing.
+    // change nothing in the model; a line the board does not answer is a
+    // box where the user clicked (the board link counts it), and nothing
+    // else is logged.
     void enableButtons_data()
     {
         QTest::addColumn<QString>("button");
@@ -1203,6 +1233,7 @@ private slots:
         QTest::newRow("Read EN twice") << "pbL573ReadEN" << 2 << false << QByteArray("set L573EN=01");
         QTest::newRow("Read DIS") << "pbL573ReadDIS" << 1 << false << QByteArray("set L573EN=00");
         QTest::newRow("Read EN refused") << "pbL573ReadEN" << 1 << true << QByteArray("set L573EN=01");
+        QTest::newRow("Read DIS refused") << "pbL573ReadDIS" << 1 << true << QByteArray("set L573EN=00");
     }
     void enableButtons()
     {
@@ -1215,11 +1246,21 @@ private slots:
         const int errors = bench->link.board->errorCount();
         if (refused)
             bench->link.sim->queueFault(SimulatedBoard::Fault::Err);
+        QStringList boxes;
+        const Ticker answer([&boxes] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
         for (int i = 0; i < presses; ++i)
-            press(button);
+            fromEventLoop([&] { press(button); });
         QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>(presses, line));
         QCOMPARE(modelValues(), before);
         QCOMPARE(bench->link.board->errorCount() - errors, refused ? 1 : 0);
+        QCOMPARE(boxes.size(), refused ? 1 : 0);
+        if (refused)
+            QVERIFY2(boxes.first().contains(QString::fromLatin1(line)), qPrintable(boxes.first()));
         QVERIFY(log->lines.isEmpty());
     }
 
