@@ -1,6 +1,7 @@
 #include "chips/l537/L537Model.h"
 
 #include "chips/common/BoardParts.h"
+#include "chips/common/CurrentGraph.h"
 #include "link/DeviceParams.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ std::pair<double, double> currentRange(double peak)
 CurrentWave currentWave(double onTime, double offTime, double peak, double ripple)
 {
     CurrentWave wave = CurrentWave::continuous(onTime, offTime, peak - ripple, peak);
-    wave.currentRange = currentRange(peak);
+    wave.currentRange = CurrentGraph::fittedRange(wave, currentRange(peak));
     return wave;
 }
 

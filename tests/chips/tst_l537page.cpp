@@ -112,6 +112,11 @@ private slots:
         QVERIFY(!std::isfinite(L537Model::offConstant(16)));
         for (const auto &[peak, top] : { std::pair { 700.0, 800.0 }, { 2700.0, 2800.0 }, { 2700.1, 3200.0 } })
             QCOMPARE(L537Model::currentRange(peak), std::make_pair(0.0, top));
+        // A small current fills its plot: the axis ends a tenth above the peak.
+        const CurrentWave small = L537Model::currentWave(1.0, 2.0, 40.0, 20.0);
+        QVERIFY(small.currentRange);
+        QCOMPARE(small.currentRange->first, 0.0);
+        QCOMPARE(small.currentRange->second, 44.0);
     }
 
     // The default parts and the form's start values, recalculated without a
