@@ -75,9 +75,9 @@ bool checkProjectCompatible(const QString &type, const QString &buildNumber, con
     return type == QLatin1String("GENERIC") && ok && number > 0x1044B && date.isValid() && date >= RequiredDate;
 }
 
-ControlBoard::ControlBoard(LinkHost *host, QObject *parent) : QThread(parent), linkHost(host)
+ControlBoard::ControlBoard(LinkHost *host, QObject *parent)
+    : QThread(parent), linkHost(host), identity(unknownIdentity())
 {
-    fwBuild = parseBuildDate(QStringLiteral("Mon Jan 1 01:01:01 1900"));
     setObjectName(QStringLiteral("ControlBoard"));
     start(QThread::HighPriority);
 }
@@ -600,13 +600,19 @@ void ControlBoard::reconnect(int epoch)
     const Timing t = timing();
     for (int attempt = 0; attempt < t.reconnectTries && !stopRequested; ++attempt) {
         bool up = false;
+        UpdateOffer offer;
         {
             QMutexLocker exchangeLocker(&exchange);
             QMutexLocker connectLocker(&connectMutex);
             if (epoch != linkEpoch)
                 return;
-            up = connectLocked(name, false, true, QString(), nullptr);
+            up = connectLocked(name, false, true, QString(), &offer);
         }
+        // The board that answers now may carry another firmware: it is
+        // identified as on a connect by hand, and its question is asked the
+        // same way, in the GUI thread.
+        if (offer.due)
+            offerUpdate(offer);
         if (up) {
             finishConnect(name);
             return;
@@ -662,9 +668,10 @@ bool ControlBoard::connectBoard(const QString &name, bool resetBoard)
     return true;
 }
 
-// Connects with exchange and connectMutex held. An automatic reconnection
-// (port thread) skips the identification, which would need answers to the
-// user, and keeps the firmware fields of the last identification.
+// Connects with exchange and connectMutex held. A serial link is identified
+// on every connection, the automatic reconnection's included: the port
+// thread carries the bytes of its own transactions, and the update offer,
+// which needs the user, is left to the caller.
 bool ControlBoard::connectLocked(const QString &name, bool resetBoard, bool automatic, const QString &chosenScript,
                                  UpdateOffer *offer)
 {
@@ -713,8 +720,7 @@ bool ControlBoard::connectLocked(const QString &name, bool resetBoard, bool auto
         idleWake.wakeAll(); // start moving bytes now, not after the idle sleep
     }
     clearBuffers();
-    if (!automatic)
-        checkFirmware(offer);
+    checkFirmware(offer);
     clearBuffers();
     return linkUp && epoch == linkEpoch;
 }
@@ -808,19 +814,53 @@ void ControlBoard::dropAfterErrors(int epoch)
 
 // --- Identification ---------------------------------------------------------------
 
+int ControlBoard::firmwareVersion() const
+{
+    QMutexLocker lock(&identityMutex);
+    return identity.version;
+}
+
 QString ControlBoard::firmwareBuild(const QString &format) const
 {
-    return fwBuild.toString(format);
+    return firmwareBuildDate().toString(format);
+}
+
+QDateTime ControlBoard::firmwareBuildDate() const
+{
+    QMutexLocker lock(&identityMutex);
+    return identity.build;
+}
+
+QString ControlBoard::boardType() const
+{
+    QMutexLocker lock(&identityMutex);
+    return identity.type;
+}
+
+bool ControlBoard::isFirmwareCompatible() const
+{
+    QMutexLocker lock(&identityMutex);
+    return identity.compatible;
+}
+
+// What the fields hold before an identification has read anything.
+ControlBoard::Identity ControlBoard::unknownIdentity()
+{
+    return { QStringLiteral("UNKNOWN"), 0, parseBuildDate(QStringLiteral("Mon Jan 1 01:01:01 1900")), false };
+}
+
+void ControlBoard::setIdentity(const Identity &found)
+{
+    QMutexLocker lock(&identityMutex);
+    identity = found;
 }
 
 // The identification, with the link locked: an update offer is left to the
 // caller, which makes it once the link is unlocked.
 bool ControlBoard::checkFirmware(UpdateOffer *offer)
 {
-    fwType = QStringLiteral("UNKNOWN");
-    fwVersion = 0;
-    fwBuild = parseBuildDate(QStringLiteral("Mon Jan 1 01:01:01 1900"));
-    fwCompatible = false;
+    Identity found = unknownIdentity();
+    setIdentity(found);
 
     QByteArray reply;
     transaction("*IDN?", &reply);
@@ -845,10 +885,11 @@ bool ControlBoard::checkFirmware(UpdateOffer *offer)
     } else {
         const bool compatible = checkProjectCompatible(match.captured(1), match.captured(2), match.captured(3));
         qCDebug(lcLink) << (compatible ? "Compatible" : "Not compatible");
-        fwType = match.captured(1);
-        fwVersion = readHex(match.captured(2));
-        fwBuild = parseBuildDate(match.captured(3));
-        fwCompatible = compatible;
+        found.type = match.captured(1);
+        found.version = readHex(match.captured(2));
+        found.build = parseBuildDate(match.captured(3));
+        found.compatible = compatible;
+        setIdentity(found);
         if (compatible)
             return ok;
     }
@@ -859,10 +900,10 @@ bool ControlBoard::checkFirmware(UpdateOffer *offer)
             "Current version of Firmware might not be compatible with this Control Software.\n"
             "\t\tRequired \t\tCurrent\n\tType:\t%1\t\t\t%2\n\tVer.:\t0x%3\t\t0x%4\n\tBuild:\t%5\t\t%6\n\n"
             "You may continue to use this SW or perform update.\nDo you want to update CVMCU Firmware now?")
-            .arg(QStringLiteral("GENERIC"), fwType)
+            .arg(QStringLiteral("GENERIC"), found.type)
             .arg(RequiredBuild, 8, 16, QLatin1Char('0'))
-            .arg(uint(fwVersion), 8, 16, QLatin1Char('0'))
-            .arg(RequiredDate.toString(Qt::TextDate), fwBuild.date().toString(Qt::TextDate));
+            .arg(uint(found.version), 8, 16, QLatin1Char('0'))
+            .arg(RequiredDate.toString(Qt::TextDate), found.build.date().toString(Qt::TextDate));
         if (offer) {
             *offer = { true, text, info };
             return ok;

@@ -119,12 +119,15 @@ public:
     void detectBoards(const QStringList &ports, QStringList *found);
 
     // --- Identification results -----------------------------------------
-    int firmwareVersion() const { return fwVersion; }
+    // Those of the last identification, from any thread: every connection
+    // of a serial link identifies the board, an automatic reconnection
+    // (port thread) included.
+    int firmwareVersion() const;
     QString firmwareBuildText() const { return firmwareBuild(QStringLiteral("dd.MM.yyyy hh:mm")); }
     QString firmwareBuild(const QString &format) const;
-    QDateTime firmwareBuildDate() const { return fwBuild; }
-    QString boardType() const { return fwType; }
-    bool isFirmwareCompatible() const { return fwCompatible; }
+    QDateTime firmwareBuildDate() const;
+    QString boardType() const;
+    bool isFirmwareCompatible() const;
 
     // --- Buffers and small helpers --------------------------------------
     bool waitForLine(int count);
@@ -182,6 +185,16 @@ private:
         QString info;
     };
 
+    struct Identity
+    {
+        QString type;
+        int version = 0;
+        QDateTime build;
+        bool compatible = false;
+    };
+    static Identity unknownIdentity();
+    void setIdentity(const Identity &found);
+
     bool connectLocked(const QString &name, bool reset, bool automatic, const QString &chosenScript,
                        UpdateOffer *offer);
     bool checkFirmware(UpdateOffer *offer);
@@ -199,10 +212,8 @@ private:
 
     LinkHost *linkHost = nullptr;
     QByteArray pinName;
-    int fwVersion = 0;
-    QDateTime fwBuild;
-    bool fwCompatible = false;
-    QString fwType = QStringLiteral("UNKNOWN");
+    mutable QMutex identityMutex;
+    Identity identity;
     std::atomic<bool> commLogging { false };
     std::atomic<int> replyTimeout { 1000 };
     QString scriptPath;

@@ -1,17 +1,16 @@
 #include "tools/SpiEEPROM.h"
 
-#include <QSignalBlocker>
-
 #include "link/BoardEeprom.h"
-#include "link/SpiFrame.h"
 #include "link/SpiLog.h"
 #include "ui_SpiEEPROM.h"
+
+#include <QSignalBlocker>
 
 #include <cmath>
 
 namespace {
 
-// The model only: the followed exchange refreshes the controls once.
+// The model only: the controls are refreshed once for all the items.
 void quietly(Variable &variable, int value)
 {
     const QSignalBlocker quiet(&variable);
@@ -65,16 +64,27 @@ bool SpiEEPROM::transfer()
     return instruction(quint8(opCodeItem.wholeValue()), addressItem.wholeValue(), dataInItem.wholeValue());
 }
 
-// The followed exchange fills the items.
+// The tool's own instruction: its items show it first, as the command set
+// them, then it goes out; the followed exchange fills "DataOut".
 bool SpiEEPROM::instruction(quint8 opcode, int address, int value)
 {
     QMutexLocker locker(&exchangeLock());
+    showRequest(opcode, address, value);
     int channel = 0;
     if (!currentChannel(&channel) || !link()) {
         qCWarning(lcEeprom) << "No valid EEPROM channel";
         return false;
     }
     return link()->eeprom().instruction(channel, opcode, quint16(address), quint8(value));
+}
+
+void SpiEEPROM::showRequest(quint8 opcode, int address, int value)
+{
+    QMutexLocker locker(&exchangeLock());
+    quietly(opCodeItem, opcode);
+    quietly(addressItem, address);
+    quietly(dataInItem, value);
+    refreshControls(QStringLiteral("OpCode;Address;DataIn"));
 }
 
 bool SpiEEPROM::readByteCommand()
@@ -88,7 +98,12 @@ bool SpiEEPROM::writeByteCommand()
     QMutexLocker locker(&exchangeLock());
     const int address = addressItem.wholeValue();
     const int value = dataInItem.wholeValue();
-    return instruction(BoardEeprom::SetWriteEnable, 0, 0) && instruction(BoardEeprom::WriteData, address, value);
+    if (!instruction(BoardEeprom::SetWriteEnable, 0, 0)) {
+        // Nothing written: the items show the user's write again.
+        showRequest(BoardEeprom::WriteData, address, value);
+        return false;
+    }
+    return instruction(BoardEeprom::WriteData, address, value);
 }
 
 bool SpiEEPROM::setFrequency()
@@ -105,11 +120,9 @@ void SpiEEPROM::followExchange(const ChipLink::Exchange &exchange)
     const bool single = exchange.kind == ChipLink::Kind::EepromInstruction && exchange.request.size() == 4;
     if (!single)
         return;
+    if (!exchange.ok)
+        return;
     QMutexLocker locker(&exchangeLock());
-    quietly(opCodeItem, quint8(exchange.request.at(0)));
-    quietly(addressItem, int(SpiFrame::fromBigEndian(exchange.request.mid(1, 2))));
-    quietly(dataInItem, quint8(exchange.request.at(3)));
-    if (exchange.ok)
-        dataOutItem.setUInt(quint8(exchange.reply.back()));
-    refreshControls(QStringLiteral("OpCode;Address;DataIn;DataOut"));
+    dataOutItem.setUInt(quint8(exchange.reply.back()));
+    refreshControls(dataOutItem.name());
 }

@@ -19,9 +19,12 @@ class SpiEEPROM;
 // each answers its real outcome.
 //
 // It follows the link's single EEPROM instructions (a status poll, a write
-// enable), its own and everyone else's: each takes "OpCode", "Address" and
-// "DataIn", and "DataOut" the byte clocked in when it worked.
-// "EEPROMChannel" stays the user's.
+// enable), its own and everyone else's: "DataOut" takes the byte clocked in
+// when it worked. "EEPROMChannel", "OpCode", "Address" and "DataIn" stay the
+// user's: they change only by a set, a control's edit, a restored state or
+// one of the tool's own commands (which shows its instruction in them), so
+// no instruction of another caller changes what the tool's next instruction
+// sends, or where.
 class SpiEEPROM : public SpiTool
 {
     Q_OBJECT
@@ -44,6 +47,8 @@ protected:
 
 private:
     bool instruction(quint8 opcode, int address, int value);
+    // The items of an instruction of the tool's own, and their controls.
+    void showRequest(quint8 opcode, int address, int value);
     bool readByteCommand();
     bool writeByteCommand();
     bool setFrequency();

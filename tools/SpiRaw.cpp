@@ -48,7 +48,7 @@ bool SpiRaw::transfer()
 
 void SpiRaw::followExchange(const ChipLink::Exchange &exchange)
 {
-    showExchange(exchange, ChipLink::Kind::Word, spiIn, spiOut);
+    showExchange(exchange, ChipLink::Kind::Word, spiOut);
 }
 
 bool SpiRaw::setFrequency()

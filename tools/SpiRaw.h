@@ -15,9 +15,10 @@ class SpiRaw;
 // "Transfer", "setSPIFreq"; each answers its real outcome.
 //
 // It follows every word exchange of the link, its own and the chip
-// applets': "SpiIn" takes the exchange's request, "SpiOut" its reply when
-// it worked; a failed one is logged ("SPI data transfer failed") and leaves
-// "SpiOut" as it was. "SPIChannel" stays the user's.
+// applets': "SpiOut" takes the exchange's reply when it worked; a failed
+// one is logged ("SPI data transfer failed") and leaves "SpiOut" as it was.
+// "SpiIn" and "SPIChannel" stay the user's: the next transfer sends the word
+// its user set, on the channel its user set.
 class SpiRaw : public SpiTool
 {
     Q_OBJECT

@@ -64,7 +64,7 @@ void SpiRaw4B::followExchange(const ChipLink::Exchange &exchange)
     const bool valid = exchange.ok && replyCrcValid(exchange.replyWord(), exchange.requestWord());
     if (exchange.ok)
         replyCrcOk = valid;
-    showExchange(exchange, ChipLink::Kind::Frame, spiIn, spiOut,
+    showExchange(exchange, ChipLink::Kind::Frame, spiOut,
                  [this, valid] { ui->cb_CRCvalid->setChecked(valid); });
 }
 

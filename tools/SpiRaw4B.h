@@ -23,10 +23,11 @@ class SpiRaw4B;
 // reply's ECRC matches; that verdict does not change the result.
 //
 // It follows every frame exchange of the link, its own and the chip
-// applets': "SpiIn4B" takes the exchange's request, "SpiOut4B" and the
-// verdict its reply when it worked; a failed one is logged ("SPI data
-// transfer failed") and leaves both as they were. "SPIChannel4B" stays the
-// user's.
+// applets': "SpiOut4B" takes the exchange's reply when it worked, and the
+// verdict is that reply's ECRC checked against the exchange's own request;
+// a failed one is logged ("SPI data transfer failed") and leaves both as
+// they were. "SpiIn4B" and "SPIChannel4B" stay the user's: the next
+// transfer sends the frame its user set, on the channel its user set.
 class SpiRaw4B : public SpiTool
 {
     Q_OBJECT

@@ -1,6 +1,5 @@
 #include "tools/SpiTool.h"
 
-#include <QSignalBlocker>
 #include <QThread>
 
 #include "link/SpiFrame.h"
@@ -117,21 +116,18 @@ ChipLink *SpiTool::exchangeRoad(int *channel)
     return link;
 }
 
-bool SpiTool::showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind kind, Register &request,
-                           Register &reply, const std::function<void()> &extra)
+bool SpiTool::showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind kind, Register &reply,
+                           const std::function<void()> &extra)
 {
     if (exchange.kind != kind)
         return false;
-    QMutexLocker locker(&exchangeLock());
-    request.setUInt(exchange.requestWord());
-    QStringList names { request.name() };
-    if (exchange.ok) {
-        reply.setUInt(exchange.replyWord());
-        names << reply.name();
-    } else {
+    if (!exchange.ok) {
         logTransferFailure();
+        return true;
     }
-    refreshControls(names.join(u';'), exchange.ok ? extra : std::function<void()>());
+    QMutexLocker locker(&exchangeLock());
+    reply.setUInt(exchange.replyWord());
+    refreshControls(reply.name(), extra);
     return true;
 }
 

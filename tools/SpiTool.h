@@ -20,12 +20,12 @@ class Variable;
 // live only in the application, so sync, refresh and close do nothing on
 // the board. Their own commands go through the chip link handed in; and
 // they follow every exchange of that link, whoever made it, so that their
-// items show the last exchange of their kind.
+// reply items show the reply of the last exchange of their kind.
 //
 // Following: each exchange of the link reaches followExchange() in the
 // thread that made it, with the exchange lock held and right after the
-// exchange, so the items are up to date before the exchange's caller goes
-// on (a pipe "get" after a chip command sees them). Widgets are refreshed
+// exchange, so the reply items are up to date before the exchange's caller
+// goes on (a pipe "get" after a chip command sees them). Widgets are refreshed
 // once per exchange: at once in the GUI thread, through a queued call from
 // any other.
 //
@@ -34,12 +34,15 @@ class Variable;
 // state, a followed exchange), so nothing changes the channel or the request
 // of an exchange that another thread has under way.
 //
-// Channel: the tool's channel variable holds 0 to 15 and is the channel of
-// the tool's own exchanges; only its user changes it (a set, a control's
-// edit, a restored state), never a followed exchange, so another thread's
-// exchange can never redirect the next transfer. A write of it that is
-// refused (out of range, not a number), on any path, makes every exchange
-// fail until a channel is taken, so an older channel is never used silently.
+// Request: the tool's channel variable and its request items are the
+// channel and contents of the tool's own exchanges. Only their user changes
+// them (a set, a control's edit, a restored state), never a followed
+// exchange, so no exchange of another applet, thread or pipe client can
+// change what the tool's next transfer sends or where it goes: a followed
+// exchange shows in the reply items only. The channel holds 0 to 15; a
+// write of it that is refused (out of range, not a number), on any path,
+// makes every exchange fail until a channel is taken, so an older channel
+// is never used silently.
 class SpiTool : public Applet
 {
     Q_OBJECT
@@ -84,12 +87,12 @@ protected:
     // The link and channel of the tool's own next exchange; null (logged as
     // a failed transfer) while there is no link or no valid channel.
     ChipLink *exchangeRoad(int *channel);
-    // Shows a followed exchange of the kind in the request and reply
-    // registers (the reply only when it worked; a failure is logged) and
-    // refreshes the controls of both registers. False for an exchange of
-    // another kind, which changes nothing.
-    bool showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind kind, Register &request,
-                      Register &reply, const std::function<void()> &extra = {});
+    // Shows the reply of a followed exchange of the kind in the reply
+    // register and refreshes its controls, then runs the extra step; a
+    // failed exchange is logged and changes nothing. The request items stay
+    // as they are. False for an exchange of another kind.
+    bool showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind kind, Register &reply,
+                      const std::function<void()> &extra = {});
     // Sets the channel's SPI clock.
     bool sendClock(qint64 hertz, QByteArray *command);
     void logTransferFailure();

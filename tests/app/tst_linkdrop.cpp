@@ -64,6 +64,7 @@ private slots:
     void initTestCase();
     void staleDropAfterQuickReconnect();
     void waitingForTheLinkAgain();
+    void reconnectionIdentifiesTheBoard();
     void cancelWithThePeriodicReaderOn();
     void notConnectedLookUntilResumed();
     void cleanupTestCase();
@@ -149,6 +150,52 @@ void TestLinkDrop::waitingForTheLinkAgain()
     QTRY_VERIFY_WITH_TIMEOUT(applet->isEnabled(), 5000);
     QVERIFY(app->isConnected());
     QVERIFY(app->mainWindow()->statusText().startsWith(QStringLiteral("FW ")));
+}
+
+// The board stops answering for 3 s and comes back by itself with another
+// build: the program identifies it as a connect by hand does. "*IDN?" goes
+// out, the compatibility question comes up, and the status bar names the
+// new build as not compatible.
+void TestLinkDrop::reconnectionIdentifiesTheBoard()
+{
+    Watchdog watchdog(60s, "the identification after a reconnection");
+    const QByteArray compatible = "Corvane Devices,GENERIC,0x1044C,Mon Aug 26 10:00:00 2024";
+    const auto restore = qScopeGuard([this, compatible] { board.setIdentification(compatible); });
+    ControlBoard *link = app->board();
+    ControlBoard::Timing timing;
+    timing.reconnectDelayMs = 500; // ten tries outlast the silence
+    link->setTiming(timing);
+    QCOMPARE(app->mainWindow()->statusText(), MainApp::statusLine(QStringLiteral("GENERIC"), 0x1044C,
+                                                                  QStringLiteral("26.08.2024 10:00"), true, false));
+    QStringList questions;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&questions] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->text() != QLatin1String("CVMCU FW version not compatible!"))
+            return;
+        questions.append(box->informativeText());
+        box->button(QMessageBox::No)->click();
+    });
+    answerer.start(20);
+
+    board.clearReceived();
+    board.setIdentification("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
+    board.setAnswerLines(false);
+    board.setAnswerPing(false);
+    QElapsedTimer silence;
+    silence.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!applet->isEnabled(), 5000);
+    QTest::qWait(int(qMax<qint64>(0, 3000 - silence.elapsed())));
+    board.setAnswerPing(true);
+    board.setAnswerLines(true);
+    QTRY_VERIFY_WITH_TIMEOUT(applet->isEnabled(), 10000);
+    QVERIFY(app->isConnected());
+    QCOMPARE(board.receivedLines().count("*IDN?"), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 5000);
+    QVERIFY(questions.first().contains(QStringLiteral("0x0001044c\t\t0x0001044a")));
+    QCOMPARE(app->mainWindow()->statusText(), MainApp::statusLine(QStringLiteral("GENERIC"), 0x1044A,
+                                                                  QStringLiteral("26.08.2024 10:00"), false, false));
+    QVERIFY(logged(QStringLiteral("Incompatible version of CVMCU FW detected")));
 }
 
 // The periodic reader runs; transfers of the GUI thread fail until the

@@ -69,17 +69,24 @@ private slots:
         QVERIFY(sim->pingCount() - before <= 1);
     }
 
+    // The board stops answering for 3 s and comes back with another build:
+    // the returning link identifies it as a connect by hand does, and the
+    // compatibility question is asked in the GUI thread.
     void boardThatComesBackIsReconnected()
     {
         ControlBoard::Timing timing;
-        timing.reconnectDelayMs = 100;
+        timing.reconnectDelayMs = 500; // ten tries outlast the silence
         board->setTiming(timing);
-        const QString type = board->boardType();
-        const int version = board->firmwareVersion();
-        QCOMPARE(type, QStringLiteral("GENERIC"));
+        QCOMPARE(board->boardType(), QStringLiteral("GENERIC"));
+        QVERIFY(board->isFirmwareCompatible());
+        QCOMPARE(host->firmwareQuestions, 0);
         sim->clearReceived();
 
         sim->setAnswerPing(false);
+        sim->setAnswerLines(false);
+        sim->setIdentification("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
+        QElapsedTimer silence;
+        silence.start();
         QTRY_VERIFY_WITH_TIMEOUT(indexOf(QStringLiteral("Auto reconnecting...")) >= 0, 5000);
         QVERIFY(indexOf(QStringLiteral("INF(")) >= 0);
         QVERIFY(indexOf(QStringLiteral("Reconnect")) < indexOf(QStringLiteral("Auto reconnecting...")));
@@ -92,15 +99,20 @@ private slots:
             QVERIFY(!board->transaction("get A"));
         QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
 
+        QTest::qWait(int(qMax<qint64>(0, 3000 - silence.elapsed())));
+        sim->setAnswerLines(true);
         sim->setAnswerPing(true);
         QTRY_COMPARE_WITH_TIMEOUT(rec->connected, 2, 5000);
         QVERIFY(board->isConnected());
         QCOMPARE(rec->count(QStringLiteral("Connected to ") + sim->devicePath()), 2);
-        // No identification from the port thread: the old fields stay.
-        QVERIFY(!sim->receivedLines().contains("*IDN?"));
-        QCOMPARE(board->boardType(), type);
-        QCOMPARE(board->firmwareVersion(), version);
-        QCOMPARE(host->firmwareQuestions, 0);
+        QCOMPARE(sim->receivedLines().count("*IDN?"), 2);
+        QCOMPARE(board->boardType(), QStringLiteral("GENERIC"));
+        QCOMPARE(board->firmwareVersion(), 0x1044A);
+        QVERIFY(!board->isFirmwareCompatible());
+        QTRY_COMPARE(host->firmwareQuestions, 1);
+        QVERIFY(host->firmwareInfos.first().contains(QStringLiteral("0x0001044c\t\t0x0001044a")));
+        QCOMPARE(host->questionThreads, QList<QThread *>({ qApp->thread() }));
+        QTRY_VERIFY(rec->count(QStringLiteral("Incompatible version of CVMCU FW detected")) == 1);
         QCOMPARE(host->errorQuestions, 0);
         sim->setValue("A", "5");
         QByteArray reply;

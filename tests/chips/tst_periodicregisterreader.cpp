@@ -67,9 +67,9 @@ private slots:
         thread->start();
         QTest::qWait(2500);
         QCOMPARE(chip5->words(), QList<quint16>({ 0x4600, 0x4600 }));
-        // The raw SPI tool follows the reads.
+        // The raw SPI tool shows the reads' replies; its own word stays.
         QCOMPARE(raw->get(QStringLiteral("SpiOut[]")).toUInt(), 0x1234u);
-        QCOMPARE(raw->get(QStringLiteral("SpiIn[]")).toUInt(), 0x4600u);
+        QCOMPARE(raw->get(QStringLiteral("SpiIn[]")).toUInt(), 0u);
         stopThread();
         QTest::qWait(1200);
         QCOMPARE(chip5->words().size(), 2);

@@ -143,32 +143,34 @@ private slots:
     }
 
     // A block write through the link (as a chip applet or the EEPROM editor
-    // makes it) shows in the tool as the single instructions did when they
-    // went through it: the last status poll and its byte. The tool's own
-    // channel stays the one its user gave, whatever channel the link used;
-    // a failed poll keeps "DataOut".
+    // makes it) shows in the tool as the byte of its last status poll. The
+    // tool's own instruction stays the one its user gave (channel, address,
+    // data), whatever the link sent meanwhile: the next "writeByte" writes
+    // the user's byte at the user's address, not the status poll's zeros. A
+    // failed poll keeps "DataOut".
     void followsTheLinksExchanges()
     {
         QVERIFY(tool->set(QStringLiteral("Address"), 0x123));
+        QVERIFY(tool->set(QStringLiteral("DataIn"), 0x5A));
         QVERIFY(tool->set(QStringLiteral("DataOut[]"), 0x33u));
         QVERIFY(tool->set(QStringLiteral("EEPROMChannel"), 6));
         QVERIFY(bench->chipLink->eeprom().writeBlock(2, 192, QByteArray::fromHex("2c01")));
-        QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 6);
-        QCOMPARE(tool->get(QStringLiteral("OpCode")).toInt(), int(BoardEeprom::ReadStatus));
-        QCOMPARE(tool->get(QStringLiteral("Address")).toInt(), 0);
         QCOMPARE(tool->get(QStringLiteral("DataOut[]")).toUInt(), 0u);
+        QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 6);
+        QCOMPARE(tool->get(QStringLiteral("OpCode")).toInt(), 1);
+        QCOMPARE(tool->get(QStringLiteral("Address")).toInt(), 0x123);
+        QCOMPARE(tool->get(QStringLiteral("DataIn")).toInt(), 0x5A);
         QCOMPARE(tool->ui->leEEPROMChannel->text(), QStringLiteral("6"));
 
-        QVERIFY(tool->set(QStringLiteral("OpCode"), int(BoardEeprom::ReadData)));
-        QByteArray bytes;
-        QVERIFY(bench->chipLink->eeprom().readBytes(2, 192, 3, &bytes));
-        QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 6);
-        QCOMPARE(tool->get(QStringLiteral("OpCode")).toInt(), int(BoardEeprom::ReadData));
+        bench->sim->clearReceived();
+        QVariant none;
+        QVERIFY(tool->run(QStringLiteral("writeByte"), none).toBool());
+        QCOMPARE(setLines(), QByteArrayList({ "set SPILEDCS6DATA=0406000000", "set SPILEDCS6DATA=040201235a" }));
+        QCOMPARE(eeprom->memory(0x123, 1), QByteArray::fromHex("5a"));
 
         QVERIFY(tool->set(QStringLiteral("DataOut[]"), 0x44u));
         bench->sim->queueFault(SimulatedBoard::Fault::Err);
         QVERIFY(!bench->chipLink->eeprom().instruction(2, BoardEeprom::ReadStatus, 0, 0));
-        QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 6);
         QCOMPARE(tool->get(QStringLiteral("DataOut[]")).toUInt(), 0x44u);
     }
 

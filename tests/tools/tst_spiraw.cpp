@@ -429,9 +429,11 @@ private slots:
     }
 
     // A frame from a worker: the verdict box and the reply edit change in
-    // the GUI thread, once it gets to its events.
+    // the GUI thread, once it gets to its events. The tool's own frame stays
+    // the one its user set.
     void frameFromWorker()
     {
+        QVERIFY(raw4->set(QStringLiteral("SpiIn4B[]"), 0x8212345Au));
         QList<QThread *> widgetThreads;
         const auto record = [&widgetThreads] { widgetThreads.append(QThread::currentThread()); };
         connect(raw4->ui->cb_CRCvalid, &QCheckBox::toggled, this, record, Qt::DirectConnection);
@@ -448,6 +450,7 @@ private slots:
         QVERIFY(widgetThreads.isEmpty());
         QTRY_VERIFY(raw4->ui->cb_CRCvalid->isChecked());
         QTRY_COMPARE(raw4->ui->leSpiOut4B_24_4->value(), double(0xABCDE));
+        QCOMPARE(raw4->get(QStringLiteral("SpiIn4B[]")).toUInt(), 0x8212345Au);
         for (QThread *thread : std::as_const(widgetThreads))
             QCOMPARE(thread, qApp->thread());
     }
