@@ -187,8 +187,8 @@ void Word16Applet::setOtp(const WordOtp &description)
     familyOtp = description;
     // A copy of the control registers holds no OTP operation.
     const QString field = description.operationField;
-    setOperationField({ registerName(description.controlAddress), field.mid(field.indexOf(u'[')),
-                        description.idleCode });
+    const qsizetype bits = field.indexOf(u'[');
+    setOperationField({ field.left(bits), field.mid(bits), description.idleCode });
     // Writing the control registers as a group never programs the OTP: only
     // the zap procedure (or a write of the control register by itself) does.
     tableCommands.setZapGuard({ description.controlAddress, [this] {
