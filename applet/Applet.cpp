@@ -314,8 +314,11 @@ QByteArray Applet::saveState()
     for (const auto &[name, entry] : parameters) {
         state += name.toLatin1() + ':';
         if (entry.kind == ParameterEntry::RegisterItem) {
-            if (!entry.reg->isReadOnly())
-                state += "0b" + entry.reg->toBinary(true);
+            if (!entry.reg->isReadOnly()) {
+                Register stored(*entry.reg);
+                idleStoredOperations(name, stored);
+                state += "0b" + stored.toBinary(true);
+            }
         } else if (entry.var->type() == Variable::String) {
             state += 's' + entry.var->text().toPercentEncoding();
         } else {
@@ -348,6 +351,8 @@ bool Applet::restoreState(const QByteArray &state)
             continue;
         ItemChange change(*this, name);
         const bool taken = restoreLine(name, *entry, pieces.at(1).trimmed());
+        if (taken && entry->kind == ParameterEntry::RegisterItem)
+            idleStoredOperations(name, *entry->reg);
         change.finish();
         itemWritten(name, taken);
         // A restored state goes to the board only while the applet is active.

@@ -105,6 +105,15 @@ public:
     // control.
     virtual QByteArray saveState();
     virtual bool restoreState(const QByteArray &state);
+    // What a stored copy of a register (the state, a register file) holds
+    // and gives back: a chip applet puts the fields whose code would start
+    // an irreversible operation of the chip to their idle codes. Nothing by
+    // default.
+    virtual void idleStoredOperations(const QString &name, Register &reg) const
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(reg);
+    }
     // Registers the items (addRegister/addVariable); false stops start-up.
     virtual bool init();
 

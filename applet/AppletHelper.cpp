@@ -479,8 +479,11 @@ void AppletHelper::exportFile()
     QByteArray content;
     for (const QString &name : chosen) {
         const ParameterEntry *entry = m_applet->parameter(name);
-        if (entry && entry->kind == ParameterEntry::RegisterItem && entry->reg)
-            content += RegisterConfigFile::line(name, *entry->reg);
+        if (entry && entry->kind == ParameterEntry::RegisterItem && entry->reg) {
+            Register stored(*entry->reg);
+            m_applet->idleStoredOperations(name, stored);
+            content += RegisterConfigFile::line(name, stored);
+        }
     }
 
     const QString path = QDir(directory).filePath(
@@ -503,8 +506,10 @@ bool AppletHelper::importFile(const QString &fileName)
     // Only registers of this applet are set.
     for (const RegisterConfigFile::Line &line : RegisterConfigFile::parse(content)) {
         const ParameterEntry *entry = m_applet->parameter(line.name);
-        if (entry && entry->kind == ParameterEntry::RegisterItem && entry->reg)
+        if (entry && entry->kind == ParameterEntry::RegisterItem && entry->reg) {
             RegisterConfigFile::apply(line, *entry->reg);
+            m_applet->idleStoredOperations(line.name, *entry->reg);
+        }
     }
 
     showItemHelp(QStringLiteral("nodes"));

@@ -328,12 +328,21 @@ void ChipApplet::attachChannelEdits()
 
 void ChipApplet::takeChannel(const QString &text, quint8 *channel, bool *ok)
 {
+    const quint8 before = *channel;
+    const bool wasOk = *ok;
     bool number = false;
     const uint value = text.trimmed().toUInt(&number);
     *ok = number && value <= 15;
     *channel = *ok ? quint8(value) : 0;
     if (!*ok)
         qCWarning(lcChip).noquote() << objectName() << "channel refused:" << text;
+    // The descriptor belongs to the board of the channel it was read on: a
+    // copy must never reach another board's EEPROM with it.
+    if (channel == &eepromChan && (*channel != before || *ok != wasOk) && config.valid) {
+        config = DeviceConfig();
+        descriptorDropped = true;
+        qCDebug(lcChip).noquote() << objectName() << "EEPROM channel changed: board descriptor dropped";
+    }
 }
 
 bool ChipApplet::mockupLink() const
@@ -345,6 +354,7 @@ bool ChipApplet::mockupLink() const
 
 bool ChipApplet::readDeviceConfig()
 {
+    descriptorDropped = false;
     if (!chipLink || !eepromOk || !isBound()) {
         config = DeviceConfig();
         return false;
@@ -454,7 +464,11 @@ bool ChipApplet::byteCountFits(int byteCount) const
 bool ChipApplet::copyFits(int available)
 {
     QString problem;
-    if (!config.valid) {
+    if (!config.valid && descriptorDropped) {
+        problem = tr("The EEPROM channel changed after the board descriptor was read: "
+                     "nothing is copied until the descriptor of the board on channel %1 is read.")
+                      .arg(eepromChan);
+    } else if (!config.valid) {
         problem = tr("EEPROM is not connected or data are not valid!");
     } else if (config.controlRegisterCount > available || !byteCountFits(config.byteCount)
                || !copyPlacementValid(config.controlRegistersAddress, config.controlRegisterCount,
@@ -468,6 +482,28 @@ bool ChipApplet::copyFits(int available)
     return false;
 }
 
+void ChipApplet::setOperationField(const OperationField &field)
+{
+    operationFields.removeIf([&field](const OperationField &entered) { return entered.registerName == field.registerName; });
+    operationFields.append(field);
+}
+
+void ChipApplet::idleStoredOperations(const QString &name, Register &reg) const
+{
+    for (const OperationField &operation : operationFields) {
+        if (operation.registerName == name && reg.referenceWidth(operation.field) > 0)
+            reg.setValue(operation.field, operation.idle);
+    }
+}
+
+quint32 ChipApplet::storedWord(const QString &name, const Register &shape, quint32 word) const
+{
+    Register stored(shape);
+    stored.setUInt(word, true);
+    idleStoredOperations(name, stored);
+    return stored.toUInt(true);
+}
+
 bool ChipApplet::writeRegistersToEeprom()
 {
     const QList<Register *> regs = eepromRegisters();
@@ -476,7 +512,8 @@ bool ChipApplet::writeRegistersToEeprom()
     QList<quint32> words;
     QStringList labels;
     for (int k = 0; k < config.controlRegisterCount; ++k) {
-        words.append(regs.at(k)->toUInt(true));
+        const Register &reg = *regs.at(k);
+        words.append(storedWord(reg.name(), reg, reg.toUInt(true)));
         labels.append(regs.at(k)->name());
     }
     qCDebug(lcChip).noquote() << "ConRegs" << words;
@@ -508,8 +545,12 @@ bool ChipApplet::readRegistersFromEeprom()
     }
     if (!copyWordsLoadable(words, widths, labels))
         return false;
-    for (int k = 0; k < words.size(); ++k)
-        set(regs.at(k)->name() + QStringLiteral("[]"), uint(words.at(k)));
+    // A copy stored before its operation codes were left out gives back
+    // none of them either.
+    for (int k = 0; k < words.size(); ++k) {
+        const Register &reg = *regs.at(k);
+        set(reg.name() + QStringLiteral("[]"), uint(storedWord(reg.name(), reg, words.at(k))));
+    }
     return true;
 }
 

@@ -180,7 +180,9 @@ public:
     // --- descriptor ----------------------------------------------------------
     const DeviceConfig &deviceConfig() const { return config; }
     // Reads the descriptor of the board at eepromChannel() into
-    // deviceConfig(), valid or not; true when it is valid.
+    // deviceConfig(), valid or not; true when it is valid. A change of the
+    // EEPROM channel drops it (not valid) until it is read again, so the
+    // board copy never uses the descriptor of another board.
     bool readDeviceConfig();
     // Shows deviceConfig() in the form's info labels.
     virtual void showDeviceInfo();
@@ -198,14 +200,35 @@ public:
     bool boardPartsValid() const { return partsValid; }
 
     // --- board-EEPROM copy of the control registers ------------------------
-    // Writes the words of eepromRegisters() as one complemented block; false
-    // (reported) when the descriptor is not valid or does not fit, or a
-    // write failed.
+    // Writes the words of eepromRegisters() as one complemented block, each
+    // with its operation fields idle (see OperationField); false (reported)
+    // when the descriptor is not valid or does not fit, or a write failed.
     virtual bool writeRegistersToEeprom();
     // Reads the block back and, only when every word checks against its
     // complement and fits its register, loads the words into the registers
-    // (model only). False, with the model unchanged, otherwise.
+    // (model only), their operation fields idle whatever the block holds.
+    // False, with the model unchanged, otherwise.
     virtual bool readRegistersFromEeprom();
+
+    // A field whose code makes the chip act on its one-time or
+    // non-volatile memory (an OTP zap, an internal-EEPROM command), by the
+    // name of its register in the model and its reference ("[1:0]",
+    // "[EEPROM_CTRL]"), with its idle ("no operation") code. A copy of the
+    // registers (the board EEPROM, the state, a register file) stores and
+    // gives back the idle code in its place, so a stored value never starts
+    // such an operation.
+    struct OperationField
+    {
+        QString registerName;
+        QString field;
+        uint idle = 0;
+    };
+    // Puts the operation fields of the register (by its name) to their idle
+    // codes.
+    void idleStoredOperations(const QString &name, Register &reg) const override;
+    // A word of a register (or of a view over some of its bits, `shape`)
+    // with its operation fields idle.
+    quint32 storedWord(const QString &name, const Register &shape, quint32 word) const;
 
     // Pure block codec (used by the two above, public for the tests): words
     // to bytes, low byte first, bytesPerWord bytes each; and back.
@@ -331,6 +354,10 @@ protected:
     // Called after a channel edit changed (the members are up to date).
     virtual void channelsChanged() {}
 
+    // Enters the field of a register that holds an operation code (see
+    // OperationField); a later entry for the same register replaces it.
+    void setOperationField(const OperationField &field);
+
     // The family's part of the EEPROM copy: the registers it may hold (their
     // count is the most a descriptor may ask for) and the bytes of each, or
     // 0 when the descriptor's byte count (1 to 4) is taken.
@@ -404,6 +431,7 @@ private:
     QStringList commandRepeats;
     std::vector<SyncStep> syncSteps;
     QList<OutputChannel> outputRows;
+    QList<OperationField> operationFields;
     OutputSetupOrder outputSetupOrder = OutputSetupOrder::RowByRow;
     QString clearing;
     QString argumentText;
@@ -414,6 +442,9 @@ private:
     bool spiOk = true;
     bool eepromOk = true;
     bool partsValid = false;
+    // The descriptor was dropped by a change of the EEPROM channel and not
+    // read since.
+    bool descriptorDropped = false;
     // The channels follow the channel fields (found on the form or
     // written); a chip applet the board page made always follows them.
     bool followsChannels = false;

@@ -53,6 +53,13 @@ void Map32Applet::setFrameRegisters(const QString &suffix)
                       register_(QStringLiteral("SPI_CRC_EXT_T") + suffix), register_(QStringLiteral("SPI_MAP") + suffix));
 }
 
+void Map32Applet::setInternalEepromWindow(const InternalEepromWindow &window)
+{
+    eepromWindow = window;
+    if (spiMap)
+        setOperationField({ spiMap->name(), fieldRef(window.controlField), window.closeCode });
+}
+
 void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Register *readReply,
                                     Register *crcExt, Register *map)
 {
@@ -71,6 +78,7 @@ void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Reg
         if (address < MapAddresses)
             mapBitsByAddress[address].append(bit);
     }
+    setInternalEepromWindow(eepromWindow);
 }
 
 const QList<RegisterBit *> &Map32Applet::bitsAt(quint32 address) const
@@ -457,6 +465,13 @@ QStringList Map32Applet::cellIndexes(const QList<Register *> &cells)
 
 // --- control-register copy in the board EEPROM ------------------------------
 
+int Map32Applet::copyCapacity() const
+{
+    // One word a saved address, or the entries the family gives the copy;
+    // never more than the copy holds.
+    return qMin(qMax(int(saved.size()), copyEntries), MaxSavedEntries);
+}
+
 int Map32Applet::bytesPerRegister() const
 {
     return copyBytesFromDescriptor ? 0 : 4;
@@ -464,14 +479,20 @@ int Map32Applet::bytesPerRegister() const
 
 bool Map32Applet::writeRegistersToEeprom()
 {
-    // At most one word a saved address, and no more than the copy holds.
-    if (!copyFits(qMin(int(saved.size()), MaxSavedEntries)))
+    if (!copyFits(copyCapacity()))
         return false;
     QList<quint32> words;
     QStringList labels;
     for (int i = 0; i < config.controlRegisterCount; ++i) {
-        words.append(mapValue(saved.at(i)));
-        labels.append(tr("Address %1").arg(saved.at(i)));
+        if (i < saved.size()) {
+            const Register &view = *mapView(saved.at(i));
+            words.append(storedWord(spiMap->name(), view, mapValue(saved.at(i))));
+            labels.append(tr("Address %1").arg(saved.at(i)));
+        } else {
+            // An entry past the saved addresses is kept as zeros.
+            words.append(0);
+            labels.append(tr("Entry %1").arg(i));
+        }
         qCDebug(lcMap32) << "Writing control register at addr" << config.controlRegistersAddress + 1 + i;
     }
     if (!copyWordsFit(words, labels) || !link() || !channelValid())
@@ -484,8 +505,7 @@ bool Map32Applet::writeRegistersToEeprom()
 
 bool Map32Applet::readRegistersFromEeprom()
 {
-    // At most one word a saved address, and no more than the copy holds.
-    if (!copyFits(qMin(int(saved.size()), MaxSavedEntries)))
+    if (!copyFits(copyCapacity()))
         return false;
     if (!link() || !channelValid())
         return false;
@@ -497,7 +517,9 @@ bool Map32Applet::readRegistersFromEeprom()
                QStringLiteral("The control-register copy in the board EEPROM is not valid"));
         return false;
     }
-    const QList<quint32> words = decodeWords(stored, config.byteCount);
+    // Entries past the saved addresses were checked with the rest and are
+    // not applied.
+    const QList<quint32> words = decodeWords(stored, config.byteCount).mid(0, saved.size());
     QList<int> widths;
     QStringList labels;
     for (int i = 0; i < words.size(); ++i) {
@@ -506,8 +528,10 @@ bool Map32Applet::readRegistersFromEeprom()
     }
     if (!copyWordsLoadable(words, widths, labels))
         return false;
-    for (int i = 0; i < words.size(); ++i)
-        mapView(saved.at(i))->setUInt(words.at(i));
+    for (int i = 0; i < words.size(); ++i) {
+        Register *view = mapView(saved.at(i));
+        view->setUInt(storedWord(spiMap->name(), *view, words.at(i)));
+    }
     slot_updateControls(*spiMap);
     return true;
 }

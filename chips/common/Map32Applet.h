@@ -174,10 +174,16 @@ protected:
     // "SPI_IN_WR_T<suffix>", "SPI_OUT_WR_T", "SPI_OUT_RD_T", "SPI_CRC_EXT_T"
     // and the map "SPI_MAP<suffix>".
     void setFrameRegisters(const QString &suffix);
-    void setInternalEepromWindow(const InternalEepromWindow &window) { eepromWindow = window; }
+    // The window's control field is the map's operation field (see
+    // ChipApplet::OperationField): copies hold its close code.
+    void setInternalEepromWindow(const InternalEepromWindow &window);
     // The map addresses of the board-EEPROM copy, entry by entry (at most
     // 15), as decimal texts.
     void setSavedAddresses(const QList<quint32> &addresses) { saved = addresses; }
+    // The copy may hold more entries than saved addresses (at most 15):
+    // the ones past the addresses are saved as zeros, checked on loading
+    // and not applied. By default it holds one entry an address.
+    void setCopyEntries(int entries) { copyEntries = entries; }
     // The copy's bytes an entry come from the descriptor (1 to 4) instead of
     // being 4.
     void setCopyBytesFromDescriptor(bool on) { copyBytesFromDescriptor = on; }
@@ -248,6 +254,8 @@ private:
     bool mapTransfer(const QList<quint32> &addresses, bool write);
     bool transferAll(const QList<quint32> &addresses, bool write);
     bool refuseAddress(const QString &text, bool write);
+    // The most entries a descriptor may give the copy.
+    int copyCapacity() const;
     // The map's bits of an address (empty for none); a view of the map
     // register over them, to store into.
     const QList<RegisterBit *> &bitsAt(quint32 address) const;
@@ -279,6 +287,7 @@ private:
     QList<QList<RegisterBit *>> mapBitsByAddress;
     InternalEepromWindow eepromWindow;
     QList<quint32> saved;
+    int copyEntries = 0;
     QList<quint32> controlAddresses;
     bool copyBytesFromDescriptor = false;
     struct ReturnDial

@@ -5,7 +5,6 @@
 #include "model/Register.h"
 
 #include <QCoreApplication>
-#include <QScopedValueRollback>
 
 RegisterCommands::RegisterCommands(RegisterAccess &registerAccess)
     : access(registerAccess)
@@ -73,22 +72,10 @@ bool RegisterCommands::write(quint32 address)
 
 bool RegisterCommands::runGroup(const QStringList &names)
 {
-    const QString zapWrite = zapGuard ? QStringLiteral("Write") + registerName(zapGuard->address) : QString();
-    const bool zaps = zapGuard && names.contains(zapWrite) && zapGuard->armed();
-    // A group that would zap asks before its first write, so that No sends
-    // nothing at all.
-    if (zaps && !confirmedZap && !zapGuard->confirm())
-        return false;
-    const QScopedValueRollback confirmed(confirmedZap, confirmedZap || zaps);
+    if (zapGuard && names.contains(QStringLiteral("Write") + registerName(zapGuard->address)))
+        zapGuard->leaveOut();
     bool ok = true;
-    for (const QString &command : names) {
-        // The chip programs its OTP from the registers it holds: after a
-        // failed write they are not the ones the group meant to give it.
-        if (!ok && zapGuard && command == zapWrite && zapGuard->armed()) {
-            zapGuard->refuse();
-            return false;
-        }
+    for (const QString &command : names)
         ok = access.runCommands({ command }) && ok;
-    }
     return ok;
 }

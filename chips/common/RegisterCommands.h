@@ -53,8 +53,8 @@ struct RegisterTable
     // the register follow it).
     QMap<quint32, std::function<void()>> writeFollowUps;
     // Commands that run a list of commands: every one runs, the answer is
-    // all of their outcomes and-ed; a write that would zap the OTP runs
-    // only when every command before it worked.
+    // all of their outcomes and-ed; a group never zaps the OTP (see
+    // RegisterCommands::ZapGuard).
     struct Group
     {
         QString name;
@@ -90,15 +90,12 @@ public:
     };
 
     // A register whose write may start programming the chip's OTP: its
-    // address, whether the model holds the zap code now, the one
-    // confirmation (false: nothing is sent) and the report of a group
-    // stopped before its write.
+    // address, and what a group that writes it does first, so that the
+    // register goes out with no zap (the model's operation made idle).
     struct ZapGuard
     {
         quint32 address = 0;
-        std::function<bool()> armed;
-        std::function<bool()> confirm;
-        std::function<void()> refuse;
+        std::function<void()> leaveOut;
     };
 
     explicit RegisterCommands(RegisterAccess &access);
@@ -115,21 +112,16 @@ public:
 
     bool read(quint32 address);
     bool write(quint32 address);
-    // The group's commands, confirmed once up front when one of them is the
-    // guarded register's write and the model holds the zap code. Every command runs and
-    // the outcomes are and-ed, except that the zapping write goes out only
-    // when every command before it worked: otherwise the group stops there.
+    // The group's commands: every command runs and the outcomes are
+    // and-ed. A group that writes the guarded register leaves its zap out
+    // first.
     bool runGroup(const QStringList &names);
 
     void setZapGuard(const ZapGuard &guard) { zapGuard = guard; }
-    // True while a group whose zap was confirmed up front runs: its write
-    // asks no second time.
-    bool zapConfirmed() const { return confirmedZap; }
 
 private:
     RegisterAccess &access;
     RegisterTable registers;
     QMap<quint32, Register *> tableRegisters;
     std::optional<ZapGuard> zapGuard;
-    bool confirmedZap = false;
 };

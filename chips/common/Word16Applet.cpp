@@ -94,7 +94,7 @@ bool Word16Applet::spiWrite(quint32 address, quint32 value)
     // pipe set, an EEPROM copy loaded), a zap code in it is a zap.
     if (!startsOtpZap(address, value))
         return sendWrite(address, value);
-    if (!tableCommands.zapConfirmed() && !confirmZapWrite())
+    if (!confirmZapWrite())
         return false;
     const bool sent = sendWrite(address, value);
     // Whatever came of it, the zap is done with: a later write of the
@@ -185,13 +185,21 @@ void Word16Applet::channelsChanged()
 void Word16Applet::setOtp(const WordOtp &description)
 {
     familyOtp = description;
-    tableCommands.setZapGuard({ description.controlAddress, [this] { return controlHoldsZap(); },
-                                [this] { return confirmZapWrite(); },
-                                [this] {
-                                    report(QMessageBox::Critical, familyOtp->title,
-                                           tr("A write before %1 failed: %1 was not written and nothing was zapped.")
-                                               .arg(registerName(familyOtp->controlAddress)));
-                                } });
+    // A copy of the control registers holds no OTP operation.
+    const QString field = description.operationField;
+    const qsizetype bits = field.indexOf(u'[');
+    setOperationField({ field.left(bits), field.mid(bits), description.idleCode });
+    // Writing the control registers as a group never programs the OTP: only
+    // the zap procedure (or a write of the control register by itself) does.
+    tableCommands.setZapGuard({ description.controlAddress, [this] {
+                                   if (!controlHoldsZap())
+                                       return;
+                                   idleOtpOperation();
+                                   emit signal_log(0, objectName() + QStringLiteral(": ")
+                                                          + tr("%1 is written with no OTP operation: a group write "
+                                                               "never zaps the OTP.")
+                                                                .arg(registerName(familyOtp->controlAddress)));
+                               } });
 }
 
 bool Word16Applet::startsOtpZap(quint32 address, quint32 value) const

@@ -76,7 +76,8 @@ public:
     // control register whose operation field holds the zap code programs
     // the OTP: it is confirmed first (see confirmOtpZap) and sends nothing,
     // answering false, when it is not; once it was sent, whatever its
-    // outcome, the model's operation field holds the idle code again.
+    // outcome, the model's operation field holds the idle code again. A
+    // group write leaves the zap out before it comes here (setOtp).
     bool spiWrite(quint32 address, quint32 value);
 
     // The OTP image the model's registers give (see WordOtp::image), all of

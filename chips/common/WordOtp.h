@@ -20,10 +20,12 @@
 // The OTP operation goes through the control register: its fields are set
 // in the model (set() texts) and the register is written whole. The
 // preparing command sends the control register with the idle code, so it
-// never programs; any other write of the control register whose operation
-// field holds the zap code is a zap and is confirmed as the procedure is,
-// goes out in a group only after every earlier write of the group worked,
-// and leaves the idle code in the model's operation field.
+// never programs. A write of the control register by itself whose
+// operation field holds the zap code is a zap: it is confirmed as the
+// procedure is and leaves the idle code in the model's operation field. A
+// group write (all control registers) never zaps: it sends the idle code.
+// A copy of the registers (board EEPROM, state, register file) stores and
+// gives back the idle code in the operation field, never another code.
 struct WordOtp
 {
     QString title;        // of every message

@@ -117,9 +117,9 @@ void SpiL517::buildSyncSteps()
 {
     addSyncStep(QStringLiteral("ReadConfig"), [this] {
         qCDebug(lcChip) << "Read EEPROM config for KXL40517";
-        const bool valid = readDeviceConfig();
-        showDeviceInfo();
-        return valid;
+        // The labels show the descriptor once its board's parts are read
+        // ("DevParam"), and only a valid one.
+        return readDeviceConfig();
     });
     addSyncStep(QStringLiteral("SETBOOSTEN"), [this] { return setUpEnablePins(); });
     for (int phase = 0; phase < 3; ++phase)

@@ -340,6 +340,11 @@ WordAdc::Reading junction()
     return reading;
 }
 
+ChipApplet::OperationField eepromOperation()
+{
+    return { registerName(0x1F), QStringLiteral("[EEPROM_CTRL]"), 0 };
+}
+
 QList<ChipApplet::OutputChannel> outputChannels()
 {
     QList<ChipApplet::OutputChannel> rows;

@@ -59,6 +59,10 @@ WordAdc::Reading junction();
 // PWM2 are outputs 2, 0, 1.
 QList<ChipApplet::OutputChannel> outputChannels();
 
+// The field whose code drives the chip's internal EEPROM (REG1FL573's
+// EEPROM_CTRL, 0 for none): a register copy never holds another code.
+ChipApplet::OperationField eepromOperation();
+
 // The board's parameter block: three coils; 47 uH each when it is missing.
 BoardPartsSource boardParts();
 

@@ -35,6 +35,8 @@ ChipTable chipTable();
 QList<quint32> controlRegisterAddresses();
 // Addresses saved in the board EEPROM, entry by entry.
 QList<quint32> savedRegisterAddresses();
+// Entries the copy may hold: one more than the addresses, saved as zeros.
+constexpr int CopyEntries = 15;
 
 // The board outputs feeding the three LEDCTRL inputs.
 QList<ChipApplet::OutputChannel> outputChannels();

@@ -11,6 +11,7 @@ SpiL574::SpiL574(QWidget *parent)
     setFrameRegisters(QStringLiteral("L574"));
     setControlAddresses(L574Tables::controlRegisterAddresses());
     setSavedAddresses(L574Tables::savedRegisterAddresses());
+    setCopyEntries(L574Tables::CopyEntries);
     // Sync steps, in the order a full sync runs them: descriptor and coils,
     // default set-up of switched-off channels, then the LEDCTRL outputs.
     addBoardPartsStep(QStringLiteral("KXL40574"), L574Tables::boardParts());

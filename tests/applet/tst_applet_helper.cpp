@@ -153,6 +153,19 @@ QStringList items(const QComboBox *box)
 
 } // namespace
 
+// An applet whose CTRL bits 1..0 hold an operation code, as a chip's OTP
+// control field does: a register file holds and gives back none.
+class OperationApplet : public HelpApplet
+{
+public:
+    using HelpApplet::HelpApplet;
+    void idleStoredOperations(const QString &name, Register &reg) const override
+    {
+        if (name == QLatin1String("CTRL"))
+            reg.setValue(QStringLiteral("[1:0]"), 0);
+    }
+};
+
 class TestAppletHelper : public QObject
 {
     Q_OBJECT
@@ -187,6 +200,7 @@ private slots:
     void exportRefusesPathNames();
     void exportReplacesWholeFile();
     void importReadsWindowsLineEnds();
+    void registerFileHoldsNoOperationCode();
     void importUnknownFileChangesNothing();
     void importTouchesOnlyItsApplet();
     void importPushesEveryParameter();
@@ -606,6 +620,26 @@ void TestAppletHelper::exportReplacesWholeFile()
     QCOMPARE(readFile(path), QByteArray("CFG::00000000\n"));
     // Written through a temporary file: nothing is left beside it.
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"cfg.101.SpiT1"});
+}
+
+void TestAppletHelper::registerFileHoldsNoOperationCode()
+{
+    OperationApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+    applet.ctrl.setUInt(0x0103, true);
+    dialogs->ticked = QStringList{"CTRL"};
+    dialogs->saveName = QStringLiteral("op.101");
+    panel.exportFile();
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("op.101.SpiT1"))), QByteArray("CTRL::0000000010000000\n"));
+    QCOMPARE(applet.ctrl.toUInt(true), 0x0103u);
+
+    writeFile(dir->filePath(QStringLiteral("code.101.SpiT1")), "CTRL::1110000000000000\n");
+    applet.syncCalls.clear();
+    QVERIFY(panel.importFile(dir->filePath(QStringLiteral("code.101.SpiT1"))));
+    QCOMPARE(applet.ctrl.toUInt(true), 0x0004u);
+    // Nothing went to the board with the code in it.
+    for (const HelpApplet::SyncCall &call : applet.syncCalls)
+        QCOMPARE(call.ctrlValue & 3, 0u);
 }
 
 void TestAppletHelper::importReadsWindowsLineEnds()

@@ -513,8 +513,24 @@ private slots:
         QFETCH(QString, text);
         placeBoard(code);
         QCOMPARE(runByPipe("EEPROMConfig"), QByteArray("i1"));
+        QCOMPARE(runByPipe("EEPROMParam"), QByteArray("i1"));
         QCOMPARE(applet->ui->lbDevice->text(), text);
         QCOMPARE(applet->ui->lbManufactured->text(), QStringLiteral("Manufactured date: 5/3/24"));
+    }
+
+    // A descriptor that does not check is not shown: the Info panel keeps
+    // what it showed, whether the descriptor is read alone or by a resume.
+    void invalidDescriptorIsNotShown()
+    {
+        applet->ui->lbDevice->setText(QStringLiteral("Device: KXL40517"));
+        applet->ui->lbManufactured->setText(QStringLiteral("Manufactured date: 1/1/1"));
+        bench->eeprom->load(0, QByteArray(1, char(0xFF)));
+        QCOMPARE(runByPipe("EEPROMConfig"), QByteArray("i0"));
+        QCOMPARE(applet->ui->lbManufactured->text(), QStringLiteral("Manufactured date: 1/1/1"));
+        applet->resume();
+        QVERIFY(!applet->deviceConfig().valid);
+        QCOMPARE(applet->ui->lbDevice->text(), QStringLiteral("Device: KXL40517"));
+        QCOMPARE(applet->ui->lbManufactured->text(), QStringLiteral("Manufactured date: 1/1/1"));
     }
 
     // The OTP zap from the pipe: the request is its own confirmation, no box

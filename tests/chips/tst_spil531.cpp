@@ -3,6 +3,7 @@
 // the EEPROM on channel 5 and its chip on SPI channel 4, SpiBuck531_0 bound
 // and resumed.
 #include "app/LocalServer.h"
+#include "applet/AppletHelper.h"
 #include "applet/AppletRegistry.h"
 #include "chips/common/Word16Applet.h"
 #include "chips/l531/SpiL531.h"
@@ -24,7 +25,9 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QSaveFile>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -32,6 +35,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int ChipChannel = ResumedL531::ChipChannel;
+constexpr int CopyAddress = 64;
 
 using L531Bench = ResumedL531::Bench;
 
@@ -538,6 +542,104 @@ private slots:
         QCOMPARE(reg(QStringLiteral("REG09L531")) & 3, 0u);
         QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: OTP zapping: \"run WriteREG09L531\" requested by automation, "
                                            "taken as confirmed"), 0), 1);
+    }
+
+    // No copy of the registers carries the OTP zap code: a board EEPROM
+    // copy, a restored state and a register file that hold it in REG09 give
+    // the model no operation (the fields beside it as stored), and writing
+    // all control registers afterwards sends no zap word: the chip's OTP
+    // stays blank.
+    void copyGivesBackNoZapCode_data()
+    {
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("board EEPROM") << QStringLiteral("eeprom");
+        QTest::newRow("state") << QStringLiteral("state");
+        QTest::newRow("register file") << QStringLiteral("file");
+    }
+    void copyGivesBackNoZapCode()
+    {
+        QFETCH(QString, copy);
+        // The zap code, OTP word 1 and both VLED ranges.
+        const uint stored = 0x002 | 0x004 | 0x340;
+        Register image(*applet->register_(QStringLiteral("REG09L531")));
+        image.setUInt(stored, true);
+        QTemporaryDir dir;
+        if (copy == QLatin1String("eeprom")) {
+            QByteArray data(20, '\0');
+            data[18] = char(stored & 0xFF);
+            data[19] = char(stored >> 8);
+            bench->eeprom->loadBlock(CopyAddress, data);
+            QVERIFY(runByPipe("Read4EEPROM"));
+        } else if (copy == QLatin1String("state")) {
+            QVERIFY(applet->restoreState("REG09L531:0b" + image.toBinary(true) + '\n'));
+        } else {
+            const QString path = dir.filePath(QStringLiteral("zap.101.SpiBuck531_0"));
+            QSaveFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("REG09L531::" + image.toBinary(true) + '\n');
+            QVERIFY(file.commit());
+            AppletHelper panel(applet, QStringLiteral("HELP"));
+            QVERIFY(panel.importFile(path));
+        }
+        QCOMPARE(reg(QStringLiteral("REG09L531")), stored & ~3u);
+
+        clearTraffic();
+        QVERIFY(runByPipe("WriteCRALL"));
+        const QList<quint16> words = chip->words();
+        QVERIFY(words.contains(Word16Applet::writeRequest(0x09, stored & ~3u)));
+        QVERIFY(!words.contains(Word16Applet::writeRequest(0x09, stored)));
+        QCOMPARE(chip->zaps(), 0);
+        QCOMPARE(chip->otpImage(), quint64(0));
+        QVERIFY(std::none_of(log->lines.cbegin(), log->lines.cend(),
+                             [](const auto &line) { return line.second.contains(QStringLiteral("confirmed")); }));
+    }
+
+    // What a copy stores in place of an OTP operation: no operation, the
+    // other fields of the control register as they are.
+    void copyStoresNoZapCode()
+    {
+        setByPipe("REG09L531[]", 0x346);
+        QVERIFY(runByPipe("Write2EEPROM"));
+        QCOMPARE(bench->eeprom->memory(CopyAddress + 1 + 2 * 9, 2), QByteArray::fromHex("4403"));
+        QVERIFY(applet->saveState().contains("\nREG09L531:0b0010001011\n"));
+        // The model keeps what the user chose.
+        QCOMPARE(reg(QStringLiteral("REG09L531")), 0x346u);
+        QVERIFY(chip->words().isEmpty());
+    }
+
+    // The descriptor belongs to the board it was read from. After the user
+    // moved the EEPROM channel to another board, the copy goes nowhere (the
+    // reason is given) until that board's descriptor is read; then it goes
+    // where that descriptor puts it.
+    void copyFollowsTheEepromChannel()
+    {
+        auto other = std::make_shared<SimEeprom25xx>();
+        BoardImage::Descriptor descriptor = l531Descriptor();
+        descriptor.copyAddress = 96;
+        BoardImage::place(*other, descriptor, l531Params());
+        SimSpiDevice::attach(*bench->link.sim, 7, other);
+        const QByteArray before = other->memory(0, 1024);
+        const QByteArray own = bench->eeprom->memory(0, 1024);
+        setByPipe("REG01L531[]", 0x2A5);
+
+        applet->ui->leEEPROMChannel->setText(QStringLiteral("7"));
+        QVERIFY(!applet->deviceConfig().valid);
+        QVERIFY(!runByPipe("Write2EEPROM"));
+        QVERIFY(!runByPipe("Read4EEPROM"));
+        QCOMPARE(other->memory(0, 1024), before);
+        QCOMPARE(bench->eeprom->memory(0, 1024), own);
+        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: The EEPROM channel changed after the board descriptor was "
+                                           "read: nothing is copied until the descriptor of the board on channel 7 "
+                                           "is read."),
+                            -1),
+                 2);
+        QCOMPARE(reg(QStringLiteral("REG01L531")), 0x2A5u);
+
+        QVERIFY(runByPipe("EEPROMConfig"));
+        QVERIFY(runByPipe("Write2EEPROM"));
+        QCOMPARE(other->memory(96, 5), QByteArray::fromHex("140000a502"));
+        QCOMPARE(other->memory(0, 96), before.left(96));
+        QCOMPARE(bench->eeprom->memory(0, 1024), own);
     }
 };
 

@@ -575,9 +575,9 @@ private slots:
     }
 
     // Choosing "2. OTP Zap" on the register page and writing the control
-    // register (its group's Write, or all control registers) is a zap: it
-    // asks first; No sends nothing at all, Yes zaps once. Another operation
-    // writes without a question.
+    // register by its own Write is a zap: it asks first; No sends nothing at
+    // all, Yes zaps once. Another operation writes without a question, and
+    // so do all control registers written together: they never zap.
     void otpZapByRegisterWrite_data()
     {
         QTest::addColumn<QString>("button");
@@ -590,8 +590,7 @@ private slots:
         const QString all = QStringLiteral("pbSpiL552_WriteCRALL");
         QTest::newRow("group write, No") << group << 2 << false << true << 0 << 0;
         QTest::newRow("group write, Yes") << group << 2 << true << true << 1 << 1;
-        QTest::newRow("all registers, No") << all << 2 << false << true << 0 << 0;
-        QTest::newRow("all registers, Yes") << all << 2 << true << true << 12 << 1;
+        QTest::newRow("all registers") << all << 2 << true << false << 12 << 0;
         QTest::newRow("refresh asks nothing") << group << 1 << false << false << 1 << 0;
     }
     void otpZapByRegisterWrite()
@@ -619,80 +618,86 @@ private slots:
     }
 
     // A run through the pipe is its own confirmation: the write zaps once
-    // and the log names the request as the confirmation. So does a copy
-    // loaded from the board EEPROM and written as all control registers.
-    void otpZapByPipe_data()
-    {
-        QTest::addColumn<QByteArrayList>("requests");
-        QTest::addColumn<int>("words");
-        QTest::addColumn<QString>("confirmation");
-        QTest::newRow("set, then the group write")
-            << QByteArrayList{ "set\tSpiBuck552_0.REG0BL552[1:0]\ti2\n", "run\tSpiBuck552_0.WriteREG0BL552\ts\n" } << 1
-            << QStringLiteral("SpiBuck552_0: OTP zapping: \"run WriteREG0BL552\" requested by automation, taken as confirmed");
-        QTest::newRow("EEPROM copy, then all registers")
-            << QByteArrayList{ "run\tSpiBuck552_0.Read4EEPROM\ts\n", "run\tSpiBuck552_0.WriteCRALL\ts\n" } << 12
-            << QStringLiteral("SpiBuck552_0: OTP zapping: \"run WriteCRALL\" requested by automation, taken as confirmed");
-    }
+    // and the log names the request as the confirmation.
     void otpZapByPipe()
     {
-        QFETCH(QByteArrayList, requests);
-        QFETCH(int, words);
-        QFETCH(QString, confirmation);
         QVERIFY(openPipe());
-        // The board copy holds the zap code; the model does not.
         applet->resume();
-        QVERIFY(applet->set(QStringLiteral("REG0BL552[1:0]"), 2));
-        QVERIFY(run(QStringLiteral("Write2EEPROM")).toBool());
-        QVERIFY(applet->set(QStringLiteral("REG0BL552[1:0]"), 0));
+        chip->clearFrames();
+        log->lines.clear();
+        QCOMPARE(pipe->request("set\tSpiBuck552_0.REG0BL552[1:0]\ti2\n"), QByteArray("ok\n"));
+        QVERIFY(chipWords().isEmpty());
+        QCOMPARE(pipe->request("run\tSpiBuck552_0.WriteREG0BL552\ts\n"), QByteArray("i1"));
+        QCOMPARE(chipWords().size(), 1);
+        QCOMPARE(chip->zaps(), 1);
+        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zapping: \"run WriteREG0BL552\" requested by automation, "
+                                           "taken as confirmed"),
+                            0),
+                 1);
+    }
+
+    // Saved with the zap code chosen, the board copy holds no operation;
+    // loaded and written as all control registers, it sends no zap word
+    // and the chip's OTP stays blank.
+    void boardCopyNeverZaps()
+    {
+        QVERIFY(openPipe());
+        applet->resume();
+        QVERIFY(applet->set(QStringLiteral("REG0BL552[]"), 0x0C2));
+        QCOMPARE(pipe->request("run\tSpiBuck552_0.Write2EEPROM\ts\n"), QByteArray("i1"));
+        QCOMPARE(eeprom->memory(CopyAddress + 1 + 2 * 0x0B, 2), QByteArray::fromHex("c000"));
+        QVERIFY(applet->set(QStringLiteral("REG0BL552[]"), 0));
         chip->clearFrames();
         log->lines.clear();
 
-        QCOMPARE(pipe->request(requests.at(0)), QByteArray(requests.at(0).startsWith("set") ? "ok\n" : "i1"));
-        QCOMPARE(reg(QStringLiteral("REG0BL552")) & 3, 2u);
-        QVERIFY(chipWords().isEmpty());
-        QCOMPARE(pipe->request(requests.at(1)), QByteArray("i1"));
-        QCOMPARE(chipWords().size(), words);
-        QCOMPARE(chip->zaps(), 1);
-        QCOMPARE(log->count(confirmation, 0), 1);
+        QCOMPARE(pipe->request("run\tSpiBuck552_0.Read4EEPROM\ts\n"), QByteArray("i1"));
+        QCOMPARE(reg(QStringLiteral("REG0BL552")), 0x0C0u);
+        QCOMPARE(pipe->request("run\tSpiBuck552_0.WriteCRALL\ts\n"), QByteArray("i1"));
+        const QList<quint16> words = chipWords();
+        QCOMPARE(words.size(), 12);
+        QVERIFY(words.contains(Word16Applet::writeRequest(0x0B, 0x0C0)));
+        QCOMPARE(chip->zaps(), 0);
+        QCOMPARE(chip->otpImage(), quint64(0));
+        QVERIFY(!anyConfirmationLogged());
     }
 
-    // A group that zaps sends the zap only when every write before it
-    // worked: after a refused threshold write the chip would program its OTP
-    // from what it held before. From the pipe and from the button answered
-    // Yes alike, the group stops before the control register and says so.
-    void groupZapAfterAFailedWrite_data()
+    // Writing all control registers never zaps, however the zap code got
+    // into the model: from the pipe and from the button alike the control
+    // register goes out with no operation, no question is asked, and the
+    // model is left with no operation.
+    void groupWriteNeverZaps_data()
     {
         QTest::addColumn<bool>("fromButton");
         QTest::newRow("pipe") << false;
-        QTest::newRow("button, Yes") << true;
+        QTest::newRow("button") << true;
     }
-    void groupZapAfterAFailedWrite()
+    void groupWriteNeverZaps()
     {
         QFETCH(bool, fromButton);
         QVERIFY(openPipe());
         applet->resume();
-        QVERIFY(applet->set(QStringLiteral("REG01L552[]"), 0x55));
         QVERIFY(applet->set(QStringLiteral("REG0BL552[1:0]"), 2));
-        chip->setRefusedFirstByte(Word16Applet::writeRequest(0x01, 0x55) >> 8);
+        const uint control = reg(QStringLiteral("REG0BL552"));
         chip->clearFrames();
         log->lines.clear();
-        const QString stop =
-            QStringLiteral("A write before REG0BL552 failed: REG0BL552 was not written and nothing was zapped.");
         if (fromButton) {
             BoxAnswerer boxes(QMessageBox::Yes);
             applet->ui->pbSpiL552_WriteCRALL->click();
-            QCOMPARE(boxes.texts.size(), 2);
-            QVERIFY(boxes.texts.first().contains(QStringLiteral("OTP zap")));
-            QCOMPARE(boxes.texts.at(1), stop);
+            QVERIFY(boxes.texts.isEmpty());
         } else {
-            QCOMPARE(pipe->request("run\tSpiBuck552_0.WriteCRALL\ts\n"), QByteArray("i0"));
-            QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: ") + stop, -1), 1);
+            QCOMPARE(pipe->request("run\tSpiBuck552_0.WriteCRALL\ts\n"), QByteArray("i1"));
         }
         QCOMPARE(chip->zaps(), 0);
         const QList<quint16> words = chipWords();
-        QVERIFY(words.contains(Word16Applet::writeRequest(0x0A, reg(QStringLiteral("REG0AL552")))));
-        const auto writesControl = [](quint16 word) { return (word & 0xF800) == (0x8000 | 0x0B << 11); };
-        QVERIFY(std::none_of(words.cbegin(), words.cend(), writesControl));
+        QCOMPARE(words.size(), 12);
+        QVERIFY(words.contains(Word16Applet::writeRequest(0x0B, control & ~3u)));
+        QCOMPARE(reg(QStringLiteral("REG0BL552")), control & ~3u);
+        QCOMPARE(applet->ui->cmREG0BL552_1_0->currentIndex(), 0);
+        QVERIFY(!anyConfirmationLogged());
+        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: REG0BL552 is written with no OTP operation: a group write "
+                                           "never zaps the OTP."),
+                            0),
+                 1);
     }
 
     // However a zap ends, the model keeps no zap code: after a lost zap

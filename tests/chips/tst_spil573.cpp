@@ -544,7 +544,8 @@ private slots:
 
     // The twelve control registers, four bytes each at 64, with their
     // complements 480 further on; loaded back into the model without a
-    // chip frame.
+    // chip frame. The internal-EEPROM command (EEPROM_CTRL) is no part of
+    // the copy: stored and given back as 0.
     void copyRoundTrip()
     {
         placeDescriptor(12, 4);
@@ -555,13 +556,14 @@ private slots:
         QCOMPARE(bench->eeprom->memory(CopyAddress + 9, 4), QByteArray::fromHex("f3010000"));
         QCOMPARE(bench->eeprom->memory(CopyAddress + ComplementOffset, 1), QByteArray::fromHex("cf"));
         QCOMPARE(bench->eeprom->memory(CopyAddress + ComplementOffset + 9, 4), QByteArray::fromHex("0cfeffff"));
+        QCOMPARE(bench->eeprom->memory(CopyAddress + 1 + 4 * 11, 4), QByteArray::fromHex("f0030000"));
 
         QVERIFY(applet->set(QStringLiteral("REG02L573[]"), 0u));
         QVERIFY(applet->set(QStringLiteral("REG1FL573[]"), 0u));
         clearSent();
         QCOMPARE(run("Read4EEPROM"), QByteArray("i1"));
         QCOMPARE(value(QStringLiteral("REG02L573[]")), 0x1F3u);
-        QCOMPARE(value(QStringLiteral("REG1FL573[]")), 0x3FFu);
+        QCOMPARE(value(QStringLiteral("REG1FL573[]")), 0x3F0u);
         QVERIFY(sentFrames().isEmpty());
     }
 

@@ -436,12 +436,65 @@ private slots:
         QVERIFY(chip->requests().isEmpty());
     }
 
+    // The internal-EEPROM command is no part of a copy: it is saved as the
+    // close code, and a copy stored with a command gives back none.
+    void copyHoldsNoEepromCommand()
+    {
+        applet->refresh();
+        chip->clearRequests();
+        Register &map = applet->mapRegister();
+        map.setValue(QStringLiteral("[EEPROM_CTRL]"), 0xA);
+        map.setValue(QStringLiteral("[EEPROM_ADDRESS]"), 5);
+        QCOMPARE(run(QStringLiteral("WriteEE")), QVariant(true));
+        // Entry 12 is address 28.
+        QCOMPARE(eeprom->memory(CopyAddress + 1 + 4 * 12, 4).toHex(), QByteArray("50000000"));
+        QCOMPARE(map.value(QStringLiteral("[EEPROM_CTRL]")), 0xAu);
+
+        const QByteArray stored = QByteArray::fromHex("5a000000");
+        eeprom->load(CopyAddress + 1 + 4 * 12, stored);
+        eeprom->load(CopyAddress + 481 + 4 * 12, SimEeprom25xx::complementOf(stored));
+        map.setValue(QStringLiteral("[EEPROM_ADDRESS]"), 0);
+        QCOMPARE(run(QStringLiteral("ReadEE")), QVariant(true));
+        QCOMPARE(map.value(QStringLiteral("[EEPROM_CTRL]")), 0u);
+        QCOMPARE(map.value(QStringLiteral("[EEPROM_ADDRESS]")), 5u);
+        QVERIFY(chip->requests().isEmpty());
+    }
+
+    // A descriptor of 15 entries: the 15th is saved as zeros, checked on
+    // loading and applied to no address.
+    void fifteenthEntryIsSavedAsZeros()
+    {
+        eeprom->loadBlock(0, l574Descriptor("00 0f0318 010219", 15, 4, CopyAddress));
+        applet->refresh();
+        chip->clearRequests();
+        Register &map = applet->mapRegister();
+        map.setValue(QStringLiteral("[BUCK3_BD_DIS]"), 1);
+        map.setValue(QStringLiteral("[BUCK1_IAVG]"), 0x80);
+        QCOMPARE(run(QStringLiteral("WriteEE")), QVariant(true));
+        QCOMPARE(eeprom->memory(CopyAddress, 1).toHex(), QByteArray("3c"));
+        QCOMPARE(eeprom->memory(CopyAddress + 1 + 4 * 13, 8).toHex(), QByteArray("0400000000000000"));
+        QCOMPARE(eeprom->memory(CopyAddress + 481 + 4 * 14, 4).toHex(), QByteArray("ffffffff"));
+
+        map.setValue(QStringLiteral("[BUCK3_BD_DIS]"), 0);
+        map.setValue(QStringLiteral("[BUCK1_IAVG]"), 0x17);
+        QCOMPARE(run(QStringLiteral("ReadEE")), QVariant(true));
+        QCOMPARE(map.value(QStringLiteral("[BUCK3_BD_DIS]")), 1u);
+        QCOMPARE(map.value(QStringLiteral("[BUCK1_IAVG]")), 0x80u);
+
+        // The 15th entry is checked as the others are.
+        map.setValue(QStringLiteral("[BUCK1_IAVG]"), 0x17);
+        eeprom->load(CopyAddress + 481 + 4 * 14, QByteArray(1, char(0x00)));
+        QCOMPARE(run(QStringLiteral("ReadEE")), QVariant(false));
+        QCOMPARE(map.value(QStringLiteral("[BUCK1_IAVG]")), 0x17u);
+        QVERIFY(chip->requests().isEmpty());
+    }
+
     void descriptorMustFit_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("bytes");
         QTest::addColumn<int>("address");
-        QTest::newRow("15 entries for 14 addresses") << 15 << 4 << CopyAddress;
+        QTest::newRow("16 entries") << 16 << 4 << CopyAddress;
         QTest::newRow("2 bytes a register") << 14 << 2 << CopyAddress;
         QTest::newRow("5 bytes a register") << 14 << 5 << CopyAddress;
         QTest::newRow("over the descriptor") << 14 << 4 << 8;
