@@ -49,14 +49,14 @@ QImage mainBoard(const QSize &size, const QString &name, const QList<QRect> &pla
 
     p.setPen(Silk);
     QFont font = p.font();
-    font.setPixelSize(22);
+    font.setPixelSize(18);
     font.setBold(true);
     p.setFont(font);
-    // Up the left strip, clear of the sockets.
+    // Up the left strip, below the MCU and clear of the sockets.
     p.save();
-    p.translate(60, size.height() - 40);
+    p.translate(60, size.height() - 24);
     p.rotate(-90);
-    p.drawText(QRect(0, 0, size.height() / 2 - 100, 40), Qt::AlignLeft | Qt::AlignVCenter, name);
+    p.drawText(QRect(0, 0, size.height() / 2 - 80, 40), Qt::AlignLeft | Qt::AlignVCenter, name);
     p.restore();
 
     font.setPixelSize(16);
@@ -71,7 +71,7 @@ QImage mainBoard(const QSize &size, const QString &name, const QList<QRect> &pla
         const QRect socket(place.center().x() - 50, place.center().y() - 11, 100, 22);
         p.drawRect(socket);
         p.setPen(Silk);
-        p.drawText(QRect(place.left(), place.top() + 4, place.width(), 22), Qt::AlignCenter,
+        p.drawText(QRect(place.left(), socket.bottom() + 6, place.width(), 22), Qt::AlignCenter,
                    QStringLiteral("POS %1").arg(k));
     }
     return image;
