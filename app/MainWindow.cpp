@@ -22,6 +22,7 @@
 
 #include "app/MainApp.h"
 #include "app/MdiArea.h"
+#include "board/ControlBoard.h"
 #include "applet/Applet.h"
 #include "applet/AppletRegistry.h"
 #include "applet/ChipApplets.h"
@@ -294,6 +295,11 @@ void MainWindow::setConnected(int state)
     m_connectButton->setChecked(on);
     m_menuApplication->setEnabled(on);
     m_portBox->setEnabled(!on);
+    // Connected through the pipe, the box names the port the link uses, not
+    // the one it showed before.
+    const MainApp *app = MainApp::instance();
+    if (on && app && app->board() && !app->board()->currentPort().isEmpty())
+        m_portBox->setEditText(app->board()->currentPort());
     m_rescanButton->setEnabled(!on);
     slot_Connection_LED(on);
 }

@@ -6,6 +6,8 @@
 #include <QScrollArea>
 #include <QStyle>
 
+#include <optional>
+
 namespace {
 
 double textSize(int width)
@@ -97,6 +99,9 @@ void MdiArea::place(QMdiSubWindow *sub)
     if (area.isEmpty())
         return;
     const QSize size = sub->size().boundedTo(area.size()).expandedTo(sub->minimumSize());
+    // A window as large as the work area gives up room for the cascade: it
+    // keeps at least half the area (or its own least size) from its step on.
+    const QSize room = size.boundedTo(area.size() / 2).expandedTo(sub->minimumSize());
     // One step shows the title bar of the window beneath.
     const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + 8;
     QList<QPoint> taken;
@@ -111,14 +116,23 @@ void MdiArea::place(QMdiSubWindow *sub)
         }
         return false;
     };
-    QPoint at(0, 0);
-    for (QPoint candidate(0, 0);
-         candidate.x() + size.width() <= area.width() && candidate.y() + size.height() <= area.height();
-         candidate += QPoint(step, step)) {
+    const auto fits = [&area, &room](const QPoint &at) {
+        return at.x() + room.width() <= area.width() && at.y() + room.height() <= area.height();
+    };
+    std::optional<QPoint> at;
+    for (QPoint candidate(0, 0); fits(candidate); candidate += QPoint(step, step)) {
         if (!isTaken(candidate)) {
             at = candidate;
             break;
         }
     }
-    sub->setGeometry(QRect(at, size));
+    if (!at) {
+        // Every step is taken: one step on from the window opened last, or
+        // back to the corner when that leaves no room.
+        const QPoint next = m_lastPlaced && m_lastPlaced->isVisible() ? m_lastPlaced->pos() + QPoint(step, step)
+                                                                       : QPoint(0, 0);
+        at = fits(next) ? next : QPoint(0, 0);
+    }
+    sub->setGeometry(QRect(*at, size.boundedTo(area.size() - QSize(at->x(), at->y())).expandedTo(sub->minimumSize())));
+    m_lastPlaced = sub;
 }

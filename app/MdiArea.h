@@ -13,8 +13,9 @@ class QMdiSubWindow;
 // A sub-window opens where it can be seen: the first time it shows, it is
 // made no larger than the work area (its form scrolls inside it) and put at
 // the first free step of a cascade from the top-left corner, so the title
-// of every window opened before stays in view. A window too large for a
-// step goes to the top-left corner. A window whose place was set before it
+// of every window opened before stays in view. A window as large as the
+// work area is made smaller from its step on, down to half the area, so
+// that it does not cover the one opened before it. A window whose place was set before it
 // first showed (a restored window state) keeps that place.
 class MdiArea : public QMdiArea
 {
@@ -46,4 +47,7 @@ private:
         QMetaObject::Connection forget;
     };
     QHash<QMdiSubWindow *, Unplaced> m_unplaced;
+    // The window placed last: when every step is taken the next one opens
+    // one step on from it.
+    QPointer<QMdiSubWindow> m_lastPlaced;
 };

@@ -222,8 +222,10 @@ void L507::on_pbLoadCSV_clicked()
                                                QStringLiteral("CSV file (*.csv)"));
     if (path.isEmpty())
         return;
-    ui->lbCSV->setText(path);
+    // The label names the file the steps come from: a refused file leaves
+    // it at the last good one.
     if (CSVReader *reader = readStepFile(path)) {
+        ui->lbCSV->setText(path);
         csvReader = reader;
         showCsvDescription();
     }

@@ -31,8 +31,9 @@ void drawPcb(QPainter &p, const QRect &r, const QColor &colour)
         p.drawEllipse(c, d / 2, d / 2);
 }
 
-// A main board: the MCU, the USB socket and one numbered socket per position.
-QImage mainBoard(const QSize &size, const QString &name, const QList<QPoint> &anchors, int positions)
+// A main board: the MCU, the USB socket and the board's name in the strip
+// on the left, and one numbered socket in the place of each position.
+QImage mainBoard(const QSize &size, const QString &name, const QList<QRect> &places, int positions)
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -42,29 +43,36 @@ QImage mainBoard(const QSize &size, const QString &name, const QList<QPoint> &an
 
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(30, 30, 30));
-    p.drawRect(40, size.height() / 2 - 50, 100, 100); // MCU
+    p.drawRect(30, size.height() / 2 - 50, 100, 100); // MCU
     p.setBrush(QColor(170, 170, 180));
     p.drawRect(0, size.height() / 2 + 80, 40, 50); // USB
 
     p.setPen(Silk);
     QFont font = p.font();
-    font.setPixelSize(22);
+    font.setPixelSize(18);
     font.setBold(true);
     p.setFont(font);
-    p.drawText(QRect(20, size.height() - 60, 300, 40), Qt::AlignLeft | Qt::AlignVCenter, name);
+    // Up the left strip, below the MCU and clear of the sockets.
+    p.save();
+    p.translate(60, size.height() - 24);
+    p.rotate(-90);
+    p.drawText(QRect(0, 0, size.height() / 2 - 80, 40), Qt::AlignLeft | Qt::AlignVCenter, name);
+    p.restore();
 
     font.setPixelSize(16);
     p.setFont(font);
-    for (int k = 0; k < positions && k < anchors.size(); ++k) {
-        const QPoint a = anchors.at(k);
-        // Positions that share an anchor sit side by side.
-        const int slot = int(anchors.mid(0, k).count(a));
-        const QRect socket(a.x() + 8 + slot * 110, a.y() + 40, 100, 22);
+    for (int k = 0; k < positions && k < places.size(); ++k) {
+        const QRect place = places.at(k);
+        p.setPen(QPen(Copper, 2, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(place.adjusted(1, 1, -1, -1), 6, 6);
         p.setPen(QPen(Copper, 2));
         p.setBrush(QColor(40, 40, 40));
+        const QRect socket(place.center().x() - 50, place.center().y() - 11, 100, 22);
         p.drawRect(socket);
         p.setPen(Silk);
-        p.drawText(socket.adjusted(0, 24, 0, 24), Qt::AlignCenter, QStringLiteral("POS %1").arg(k));
+        p.drawText(QRect(place.left(), socket.bottom() + 6, place.width(), 22), Qt::AlignCenter,
+                   QStringLiteral("POS %1").arg(k));
     }
     return image;
 }
@@ -119,9 +127,10 @@ int main(int argc, char **argv)
     const QString dir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(dir);
 
-    bool ok = save(mainBoard(QSize(936, 909), QStringLiteral("Keystone EVK"), BoardPicture::keystoneAnchors(), 16),
+    bool ok = save(mainBoard(QSize(936, BoardPicture::KeystoneHeight), QStringLiteral("Keystone EVK"), BoardPicture::keystonePlaces(), 16),
                    dir, QStringLiteral("KeystoneBoard.PNG"));
-    ok &= save(mainBoard(QSize(935, 511), QStringLiteral("Lumatrix EVK"), BoardPicture::lumatrixAnchors(), 10), dir,
+    ok &= save(mainBoard(QSize(935, BoardPicture::LumatrixHeight), QStringLiteral("Lumatrix EVK"),
+                         BoardPicture::lumatrixPlaces(), 10), dir,
                QStringLiteral("Lumatrix.PNG"));
 
     struct Board
@@ -152,6 +161,7 @@ int main(int argc, char **argv)
         { "DB_KXL40574_v1.0.png", "KXL40574", "three-channel buck v1.0", { 345, 415 }, buck },
         { "DB_KXL40574_v1.1.png", "KXL40574", "three-channel buck v1.1", { 345, 415 }, buck },
         { "DB_KXL40561.PNG", "KXL40561", "two-phase booster", { 345, 302 }, boost },
+        { "DB_KXL40561_SEPIC.PNG", "KXL40561 SEPIC", "SEPIC booster", { 345, 302 }, QColor(20, 100, 110) },
         { "DB_DUMMY_BOOST.PNG", "DUMMY", "boost (no chip)", { 345, 302 }, QColor(70, 70, 70) },
     };
     for (const Board &board : boards) {

@@ -3,6 +3,7 @@
 namespace BoardPicture {
 
 const char *const DummyStyleSheet = "image: url(:/board/images/DB_DUMMY_BOOST.PNG);font: 6pt;";
+const char *const DummyName = "dummy boost";
 const char *const LumatrixBackground = "background-image: url(:/board/images/Lumatrix.PNG);"
                                        "background-repeat: no-repeat;background-position: center top;";
 const char *const KeystoneImage = "image: url(:/board/images/KeystoneBoard.PNG);"
@@ -10,22 +11,34 @@ const char *const KeystoneImage = "image: url(:/board/images/KeystoneBoard.PNG);
 const char *const KeystoneBackground = "background-image: url(:/board/images/KeystoneBoard.PNG);"
                                        "background-repeat: no-repeat;background-position: center top;";
 
-const QList<QPoint> &lumatrixAnchors()
+namespace {
+
+// Places in a grid of four columns right of the controller, row by row from
+// the top: position k in column k % 4 of row k / 4.
+QList<QRect> grid(int count, int height)
 {
-    static const QList<QPoint> table {
-        { 167, 263 }, { 167, 351 }, { 167, 1 },   { 167, 1 },   { 517, 1 },   { 517, 1 },
-        { 517, 1 },   { 517, 135 }, { 517, 135 }, { 517, 224 }, { 517, 224 },
-    };
+    constexpr int Left = 160, Right = 926, Margin = 8, Gap = 8, Columns = 4;
+    const int rowCount = (count + Columns - 1) / Columns;
+    const int width = (Right - Left - (Columns - 1) * Gap) / Columns;
+    const int rowHeight = (height - 2 * Margin - (rowCount - 1) * Gap) / rowCount;
+    QList<QRect> places;
+    for (int k = 0; k < count; ++k)
+        places.append(QRect(Left + (k % Columns) * (width + Gap), Margin + (k / Columns) * (rowHeight + Gap), width,
+                            rowHeight));
+    return places;
+}
+
+} // namespace
+
+const QList<QRect> &lumatrixPlaces()
+{
+    static const QList<QRect> table = grid(11, LumatrixHeight);
     return table;
 }
 
-const QList<QPoint> &keystoneAnchors()
+const QList<QRect> &keystonePlaces()
 {
-    static const QList<QPoint> table {
-        { 167, 401 }, { 167, 401 }, { 167, 1 },   { 167, 1 },   { 517, 1 },   { 517, 1 },
-        { 517, 1 },   { 517, 135 }, { 517, 135 }, { 517, 262 }, { 517, 269 }, { 517, 403 },
-        { 517, 403 }, { 517, 537 }, { 517, 537 }, { 517, 651 },
-    };
+    static const QList<QRect> table = grid(16, KeystoneHeight);
     return table;
 }
 
@@ -33,33 +46,26 @@ const QList<Row> &rows()
 {
     // Longer tokens first: the first row a title contains wins.
     static const QList<Row> table {
-        { "40516CSTSSOP", 0, 0, 0, 345, 302,
-          "image: url(:/board/images/DB_KXL40516_CSTSSOP.png);font: 6pt;", 1, ReleaseRule::None },
-        { "40516TSSOP", 0, 0, 0, 345, 302, "image: url(:/board/images/DB_KXL40516_TSSOP.png);font: 6pt;",
-          1, ReleaseRule::None },
-        { "40516", 0, 0, 0, 345, 302, "image: url(:/board/images/DB_KXL40516.png);font: 6pt;", 1,
+        { "40516CSTSSOP", "KXL40516 CSTSSOP", "image: url(:/board/images/DB_KXL40516_CSTSSOP.png);font: 6pt;", 1,
           ReleaseRule::None },
-        { "40517", 0, 0, 0, 345, 302, "image: url(:/board/images/DB_KXL40517.png);font: 6pt;", 3,
+        { "40516TSSOP", "KXL40516 TSSOP", "image: url(:/board/images/DB_KXL40516_TSSOP.png);font: 6pt;", 1,
           ReleaseRule::None },
-        { "40589", 0, 0, 0, 345, 328, "image: url(:/board/images/DB_KXL40589.PNG)", 1, ReleaseRule::None },
-        { "40531LC", 0, -20, 0, 380, 318, "image: url(:/board/images/DB_KXL40531LC.PNG);font: 6pt;", -1,
+        { "40516", "KXL40516", "image: url(:/board/images/DB_KXL40516.png);font: 6pt;", 1, ReleaseRule::None },
+        { "40517", "KXL40517", "image: url(:/board/images/DB_KXL40517.png);font: 6pt;", 3, ReleaseRule::None },
+        { "40589", "KXL40589", "image: url(:/board/images/DB_KXL40589.PNG)", 2, ReleaseRule::None },
+        { "40531LC", "KXL40531LC", "image: url(:/board/images/DB_KXL40531LC.PNG);font: 6pt;", -1,
           ReleaseRule::None },
-        { "40531", 0, 0, 0, 340, 258, "image: url(:/board/images/DB_KXL40531.png);font: 6pt;", 13,
+        { "40531", "KXL40531", "image: url(:/board/images/DB_KXL40531.png);font: 6pt;", 13, ReleaseRule::None },
+        { "40552", "KXL40552", "image: url(:/board/images/DB_KXL40552.PNG);font: 6pt;", 5, ReleaseRule::None },
+        { "40537", "KXL40537", "image: url(:/board/images/DB_KXL40537.PNG);font: 6pt;", 6, ReleaseRule::None },
+        { "40573LC", "KXL40573LC", "image: url(:/board/images/DB_KXL40573LC.PNG);font: 6pt;", -1,
           ReleaseRule::None },
-        { "40552", 0, 0, 0, 340, 258, "image: url(:/board/images/DB_KXL40552.PNG);font: 6pt;", 5,
+        { "40573", "KXL40573", "", 9, ReleaseRule::Kxl40573 },
+        { "40568", "KXL40568", "image: url(:/board/images/DB_KXL40568.PNG);font: 6pt;", 7, ReleaseRule::None },
+        { "40574", "KXL40574", "", 8, ReleaseRule::Kxl40574 },
+        { "40561 SEPIC", "KXL40561 SEPIC", "image: url(:/board/images/DB_KXL40561_SEPIC.PNG);font: 6pt;", 10,
           ReleaseRule::None },
-        { "40537", 0, 0, 0, 340, 258, "image: url(:/board/images/DB_KXL40537.PNG);font: 6pt;", 5,
-          ReleaseRule::None },
-        { "40573LC", -2, -1, -7, 340, 404, "image: url(:/board/images/DB_KXL40573LC.PNG);font: 6pt;", -1,
-          ReleaseRule::None },
-        { "40573", -2, 0, -7, 340, 404, "", 9, ReleaseRule::Kxl40573 },
-        { "40568", 0, 0, 0, 340, 258, "image: url(:/board/images/DB_KXL40568.PNG);font: 6pt;", 5,
-          ReleaseRule::None },
-        { "40574", -1, 0, -11, 345, 415, "", 5, ReleaseRule::Kxl40574 },
-        { "40561 SEPIC", 0, 0, 0, 345, 302, "image: url(:/board/images/DB_KXL40561.PNG);font: 6pt;", 3,
-          ReleaseRule::None },
-        { "40561", 0, 0, 0, 345, 302, "image: url(:/board/images/DB_KXL40561.PNG);font: 6pt;", 3,
-          ReleaseRule::None },
+        { "40561", "KXL40561", "image: url(:/board/images/DB_KXL40561.PNG);font: 6pt;", 4, ReleaseRule::None },
     };
     return table;
 }
@@ -89,72 +95,21 @@ QString styleSheet(const Row &row, const QString &releaseText)
     return QLatin1String(row.styleSheet);
 }
 
-std::optional<QRect> rect(const Row &row, int position, const QList<QPoint> &anchors)
+std::optional<QRect> place(int position, const QList<QRect> &places)
 {
-    const int entry = position + row.offset;
-    if (entry < 0 || entry >= anchors.size())
+    if (position < 0 || position >= places.size())
         return std::nullopt;
-    const QPoint anchor = anchors.at(entry);
-    return QRect(anchor.x() + row.dx, anchor.y() + row.dy, row.width, row.height);
+    return places.at(position);
 }
 
-QRect freePlace(const QRect &wanted, const QList<QRect> &placed, const QRect &area)
+QString caption(int position, const QString &board)
 {
-    QRect start = wanted;
-    if (start.right() > area.right())
-        start.moveRight(area.right());
-    if (start.bottom() > area.bottom())
-        start.moveBottom(area.bottom());
-    if (start.left() < area.left())
-        start.moveLeft(area.left());
-    if (start.top() < area.top())
-        start.moveTop(area.top());
-
-    const auto isFree = [&placed](const QRect &r) {
-        for (const QRect &other : placed) {
-            if (other.intersects(r))
-                return false;
-        }
-        return true;
-    };
-    if (isFree(start))
-        return start;
-
-    // Left and top edges that put the board against a placed one.
-    QList<int> lefts { start.left() };
-    QList<int> tops { start.top() };
-    for (const QRect &other : placed) {
-        lefts << other.right() + 1 + BoardGap << other.left() - BoardGap - start.width();
-        tops << other.bottom() + 1 + BoardGap << other.top() - BoardGap - start.height();
-    }
-    std::optional<QRect> best;
-    qint64 bestDistance = 0;
-    for (const int top : std::as_const(tops)) {
-        for (const int left : std::as_const(lefts)) {
-            const QRect candidate(QPoint(left, top), start.size());
-            if (!area.contains(candidate) || !isFree(candidate))
-                continue;
-            const qint64 dx = left - start.left(), dy = top - start.top();
-            const qint64 distance = dx * dx + dy * dy;
-            if (!best || distance < bestDistance) {
-                best = candidate;
-                bestDistance = distance;
-            }
-        }
-    }
-    if (best)
-        return *best;
-    int below = start.top();
-    for (const QRect &other : placed)
-        below = qMax(below, other.bottom() + 1 + BoardGap);
-    return QRect(QPoint(start.left(), below), start.size());
+    return QStringLiteral("POS %1  %2").arg(position).arg(board);
 }
 
-std::optional<QRect> dummyRect(int position, const QList<QPoint> &anchors)
+bool shownInMockup(const QString &key)
 {
-    if (position < 0 || position >= anchors.size())
-        return std::nullopt;
-    return QRect(anchors.at(position), QSize(DummyWidth, DummyHeight));
+    return !key.contains(QLatin1String("LC")) && !key.contains(QLatin1String("SSOP"));
 }
 
 QString mockupMenuText(const QString &title)

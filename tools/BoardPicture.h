@@ -1,32 +1,36 @@
 #pragma once
 
 #include <QList>
-#include <QPoint>
 #include <QRect>
 #include <QString>
 
 #include <optional>
 
-// The board page's drawing tables: the board photos, the anchor of each
+// The board page's drawing tables: the board drawings, the place of each
 // daughter-board position on them, and the picture of each chip's daughter
 // board. Pure data and look-ups; the board page places the labels.
 namespace BoardPicture {
 
-// Anchors of the positions (entry k for position k) on the Lumatrix EVK
-// photo (11 entries) and the Keystone EVK photo (16).
-const QList<QPoint> &lumatrixAnchors();
-const QList<QPoint> &keystoneAnchors();
+// The place of each daughter-board position on the two board drawings
+// (entry k for position k): the Lumatrix EVK drawing (11 entries, 935 x 511)
+// and the Keystone EVK drawing (16, 936 x 909). Every position has its own
+// rectangle, clear of every other one and inside the drawing right of its
+// controller; a board is drawn in the rectangle of its position, scaled to
+// fit, so that boards never cover each other or the drawing's edge.
+const QList<QRect> &lumatrixPlaces();
+const QList<QRect> &keystonePlaces();
+// The drawings' sizes.
+constexpr int LumatrixHeight = 511;
+constexpr int KeystoneHeight = 909;
 
 enum class ReleaseRule { None, Kxl40573, Kxl40574 };
 
-// One daughter-board picture, chosen by a token of the chip applet's title
-// (the first row whose token the title contains wins).
+// One daughter-board picture, chosen by a token of the chip applet's key or
+// title (the first row whose token the text contains wins).
 struct Row
 {
     const char *token;
-    int offset;       // added to the position to pick the anchor entry
-    int dx, dy;       // added to the anchor
-    int width, height;
+    const char *name;   // the board as its caption names it
     const char *styleSheet;
     int mockupPosition; // -1: not drawn in mock-up mode
     ReleaseRule releaseRule;
@@ -39,24 +43,21 @@ const Row *rowFor(const QString &title);
 // picks the picture ("v1.1" exactly).
 QString styleSheet(const Row &row, const QString &releaseText);
 
-// The label's rectangle for a device at the position, or none when the
-// anchor entry falls outside the table.
-std::optional<QRect> rect(const Row &row, int position, const QList<QPoint> &anchors);
+// The rectangle of a position in a place table, or none outside the table.
+std::optional<QRect> place(int position, const QList<QRect> &places);
 
-// Where a board that wants the rectangle `wanted` is drawn so that it lies
-// whole inside `area` (moved in where it sticks out) and covers none of the
-// boards already placed: the wanted place when that is free, else the free
-// place beside or below (or above) a placed board nearest to it; below every
-// placed board, outside the area, when the area has no room left.
-QRect freePlace(const QRect &wanted, const QList<QRect> &placed, const QRect &area);
-// Space kept between two boards that had to move.
-constexpr int BoardGap = 4;
+// The caption a board picture carries: its position and the board.
+QString caption(int position, const QString &board);
+// Height of the caption strip at the top of a board picture.
+constexpr int CaptionHeight = 16;
 
-// Dummy boost boards: drawn at their position's anchor.
-constexpr int DummyWidth = 345;
-constexpr int DummyHeight = 302;
+// In mock-up mode the board page draws, and gives a menu entry to, instance 0
+// of every variant but the LC variants and the KXL40516 packages.
+bool shownInMockup(const QString &key);
+
+// Dummy boost boards: drawn at their position's place.
 extern const char *const DummyStyleSheet;
-std::optional<QRect> dummyRect(int position, const QList<QPoint> &anchors);
+extern const char *const DummyName;
 
 // Background style sheets.
 extern const char *const LumatrixBackground;

@@ -137,6 +137,12 @@ bool EEPROMConfig::prologue(const QString &title)
     }
     bool ok = false;
     channel = ui->leEEPROMChannel->text().trimmed().toUInt(&ok, 10);
+    // The line under the page speaks of one channel: a command on another
+    // one leaves no word of that channel's result.
+    if (!ok || int(channel) != stateChannel) {
+        ui->lbDescriptorState->clear();
+        stateChannel = -1;
+    }
     if (!ok || channel > 15) {
         refuse(tr("SPI channel \"%1\" is not a channel from 0 to 15").arg(ui->leEEPROMChannel->text()));
         return false;
@@ -252,6 +258,7 @@ QString EEPROMConfig::deviceName(int code) const
 void EEPROMConfig::setDescriptorState(const QString &text)
 {
     ui->lbDescriptorState->setText(text);
+    stateChannel = int(channel);
 }
 
 bool EEPROMConfig::readEEPROM()

@@ -86,6 +86,7 @@ private:
 
     DeviceConfig deviceConfig;
     uint channel = 0;  // from the top row, checked by prologue()
+    int stateChannel = -1; // the channel the line under the page speaks of, -1 none
     QPointer<ChipLink> link;
     // Set on every resume: the next time the window opens, the page is read
     // from the board before the user sees it.

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <array>
 
 #include "applet/AppletRegistry.h"
@@ -248,11 +249,35 @@ void MainForm::showLabel(QWidget *label)
     label->setAttribute(Qt::WA_Hover, true);
 }
 
-QRect MainForm::placeBoard(const QRect &wanted)
+ClickableLabel *MainForm::drawBoard(int position, const QList<QRect> &places, const QString &styleSheet,
+                                    const QString &board)
 {
-    const QRect place = BoardPicture::freePlace(wanted, boardPlaces, form->lbBackground->geometry());
-    boardPlaces.append(place);
-    return place;
+    const std::optional<QRect> place = BoardPicture::place(position, places);
+    if (!place) {
+        qCDebug(lcBoardPage) << "No place for position" << position << "on this board: no picture";
+        return nullptr;
+    }
+    if (drawnPositions.contains(position)) {
+        qCDebug(lcBoardPage) << "Position" << position << "already drawn: no second picture";
+        return nullptr;
+    }
+    drawnPositions.insert(position);
+    auto *label = new ClickableLabel(this);
+    label->setGeometry(*place);
+    // The picture below its caption, scaled to fit the place.
+    // Only the picture itself: the caption is a child and keeps its own look.
+    label->setStyleSheet(QStringLiteral("ClickableLabel { %1%2padding-top: %3px; }")
+                             .arg(styleSheet, styleSheet.endsWith(u';') || styleSheet.isEmpty() ? QString() : QStringLiteral(";"))
+                             .arg(BoardPicture::CaptionHeight));
+    const QString text = BoardPicture::caption(position, board);
+    label->setToolTip(text);
+    auto *caption = new QLabel(text, label);
+    caption->setObjectName(QStringLiteral("lbCaption"));
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setGeometry(0, 0, place->width(), BoardPicture::CaptionHeight);
+    caption->setStyleSheet(QStringLiteral("color: white; background-color: rgba(0, 0, 0, 160); font: bold 8pt;"));
+    showLabel(label);
+    return label;
 }
 
 void MainForm::setupBoard()
@@ -261,24 +286,26 @@ void MainForm::setupBoard()
     qCDebug(lcBoardPage).noquote() << Separator + QStringLiteral("Setup board");
     const bool mockup = mockupMode();
 
-    QList<QPoint> anchors;
+    QList<QRect> places;
     if (kind != BoardScan::KeystoneEvk && !mockup) {
         if (kind == BoardScan::LumatrixEvk) {
             form->lbBackground->setStyleSheet(QLatin1String(BoardPicture::LumatrixBackground));
-            anchors = BoardPicture::lumatrixAnchors();
+            places = BoardPicture::lumatrixPlaces();
         }
     } else {
         form->lbBackground->setStyleSheet(QLatin1String(BoardPicture::KeystoneImage));
-        anchors = BoardPicture::keystoneAnchors();
+        places = BoardPicture::keystonePlaces();
     }
 
     removePictures();
-    boardPlaces.clear();
+    drawnPositions.clear();
+    if (!mockup)
+        restoreMenuTexts();
 
     for (int i = 0; i < appletRegistry.count(); ++i) {
         Applet *applet = appletRegistry.at(i);
         if (applet && ChipApplets::isChipApplet(applet))
-            drawDevicePicture(i, applet, anchors, mockup);
+            drawDevicePicture(i, applet, places, mockup);
     }
 
     if (mockup) {
@@ -286,19 +313,11 @@ void MainForm::setupBoard()
         form->lbBackground->setStyleSheet(QLatin1String(BoardPicture::KeystoneBackground));
         enableMockupMenus();
     } else {
-        drawDummyBoards(anchors);
+        drawDummyBoards(places);
     }
-
-    // A board that found no room on the picture lies below it: the page
-    // grows so that it still shows whole.
-    QRect extent = form->lbBackground->geometry();
-    for (const QRect &place : std::as_const(boardPlaces))
-        extent |= place;
-    setMinimumSize(extent == form->lbBackground->geometry() ? QSize(0, 0)
-                                                            : QSize(extent.right() + 1, extent.bottom() + 1));
 }
 
-void MainForm::drawDevicePicture(int registryIndex, Applet *applet, const QList<QPoint> &anchors, bool mockup)
+void MainForm::drawDevicePicture(int registryIndex, Applet *applet, const QList<QRect> &places, bool mockup)
 {
     const uint eeprom = ChipApplets::channel(applet, "leEEPROMChannel");
     const uint spi = ChipApplets::channel(applet, "leSPIChannel");
@@ -314,7 +333,8 @@ void MainForm::drawDevicePicture(int registryIndex, Applet *applet, const QList<
     qCDebug(lcBoardPage).noquote() << "EEPROM \"" + eepromText + "\" SPI \"" + spiText + "\"";
     qCDebug(lcBoardPage) << "Device (EEPROM) at position" << p;
 
-    const BoardPicture::Row *row = BoardPicture::rowFor(ChipApplets::key(applet));
+    const QString key = ChipApplets::key(applet);
+    const BoardPicture::Row *row = BoardPicture::rowFor(key);
     if (!row)
         return;
     if (mockup) {
@@ -322,35 +342,27 @@ void MainForm::drawDevicePicture(int registryIndex, Applet *applet, const QList<
             return;
         p = row->mockupPosition;
         ChipApplets::setChannels(applet, p, p);
-    }
-    const std::optional<QRect> place = BoardPicture::rect(*row, p, anchors);
-    if (!place) {
-        qCDebug(lcBoardPage) << "No anchor for position" << p << "on this board: no picture";
-        return;
+        // The package variants share the plain KXL40516's position.
+        if (!BoardPicture::shownInMockup(key))
+            return;
     }
     const QString releaseText = ChipApplets::fieldText(applet, QStringLiteral("lbRelease"));
     if (row->releaseRule == BoardPicture::ReleaseRule::Kxl40573)
         qCDebug(lcBoardPage).noquote() << "pcbRelease" << "\"" + releaseText + "\"";
 
-    auto *label = new ClickableLabel(this);
-    label->setGeometry(placeBoard(*place));
-    label->setStyleSheet(BoardPicture::styleSheet(*row, releaseText));
+    ClickableLabel *label =
+        drawBoard(p, places, BoardPicture::styleSheet(*row, releaseText), QLatin1String(row->name));
+    if (!label)
+        return;
     label->setProperty("position", registryIndex);
-    showLabel(label);
     connect(label, &ClickableLabel::clicked, this, &MainForm::clickedSlot);
 }
 
-void MainForm::drawDummyBoards(const QList<QPoint> &anchors)
+void MainForm::drawDummyBoards(const QList<QRect> &places)
 {
     for (const int p : std::as_const(dummyBoosts)) {
         qCDebug(lcBoardPage) << "Device found at " << p;
-        const std::optional<QRect> place = BoardPicture::dummyRect(p, anchors);
-        if (!place)
-            continue;
-        auto *label = new ClickableLabel(this);
-        label->setGeometry(placeBoard(*place));
-        label->setStyleSheet(QLatin1String(BoardPicture::DummyStyleSheet));
-        showLabel(label);
+        drawBoard(p, places, QLatin1String(BoardPicture::DummyStyleSheet), QLatin1String(BoardPicture::DummyName));
     }
 }
 
@@ -361,7 +373,7 @@ void MainForm::enableMockupMenus()
         if (!applet || !ChipApplets::isChipApplet(applet) || ChipApplets::instance(applet) != 0)
             continue;
         const QString key = ChipApplets::key(applet);
-        if (key.contains(QLatin1String("LC")) || key.contains(QLatin1String("SSOP")))
+        if (!BoardPicture::shownInMockup(key))
             continue;
         QAction *act = applet->action();
         if (!act)
@@ -369,9 +381,25 @@ void MainForm::enableMockupMenus()
         act->setVisible(true);
         act->setEnabled(true);
         const QString text = BoardPicture::mockupMenuText(key);
-        if (!text.isEmpty())
+        if (text.isEmpty() || text == act->text())
+            continue;
+        const bool kept = std::any_of(mockupRenamed.cbegin(), mockupRenamed.cend(),
+                                      [act](const auto &entry) { return entry.first == act; });
+        if (!kept)
+            mockupRenamed.append({ act, act->text() });
+        act->setText(text);
+    }
+}
+
+void MainForm::restoreMenuTexts()
+{
+    // A connection after a mock-up session: the entries named for mock-up
+    // mode read as they did before it.
+    for (const auto &[act, text] : std::as_const(mockupRenamed)) {
+        if (act)
             act->setText(text);
     }
+    mockupRenamed.clear();
 }
 
 void MainForm::clickedSlot()

@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 
 #include "applet/Applet.h"
 
 class ChipLink;
+class ClickableLabel;
 
 namespace Ui {
 class MainForm;
@@ -64,18 +66,23 @@ public slots:
 private:
     bool mockupMode() const;
     void removePictures();
-    void drawDevicePicture(int registryIndex, Applet *applet, const QList<QPoint> &anchors, bool mockup);
-    void drawDummyBoards(const QList<QPoint> &anchors);
+    void drawDevicePicture(int registryIndex, Applet *applet, const QList<QRect> &places, bool mockup);
+    void drawDummyBoards(const QList<QRect> &places);
     void enableMockupMenus();
+    void restoreMenuTexts();
     void showLabel(QWidget *label);
-    // The place a board picture gets: its wanted place, moved to lie whole
-    // on the page and clear of the boards drawn before it.
-    QRect placeBoard(const QRect &wanted);
+    // A board picture in the place of its position, captioned with the
+    // position and the board; none when the position has no place or is
+    // drawn already.
+    ClickableLabel *drawBoard(int position, const QList<QRect> &places, const QString &styleSheet,
+                              const QString &board);
 
     Ui::MainForm *form;
     QList<QPointer<Applet>> chips;
     quint32 kind = UnknownBoard;
     QList<int> dummyBoosts;
-    QList<QRect> boardPlaces;
+    QSet<int> drawnPositions;
+    // Menu entries renamed for mock-up mode, with the text they had.
+    QList<QPair<QPointer<QAction>, QString>> mockupRenamed;
     QPointer<ChipLink> chipLink;
 };

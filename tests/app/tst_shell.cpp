@@ -584,6 +584,8 @@ void TestShell::shutdownThroughPipe()
     QCOMPARE(pipeRequest("run\topen\ts" + board.devicePath().toLatin1() + "\n"), QByteArray("i1"));
     QVERIFY(app->isConnected());
     QCOMPARE(window->statusText(), QStringLiteral("FW GENERIC: v     1044c from 26.08.2024 10:00"));
+    // So does the port box: it names the port the link uses.
+    QCOMPARE(window->currentPort(), board.devicePath());
     QFile::remove(app->stateFile());
 
     QStringList order;

@@ -46,6 +46,7 @@ private slots:
     void largerThanTheWorkArea_data();
     void largerThanTheWorkArea();
     void newWindowsCascade();
+    void tallWindowsCascade();
     void givenPlaceIsKept();
 
 private:
@@ -140,6 +141,32 @@ void TestWindowPlacement::newWindowsCascade()
     sub(applets.at(1))->move(second + QPoint(5, 7));
     applets.at(1)->showWindow();
     QCOMPARE(sub(applets.at(1))->pos(), second + QPoint(5, 7));
+}
+
+// Windows taller than the work area (chip pages) opened one after another:
+// each opens a step on from the one before, inside the work area, so none
+// covers the one opened before it.
+void TestWindowPlacement::tallWindowsCascade()
+{
+    QList<QMdiSubWindow *> boxes;
+    for (int i = 0; i < 4; ++i) {
+        FormApplet *applet = add(QStringLiteral("Tall%1").arg(i), QSize(1000, 860), true);
+        applet->showWindow();
+        boxes.append(sub(applet));
+        QTRY_VERIFY(boxes.last()->isVisible());
+    }
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, boxes.first());
+    QCOMPARE(boxes.first()->pos(), QPoint(0, 0));
+    for (int i = 0; i < boxes.size(); ++i) {
+        const QRect r = boxes.at(i)->geometry();
+        QVERIFY2(workArea().contains(r), qPrintable(QStringLiteral("window %1 at %2,%3 %4x%5")
+                                                        .arg(i).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        if (i > 0) {
+            const QPoint step = r.topLeft() - boxes.at(i - 1)->pos();
+            QVERIFY2(step.x() > 0 && step.y() >= titleBar,
+                     qPrintable(QStringLiteral("window %1 steps %2,%3").arg(i).arg(step.x()).arg(step.y())));
+        }
+    }
 }
 
 void TestWindowPlacement::givenPlaceIsKept()

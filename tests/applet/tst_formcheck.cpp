@@ -173,6 +173,36 @@ private slots:
         QCOMPARE(form.tabs->currentIndex(), 0);
     }
 
+    // A text moved onto another widget is listed with the widget it meets;
+    // a field whose face is clear of every text, or a text on another page,
+    // is not.
+    void overlappingTextIsListed_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("label on a check box") << "label" << QPoint(10, 40)
+                                              << "label \"Frequency [Hz]\" overlaps check \"LEDCTRL1\"";
+        QTest::newRow("check box on a combo box") << "check" << QPoint(60, 130)
+                                                  << "check \"LEDCTRL1\" overlaps combo";
+        QTest::newRow("label on a button") << "label" << QPoint(40, 100)
+                                           << "label \"Frequency [Hz]\" overlaps button \"Set Freq\"";
+        QTest::newRow("far end of a label on a text") << "label" << QPoint(10, 70)
+                                                      << "label \"Frequency [Hz]\" overlaps radio \"SYNC REV\"";
+        QTest::newRow("text clear of the other's ink") << "label" << QPoint(150, 40) << "";
+        QTest::newRow("onto the hidden page's place") << "secondLabel" << QPoint(10, 40) << "";
+    }
+    void overlappingTextIsListed()
+    {
+        QFETCH(QString, object);
+        QFETCH(QPoint, to);
+        QFETCH(QString, entry);
+        RoomyForm form;
+        form.findChild<QWidget *>(object)->move(to);
+        const QStringList found = FormCheck::clippedTexts(form);
+        QCOMPARE(found, entry.isEmpty() ? QStringList() : QStringList { entry });
+    }
+
     void reportsWhatTheAppletLacks()
     {
         CheckedApplet applet;

@@ -179,7 +179,8 @@ private slots:
 
     // A file with CR LF line ends: the description trimmed, the boxes, one
     // address row per device and the step list; a file that cannot be read
-    // and a cancelled dialog keep it.
+    // and a cancelled dialog keep it, the file label naming the file the
+    // steps still come from.
     void loadAndShow()
     {
         const QString path = fixture(QStringLiteral("wave.csv"),
@@ -203,11 +204,11 @@ private slots:
         const QString missing = files.filePath(QStringLiteral("missing.csv"));
         load(missing);
         QCOMPARE(applet().csvReader, shown);
-        QCOMPARE(ui().lbCSV->text(), missing);
+        QCOMPARE(ui().lbCSV->text(), path);
         QCOMPARE(stepItems().size(), 2);
         load(QString());
         QCOMPARE(applet().csvReader, shown);
-        QCOMPARE(ui().lbCSV->text(), missing);
+        QCOMPARE(ui().lbCSV->text(), path);
         QCOMPARE(applet().csvReader->devices, quint8(2));
         QVERIFY(logLines.isEmpty());
     }

@@ -1,11 +1,13 @@
 #include "tests/support/FormCheck.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -16,6 +18,8 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QWidget>
+
+#include <optional>
 
 #include "applet/Applet.h"
 #include "applet/ApplicationFont.h"
@@ -77,13 +81,17 @@ public:
         settle();
         QList<QStackedWidget *> stacks;
         const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+        QList<Face> faces;
         for (QWidget *widget : widgets) {
             if (!widget->isVisibleTo(root))
                 continue;
             check(widget);
+            if (const std::optional<Face> face = faceOf(widget, root))
+                faces.append(*face);
             if (auto *stack = qobject_cast<QStackedWidget *>(widget))
                 stacks.append(stack);
         }
+        checkOverlaps(faces);
         for (QStackedWidget *stack : std::as_const(stacks)) {
             const int shown = stack->currentIndex();
             const QSignalBlocker quiet(stack);
@@ -101,6 +109,96 @@ public:
 
 private:
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
+
+    // Where a widget draws its text (or, for an edit field, a combo box, a
+    // spin box or a push button, its whole face), in the coordinates of the
+    // page being looked at.
+    struct Face
+    {
+        QWidget *widget;
+        QRect rect;
+        QString text; // empty for a field without a text of its own
+    };
+
+    static std::optional<Face> faceOf(QWidget *widget, QWidget *root)
+    {
+        QRect local;
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            if (label->text().isEmpty() || qobject_cast<CustomControls::MySwitch *>(label))
+                return std::nullopt;
+            text = label->text();
+            const int inset = label->margin() + (label->frameStyle() == QFrame::NoFrame ? 0 : label->frameWidth());
+            const QRect room = label->contentsRect().adjusted(inset, inset, -inset, -inset);
+            QSize size;
+            if (label->wordWrap())
+                size = QSize(room.width(), label->heightForWidth(label->width()));
+            else if (label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(text))
+                size = textSize(label, text);
+            else
+                size = label->sizeHint() - QSize(2 * inset, 2 * inset);
+            local = QStyle::alignedRect(label->layoutDirection(), QStyle::visualAlignment(label->layoutDirection(),
+                                                                                        label->alignment()),
+                                        size.boundedTo(room.size()), room);
+        } else if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget)) {
+            auto *button = static_cast<QAbstractButton *>(widget);
+            if (button->text().isEmpty())
+                return std::nullopt;
+            text = button->text();
+            const QStyleOptionButton option = buttonOption(button);
+            const QStyle::SubElement element = qobject_cast<QCheckBox *>(widget) ? QStyle::SE_CheckBoxContents
+                                                                                  : QStyle::SE_RadioButtonContents;
+            const QRect contents = button->style()->subElementRect(element, &option, button);
+            const QSize needs = buttonTextNeeds(button).boundedTo(QSize(button->width() - contents.left(),
+                                                                        button->height()));
+            local = QRect(QPoint(contents.left(), (button->height() - needs.height()) / 2), needs);
+        } else if (qobject_cast<QPushButton *>(widget) || qobject_cast<QToolButton *>(widget)) {
+            text = static_cast<QAbstractButton *>(widget)->text();
+            local = widget->rect();
+        } else if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
+                   || qobject_cast<QComboBox *>(widget)) {
+            // A combo box's or spin box's own line edit is part of its face.
+            for (QWidget *up = widget->parentWidget(); up && up != root; up = up->parentWidget()) {
+                if (qobject_cast<QAbstractSpinBox *>(up) || qobject_cast<QComboBox *>(up))
+                    return std::nullopt;
+            }
+            local = widget->rect();
+        } else {
+            return std::nullopt;
+        }
+        if (local.isEmpty())
+            return std::nullopt;
+        return Face { widget, QRect(widget->mapTo(root, local.topLeft()), local.size()), text };
+    }
+
+    static QString describe(const Face &face)
+    {
+        QString name = face.widget->objectName();
+        if (name.isEmpty())
+            name = QStringLiteral("(%1 in %2)").arg(QLatin1String(face.widget->metaObject()->className()),
+                                                  face.widget->parentWidget()->objectName());
+        return face.text.isEmpty() ? name : QStringLiteral("%1 \"%2\"").arg(name, face.text);
+    }
+
+    // A text that another widget's text or face covers: neither can be read
+    // whole. Fields and buttons may touch; one pixel of ink may too.
+    void checkOverlaps(const QList<Face> &faces)
+    {
+        for (int i = 0; i < faces.size(); ++i) {
+            for (int j = i + 1; j < faces.size(); ++j) {
+                const Face &a = faces.at(i);
+                const Face &b = faces.at(j);
+                if (a.text.isEmpty() && b.text.isEmpty())
+                    continue;
+                if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
+                    continue;
+                const QRect common = a.rect & b.rect;
+                if (common.width() <= 1 || common.height() <= 1)
+                    continue;
+                clipped.append(QStringLiteral("%1 overlaps %2").arg(describe(a), describe(b)));
+            }
+        }
+    }
 
     void report(const QWidget *widget, const QString &what, const QString &text, QSize needs, QSize has)
     {

@@ -7,7 +7,7 @@ class QWidget;
 
 // Checks of an applet's form that hold for every applet: each bound custom
 // control names something the applet has, each on_ slot found a signal, and
-// every text fits the widget that shows it.
+// every text fits the widget that shows it, clear of every other widget.
 namespace FormCheck {
 
 // Each check looks at the applet's form as the user gets it: a form built on
@@ -30,6 +30,10 @@ QStringList unmatchedSlots(Applet &applet);
 // title or tab title names its widget with " item", " title" or " tab").
 // The form is shown for the check when it was hidden, pages are switched
 // back afterwards and no signal of a page switch reaches the form.
+// Texts that another widget covers count too: a text (of a label, check box,
+// radio button or push button) whose ink another widget's text, or the face
+// of an edit field, combo box, spin box or button, overlaps, as
+// "A \"text\" overlaps B \"text\"" (a field without text by its name alone).
 // Measure in the program's font: call ApplicationFont::install() before the
 // form is made, as the program does (see fontMissing()).
 QStringList clippedTexts(QWidget &form);

@@ -27,6 +27,21 @@ int main(int argc, char *argv[])
     int pixelDevices = 0;
     const QStringList arguments = app.arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--help") || arguments.at(i) == QLatin1String("-h")) {
+            QTextStream out(stdout);
+            out << "Usage: lumatrix_simboard [--board FAMILY:POSITION[:RELEASE]]... [--pixelbus N]\n"
+                   "A simulated CVmcu board on a pseudo-terminal; prints the device path and answers until killed.\n"
+                   "  --board FAMILY:POSITION[:RELEASE]  a daughter board of the family at the position (0 to 15),\n"
+                   "                                     of one of the family's other releases when given\n"
+                   "  --pixelbus N                       N pixel-matrix controllers (addresses 1 to N) on the pixel bus\n"
+                   "  --help                             this text\n"
+                   "Without --board: KXL40552 boards at positions 2 and 9.\n"
+                   "Families:";
+            for (const SimBoardFamily &family : SimBoardFamilies::all())
+                out << ' ' << family.key.toLower().remove(u' ');
+            out << Qt::endl;
+            return 0;
+        }
         if (arguments.at(i) == QLatin1String("--pixelbus") && i + 1 < arguments.size()) {
             pixelDevices = qBound(0, arguments.at(++i).toInt(), 31);
             continue;

@@ -120,65 +120,78 @@ private slots:
         QVERIFY(!ChipApplets::setFactory(QStringLiteral("KXL99999"), [](ChipLink *) { return nullptr; }));
     }
 
-    void pictureRect_data()
+    void pictureStyle_data()
     {
         QTest::addColumn<QString>("title");
-        QTest::addColumn<bool>("keystone");
-        QTest::addColumn<int>("position");
         QTest::addColumn<QString>("release");
-        QTest::addColumn<QRect>("rect");
         QTest::addColumn<QString>("image");
-        QTest::newRow("KXL40552 at 4, Lumatrix") << "(Ctrl+8) 0. SpiBuck (KXL40552)" << false << 4 << ""
-                                                 << QRect(517, 1, 340, 258) << "DB_KXL40552.PNG";
-        QTest::newRow("KXL40573 v1.1 at 9") << "KXL40573" << true << 9 << "v1.1" << QRect(517, 128, 340, 404)
-                                            << "DB_KXL40573_V1.1.PNG";
-        QTest::newRow("KXL40573 v1.0 at 9") << "KXL40573" << true << 9 << "Release:" << QRect(517, 128, 340, 404)
-                                            << "DB_KXL40573.PNG";
-        QTest::newRow("KXL40574 v1.1 at 5") << "KXL40574" << true << 5 << "v1.1" << QRect(517, -10, 345, 415)
-                                            << "DB_KXL40574_v1.1.png";
-        QTest::newRow("KXL40574, text containing v1.1") << "KXL40574" << true << 5 << "v1.1 rework"
-                                                        << QRect(517, -10, 345, 415) << "DB_KXL40574_v1.0.png";
-        QTest::newRow("KXL40531LC at 2, Lumatrix") << "KXL40531LC" << false << 2 << "" << QRect(147, 1, 380, 318)
-                                                   << "DB_KXL40531LC.PNG";
-        QTest::newRow("KXL40573LC at 3") << "KXL40573LC" << true << 3 << "" << QRect(166, 394, 340, 404)
-                                         << "DB_KXL40573LC.PNG";
-        QTest::newRow("CSTSSOP before TSSOP") << "KXL40516CSTSSOP" << true << 1 << "" << QRect(167, 401, 345, 302)
-                                              << "DB_KXL40516_CSTSSOP.png";
-        QTest::newRow("SEPIC") << "KXL40561 SEPIC" << true << 3 << "" << QRect(167, 1, 345, 302)
-                               << "DB_KXL40561.PNG";
-        QTest::newRow("KXL40589") << "KXL40589" << true << 1 << "" << QRect(167, 401, 345, 328) << "DB_KXL40589.PNG";
-        // Entries outside the table draw nothing.
-        QTest::newRow("KXL40573 at 1") << "KXL40573" << true << 1 << "" << QRect() << "";
-        QTest::newRow("KXL40574 at 0") << "KXL40574" << true << 0 << "" << QRect() << "";
-        QTest::newRow("position 11 on Lumatrix") << "KXL40552" << false << 11 << "" << QRect() << "";
-        QTest::newRow("no row") << "KXL12345" << true << 4 << "" << QRect() << "";
+        QTest::addColumn<QString>("name");
+        QTest::newRow("KXL40552") << "(Ctrl+8) 0. SpiBuck (KXL40552)" << "" << "DB_KXL40552.PNG" << "KXL40552";
+        QTest::newRow("KXL40573 v1.1") << "KXL40573" << "v1.1" << "DB_KXL40573_V1.1.PNG" << "KXL40573";
+        QTest::newRow("KXL40573 v1.0") << "KXL40573" << "Release:" << "DB_KXL40573.PNG" << "KXL40573";
+        QTest::newRow("KXL40574 v1.1") << "KXL40574" << "v1.1" << "DB_KXL40574_v1.1.png" << "KXL40574";
+        QTest::newRow("KXL40574, text containing v1.1") << "KXL40574" << "v1.1 rework" << "DB_KXL40574_v1.0.png"
+                                                        << "KXL40574";
+        QTest::newRow("KXL40531LC") << "KXL40531LC" << "" << "DB_KXL40531LC.PNG" << "KXL40531LC";
+        QTest::newRow("KXL40573LC") << "KXL40573LC" << "" << "DB_KXL40573LC.PNG" << "KXL40573LC";
+        QTest::newRow("CSTSSOP before TSSOP") << "KXL40516CSTSSOP" << "" << "DB_KXL40516_CSTSSOP.png"
+                                              << "KXL40516 CSTSSOP";
+        // The SEPIC board has a picture and a name of its own.
+        QTest::newRow("SEPIC") << "1. SpiBoost (KXL40561 SEPIC)" << "" << "DB_KXL40561_SEPIC.PNG"
+                               << "KXL40561 SEPIC";
+        QTest::newRow("KXL40561") << "1. SpiBoost (KXL40561)" << "" << "DB_KXL40561.PNG" << "KXL40561";
+        QTest::newRow("no row") << "KXL12345" << "" << "" << "";
     }
-    void pictureRect()
+    void pictureStyle()
     {
         QFETCH(QString, title);
-        QFETCH(bool, keystone);
-        QFETCH(int, position);
         QFETCH(QString, release);
-        QFETCH(QRect, rect);
         QFETCH(QString, image);
-        const QList<QPoint> &anchors = keystone ? BoardPicture::keystoneAnchors() : BoardPicture::lumatrixAnchors();
+        QFETCH(QString, name);
         const BoardPicture::Row *row = BoardPicture::rowFor(title);
-        if (!row) {
-            QVERIFY(rect.isNull());
+        QCOMPARE(row != nullptr, !image.isEmpty());
+        if (!row)
             return;
-        }
-        const std::optional<QRect> place = BoardPicture::rect(*row, position, anchors);
-        QCOMPARE(place.has_value(), !rect.isNull());
-        if (!place)
-            return;
-        QCOMPARE(*place, rect);
         QVERIFY(BoardPicture::styleSheet(*row, release).contains(QLatin1String(":/board/images/") + image + ')'));
+        QCOMPARE(QLatin1String(row->name), name);
+    }
+
+    // Every position has its own place on its drawing: inside it, right of
+    // the controller strip, clear of every other place.
+    void places_data()
+    {
+        QTest::addColumn<bool>("keystone");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QSize>("drawing");
+        QTest::newRow("Lumatrix EVK") << false << 11 << QSize(935, BoardPicture::LumatrixHeight);
+        QTest::newRow("Keystone EVK") << true << 16 << QSize(936, BoardPicture::KeystoneHeight);
+    }
+    void places()
+    {
+        QFETCH(bool, keystone);
+        QFETCH(int, count);
+        QFETCH(QSize, drawing);
+        const QList<QRect> &places = keystone ? BoardPicture::keystonePlaces() : BoardPicture::lumatrixPlaces();
+        QCOMPARE(places.size(), count);
+        for (int k = 0; k < count; ++k) {
+            const QRect r = places.at(k);
+            QCOMPARE(BoardPicture::place(k, places), std::optional(r));
+            QVERIFY2(QRect(QPoint(150, 0), drawing - QSize(150, 0)).contains(r), qPrintable(QString::number(k)));
+            // Large enough to show a board and its caption.
+            QVERIFY(r.width() >= 150 && r.height() >= 120);
+            for (int j = k + 1; j < count; ++j)
+                QVERIFY2(!r.intersects(places.at(j)), qPrintable(QStringLiteral("%1 and %2").arg(k).arg(j)));
+        }
+        QVERIFY(!BoardPicture::place(-1, places));
+        QVERIFY(!BoardPicture::place(count, places));
     }
 
     void dummyAndMenus()
     {
-        QCOMPARE(BoardPicture::dummyRect(3, BoardPicture::lumatrixAnchors()), std::optional(QRect(167, 1, 345, 302)));
-        QVERIFY(!BoardPicture::dummyRect(11, BoardPicture::lumatrixAnchors()));
+        QCOMPARE(BoardPicture::caption(3, QStringLiteral("KXL40561 SEPIC")), QStringLiteral("POS 3  KXL40561 SEPIC"));
+        QVERIFY(BoardPicture::shownInMockup(QStringLiteral("KXL40516")));
+        QVERIFY(!BoardPicture::shownInMockup(QStringLiteral("KXL40516TSSOP")));
+        QVERIFY(!BoardPicture::shownInMockup(QStringLiteral("KXL40531LC")));
         QCOMPARE(BoardPicture::mockupMenuText(QStringLiteral("0. SpiBoost (KXL40561 SEPIC)")),
                  QStringLiteral("KXL40561 SEPIC (BOOSTER)"));
         QCOMPARE(BoardPicture::mockupMenuText(QStringLiteral("0. SpiBuckBoost (KXL40537)")),

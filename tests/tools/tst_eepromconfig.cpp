@@ -619,6 +619,35 @@ private slots:
             QStringLiteral("No valid descriptor on EEPROM channel 2")));
     }
 
+    // The line under the page speaks of one channel: a read on another one
+    // (a block read, the tabs' read, or one refused) leaves no word of the
+    // last channel's result there.
+    void stateLineFollowsTheChannel_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("channel");
+        QTest::newRow("block read on 5") << "readBuck" << "5";
+        QTest::newRow("tabs read on 5") << "readTabs" << "5";
+        QTest::newRow("refused channel") << "readBuck" << "16";
+    }
+    void stateLineFollowsTheChannel()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, channel);
+        eeprom->loadBlock(0, descriptor(1, 2));
+        QVERIFY(run(QStringLiteral("readEEPROM")));
+        QCOMPARE(editor->ui->lbDescriptorState->text(), QStringLiteral("Read from EEPROM channel 2: KXL40552."));
+        editor->ui->leEEPROMChannel->setText(channel);
+        run(command);
+        QVERIFY2(!editor->ui->lbDescriptorState->text().contains(QLatin1String("channel 2")),
+                 qPrintable(editor->ui->lbDescriptorState->text()));
+        // Back on channel 2, a block read keeps the line that speaks of it.
+        editor->ui->leEEPROMChannel->setText(QStringLiteral("2"));
+        QVERIFY(run(QStringLiteral("readEEPROM")));
+        run(QStringLiteral("readBuck"));
+        QCOMPARE(editor->ui->lbDescriptorState->text(), QStringLiteral("Read from EEPROM channel 2: KXL40552."));
+    }
+
     // The descriptor's Write button asks first, naming the channel, the
     // device the board holds and the one about to be written; No writes
     // nothing at all.

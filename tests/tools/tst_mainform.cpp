@@ -4,6 +4,7 @@
 #include "applet/ApplicationFont.h"
 #include "tests/tools/BoardPageBench.h"
 #include "tests/support/FormCheck.h"
+#include "tools/BoardPicture.h"
 #include "tools/ClickableLabel.h"
 
 #include <QAction>
@@ -25,6 +26,22 @@ struct Board
 QList<ClickableLabel *> picturesOf(MainForm *page)
 {
     return page->findChildren<ClickableLabel *>();
+}
+
+QRect lumatrix(int position)
+{
+    return BoardPicture::lumatrixPlaces().at(position);
+}
+
+QRect keystone(int position)
+{
+    return BoardPicture::keystonePlaces().at(position);
+}
+
+QString captionOf(QLabel *picture)
+{
+    QLabel *caption = picture->findChild<QLabel *>(QStringLiteral("lbCaption"));
+    return caption ? caption->text() : QString();
 }
 
 ClickableLabel *pictureAt(MainForm *page, const QRect &rect)
@@ -69,7 +86,8 @@ private slots:
         bench->placeDescriptor(4, 1, 1, 2);
         bench->placeDescriptor(7, 0, 2, 9);
         bench->resumeAll();
-        QCOMPARE(FormCheck::clippedTexts(*bench->page), QStringList());
+        const QStringList clipped = FormCheck::clippedTexts(*bench->page);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }
 
     void creationOrder()
@@ -318,24 +336,24 @@ private slots:
         QTest::addColumn<QList<QRect>>("rects");
         QTest::addColumn<QStringList>("images");
         QTest::newRow("KXL40552 at 4, Lumatrix EVK")
-            << QByteArray("1") << QList<Board> { { 4, 1, 1, 2, 0 } } << QList<QRect> { { 517, 1, 340, 258 } }
+            << QByteArray("1") << QList<Board> { { 4, 1, 1, 2, 0 } } << QList<QRect> { lumatrix(4) }
             << QStringList { "DB_KXL40552.PNG" };
         QTest::newRow("KXL40573 v1.1 at 9, Keystone EVK")
-            << QByteArray("0") << QList<Board> { { 9, 1, 2, 6, 1 } } << QList<QRect> { { 517, 128, 340, 404 } }
+            << QByteArray("0") << QList<Board> { { 9, 1, 2, 6, 1 } } << QList<QRect> { keystone(9) }
             << QStringList { "DB_KXL40573_V1.1.PNG" };
         QTest::newRow("KXL40573 at 9, Keystone EVK")
-            << QByteArray("0") << QList<Board> { { 9, 1, 2, 6, 2 } } << QList<QRect> { { 517, 128, 340, 404 } }
+            << QByteArray("0") << QList<Board> { { 9, 1, 2, 6, 2 } } << QList<QRect> { keystone(9) }
             << QStringList { "DB_KXL40573.PNG" };
         QTest::newRow("KXL40531LC at 2, Lumatrix EVK")
-            << QByteArray("1") << QList<Board> { { 2, 1, 1, 7, 0 } } << QList<QRect> { { 147, 1, 380, 318 } }
+            << QByteArray("1") << QList<Board> { { 2, 1, 1, 7, 0 } } << QList<QRect> { lumatrix(2) }
             << QStringList { "DB_KXL40531LC.PNG" };
         QTest::newRow("dummy boost boards at 3 and 7")
             << QByteArray("1") << QList<Board> { { 3, 0, 2, 9, 0 }, { 7, 0, 2, 9, 0 } }
-            << QList<QRect> { { 167, 1, 345, 302 }, { 517, 135, 345, 302 } }
+            << QList<QRect> { lumatrix(3), lumatrix(7) }
             << QStringList { "DB_DUMMY_BOOST.PNG", "DB_DUMMY_BOOST.PNG" };
-        // Anchor entry p - 2 would be -1: bound, but drawn nowhere.
-        QTest::newRow("KXL40573 at 1: no anchor") << QByteArray("0") << QList<Board> { { 1, 1, 2, 6, 0 } }
-                                                  << QList<QRect> {} << QStringList {};
+        // A board at the first position its chip can use is drawn there too.
+        QTest::newRow("KXL40573 at 1") << QByteArray("0") << QList<Board> { { 1, 1, 2, 6, 0 } }
+                                       << QList<QRect> { keystone(1) } << QStringList { "DB_KXL40573.PNG" };
         QTest::newRow("unknown board kind") << QByteArray("2") << QList<Board> { { 4, 1, 1, 2, 0 } }
                                             << QList<QRect> {} << QStringList {};
     }
@@ -364,27 +382,39 @@ private slots:
             QVERIFY(bench->page->findChild<QLabel *>(QStringLiteral("lbBackground"))->styleSheet().isEmpty());
     }
 
-    // Every board is drawn whole on the page and clear of every other one:
-    // a board whose place sticks out above the picture moves in, a board
-    // whose place another one covers moves next to it, and mock-up mode,
-    // which puts several variants on one position, spreads them out.
-    void boardsWholeAndApart_data()
+    // Every board is drawn in the place of its own position, captioned with
+    // the position and the board, whole on the picture and clear of every
+    // other board; mock-up mode gives each board drawn a position of its own.
+    void boardsAtTheirPositions_data()
     {
         QTest::addColumn<bool>("mockup");
         QTest::addColumn<QByteArray>("dio12");
         QTest::addColumn<QList<Board>>("boards");
-        QTest::addColumn<int>("pictures");
-        QTest::newRow("KXL40573 at 6 reaches above the Keystone EVK")
-            << false << QByteArray("0") << QList<Board> { { 6, 1, 2, 6, 2 } } << 1;
-        QTest::newRow("KXL40552 at 4 over the dummy board at 7")
-            << false << QByteArray("1") << QList<Board> { { 4, 1, 1, 2, 0 }, { 7, 0, 2, 9, 0 } } << 2;
-        QTest::newRow("mock-up") << true << QByteArray() << QList<Board> {} << 11;
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("KXL40573 at 6, Keystone EVK")
+            << false << QByteArray("0") << QList<Board> { { 6, 1, 2, 6, 2 } } << QStringList { "POS 6  KXL40573" };
+        QTest::newRow("KXL40552 at 4 beside the dummy board at 7")
+            << false << QByteArray("1") << QList<Board> { { 4, 1, 1, 2, 0 }, { 7, 0, 2, 9, 0 } }
+            << QStringList { "POS 4  KXL40552", "POS 7  dummy boost" };
+        // Five boards, positions whose old anchors were shared.
+        QTest::newRow("five boards, Keystone EVK")
+            << false << QByteArray("0")
+            << QList<Board> { { 2, 0, 1, 16, 0 }, { 4, 0, 2, 1, 0 }, { 5, 1, 1, 2, 0 }, { 9, 1, 2, 6, 1 },
+                              { 12, 1, 1, 4, 0 } }
+            << QStringList { "POS 2  KXL40561 SEPIC", "POS 4  KXL40517", "POS 5  KXL40552", "POS 9  KXL40573",
+                             "POS 12  KXL40531" };
+        QTest::newRow("mock-up") << true << QByteArray() << QList<Board> {}
+                                 << QStringList { "POS 1  KXL40516", "POS 3  KXL40517",
+                                                  "POS 4  KXL40561", "POS 5  KXL40552", "POS 6  KXL40537",
+                                                  "POS 7  KXL40568", "POS 9  KXL40573",
+                                                  "POS 10  KXL40561 SEPIC", "POS 13  KXL40531" };
     }
-    void boardsWholeAndApart()
+    void boardsAtTheirPositions()
     {
         QFETCH(bool, mockup);
         QFETCH(QByteArray, dio12);
         QFETCH(QList<Board>, boards);
+        QFETCH(QStringList, captions);
         bench = std::make_unique<BoardPageBench>();
         QVERIFY(bench->start(mockup));
         if (!mockup)
@@ -394,30 +424,26 @@ private slots:
         bench->resumeAll();
 
         const QList<ClickableLabel *> pictures = picturesOf(bench->page);
-        QTEST(int(pictures.size()), "pictures");
+        const QList<QRect> &places = dio12 == "1" ? BoardPicture::lumatrixPlaces() : BoardPicture::keystonePlaces();
         const QRect background = bench->page->findChild<QLabel *>(QStringLiteral("lbBackground"))->geometry();
-        const QRect page = background | QRect(QPoint(0, 0), bench->page->minimumSize());
-        QSet<int> applets;
+        QStringList found;
         for (int i = 0; i < pictures.size(); ++i) {
             const QRect r = pictures.at(i)->geometry();
-            const QString where = QStringLiteral("%1 at %2,%3 %4x%5")
-                                      .arg(pictures.at(i)->styleSheet().section(u'/', -1).section(u')', 0, 0))
-                                      .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-            QVERIFY2(page.contains(r), qPrintable(where + QStringLiteral(" outside the page")));
-            QVERIFY2(pictures.at(i)->styleSheet().contains(QLatin1String("image: url(:/board/images/DB_")),
-                     qPrintable(where));
+            const QString caption = captionOf(pictures.at(i));
+            found.append(caption);
+            const int position = caption.section(u' ', 1, 1).toInt();
+            QVERIFY2(r == places.at(position), qPrintable(caption + QStringLiteral(" away from its position")));
+            QVERIFY2(background.contains(r), qPrintable(caption));
+            QCOMPARE(pictures.at(i)->toolTip(), caption);
             for (int j = i + 1; j < pictures.size(); ++j)
-                QVERIFY2(!r.intersects(pictures.at(j)->geometry()), qPrintable(where + QStringLiteral(" covers another")));
-            if (const QVariant position = pictures.at(i)->property("position"); position.isValid())
-                applets.insert(position.toInt());
+                QVERIFY2(!r.intersects(pictures.at(j)->geometry()), qPrintable(caption + QStringLiteral(" covers another")));
         }
-        // One picture per drawn chip applet.
-        QCOMPARE(applets.size(), pictures.size() - int(bench->page->dummyBoostPositions().size()));
-        // Boards that fit on the picture stay on it.
-        if (!mockup) {
-            for (ClickableLabel *picture : pictures)
-                QVERIFY(background.contains(picture->geometry()));
-        }
+        found.sort();
+        captions.sort();
+        QCOMPARE(found, captions);
+        // The captions fit their strips, clear of each other.
+        const QStringList clipped = FormCheck::clippedTexts(*bench->page);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }
 
     // The picture toggles the applet's own menu entry; a dummy board reacts to nothing.
@@ -431,7 +457,7 @@ private slots:
         bench->resumeAll();
         QCOMPARE(bench->pageLog->count(QStringLiteral("Configure EEPROM@4 AND SPI@3"), 0), 1);
 
-        ClickableLabel *label = pictureAt(bench->page, QRect(517, 1, 340, 258));
+        ClickableLabel *label = pictureAt(bench->page, lumatrix(4));
         QVERIFY(label);
         const int index = BoardPageBench::indexOf(QStringLiteral("SpiBuck552_0"));
         QCOMPARE(label->property("position").toInt(), index);
@@ -445,12 +471,31 @@ private slots:
         QTest::mouseClick(label, Qt::LeftButton);
         QVERIFY(!action->isChecked());
 
-        // The dummy board's place lies under the KXL40552's: it is drawn below it.
-        ClickableLabel *dummy = pictureAt(bench->page, QRect(517, 263, 345, 302));
+        ClickableLabel *dummy = pictureAt(bench->page, lumatrix(7));
         QVERIFY(dummy);
         QVERIFY(!dummy->property("position").isValid());
         QTest::mouseClick(dummy, Qt::LeftButton);
         QCOMPARE(triggered.size(), 2);
+    }
+
+    // A real connection after a mock-up session: the menu entries read as
+    // they did before it.
+    void menuTextsAfterMockup()
+    {
+        bench = std::make_unique<BoardPageBench>();
+        QVERIFY(bench->start(true));
+        QAction *entry = BoardPageBench::chip("SpiBuck552_0")->action();
+        const QString before = entry->text();
+        bench->resumeAll();
+        QCOMPARE(entry->text(), QStringLiteral("KXL40552 (BUCK)"));
+        bench->link.board->disconnectBoard(ControlBoard::ReasonByUser);
+        QVERIFY(bench->link.open());
+        bench->link.sim->setValue("DIO12", "0");
+        bench->placeDescriptor(4, 1, 1, 2);
+        bench->resumeAll();
+        QCOMPARE(entry->text(), before);
+        QCOMPARE(BoardPageBench::chip("SpiBoost561_SEPIC_0")->action()->text(),
+                 BoardPageBench::chip("SpiBoost561_SEPIC_0")->windowTitle());
     }
 
     // Mock-up: no board command; instance 0 of every drawn variant bound to
@@ -466,8 +511,10 @@ private slots:
         QCOMPARE(BoardPageBench::channels("SpiBoost516TSSOP_0"), QStringLiteral("1/1"));
         QCOMPARE(BoardPageBench::channels("SpiBuck531LC_0"), QStringLiteral("0/0"));
         QCOMPARE(BoardPageBench::channels("SpiBuck552_1"), QStringLiteral("0/0"));
-        // The first board drawn at a place keeps it.
-        QVERIFY(pictureAt(bench->page, QRect(167, 401, 345, 302)));   // KXL40516 at 1
+        // One KXL40516 at 1: the packages share its position and are not drawn.
+        ClickableLabel *l516 = pictureAt(bench->page, keystone(1));
+        QVERIFY(l516);
+        QCOMPARE(captionOf(l516), QStringLiteral("POS 1  KXL40516"));
         QCOMPARE(BoardPageBench::chip("SpiBoost561_SEPIC_0")->action()->text(),
                  QStringLiteral("KXL40561 SEPIC (BOOSTER)"));
         QCOMPARE(BoardPageBench::chip("SpiBuck552_0")->action()->text(), QStringLiteral("KXL40552 (BUCK)"));
