@@ -10,8 +10,10 @@
 #include "link/EepromBlock.h"
 #include "link/McuNames.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <limits>
@@ -266,6 +268,12 @@ double ChipApplet::fieldValue(const QLineEdit *edit)
     bool ok = false;
     const double value = edit->text().toDouble(&ok);
     return ok ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+void ChipApplet::showChoice(QComboBox *box, int index)
+{
+    const QSignalBlocker quiet(box);
+    box->setCurrentIndex(index);
 }
 
 Variable *ChipApplet::itemVariable(const QString &name)

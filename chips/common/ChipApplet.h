@@ -21,6 +21,7 @@
 #include "link/DeviceConfig.h"
 
 class ChipLink;
+class QComboBox;
 class QLineEdit;
 class Register;
 class Variable;
@@ -135,6 +136,9 @@ public:
 
     explicit ChipApplet(QWidget *parent = nullptr);
     ~ChipApplet() override;
+
+    // The board-output rows (setOutputChannels).
+    const QList<OutputChannel> &outputChannels() const { return outputRows; }
 
     QVariant run(const QString &command, QVariant &argument) override;
     // Command names entered more than once (each later entry replaced the
@@ -257,6 +261,10 @@ public:
     // decimal number; NaN when it holds no number, so that nothing is worked
     // out from it.
     static double fieldValue(const QLineEdit *edit);
+    // Brings a box in line with the model without raising its change
+    // signals: showing a field is no choice of the user's, so the box's
+    // handler, which stores and writes the field, does not run.
+    static void showChoice(QComboBox *box, int index);
 
     // The variable bound under the item name (nullptr for none).
     Variable *itemVariable(const QString &name);
@@ -286,9 +294,10 @@ protected:
     // steps enters it first (as setUpOutputs of its name).
     void setOutputChannels(const QList<OutputChannel> &channels,
                            OutputSetupOrder order = OutputSetupOrder::RowByRow);
-    const QList<OutputChannel> &outputChannels() const { return outputRows; }
-    // Disables every row's frequency and duty widgets: they stay so until
-    // their row's PWM is on. Called once the form's controls are bound.
+    // Disables the frequency and duty widgets of every row whose PWM is not
+    // running (pwmRunning): they stay so until it is. A row whose PWM runs
+    // keeps them enabled, and a clock its family drives keeps the form's.
+    // Called once the form's controls are bound.
     void disablePwmWidgets();
     // The board output a row drives; by default its output field.
     virtual quint8 boardOutput(const OutputChannel &channel) const { return channel.output; }
@@ -424,6 +433,11 @@ private:
     bool driveBoxes(const OutputChannel &channel, bool levelStep, bool on);
     bool sendSetting(const OutputChannel &channel, bool frequency);
     void enablePwmWidgets(const OutputChannel &channel, bool on);
+    // Whether a row's PWM runs, by its PWM variable; a row without one (a
+    // LEDCTRL row driven by its boxes, a row of settings) does not, and a
+    // clock that its family's own step drives (set up, with no level
+    // partner and no variables) is not known here.
+    std::optional<bool> pwmRunning(const OutputChannel &channel);
 
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;

@@ -256,13 +256,26 @@ void ChipApplet::enablePwmWidgets(const OutputChannel &channel, bool on)
 void ChipApplet::disablePwmWidgets()
 {
     for (const OutputChannel &channel : std::as_const(outputRows)) {
+        const std::optional<bool> running = pwmRunning(channel);
+        if (!running)
+            continue;
         for (const QString &widgetName : channel.pwmWidgets) {
             if (QWidget *widget = findChild<QWidget *>(widgetName))
-                widget->setEnabled(false);
+                widget->setEnabled(*running);
             else
-                setFormProperty(widgetName, "enabled", false);
+                setFormProperty(widgetName, "enabled", *running);
         }
     }
+}
+
+std::optional<bool> ChipApplet::pwmRunning(const OutputChannel &channel)
+{
+    if (const Variable *pwm = itemVariable(channel.pwmVariable))
+        return pwm->value() != 0;
+    // A clock that its family's own step drives, set up and left running.
+    if (channel.levelVariable.isEmpty() && channel.levelBox.isEmpty() && !channel.setupItem.isEmpty())
+        return std::nullopt;
+    return false;
 }
 
 // The partner's box is unticked on the form only (kept until the window is

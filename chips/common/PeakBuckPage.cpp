@@ -453,10 +453,8 @@ void PeakBuckPage::updatePeakControls(int channel)
     peakDialChanged(channel, int(threshold));
     // Showing the register's range is no choice of the user's: the box's
     // own handler would write the register once more.
-    if (c.rangeBox) {
-        const QSignalBlocker quiet(c.rangeBox);
-        c.rangeBox->setCurrentIndex(int(range));
-    }
+    if (c.rangeBox)
+        ChipApplet::showChoice(c.rangeBox, int(range));
     if (c.dial) {
         c.dial->setSliderPosition(int(threshold));
         c.dial->setValue(int(threshold));

@@ -16,7 +16,6 @@
 #include <QDial>
 #include <QLineEdit>
 #include <QSlider>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -44,10 +43,8 @@ void SpiL517::buildWindow()
 {
     ui->setupUi(this);
     // The plain widgets start from the model: showing it writes nothing.
-    showingModel = true;
     for (const quint32 address : ShownRegisters)
         showFields(address);
-    showingModel = false;
     ui->tabWindow->setCurrentIndex(0);
     for (QLineEdit *edit : { ui->leRD1, ui->leRD2 })
         connect(edit, &QLineEdit::textChanged, this, &SpiL517::bstdivCalc);
@@ -274,8 +271,6 @@ bool SpiL517::setClockFrequency()
 
 bool SpiL517::writeField(const QString &field, uint value, quint32 address)
 {
-    if (showingModel)
-        return true;
     set(field, value);
     return registerCommands().write(address);
 }
@@ -420,11 +415,13 @@ void SpiL517::showFields(quint32 address)
 {
     const Register *reg = chipRegisters.at(int(address));
     const auto bits = [reg](int high, int low) { return int(reg->bitsValue(high, low)); };
+    // The boxes' and check boxes' handlers run for the user's choices only:
+    // showing the fields writes nothing.
     switch (address) {
     case 0x02:
-        ui->cmBoostVLIMIT1->setCurrentIndex(bits(1, 0));
-        ui->cmBoostVLIMIT2->setCurrentIndex(bits(3, 2));
-        ui->cmBoostVLIMIT3->setCurrentIndex(bits(5, 4));
+        showChoice(ui->cmBoostVLIMIT1, bits(1, 0));
+        showChoice(ui->cmBoostVLIMIT2, bits(3, 2));
+        showChoice(ui->cmBoostVLIMIT3, bits(5, 4));
         break;
     case 0x04:
         if (L517Tables::boostVoltage(uint(bits(6, 0))) >= 0)
@@ -436,11 +433,11 @@ void SpiL517::showFields(quint32 address)
         ui->cbBOOSTEN3->setChecked(bits(2, 2));
         break;
     case 0x07:
-        ui->cmPDISTRIBUTION1->setCurrentIndex(bits(4, 0));
-        ui->cmPDISTRIBUTION2->setCurrentIndex(bits(9, 5));
+        showChoice(ui->cmPDISTRIBUTION1, bits(4, 0));
+        showChoice(ui->cmPDISTRIBUTION2, bits(9, 5));
         break;
     case 0x08:
-        ui->cmPDISTRIBUTION3->setCurrentIndex(bits(4, 0));
+        showChoice(ui->cmPDISTRIBUTION3, bits(4, 0));
         break;
     default:
         break;

@@ -18,8 +18,8 @@ class SpiL517;
 // Editing a register item changes only the model: a register reaches the
 // chip through a Write command ("WriteREG05L517", "WriteCRALL", a Write
 // button, a script, the pipe). After a write the Application page's boxes
-// and dial follow the written fields; a current-limit or power-distribution
-// box whose index moves that way writes its register once more.
+// and dial follow the written fields without writing them again: one write
+// sends its word once, window or not.
 //
 // Every command answers its real outcome: true only when all of its
 // transfers worked. A failed read leaves its register as it was.
@@ -85,7 +85,8 @@ private:
     // A current-limit or power-distribution box: its index into the field,
     // then the register's write.
     void boxChosen(const QString &field, quint32 address, int index);
-    // The Application page's plain widgets of a register show its fields.
+    // The Application page's plain widgets of a register show its fields;
+    // nothing is written.
     void showFields(quint32 address);
     // After a write: the boost voltage and, once the window is built, the
     // widgets follow the written fields.
@@ -109,8 +110,6 @@ private:
     bool setTwoPhaseLayout();
 
     double inductorDcr[3] = { 20, 20, 20 };
-    // While the window's widgets are first given the model: no writes.
-    bool showingModel = false;
 
     QList<Register *> chipRegisters;
 };

@@ -233,8 +233,12 @@ QList<ChipApplet::OutputChannel> outputChannels()
     QList<ChipApplet::OutputChannel> rows;
     for (int c = 0; c < 2; ++c) {
         const QString n = QString::number(c + 1);
-        // The LEDCTRL variables stay unused: the boxes are the pair's state.
         ChipApplet::OutputChannel row = Word16Tables::ledOutputChannel(suffix, c + 1);
+        // The boxes alone are the pair's state: LEDCTRL1L531 and
+        // LEDCTRL2L531 drive nothing (a script or a restored state never
+        // switches a channel through them), and the chip has no PWM items.
+        row.levelVariable.clear();
+        row.pwmVariable.clear();
         row.output = quint8(1 - c);
         row.setupItem = QStringLiteral("PWM%1").arg(c);
         row.pwmWidgets = { QStringLiteral("leCLKFreq%1L531").arg(n), QStringLiteral("pbSpiL531_setCLKFreq%1").arg(n),

@@ -50,7 +50,8 @@ WordAdc::Watch adcWatch();
 
 // The board outputs of the LEDCTRL inputs, one row a channel: channel 1
 // drives output 1 (set up by "PWM0"), channel 2 output 0 ("PWM1"). Each is
-// driven by its two check boxes (held high, PWM), which change no item.
+// driven by its two check boxes (held high, PWM) alone, which change no
+// item; the LEDCTRL variables drive nothing.
 QList<ChipApplet::OutputChannel> outputChannels();
 
 } // namespace L531Tables

@@ -3,13 +3,21 @@
 // simulated board (the family's row of the board table); its model is built
 // from its tables for each instance; its command names are its own; unbound,
 // it sends nothing and answers false to every request; a full sync talks to
-// its own chip and board EEPROM only; its form passes the form checks. A new family is
-// checked here once it is registered and has its board row.
+// its own chip and board EEPROM only; its form passes the form checks; its
+// window changes nothing it does: the same pipe script gives the same answers
+// and board lines with the window built or never built, and the window opens
+// with only the frequency and duty widgets of the outputs not running
+// disabled. A new family is checked here once it is registered and has its
+// board row.
 #include "applet/ApplicationFont.h"
 #include "applet/ChipApplets.h"
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
+#include "chips/common/Map32Applet.h"
 #include "model/Register.h"
+#include "model/RegisterBit.h"
+#include "model/Variable.h"
+#include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimBoardFamilies.h"
@@ -57,6 +65,70 @@ QSet<int> channelsOf(const QList<QByteArray> &lines)
     return channels;
 }
 
+// The variables that follow the booster source (BST_SRC), and the field:
+// boosterSourceFollowers checks them on their own.
+bool followsBoosterSource(const QString &name)
+{
+    return name.startsWith(QLatin1String("Var_BSTSRC_")) || name.startsWith(QLatin1String("BSTSRCL"));
+}
+
+// A pipe script that reaches what a window could change of the applet's
+// work, from its own tables: every register with a Write command given a
+// new value, written and read back; on a register map every field given a
+// new value, the map written and read back; then every variable read. The
+// booster-source followers are left to boosterSourceFollowers.
+QList<QByteArray> windowScript(ChipApplet &applet)
+{
+    const QByteArray name = applet.objectName().toLatin1();
+    const auto set = [&name](const QString &item, uint value) {
+        return "set\t" + name + '.' + item.toLatin1() + "\ti" + QByteArray::number(value) + '\n';
+    };
+    const auto run = [&name](const QString &command, const QByteArray &argument = {}) {
+        return "run\t" + name + '.' + command.toLatin1() + "\ts" + argument + '\n';
+    };
+    const QStringList commands = applet.functions();
+    QList<QByteArray> script;
+    QStringList variables;
+    for (const QString &item : applet.parameterNames()) {
+        const ParameterEntry *entry = applet.parameter(item);
+        if (entry->var) {
+            variables << item;
+            continue;
+        }
+        if (!entry->reg || !commands.contains(QStringLiteral("Write") + item))
+            continue;
+        // Alternate bits from bit 0: every field of two bits or more moves.
+        const int width = qMin(entry->reg->size(), 31);
+        script << set(item + QStringLiteral("[]"), 0x55555555u & ((1u << width) - 1));
+        script << run(QStringLiteral("Write") + item);
+        if (commands.contains(QStringLiteral("Read") + item))
+            script << run(QStringLiteral("Read") + item);
+    }
+    if (auto *map = qobject_cast<Map32Applet *>(&applet)) {
+        const Register &cells = map->mapRegister();
+        QStringList fields;
+        for (int i = 0; i < cells.size(); ++i) {
+            const QString field = cells.bitAt(i)->fieldName();
+            if (!field.isEmpty() && !fields.contains(field) && !followsBoosterSource(field))
+                fields << field;
+        }
+        for (const QString &field : std::as_const(fields))
+            script << set(cells.name() + u'[' + field + u']', 1);
+        QByteArrayList addresses;
+        for (quint32 address = 0; address < 64; ++address) {
+            if (map->isMapAddress(address))
+                addresses << QByteArray::number(address);
+        }
+        script << run(QStringLiteral("Write"), addresses.join(';'));
+        script << run(QStringLiteral("Read"), addresses.join(';'));
+    }
+    for (const QString &variable : std::as_const(variables)) {
+        if (!followsBoosterSource(variable))
+            script << "get\t" + name + '.' + variable.toLatin1() + '\n';
+    }
+    return script;
+}
+
 } // namespace
 
 class TestAllFamilies : public QObject
@@ -91,6 +163,40 @@ class TestAllFamilies : public QObject
     {
         QVariant none = QString();
         return bench->applet->run(command, none);
+    }
+
+    // A fresh bench of the row's family, its window built first or never,
+    // resumed as the board page resumes it; then the script through the
+    // pipe: each request with its answer, then every line the board saw.
+    QList<QByteArray> traffic(bool window, const QList<QByteArray> &script)
+    {
+        bench.reset();
+        startBench();
+        if (!bench)
+            return { "no bench" };
+        if (window)
+            bench->applet->ensureWindow();
+        AppletPipe pipe(QStringLiteral("LumatrixAllFamilies"));
+        if (!pipe.start())
+            return { "no pipe" };
+        bench->applet->resume();
+        QList<QByteArray> report;
+        for (const QByteArray &request : script)
+            report << request.trimmed() + " -> " + pipe.request(request);
+        report << "--- board";
+        report += bench->link.lines();
+        return report;
+    }
+
+    // The same script without a window and with one; the first line that
+    // differs is named.
+    void compareTraffic(const QList<QByteArray> &script)
+    {
+        const QList<QByteArray> hidden = traffic(false, script);
+        const QList<QByteArray> shown = traffic(true, script);
+        for (qsizetype i = 0; i < qMin(hidden.size(), shown.size()); ++i)
+            QCOMPARE(shown.at(i), hidden.at(i));
+        QCOMPARE(shown.size(), hidden.size());
     }
 
 private slots:
@@ -190,6 +296,71 @@ private slots:
         QVERIFY(!channels.isEmpty());
         const QSet<int> own = { board->chipChannel(Position), Position };
         QCOMPARE(channels - own, QSet<int>());
+    }
+
+    // A window never changes what the applet does: the script of its own
+    // tables gives the same answers and board lines whether the window was
+    // built before it or never (its follow-ups of a write or a read send
+    // nothing more, and variables follow the model).
+    void windowChangesNoTraffic_data() { families(); }
+    void windowChangesNoTraffic()
+    {
+        Watchdog watchdog(120s, "the script without and with a window");
+        const QList<QByteArray> script = windowScript(*bench->applet);
+        QVERIFY(script.size() > 3);
+        compareTraffic(script);
+    }
+
+    // The booster's source: the switch variables follow BST_SRC in the
+    // model, window or not. 3 (automatic) gives "on" and the third
+    // position, 0 gives "off" and keeps the position.
+    void boosterSourceFollowers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("suffix");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            for (const char *suffix : { "L561", "L589" }) {
+                if (key.contains(QLatin1String(suffix).mid(1)))
+                    QTest::newRow(qPrintable(key)) << key << QString::fromLatin1(suffix);
+            }
+        }
+    }
+    void boosterSourceFollowers()
+    {
+        QFETCH(QString, suffix);
+        const QByteArray name = bench->applet->objectName().toLatin1();
+        const QByteArray field = "set\t" + name + ".SPI_MAP" + suffix.toLatin1() + "[BST_SRC]\ti";
+        const QByteArray flag = "get\t" + name + ".Var_BSTSRC_1" + suffix.toLatin1() + '\n';
+        const QByteArray position = "get\t" + name + ".Var_BSTSRC_2" + suffix.toLatin1() + '\n';
+        const QList<QByteArray> script = { field + "3\n", flag, position, field + "0\n", flag, position };
+        const QList<QByteArray> hidden = traffic(false, script);
+        QCOMPARE(hidden.mid(0, 6), (QList<QByteArray>{ script.at(0).trimmed() + " -> ok\n",
+                                                       flag.trimmed() + " -> f1", position.trimmed() + " -> f2",
+                                                       script.at(3).trimmed() + " -> ok\n",
+                                                       flag.trimmed() + " -> f0", position.trimmed() + " -> f2" }));
+        compareTraffic(script);
+    }
+
+    // The window opens with the frequency and duty widgets of an output
+    // whose PWM runs enabled (a booster clock started at set-up) and those
+    // of an output that does not (the LEDCTRL outputs, off; a row of
+    // settings only) disabled. A clock that its family's own step drives
+    // (no variables, no level partner) keeps what the form gives.
+    void windowShowsWhichOutputsRun_data() { families(); }
+    void windowShowsWhichOutputsRun()
+    {
+        bench->applet->ensureWindow();
+        for (const ChipApplet::OutputChannel &row : bench->applet->outputChannels()) {
+            const Variable *pwm = bench->applet->itemVariable(row.pwmVariable);
+            if (!pwm && row.levelVariable.isEmpty() && row.levelBox.isEmpty() && !row.setupItem.isEmpty())
+                continue;
+            const bool running = pwm && pwm->value() != 0;
+            for (const QString &name : row.pwmWidgets) {
+                const auto *widget = bench->applet->findChild<QWidget *>(name);
+                QVERIFY2(widget, qPrintable(name));
+                QVERIFY2(widget->isEnabled() == running, qPrintable(name + (running ? " disabled" : " enabled")));
+            }
+        }
     }
 
     // The form: every handler met its signal, every explicit binding names

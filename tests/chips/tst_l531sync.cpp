@@ -12,6 +12,7 @@
 #include "link/ChipLink.h"
 #include "link/McuCommunicate.h"
 #include "model/Register.h"
+#include "model/Variable.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/support/FormCheck.h"
@@ -343,6 +344,33 @@ private slots:
         form.cbLEDCTRL2L531->click();
         QCOMPARE(set("RSTBL531", "i0"), QByteArray("ok\n"));
         QVERIFY(bench->link.lines().isEmpty());
+    }
+
+    // LEDCTRL1L531 and LEDCTRL2L531 drive nothing: a script or a restored
+    // state never switches a channel through them, window or not, and the
+    // boxes that do switch the channels leave them as they are.
+    void ledControlVariablesDriveNothing()
+    {
+        QVERIFY(makeBench(4, 5));
+        applet->resume();
+        for (const bool window : { false, true }) {
+            if (window)
+                applet->showWindow();
+            QCOMPARE(applet->windowBuilt(), window);
+            bench->link.sim->clearReceived();
+            QCOMPARE(request("set\tSpiBuck531_0.LEDCTRL1L531\ti1\nset\tSpiBuck531_0.LEDCTRL2L531\ti2\n"
+                             "set\tSpiBuck531_0.LEDCTRL1L531\ti0\nset\tSpiBuck531_0.LEDCTRL2L531\ti0\n"
+                             "set\tSpiBuck531_0.LEDCTRL1L531\ti1\n"),
+                     QByteArray("ok\nok\nok\nok\nok\n"));
+            QCOMPARE(bench->link.lines(), QList<QByteArray>());
+            QVERIFY(applet->ui->lblCLK1->styleSheet().contains(QLatin1String("img_signal_low")));
+            QVERIFY(applet->ui->lblCLK2->styleSheet().contains(QLatin1String("img_signal_low")));
+            QCOMPARE(set("LEDCTRL1L531", "i0"), QByteArray("ok\n"));
+        }
+        applet->ui->cbLEDCTRL2L531->click();
+        QCOMPARE(bench->link.lines().size(), 1);
+        QCOMPARE(applet->variable(QStringLiteral("LEDCTRL2L531"))->value(), 0.0);
+        QVERIFY(applet->ui->lblCLK2->styleSheet().contains(QLatin1String("img_signal_high")));
     }
 
     // The control registers in the board EEPROM and back.

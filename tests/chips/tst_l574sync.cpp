@@ -388,9 +388,10 @@ private slots:
         QVERIFY(var(pwmName)->setValue(pwm));
         QVERIFY(var(QStringLiteral("FREQ%1L574").arg(channel))->setValue(frequency));
         QVERIFY(var(QStringLiteral("DUTY%1L574").arg(channel))->setValue(duty));
+        // The window opens with the widgets enabled only while the PWM is on.
         applet->ensureWindow();
         for (const QString &widget : widgets)
-            QVERIFY(!applet->findChild<QWidget *>(widget)->isEnabled());
+            QCOMPARE(applet->findChild<QWidget *>(widget)->isEnabled(), pwm == 1);
 
         QVERIFY(applet->sync(0, name));
         const QList<QByteArray> sent = outputLines();

@@ -238,50 +238,53 @@ private slots:
         QCOMPARE(chip->words(), words);
     }
 
-    // After a write the Application page's boxes take the written fields;
-    // a box whose index moved writes its register once more, so the chip
-    // sees the word once for the write and once for each box that moved.
+    // After a write the Application page's boxes take the written fields,
+    // and the chip sees the word once, window or not: the boxes brought in
+    // line write nothing more.
     void boxesFollowAWrite_data()
     {
+        QTest::addColumn<bool>("window");
         QTest::addColumn<QString>("item");
         QTest::addColumn<uint>("value");
         QTest::addColumn<QByteArray>("command");
-        QTest::addColumn<quint16>("word");
-        QTest::addColumn<int>("times");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<QList<int>>("indexes");
         const QStringList limits = { QStringLiteral("cmBoostVLIMIT1"), QStringLiteral("cmBoostVLIMIT2"),
                                      QStringLiteral("cmBoostVLIMIT3") };
-        QTest::newRow("limits all moved") << QStringLiteral("REG02L517[]") << 21u << QByteArray("WriteREG02L517")
-                                          << quint16(0x9015) << 4 << limits << QList<int>{ 1, 1, 1 };
-        QTest::newRow("one limit moved") << QStringLiteral("REG02L517[]") << 0x1C0u << QByteArray("WriteREG02L517")
-                                         << Word16Applet::writeRequest(0x02, 0x1C0) << 1 << limits
-                                         << QList<int>{ 0, 0, 0 };
-        QTest::newRow("distribution 1 and 2") << QStringLiteral("REG07L517[]") << uint(3 | 16 << 5)
-                                              << QByteArray("WriteREG07L517")
-                                              << Word16Applet::writeRequest(0x07, 3 | 16 << 5) << 3
-                                              << QStringList{ QStringLiteral("cmPDISTRIBUTION1"),
-                                                              QStringLiteral("cmPDISTRIBUTION2") }
-                                              << QList<int>{ 3, 16 };
-        QTest::newRow("distribution 3") << QStringLiteral("REG08L517[]") << 0xFFu << QByteArray("WriteREG08L517")
-                                        << Word16Applet::writeRequest(0x08, 0xFF) << 2
-                                        << QStringList{ QStringLiteral("cmPDISTRIBUTION3") } << QList<int>{ 31 };
+        for (const bool window : { true, false }) {
+            const QByteArray tag = window ? " (window)" : " (no window)";
+            QTest::newRow("limits all moved" + tag) << window << QStringLiteral("REG02L517[]") << 21u
+                                                    << QByteArray("WriteREG02L517") << limits << QList<int>{ 1, 1, 1 };
+            QTest::newRow("one limit moved" + tag) << window << QStringLiteral("REG02L517[]") << 0x1C0u
+                                                   << QByteArray("WriteREG02L517") << limits << QList<int>{ 0, 0, 0 };
+            QTest::newRow("distribution 1 and 2" + tag)
+                << window << QStringLiteral("REG07L517[]") << uint(3 | 16 << 5) << QByteArray("WriteREG07L517")
+                << QStringList{ QStringLiteral("cmPDISTRIBUTION1"), QStringLiteral("cmPDISTRIBUTION2") }
+                << QList<int>{ 3, 16 };
+            QTest::newRow("distribution 3" + tag) << window << QStringLiteral("REG08L517[]") << 0xFFu
+                                                  << QByteArray("WriteREG08L517")
+                                                  << QStringList{ QStringLiteral("cmPDISTRIBUTION3") } << QList<int>{ 31 };
+        }
     }
     void boxesFollowAWrite()
     {
+        QFETCH(bool, window);
         QFETCH(QString, item);
         QFETCH(uint, value);
         QFETCH(QByteArray, command);
-        QFETCH(quint16, word);
-        QFETCH(int, times);
         QFETCH(QStringList, boxes);
         QFETCH(QList<int>, indexes);
-        applet->ensureWindow();
+        if (window)
+            applet->ensureWindow();
         QCOMPARE(setByPipe(item.toLatin1(), "i" + QByteArray::number(value)), QByteArray("ok\n"));
         QCOMPARE(runByPipe(command), QByteArray("i1"));
-        QCOMPARE(chip->words(), QList<quint16>(times, word));
+        const quint32 address = command.mid(8, 2).toUInt(nullptr, 16);
+        QCOMPARE(chip->words(), QList<quint16>{ Word16Applet::writeRequest(address, value) });
+        QCOMPARE(applet->register_(item.chopped(2))->toUInt(true), value);
+        applet->ensureWindow();
         for (int i = 0; i < boxes.size(); ++i)
             QCOMPARE(applet->findChild<QComboBox *>(boxes.at(i))->currentIndex(), indexes.at(i));
+        QCOMPARE(chip->words().size(), 1);
     }
 
     // Writes served before the window was ever shown: the window, built
