@@ -32,7 +32,7 @@ read_lists SpiBuck574_0 '1;2;3;4;5;6;7;8;9;10;11;12;13' '26;27;28;29;31' \
 open_applet KXL40574
 import -window root "$OUT/l574-application.png"
 # A click on each register page's tab (places of the tabs at this screen size).
-for tab in control1:515 control2:729 status1:917 status2:1057; do
+for tab in control1:471 control2:619 status1:754 status2:854; do
     click "${tab#*:}" 64
     import -window root "$OUT/l574-${tab%%:*}.png"
 done
