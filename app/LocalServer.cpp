@@ -244,9 +244,8 @@ void LocalServer::serveBatches()
 
 void LocalServer::answer(PipeConnection &connection)
 {
-    qCDebug(lcPipe).noquote() << "input: " + QString::fromLatin1('"' + connection.input() + '"');
-
     QByteArray input = connection.input();
+    qCDebug(lcPipe) << "batch of" << input.size() << "bytes";
     input.replace("\r", "");
     QByteArray replies;
     // Every non-blank line is a request of its own, also one that repeats

@@ -23,6 +23,8 @@ class QTimer;
 // silent client never holds up another and replies never mix. At most
 // MaxConnections are held at a time; a client beyond them is closed at once,
 // and the listener and the program go on whatever the number of clients.
+// A batch holds at most PipeConnection::MaxInputBytes: a client that sends
+// more is answered "err" and closed, with nothing of it run.
 //
 // The socket file is removed when the server closes, and so when the
 // program's event loop ends normally.

@@ -45,11 +45,15 @@ bool PipeConnection::isFromThisUser() const
 
 void PipeConnection::readAvailable()
 {
-    char chunk[4096];
+    char chunk[16 * 1024];
     bool arrived = false;
     while (m_reading) {
         const ssize_t count = ::read(m_fd, chunk, sizeof chunk);
         if (count > 0) {
+            if (m_input.size() + count > MaxInputBytes) {
+                refuseInput();
+                return;
+            }
             m_input.append(chunk, count);
             arrived = true;
             continue;
@@ -83,6 +87,18 @@ void PipeConnection::finishReading()
     dropNotifier(&m_readNotifier);
     m_quiet->stop();
     emit batchComplete(this);
+}
+
+void PipeConnection::refuseInput()
+{
+    m_reading = false;
+    dropNotifier(&m_readNotifier);
+    m_quiet->stop();
+    m_input = QByteArray();
+    qCWarning(lcPipe) << "a client sent more than" << MaxInputBytes << "bytes in one batch: refused";
+    // Whatever else it sends is never read; the answer goes out at once,
+    // with no request of the batch run.
+    reply(QByteArrayLiteral("err\n"));
 }
 
 void PipeConnection::reply(const QByteArray &bytes)

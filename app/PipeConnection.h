@@ -25,6 +25,11 @@ class QTimer;
 // Reading takes everything waiting on the socket each time, so a pause
 // between two pieces of one batch never ends it while it ends mid-line.
 //
+// What a client sends before its batch is answered is bounded
+// (MaxInputBytes): a client that sends more is answered "err" at once and
+// closed, so a stream that never ends its batch neither grows the program
+// nor holds up the others.
+//
 // The descriptor is handled directly rather than through QLocalSocket: a
 // client that half-closes (shutdown of its write side after an unterminated
 // last line) still reads, and its answer must reach it, while QLocalSocket
@@ -39,6 +44,9 @@ public:
     // Within this size, one write of the client reaches the socket as one
     // piece (the kernel splits a stream write only beyond about 32 KiB).
     static constexpr qsizetype OnePieceBytes = 32 * 1024;
+    // The most a batch may hold: thousands of request lines, far beyond
+    // what a script sends at once.
+    static constexpr qsizetype MaxInputBytes = 1024 * 1024;
 
     PipeConnection(qintptr descriptor, int waitMs, QObject *parent = nullptr);
     ~PipeConnection() override;
@@ -59,6 +67,7 @@ signals:
 private:
     void readAvailable();
     void finishReading();
+    void refuseInput();
     void writePending();
     void close();
     static void dropNotifier(QSocketNotifier **notifier);

@@ -545,7 +545,13 @@ void AppletHelper::slot_exportRegistersTo101()
 
 void AppletHelper::slot_importRegistersFrom101()
 {
-    importFile(dialogs()->openFileName(tr("Load file"), QStringLiteral("Files (*.101)")));
+    if (!m_applet)
+        return;
+    // Lists what Export writes for this applet, so that a name typed there
+    // is taken too (the dialog accepts only names its filter shows).
+    const QString filter = QStringLiteral("Files (%1 *.101)")
+                               .arg(RegisterConfigFile::nameFilter(m_applet->objectName()));
+    importFile(dialogs()->openFileName(tr("Load file"), filter));
 }
 
 void AppletHelper::slot_ApplyFile()

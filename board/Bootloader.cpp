@@ -166,8 +166,13 @@ void Bootloader::slot_pbDefault_clicked()
 
 void Bootloader::slot_pbFlash_clicked()
 {
-    if (m_image.isEmpty())
+    if (m_image.isEmpty()) {
+        // A file of records without data (an end-of-file record alone) loads,
+        // but there is nothing to send: the loader would be told of an image
+        // complete that was never written.
+        appendMessage(tr("<font color=red>Nothing to write:</font> the file loaded holds no data"));
         return;
+    }
     if (!m_transaction) {
         warn(QString(), tr("CVMCU board is not connected!"));
         return;
@@ -194,16 +199,19 @@ void Bootloader::slot_pbFlash_clicked()
         return;
     }
     setBusy(false);
-    if (result != FlashWriter::Result::Finished) {
-        if (result == FlashWriter::Result::RecordFailed)
-            qCWarning(lcFirmware) << "record" << writer.failedRecord() << "refused";
-        else
-            qCWarning(lcFirmware) << "closing record refused";
+    if (result == FlashWriter::Result::RecordFailed) {
+        qCWarning(lcFirmware) << "record" << writer.failedRecord() << "refused";
         appendMessage(QStringLiteral("<font color=red> Error</font>"));
         warn(QString(), tr("Some error during sending appears"));
         return;
     }
     ui->progressBar->setValue(ui->progressBar->maximum());
+    // The image went over whole; a refused closing record is reported, and
+    // the board still has to be restarted either way.
+    if (result == FlashWriter::Result::ClosingFailed) {
+        qCWarning(lcFirmware) << "closing record refused";
+        warn(QString(), tr("Some error during sending appears"));
+    }
     ui->teMessages->appendPlainText(tr("Finished.\n Please restart MCU! it can take up to 10 seconds "));
 }
 

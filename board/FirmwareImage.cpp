@@ -102,6 +102,15 @@ bool FirmwareImage::loadHex(const QByteArray& hexText, int maxSize, QString* err
         return false;
     };
 
+    // The board's loader takes only a file that starts with a record of
+    // fewer than 16 data bytes, at its very first character.
+    if (hexText.isEmpty())
+        return fail(QStringLiteral("no record"));
+    if (!hexText.startsWith(':'))
+        return fail(QStringLiteral("the file does not begin with a record"));
+    if (!hexText.startsWith(":0"))
+        return fail(QStringLiteral("the first record holds 16 bytes or more"));
+
     qsizetype pos = 0;
     const qsizetype n = hexText.size();
     bool sawRecord = false;

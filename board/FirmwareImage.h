@@ -6,7 +6,8 @@
 // A firmware image taken from an Intel HEX file. Byte 0 is the first data byte of the
 // file; bytes no data record covers hold 0xFF (erased flash). Only what the board's
 // loader can take is accepted: data (00), extended linear address (04), end of file
-// (01) and the start-address records (03, 05), which carry no image bytes.
+// (01) and the start-address records (03, 05), which carry no image bytes. The file
+// must begin with a record of fewer than 16 bytes (":0"), as the loader expects.
 class FirmwareImage
 {
 public:

@@ -27,14 +27,12 @@ pipe 'run\tSpiBuck574_0.Write\ts1;5;7;13;26;62;32;33;34;35;40;43;45;47;51;39;59;
 read_lists SpiBuck574_0 '1;2;3;4;5;6;7;8;9;10;11;12;13' '26;27;28;29;31' \
     '32;33;34;35;36;37;38;39;40;41;42;43;44;45;46;47;48;49;50;51;52;53' '59;60;61;62;63'
 
-# The main window over the whole screen; the KXL40574 window is the first
-# chip applet: Ctrl+6.
-main_window_over_screen
-xdotool key --window "$WIN" ctrl+6
-sleep 1
+# The main window over the whole screen and the KXL40574 window, found by
+# its title in the Application menu.
+open_applet KXL40574
 import -window root "$OUT/l574-application.png"
 # A click on each register page's tab (places of the tabs at this screen size).
-for tab in control1:515 control2:729 status1:917 status2:1057; do
+for tab in control1:471 control2:619 status1:754 status2:854; do
     click "${tab#*:}" 64
     import -window root "$OUT/l574-${tab%%:*}.png"
 done

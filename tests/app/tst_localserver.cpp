@@ -1,5 +1,6 @@
 #include "app/AutomationTarget.h"
 #include "app/LocalServer.h"
+#include "app/PipeConnection.h"
 #include "app/PipeNamePrompt.h"
 
 #include <QtTest>
@@ -218,9 +219,11 @@ QByteArray exchangeFromAThread(const QString &name, const QByteArray &bytes)
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
             reply = "<no connection>";
-        } else if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size()) {
-            reply = "<not sent>";
         } else {
+            // A batch the server refuses before it took all of it is
+            // answered all the same.
+            if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
+                reply = "<not all sent>";
             char chunk[4096];
             for (;;) {
                 const ssize_t count = ::recv(fd, chunk, sizeof chunk, 0);
@@ -242,6 +245,20 @@ QByteArray exchangeFromAThread(const QString &name, const QByteArray &bytes)
     client->wait();
     delete client;
     return reply;
+}
+
+// The most this process has held resident since the peak was last reset,
+// in bytes; -1 when the system does not say.
+qint64 peakResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
 }
 
 int openDescriptors()
@@ -659,6 +676,85 @@ private slots:
         QVERIFY2(answered > 0 && answered <= LocalServer::MaxConnections, qPrintable(QString::number(answered)));
         QCOMPARE(m_target->calls.size(), answered);
         QCOMPARE(exchange("get\tA.int\n"), QByteArray("i5"));
+    }
+
+    // A client that streams far more than a batch may hold, without a line
+    // feed, is answered "err" and closed once it passes the bound; nothing
+    // of it runs. Meanwhile the other clients are answered as usual, and
+    // the program never holds the stream.
+    void endlessStreamIsRefusedWhileOthersAreAnswered()
+    {
+        const Watchdog watchdog(std::chrono::seconds(120), "a client streaming without a line feed");
+        constexpr qint64 StreamBytes = 64 * 1024 * 1024;
+        // The peak from here on (a kernel that cannot reset it reports the
+        // peak since the start, which is lower than the bound anyway).
+        {
+            QFile peak(QStringLiteral("/proc/self/clear_refs"));
+            if (peak.open(QIODevice::WriteOnly))
+                peak.write("5");
+        }
+        const QByteArray path = QFile::encodeName(socketPath(m_name));
+        std::atomic<bool> done { false };
+        std::atomic<qint64> sent { 0 };
+        QByteArray streamReply;
+        QThread *streamer = QThread::create([&] {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+                const QByteArray piece(64 * 1024, 'a');
+                while (sent < StreamBytes) {
+                    const ssize_t count = ::send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL);
+                    if (count <= 0)
+                        break;
+                    sent += count;
+                }
+                char chunk[256];
+                for (ssize_t count; (count = ::recv(fd, chunk, sizeof chunk, 0)) > 0;)
+                    streamReply.append(chunk, count);
+            }
+            ::close(fd);
+            done = true;
+        });
+        streamer->start();
+
+        // Other clients, one after the other, while the stream goes on and
+        // for a while after.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 slowest = 0;
+        int answered = 0;
+        while (!done || clock.elapsed() < 1500) {
+            QElapsedTimer one;
+            one.start();
+            QCOMPARE(exchange("get\tA.int\n"), QByteArray("i5"));
+            slowest = qMax(slowest, one.elapsed());
+            ++answered;
+        }
+        streamer->wait();
+        delete streamer;
+
+        QVERIFY2(slowest < 1000, qPrintable(QStringLiteral("slowest answer %1 ms").arg(slowest)));
+        QCOMPARE(streamReply, QByteArray("err\n"));
+        QVERIFY2(sent < StreamBytes, qPrintable(QStringLiteral("%1 bytes taken").arg(sent.load())));
+        QCOMPARE(m_target->calls.size(), answered);
+        const qint64 resident = peakResident();
+        QVERIFY2(resident < 200 * 1024 * 1024, qPrintable(QStringLiteral("%1 MiB resident").arg(resident >> 20)));
+    }
+
+    // A batch within the bound is answered whole, however it arrives.
+    void batchUpToTheBoundIsAnswered()
+    {
+        const QByteArray line("get\tA.int\n");
+        const qsizetype lines = PipeConnection::MaxInputBytes / line.size();
+        const QByteArray reply = exchangeFromAThread(m_name, line.repeated(lines));
+        QCOMPARE(reply.size(), lines * 2);
+        QCOMPARE(m_target->calls.size(), lines);
+        // The client may see its sending fail once the server has closed.
+        const QByteArray refused = exchangeFromAThread(m_name, line.repeated(lines + 1));
+        QVERIFY2(refused.endsWith("err\n") && !refused.contains("i5"), refused.constData());
+        QCOMPARE(m_target->calls.size(), lines);
     }
 
     // --- start-up ---

@@ -19,6 +19,10 @@
 # puts the main window (its id in WIN) over the whole screen and activates it.
 #   click X Y [seconds]
 # clicks at a place of the screen and waits (1 second unless given).
+#   open_applet TITLE
+# opens the applet window whose title holds TITLE (e.g. "KXL40574") from the
+# Application menu, whatever its place there and its Ctrl number, and puts
+# the main window over the screen first (WIN).
 
 # The interpreter itself: a launcher script in front of it would add its own
 # start time to what a script measures.
@@ -105,4 +109,37 @@ main_window_over_screen() {
 click() {
     xdotool mousemove "$1" "$2" sleep 0.3 click 1
     sleep "${3:-1}"
+}
+
+# Walks the Application menu's entries with the keyboard. Each entry shows
+# its window; F1 then opens that window's help panel, a window of its own
+# titled "HELP:" and the applet's title, which tells whose window came up.
+# The panel is taken off the screen again, and a window that is not the one
+# wanted is hidden again by its entry.
+open_applet() {
+    main_window_over_screen
+    for _entry in $(seq 0 40); do
+        _keys="Home"
+        for _ in $(seq "$_entry"); do _keys="$_keys Down"; done
+        # The keys go to the window that has the focus (no window manager
+        # gives it): the main window's menu, then the applet's window.
+        xdotool windowfocus --sync "$WIN" key alt+a sleep 0.5 key $_keys Return
+        sleep 1
+        xdotool key F1
+        sleep 1
+        _help=$(xdotool search --onlyvisible --name '^HELP:' | tail -1)
+        [ -n "$_help" ] || continue
+        _title=$(xdotool getwindowname "$_help")
+        xdotool windowunmap "$_help"
+        case "$_title" in
+        *"$1"*)
+            echo "opened ${_title#HELP:}"
+            return 0
+            ;;
+        esac
+        xdotool windowfocus --sync "$WIN" key alt+a sleep 0.5 key $_keys Return
+        sleep 0.5
+    done
+    echo "no applet window titled $1 in the Application menu" >&2
+    return 1
 }

@@ -1,6 +1,8 @@
 #include <QtTest>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -12,6 +14,7 @@
 #include "applet/Applet.h"
 #include "tests/support/FormCheck.h"
 #include "applet/AppletHelper.h"
+#include "applet/AppletHelperDialogs.h"
 #include "controls/LineEdit.h"
 #include "controls/RealEdit.h"
 #include "model/Register.h"
@@ -95,9 +98,10 @@ public:
         *name = saveName;
         return !saveName.isNull();
     }
-    QString openFileName(const QString &title, const QString &) override
+    QString openFileName(const QString &title, const QString &filter) override
     {
         asked << title;
+        openFilter = filter;
         return openName;
     }
     void warning(const QString &, const QString &text) override { warnings << text; }
@@ -107,6 +111,7 @@ public:
     QString saveDirectory;
     QString saveName;
     QString openName;
+    QString openFilter;
     QStringList asked;
     QStringList warnings;
 };
@@ -542,6 +547,35 @@ void TestAppletHelper::exportImportRoundTrip()
     QCOMPARE(dialogs->asked.last(), QStringLiteral("Load file"));
     QCOMPARE(applet.ctrl.toUInt(true), 0x0003u);
     QCOMPARE(applet.cfg.toUInt(true), 0x81u);
+
+    // The toolkit's open dialog, with the filter Import gives it, lists the
+    // file Export wrote and takes its name typed in.
+    QStringList shown;
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        auto *view = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!view || !name || view->model()->rowCount(view->rootIndex()) == 0)
+            return;
+        typing.stop();
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            shown << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        name->setText(QStringLiteral("cfg.101.SpiT1"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    typing.start(20);
+    // A dialog that shows nothing or stays open is closed after a while, so
+    // that the test goes on.
+    QTimer::singleShot(3000, &typing, [] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    const QString chosen = AppletHelperDialogs().openFileName(QStringLiteral("Load file"), dialogs->openFilter);
+    QVERIFY2(shown.contains(QStringLiteral("cfg.101.SpiT1")), qPrintable(shown.join(u' ')));
+    QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
 }
 
 void TestAppletHelper::exportWritesRegistersOnly()

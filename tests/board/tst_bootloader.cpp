@@ -53,6 +53,9 @@ private slots:
     void refusedFileKeepsFlashDisabled();
     void failedRecordStopsUpdate_data();
     void failedRecordStopsUpdate();
+    void refusedClosingRecordStillFinishes();
+    void imageWithoutDataSaysWhyNothingIsSent();
+    void sixteenByteFirstRecordIsRefused();
     void noLink();
     void restart();
     void versionBox();
@@ -147,7 +150,6 @@ void tst_Bootloader::failedRecordStopsUpdate_data()
     QTest::addColumn<int>("sent");
     QTest::newRow("second record") << 1 << 2;
     QTest::newRow("short last record") << 2 << 3;
-    QTest::newRow("closing record") << 3 << 4;
 }
 
 void tst_Bootloader::failedRecordStopsUpdate()
@@ -159,10 +161,49 @@ void tst_Bootloader::failedRecordStopsUpdate()
     m_replies[failing] = "flash:err";
     button("pbFlash")->click();
     QCOMPARE(m_lines.size(), sent);
-    QCOMPARE(m_lines.contains(FlashRecord::closingLine()), failing == 3);
+    QVERIFY(!m_lines.contains(FlashRecord::closingLine()));
     QCOMPARE(boxes.seen, QStringList{"|Some error during sending appears"});
     QVERIFY(messages().endsWith("Error"));
     QVERIFY(!messages().contains("Finished."));
+}
+
+// The image went over; the closing record's refusal is a warning, and the
+// window still says the update has finished and the board wants a restart.
+void tst_Bootloader::refusedClosingRecordStillFinishes()
+{
+    BoxAnswerer boxes;
+    QVERIFY(m_window->loadHex(writeFile("fw.hex", image(0, pattern(600)))));
+    m_replies[3] = "flash:err";
+    button("pbFlash")->click();
+    QCOMPARE(m_lines.size(), 4);
+    QCOMPARE(m_lines.last(), FlashRecord::closingLine());
+    QCOMPARE(boxes.seen, QStringList{"|Some error during sending appears"});
+    QVERIFY(messages().endsWith("Finished.\n Please restart MCU! it can take up to 10 seconds "));
+    QVERIFY(!messages().contains("Error"));
+}
+
+// A file of an end-of-file record alone loads, but Flash has nothing to
+// send and says so.
+void tst_Bootloader::imageWithoutDataSaysWhyNothingIsSent()
+{
+    BoxAnswerer boxes;
+    QVERIFY(m_window->loadHex(writeFile("empty.hex", ":00000001FF\r\n")));
+    QCOMPARE(m_window->imageSize(), 0);
+    QVERIFY(messages().contains("File loaded ::"));
+    button("pbFlash")->click();
+    QVERIFY(m_lines.isEmpty());
+    QVERIFY(boxes.seen.isEmpty());
+    QVERIFY2(messages().endsWith("Nothing to write: the file loaded holds no data"), qPrintable(messages()));
+}
+
+// The loader's own rule on the first record reaches the window as a
+// refused file.
+void tst_Bootloader::sixteenByteFirstRecordIsRefused()
+{
+    BoxAnswerer boxes;
+    QVERIFY(!m_window->loadHex(writeFile("long.hex", record(0, 0, pattern(16)) + endOfFile())));
+    QCOMPARE(boxes.seen, QStringList{"Error|bad HEX file format!"});
+    QVERIFY(!button("pbFlash")->isEnabled());
 }
 
 void tst_Bootloader::noLink()

@@ -29,10 +29,9 @@ void tst_FirmwareImage::accepted_data()
     QTest::newRow("origin is the first data byte")
         << linear(0x8005) + record(0, 0x1000, four) + record(0, 0x1004, four) + endOfFile()
         << four + four;
-    // A valid file that starts with a full 16-byte data record.
-    QTest::newRow("starts with 16-byte data record")
-        << record(0, 0x0000, pattern(16)) + record(0, 0x0010, pattern(4)) + endOfFile()
-        << pattern(16) + pattern(4);
+    QTest::newRow("short data record first")
+        << record(0, 0x0000, pattern(4)) + record(0, 0x0004, pattern(16)) + endOfFile()
+        << pattern(4) + pattern(16);
     QTest::newRow("records across a 64 KiB boundary")
         << linear(0x0000) + record(0, 0xFFFC, four) + linear(0x0001) + record(0, 0x0000, four)
                + endOfFile()
@@ -77,8 +76,10 @@ void tst_FirmwareImage::refused_data()
     QTest::newRow("bad checksum, second line")
         << linear(0) + badSum + endOfFile() << int(FirmwareImage::Capacity)
         << "line 2: checksum error";
-    QTest::newRow("not a hex digit") << notHex << int(FirmwareImage::Capacity) << "line 1: damaged record";
-    QTest::newRow("cut short") << good.left(20) << int(FirmwareImage::Capacity) << "line 1: damaged record";
+    QTest::newRow("not a hex digit") << linear(0) + notHex << int(FirmwareImage::Capacity)
+                                     << "line 2: damaged record";
+    QTest::newRow("cut short") << linear(0) + good.left(20) << int(FirmwareImage::Capacity)
+                               << "line 2: damaged record";
     QTest::newRow("extended segment address")
         << record(2, 0, QByteArray::fromHex("1000")) + good << int(FirmwareImage::Capacity)
         << "line 1: unsupported record type 02";
@@ -86,14 +87,23 @@ void tst_FirmwareImage::refused_data()
         << record(0x10, 0, QByteArray::fromHex("00")) << int(FirmwareImage::Capacity)
         << "line 1: unsupported record type 10";
     QTest::newRow("not a HEX file") << QByteArray("hello\n") << int(FirmwareImage::Capacity)
-                                    << "line 1: text outside a record";
+                                    << "line 1: the file does not begin with a record";
+    QTest::newRow("text after a record")
+        << endOfFile() + "hello\n" << int(FirmwareImage::Capacity) << "line 2: text outside a record";
+    // The loader wants a first record of fewer than 16 bytes.
+    QTest::newRow("16-byte data record first")
+        << record(0, 0x0000, pattern(16)) + record(0, 0x0010, pattern(4)) + endOfFile()
+        << int(FirmwareImage::Capacity) << "line 1: the first record holds 16 bytes or more";
+    QTest::newRow("blank line first")
+        << "\r\n" + image(0, pattern(4)) << int(FirmwareImage::Capacity)
+        << "line 1: the file does not begin with a record";
     QTest::newRow("empty") << QByteArray() << int(FirmwareImage::Capacity) << "line 1: no record";
     QTest::newRow("below the origin")
         << record(0, 0x0010, pattern(4)) + record(0, 0x000C, pattern(4)) << int(FirmwareImage::Capacity)
         << "line 2: data outside the image";
     QTest::newRow("beyond the allowed size")
-        << record(0, 0x0000, pattern(16)) + record(0, 0x0010, pattern(16)) << 20
-        << "line 2: data outside the image";
+        << linear(0) + record(0, 0x0000, pattern(16)) + record(0, 0x0010, pattern(16)) << 20
+        << "line 3: data outside the image";
     QTest::newRow("record after end of file")
         << endOfFile() + good << int(FirmwareImage::Capacity)
         << "line 2: record after the end-of-file record";
@@ -116,8 +126,8 @@ void tst_FirmwareImage::refused()
 void tst_FirmwareImage::gapsAreErasedOnEveryLoad()
 {
     FirmwareImage img;
-    QVERIFY(img.loadHex(record(0, 0, QByteArray(32, 0x11)), FirmwareImage::Capacity));
-    QVERIFY(img.loadHex(record(0, 0, QByteArray(8, 0x22)) + record(0, 24, QByteArray(8, 0x22)),
+    QVERIFY(img.loadHex(linear(0) + record(0, 0, QByteArray(32, 0x11)), FirmwareImage::Capacity));
+    QVERIFY(img.loadHex(linear(0) + record(0, 0, QByteArray(8, 0x22)) + record(0, 24, QByteArray(8, 0x22)),
                         FirmwareImage::Capacity));
     QCOMPARE(img.data(), QByteArray(8, 0x22) + QByteArray(16, char(0xFF)) + QByteArray(8, 0x22));
 }
