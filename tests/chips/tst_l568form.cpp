@@ -179,6 +179,9 @@ private slots:
             QCOMPARE(plot->graphCount(), 1);
             QCOMPARE(plot->xAxis->label(), QStringLiteral("Time [us]"));
             QCOMPARE(plot->yAxis->label(), QStringLiteral("Current [mA]"));
+            // No calculator of this chip works out the coil's peak or ripple.
+            for (const char *figure : { "leIPEAK%1L568", "leIRIPPLE%1L568" })
+                QCOMPARE(widget<QLineEdit>(QString::fromLatin1(figure).arg(n))->text(), QStringLiteral("-"));
         }
     }
 

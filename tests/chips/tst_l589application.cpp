@@ -187,6 +187,10 @@ private slots:
             QCOMPARE(plot->xAxis->label(), QStringLiteral("Time [us]"));
             QCOMPARE(plot->yAxis->label(), QStringLiteral("Current [mA]"));
         }
+        // No calculator of this chip works out the coils' peak or ripple.
+        for (QLineEdit *figure : { applet->ui->leIPEAK1L589, applet->ui->leIRIPPLE1L589, applet->ui->leIPEAK2L589,
+                                   applet->ui->leIRIPPLE2L589 })
+            QCOMPARE(figure->text(), QStringLiteral("-"));
     }
 
     // --- loss figures ----------------------------------------------------------------
