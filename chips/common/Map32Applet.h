@@ -174,6 +174,9 @@ protected:
     // "SPI_IN_WR_T<suffix>", "SPI_OUT_WR_T", "SPI_OUT_RD_T", "SPI_CRC_EXT_T"
     // and the map "SPI_MAP<suffix>".
     void setFrameRegisters(const QString &suffix);
+    // Whether each frame's reply fills the reply-check register (on by
+    // default); off, the register keeps what it was set to.
+    void setCrcExtFilled(bool on) { crcExtFilled = on; }
     void setInternalEepromWindow(const InternalEepromWindow &window) { eepromWindow = window; }
     // The map addresses of the board-EEPROM copy, entry by entry (at most
     // 15), as decimal texts.
@@ -281,6 +284,7 @@ private:
     QList<quint32> saved;
     QList<quint32> controlAddresses;
     bool copyBytesFromDescriptor = false;
+    bool crcExtFilled = true;
     struct ReturnDial
     {
         QString objectName;
