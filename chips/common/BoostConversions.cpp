@@ -63,7 +63,8 @@ std::optional<double> typedFigure(const QString &text, QLatin1StringView unit)
         figure.chop(unit.size());
     bool ok = false;
     const double value = figure.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    // "nan" and "inf" parse, but stand for no code.
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 } // namespace BoostConversions

@@ -32,7 +32,7 @@ int setpointCode(double volts);
 QString thresholdText(int code);
 QString setpointText(int code);
 // The figure typed into such an edit, the unit it shows allowed after it
-// ("120", "120 mV"); none when the text is no number.
+// ("120", "120 mV"); none when the text is no finite number.
 std::optional<double> typedFigure(const QString &text, QLatin1StringView unit);
 
 } // namespace BoostConversions

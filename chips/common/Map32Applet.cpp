@@ -123,6 +123,8 @@ void Map32Applet::showReply(const Frame &frame)
     const bool write = (frame.request >> 31) & 1;
     Register &out = write ? *frameOutWrite : *frameOutRead;
     out.setValue(QStringLiteral("[]"), frame.reply);
+    if (!crcExtFilled)
+        return;
     frameCrcExt->setValue(0, 6, frame.request >> 25);
     frameCrcExt->setValue(8, 35, frame.reply >> 4);
 }

@@ -174,6 +174,9 @@ protected:
     // "SPI_IN_WR_T<suffix>", "SPI_OUT_WR_T", "SPI_OUT_RD_T", "SPI_CRC_EXT_T"
     // and the map "SPI_MAP<suffix>".
     void setFrameRegisters(const QString &suffix);
+    // Whether each frame's reply fills the reply-check register (on by
+    // default); off, the register keeps what it was set to.
+    void setCrcExtFilled(bool on) { crcExtFilled = on; }
     // The window's control field is the map's operation field (see
     // ChipApplet::OperationField): copies hold its close code.
     void setInternalEepromWindow(const InternalEepromWindow &window);
@@ -290,6 +293,7 @@ private:
     int copyEntries = 0;
     QList<quint32> controlAddresses;
     bool copyBytesFromDescriptor = false;
+    bool crcExtFilled = true;
     struct ReturnDial
     {
         QString objectName;

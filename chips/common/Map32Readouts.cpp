@@ -10,6 +10,7 @@
 #include "chips/common/BoostConversions.h"
 #include "chips/common/BuckConversions.h"
 #include "chips/common/FigureText.h"
+#include "chips/common/UserAction.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ bool Map32Applet::eventFilter(QObject *watched, QEvent *event)
         if (widget && widget->hasFocus()) {
             if (!dial.field.isEmpty())
                 setField(dial.field, uint(widget->value()));
-            writeMap({ dial.address });
+            asUserAction(*this, [this, &dial] { return writeMap({ dial.address }); });
             break;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "chips/common/BoosterPanel.h"
 #include "chips/common/InternalEepromPage.h"
 #include "chips/common/Map32Applet.h"
 #include "chips/l561/L561Losses.h"
@@ -67,21 +68,12 @@ protected:
     void buildWindow() override;
 
 private:
-    // The clock source from its check box and switch, written to the chip;
-    // only while one of the two has the keyboard focus, so that refreshes
-    // made by the applet write nothing. True when nothing was due.
-    bool updateClockSource();
-    // The handlers of the Application page and the register pages' volt
-    // edits (from buildWindow).
+    // The handlers of the Application page that are the booster's own
+    // (from buildWindow): the set-point dial, the power slider and the
+    // booster voltage's read.
     void connectHandlers();
-    // A typed threshold or set-point: the code it stands for into the spin
-    // box and the field; nothing is sent.
-    void takeTypedCode(const char *edit, const char *spinBox, const QString &field, int code);
-    // BST_SRC picked on the register page: the clock-enable box and the
-    // switch follow, nothing is sent.
-    void followSource(int index);
-    bool focused(const char *name) const;
 
     const Variant variant;
     InternalEepromPage intEepromPage { this };
+    BoosterPanel *booster = nullptr;
 };

@@ -2,25 +2,21 @@
 
 #include "chips/common/BoostChoices.h"
 #include "chips/common/BoostConversions.h"
+#include "chips/common/BoosterPanel.h"
 #include "chips/common/BuckChoices.h"
 #include "chips/common/BuckConversions.h"
 #include "chips/common/ChipLog.h"
 #include "chips/common/FigureText.h"
 #include "chips/l589/L589Losses.h"
-#include "controls/MySwitch.h"
 #include "model/Register.h"
 #include "chips/l589/L589Tables.h"
 #include "link/ChipLink.h"
 #include "model/Variable.h"
 #include "ui_SpiL589.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDial>
-#include <QEvent>
 #include <QLineEdit>
 #include <QSlider>
-#include <QSpinBox>
 
 #include <array>
 #include <cmath>
@@ -33,6 +29,8 @@ SpiL589::SpiL589(QWidget *parent)
     setWindowTitle(QStringLiteral("KXL40589 - BOOST-BUCK"));
     makeModel(L589Tables::chipTable());
     setFrameRegisters(QStringLiteral("L589"));
+    // Its reply-check register is an item only: no frame fills it.
+    setCrcExtFilled(false);
     setControlAddresses(L589Tables::controlRegisterAddresses());
     setSavedAddresses(L589Tables::savedRegisterAddresses());
     // Sync steps, in the order a full sync runs them: descriptor and
@@ -46,10 +44,9 @@ SpiL589::SpiL589(QWidget *parent)
     addSyncStep(QStringLiteral("SETUPPWM"), [this] { return setUpOutputsAfterSyncPin(QStringLiteral("SETUPPWM")); });
     setOutputChannels(L589Tables::outputChannels(), OutputSetupOrder::WaveformsFirst);
     page = new Buck32Page(*this, L589Tables::buckLayout());
-    // The booster source's box, switch and frame show BST_SRC however it
-    // changes (a read, a choice on the register page, the pipe), window or
-    // not.
-    connect(&mapRegister(), &Register::changed, this, &SpiL589::followBoosterSource);
+    // The booster source's box, switch and frame follow BST_SRC however it
+    // changes, window or not.
+    booster = new BoosterPanel(*this, QStringLiteral("L589"));
 
     addFrameCommands();
     using Row = L589Tables::OutputRow;
@@ -66,7 +63,8 @@ SpiL589::SpiL589(QWidget *parent)
         { "setDUTY1", "Set duty for LEDCTRL1", Row::Ledctrl1Row, false },
         { "setDUTY2", "Set duty for LEDCTRL2", Row::Ledctrl2Row, false },
         { "setBSTDUTY", "Set duty for BOOSTER", Row::BoosterRow, false },
-        { "setBSTFREQ", "Set frequency for BOOSTER", Row::BoosterRow, true },
+        // The frequency command has always been listed with the duty's text.
+        { "setBSTFREQ", "Set duty for BOOSTER", Row::BoosterRow, true },
     };
     for (const auto &command : outputCommands) {
         const int row = command.row;
@@ -93,78 +91,10 @@ void SpiL589::buildWindow()
     page->attachForm();
     page->setUp();
     setUpApplicationPage();
-    setUpCodeFigures();
+    booster->attachForm();
     intEepromPage.showIn(ui->sc_regbox, internalEepromToolbar());
     disablePwmWidgets();
     ui->tabWindow->setCurrentIndex(0);
-}
-
-// --- booster codes and their figures ----------------------------------------------
-
-const SpiL589::CodeFigure SpiL589::codeFigures[3] = {
-    { "sbBST1_VLIM_THR", "leBST1_VLIM_THR_V", "BST1_VLIM_THR", false },
-    { "sbBST2_VLIM_THR", "leBST2_VLIM_THR_V", "BST2_VLIM_THR", false },
-    { "sbBST_VSETPOINT", "leBST_VSETPOINT_V", "BST_VSETPOINT", true },
-};
-
-namespace {
-
-QString figureText(bool setpoint, int code)
-{
-    return setpoint ? BoostConversions::setpointText(code) : BoostConversions::thresholdText(code);
-}
-
-} // namespace
-
-void SpiL589::setUpCodeFigures()
-{
-    for (const CodeFigure &figure : codeFigures) {
-        auto *box = findChild<QSpinBox *>(QLatin1String(figure.spinBox));
-        auto *edit = findChild<QLineEdit *>(QLatin1String(figure.edit));
-        if (!box || !edit)
-            continue;
-        const bool setpoint = figure.setpoint;
-        connect(box, &QSpinBox::valueChanged, edit, [edit, setpoint](int code) { edit->setText(figureText(setpoint, code)); });
-        edit->installEventFilter(this);
-    }
-}
-
-bool SpiL589::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        for (const CodeFigure &figure : codeFigures) {
-            if (watched->objectName() == QLatin1String(figure.edit)) {
-                takeTypedFigure(figure);
-                break;
-            }
-        }
-    }
-    return Map32Applet::eventFilter(watched, event);
-}
-
-// Only text the user typed converts: the figure the program wrote (with its
-// unit, rounded) is left alone. The figure may carry the unit the edit shows;
-// text that is no number changes nothing. The code, truncated and kept within
-// the box's range, goes to the spin box and its figure back into the edit; a
-// threshold also goes into its field (the map only, no frame). The set
-// point's box, set by the program, leaves its field as it is until the user
-// confirms the box.
-void SpiL589::takeTypedFigure(const CodeFigure &figure)
-{
-    auto *edit = findChild<QLineEdit *>(QLatin1String(figure.edit));
-    auto *box = findChild<QSpinBox *>(QLatin1String(figure.spinBox));
-    if (!edit || !box || !edit->isModified())
-        return;
-    using namespace BoostConversions;
-    const std::optional<double> value =
-        typedFigure(edit->text(), figure.setpoint ? QLatin1StringView("V") : QLatin1StringView("mV"));
-    if (!value)
-        return;
-    const int code = figure.setpoint ? setpointCode(*value) : thresholdCode(*value);
-    box->setValue(code);
-    edit->setText(figureText(figure.setpoint, box->value()));
-    if (!figure.setpoint)
-        setField(QLatin1String(figure.field), uint(box->value()));
 }
 
 // --- the Application page ------------------------------------------------------
@@ -172,29 +102,6 @@ void SpiL589::takeTypedFigure(const CodeFigure &figure)
 void SpiL589::setUpApplicationPage()
 {
     BoostChoices::fill(this);
-    // The booster source's frame follows "Booster PWM generation ON" as the
-    // model holds it (its box shows it once the form is bound).
-    if (variable(QStringLiteral("Var_BSTSRC_1L589"))->value() == 0)
-        ui->frameBSTSRC->setDisabled(true);
-
-    // One edit, one frame: the address of the field, only from the widget
-    // with the focus.
-    connect(ui->cmBSTSRCFREQ, &QComboBox::currentIndexChanged, this, [this](int index) {
-        writeOnFocus(ui->cmBSTSRCFREQ, "BST_SRC_FREQ", uint(index), L589Tables::BoosterSourceAddress);
-    });
-    connect(ui->cmBSTSOFTSTART, &QComboBox::currentIndexChanged, this, [this](int index) {
-        writeOnFocus(ui->cmBSTSOFTSTART, "BST_SOFTSTART", uint(index), L589Tables::BoosterControlAddress);
-    });
-    const QPair<QCheckBox *, const char *> phases[] = { { ui->cbBST1EN, "BST1_EN" }, { ui->cbBST2EN, "BST2_EN" } };
-    for (const auto &phase : phases) {
-        const QString field = QString::fromLatin1(phase.second);
-        connect(phase.first, &QCheckBox::clicked, this, [this, field](bool checked) {
-            setField(field, checked ? 1 : 0);
-            writeMap({ L589Tables::BoosterControlAddress });
-        });
-    }
-    connect(ui->cb_BSTSRC_1, &QCheckBox::stateChanged, this, &SpiL589::switchBoosterSource);
-    connect(ui->switch_BSTSRC, &CustomControls::MySwitch::signal_StateChanged, this, &SpiL589::switchBoosterSource);
 
     // The dial keeps the set point in the model; Return writes it.
     connect(ui->dialVBOOST, &QDial::valueChanged, this, [this](int value) {
@@ -219,56 +126,6 @@ void SpiL589::setUpApplicationPage()
         updateBuckCalculations();
         updateBoostCalculations();
     });
-}
-
-void SpiL589::writeOnFocus(QWidget *widget, const char *field, uint value, quint32 address)
-{
-    if (!widget->hasFocus() || int(value) < 0)
-        return;
-    setField(QString::fromLatin1(field), value);
-    writeMap({ address });
-}
-
-// "Booster PWM generation ON" or the source switch with the focus: off is
-// source 0 with the frame disabled; on, the switch's position p is source
-// p + 1, and only the internal source (p = 0) takes the frequency box.
-void SpiL589::switchBoosterSource()
-{
-    if (!ui->cb_BSTSRC_1->hasFocus() && !ui->switch_BSTSRC->hasFocus())
-        return;
-    Variable *source = variable(QStringLiteral("BSTSRCL589"));
-    if (ui->cb_BSTSRC_1->isChecked()) {
-        ui->frameBSTSRC->setEnabled(true);
-        const qint32 position = ui->switch_BSTSRC->currentState();
-        ui->cmBSTSRCFREQ->setEnabled(position == 0);
-        source->setValue(position + 1);
-    } else {
-        source->setValue(0);
-        ui->frameBSTSRC->setEnabled(false);
-    }
-    setField(QStringLiteral("BST_SRC"), uint(int(source->value())));
-    writeMap({ L589Tables::BoosterSourceAddress });
-    slot_updateControls(mapRegister());
-}
-
-// "Off" clears "Booster PWM generation ON" and disables the switch's frame,
-// leaving the switch where it was; a source checks the box, enables the
-// frame and puts the switch at the source's position (Internal, External,
-// Auto).
-void SpiL589::followBoosterSource()
-{
-    const uint source = field(QStringLiteral("BST_SRC"));
-    if (source == std::exchange(seenBoosterSource, source))
-        return;
-    Variable *flag = variable(QStringLiteral("Var_BSTSRC_1L589"));
-    Variable *position = variable(QStringLiteral("Var_BSTSRC_2L589"));
-    const bool on = source >= 1;
-    flag->setValue(on ? 1 : 0);
-    if (on)
-        position->setValue(double(source - 1));
-    setFormProperty(QStringLiteral("frameBSTSRC"), "enabled", on);
-    slot_updateControls(*flag);
-    slot_updateControls(*position);
 }
 
 // The measured booster voltage, as the calculators read it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chips/common/BoosterPanel.h"
 #include "chips/common/Buck32Page.h"
 #include "chips/common/InternalEepromPage.h"
 #include "chips/common/Map32Applet.h"
@@ -63,28 +64,10 @@ protected:
     // The window: the form, the buck page over it and the widgets' first
     // state.
     void buildWindow() override;
-    // A figure edit beside a booster code that loses the focus converts what
-    // the user typed into it.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The Application page's booster side: choices, handlers, calculators.
     void setUpApplicationPage();
-    // The booster codes of the register pages shown as figures beside their
-    // spin boxes, and typed figures taken back as codes.
-    void setUpCodeFigures();
-    struct CodeFigure
-    {
-        const char *spinBox;
-        const char *edit;
-        const char *field;
-        bool setpoint;   // volts of the set point, else millivolts of a threshold
-    };
-    static const CodeFigure codeFigures[3];
-    void takeTypedFigure(const CodeFigure &figure);
-    void writeOnFocus(QWidget *widget, const char *field, uint value, quint32 address);
-    void switchBoosterSource();
-    void followBoosterSource();
     void followBoosterVoltage();
     // The number in an edit of the page; NaN when it holds none.
     double number(const char *objectName);
@@ -92,6 +75,6 @@ private:
 
     Buck32Page *page = nullptr;
     uint seenBoostVolts = 0;
-    uint seenBoosterSource = ~0u;
     InternalEepromPage intEepromPage { this };
+    BoosterPanel *booster = nullptr;
 };

@@ -76,6 +76,8 @@ private slots:
         QTest::newRow("another unit") << "30 mV" << "V" << std::optional<double>();
         QTest::newRow("no number") << "x" << "mV" << std::optional<double>();
         QTest::newRow("empty") << "" << "V" << std::optional<double>();
+        QTest::newRow("not a number") << "nan V" << "V" << std::optional<double>();
+        QTest::newRow("infinite") << "-inf" << "mV" << std::optional<double>();
     }
     void typedFigures()
     {

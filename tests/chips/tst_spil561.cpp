@@ -19,6 +19,8 @@
 #include "tests/support/MockupLink.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimMapChip.h"
+#include "tests/support/BoxDriving.h"
+#include "tests/support/Watchdog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QTest>
 
 namespace {
@@ -121,6 +124,14 @@ class TestSpiL561 : public QObject
         return applet->findChild<T *>(QLatin1String(name));
     }
     QString text(const char *edit) const { return widget<QLineEdit>(edit)->text(); }
+    // The window shown and active, so that the keyboard focus moves.
+    void showActive()
+    {
+        applet->ensureWindow();
+        applet->show();
+        applet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(applet));
+    }
     void buildCellPage()
     {
         applet->internalEepromPage().build(cellMap(), widget<CustomControls::RegisterBox>("sc_regbox"),
@@ -318,6 +329,41 @@ private slots:
         QCOMPARE(frames(), QStringList({ QString::number(SimFrameChip::request(true, 17, 2), 16), "1c00000b" }));
         QCOMPARE(applet->variable(QStringLiteral("BSTSRCL561"))->value(), 2.0);
         QCOMPARE(chip->reg(17), 2u);
+    }
+
+    // The clock-on box and the source switch follow BST_SRC in the model,
+    // whatever sets it and whether or not the window was ever built: a
+    // source puts the box on and the switch at source - 1, off clears the
+    // box and leaves the switch. The window, once built, shows what they
+    // hold.
+    void clockSourceFollowsTheFieldWithoutAWindow()
+    {
+        const auto variables = [this] {
+            return QByteArrayList { pipe("get\t" + Name.toLatin1() + ".Var_BSTSRC_1L561"),
+                                    pipe("get\t" + Name.toLatin1() + ".Var_BSTSRC_2L561") };
+        };
+        QCOMPARE(set("SPI_MAPL561[BST_SRC]", "i3"), QByteArray("ok\n"));
+        QCOMPARE(variables(), QByteArrayList({ "f1", "f2" }));
+        QCOMPARE(set("SPI_MAPL561[BST_SRC]", "i0"), QByteArray("ok\n"));
+        QCOMPARE(variables(), QByteArrayList({ "f0", "f2" }));
+        QVERIFY(frames().isEmpty());
+
+        // A resume that reads an external source (both phases on, so no
+        // default set-up) leaves the box on and the switch at "external".
+        chip->setReg(17, 2);
+        chip->setReg(18, 3);
+        applet->resume();
+        QCOMPARE(field("BST_SRC"), 2u);
+        QCOMPARE(variables(), QByteArrayList({ "f1", "f1" }));
+        QVERIFY(!applet->windowBuilt());
+        applet->ensureWindow();
+        QVERIFY(widget<QCheckBox>("cb_BSTSRC_1")->isChecked());
+        QCOMPARE(widget<CustomControls::MySwitch>("switch_BSTSRC")->currentState(), 1);
+        QVERIFY(widget("frameBSTSRC")->isEnabled());
+        QCOMPARE(set("SPI_MAPL561[BST_SRC]", "i0"), QByteArray("ok\n"));
+        QVERIFY(!widget<QCheckBox>("cb_BSTSRC_1")->isChecked());
+        QVERIFY(!widget("frameBSTSRC")->isEnabled());
+        QCOMPARE(widget<CustomControls::MySwitch>("switch_BSTSRC")->currentState(), 1);
     }
 
     // --- booster sync -------------------------------------------------------
@@ -570,8 +616,11 @@ private slots:
         QVERIFY(frames().isEmpty());
     }
 
-    // A typed value sets the code it stands for, within the field's range,
-    // and sends nothing.
+    // A value typed into a figure edit and left sets the code it stands for,
+    // within the field's range, into the spin box, shows that code's figure
+    // and sends nothing; a threshold's field takes the code, the set-point's
+    // field waits for its box to be confirmed. Text that is no finite number
+    // changes nothing and stays as typed.
     void typedCodes_data()
     {
         QTest::addColumn<QByteArray>("edit");
@@ -579,18 +628,25 @@ private slots:
         QTest::addColumn<QByteArray>("fieldName");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("code");
-        QTest::newRow("119.5 mV") << QByteArray("leBST1_VLIM_THR_V") << QByteArray("sbBST1_VLIM_THR") << QByteArray("BST1_VLIM_THR") << "119.5" << 50;
-        QTest::newRow("1.0 mV") << QByteArray("leBST2_VLIM_THR_V") << QByteArray("sbBST2_VLIM_THR") << QByteArray("BST2_VLIM_THR") << "1.0" << 0;
-        QTest::newRow("700 mV") << QByteArray("leBST1_VLIM_THR_V") << QByteArray("sbBST1_VLIM_THR") << QByteArray("BST1_VLIM_THR") << "700" << 255;
-        QTest::newRow("-10 mV") << QByteArray("leBST1_VLIM_THR_V") << QByteArray("sbBST1_VLIM_THR") << QByteArray("BST1_VLIM_THR") << "-10" << 0;
-        QTest::newRow("30 V") << QByteArray("leBST_VSETPOINT_V") << QByteArray("sbBST_VSETPOINT") << QByteArray("BST_VSETPOINT") << "30" << 49;
-        QTest::newRow("99 V") << QByteArray("leBST_VSETPOINT_V") << QByteArray("sbBST_VSETPOINT") << QByteArray("BST_VSETPOINT") << "99" << 127;
-        // The unit the edit shows may stay; text that is no number (the
-        // field was 7) changes nothing.
-        QTest::newRow("120 mV, with its unit") << QByteArray("leBST1_VLIM_THR_V") << QByteArray("sbBST1_VLIM_THR") << QByteArray("BST1_VLIM_THR") << "120 mV" << 50;
-        QTest::newRow("30 V, with its unit") << QByteArray("leBST_VSETPOINT_V") << QByteArray("sbBST_VSETPOINT") << QByteArray("BST_VSETPOINT") << "30 V" << 49;
-        QTest::newRow("threshold no number") << QByteArray("leBST2_VLIM_THR_V") << QByteArray("sbBST2_VLIM_THR") << QByteArray("BST2_VLIM_THR") << "x" << 7;
-        QTest::newRow("set-point no number") << QByteArray("leBST_VSETPOINT_V") << QByteArray("sbBST_VSETPOINT") << QByteArray("BST_VSETPOINT") << "" << 7;
+        QTest::addColumn<QString>("shown"); // null: the typed text stays
+        QTest::addColumn<uint>("fieldAfter");
+        const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+        const QByteArray limit1 = "leBST1_VLIM_THR_V", box1 = "sbBST1_VLIM_THR", field1 = "BST1_VLIM_THR";
+        const QByteArray point = "leBST_VSETPOINT_V", pointBox = "sbBST_VSETPOINT", pointField = "BST_VSETPOINT";
+        // Every field starts at code 7.
+        row("119.5 mV") << limit1 << box1 << field1 << "119.5" << 50 << "119.5 mV" << 50u;
+        row("1.0 mV, phase 2") << QByteArray("leBST2_VLIM_THR_V") << QByteArray("sbBST2_VLIM_THR") << QByteArray("BST2_VLIM_THR") << "1.0" << 0 << "2.0 mV" << 0u;
+        row("700 mV") << limit1 << box1 << field1 << "700" << 255 << "601.3 mV" << 255u;
+        row("-10 mV") << limit1 << box1 << field1 << "-10" << 0 << "2.0 mV" << 0u;
+        row("120 mV, with its unit") << limit1 << box1 << field1 << "120 mV" << 50 << "119.5 mV" << 50u;
+        row("threshold no number") << limit1 << box1 << field1 << "x" << 7 << QString() << 7u;
+        row("threshold nan") << limit1 << box1 << field1 << "nan mV" << 7 << QString() << 7u;
+        row("30 V") << point << pointBox << pointField << "30" << 49 << "29.9 V" << 7u;
+        row("99 V") << point << pointBox << pointField << "99" << 127 << "62.0 V" << 7u;
+        row("30 V, with its unit") << point << pointBox << pointField << "30 V" << 49 << "29.9 V" << 7u;
+        row("set-point no number") << point << pointBox << pointField << "" << 7 << QString() << 7u;
+        row("set-point nan") << point << pointBox << pointField << "nan V" << 7 << QString() << 7u;
+        row("set-point infinite") << point << pointBox << pointField << "inf" << 7 << QString() << 7u;
     }
     void typedCodes()
     {
@@ -599,12 +655,45 @@ private slots:
         QFETCH(QByteArray, fieldName);
         QFETCH(QString, typed);
         QFETCH(int, code);
+        QFETCH(QString, shown);
+        QFETCH(uint, fieldAfter);
         QCOMPARE(set("SPI_MAPL561[" + fieldName + "]", "i7"), QByteArray("ok\n"));
         auto *line = widget<QLineEdit>(edit.constData());
-        line->setText(typed);
-        emit line->editingFinished();
+        showActive();
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        widget("pbReadVBOOST")->setFocus();
         QCOMPARE(widget<QSpinBox>(spinBox.constData())->value(), code);
-        QCOMPARE(field(fieldName.constData()), uint(code));
+        QCOMPARE(line->text(), shown.isNull() ? typed : shown);
+        QCOMPARE(field(fieldName.constData()), fieldAfter);
+        QVERIFY(frames().isEmpty());
+    }
+
+    // The program's own figures, rounded and with their unit, convert into
+    // nothing: Return and leaving the edit, over and over, keep every code.
+    void ownFiguresKeepTheirCodes()
+    {
+        QCOMPARE(set("SPI_MAPL561[BST_VSETPOINT]", "i97"), QByteArray("ok\n"));
+        QCOMPARE(set("SPI_MAPL561[BST1_VLIM_THR]", "i97"), QByteArray("ok\n"));
+        showActive();
+        for (const char *edit : { "leBST_VSETPOINT_V", "leBST1_VLIM_THR_V" }) {
+            auto *line = widget<QLineEdit>(edit);
+            const QString shown = line->text();
+            for (int i = 0; i < 5; ++i) {
+                line->setFocus();
+                QTest::keyClick(line, Qt::Key_Return);
+                widget("pbReadVBOOST")->setFocus();
+            }
+            QCOMPARE(line->text(), shown);
+        }
+        QCOMPARE(text("leBST_VSETPOINT_V"), QStringLiteral("49.6 V"));
+        QCOMPARE(widget<QSpinBox>("sbBST_VSETPOINT")->value(), 97);
+        QCOMPARE(field("BST_VSETPOINT"), 97u);
+        QCOMPARE(widget<QSpinBox>("sbBST1_VLIM_THR")->value(), 97);
+        QCOMPARE(field("BST1_VLIM_THR"), 97u);
         QVERIFY(frames().isEmpty());
     }
 
@@ -674,13 +763,48 @@ private slots:
         clearTraffic();
 
         // The register page's source box moves the box and the switch only.
-        widget("cmBST_SRC")->setFocus();
-        widget<QComboBox>("cmBST_SRC")->setCurrentIndex(3);
+        auto *source = widget<QComboBox>("cmBST_SRC");
+        const auto pick = [source](int index) {
+            source->setFocus();
+            source->setCurrentIndex(index);
+            emit source->activated(index);
+        };
+        pick(3);
         QVERIFY(enable->isChecked());
         QCOMPARE(applet->variable(QStringLiteral("Var_BSTSRC_2L561"))->value(), 2.0);
-        widget<QComboBox>("cmBST_SRC")->setCurrentIndex(0);
+        pick(0);
         QVERIFY(!enable->isChecked());
         QVERIFY(frames().isEmpty());
+    }
+
+    // A write the user started on the Application page that fails shows its
+    // box there and then, besides the level -1 line: the phase enables, the
+    // clock-on box and the set-point dial's release.
+    void failedApplicationWritesShowABox()
+    {
+        showActive();
+        chip->setErrorAddress(18);
+        QStringList boxes;
+        const Ticker answer([&boxes] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        const Watchdog watchdog(std::chrono::seconds(20), "the failed-write boxes");
+        widget<QAbstractButton>("cbBST2EN")->click();
+        QCOMPARE(boxes.size(), 1);
+        emit widget<QDial>("dialVBOOST")->sliderReleased();
+        QCOMPARE(boxes.size(), 2);
+        chip->setErrorAddress(17);
+        // The window active again after the boxes, so that the box takes the focus.
+        showActive();
+        auto *enable = widget<QAbstractButton>("cb_BSTSRC_1");
+        enable->setFocus();
+        QVERIFY(enable->hasFocus());
+        enable->click();
+        QCOMPARE(boxes, QStringList({ "SPI read failed!", "SPI read failed!", "SPI read failed!" }));
+        QCOMPARE(log->count(QStringLiteral("SPI read failed!"), -1), 3);
     }
 
     // After the resume the source is on with the switch at "internal": each

@@ -21,6 +21,7 @@
 #include <QLoggingCategory>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QFocusEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -226,8 +227,8 @@ private slots:
         QVERIFY(s.efficiency < b.efficiency);
     }
 
-    // A typed threshold sets its code, clamped to the box's range, in the
-    // box and the field alike; nothing is sent.
+    // A threshold typed and left sets its code, clamped to the box's range,
+    // in the box and the field alike; nothing is sent.
     void typedThresholds_data()
     {
         QTest::addColumn<QString>("typed");
@@ -244,8 +245,11 @@ private slots:
         applet->slot_updateControls(applet->mapRegister());
         chip->clearFrames();
         auto *edit = widget<QLineEdit>("leBST1_VLIM_THR_V");
+        // Typed, then left.
         edit->setText(typed);
-        emit edit->editingFinished();
+        edit->setModified(true);
+        QFocusEvent leaving(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &leaving);
         QCOMPARE(widget<QSpinBox>("sbBST1_VLIM_THR")->value(), code);
         QCOMPARE(applet->mapRegister().value(QStringLiteral("[BST1_VLIM_THR]")), uint(code));
         QVERIFY(chip->frames().isEmpty());

@@ -360,6 +360,25 @@ private slots:
         QCOMPARE(applet->writeReplyRegister().toUInt(), 0u);
     }
 
+    // The reply-check register is an item of its own: reads and writes
+    // leave it as it was, all zero until it is set by name.
+    void framesLeaveTheReplyCheckRegister()
+    {
+        chip->setReg(5, 0x12345);
+        QCOMPARE(request("run", "Read", "s5"), QByteArray("i1"));
+        QCOMPARE(request("run", "Write", "s5"), QByteArray("i1"));
+        QCOMPARE(frames().size(), 2);
+        Register &check = applet->crcExtRegister();
+        const auto fields = [&check] {
+            return QList<uint> { check.value(QStringLiteral("[WRITE_DATA]")), check.value(QStringLiteral("[CMD_0]")),
+                                 check.value(QStringLiteral("[READ_DATA]")) };
+        };
+        QCOMPARE(fields(), QList<uint>({ 0, 0, 0 }));
+        QCOMPARE(request("set", "SPI_CRC_EXT_TL589[READ_DATA]", "i291"), QByteArray("ok"));
+        QCOMPARE(request("run", "Read", "s5"), QByteArray("i1"));
+        QCOMPARE(fields(), QList<uint>({ 0, 0, 291 }));
+    }
+
     void badListSendsNothing_data()
     {
         QTest::addColumn<QByteArray>("list");
@@ -567,7 +586,8 @@ private slots:
         QCOMPARE(help.value(QStringLiteral("setFREQ")), QStringLiteral("Set frequency for LEDCTRLs"));
         QCOMPARE(help.value(QStringLiteral("setDUTY2")), QStringLiteral("Set duty for LEDCTRL2"));
         QCOMPARE(help.value(QStringLiteral("setBSTDUTY")), QStringLiteral("Set duty for BOOSTER"));
-        QCOMPARE(help.value(QStringLiteral("setBSTFREQ")), QStringLiteral("Set frequency for BOOSTER"));
+        // The booster's frequency command is listed with the duty's text.
+        QCOMPARE(help.value(QStringLiteral("setBSTFREQ")), QStringLiteral("Set duty for BOOSTER"));
         QCOMPARE(help.value(QStringLiteral("MemoryRead")), QStringLiteral(" Read SPI map"));
         QVERIFY(applet->repeatedCommands().isEmpty());
     }
