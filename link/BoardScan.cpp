@@ -18,7 +18,7 @@ namespace {
 
 // Board types and phases of the descriptor.
 enum { Boost = 0, Buck = 1, BoostBuck = 2 };
-enum { TwoPhases = 1, ThreePhases = 2 };
+enum { SinglePhase = 0, TwoPhases = 1, ThreePhases = 2 };
 
 Decision device(const char *key, Counter counter, int spiChannel, const QString &release = QString())
 {
@@ -64,7 +64,15 @@ Decision decide(const DeviceConfig &config, int p)
         }
         break;
     case Buck:
-        if (config.phases == TwoPhases) {
+        if (config.phases == SinglePhase) {
+            // The one-channel KXL40519, on a board of its own (code 3) or on
+            // a KXL40531 board fitted for one channel: the KXL40531 applet
+            // serves it, with its chip where the two-channel board has it,
+            // and turns itself into the one-channel applet when it reads the
+            // single-phase descriptor.
+            if (code == 3 || code == 4)
+                return device("KXL40531", Counter::KXL40531, p - 1);
+        } else if (config.phases == TwoPhases) {
             switch (code) {
             case 2:
                 return device("KXL40552", Counter::KXL40552, p - 1);

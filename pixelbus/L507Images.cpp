@@ -2,7 +2,7 @@
 // seven button symbols, each filling its 48 x 48 button, and the table
 // header's two sort arrows, all into the one output directory.
 //   lumatrix_l507_images <output directory>
-#include "chips/common/SchematicSymbols.h"
+#include "drawing/SchematicSymbols.h"
 
 #include <QImage>
 #include <QLinearGradient>

@@ -5,11 +5,13 @@
 #                                                  tree this script sits in)
 #   check_includes.sh --self-test                  check the checker on a small tree
 #
-# Layers, bottom up: model, board, link, controls, applet, tools, chips,
-# pixelbus, app. A file of a checked layer includes only from its own folder
-# and from the folders its layer names in LAYER_NEEDS; a folder that does not
-# exist yet is simply empty. tools/ and chips/ stand side by side on the
-# layers below them: neither includes from the other. link/ includes no Qt
+# Layers, bottom up: drawing, model, board, link, controls, applet, tools,
+# chips, pixelbus, app. A file of a checked layer includes only from its own
+# folder and from the folders its layer names in LAYER_NEEDS; a folder that
+# does not exist yet is simply empty. drawing/ holds the painting helpers of
+# the build-time image generators and needs nothing of ours. tools/ and
+# chips/ stand side by side on the layers below them, and so do chips/ and
+# pixelbus/: neither of a pair includes from the other. link/ includes no Qt
 # Widgets header: the link and the bus cores on it work without a window.
 #
 # DIR is the Qt Widgets include folder (the one holding QWidget); without it
@@ -19,17 +21,18 @@
 set -u
 
 declare -A LAYER_NEEDS=(
+    [drawing]=""
     [model]=""
     [board]="model"
     [link]="board model"
     [controls]="model"
     [applet]="model board link controls"
     [tools]="model board link controls applet"
-    [chips]="model board link controls applet"
-    [pixelbus]="model board link controls applet tools chips"
+    [chips]="drawing model board link controls applet"
+    [pixelbus]="drawing model board link controls applet tools"
 )
-CHECKED_LAYERS="model board link controls applet tools chips pixelbus"
-ALL_LAYERS="model board link controls applet tools chips pixelbus app"
+CHECKED_LAYERS="drawing model board link controls applet tools chips pixelbus"
+ALL_LAYERS="drawing model board link controls applet tools chips pixelbus app"
 SOURCE_GLOBS=(--include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' --include='*.cxx')
 INCLUDE_LINE='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]+[">]'
 
@@ -126,8 +129,8 @@ check_tree() {
 self_test() {
     local tree expected actual status=0
     tree=$(mktemp -d) || return 2
-    mkdir -p "$tree/widgets" "$tree/model" "$tree/link" "$tree/controls" "$tree/applet" "$tree/tools" "$tree/chips/part" \
-             "$tree/pixelbus" "$tree/app"
+    mkdir -p "$tree/widgets" "$tree/drawing" "$tree/model" "$tree/link" "$tree/controls" "$tree/applet" "$tree/tools" \
+             "$tree/chips/part" "$tree/pixelbus" "$tree/app"
     touch "$tree/widgets/QWidget" "$tree/widgets/QLabel"
     printf '#include <QList>\n#include "model/Item.h"\n#include "Local.h"\n' >"$tree/model/Good.cpp"
     printf '#include <QList>\n#include "model/Item.h"\n' >"$tree/link/Bus.h"
@@ -138,24 +141,32 @@ self_test() {
     printf '#include <QLabel>\n#include "applet/Applet.h"\n' >"$tree/tools/Window.h"
     printf '#include <QList>\n#include "model/Item.h"\n' >"$tree/tools/Data.h"
     printf '#include "tools/Window.h"\n#include "chips/part/Chip.h"\n' >"$tree/tools/Window.cpp"
+    printf '#include <QImage>\n#include "Symbols.h"\n' >"$tree/drawing/Symbols.cpp"
+    printf '#include "model/Item.h"\n' >"$tree/drawing/Bad.cpp"
     printf '#include "tools/Data.h"\n#include "../../tools/Window.h"\n#include "Chip.h"\n#include "applet/Applet.h"\n' \
         >"$tree/chips/part/Chip.cpp"
-    printf '#include "tools/Data.h"\n#include "chips/part/Chip.h"\n' >"$tree/pixelbus/Bus.cpp"
+    printf '#include "drawing/Symbols.h"\n#include "pixelbus/Bus.h"\n' >"$tree/chips/part/Images.cpp"
+    printf '#include "tools/Data.h"\n#include "drawing/Symbols.h"\n#include "chips/part/Chip.h"\n' >"$tree/pixelbus/Bus.cpp"
     printf '#include "pixelbus/Bus.h"\n#include "tools/Window.h"\n#include "chips/part/Chip.h"\n' >"$tree/app/Main.cpp"
 
     expected=$(printf '%s\n' \
-        'chips/part/Chip.cpp:1: includes tools/Data.h; chips/ may include only from model board link controls applet' \
-        'chips/part/Chip.cpp:2: includes tools/Window.h; chips/ may include only from model board link controls applet' \
+        'chips/part/Chip.cpp:1: includes tools/Data.h; chips/ may include only from drawing model board link controls applet' \
+        'chips/part/Chip.cpp:2: includes tools/Window.h; chips/ may include only from drawing model board link controls applet' \
+        'chips/part/Images.cpp:2: includes pixelbus/Bus.h; chips/ may include only from drawing model board link controls applet' \
         'controls/Field.h:2: includes applet/Applet.h; controls/ may include only from model' \
+        'drawing/Bad.cpp:1: includes model/Item.h; drawing/ may include only from its own folder' \
         'link/Bus.cpp:2: includes the Qt Widgets header QWidget; link/ includes none' \
         'model/Bad.cpp:2: includes controls/Field.h; model/ may include only from its own folder' \
+        'pixelbus/Bus.cpp:3: includes chips/part/Chip.h; pixelbus/ may include only from drawing model board link controls applet tools' \
         'tools/Window.cpp:2: includes chips/part/Chip.h; tools/ may include only from model board link controls applet')
     actual=$(check_tree "$tree" "$tree/widgets" | sort)
     if [ "$actual" != "$expected" ]; then
         printf 'self-test: the bad tree gave\n%s\ninstead of\n%s\n' "$actual" "$expected"
         status=1
     fi
-    rm "$tree/model/Bad.cpp"
+    rm "$tree/model/Bad.cpp" "$tree/drawing/Bad.cpp"
+    sed -i '/pixelbus/d' "$tree/chips/part/Images.cpp"
+    sed -i '/chips/d' "$tree/pixelbus/Bus.cpp"
     sed -i '/applet/d' "$tree/controls/Field.h"
     sed -i '/chips/d' "$tree/tools/Window.cpp"
     sed -i '/tools/d' "$tree/chips/part/Chip.cpp"

@@ -184,8 +184,15 @@ void MainForm::scanDevices()
         if (!config.valid)
             continue;
         const BoardScan::Decision decision = BoardScan::decide(config, p);
-        if (decision.kind == BoardScan::Decision::Skip)
+        if (decision.kind == BoardScan::Decision::Skip) {
+            emit signal_log(0, QStringLiteral("EEPROM@%1: no device for board type %2, phases %3, device code %4: "
+                                              "the board is left alone")
+                                   .arg(p)
+                                   .arg(config.boardType)
+                                   .arg(config.phases)
+                                   .arg(config.deviceCode));
             continue;
+        }
         if (decision.kind == BoardScan::Decision::DummyBoost) {
             qCDebug(lcBoardPage) << "Device: DUMMYBOOST at EEPROM:" << p;
             dummyBoosts.append(p);

@@ -1,6 +1,6 @@
 // Draws the KXL40517 "Application" page schematics at build time: the
 // three-phase and the two-phase booster. lumatrix_l517_images <output directory>.
-#include "chips/common/SchematicSymbols.h"
+#include "drawing/SchematicSymbols.h"
 
 #include <QImage>
 #include <QPainter>

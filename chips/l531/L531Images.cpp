@@ -1,6 +1,6 @@
 // Draws the KXL40531 "Application" page schematics at build time:
 // lumatrix_l531_images <output directory>.
-#include "chips/common/SchematicSymbols.h"
+#include "drawing/SchematicSymbols.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // describe: the boost stage along the top, channel 1 in the middle and
 // channel 2 at the bottom, the chip's pins down the left edge, level with
 // the board-output groups beside the page.
-#include "chips/common/SchematicSymbols.h"
+#include "drawing/SchematicSymbols.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // Draws the KXL40552 "Application" page schematics and the signal-level
 // images at build time: lumatrix_l552_images <output directory>.
-#include "chips/common/SchematicSymbols.h"
+#include "drawing/SchematicSymbols.h"
 
 #include <QImage>
 #include <QPainter>

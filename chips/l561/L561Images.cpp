@@ -3,7 +3,7 @@
 // the battery to VBST, each input coil and sense resistor where the page
 // puts its edit, and the chip it feeds.
 //   lumatrix_l561_images <output directory>
-#include "chips/common/SchematicSymbols.h"
+#include "drawing/SchematicSymbols.h"
 
 #include <QImage>
 #include <QPainter>

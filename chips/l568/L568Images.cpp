@@ -1,6 +1,6 @@
 // Draws the KXL40568 Application page's schematic at build time.
 //   lumatrix_l568_images <output directory>
-#include "chips/common/SchematicSymbols.h"
+#include "drawing/SchematicSymbols.h"
 
 #include <QFont>
 #include <QPainter>

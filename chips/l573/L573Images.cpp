@@ -2,7 +2,7 @@
 // pins on the left edge and its three buck channels stacked beside them, the
 // right half left empty for the page's diagnostics, plots and read-outs.
 //   lumatrix_l573_images <output directory>
-#include "chips/common/SchematicSymbols.h"
+#include "drawing/SchematicSymbols.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Draws the KXL40574 form's pictures at build time: the Application page
 // schematic, the control-panel logo and the checked check-box mark.
 //   lumatrix_l574_images <output directory>
-#include "chips/common/SchematicSymbols.h"
+#include "drawing/SchematicSymbols.h"
 
 #include <QFont>
 #include <QImage>

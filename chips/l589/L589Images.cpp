@@ -2,7 +2,7 @@
 // two-phase booster from the battery to VBST and the two buck channels with
 // their LED strings, each part where the page puts its edit.
 //   lumatrix_l589_images <output directory>
-#include "chips/common/SchematicSymbols.h"
+#include "drawing/SchematicSymbols.h"
 
 #include <QFont>
 #include <QImage>

@@ -6,11 +6,10 @@
 #     get values of their own and are written ("Write All"), then each page's
 #     "Read All" reads the chip back; shots of the "Control registers" and
 #     "Status registers" pages.
-#  2. The same board as a single-phase board (the one-channel KXL40519's),
-#     which the scan leaves alone: the applet is bound to it by hand in "Add
-#     custom device" (device KXL40531, channel 2), and its resume reads the
-#     single-phase descriptor and turns the window into the KXL40519's; shots
-#     of its "Application" and "Control registers" pages.
+#  2. The same board as a single-phase board (the one-channel KXL40519's):
+#     the scan binds the applet to it as to the two-channel board, and its
+#     resume reads the single-phase descriptor and turns the window into the
+#     KXL40519's; shots of its "Application" and "Control registers" pages.
 #   tests/app/l531_register_pages_under_xvfb.sh [build-directory] [output-directory]
 set -e
 BUILD=$(readlink -f "${1:-build}")
@@ -42,19 +41,7 @@ sleep 1
 
 start_session 1920x1200 --board kxl40531single:2
 open_board
-# "Application" menu, "Add custom device", its "Add".
-click 76 8
-click 133 108 2
-click 83 361 4
-# In the Add dialog: two steps down the device list to KXL40531, channel 2,
-# its "Save", then the devices dialog's "Save", which binds and resumes.
-xdotool mousemove 966 532 sleep 0.3 click 5 sleep 0.3 click 5
-xdotool mousemove 972 560 sleep 0.3 click 1 key ctrl+a type 2
-click 950 587 2
-click 164 361 4
-# The applet's entry, last in the "Application" menu.
-click 76 8
-click 145 148 2
+click 340 175 2
 import -window root "$OUT/l531-one-channel-application.png"
 click $CONTROL_TAB
 import -window root "$OUT/l531-one-channel-control-registers.png"

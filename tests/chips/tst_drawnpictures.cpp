@@ -1,7 +1,7 @@
 // The schematics and the logo are drawn when the program is built. A picture
 // without a translucent pixel is stored without an alpha channel, so that a
 // window's first show loads it straight into the screen's opaque format.
-#include "chips/common/SchematicSymbols.h"
+#include "drawing/SchematicSymbols.h"
 
 #include <QImage>
 #include <QImageReader>

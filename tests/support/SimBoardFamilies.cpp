@@ -174,10 +174,10 @@ const QList<SimBoardFamily> &all()
     return rows;
 }
 
-// Boards no scan binds an applet to, kept out of all(), whose rows are
-// boards the scan binds: the KXL40531 board as a single-phase board, which
-// carries the one-channel KXL40519 ("--board kxl40531single:P"); an applet
-// bound to it by hand takes the one-channel layout.
+// Boards kept out of all(), whose rows each bind an applet of their own
+// key: the KXL40531 board as a single-phase board, which carries the
+// one-channel KXL40519 ("--board kxl40531single:P"). The scan binds it to a
+// KXL40531 applet, which takes the one-channel layout.
 static const QList<SimBoardFamily> &unscanned()
 {
     static const QList<SimBoardFamily> rows = {

@@ -50,9 +50,9 @@ namespace SimBoardFamilies {
 // Every family row, in the order of the table.
 const QList<SimBoardFamily> &all();
 // The row of a device key (any case, blanks optional: "kxl40561sepic"),
-// also of a board that all() leaves out because no scan binds it
-// ("kxl40531single", the single-phase board of the one-channel KXL40519);
-// null when no row has it.
+// also of a board that all() leaves out because its key names no applet
+// ("kxl40531single", the single-phase board of the one-channel KXL40519,
+// which the scan binds to a KXL40531 applet); null when no row has it.
 const SimBoardFamily *find(const QString &key);
 
 } // namespace SimBoardFamilies

@@ -73,7 +73,10 @@ private slots:
         row("KXL40574", 1, 2, 14, 0, 4, D::Device, "KXL40574", C::KXL40574, 3, "");
         row("KXL40537 any phases", 2, 7, 5, 0, 4, D::Device, "KXL40537", C::KXL40537, 3, "");
         row("KXL40589", 2, 0, 12, 0, 3, D::Device, "KXL40589", C::KXL40589, 4, "");
+        row("KXL40519 board", 1, 0, 3, 0, 4, D::Device, "KXL40531", C::KXL40531, 3, "");
+        row("KXL40531 board for one channel", 1, 0, 4, 0, 2, D::Device, "KXL40531", C::KXL40531, 1, "");
         row("buck code 3", 1, 1, 3, 0, 4, D::Skip, "", C::KXL40516, 0, "");
+        row("LC board for one channel", 1, 0, 7, 0, 4, D::Skip, "", C::KXL40516, 0, "");
         row("boost, phases 0", 0, 0, 0, 0, 4, D::Skip, "", C::KXL40516, 0, "");
         row("buck, phases 0", 1, 0, 2, 0, 4, D::Skip, "", C::KXL40516, 0, "");
         row("buck code of a boost", 1, 1, 1, 0, 4, D::Skip, "", C::KXL40516, 0, "");

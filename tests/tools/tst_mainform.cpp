@@ -201,6 +201,11 @@ private slots:
         QTest::newRow("KXL40531 and its LC variant")
             << QByteArray("1") << QList<Board> { { 2, 1, 1, 4, 0 }, { 6, 1, 1, 7, 0 } }
             << QStringList { "SpiBuck531_0=2/1", "SpiBuck531LC_1=6/5" } << QStringList {};
+        // The one-channel KXL40519 on its own board and on a KXL40531 board:
+        // the KXL40531 applets, counted with the two-channel boards.
+        QTest::newRow("one-channel boards")
+            << QByteArray("1") << QList<Board> { { 2, 1, 1, 4, 0 }, { 4, 1, 0, 3, 0 }, { 7, 1, 0, 4, 0 } }
+            << QStringList { "SpiBuck531_0=2/1", "SpiBuck531_1=4/3", "SpiBuck531_2=7/6" } << QStringList {};
         QTest::newRow("third KXL40573-family board stays unbound")
             << QByteArray("0") << QList<Board> { { 3, 1, 2, 6, 0 }, { 5, 1, 2, 6, 0 }, { 7, 1, 2, 8, 0 } }
             << QStringList { "SpiBuck573_0=3/2", "SpiBuck573_1=5/4" } << QStringList {};
@@ -252,6 +257,28 @@ private slots:
 
     // A board that ends its replies with CR LF: its daughter boards are
     // found as on a board that ends them with LF alone.
+    // A valid descriptor that names no device is said so in the log.
+    void skippedBoardsLogged()
+    {
+        bench = std::make_unique<BoardPageBench>();
+        QVERIFY(bench->start());
+        bench->link.sim->setValue("DIO12", "1");
+        bench->placeDescriptor(4, 1, 1, 3);
+        bench->placeDescriptor(6, 0, 0, 0);
+        bench->placeDescriptor(8, 1, 1, 2);
+        bench->resumeAll();
+        QCOMPARE(BoardPageBench::bindings(), QStringList { "SpiBuck552_0=8/7" });
+        QStringList skipped;
+        for (const auto &line : bench->pageLog->lines) {
+            if (line.second.contains(QLatin1String("no device")))
+                skipped.append(QString::number(line.first) + QLatin1Char(' ') + line.second);
+        }
+        QCOMPARE(skipped, (QStringList { "0 EEPROM@4: no device for board type 1, phases 1, device code 3: "
+                                         "the board is left alone",
+                                         "0 EEPROM@6: no device for board type 0, phases 0, device code 0: "
+                                         "the board is left alone" }));
+    }
+
     void crLfBoard()
     {
         bench = std::make_unique<BoardPageBench>();
@@ -347,6 +374,9 @@ private slots:
         QTest::newRow("KXL40531LC at 2, Lumatrix EVK")
             << QByteArray("1") << QList<Board> { { 2, 1, 1, 7, 0 } } << QList<QRect> { lumatrix(2) }
             << QStringList { "DB_KXL40531LC.PNG" };
+        QTest::newRow("KXL40519 at 2, Lumatrix EVK")
+            << QByteArray("1") << QList<Board> { { 2, 1, 0, 3, 0 } } << QList<QRect> { { 167, 1, 340, 258 } }
+            << QStringList { "DB_KXL40531.png" };
         QTest::newRow("dummy boost boards at 3 and 7")
             << QByteArray("1") << QList<Board> { { 3, 0, 2, 9, 0 }, { 7, 0, 2, 9, 0 } }
             << QList<QRect> { lumatrix(3), lumatrix(7) }

@@ -15,8 +15,9 @@
 class QPainter;
 
 // Circuit symbols for the schematics the chip pages draw behind their
-// widgets. Each symbol uses the painter's current pen for its wires and
-// leaves the painter as it found it.
+// widgets, the lettering, and the main() of the programs that draw pictures
+// at build time (the pixel-bus pages' symbols too). Each symbol uses the
+// painter's current pen for its wires and leaves the painter as it found it.
 namespace SchematicSymbols {
 
 inline const QColor wire(40, 40, 40);

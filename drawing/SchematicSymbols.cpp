@@ -1,4 +1,4 @@
-#include "chips/common/SchematicSymbols.h"
+#include "drawing/SchematicSymbols.h"
 
 #include <QDir>
 #include <QGuiApplication>
