@@ -65,18 +65,10 @@ QSet<int> channelsOf(const QList<QByteArray> &lines)
     return channels;
 }
 
-// The variables that follow the booster source (BST_SRC), and the field:
-// boosterSourceFollowers checks them on their own.
-bool followsBoosterSource(const QString &name)
-{
-    return name.startsWith(QLatin1String("Var_BSTSRC_")) || name.startsWith(QLatin1String("BSTSRCL"));
-}
-
 // A pipe script that reaches what a window could change of the applet's
 // work, from its own tables: every register with a Write command given a
 // new value, written and read back; on a register map every field given a
-// new value, the map written and read back; then every variable read. The
-// booster-source followers are left to boosterSourceFollowers.
+// new value, the map written and read back; then every variable read.
 QList<QByteArray> windowScript(ChipApplet &applet)
 {
     const QByteArray name = applet.objectName().toLatin1();
@@ -109,7 +101,7 @@ QList<QByteArray> windowScript(ChipApplet &applet)
         QStringList fields;
         for (int i = 0; i < cells.size(); ++i) {
             const QString field = cells.bitAt(i)->fieldName();
-            if (!field.isEmpty() && !fields.contains(field) && !followsBoosterSource(field))
+            if (!field.isEmpty() && !fields.contains(field))
                 fields << field;
         }
         for (const QString &field : std::as_const(fields))
@@ -122,10 +114,8 @@ QList<QByteArray> windowScript(ChipApplet &applet)
         script << run(QStringLiteral("Write"), addresses.join(';'));
         script << run(QStringLiteral("Read"), addresses.join(';'));
     }
-    for (const QString &variable : std::as_const(variables)) {
-        if (!followsBoosterSource(variable))
-            script << "get\t" + name + '.' + variable.toLatin1() + '\n';
-    }
+    for (const QString &variable : std::as_const(variables))
+        script << "get\t" + name + '.' + variable.toLatin1() + '\n';
     return script;
 }
 
