@@ -290,6 +290,44 @@ private slots:
         QCOMPARE(text(QStringLiteral("leRIPPLE1CurrentL537")), QStringLiteral("10.0"));
     }
 
+    // The page's controls stay clear of the pin names the schematic prints
+    // down the chip's block (each a 58 x 16 box right-aligned at x 96, level
+    // with its pin), which the form check cannot see inside the picture.
+    void clearOfPinNames_data()
+    {
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<QList<QRect>>("pinNames"); // in the picture's coordinates
+        const auto pinName = [](int y) { return QRect(38, y - 8, 58, 16); };
+        QTest::newRow("VBAT") << QStringList { "pbSpiL537_adcVBAT", "leVBATL537" }
+                              << QList<QRect> { pinName(37), pinName(68) };
+        for (int c = 1; c <= 2; ++c) {
+            const int oy = (c - 1) * 312;
+            QStringList boxes;
+            for (const char *pattern : { "cbLEDVAL%1", "cbSHORTLED%1", "cbOPENLED%1", "cbOCLED%1" })
+                boxes << QString::fromLatin1(pattern).arg(c);
+            QTest::addRow("channel %d", c)
+                << boxes << QList<QRect> { pinName(250 + oy), pinName(270 + oy), pinName(335 + oy), pinName(420 + oy) };
+        }
+    }
+
+    void clearOfPinNames()
+    {
+        QFETCH(QStringList, controls);
+        QFETCH(QList<QRect>, pinNames);
+        applet->showWindow();
+        const QWidget *picture = applet->ui->background;
+        QStringList covering;
+        for (const QString &name : controls) {
+            const QWidget *control = applet->findChild<QWidget *>(name);
+            QVERIFY2(control, qPrintable(name));
+            const QRect place(control->mapTo(picture->parentWidget(), QPoint()) - picture->pos(), control->size());
+            for (const QRect &pin : pinNames)
+                if (place.intersects(pin))
+                    covering << QStringLiteral("%1 (%2, %3)").arg(name).arg(pin.y()).arg(pin.bottom());
+        }
+        QCOMPARE(covering.join(QStringLiteral("; ")), QString());
+    }
+
     // Every binding resolves but the page's own read-outs; each field of the
     // chip's registers has one register-page control, but the parity bits
     // and the reserved bit.
