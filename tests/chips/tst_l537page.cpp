@@ -143,7 +143,7 @@ private slots:
             QCOMPARE(wave.at(i).y(), currents.at(i));
         }
         QCOMPARE(qRound(plot->xAxis->range().upper * 100) / 100.0, 19.35);
-        QCOMPARE(plot->yAxis->range(), QCPRange(0, 800));
+        QCOMPARE(plot->yAxis->range(), QCPRange(0, 748)); // a tenth above the 680 mA peak
         QCOMPARE(applet->ui->plotCH1->xAxis->label(), QStringLiteral("Time [us]"));
     }
 
