@@ -290,14 +290,19 @@ private slots:
         QCOMPARE(text(QStringLiteral("leRIPPLE1CurrentL537")), QStringLiteral("10.0"));
     }
 
-    // The page's controls stay clear of the pin names the schematic prints
-    // down the chip's block (each a 58 x 16 box right-aligned at x 96, level
-    // with its pin), which the form check cannot see inside the picture.
+    // The page's controls stay clear of what the form check cannot see
+    // inside the picture: the pin names the schematic prints down the chip's
+    // block (each a 58 x 16 box right-aligned at x 96, level with its pin),
+    // and channel 2's supply wire running down past channel 1's currents.
     void clearOfPinNames_data()
     {
         QTest::addColumn<QStringList>("controls");
         QTest::addColumn<QList<QRect>>("pinNames"); // in the picture's coordinates
         const auto pinName = [](int y) { return QRect(38, y - 8, 58, 16); };
+        QTest::newRow("channel 1 currents")
+            << QStringList { "lbIPEAK1L537", "leIPEAK1L537", "lbIUnitCurrent_4", "leIRIPPLE1L537", "lbIUnitCurrent_8",
+                             "leIAVERAGE1L537", "lbIUnitCurrent_6" }
+            << QList<QRect> { QRect(459, 175, 3, 333) };
         QTest::newRow("VBAT") << QStringList { "pbSpiL537_adcVBAT", "leVBATL537" }
                               << QList<QRect> { pinName(37), pinName(68) };
         for (int c = 1; c <= 2; ++c) {
