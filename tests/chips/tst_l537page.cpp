@@ -294,10 +294,10 @@ private slots:
     // inside the picture: the pin names the schematic prints down the chip's
     // block (each a 58 x 16 box right-aligned at x 96, level with its pin),
     // and channel 2's supply wire running down past channel 1's currents.
-    void clearOfPinNames_data()
+    void clearOfThePicture_data()
     {
         QTest::addColumn<QStringList>("controls");
-        QTest::addColumn<QList<QRect>>("pinNames"); // in the picture's coordinates
+        QTest::addColumn<QList<QRect>>("marks"); // in the picture's coordinates
         const auto pinName = [](int y) { return QRect(38, y - 8, 58, 16); };
         QTest::newRow("channel 1 currents")
             << QStringList { "lbIPEAK1L537", "leIPEAK1L537", "lbIUnitCurrent_4", "leIRIPPLE1L537", "lbIUnitCurrent_8",
@@ -315,10 +315,10 @@ private slots:
         }
     }
 
-    void clearOfPinNames()
+    void clearOfThePicture()
     {
         QFETCH(QStringList, controls);
-        QFETCH(QList<QRect>, pinNames);
+        QFETCH(QList<QRect>, marks);
         applet->showWindow();
         const QWidget *picture = applet->ui->background;
         QStringList covering;
@@ -326,9 +326,9 @@ private slots:
             const QWidget *control = applet->findChild<QWidget *>(name);
             QVERIFY2(control, qPrintable(name));
             const QRect place(control->mapTo(picture->parentWidget(), QPoint()) - picture->pos(), control->size());
-            for (const QRect &pin : pinNames)
-                if (place.intersects(pin))
-                    covering << QStringLiteral("%1 (%2, %3)").arg(name).arg(pin.y()).arg(pin.bottom());
+            for (const QRect &mark : marks)
+                if (place.intersects(mark))
+                    covering << QStringLiteral("%1 (%2, %3)").arg(name).arg(mark.y()).arg(mark.bottom());
         }
         QCOMPARE(covering.join(QStringLiteral("; ")), QString());
     }
