@@ -143,7 +143,7 @@ private slots:
             QCOMPARE(wave.at(i).y(), currents.at(i));
         }
         QCOMPARE(qRound(plot->xAxis->range().upper * 100) / 100.0, 19.35);
-        QCOMPARE(plot->yAxis->range(), QCPRange(0, 800));
+        QCOMPARE(plot->yAxis->range(), QCPRange(0, 748)); // a tenth above the 680 mA peak
         QCOMPARE(applet->ui->plotCH1->xAxis->label(), QStringLiteral("Time [us]"));
     }
 
@@ -288,6 +288,49 @@ private slots:
         QCOMPARE(applet->register_(QStringLiteral("REG06L537"))->bitsValue(9, 6), 15u);
         QCOMPARE(bench->chip->words().last(), Word16Applet::writeRequest(0x06, 15 << 6));
         QCOMPARE(text(QStringLiteral("leRIPPLE1CurrentL537")), QStringLiteral("10.0"));
+    }
+
+    // The page's controls stay clear of what the form check cannot see
+    // inside the picture: the pin names the schematic prints down the chip's
+    // block (each a 58 x 16 box right-aligned at x 96, level with its pin),
+    // and channel 2's supply wire running down past channel 1's currents.
+    void clearOfThePicture_data()
+    {
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<QList<QRect>>("marks"); // in the picture's coordinates
+        const auto pinName = [](int y) { return QRect(38, y - 8, 58, 16); };
+        QTest::newRow("channel 1 currents")
+            << QStringList { "lbIPEAK1L537", "leIPEAK1L537", "lbIUnitCurrent_4", "leIRIPPLE1L537", "lbIUnitCurrent_8",
+                             "leIAVERAGE1L537", "lbIUnitCurrent_6" }
+            << QList<QRect> { QRect(459, 175, 3, 333) };
+        QTest::newRow("VBAT") << QStringList { "pbSpiL537_adcVBAT", "leVBATL537" }
+                              << QList<QRect> { pinName(37), pinName(68) };
+        for (int c = 1; c <= 2; ++c) {
+            const int oy = (c - 1) * 312;
+            QStringList boxes;
+            for (const char *pattern : { "cbLEDVAL%1", "cbSHORTLED%1", "cbOPENLED%1", "cbOCLED%1" })
+                boxes << QString::fromLatin1(pattern).arg(c);
+            QTest::addRow("channel %d", c)
+                << boxes << QList<QRect> { pinName(250 + oy), pinName(270 + oy), pinName(335 + oy), pinName(420 + oy) };
+        }
+    }
+
+    void clearOfThePicture()
+    {
+        QFETCH(QStringList, controls);
+        QFETCH(QList<QRect>, marks);
+        applet->showWindow();
+        const QWidget *picture = applet->ui->background;
+        QStringList covering;
+        for (const QString &name : controls) {
+            const QWidget *control = applet->findChild<QWidget *>(name);
+            QVERIFY2(control, qPrintable(name));
+            const QRect place(control->mapTo(picture->parentWidget(), QPoint()) - picture->pos(), control->size());
+            for (const QRect &mark : marks)
+                if (place.intersects(mark))
+                    covering << QStringLiteral("%1 (%2, %3)").arg(name).arg(mark.y()).arg(mark.bottom());
+        }
+        QCOMPARE(covering.join(QStringLiteral("; ")), QString());
     }
 
     // Every binding resolves but the page's own read-outs; each field of the

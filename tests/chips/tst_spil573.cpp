@@ -950,6 +950,41 @@ private slots:
     }
 
 
+    // The supply controls of each channel stay clear of the names the
+    // schematic prints (each channel's VINBCK supply above its coil row, the
+    // chip's pins written upwards down its block), which the form check
+    // cannot see inside the picture.
+    void clearOfPictureNames_data()
+    {
+        QTest::addColumn<QStringList>("controls");
+        QTest::newRow("channel 1") << QStringList { "lbVBOOST_3", "leVIN1L573", "pbSpiL573_adcVIN1" };
+        QTest::newRow("channel 2") << QStringList { "lbVBOOST_2", "leVIN2L573", "pbSpiL573_adcVIN2" };
+        QTest::newRow("channel 3") << QStringList { "lbVBOOST_4", "leVIN3L573", "pbSpiL573_adcVIN3" };
+    }
+
+    void clearOfPictureNames()
+    {
+        QFETCH(QStringList, controls);
+        applet->showWindow();
+        // In the coordinates of the group box the picture is drawn for.
+        QList<QRect> names { QRect(5, 698, 9, 25) }; // RSTB
+        for (const int top : { 0, 250, 490 })
+            names << QRect(30, top + 25, 46, 11) // VINBCKn
+                  << QRect(5, top + 70, 9, 33) // LEDCTRLn
+                  << QRect(5, top + 198, 9, 25); // VLEDn
+        const QWidget *picture = applet->findChild<QWidget *>(QStringLiteral("gbCHANNEL1"));
+        QStringList covering;
+        for (const QString &name : controls) {
+            const QWidget *control = applet->findChild<QWidget *>(name);
+            QVERIFY2(control, qPrintable(name));
+            const QRect place(control->mapTo(picture, QPoint()), control->size());
+            for (const QRect &text : names)
+                if (place.intersects(text))
+                    covering << QStringLiteral("%1 (%2, %3)").arg(name).arg(text.x()).arg(text.y());
+        }
+        QCOMPARE(covering.join(QStringLiteral("; ")), QString());
+    }
+
     // No calculator of this chip fills the loss and power fields: they show
     // "-" whatever the currents, never a number the form carried. Each
     // channel's plot axis follows its wave, from zero to a tenth above the
