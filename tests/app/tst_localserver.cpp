@@ -22,6 +22,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool runsUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool runsUnderAddressSanitizer = true;
+#else
+constexpr bool runsUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool runsUnderAddressSanitizer = false;
+#endif
+
 // Records every call as one line and answers from a fixed table.
 class FakeTarget : public AutomationTarget
 {
@@ -687,12 +699,13 @@ private slots:
         const Watchdog watchdog(std::chrono::seconds(120), "a client streaming without a line feed");
         constexpr qint64 StreamBytes = 64 * 1024 * 1024;
         // The peak from here on (a kernel that cannot reset it reports the
-        // peak since the start, which is lower than the bound anyway).
+        // peak since the start, and the growth measured is then smaller).
         {
             QFile peak(QStringLiteral("/proc/self/clear_refs"));
             if (peak.open(QIODevice::WriteOnly))
                 peak.write("5");
         }
+        const qint64 residentBefore = peakResident();
         const QByteArray path = QFile::encodeName(socketPath(m_name));
         std::atomic<bool> done { false };
         std::atomic<qint64> sent { 0 };
@@ -739,8 +752,13 @@ private slots:
         QCOMPARE(streamReply, QByteArray("err\n"));
         QVERIFY2(sent < StreamBytes, qPrintable(QStringLiteral("%1 bytes taken").arg(sent.load())));
         QCOMPARE(m_target->calls.size(), answered);
-        const qint64 resident = peakResident();
-        QVERIFY2(resident < 200 * 1024 * 1024, qPrintable(QStringLiteral("%1 MiB resident").arg(resident >> 20)));
+        // Held, the stream alone would add its 64 MiB; the bound adds 1 MiB.
+        // AddressSanitizer keeps freed memory in quarantine, so there the
+        // figure says nothing about what the server holds.
+        if (!runsUnderAddressSanitizer) {
+            const qint64 growth = peakResident() - residentBefore;
+            QVERIFY2(growth < 32 * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 MiB").arg(growth >> 20)));
+        }
     }
 
     // A batch within the bound is answered whole, however it arrives.

@@ -70,12 +70,13 @@ void TestPortScan::pipeServedWhileTheScanWaits()
     QVERIFY(!gaveUp);
     QVERIFY(bench.app->isConnected());
 
-    // The scan's list arrives through the event loop.
+    // The scan's list arrives through the event loop and leaves the box
+    // naming the port the link uses.
     QTRY_VERIFY(window->portBox()->count() >= 2);
     const int ports = window->portBox()->count();
     QCOMPARE(window->portBox()->itemText(ports - 2), QStringLiteral("mockup"));
     QCOMPARE(window->portBox()->itemText(ports - 1), QStringLiteral("script"));
-    QCOMPARE(window->portBox()->currentText(), QStringLiteral("/dev/ttyUSB7"));
+    QCOMPARE(window->portBox()->currentText(), bench.board.devicePath());
     bench.stop();
 }
 

@@ -91,10 +91,13 @@ private slots:
         for (Applet *applet : { static_cast<Applet *>(qvl.get()), static_cast<Applet *>(configuration.get()),
                                 static_cast<Applet *>(autoAddressing.get()) })
             QCOMPARE(FormCheck::clippedTexts(*applet), QStringList());
-        // The OTP form's own widgets; the register box lays out its rows
-        // itself.
+        // The OTP form's own widgets, laid out in their shown window; the
+        // register box lays out its rows itself.
+        otp->show();
+        QVERIFY(QTest::qWaitForWindowExposed(otp.get()));
         QCOMPARE(FormCheck::clippedTexts(*otp->ui->grOTPCtrlConfig).join(u'\n'), QString());
         QCOMPARE(FormCheck::clippedTexts(*otp->ui->pbCRC), QStringList());
+        otp->hide();
     }
 
     // After set-up the edits show the model's values, and the combo boxes
