@@ -45,7 +45,8 @@ void FigureFields::written(const QString &item, bool taken)
 void FigureFields::attach()
 {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        QLineEdit *edit = applet.findChild<QLineEdit *>(it->objectName);
+        // An empty name would find any line edit.
+        QLineEdit *edit = it->objectName.isEmpty() ? nullptr : applet.findChild<QLineEdit *>(it->objectName);
         it->edit = edit;
         if (!edit)
             continue;

@@ -20,6 +20,11 @@ class QLineEdit;
 //
 // The applet keeps the state whether its window is built or not; the fields
 // follow it once the form is built (attach). GUI thread only.
+//
+// Only for fields whose text drives nothing else: every refresh of a
+// withheld item (a get() is one) still sets the value as the field's text
+// before the dash comes back, so another receiver of the field's
+// textChanged would see the value each time.
 class FigureFields
 {
 public:
