@@ -104,32 +104,32 @@ def channel_widgets(n):
     def pick(*values):
         return values[i]
     w = []
-    w.append(label(pick('lbVBOOST_3', 'lbVBOOST_2', 'lbVBOOST_4'), pick((0, 0, 31, 21), (10, 230, 61, 21), (10, 470, 61, 21)), f'VIN{n}', alignment='Qt::AlignCenter'))
-    w.append(W('RealEdit', f'leVIN{n}L573', pick((27, 0, 51, 20), (11, 250, 51, 20), (11, 490, 51, 20)), text='45'))
+    w.append(label(pick('lbVBOOST_3', 'lbVBOOST_2', 'lbVBOOST_4'), pick((0, 0, 31, 21), (14, 230, 57, 21), (14, 470, 57, 21)), f'VIN{n}', alignment='Qt::AlignCenter'))
+    w.append(W('RealEdit', f'leVIN{n}L573', pick((27, 0, 51, 20), (11, 250, 51, 20), (11, 490, 51, 20)), text='-'))
     w.append(label(pick('lbUnitVolt_6', 'lbUnitVolt_5', 'lbUnitVolt_7'), pick((80, 0, 20, 21), (64, 250, 20, 21), (64, 490, 20, 21)), 'V'))
-    w.append(W('PushButton', f'pbSpiL573_adcVIN{n}', pick((20, 20, 61, 22), (10, 270, 61, 22), (10, 510, 61, 22)), text='Read ADC'))
+    w.append(W('PushButton', f'pbSpiL573_adcVIN{n}', pick((22, 48, 61, 22), (22, 298, 61, 22), (22, 538, 61, 22)), text='Read ADC'))
     w.append(label(pick('lbConduction1', 'lbConduction1_2', 'lbConduction1_4'), pick((107, 0, 91, 21), (107, 250, 91, 21), (107, 490, 91, 21)), 'Conduction losses'))
-    w.append(W('RealEdit', f'leConduction{n}', pick((107, 20, 51, 20), (107, 270, 51, 20), (107, 510, 51, 20)), text='0', readOnly=True))
+    w.append(W('RealEdit', f'leConduction{n}', pick((107, 20, 51, 20), (107, 270, 51, 20), (107, 510, 51, 20)), text='-', readOnly=True))
     w.append(label(pick('lbPower_2', 'lbPower_9', 'lbPower_14'), pick((161, 18, 21, 21), (161, 270, 21, 21), (161, 510, 21, 21)), 'mW'))
     w.append(label(pick('lbSwitching', 'lbSwitching_2', 'lbSwitching_4'), pick((107, 40, 81, 21), (107, 289, 81, 21), (107, 529, 81, 21)), 'Switching losses'))
-    w.append(W('RealEdit', f'leSwitching{n}', pick((107, 60, 51, 20), (107, 306, 51, 20), (107, 546, 51, 20)), text='91', readOnly=True))
+    w.append(W('RealEdit', f'leSwitching{n}', pick((107, 60, 51, 20), (107, 306, 51, 20), (107, 546, 51, 20)), text='-', readOnly=True))
     w.append(label(pick('lbPower_3', 'lbPower_6', 'lbPower_13'), pick((161, 58, 21, 21), (161, 305, 21, 21), (161, 545, 21, 21)), 'mW'))
     w.append(label(pick('lbRange0_7', 'lbRange0_9', 'lbRange0_11'), pick((200, 52, 16, 21), (200, 300, 16, 21), (200, 540, 16, 21)), f'L{n}'))
     w.append(W('RealEdit', f'leL{n}', pick((216, 52, 51, 20), (216, 300, 51, 20), (216, 540, 51, 20)), text='100'))
     w.append(label(pick('lbUnitHenry', 'lbUnitHenry_2', 'lbUnitHenry_3'), pick((270, 50, 16, 21), (270, 300, 16, 21), (270, 540, 16, 21)), 'μH'))
     w.append(label(pick('lbInductor', 'lbInductor_2', 'lbInductor_4'), pick((167, 88, 41, 21), (167, 340, 41, 21), (167, 579, 41, 21)), 'Losses'))
-    w.append(W('RealEdit', f'leInductor{n}', pick((201, 90, 51, 20), (201, 340, 51, 20), (201, 580, 51, 20)), text='0', readOnly=True))
+    w.append(W('RealEdit', f'leInductor{n}', pick((201, 90, 51, 20), (201, 340, 51, 20), (201, 580, 51, 20)), text='-', readOnly=True))
     w.append(label(pick('lbPower_4', 'lbPower_7', 'lbPower_11'), pick((255, 90, 21, 21), (255, 340, 21, 21), (255, 579, 21, 21)), 'mW'))
     w.append(label(pick('lbMOSFET', 'lbMOSFET_2', 'lbMOSFET_3'), pick((156, 121, 71, 21), (156, 371, 71, 21), (156, 611, 71, 21)), 'External loss'))
-    w.append(W('RealEdit', f'leMOSFET{n}', pick((156, 141, 51, 20), (156, 391, 51, 20), (156, 631, 51, 20)), text='190', readOnly=True))
+    w.append(W('RealEdit', f'leMOSFET{n}', pick((156, 141, 51, 20), (156, 391, 51, 20), (156, 631, 51, 20)), text='-', readOnly=True))
     w.append(label(pick('lbPower_5', 'lbPower_8', 'lbPower_15'), pick((210, 140, 21, 21), (210, 390, 21, 21), (210, 630, 21, 21)), 'mW'))
     w.append(label(pick('lbRange0_6', 'lbRange0_5', 'lbRange0_13'), pick((125, 197, 31, 31), (125, 433, 31, 41), (125, 673, 31, 41)), 'Ripple'))
     w.append(W('QSlider', f'hsRIPPLE{n}', pick((165, 204, 81, 20), (165, 445, 81, 20), (165, 685, 81, 20)), maximum=65, orientation='Qt::Horizontal'))
     w.append(W('LineEdit', f'leRIPPLE{n}', pick((255, 191, 51, 21), (255, 432, 51, 21), (255, 672, 51, 21)), text='0'))
-    w.append(W('RealEdit', f'leRIPPLE{n}Curr', pick((255, 211, 51, 21), (255, 452, 51, 21), (255, 692, 51, 21)), text='5', readOnly=True))
+    w.append(W('RealEdit', f'leRIPPLE{n}Curr', pick((255, 211, 51, 21), (255, 452, 51, 21), (255, 692, 51, 21)), text='3.1', readOnly=True))
     w.append(label(pick('lbRIPPLEUnit1', 'lbRIPPLEUnit2', 'lbRIPPLEUnit2_2'), pick((310, 210, 31, 21), (310, 450, 31, 21), (310, 690, 31, 21)), 'μs x V'))
-    w.append(W('CheckBox', f'cbBUCKEN{n}L573', pick((300, 100, 91, 17), (300, 350, 91, 17), (300, 590, 91, 17)), text=f'BUCK{n}_EN', accessibleName=f'BUCKEN{n}L573'))
-    w.append(W('RealEdit', f'leVLED{n}L573', pick((367, 60, 51, 20), (367, 310, 51, 20), (367, 550, 51, 20)), text='12'))
+    w.append(W('CheckBox', f'cbBUCKEN{n}L573', pick((292, 165, 91, 17), (292, 415, 91, 17), (292, 655, 91, 17)), text=f'BUCK{n}_EN', accessibleName=f'BUCKEN{n}L573'))
+    w.append(W('RealEdit', f'leVLED{n}L573', pick((367, 60, 51, 20), (367, 310, 51, 20), (367, 550, 51, 20)), text='-'))
     w.append(label(pick('lbUnitVolt_2', 'lbUnitVolt_3', 'lbUnitVolt_4'), pick((420, 60, 20, 21), (420, 310, 20, 21), (420, 550, 20, 21)), 'V'))
     w.append(W('PushButton', f'pbSpiL573_adcVLED{n}', pick((440, 58, 61, 22), (440, 308, 61, 22), (440, 548, 61, 22)), text='Read ADC'))
     w.append(label(pick('lbPEAK1', 'lbPEAK1_2', 'lbPEAK1_3'), pick((380, 90, 81, 16), (380, 340, 81, 16), (380, 580, 81, 16)), 'Average', alignment='Qt::AlignCenter'))
@@ -157,18 +157,18 @@ def channel_widgets(n):
     panel = W('QWidget', f'layoutWidget_{n}', pick((520, 200, 301, 48), (520, 460, 301, 48), (520, 730, 301, 48)))
     cells = [
         (0, 0, label(pick('lbIPEAK1', 'lbIPEAK2', 'lbIPEAK3'), None, 'Ipeak')),
-        (0, 1, W('LineEdit', f'leIPEAK{n}L573', None, text='29', readOnly=True)),
+        (0, 1, W('LineEdit', f'leIPEAK{n}L573', None, text='-', readOnly=True)),
         (0, 2, label(pick('lbIUnitCurrent', 'lbIUnitCurrent_4', 'lbIUnitCurrent_9'), None, 'mA')),
         (0, 4, label(pick('lbIAVERAGE1', 'lbIAVERAGE_2', 'lbIAVERAGE_3'), None, 'Iaverage')),
-        (0, 5, W('LineEdit', f'leIAVERAGE{n}L573', None, text='14', readOnly=True)),
+        (0, 5, W('LineEdit', f'leIAVERAGE{n}L573', None, text='-', readOnly=True)),
         (0, 6, label(pick('lbIUnitCurrent_3', 'lbIUnitCurrent_6', 'lbIUnitCurrent_7'), None, 'mA')),
         (0, 7, None),
         (1, 0, label(pick('lbIRIPPLE1', 'lbIRIPPLE1_2', 'lbIRIPPLE1_3'), None, 'Iripple')),
-        (1, 1, W('LineEdit', f'leIRIPPLE{n}L573', None, text='29', readOnly=True)),
+        (1, 1, W('LineEdit', f'leIRIPPLE{n}L573', None, text='-', readOnly=True)),
         (1, 2, label(pick('lbIUnitCurrent_2', 'lbIUnitCurrent_5', 'lbIUnitCurrent_8'), None, 'mA')),
         (1, 3, None),
         (1, 4, label(pick('lbFREQ1', 'lbFREQ_2', 'lbFREQ_3'), None, 'Frequency')),
-        (1, 5, W('QLineEdit', f'leFREQ{n}L573', None, text='235', readOnly=True)),
+        (1, 5, W('QLineEdit', f'leFREQ{n}L573', None, text='-', readOnly=True)),
         (1, 6, label(pick('lbUnitHertz_3', 'lbUnitHertz', 'lbUnitHertz_2'), None, 'kHz')),
     ]
     panel.layout = ('QGridLayout', pick('gridLayout', 'gridLayout_2', 'gridLayout_3'), cells, 0)
@@ -186,7 +186,7 @@ def application_page():
     for n in (1, 2, 3):
         group.add(*channel_widgets(n))
     group.add(label('lbJunction', (10, 730, 71, 21), 'Temp Junction', toolTip='(VTEMP-208)/0.82'),
-              W('RealEdit', 'leJunctionL573', (80, 730, 51, 20), text='38'),
+              W('RealEdit', 'leJunctionL573', (80, 730, 51, 20), text='-'),
               label('lbUnitTemp', (134, 730, 21, 21), '°C'),
               W('PushButton', 'pbSpiL573_adcJunction', (160, 729, 61, 22), text='Read ADC', accessibleName='adcJunction'),
               W('PushButton', 'pbSpiL573_ReadREGTOP', (12, 756, 61, 21), text='Read', accessibleName='ReadREGTOP()'))
@@ -528,14 +528,14 @@ def limits_group():
         W('QLineEdit', 'lePowerLossesMax', (74, 50, 51, 20), text='15'),
         label('lbUnitPower', (128, 50, 21, 21), 'W'),
         label('lbPower_10', (270, 40, 21, 21), 'W'),
-        W('RealEdit', 'leDevice', (216, 20, 51, 20), text='0', readOnly=True),
-        W('RealEdit', 'leEfficiency', (216, 60, 51, 20), text='0', readOnly=True),
+        W('RealEdit', 'leDevice', (216, 20, 51, 20), text='-', readOnly=True),
+        W('RealEdit', 'leEfficiency', (216, 60, 51, 20), text='-', readOnly=True),
         label('lbUnitPercentage_3', (270, 60, 21, 21), '%'),
         label('lbConduction1_3', (173, 20, 61, 21), 'IC Ploss'),
         label('lbPower_12', (270, 20, 21, 21), 'W'),
         label('lbSwitching_3', (162, 40, 81, 21), 'Total Ploss'),
         label('lbInductor_3', (167, 60, 51, 21), 'Efficiency'),
-        W('RealEdit', 'leApplication', (216, 40, 51, 20), text='0', readOnly=True))
+        W('RealEdit', 'leApplication', (216, 40, 51, 20), text='-', readOnly=True))
 
 
 def frame_response_group():

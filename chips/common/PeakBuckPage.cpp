@@ -15,6 +15,7 @@
 #include "chips/common/BoardParts.h"
 #include "chips/common/BuckTiming.h"
 #include "chips/common/ChipLog.h"
+#include "chips/common/FigureText.h"
 #include "chips/common/LimitStyle.h"
 #include "chips/common/Word16Applet.h"
 #include "model/Register.h"
@@ -262,8 +263,9 @@ void PeakBuckPage::calcFrequency(int channel)
     in.vled = valueOf(c.vled);
     in.inductance = valueOf(c.inductance);
     const BuckTiming::Result r = BuckTiming::fromTimes(in, c.offTime, c.onTime);
-    c.timingValid = r.valid;
-    show(c.frequency, r.frequencyText());
+    // A disabled channel does not switch: no frequency, losses or plot.
+    c.timingValid = r.valid && modeOf(channel) != BuckTiming::Disabled;
+    show(c.frequency, c.timingValid ? r.frequencyText() : FigureText::noValue());
     calcLosses(channel);
     plotCurrent(channel);
 }
@@ -300,11 +302,24 @@ void PeakBuckPage::calcTotalLosses()
 {
     if (!layout.losses)
         return;
-    // The totals add up the channel values as shown; a dash is no value.
-    const auto shown = [this](int channel) {
+    // The totals add up the channel values as shown; a dash is no value. A
+    // disabled channel loses nothing and delivers nothing; with no channel
+    // running there are no totals.
+    const auto running = [this](int channel) {
+        return channel < channelCount() && modeOf(channel) != BuckTiming::Disabled;
+    };
+    if (!running(0) && !running(1)) {
+        show(chipLosses, FigureText::noValue());
+        show(totalLosses, FigureText::noValue());
+        show(efficiency, FigureText::noValue());
+        return;
+    }
+    const auto shown = [this, &running](int channel) {
         BuckLosses::ChannelResult r;
         if (channel >= channelCount())
             return r;
+        if (!running(channel))
+            return BuckLosses::ChannelResult { 0, 0, 0, 0, true };
         const Channel &c = chan[std::size_t(channel)];
         bool ok[4];
         r.conduction = textOf(c.conduction).toDouble(&ok[0]);
@@ -314,8 +329,8 @@ void PeakBuckPage::calcTotalLosses()
         r.valid = ok[0] && ok[1] && ok[2] && ok[3];
         return r;
     };
-    const auto average = [this](int channel) {
-        return channel < channelCount() ? variableValue(chan[std::size_t(channel)].items.average) : 0.0;
+    const auto average = [this, &running](int channel) {
+        return running(channel) ? variableValue(chan[std::size_t(channel)].items.average) : 0.0;
     };
     const auto vled = [this](int channel) {
         return channel < channelCount() ? valueOf(chan[std::size_t(channel)].vled) : 0.0;
@@ -593,8 +608,8 @@ void PeakBuckPage::modeChanged(int channel, int index)
     updateSchematicImage();
 }
 
-// From the last channel to the first, each box without its handler; a
-// channel that runs gets its losses.
+// From the last channel to the first, each box without its handler; each
+// channel is worked out again in its mode (a disabled one shows nothing).
 void PeakBuckPage::decodeModes()
 {
     std::vector<std::unique_ptr<QSignalBlocker>> blocks;
@@ -614,7 +629,6 @@ void PeakBuckPage::decodeModes()
         c.mode->setCurrentIndex(decode(modelField(c.items.enableField) != 0,
                                        modelField(c.items.noZeroCurrentField) != 0,
                                        modelField(c.items.lowSideField) != 0));
-        if (c.mode->currentIndex() != 0)
-            calcLosses(i);
+        recalculate(i);
     }
 }

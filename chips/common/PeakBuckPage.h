@@ -199,8 +199,10 @@ public:
     // Inputs are read from the page's texts and the current variables when
     // a step runs; outputs are written as the texts the later steps read.
     // An input that has no finite result (VLED 0, L 0, VBOOST at or below
-    // VLED, a zero period) shows a dash and skips that channel's losses and
-    // plot.
+    // VLED, a zero period, a voltage not yet read or typed: its field shows
+    // "-") shows a dash and skips that channel's losses and plot; so does a
+    // disabled channel, which counts for nothing in the totals (no channel
+    // running: no totals).
     void calcOffTime(int channel);
     void calcOnTime(int channel);
     void calcFrequency(int channel);
@@ -219,7 +221,8 @@ public:
     void updatePeakControls(int channel);
     // Puts the ripple codes and sliders in line with the off-time fields.
     void showRippleCodes();
-    // Puts the mode boxes in line with the mode fields (no write).
+    // Puts the mode boxes in line with the mode fields (no write) and works
+    // each channel out again in its mode.
     void decodeModes();
     // Works the channel's ripple and average out again from its peak, as a
     // new peak does.

@@ -69,6 +69,11 @@ SpiL537::~SpiL537() = default;
 void SpiL537::buildModel()
 {
     makeModel(L537Tables::table());
+    for (int c = 0; c < 2; ++c) {
+        const QString average = channelName(c, "IAVERAGE%1L537");
+        // The variable's start value is the average of the page's start values.
+        averageFields.add(average, QStringLiteral("le") + average, true);
+    }
     for (const QString &name : tableNames(L537Tables::table(), 0, L537Tables::ChipRegisterCount))
         chipRegisters.append(register_(name));
     parts = *L537Tables::boardParts().defaults;
@@ -119,6 +124,7 @@ void SpiL537::buildWindow()
     showFlags(0x17);
     showFlags(0x18);
 
+    averageFields.attach();
     graphs[0].setPlot(ui->plotCH1);
     graphs[1].setPlot(ui->plotCH2);
     for (CurrentGraph &graph : graphs)
@@ -286,12 +292,17 @@ void SpiL537::setAverage(int channel)
 {
     // Peak less half the ripple below zero is no average current: the
     // variable keeps its value and the field shows a dash.
+    const QString item = channelName(channel, "IAVERAGE%1L537");
     const double average =
         get(channelName(channel, "IPEAK%1L537")).toDouble() - 0.5 * get(channelName(channel, "IRIPPLE%1L537")).toDouble();
-    averageValid[channel] = peakValid[channel] && rippleValid[channel] && average >= 0
-        && set(channelName(channel, "IAVERAGE%1L537"), average);
-    showText(channelName(channel, "leIAVERAGE%1L537"),
-             averageValid[channel] ? FigureText::fixed(average, 1) : FigureText::noValue());
+    averageValid[channel] = peakValid[channel] && rippleValid[channel] && average >= 0 && set(item, average);
+    if (!averageValid[channel])
+        averageFields.withhold(item);
+}
+
+void SpiL537::itemWritten(const QString &key, bool taken)
+{
+    averageFields.written(key, taken);
 }
 
 void SpiL537::recalculate()

@@ -2,6 +2,7 @@
 
 #include "chips/common/BoardParts.h"
 #include "chips/common/CurrentGraph.h"
+#include "chips/common/FigureFields.h"
 #include "chips/common/Word16Applet.h"
 #include "chips/l537/L537Model.h"
 
@@ -81,6 +82,8 @@ protected:
     // The board's parts (or the defaults) into the model, whether the
     // window is built or not; the fields follow.
     void takeBoardParts(const BoardParts &taken) override;
+    // The average fields follow the writes of their variables.
+    void itemWritten(const QString &key, bool taken) override;
 
 private:
     void buildModel();
@@ -124,6 +127,9 @@ private:
     std::array<bool, 2> peakValid { true, true };
     std::array<bool, 2> rippleValid { true, true };
     std::array<bool, 2> averageValid { true, true };
+    // The average fields: the variable's value, or "-" while the channel has
+    // no average and nothing wrote the variable since.
+    FigureFields averageFields { *this };
     std::array<L537Model::BuckChannel, 2> channels {};
     std::array<CurrentGraph, 2> graphs { CurrentGraph(), CurrentGraph() };
     // What the Application page's combo boxes and booster enable box show,

@@ -34,33 +34,34 @@ std::optional<double> currentAxisEnd(int range, int inductance)
     return double(40000 / inductance + headroom[range]);
 }
 
-Result compute(const Inputs &in)
+std::optional<Result> compute(const Inputs &in)
 {
-    Result r;
     const double coil = in.inductance;
-    r.ripple = in.rippleConstant / coil * 1000;
-    r.peak = in.averageCurrent + r.ripple * 0.5;
-    r.continuous = r.ripple < r.peak;
-    const double rise = r.continuous ? r.ripple : r.peak;
+    const bool finite = std::isfinite(in.rippleConstant) && std::isfinite(in.averageCurrent)
+                        && std::isfinite(in.inputVoltage) && std::isfinite(in.ledVoltage);
+    if (!finite || in.averageCurrent <= 0 || coil <= 0 || in.rippleConstant <= 0 || in.ledVoltage <= 0
+        || in.inputVoltage <= in.ledVoltage)
+        return std::nullopt;
+    Result r;
+    const double fall = in.rippleConstant / coil * 1000;
+    r.peak = in.averageCurrent + fall * 0.5;
+    r.continuous = fall < r.peak;
+    r.ripple = r.continuous ? fall : r.peak;
     r.offTime = in.rippleConstant / in.ledVoltage;
-    r.onTime = coil * rise / 1000 / (in.inputVoltage - in.ledVoltage);
-    const double period = r.onTime + r.offTime;
-    const bool finite = in.ledVoltage > 0 && in.inputVoltage > in.ledVoltage && std::isfinite(period) && period > 0;
-    if (!finite) {
-        r.onTime = r.offTime = r.frequency = std::nan("");
-        return r;
-    }
-    r.frequency = 1000 / period;
+    r.onTime = coil * r.ripple / 1000 / (in.inputVoltage - in.ledVoltage);
     if (r.continuous) {
         r.wave = CurrentWave::continuous(r.onTime, r.offTime, r.peak - r.ripple, r.peak);
     } else {
-        const double fall = coil * r.peak / in.ledVoltage / 1000;
-        r.wave = in.zeroCurrentDetectionOff ? CurrentWave::discontinuous(r.onTime, r.offTime, fall, r.peak)
-                                            : CurrentWave::continuous(r.onTime, fall, 0, r.peak);
+        const double tfall = coil * r.peak / in.ledVoltage / 1000;
+        r.wave = in.zeroCurrentDetectionOff ? CurrentWave::discontinuous(r.onTime, r.offTime, tfall, r.peak)
+                                            : CurrentWave::continuous(r.onTime, tfall, 0, r.peak);
     }
+    // The switching period is the wave's: with zero-current detection the
+    // next on-time starts as the current reaches zero.
+    r.frequency = 1000 / r.wave.period;
     const std::optional<double> end = currentAxisEnd(in.range, in.inductance);
-    r.wave->currentRange =
-        CurrentGraph::fittedRange(*r.wave, end ? std::make_optional(std::make_pair(0.0, *end)) : std::nullopt);
+    r.wave.currentRange =
+        CurrentGraph::fittedRange(r.wave, end ? std::make_optional(std::make_pair(0.0, *end)) : std::nullopt);
     return r;
 }
 

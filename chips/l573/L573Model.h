@@ -30,7 +30,7 @@ std::optional<double> currentAxisEnd(int range, int inductance);
 struct Inputs
 {
     double rippleConstant = 5; // us x V
-    int inductance = 100;      // uH, above 0
+    int inductance = 100;      // uH
     double averageCurrent = 14; // mA
     double inputVoltage = 24;  // V
     double ledVoltage = 12;    // V
@@ -40,24 +40,31 @@ struct Inputs
 
 struct Result
 {
+    // The coil current's swing, valley to peak, as the wave draws it: the
+    // peak itself when the current falls to zero.
     double ripple = 0; // mA
     double peak = 0;   // mA
-    // Times in us and the switching frequency in kHz; NaN when the inputs
-    // give no finite figure (VIN not above VLED, VLED 0).
+    // Times in us and the switching frequency in kHz (that of the wave's
+    // period).
     double onTime = 0;
     double offTime = 0;
     double frequency = 0;
     bool continuous = false;
-    // The coil current over two periods; none without finite times.
-    std::optional<CurrentWave> wave;
+    // The coil current over two periods.
+    CurrentWave wave;
 };
 
-// Ripple and peak always; times, frequency and wave only when finite.
-// Continuous (valley above 0): the triangle between valley and peak of
-// period ton + toff. Discontinuous with zero-current detection off: up to
-// the peak, down to zero within tfall, zero until the period ends.
-// Otherwise the next period starts at zero current: a triangle of period
-// ton + tfall.
-Result compute(const Inputs &inputs);
+// The channel at its working point. The coil current falls by K / L in an
+// off-time and peaks at the average plus half that fall. Continuous (the
+// fall below the peak): the triangle between valley and peak of period
+// ton + toff. Discontinuous with zero-current detection off: up to the
+// peak, down to zero within tfall, zero until the period ends. Otherwise
+// the next period starts at zero current: a triangle of period ton + tfall.
+//
+// None when the inputs give no working point: an average current of 0 or
+// less (the channel regulates no current), no coil, no ripple constant, no
+// LED voltage, an input voltage not above the LED voltage, or an input that
+// is not a number.
+std::optional<Result> compute(const Inputs &inputs);
 
 } // namespace L573Model

@@ -16,7 +16,14 @@
 
 L573Panel::L573Panel(SpiL573 &owner)
     : applet(owner)
+    , figures(owner)
 {
+    for (int c = 0; c < Channels; ++c) {
+        for (const char *name : { "VIN%1L573", "VLED%1L573", "IAVERAGE%1L573", "IPEAK%1L573", "IRIPPLE%1L573" }) {
+            const QString variable = item(name, c);
+            figures.add(variable, QStringLiteral("le") + variable);
+        }
+    }
 }
 
 QString L573Panel::field(int c, const char *name, bool offTime) const
@@ -54,11 +61,10 @@ void L573Panel::dialMoved(int c, int code)
     Channel &ch = channels[c];
     ch.code = code;
     show(c, "leTHR%1", QString::number(code));
-    // Outside the variable's limits the variable keeps its value.
-    applet.set(QStringLiteral("IAVERAGE%1L573").arg(c + 1), L573Model::currentForCode(ch.range, code));
+    // The average's own step works the channel out.
+    applet.set(item("IAVERAGE%1L573", c), L573Model::currentForCode(ch.range, code));
     setField(c, "IAVG", false, uint(code));
     applet.slot_updateAllControls();
-    update(c);
 }
 
 void L573Panel::dialReleased(int c)
@@ -149,24 +155,38 @@ void L573Panel::setInductance(int c, double microhenry)
 void L573Panel::update(int c)
 {
     Channel &ch = channels[c];
-    const QString n = QString::number(c + 1);
-    L573Model::Inputs in;
-    in.rippleConstant = ch.rippleConstant;
-    in.inductance = ch.inductance;
-    in.averageCurrent = applet.get(QStringLiteral("IAVERAGE%1L573").arg(n)).toDouble();
-    in.inputVoltage = applet.get(QStringLiteral("VIN%1L573").arg(n)).toDouble();
-    in.ledVoltage = applet.get(QStringLiteral("VLED%1L573").arg(n)).toDouble();
-    in.zeroCurrentDetectionOff = fieldValue(c, "ZCDDIS", true) != 0;
-    in.range = ch.range;
-    const L573Model::Result result = L573Model::compute(in);
-    applet.set(QStringLiteral("IRIPPLE%1L573").arg(n), result.ripple);
-    applet.set(QStringLiteral("IPEAK%1L573").arg(n), result.peak);
-    ch.frequency = FigureText::fixed(result.frequency, 1);
+    const QString average = item("IAVERAGE%1L573", c);
+    const QString vin = item("VIN%1L573", c);
+    const QString vled = item("VLED%1L573", c);
+    std::optional<L573Model::Result> result;
+    if (!figures.isWithheld(average) && !figures.isWithheld(vin) && !figures.isWithheld(vled)) {
+        L573Model::Inputs in;
+        in.rippleConstant = ch.rippleConstant;
+        in.inductance = ch.inductance;
+        in.averageCurrent = applet.get(average).toDouble();
+        in.inputVoltage = applet.get(vin).toDouble();
+        in.ledVoltage = applet.get(vled).toDouble();
+        in.zeroCurrentDetectionOff = fieldValue(c, "ZCDDIS", true) != 0;
+        in.range = ch.range;
+        // An average below zero is no current a channel can carry.
+        if (in.averageCurrent < 0)
+            figures.withhold(average);
+        result = L573Model::compute(in);
+    }
+    // A figure outside its variable's limits is refused: its field shows
+    // none rather than an older one.
+    const QString peak = item("IPEAK%1L573", c);
+    const QString ripple = item("IRIPPLE%1L573", c);
+    if (!result || !applet.set(ripple, result->ripple))
+        figures.withhold(ripple);
+    if (!result || !applet.set(peak, result->peak))
+        figures.withhold(peak);
+    ch.frequency = result ? FigureText::fixed(result->frequency, 1) : FigureText::noValue();
     show(c, "leFREQ%1L573", ch.frequency);
     if (!attached)
         return;
-    if (result.wave)
-        ch.graph.show(*result.wave);
+    if (result)
+        ch.graph.show(result->wave);
     else
         ch.graph.clear();
 }
@@ -216,10 +236,14 @@ void L573Panel::registerWritten(quint32 address)
     }
     for (int c = 0; c < Channels; ++c) {
         if (address == currentAddress(c)) {
+            // What was sent is the channel's setting: its average is worked
+            // out as after a read.
             const int range = int(fieldValue(c, "ISENS_THR", false));
             channels[c].range = range < L573Model::RangeCount ? range : -1;
             channels[c].code = int(fieldValue(c, "IAVG", false));
+            show(c, "leRANGE%1", QString::number(range));
             showSettings(c);
+            dialMoved(c, channels[c].code);
         } else if (address == offTimeAddress(c)) {
             const uint code = fieldValue(c, "TOFF", true);
             showRippleText(c, QString::number(code));
@@ -256,6 +280,7 @@ void L573Panel::showSettings(int c)
 
 void L573Panel::attachForm()
 {
+    figures.attach();
     for (int c = 0; c < Channels; ++c) {
         Channel &ch = channels[c];
         const QString n = QString::number(c + 1);

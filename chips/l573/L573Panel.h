@@ -5,6 +5,7 @@
 #include <array>
 
 #include "chips/common/CurrentGraph.h"
+#include "chips/common/FigureFields.h"
 
 class QComboBox;
 class QDial;
@@ -22,6 +23,16 @@ class SpiL573;
 // Turning the dial or moving the slider changes the model only; letting
 // go of either, a range pick and a finished ripple-code edit write the
 // channel's register once.
+//
+// A channel's currents, frequency and plot are worked out only from inputs
+// the program has: VINn and VLEDn once an ADC reading, the user (the field,
+// the pipe) or a restored state gave them, and IAVERAGEn once the channel's
+// code gave it (the dial, a range pick, a read or write of its current
+// register) or it was set the same ways. Until then, and while the inputs
+// give no working point (see L573Model::compute), IPEAKn and IRIPPLEn keep
+// their values and their fields, the frequency and the plot show nothing
+// ("-", an empty plot). The input fields show "-" until their item is
+// given, as does the average field while its item is not given or below 0.
 class L573Panel
 {
 public:
@@ -49,9 +60,13 @@ public:
     // The channel's model: IRIPPLE, IPEAK, the frequency and the plot.
     void update(int c);
     void updateAll();
+    // Every write of one of the applet's items (Applet::itemWritten): an
+    // input or figure item that took a write is given.
+    void itemWritten(const QString &item, bool taken) { figures.written(item, taken); }
 
     // After a read or a write of a control register: the widgets follow the
-    // fields (a read also works out the channel again); nothing is sent.
+    // fields (a read, and a write of a current register, also work the
+    // channel out again); nothing is sent.
     void registerRead(quint32 address);
     void registerWritten(quint32 address);
 
@@ -66,10 +81,11 @@ private:
         int code = 0;
         int range = 0; // -1: the combo shows no item
         int ripple = 0; // slider position 0 to 65
-        double rippleConstant = 5; // us x V, as its field shows it
+        // us x V, as its field shows it: the constant of ripple code 0
+        double rippleConstant = 3.1;
         QString rippleText = QStringLiteral("0");
         int inductance = 100;
-        QString frequency = QStringLiteral("235");
+        QString frequency = QStringLiteral("-");
         QDial *dial = nullptr;
         QComboBox *rangeBox = nullptr;
         QSlider *slider = nullptr;
@@ -89,7 +105,11 @@ private:
     void showSettings(int c);
     void showRippleText(int c, const QString &text);
 
+    // The channel's variable of that pattern ("VIN%1L573").
+    static QString item(const char *pattern, int c) { return QString::fromLatin1(pattern).arg(c + 1); }
+
     SpiL573 &applet;
     std::array<Channel, Channels> channels;
+    FigureFields figures;
     bool attached = false;
 };

@@ -114,6 +114,16 @@ void SpiL573::buildSyncSteps()
         return true;
     });
     addSyncStep(QStringLiteral("ReadConfig"), readConfig);
+    // A channel's input given (an ADC reading, the pipe, the user's edit, a
+    // restored state) works the channel out again; nothing goes out.
+    for (int c = 0; c < L573Panel::Channels; ++c) {
+        for (const char *input : { "VIN%1L573", "VLED%1L573", "IAVERAGE%1L573" }) {
+            addSyncStep(QString::fromLatin1(input).arg(c + 1), [this, c] {
+                channelPanel.update(c);
+                return true;
+            }, SyncStepRun::ByNameOnly);
+        }
+    }
     // The mock-up link stands for a board without parameters: a full sync
     // takes the default coils, "DevParam" alone reads nothing.
     addSyncStep(QStringLiteral("MockupDefaults"), [this] {
@@ -138,6 +148,11 @@ void SpiL573::takeBoardParts(const BoardParts &parts)
 void SpiL573::channelsChanged()
 {
     adc.stopPoll();
+}
+
+void SpiL573::itemWritten(const QString &key, bool taken)
+{
+    channelPanel.itemWritten(key, taken);
 }
 
 void SpiL573::buildCommands()
@@ -191,7 +206,7 @@ bool SpiL573::init()
     }
     for (const QString &text : table.variables)
         addVariable(variable(Variable(text).name()));
-    // The channels as the page starts: worked out from the defaults.
+    // The channels as the page starts: nothing given yet, nothing shown.
     channelPanel.updateAll();
     return true;
 }

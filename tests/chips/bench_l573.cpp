@@ -33,6 +33,10 @@ int main(int argc, char **argv)
         return 2;
     SpiL573 &applet = *bench.applet;
     applet.ensureWindow();
+    // The channel's voltages as a script gives them: figures come only from
+    // inputs given.
+    applet.set(QStringLiteral("VIN1L573"), 24.0);
+    applet.set(QStringLiteral("VLED1L573"), 12.0);
 
     QDial *dial = applet.ui->dialPeak1;
     QElapsedTimer timer;

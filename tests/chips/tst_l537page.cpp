@@ -214,14 +214,14 @@ private slots:
     void negativeAverage_data()
     {
         QTest::addColumn<bool>("throughThePipe");
-        QTest::addColumn<QString>("recovered"); // the average with a 400 uH coil
-        QTest::newRow("25 uH coil") << false << "617.5";
-        QTest::newRow("threshold 0 through the pipe") << true << "95.0";
+        QTest::addColumn<double>("recovered"); // the average with a 400 uH coil
+        QTest::newRow("25 uH coil") << false << 617.5;
+        QTest::newRow("threshold 0 through the pipe") << true << 95.0;
     }
     void negativeAverage()
     {
         QFETCH(bool, throughThePipe);
-        QFETCH(QString, recovered);
+        QFETCH(double, recovered);
         AppletPipe server(QStringLiteral("LumatrixL537Test"));
         QVERIFY(server.start());
         const QByteArray item = "SpiBuckBoost537_0.IAVERAGE1L537";
@@ -239,7 +239,10 @@ private slots:
         QVERIFY2(!average.contains('-'), average.constData());
         QCOMPARE(value("IAVERAGE1L537"), 430.0);
         QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), FigureText::noValue());
-        QCOMPARE(text(QStringLiteral("leIAVERAGE2L537")).toDouble(), value("IAVERAGE2L537"));
+        QCOMPARE(text(QStringLiteral("leIAVERAGE2L537")), QString::number(int(value("IAVERAGE2L537"))));
+        // A refresh of every control keeps the dash.
+        applet->slot_updateAllControls();
+        QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), FigureText::noValue());
         QCOMPARE(texts(channelLossFields(1)), QStringList(3, FigureText::noValue()));
         QCOMPARE(texts(boostLossFields), QStringList(4, FigureText::noValue()));
         QCOMPARE(points(applet->ui->plotCH1).size(), 0);
@@ -247,9 +250,31 @@ private slots:
 
         // A figure again once the peak is above half the ripple.
         type("leBuckInd1", QStringLiteral("400"));
-        QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), recovered);
-        QCOMPARE(QString::number(value("IAVERAGE1L537"), 'f', 1), recovered);
+        // The bound field shows whole mA.
+        QCOMPARE(value("IAVERAGE1L537"), recovered);
+        QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), QString::number(int(recovered)));
         QCOMPARE(points(applet->ui->plotCH1).size(), 5);
+    }
+
+    // The average fields are bound to their variables: a value set through
+    // the pipe shows, and so does one a restored state holds, also in a field
+    // that showed "-" for a channel without an average.
+    void averageFieldsBound()
+    {
+        AppletPipe server(QStringLiteral("LumatrixL537Test"));
+        QVERIFY(server.start());
+        type("leBuckInd1", QStringLiteral("25"));
+        QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), FigureText::noValue());
+        QCOMPARE(server.request("set\tSpiBuckBoost537_0.IAVERAGE1L537\tf250\n"
+                                "set\tSpiBuckBoost537_0.IAVERAGE2L537\tf321\n"),
+                 QByteArray("ok\nok\n"));
+        QCOMPARE(texts({ "leIAVERAGE1L537", "leIAVERAGE2L537" }), QStringList({ "250", "321" }));
+
+        type("leBuckInd1", QStringLiteral("26"));
+        QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), FigureText::noValue());
+        QVERIFY(applet->restoreState("IAVERAGE1L537:512.000000\nIAVERAGE2L537:77.000000\n"));
+        QCOMPARE(texts({ "leIAVERAGE1L537", "leIAVERAGE2L537" }), QStringList({ "512", "77" }));
+        QCOMPARE(value("IAVERAGE1L537"), 512.0);
     }
 
     // A dial drag changes the model only; its release writes the register.

@@ -65,6 +65,15 @@ class TstL552Form : public QObject
         return addresses;
     }
     int plotPoints(int channel) const { return applet->buckPage().channel(channel).graph.graph()->dataCount(); }
+    // The supply, the LED voltages and the junction temperature typed in,
+    // as a user gives them: the page works nothing out before.
+    void typeInputs()
+    {
+        ui().leVBOOST->setText(QStringLiteral("45"));
+        ui().leVLED1->setText(QStringLiteral("12"));
+        ui().leVLED2->setText(QStringLiteral("12"));
+        ui().leJunction->setText(QStringLiteral("38"));
+    }
     void setModes(int mode1, int mode2)
     {
         ui().cmMODE1->setCurrentIndex(mode1);
@@ -87,6 +96,7 @@ private slots:
         eeprom = bench->eeprom;
         QVERIFY(bench->start(QStringLiteral("SpiBuck552_0")));
         applet = bench->applet;
+        typeInputs();
         bench->link.sim->clearReceived();
         chip->clearFrames();
     }
@@ -143,9 +153,9 @@ private slots:
         QVERIFY(ui().cbREG16L552_7->testAttribute(Qt::WA_TransparentForMouseEvents));
         QVERIFY(ui().cbREG15TOPL552_5->testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(ui().plotCH1->graphCount(), 1);
-        // Nothing computed yet: the form's start texts stand.
-        QCOMPARE(ui().leIFREQ1->text(), QStringLiteral("235"));
-        QCOMPARE(ui().leApplication->text(), QStringLiteral("0.59"));
+        // Both channels disabled: nothing runs, nothing is shown.
+        QCOMPARE(ui().leIFREQ1->text(), QStringLiteral("-"));
+        QCOMPARE(ui().leApplication->text(), QStringLiteral("-"));
         QCOMPARE(plotPoints(0), 0);
     }
 
@@ -222,6 +232,36 @@ private slots:
         // The current axis reaches just above the 29 mA peak.
         QCOMPARE(ui().plotCH1->yAxis->range().lower, 0.0);
         QVERIFY(qAbs(ui().plotCH1->yAxis->range().upper - 31.9) < 1e-9);
+    }
+
+    // A disabled channel does not switch: its frequency, losses and plot
+    // show nothing and it counts for nothing in the totals, also when a
+    // register write disables it; with no channel running there are no
+    // totals.
+    void disabledChannel()
+    {
+        setModes(2, 2);
+        ui().cmMODE2->setCurrentIndex(0);
+        for (QLineEdit *f : {ui().leIFREQ2, ui().leConduction2, ui().leSwitching2, ui().leInductor2, ui().leMOSFET2})
+            QCOMPARE(f->text(), QStringLiteral("-"));
+        QCOMPARE(plotPoints(1), 0);
+        QCOMPARE(ui().leIFREQ1->text(), QStringLiteral("235.0"));
+        // Channel 1's 91 + 190 mW and the chip's supply.
+        QCOMPARE(ui().leApplication->text(), QStringLiteral("0.30"));
+
+        setModes(2, 2);
+        applet->set(QStringLiteral("REG05L552[0]"), 0u);
+        QVariant none = QString();
+        QVERIFY(applet->run(QStringLiteral("WriteREG05L552"), none).toBool());
+        QCOMPARE(ui().cmMODE2->currentIndex(), 0);
+        QCOMPARE(ui().leIFREQ2->text(), QStringLiteral("-"));
+        QCOMPARE(plotPoints(1), 0);
+        QCOMPARE(ui().leApplication->text(), QStringLiteral("0.30"));
+
+        ui().cmMODE1->setCurrentIndex(0);
+        for (QLineEdit *f : {ui().leIFREQ1, ui().leDevice, ui().leApplication, ui().leEfficiency})
+            QCOMPARE(f->text(), QStringLiteral("-"));
+        QCOMPARE(plotPoints(0), 0);
     }
 
     // A mode writes its channel's driver bits (address 6), then its enable
@@ -487,6 +527,7 @@ private slots:
         QFETCH(QString, vboost);
         QFETCH(QString, vled1);
         QFETCH(QString, vled2);
+        setModes(2, 2);
         ui().leVBOOST->setText(vboost);
         ui().leVLED1->setText(vled1);
         ui().leVLED2->setText(vled2);

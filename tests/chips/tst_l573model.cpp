@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 class TestL573Model : public QObject
@@ -53,7 +54,8 @@ private slots:
             QVERIFY(table.at(k) > table.at(k - 1));
     }
 
-    // Ripple, peak, frequency and the wave of each shape.
+    // Ripple, peak, frequency and the wave of each shape. The ripple is the
+    // swing the wave draws: where the current falls to zero, the peak.
     void channel_data()
     {
         QTest::addColumn<double>("average");
@@ -65,14 +67,13 @@ private slots:
         QTest::addColumn<bool>("continuous");
         QTest::addColumn<double>("period");
         QTest::addColumn<double>("valley");
-        // K 5 us V, 100 uH, VLED 12 V.
-        QTest::newRow("default panel: triangle to zero") << 14.0 << 24.0 << false << 50.0 << 39.0 << "1348.3" << false
-                                                        << 0.65 << 0.0;
-        QTest::newRow("zero-current detection off") << 14.0 << 24.0 << true << 50.0 << 39.0 << "1348.3" << false
+        // K 5 us V, 100 uH, VLED 12 V: the current falls 50 mA in an off-time.
+        // With zero-current detection the next period starts at zero current.
+        QTest::newRow("triangle to zero") << 14.0 << 24.0 << false << 39.0 << 39.0 << "1538.5" << false << 0.65 << 0.0;
+        QTest::newRow("zero-current detection off") << 14.0 << 24.0 << true << 39.0 << 39.0 << "1348.3" << false
                                                     << 0.741667 << 0.0;
         QTest::newRow("continuous, 250 mA") << 250.0 << 24.0 << false << 50.0 << 275.0 << "1200.0" << true << 0.833333
                                             << 225.0;
-        QTest::newRow("VIN equal to VLED") << 14.0 << 12.0 << false << 50.0 << 39.0 << "-" << false << -1.0 << 0.0;
     }
     void channel()
     {
@@ -89,34 +90,65 @@ private slots:
         in.averageCurrent = average;
         in.inputVoltage = vin;
         in.zeroCurrentDetectionOff = zcdOff;
-        const L573Model::Result r = L573Model::compute(in);
-        QCOMPARE(r.ripple, ripple);
-        QCOMPARE(r.peak, peak);
-        QCOMPARE(FigureText::fixed(r.frequency, 1), frequency);
-        QCOMPARE(r.continuous, continuous);
-        if (period < 0) {
-            QVERIFY(!r.wave);
-            return;
-        }
-        QVERIFY(r.wave);
-        QVERIFY2(qAbs(r.wave->period - period) < 1e-5, qPrintable(QString::number(r.wave->period)));
-        const QVector<double> current = r.wave->shapeCurrent();
+        const std::optional<L573Model::Result> r = L573Model::compute(in);
+        QVERIFY(r);
+        QCOMPARE(r->ripple, ripple);
+        QCOMPARE(r->peak, peak);
+        QCOMPARE(FigureText::fixed(r->frequency, 1), frequency);
+        QCOMPARE(r->continuous, continuous);
+        QVERIFY2(qAbs(r->wave.period - period) < 1e-5, qPrintable(QString::number(r->wave.period)));
+        const QVector<double> current = r->wave.shapeCurrent();
         QCOMPARE(current.first(), valley);
+        QCOMPARE(*std::min_element(current.begin(), current.end()), valley);
         QCOMPARE(*std::max_element(current.begin(), current.end()), peak);
+        QVERIFY(qAbs(peak - valley - ripple) < 1e-9);
         // The current axis follows the wave: zero to a tenth above its peak.
-        QVERIFY(r.wave->currentRange);
-        QCOMPARE(r.wave->currentRange->first, 0.0);
-        QVERIFY(qAbs(r.wave->currentRange->second - 1.1 * peak) < 1e-9);
+        QVERIFY(r->wave.currentRange);
+        QCOMPARE(r->wave.currentRange->first, 0.0);
+        QVERIFY(qAbs(r->wave.currentRange->second - 1.1 * peak) < 1e-9);
         // Two periods, the second starting where the first ends.
-        QVERIFY(qAbs(r.wave->shapeTime().last() - 2 * period) < 1e-5);
+        QVERIFY(qAbs(r->wave.shapeTime().last() - 2 * period) < 1e-5);
+        QVERIFY(qAbs(r->frequency - 1000 / r->wave.period) < 1e-9);
+    }
+
+    // Inputs that give no working point give no figure at all.
+    void noWorkingPoint_data()
+    {
+        QTest::addColumn<double>("average");
+        QTest::addColumn<double>("vin");
+        QTest::addColumn<double>("vled");
+        QTest::addColumn<int>("inductance");
+        QTest::newRow("VIN equal to VLED") << 14.0 << 12.0 << 12.0 << 100;
+        QTest::newRow("VIN below VLED") << 14.0 << 10.0 << 12.0 << 100;
+        QTest::newRow("0 V") << 14.0 << 0.0 << 0.0 << 100;
+        QTest::newRow("VLED 0") << 14.0 << 24.0 << 0.0 << 100;
+        QTest::newRow("no average current") << 0.0 << 24.0 << 12.0 << 100;
+        QTest::newRow("negative average current") << -20.0 << 24.0 << 12.0 << 100;
+        QTest::newRow("no coil") << 14.0 << 24.0 << 12.0 << 0;
+        QTest::newRow("VIN no number") << 14.0 << std::nan("") << 12.0 << 100;
+        QTest::newRow("VIN infinite") << 14.0 << HUGE_VAL << 12.0 << 100;
+    }
+    void noWorkingPoint()
+    {
+        QFETCH(double, average);
+        QFETCH(double, vin);
+        QFETCH(double, vled);
+        QFETCH(int, inductance);
+        L573Model::Inputs in;
+        in.averageCurrent = average;
+        in.inputVoltage = vin;
+        in.ledVoltage = vled;
+        in.inductance = inductance;
+        QVERIFY(!L573Model::compute(in));
     }
 
     // On-time from the peak (discontinuous): 100 uH x 39 mA / 12 V.
     void onTime()
     {
-        const L573Model::Result r = L573Model::compute({});
-        QVERIFY(qAbs(r.onTime - 0.325) < 1e-9);
-        QVERIFY(qAbs(r.offTime - 5.0 / 12) < 1e-9);
+        const std::optional<L573Model::Result> r = L573Model::compute({});
+        QVERIFY(r);
+        QVERIFY(qAbs(r->onTime - 0.325) < 1e-9);
+        QVERIFY(qAbs(r->offTime - 5.0 / 12) < 1e-9);
     }
 };
 

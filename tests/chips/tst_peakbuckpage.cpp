@@ -14,7 +14,8 @@ namespace {
 
 // A 16-bit buck family with the KXL40552's model whose form has only part of
 // the page: channel 1's voltage, coil, off-time and frequency fields, its
-// peak dial and VBOOST; no channel 2, no range, loss, total or plot widgets.
+// peak dial and VBOOST; no channel 2, no range, mode, loss, total or plot
+// widgets.
 // Its LED-voltage fields are named "leVOUT%1", not the KXL40552's names.
 class PartialPage : public Word16Applet
 {
@@ -34,6 +35,8 @@ public:
         addRegisterCommands(L552Tables::registerTable());
         PeakBuckPage::Layout layout = L552Tables::buckPage();
         layout.widgets.vled = QStringLiteral("leVOUT%1");
+        // No mode box: its channels run synchronously.
+        layout.modeWithoutBox = 2;
         page = new PeakBuckPage(*this, layout);
     }
 

@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <qcustomplot.h>
+
 #include <bit>
 
 namespace {
@@ -397,6 +399,73 @@ private slots:
         QCOMPARE(chipWords().at(1), Word16Applet::writeRequest(8, 0x27F));
         QCOMPARE(reg(QStringLiteral("REG0EL552")), 255u);
         QVERIFY(run(QStringLiteral("adcALL")).toBool());
+    }
+
+    // Figures only from inputs the program has. At open the voltage and
+    // junction fields show "-", and so do the frequencies, losses and
+    // totals; the plots are empty. A channel set running shows nothing
+    // before its voltages are read. After "Read ADC All" its frequency
+    // agrees with its drawn wave and its losses and the totals are worked
+    // out, while the channel left disabled shows nothing; readings with no
+    // working point (0 V, the LEDs not below VBOOST) show none.
+    void figuresFromMeasuredInputs_data()
+    {
+        QTest::addColumn<quint16>("vboost"); // ADC counts of 0.274 V
+        QTest::addColumn<quint16>("vled1");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("44.9 V and 12.1 V") << quint16(164) << quint16(44) << true;
+        QTest::newRow("0 V") << quint16(0) << quint16(0) << false;
+        QTest::newRow("LEDs above VBOOST") << quint16(40) << quint16(60) << false;
+    }
+    void figuresFromMeasuredInputs()
+    {
+        QFETCH(quint16, vboost);
+        QFETCH(quint16, vled1);
+        QFETCH(bool, shown);
+        applet->showWindow();
+        Ui::SpiL552 &ui = *applet->ui;
+        const QList<QLineEdit *> inputs { ui.leVBOOST, ui.leVLED1, ui.leVLED2, ui.leJunction };
+        const QList<QLineEdit *> channel1 { ui.leIFREQ1, ui.leConduction1, ui.leSwitching1, ui.leInductor1, ui.leMOSFET1 };
+        const QList<QLineEdit *> channel2 { ui.leIFREQ2, ui.leConduction2, ui.leSwitching2, ui.leInductor2, ui.leMOSFET2 };
+        const QList<QLineEdit *> totals { ui.leDevice, ui.leApplication, ui.leEfficiency };
+        const auto texts = [](const QList<QLineEdit *> &fields) {
+            QStringList list;
+            for (const QLineEdit *field : fields)
+                list << field->text();
+            return list;
+        };
+        const auto dashes = [](qsizetype count) { return QStringList(count, QStringLiteral("-")); };
+        const auto points = [](QCustomPlot *plot) { return plot->graph(0)->dataCount(); };
+        QCOMPARE(texts(inputs + channel1 + channel2 + totals), dashes(4 + 5 + 5 + 3));
+        QCOMPARE(points(ui.plotCH1), 0);
+        QCOMPARE(points(ui.plotCH2), 0);
+
+        ui.cmMODE1->setCurrentIndex(2); // "2. SYNC"
+        QCOMPARE(texts(channel1 + totals), dashes(5 + 3));
+        QCOMPARE(points(ui.plotCH1), 0);
+
+        chip->setRegister(0x11, vboost);
+        chip->setRegister(0x0E, vled1);
+        chip->setRegister(0x10, 81); // 37.9 degC
+        ui.pbSpiL552_adcALL->click();
+        QCOMPARE(ui.leVBOOST->text(), QString::number(vboost * 0.274, 'f', 1));
+        QCOMPARE(ui.leVLED1->text(), QString::number(vled1 * 0.274, 'f', 1));
+        QCOMPARE(texts(channel2), dashes(5));
+        QCOMPARE(points(ui.plotCH2), 0);
+        if (!shown) {
+            QCOMPARE(texts(channel1 + totals), dashes(5 + 3));
+            QCOMPARE(points(ui.plotCH1), 0);
+            return;
+        }
+        const QCPGraph *wave = ui.plotCH1->graph(0);
+        QVERIFY(wave->dataCount() > 0);
+        const double end = (wave->data()->constEnd() - 1)->key; // two periods
+        QCOMPARE(ui.leIFREQ1->text(), QString::number(2000 / end, 'f', 1));
+        for (const QLineEdit *field : channel1 + totals) {
+            bool number = false;
+            field->text().toDouble(&number);
+            QVERIFY2(number, qPrintable(field->objectName() + QStringLiteral(": ") + field->text()));
+        }
     }
 
     // Write2EEPROM then Read4EEPROM: the control registers round-trip

@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointF>
 #include <QSlider>
 #include <QTabWidget>
 #include <QLoggingCategory>
@@ -151,6 +152,25 @@ class TestSpiL573 : public QObject
         }
         bindings.sort();
         return bindings;
+    }
+
+    // A field's text in the window.
+    QString shownText(const QString &name) const { return applet->findChild<QLineEdit *>(name)->text(); }
+    QString shownText(const char *name) const { return shownText(QLatin1String(name)); }
+    // The points channel n's plot draws, (time, current).
+    QList<QPointF> wave(int n) const
+    {
+        QList<QPointF> points;
+        const QCPGraph *graph = applet->findChild<QCustomPlot *>(QStringLiteral("plotCH%1").arg(n))->graph(0);
+        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
+            points << QPointF(it->key, it->value);
+        return points;
+    }
+    // A real variable as the pipe answers it ("f125.5").
+    double variableOverPipe(const char *name)
+    {
+        const QByteArray answer = pipe("get\tSpiBuck573_0." + QByteArray(name));
+        return answer.mid(1).toDouble();
     }
 
 private slots:
@@ -691,8 +711,9 @@ private slots:
     QString text(const char *name) const { return applet->fieldText(QLatin1String(name)); }
 
     // A resume: descriptor, pins, enable bits, the three outputs set up and
-    // off, descriptor again and the coils of the parameter block, which the
-    // channels are worked out with.
+    // off, descriptor again and the coils of the parameter block. Nothing is
+    // measured yet: the channels show no frequency, and their currents keep
+    // their start values.
     void resumeSendsItsBoardSteps()
     {
         applet->refresh();
@@ -710,9 +731,9 @@ private slots:
 
         QVERIFY(!applet->windowBuilt());
         QCOMPARE(text("leL1"), QStringLiteral("68"));
-        QCOMPARE(text("leFREQ1L573"), QStringLiteral("1419.8"));
-        QCOMPARE(QString::number(number(QStringLiteral("IRIPPLE1L573")), 'f', 2), QStringLiteral("73.53"));
-        QCOMPARE(QString::number(number(QStringLiteral("IPEAK1L573")), 'f', 2), QStringLiteral("50.76"));
+        QCOMPARE(text("leFREQ1L573"), QStringLiteral("-"));
+        QCOMPARE(number(QStringLiteral("IRIPPLE1L573")), 29.0);
+        QCOMPARE(number(QStringLiteral("IPEAK1L573")), 29.0);
         QCOMPARE(text("lbRelease"), QStringLiteral("Release: v1.1"));
         QCOMPARE(text("lbBoard"), QStringLiteral("Board: buck"));
         QCOMPARE(text("lbPhase"), QStringLiteral("Phase: three"));
@@ -723,7 +744,7 @@ private slots:
         applet->showWindow();
         QCOMPARE(text("leL2"), QStringLiteral("100"));
         QCOMPARE(text("leL3"), QStringLiteral("47"));
-        QCOMPARE(text("leFREQ1L573"), QStringLiteral("1419.8"));
+        QCOMPARE(text("leFREQ1L573"), QStringLiteral("-"));
         QCOMPARE(text("lbRelease"), QStringLiteral("Release: v1.1"));
     }
 
@@ -834,8 +855,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("70") << "70" << QStringList { "86000461" } << "51.9" << "65";
         QTest::newRow("12") << "12" << QStringList { QString() } << "5.2" << "12";
-        QTest::newRow("200") << "200" << QStringList() << "5" << "200";
-        QTest::newRow("x") << "x" << QStringList() << "5" << "x";
+        QTest::newRow("200") << "200" << QStringList() << "3.1" << "200";
+        QTest::newRow("x") << "x" << QStringList() << "3.1" << "x";
     }
     void rippleCodeField()
     {
@@ -992,13 +1013,19 @@ private slots:
     void readOutsWithoutAFigure()
     {
         applet->showWindow();
+        // The voltages as a script gives them.
+        for (int n = 1; n <= 3; ++n) {
+            QCOMPARE(pipe(QByteArray("set\tSpiBuck573_0.VIN") + QByteArray::number(n) + "L573\tf24"), QByteArray("ok\n"));
+            QCOMPARE(pipe(QByteArray("set\tSpiBuck573_0.VLED") + QByteArray::number(n) + "L573\tf12"), QByteArray("ok\n"));
+        }
         QStringList fields { "leDevice", "leApplication", "leEfficiency" };
         for (const char *name : { "leConduction%1", "leSwitching%1", "leInductor%1", "leMOSFET%1" }) {
             for (int n = 1; n <= 3; ++n)
                 fields << QString::fromLatin1(name).arg(n);
         }
-        for (const int code : { 0, 40, 400 }) {
-            applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(code);
+        for (const int code : { 40, 400 }) {
+            for (int n = 1; n <= 3; ++n)
+                applet->findChild<QDial *>(QStringLiteral("dialPeak%1").arg(n))->setValue(code);
             for (const QString &field : fields)
                 QCOMPARE(applet->findChild<QLineEdit *>(field)->text(), QStringLiteral("-"));
             for (int n = 1; n <= 3; ++n) {
@@ -1009,6 +1036,125 @@ private slots:
                                         .arg(code).arg(n).arg(peak).arg(axis.lower).arg(axis.upper)));
             }
         }
+    }
+
+    // A channel's currents, frequency and plot come only from inputs the
+    // program has. At open nothing is measured: the voltage fields show
+    // "-", so do the currents and the frequency, the plots are empty and
+    // the current variables keep their start values. The average read from
+    // the chip alone gives nothing more. After "Read ADC All" the figures
+    // agree with the drawn wave (Ipeak its top, Iripple its swing, the
+    // frequency its period); readings with no working point (0 V, the LEDs
+    // not below the supply) show none and write none.
+    void figuresFromMeasuredInputs_data()
+    {
+        QTest::addColumn<uint>("code"); // channel 1's average code, range 0
+        QTest::addColumn<QString>("average");
+        QTest::addColumn<uint>("vin"); // ADC counts of 0.137 V
+        QTest::addColumn<uint>("vled");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("continuous");
+        QTest::newRow("continuous, 125 mA") << 300u << "125" << 175u << 88u << true << true;
+        QTest::newRow("down to zero, 8 mA") << 20u << "8" << 175u << 88u << true << false;
+        QTest::newRow("0 V on every channel") << 300u << "125" << 0u << 0u << false << false;
+        QTest::newRow("LEDs above the supply") << 300u << "125" << 80u << 100u << false << false;
+        QTest::newRow("LEDs at the supply") << 300u << "125" << 100u << 100u << false << false;
+    }
+    void figuresFromMeasuredInputs()
+    {
+        QFETCH(uint, code);
+        QFETCH(QString, average);
+        QFETCH(uint, vin);
+        QFETCH(uint, vled);
+        QFETCH(bool, shown);
+        QFETCH(bool, continuous);
+        applet->showWindow();
+        const QByteArray startPeak = pipe("get\tSpiBuck573_0.IPEAK1L573");
+        const QByteArray startRipple = pipe("get\tSpiBuck573_0.IRIPPLE1L573");
+        for (int n = 1; n <= 3; ++n) {
+            for (const char *name : { "leVIN%1L573", "leVLED%1L573", "leIAVERAGE%1L573", "leIPEAK%1L573",
+                                      "leIRIPPLE%1L573", "leFREQ%1L573" })
+                QCOMPARE(shownText(QString::fromLatin1(name).arg(n)), QStringLiteral("-"));
+            QCOMPARE(wave(n).size(), 0);
+        }
+
+        chip->setReg(0x02, code);
+        press(QStringLiteral("pbSpiL573_ReadREG02L573"));
+        QCOMPARE(shownText("leIAVERAGE1L573"), average);
+        QCOMPARE(shownText("leIPEAK1L573"), QStringLiteral("-"));
+        QCOMPARE(wave(1).size(), 0);
+
+        chip->setReg(0x24, vin);
+        chip->setReg(0x22, vled << 9);
+        press(QStringLiteral("pbSpiL573_adcALL"));
+        QCOMPARE(shownText("leVIN1L573"), QString::number(vin * 0.137, 'f', 2));
+        QCOMPARE(shownText("leVLED1L573"), QString::number(vled * 0.137, 'f', 2));
+        // Channels 2 and 3 read 0 V and have no average.
+        for (int n = 2; n <= 3; ++n) {
+            QCOMPARE(shownText(QStringLiteral("leFREQ%1L573").arg(n)), QStringLiteral("-"));
+            QCOMPARE(wave(n).size(), 0);
+        }
+        if (!shown) {
+            for (const char *name : { "leIPEAK1L573", "leIRIPPLE1L573", "leFREQ1L573" })
+                QCOMPARE(shownText(QLatin1String(name)), QStringLiteral("-"));
+            QCOMPARE(wave(1).size(), 0);
+            QCOMPARE(pipe("get\tSpiBuck573_0.IPEAK1L573"), startPeak);
+            QCOMPARE(pipe("get\tSpiBuck573_0.IRIPPLE1L573"), startRipple);
+            return;
+        }
+        const QList<QPointF> points = wave(1);
+        QVERIFY(!points.isEmpty());
+        double valley = points.first().y();
+        double peak = valley;
+        for (const QPointF &point : points) {
+            valley = qMin(valley, point.y());
+            peak = qMax(peak, point.y());
+        }
+        QCOMPARE(valley > 0, continuous);
+        QVERIFY(qAbs(variableOverPipe("IPEAK1L573") - peak) < 1e-9);
+        QVERIFY(qAbs(variableOverPipe("IRIPPLE1L573") - (peak - valley)) < 1e-9);
+        // The current fields show whole mA.
+        QCOMPARE(shownText("leIPEAK1L573"), QString::number(int(variableOverPipe("IPEAK1L573"))));
+        QCOMPARE(shownText("leIRIPPLE1L573"), QString::number(int(variableOverPipe("IRIPPLE1L573"))));
+        QCOMPARE(shownText("leFREQ1L573"), QString::number(2000 / points.last().x(), 'f', 1));
+    }
+
+    // Voltages typed by the user give a working point as readings do. An
+    // average below zero set through the pipe is none: the average field and
+    // the figures show "-" (the variable holds what was set), until the dial
+    // gives an average again.
+    void typedInputsAndANegativeAverage()
+    {
+        applet->showWindow();
+        for (const auto &[field, typed] : { std::pair { "leVIN1L573", "24" }, { "leVLED1L573", "12" } }) {
+            auto *edit = applet->findChild<QLineEdit *>(QLatin1String(field));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QLatin1String(typed));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        QCOMPARE(shownText("leVIN1L573"), QStringLiteral("24.00"));
+        QCOMPARE(shownText("leFREQ1L573"), QStringLiteral("-"));
+        applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(300);
+        QVERIFY(shownText("leFREQ1L573") != QStringLiteral("-"));
+        QVERIFY(!wave(1).isEmpty());
+
+        QCOMPARE(pipe("set\tSpiBuck573_0.IAVERAGE1L573\tf-50"), QByteArray("ok\n"));
+        QCOMPARE(variableOverPipe("IAVERAGE1L573"), -50.0);
+        for (const char *name : { "leIAVERAGE1L573", "leIPEAK1L573", "leIRIPPLE1L573", "leFREQ1L573" })
+            QCOMPARE(shownText(QLatin1String(name)), QStringLiteral("-"));
+        QCOMPARE(wave(1).size(), 0);
+        // A refresh of every control leaves the dashes, shown as the model's
+        // text, not as an edit of the user's.
+        applet->slot_updateAllControls();
+        QCOMPARE(shownText("leIPEAK1L573"), QStringLiteral("-"));
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leIPEAK1L573"))->styleSheet(), QString());
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leVIN2L573"))->styleSheet(), QString());
+
+        applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(200);
+        QCOMPARE(shownText("leIAVERAGE1L573"), QStringLiteral("83"));
+        QVERIFY(shownText("leIPEAK1L573") != QStringLiteral("-"));
+        QVERIFY(!wave(1).isEmpty());
     }
 
     // --- the register pages ---------------------------------------------------

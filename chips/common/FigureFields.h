@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+class ChipApplet;
+class QLineEdit;
+
+// The bound fields of an applet that show a figure or an input which may
+// not be known: a figure its calculator has none for (an input not yet
+// measured, a result that cannot be physically true), or an input voltage
+// before anything was read or typed. While such an item is withheld its
+// field shows "-", and the applet's refreshes of its controls do not bring
+// the item's old value back; the item itself keeps that value (nothing is
+// written from a figure that is not there). Any write the item takes (the
+// calculator's own figure, an ADC reading, the pipe, a restored state, the
+// user's edit) shows the item's value again. A field the user is typing
+// into is left as it is.
+//
+// The applet keeps the state whether its window is built or not; the fields
+// follow it once the form is built (attach). GUI thread only.
+//
+// Only for fields whose text drives nothing else: every refresh of a
+// withheld item (a get() is one) still sets the value as the field's text
+// before the dash comes back, so another receiver of the field's
+// textChanged would see the value each time.
+class FigureFields
+{
+public:
+    explicit FigureFields(ChipApplet &applet);
+
+    // The item and the object name of its bound field; withheld until
+    // written unless the item's start value is given already.
+    void add(const QString &item, const QString &field, bool given = false);
+
+    // The item has no figure now: its field shows "-" until the item takes
+    // a write.
+    void withhold(const QString &item);
+    bool isWithheld(const QString &item) const;
+    // For the applet's itemWritten: a write the item took shows its value.
+    void written(const QString &item, bool taken);
+
+    // Once the form is built, before its controls are bound: finds the
+    // fields and shows "-" in those withheld.
+    void attach();
+
+private:
+    struct Field
+    {
+        QString objectName;
+        QPointer<QLineEdit> edit;
+        bool withheld = true;
+    };
+    // The refresh of a bound control sets the item's value as its text: a
+    // withheld field takes "-" back at once.
+    void keepDash(const QString &item);
+    static void showDash(QLineEdit *edit);
+
+    ChipApplet &applet;
+    QHash<QString, Field> fields; // by item
+};
