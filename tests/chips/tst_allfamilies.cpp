@@ -123,7 +123,7 @@ QList<QByteArray> windowScript(ChipApplet &applet)
 enum class Opens { Enabled, Disabled, AsTheFormHasThem };
 // What the test does to the row's PWM variable in the model before the
 // window opens (no step runs: the bench's applet is not resumed).
-enum class Pwm { AsSetUpLeavesIt, TurnedOn, TurnedOff };
+enum class Pwm { Untouched, TurnedOn, TurnedOff };
 
 struct RowAtOpen
 {
@@ -133,54 +133,54 @@ struct RowAtOpen
 };
 
 // Every output row with widgets, per family: a row with a PWM variable
-// opens enabled exactly while that variable is on (set-up starts the
-// booster clocks' BSTSYNC and leaves every LED PWM off); the LEDCTRL rows
-// and the rows of settings only open disabled; a clock that its family's own
-// step drives opens as the form has it.
+// opens enabled exactly while that variable is on (untouched, the booster
+// clocks' BSTSYNC starts on and every LED PWM off); the LEDCTRL rows and the
+// rows of settings only open disabled; a clock that its family's own step
+// drives opens as the form has it.
 const QHash<QString, QList<RowAtOpen>> &rowsAtOpen()
 {
     using enum Opens;
     using enum Pwm;
     static const QList<RowAtOpen> l531 = {
         // The LEDCTRL/PWM box pairs have no PWM variable.
-        { "leCLKFreq1L531", AsSetUpLeavesIt, Disabled },
-        { "leCLKFreq2L531", AsSetUpLeavesIt, Disabled },
+        { "leCLKFreq1L531", Untouched, Disabled },
+        { "leCLKFreq2L531", Untouched, Disabled },
     };
     static const QList<RowAtOpen> l573 = {
-        { "leCLKFreq1L573", AsSetUpLeavesIt, Disabled },
+        { "leCLKFreq1L573", Untouched, Disabled },
         { "leCLKFreq2L573", TurnedOn, Enabled },
-        { "leCLKFreq3L573", AsSetUpLeavesIt, Disabled },
+        { "leCLKFreq3L573", Untouched, Disabled },
     };
     static const QList<RowAtOpen> l517 = {
-        { "leCLKFreqL517", AsSetUpLeavesIt, AsTheFormHasThem },
+        { "leCLKFreqL517", Untouched, AsTheFormHasThem },
     };
     static const QHash<QString, QList<RowAtOpen>> table = {
         // Boxes drive the outputs; PWM1L552 and PWM2L552 are no items.
         { QStringLiteral("KXL40552"),
-          { { "leCLKFreq1L552", AsSetUpLeavesIt, Disabled }, { "leCLKFreq2L552", AsSetUpLeavesIt, Disabled } } },
+          { { "leCLKFreq1L552", Untouched, Disabled }, { "leCLKFreq2L552", Untouched, Disabled } } },
         { QStringLiteral("KXL40531"), l531 },
         { QStringLiteral("KXL40531LC"), l531 },
         { QStringLiteral("KXL40537"),
-          { { "leBOOSTCLKFreqL537", AsSetUpLeavesIt, AsTheFormHasThem },
-            { "leCLKFreq2L537", AsSetUpLeavesIt, Disabled },
+          { { "leBOOSTCLKFreqL537", Untouched, AsTheFormHasThem },
+            { "leCLKFreq2L537", Untouched, Disabled },
             { "leCLKFreq1L537", TurnedOn, Enabled } } },
-        { QStringLiteral("KXL40561"), { { "leBSTFREQL561", AsSetUpLeavesIt, Enabled } } },
+        { QStringLiteral("KXL40561"), { { "leBSTFREQL561", Untouched, Enabled } } },
         { QStringLiteral("KXL40561 SEPIC"), { { "leBSTFREQL561", TurnedOff, Disabled } } },
         { QStringLiteral("KXL40573"), l573 },
         { QStringLiteral("KXL40573LC"), l573 },
         { QStringLiteral("KXL40574"),
-          { { "leFREQ1L574", AsSetUpLeavesIt, Disabled },
-            { "leFREQ2L574", AsSetUpLeavesIt, Disabled },
+          { { "leFREQ1L574", Untouched, Disabled },
+            { "leFREQ2L574", Untouched, Disabled },
             { "leFREQ3L574", TurnedOn, Enabled } } },
         { QStringLiteral("KXL40568"),
-          { { "leFREQ1L568", TurnedOn, Enabled }, { "leFREQ2L568", AsSetUpLeavesIt, Disabled } } },
+          { { "leFREQ1L568", TurnedOn, Enabled }, { "leFREQ2L568", Untouched, Disabled } } },
         { QStringLiteral("KXL40589"),
-          { { "leBSTFREQL589", AsSetUpLeavesIt, Enabled },
-            { "leDUTY1L589", AsSetUpLeavesIt, Disabled },
+          { { "leBSTFREQL589", Untouched, Enabled },
+            { "leDUTY1L589", Untouched, Disabled },
             { "leDUTY2L589", TurnedOn, Enabled },
             // Each line's own frequency: settings only.
-            { "leFREQ1L589", AsSetUpLeavesIt, Disabled },
-            { "leFREQ2L589", AsSetUpLeavesIt, Disabled } } },
+            { "leFREQ1L589", Untouched, Disabled },
+            { "leFREQ2L589", Untouched, Disabled } } },
         { QStringLiteral("KXL40516"), l517 },
         { QStringLiteral("KXL40516CSTSSOP"), l517 },
         { QStringLiteral("KXL40516TSSOP"), l517 },
@@ -403,7 +403,7 @@ private slots:
 
     // The window opens with the frequency and duty widgets of each output
     // row as its family's line in rowsAtOpen() says, with the row's PWM
-    // variable as set-up left it or as the line turns it.
+    // variable untouched or as the line turns it.
     void windowShowsWhichOutputsRun_data() { families(); }
     void windowShowsWhichOutputsRun()
     {
@@ -418,7 +418,7 @@ private slots:
         QCOMPARE(rows.size(), expected.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
             QCOMPARE(rows.at(i)->pwmWidgets.constFirst(), QLatin1String(expected.at(i).widget));
-            if (expected.at(i).pwm == Pwm::AsSetUpLeavesIt)
+            if (expected.at(i).pwm == Pwm::Untouched)
                 continue;
             Variable *pwm = bench->applet->itemVariable(rows.at(i)->pwmVariable);
             QVERIFY2(pwm, expected.at(i).widget);
