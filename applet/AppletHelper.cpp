@@ -467,7 +467,9 @@ void AppletHelper::exportFile()
         return;
     if (given.isEmpty() || chosen.isEmpty())
         return;
-    // Only a plain name in the directory the dialog was in.
+    // The dialog hands over the folder the user chose and a bare name. A
+    // name that still holds a separator or ".." was typed, not chosen, and a
+    // typed name never becomes a path.
     if (!RegisterConfigFile::isAcceptableName(given)) {
         dialogs()->warning(tr("Save file"),
                            tr("The file name \"%1\" is refused: it may not contain a path "
@@ -486,8 +488,11 @@ void AppletHelper::exportFile()
         }
     }
 
-    const QString path = QDir(directory).filePath(
-        RegisterConfigFile::fileName(given, m_applet->objectName()));
+    // "cfg" is written as "cfg.101.<applet>", the name Import and the
+    // Configurations box look for.
+    const QString ending = QStringLiteral(".101");
+    const QString stem = given.endsWith(ending) ? given : given + ending;
+    const QString path = QDir(directory).filePath(RegisterConfigFile::fileName(stem, m_applet->objectName()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         qCDebug(lcApplet) << "Help panel: cannot write" << path;

@@ -65,7 +65,7 @@ public:
     // into the applet's registers, then pushes every parameter to the board;
     // false when the file cannot be opened (nothing changes then).
     bool importFile(const QString &fileName);
-    // Asks for registers and a file name, then writes the file.
+    // Asks for registers and a file, then writes it where chosen (".101" added when missing).
     void exportFile();
     // The parameter names the user ticked; empty when cancelled.
     QStringList chooseRegisters();

@@ -1,7 +1,7 @@
 #include "applet/AppletHelperDialogs.h"
 
-#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 AppletHelperDialogs::~AppletHelperDialogs() = default;
@@ -18,10 +18,11 @@ bool AppletHelperDialogs::saveFileName(const QString &title, const QString &filt
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    const QDir shown = dialog.directory();
-    *directory = shown.absolutePath();
-    // A name typed with a path ("sub/cfg", "../cfg") stays a path here.
-    *name = shown.relativeFilePath(dialog.selectedFiles().constFirst());
+    // A path typed in the dialog ("sub/cfg", "/elsewhere/cfg") is a
+    // choice made there too: its directory is where the file goes.
+    const QFileInfo chosen(dialog.selectedFiles().constFirst());
+    *directory = chosen.absolutePath();
+    *name = chosen.fileName();
     return true;
 }
 

@@ -17,9 +17,9 @@ public:
     // A modal check-box list titled title with one box per name: the ticked
     // names in list order when accepted, else nothing.
     virtual QStringList chooseItems(const QString &title, const QStringList &names);
-    // A save dialog: false when cancelled; otherwise the directory the
-    // dialog was in and the name typed there, relative to that directory
-    // (a typed path keeps its separators, so it can be refused).
+    // A save dialog: false when cancelled; otherwise the user's choice,
+    // wherever it is: the directory of the chosen file (the one the dialog
+    // shows, or the one a typed path names) and the file's bare name.
     virtual bool saveFileName(const QString &title, const QString &filter,
                               QString *directory, QString *name);
     // An open dialog: the chosen path, empty when cancelled.

@@ -8,8 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-run}
-# fonts-liberation: the forms' font (Liberation Sans Narrow, see applet/ApplicationFont.h).
-packages=(cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools libqcustomplot-dev libgl-dev fonts-liberation)
+# fonts-liberation: the forms' font (Liberation Sans Narrow, see applet/ApplicationFont.h);
+# python3: the form scripts' test re-runs them.
+packages=(cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools libqcustomplot-dev libgl-dev fonts-liberation
+          python3)
 [ "$mode" = sanitize ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

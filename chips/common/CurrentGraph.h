@@ -37,11 +37,11 @@ public:
 
     QCPGraph *graph() const;
 
-    // The current axis of a wave, so that it fills its plot whatever its
-    // size: from zero (or from a tenth below a valley under zero) up to a
-    // tenth above its peak. A wave with no current at all (a flat line at 0)
-    // or with a point that is no number gets `full`, the whole range of its
-    // chip's setting; none when none is given (the axis keeps its range).
+    // The current axis of a wave, filling its plot whatever its size: from zero
+    // (or a tenth below a valley under zero) to a tenth above its peak, past
+    // `full` (the whole range of the chip's setting) when the wave goes past it.
+    // A wave with no current (a flat line at 0) or with a point that is no number
+    // gets `full`; with no `full` given, none (the axis keeps its range).
     static std::optional<std::pair<double, double>> fittedRange(const CurrentWave &wave,
                                                                 std::optional<std::pair<double, double>> full);
     static constexpr double axisMargin = 0.1;

@@ -37,8 +37,8 @@ BuckLosses::ChannelInputs lossDefaults();
 // Full current axis of a range (0 to 260, 520, 1050, 2080 or 3900 mA for
 // ranges 0 to 4, by the index's low 8 bits); none beyond.
 std::optional<std::pair<double, double>> currentRange(unsigned range);
-// The coil current of an asynchronous channel over two periods, its current
-// axis fitted to it within the range's full axis (CurrentGraph::fittedRange).
+// The coil current of an asynchronous channel over two periods, its current axis
+// fitted to it, not bounded by the range's full axis (CurrentGraph::fittedRange).
 CurrentWave wave(const PeakBuckPage::WaveInputs &in);
 
 PeakBuckPage::Layout layout();

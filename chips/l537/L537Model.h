@@ -84,8 +84,8 @@ struct BuckChannel
 };
 BuckChannel buckChannel(const Parts &parts, int channel, const BuckInputs &in);
 
-// The coil current of a channel over two periods (valley, peak, valley,
-// peak, valley) with its current axis fitted to it, within the peak's range.
+// The coil current of a channel over two periods (valley, peak, valley, peak,
+// valley), its current axis fitted to it, past the peak's range if need be.
 CurrentWave currentWave(double onTime, double offTime, double peak, double ripple);
 // The whole current axis for a peak (mA): 0 to 800 up to 700 mA, then in steps
 // of 400 mA up to 0 to 3200 above 2700 mA.

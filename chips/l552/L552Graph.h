@@ -22,8 +22,8 @@ public:
     // 4 or a mode outside 0 to 3 (the axis then keeps its range).
     static std::optional<std::pair<double, double>> currentRange(int mode, unsigned range);
     // Current axis for a drawn wave: the shared fit of the plots
-    // (CurrentGraph::fittedRange) within the full range of the mode and
-    // range index, which a wave with no current at all gets.
+    // (CurrentGraph::fittedRange), not bounded by the full range of the mode
+    // and range index, which only a wave with no current at all gets.
     static std::optional<std::pair<double, double>> currentAxis(const CurrentWave &wave, int mode,
                                                                 unsigned range);
 

@@ -103,6 +103,7 @@ void SpiL561::buildWindow()
     BuckChoices::fill(this, 0);
     booster->attachForm();
     connectHandlers();
+    disablePwmWidgets();
     if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabWindow")))
         tabs->setCurrentIndex(0);
 }

@@ -23,8 +23,8 @@ double currentForCode(int range, int code);
 const QList<double> &rippleTable();
 
 // The full current axis of a channel's plot: 0 to 40000 / L (whole uH, whole
-// division) plus the range's headroom; none for a range outside 0 to 4. A
-// wave's own axis is fitted to it within this (CurrentGraph::fittedRange).
+// division) plus the range's headroom; none for a range outside 0 to 4. A wave's
+// own axis is fitted to it, past this if need be (CurrentGraph::fittedRange).
 std::optional<double> currentAxisEnd(int range, int inductance);
 
 struct Inputs

@@ -201,6 +201,10 @@ private slots:
     void exportWritesRegistersOnly();
     void exportNeedsNameAndChoice_data();
     void exportNeedsNameAndChoice();
+    void exportNameGetsItsEnding_data();
+    void exportNameGetsItsEnding();
+    void exportWritesWhereTheDialogChose_data();
+    void exportWritesWhereTheDialogChose();
     void exportRefusesPathNames_data();
     void exportRefusesPathNames();
     void exportReplacesWholeFile();
@@ -613,6 +617,116 @@ void TestAppletHelper::exportNeedsNameAndChoice()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
 }
 
+void TestAppletHelper::exportNameGetsItsEnding_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("plain") << "cfg" << "cfg.101.SpiT1";
+    QTest::newRow("with the ending") << "cfg.101" << "cfg.101.SpiT1";
+    QTest::newRow("other ending") << "cfg.v2" << "cfg.v2.101.SpiT1";
+}
+
+// What Export writes comes back: the Configurations box lists it and
+// Import's dialog offers it.
+void TestAppletHelper::exportNameGetsItsEnding()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    applet.ctrl.setUInt(0x0005, true);
+    AppletHelper *panel = openPanel(applet);
+    dialogs->ticked = QStringList{"CTRL"};
+    dialogs->saveName = name;
+    child<QPushButton>(panel, "pbExport")->click();
+
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{file});
+    auto *box = child<QComboBox>(panel, "cbConfigurations");
+    QCOMPARE(items(box), (QStringList{"", file}));
+    applet.ctrl.setUInt(0, true);
+    box->setCurrentIndex(1);
+    QCOMPARE(applet.ctrl.toUInt(true), 0x0005u);
+
+    child<QPushButton>(panel, "pbImport")->click();
+    const QStringList patterns = dialogs->openFilter.section(u'(', 1).chopped(1).split(u' ');
+    QVERIFY2(QDir::match(patterns, file), qPrintable(dialogs->openFilter));
+}
+
+void TestAppletHelper::exportWritesWhereTheDialogChose_data()
+{
+    QTest::addColumn<bool>("absolute");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("typed below the shown folder") << false << "sub/cfg";
+    QTest::newRow("typed above the shown folder") << false << "../cfg";
+    QTest::newRow("a folder elsewhere") << true << "cfg";
+}
+
+// The toolkit's save dialog: a name typed with a path is the user's choice
+// of folder, and the file goes there, nowhere else.
+void TestAppletHelper::exportWritesWhereTheDialogChose()
+{
+    QFETCH(bool, absolute);
+    QFETCH(QString, typed);
+
+    const QDir shown(dir->filePath(QStringLiteral("shown")));
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("shown/sub")));
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    if (absolute)
+        typed = QDir(elsewhere.path()).filePath(typed);
+    // The folder the typed path names (it exists; the file does not yet).
+    const QString folder = QFileInfo(QFileInfo(shown.filePath(typed)).absolutePath()).canonicalFilePath();
+    QVERIFY(!folder.isEmpty());
+
+    // The real save dialog; the register chooser answered, a warning noted.
+    class RealSaveDialog : public AppletHelperDialogs
+    {
+    public:
+        QStringList chooseItems(const QString &, const QStringList &) override { return {"CFG"}; }
+        void warning(const QString &, const QString &text) override { warnings << text; }
+        QStringList warnings;
+    };
+    auto *real = new RealSaveDialog;
+    AppletHelper::install(std::unique_ptr<AppletHelperDialogs>(real));
+    dialogs = nullptr;
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    applet.cfg.setUInt(0x81, true);
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name || !dialog->isVisible())
+            return;
+        typing.stop();
+        dialog->setDirectory(shown);
+        name->setText(typed);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    typing.start(20);
+    QTimer::singleShot(3000, &typing, [] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    panel.exportFile();
+    QCOMPARE(real->warnings, QStringList());
+
+    QStringList written;
+    for (const QString &root : {dir->path(), elsewhere.path()}) {
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            written << it.nextFileInfo().canonicalFilePath();
+    }
+    QCOMPARE(written, QStringList{QDir(folder).filePath(QStringLiteral("cfg.101.SpiT1"))});
+    QCOMPARE(readFile(written.constFirst()), QByteArray("CFG::10000001\n"));
+}
+
+// A name that holds a path did not come from the save dialog's choice (the
+// dialog hands over the chosen folder and a bare name): typed names never
+// become paths, so it is refused and nothing is written anywhere.
 void TestAppletHelper::exportRefusesPathNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -754,13 +868,10 @@ void TestAppletHelper::configurationList()
     QCOMPARE(box->currentIndex(), 0);
     QVERIFY(applet.syncCalls.isEmpty());
 
-    // An export with a ".101" name joins the list; one without does not.
+    // An export joins the list.
     dialogs->ticked = QStringList{"CTRL"};
     dialogs->saveName = QStringLiteral("new.101");
     child<QPushButton>(&panel, "pbExport")->click();
-    dialogs->saveName = QStringLiteral("plain");
-    child<QPushButton>(&panel, "pbExport")->click();
-    QVERIFY(QFile::exists(here.filePath(QStringLiteral("plain.SpiT1"))));
     QCOMPARE(items(box), (QStringList{"", "A.101.SpiT1", "b.101.SpiT1", "c.101.spit1", "new.101.SpiT1"}));
 }
 

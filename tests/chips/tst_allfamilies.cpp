@@ -119,6 +119,76 @@ QList<QByteArray> windowScript(ChipApplet &applet)
     return script;
 }
 
+// How an output row's frequency and duty widgets show when the window opens.
+enum class Opens { Enabled, Disabled, AsTheFormHasThem };
+// What the test does to the row's PWM variable in the model before the
+// window opens (no step runs: the bench's applet is not resumed).
+enum class Pwm { Untouched, TurnedOn, TurnedOff };
+
+struct RowAtOpen
+{
+    const char *widget; // the row's first frequency or duty widget
+    Pwm pwm;
+    Opens opens;
+};
+
+// Every output row with widgets, per family: a row with a PWM variable
+// opens enabled exactly while that variable is on (untouched, the booster
+// clocks' BSTSYNC starts on and every LED PWM off); the LEDCTRL rows and the
+// rows of settings only open disabled; a clock that its family's own step
+// drives opens as the form has it.
+const QHash<QString, QList<RowAtOpen>> &rowsAtOpen()
+{
+    using enum Opens;
+    using enum Pwm;
+    static const QList<RowAtOpen> l531 = {
+        // The LEDCTRL/PWM box pairs have no PWM variable.
+        { "leCLKFreq1L531", Untouched, Disabled },
+        { "leCLKFreq2L531", Untouched, Disabled },
+    };
+    static const QList<RowAtOpen> l573 = {
+        { "leCLKFreq1L573", Untouched, Disabled },
+        { "leCLKFreq2L573", TurnedOn, Enabled },
+        { "leCLKFreq3L573", Untouched, Disabled },
+    };
+    static const QList<RowAtOpen> l517 = {
+        { "leCLKFreqL517", Untouched, AsTheFormHasThem },
+    };
+    static const QHash<QString, QList<RowAtOpen>> table = {
+        // Boxes drive the outputs; PWM1L552 and PWM2L552 are no items.
+        { QStringLiteral("KXL40552"),
+          { { "leCLKFreq1L552", Untouched, Disabled }, { "leCLKFreq2L552", Untouched, Disabled } } },
+        { QStringLiteral("KXL40531"), l531 },
+        { QStringLiteral("KXL40531LC"), l531 },
+        { QStringLiteral("KXL40537"),
+          { { "leBOOSTCLKFreqL537", Untouched, AsTheFormHasThem },
+            { "leCLKFreq2L537", Untouched, Disabled },
+            { "leCLKFreq1L537", TurnedOn, Enabled } } },
+        { QStringLiteral("KXL40561"), { { "leBSTFREQL561", Untouched, Enabled } } },
+        { QStringLiteral("KXL40561 SEPIC"), { { "leBSTFREQL561", TurnedOff, Disabled } } },
+        { QStringLiteral("KXL40573"), l573 },
+        { QStringLiteral("KXL40573LC"), l573 },
+        { QStringLiteral("KXL40574"),
+          { { "leFREQ1L574", Untouched, Disabled },
+            { "leFREQ2L574", Untouched, Disabled },
+            { "leFREQ3L574", TurnedOn, Enabled } } },
+        { QStringLiteral("KXL40568"),
+          { { "leFREQ1L568", TurnedOn, Enabled }, { "leFREQ2L568", Untouched, Disabled } } },
+        { QStringLiteral("KXL40589"),
+          { { "leBSTFREQL589", Untouched, Enabled },
+            { "leDUTY1L589", Untouched, Disabled },
+            { "leDUTY2L589", TurnedOn, Enabled },
+            // Each line's own frequency: settings only.
+            { "leFREQ1L589", Untouched, Disabled },
+            { "leFREQ2L589", Untouched, Disabled } } },
+        { QStringLiteral("KXL40516"), l517 },
+        { QStringLiteral("KXL40516CSTSSOP"), l517 },
+        { QStringLiteral("KXL40516TSSOP"), l517 },
+        { QStringLiteral("KXL40517"), l517 },
+    };
+    return table;
+}
+
 } // namespace
 
 class TestAllFamilies : public QObject
@@ -331,24 +401,39 @@ private slots:
         compareTraffic(script);
     }
 
-    // The window opens with the frequency and duty widgets of an output
-    // whose PWM runs enabled (a booster clock started at set-up) and those
-    // of an output that does not (the LEDCTRL outputs, off; a row of
-    // settings only) disabled. A clock that its family's own step drives
-    // (no variables, no level partner) keeps what the form gives.
+    // The window opens with the frequency and duty widgets of each output
+    // row as its family's line in rowsAtOpen() says, with the row's PWM
+    // variable untouched or as the line turns it.
     void windowShowsWhichOutputsRun_data() { families(); }
     void windowShowsWhichOutputsRun()
     {
-        bench->applet->ensureWindow();
+        QFETCH(QString, key);
+        QVERIFY2(rowsAtOpen().contains(key), qPrintable(key + QStringLiteral(" has no line in rowsAtOpen()")));
+        const QList<RowAtOpen> &expected = rowsAtOpen().value(key);
+        QList<const ChipApplet::OutputChannel *> rows;
         for (const ChipApplet::OutputChannel &row : bench->applet->outputChannels()) {
-            const Variable *pwm = bench->applet->itemVariable(row.pwmVariable);
-            if (!pwm && row.levelVariable.isEmpty() && row.levelBox.isEmpty() && !row.setupItem.isEmpty())
+            if (!row.pwmWidgets.isEmpty())
+                rows << &row;
+        }
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows.at(i)->pwmWidgets.constFirst(), QLatin1String(expected.at(i).widget));
+            if (expected.at(i).pwm == Pwm::Untouched)
                 continue;
-            const bool running = pwm && pwm->value() != 0;
-            for (const QString &name : row.pwmWidgets) {
+            Variable *pwm = bench->applet->itemVariable(rows.at(i)->pwmVariable);
+            QVERIFY2(pwm, expected.at(i).widget);
+            QVERIFY(pwm->setValue(expected.at(i).pwm == Pwm::TurnedOn ? 1 : 0));
+        }
+
+        bench->applet->ensureWindow();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (expected.at(i).opens == Opens::AsTheFormHasThem)
+                continue;
+            const bool enabled = expected.at(i).opens == Opens::Enabled;
+            for (const QString &name : rows.at(i)->pwmWidgets) {
                 const auto *widget = bench->applet->findChild<QWidget *>(name);
                 QVERIFY2(widget, qPrintable(name));
-                QVERIFY2(widget->isEnabled() == running, qPrintable(name + (running ? " disabled" : " enabled")));
+                QVERIFY2(widget->isEnabled() == enabled, qPrintable(name + (enabled ? " disabled" : " enabled")));
             }
         }
     }
