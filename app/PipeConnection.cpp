@@ -45,6 +45,10 @@ bool PipeConnection::isFromThisUser() const
 
 void PipeConnection::readAvailable()
 {
+    if (m_refused) {
+        discardInput();
+        return;
+    }
     char chunk[16 * 1024];
     bool arrived = false;
     while (m_reading) {
@@ -92,13 +96,40 @@ void PipeConnection::finishReading()
 void PipeConnection::refuseInput()
 {
     m_reading = false;
-    dropNotifier(&m_readNotifier);
-    m_quiet->stop();
+    m_refused = true;
     m_input = QByteArray();
     qCWarning(lcPipe) << "a client sent more than" << MaxInputBytes << "bytes in one batch: refused";
-    // Whatever else it sends is never read; the answer goes out at once,
-    // with no request of the batch run.
+    // The answer goes out at once, with no request of the batch run. The
+    // read side stays open only to drop what the client still sends: until
+    // it closes or its bytes stop for the wait, for a bounded while.
+    disconnect(m_quiet, nullptr, this, nullptr);
+    connect(m_quiet, &QTimer::timeout, this, &PipeConnection::abort);
+    m_quiet->start();
+    QTimer::singleShot(RefusedDrainMs, this, &PipeConnection::abort);
     reply(QByteArrayLiteral("err\n"));
+}
+
+// A refused client's bytes: taken off the socket and dropped, so that the
+// client's write completes and it goes on to read its answer. Its close
+// ends the connection; so does sending more than the drain takes.
+void PipeConnection::discardInput()
+{
+    char chunk[16 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(m_fd, chunk, sizeof chunk);
+        if (count > 0) {
+            m_discarded += count;
+            if (m_discarded <= RefusedDrainBytes)
+                continue;
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            m_quiet->start();
+            return;
+        }
+        abort();
+        return;
+    }
 }
 
 void PipeConnection::reply(const QByteArray &bytes)
@@ -134,7 +165,14 @@ void PipeConnection::writePending()
             return;
         }
         qCDebug(lcPipe) << "client gone before its answer:" << qt_error_string(errno);
-        break;
+        abort();
+        return;
+    }
+    if (m_refused && m_fd >= 0) {
+        // The whole answer is out; the read side goes on dropping what
+        // comes until the drain ends.
+        dropNotifier(&m_writeNotifier);
+        return;
     }
     abort();
 }

@@ -26,9 +26,14 @@ class QTimer;
 // between two pieces of one batch never ends it while it ends mid-line.
 //
 // What a client sends before its batch is answered is bounded
-// (MaxInputBytes): a client that sends more is answered "err" at once and
-// closed, so a stream that never ends its batch neither grows the program
-// nor holds up the others.
+// (MaxInputBytes): a client that sends more is answered "err" at once, with
+// nothing of its batch kept, so a stream that never ends its batch neither
+// grows the program nor holds up the others. The connection then stays
+// open while whatever the client still sends is read and dropped, so that
+// a client that finishes its write before it reads gets its "err" (closing
+// a socket with unread bytes would reset the connection under it). It is
+// closed when the client closes, when its bytes have stopped for the wait,
+// or when the drain runs out (RefusedDrainMs, RefusedDrainBytes).
 //
 // The descriptor is handled directly rather than through QLocalSocket: a
 // client that half-closes (shutdown of its write side after an unterminated
@@ -47,6 +52,10 @@ public:
     // The most a batch may hold: thousands of request lines, far beyond
     // what a script sends at once.
     static constexpr qsizetype MaxInputBytes = 1024 * 1024;
+    // How long, and how much more, a refused client may go on sending
+    // while its "err" waits to be read.
+    static constexpr int RefusedDrainMs = 1000;
+    static constexpr qsizetype RefusedDrainBytes = 16 * MaxInputBytes;
 
     PipeConnection(qintptr descriptor, int waitMs, QObject *parent = nullptr);
     ~PipeConnection() override;
@@ -68,6 +77,7 @@ private:
     void readAvailable();
     void finishReading();
     void refuseInput();
+    void discardInput();
     void writePending();
     void close();
     static void dropNotifier(QSocketNotifier **notifier);
@@ -82,4 +92,7 @@ private:
     QByteArray m_input;
     QByteArray m_output;
     bool m_reading = true;
+    // Refused: what the client still sends is read and dropped.
+    bool m_refused = false;
+    qsizetype m_discarded = 0;
 };

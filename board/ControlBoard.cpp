@@ -241,10 +241,10 @@ bool ControlBoard::waitForLine(int count)
 bool ControlBoard::transaction(const QByteArray &command, QByteArray *reply)
 {
     emit signal_tx();
-    if (!linkUp || dropping)
+    if (!linkUp || dropping || unansweredLink != NoQuestion)
         return false; // without waiting for the lock: a reconnection may hold it
     QMutexLocker exchangeLocker(&exchange);
-    if (!linkUp || dropping)
+    if (!linkUp || dropping || unansweredLink != NoQuestion)
         return false;
     log(LogTx, QString::fromLatin1(upToZero(command)));
 
@@ -609,14 +609,12 @@ void ControlBoard::reconnect(int epoch)
             up = connectLocked(name, false, true, QString(), &offer);
         }
         // The board that answers now may carry another firmware: it is
-        // identified as on a connect by hand, and its question is asked the
-        // same way, in the GUI thread.
-        if (offer.due)
-            offerUpdate(offer);
-        if (up) {
-            finishConnect(name);
+        // identified as on a connect by hand, and the connection ends the
+        // same way, in the GUI thread: its question first, then the link
+        // is announced and the applets take up their work.
+        completeConnect(name, offer, up, epoch);
+        if (up)
             return;
-        }
         interruptibleSleep(t.reconnectDelayMs);
     }
     if (stopRequested || epoch != linkEpoch || linkUp)
@@ -660,12 +658,10 @@ bool ControlBoard::connectBoard(const QString &name, bool resetBoard)
         exchangeLocker.unlock();
         announceDrop(dropped, ReasonByUser);
     }
-    if (offer.due)
-        offerUpdate(offer);
-    if (!up || !linkUp || epoch != linkEpoch)
-        return false; // dropped meanwhile: no success to report
-    finishConnect(name);
-    return true;
+    completeConnect(name, offer, up, epoch);
+    // In the GUI thread the question has been answered by now; a link
+    // dropped meanwhile is no success to report.
+    return up && linkUp && epoch == linkEpoch;
 }
 
 // Connects with exchange and connectMutex held. A serial link is identified
@@ -722,7 +718,31 @@ bool ControlBoard::connectLocked(const QString &name, bool resetBoard, bool auto
     clearBuffers();
     checkFirmware(offer);
     clearBuffers();
-    return linkUp && epoch == linkEpoch;
+    if (!linkUp || epoch != linkEpoch)
+        return false;
+    // Until the user has answered the update question, the link carries
+    // nothing: a board called incompatible is not driven before the answer.
+    if (offer && offer->due)
+        unansweredLink = epoch;
+    return true;
+}
+
+// The end of every connection, in the GUI thread (posted there from any
+// other): the update question that identification left comes first, and
+// the link is announced (signal_connected, on which the applets resume) only
+// once it is answered and only while that link is still up. Until then the
+// link carries no transaction of anyone, so nothing reaches the board before
+// the answer, and an update starts before anything else goes out.
+void ControlBoard::completeConnect(const QString &name, const UpdateOffer &offer, bool up, int epoch)
+{
+    if (!up && !offer.due)
+        return;
+    inGui([this, name, offer, up, epoch] {
+        if (offer.due)
+            offerUpdate(offer, epoch);
+        if (up && linkUp && epoch == linkEpoch)
+            finishConnect(name);
+    });
 }
 
 void ControlBoard::finishConnect(const QString &name)
@@ -746,6 +766,7 @@ int ControlBoard::dropLink()
         rxArrived.wakeAll();
     }
     ++linkEpoch;
+    unansweredLink = NoQuestion;
     linkUp = false;
     dropping = false;
     return links;
@@ -913,16 +934,17 @@ bool ControlBoard::checkFirmware(UpdateOffer *offer)
     return ok;
 }
 
-// The question's text goes to the log after the answer, then the verdict.
-void ControlBoard::offerUpdate(const UpdateOffer &offer)
+// In the GUI thread. The answer frees the link it was asked about (not a
+// newer one); the question's text goes to the log after the answer, then the
+// verdict.
+void ControlBoard::offerUpdate(const UpdateOffer &offer, int epoch)
 {
-    inGui([this, offer] {
-        const bool update = host()->askFirmwareUpdate(offer.text, offer.info);
-        emit signal_log(LevelMessage, offer.text);
-        if (update)
-            host()->updateFirmware();
-        emit signal_log(LevelMessage, QStringLiteral("Incompatible version of CVMCU FW detected"));
-    });
+    const bool update = host()->askFirmwareUpdate(offer.text, offer.info);
+    unansweredLink.compare_exchange_strong(epoch, NoQuestion);
+    emit signal_log(LevelMessage, offer.text);
+    if (update)
+        host()->updateFirmware();
+    emit signal_log(LevelMessage, QStringLiteral("Incompatible version of CVMCU FW detected"));
 }
 
 QString ControlBoard::readIDN()

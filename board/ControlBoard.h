@@ -33,6 +33,12 @@ extern QMutex linkMutex;
 // go through the LinkHost and are asked only in the thread this object lives
 // in (the GUI thread); from any other thread they are posted there.
 //
+// A connection, by hand or the port thread's automatic one, ends in the GUI
+// thread: a board whose firmware is not compatible is asked about first, and
+// only after the answer is the link announced (signal_connected). Until then
+// the link carries no transaction, so nothing reaches the board's chips
+// before the user has answered, and an update starts before anything else.
+//
 // Nothing the link asks or announces runs while it holds its locks: a box is
 // never open, and a receiver of signal_connected/signal_disconnected never
 // runs, while transactions of other threads wait for the link. So a receiver
@@ -75,8 +81,10 @@ public:
     // --- Transactions ---------------------------------------------------
     // Sends one command line and waits for its reply line (up to timeout()
     // ms). True for a non-empty reply without "err"; the reply (without its
-    // line feed) is stored only then. While the link is down: false at once,
-    // not counted. Every other failure is counted; the 13th asks the user.
+    // line feed) is stored only then. While the link is down, and while the
+    // update question of the link's connection waits for its answer: false
+    // at once, not counted. Every other failure is counted; the 13th asks
+    // the user.
     // The reply line is given as received (a CR before the line feed stays);
     // the values that get() and getVariables() take from it do not carry it.
     bool transaction(const QByteArray &command, QByteArray *reply = nullptr);
@@ -198,7 +206,8 @@ private:
     bool connectLocked(const QString &name, bool reset, bool automatic, const QString &chosenScript,
                        UpdateOffer *offer);
     bool checkFirmware(UpdateOffer *offer);
-    void offerUpdate(const UpdateOffer &offer);
+    void completeConnect(const QString &name, const UpdateOffer &offer, bool up, int epoch);
+    void offerUpdate(const UpdateOffer &offer, int epoch);
     void finishConnect(const QString &name);
     int dropLink();
     void announceDrop(int link, DisconnectReason reason);
@@ -234,6 +243,8 @@ private:
     std::atomic<int> links { 0 };      // linkNumber()
     std::atomic<bool> dropping { false };
     std::atomic<bool> errorsPending { false }; // the 13th failure's question is on its way
+    static constexpr int NoQuestion = -1;
+    std::atomic<int> unansweredLink { NoQuestion }; // linkEpoch of a link whose update question is open
     QMutex idleMutex;
     QWaitCondition idleWake;           // wakes the idle port thread and its sleeps
     mutable QMutex timingMutex;

@@ -13,8 +13,11 @@
 // (askContinueAfterErrors, askFirmwareUpdate, updateFirmware,
 // showMockupNotice, askScriptPath) are called only in the thread the
 // ControlBoard lives in (the GUI thread), and never while the link is locked:
-// other threads' transactions go on while a question is open. The link posts
-// them there and never waits for the GUI thread from another thread.
+// other threads' transactions never wait for a question. While the firmware
+// question is open they fail at once (nothing is sent to an incompatible
+// board before the answer); while the others are open they go on. The link
+// posts the questions there and never waits for the GUI thread from another
+// thread.
 //
 // This base works headless: options have their defaults, no box is shown and
 // every question takes its default answer. The application installs a host

@@ -13,6 +13,7 @@
 #include "applet/Applet.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "board/Bootloader.h"
 #include "board/ControlBoard.h"
 #include "chips/l552/SpiL552.h"
 #include "controls/HtmlListBox.h"
@@ -54,6 +55,27 @@ bool logged(const QString &text)
     return false;
 }
 
+// Calls back for every widget shown while it lives.
+class ShowWatcher : public QObject
+{
+public:
+    explicit ShowWatcher(std::function<void(QWidget *)> onShow) : shown(std::move(onShow))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            shown(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> shown;
+};
+
 } // namespace
 
 class TestLinkDrop : public QObject
@@ -65,11 +87,22 @@ private slots:
     void staleDropAfterQuickReconnect();
     void waitingForTheLinkAgain();
     void reconnectionIdentifiesTheBoard();
+    void updateAfterReconnectionComesFirst();
     void cancelWithThePeriodicReaderOn();
     void notConnectedLookUntilResumed();
     void cleanupTestCase();
 
 private:
+    // What reached the board around the compatibility question.
+    struct Reconnection
+    {
+        QString question; // its informative text
+        QList<QByteArray> linesWhileAsked;
+        QList<QByteArray> linesWhenUpdateShown;
+        QList<QByteArray> linesAfter; // once the applets are back
+    };
+    void reconnectToIncompatibleBoard(QMessageBox::StandardButton answer, Reconnection *seen);
+
     MainApp *app = nullptr;
     ProgramBench bench;
     SimulatedBoard &board = bench.board;
@@ -155,28 +188,85 @@ void TestLinkDrop::waitingForTheLinkAgain()
 // The board stops answering for 3 s and comes back by itself with another
 // build: the program identifies it as a connect by hand does. "*IDN?" goes
 // out, the compatibility question comes up, and the status bar names the
-// new build as not compatible.
+// new build as not compatible. While the question is open nothing else
+// goes to the board, no chip word and no output of an applet; after "No"
+// the board page scans and the applets resume.
 void TestLinkDrop::reconnectionIdentifiesTheBoard()
 {
     Watchdog watchdog(60s, "the identification after a reconnection");
+    QCOMPARE(app->mainWindow()->statusText(), MainApp::statusLine(QStringLiteral("GENERIC"), 0x1044C,
+                                                                  QStringLiteral("26.08.2024 10:00"), true, false));
+    Reconnection seen;
+    reconnectToIncompatibleBoard(QMessageBox::No, &seen);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(seen.question.contains(QStringLiteral("0x0001044c\t\t0x0001044a")));
+    QCOMPARE(seen.linesWhileAsked, (QList<QByteArray> { "*IDN?", "*IDN?" }));
+    QVERIFY2(seen.linesAfter.contains("get DIO12"), "no scan after the answer");
+    QVERIFY2(seen.linesAfter.contains("set DIO2=1"), "no resume after the answer");
+    QCOMPARE(app->mainWindow()->statusText(), MainApp::statusLine(QStringLiteral("GENERIC"), 0x1044A,
+                                                                  QStringLiteral("26.08.2024 10:00"), false, false));
+    QVERIFY(logged(QStringLiteral("Incompatible version of CVMCU FW detected")));
+}
+
+// "Yes" to the same question: the firmware-update window opens before
+// anything but the identification has gone to the board, and the applets
+// resume after it.
+void TestLinkDrop::updateAfterReconnectionComesFirst()
+{
+    Watchdog watchdog(60s, "the update answer after a reconnection");
+    const auto closeUpdate = qScopeGuard([this] {
+        if (app->bootloader())
+            app->bootloader()->hide();
+    });
+    Reconnection seen;
+    reconnectToIncompatibleBoard(QMessageBox::Yes, &seen);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(app->bootloader() && app->bootloader()->isVisible());
+    QCOMPARE(seen.linesWhileAsked, (QList<QByteArray> { "*IDN?", "*IDN?" }));
+    QCOMPARE(seen.linesWhenUpdateShown, (QList<QByteArray> { "*IDN?", "*IDN?" }));
+    QVERIFY2(seen.linesAfter.contains("set DIO2=1"), "no resume after the update window opened");
+}
+
+// Lets the board fall silent for 3 s and come back with an incompatible
+// build, answers the compatibility question with the button once it has
+// been open for half a second, and notes what reached the board meanwhile.
+void TestLinkDrop::reconnectToIncompatibleBoard(QMessageBox::StandardButton answer, Reconnection *seen)
+{
     const QByteArray compatible = "Corvane Devices,GENERIC,0x1044C,Mon Aug 26 10:00:00 2024";
     const auto restore = qScopeGuard([this, compatible] { board.setIdentification(compatible); });
     ControlBoard *link = app->board();
     ControlBoard::Timing timing;
     timing.reconnectDelayMs = 500; // ten tries outlast the silence
     link->setTiming(timing);
-    QCOMPARE(app->mainWindow()->statusText(), MainApp::statusLine(QStringLiteral("GENERIC"), 0x1044C,
-                                                                  QStringLiteral("26.08.2024 10:00"), true, false));
-    QStringList questions;
+
+    int questions = 0;
+    QElapsedTimer open;
     QTimer answerer;
-    connect(&answerer, &QTimer::timeout, this, [&questions] {
+    connect(&answerer, &QTimer::timeout, this, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || box->text() != QLatin1String("CVMCU FW version not compatible!"))
             return;
-        questions.append(box->informativeText());
-        box->button(QMessageBox::No)->click();
+        if (!open.isValid()) {
+            ++questions;
+            open.start();
+            seen->question = box->informativeText();
+        }
+        if (open.elapsed() < 500)
+            return;
+        seen->linesWhileAsked = board.receivedLines();
+        open.invalidate();
+        box->button(answer)->click();
     });
     answerer.start(20);
+    bool updateShown = false;
+    ShowWatcher update([&](QWidget *widget) {
+        if (updateShown || !qobject_cast<Bootloader *>(widget))
+            return;
+        updateShown = true;
+        seen->linesWhenUpdateShown = board.receivedLines();
+    });
 
     board.clearReceived();
     board.setIdentification("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
@@ -190,12 +280,10 @@ void TestLinkDrop::reconnectionIdentifiesTheBoard()
     board.setAnswerLines(true);
     QTRY_VERIFY_WITH_TIMEOUT(applet->isEnabled(), 10000);
     QVERIFY(app->isConnected());
+    QCOMPARE(questions, 1);
+    QCOMPARE(updateShown, answer == QMessageBox::Yes);
     QCOMPARE(board.receivedLines().count("*IDN?"), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 5000);
-    QVERIFY(questions.first().contains(QStringLiteral("0x0001044c\t\t0x0001044a")));
-    QCOMPARE(app->mainWindow()->statusText(), MainApp::statusLine(QStringLiteral("GENERIC"), 0x1044A,
-                                                                  QStringLiteral("26.08.2024 10:00"), false, false));
-    QVERIFY(logged(QStringLiteral("Incompatible version of CVMCU FW detected")));
+    seen->linesAfter = board.receivedLines();
 }
 
 // The periodic reader runs; transfers of the GUI thread fail until the

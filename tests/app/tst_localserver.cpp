@@ -259,6 +259,41 @@ QByteArray exchangeFromAThread(const QString &name, const QByteArray &bytes)
     return reply;
 }
 
+// A QLocalSocket client in a thread of its own that writes its whole batch
+// before it reads anything, as a script does: it waits until its write is
+// done, then reads until the server closes. "<not all sent>" marks a write
+// the server cut off.
+QByteArray writeThenReadFromAThread(const QString &name, const QByteArray &bytes)
+{
+    QByteArray reply;
+    std::atomic<bool> done { false };
+    QThread *client = QThread::create([&] {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        if (!socket.waitForConnected(2000)) {
+            reply = "<no connection>";
+        } else {
+            socket.write(bytes);
+            while (socket.bytesToWrite() > 0) {
+                if (!socket.waitForBytesWritten(3000)) {
+                    reply = "<not all sent>";
+                    break;
+                }
+            }
+            while (socket.state() == QLocalSocket::ConnectedState)
+                socket.waitForReadyRead(3000);
+            reply += socket.readAll();
+        }
+        done = true;
+    });
+    client->start();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    client->wait();
+    delete client;
+    return reply;
+}
+
 // The most this process has held resident since the peak was last reset,
 // in bytes; -1 when the system does not say.
 qint64 peakResident()
@@ -769,10 +804,75 @@ private slots:
         const QByteArray reply = exchangeFromAThread(m_name, line.repeated(lines));
         QCOMPARE(reply.size(), lines * 2);
         QCOMPARE(m_target->calls.size(), lines);
-        // The client may see its sending fail once the server has closed.
         const QByteArray refused = exchangeFromAThread(m_name, line.repeated(lines + 1));
-        QVERIFY2(refused.endsWith("err\n") && !refused.contains("i5"), refused.constData());
+        QCOMPARE(refused, QByteArray("err\n"));
         QCOMPARE(m_target->calls.size(), lines);
+    }
+
+    // A client past the bound that reads only once it has written its whole
+    // batch gets its "err" after a write that went through: the server takes
+    // what it goes on sending and drops it, instead of closing with those
+    // bytes unread, which resets the connection under the client while it
+    // still writes. Several rounds each, since that reset is a race.
+    void refusedClientReadsItsErrAfterItsWrite_data()
+    {
+        QTest::addColumn<bool>("qtClient");
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("QLocalSocket, 3 MiB") << true << 3 * PipeConnection::MaxInputBytes;
+        QTest::newRow("raw socket, 8 MiB") << false << 8 * PipeConnection::MaxInputBytes;
+    }
+    void refusedClientReadsItsErrAfterItsWrite()
+    {
+        QFETCH(bool, qtClient);
+        QFETCH(qsizetype, size);
+        const Watchdog watchdog(std::chrono::seconds(60), "refused clients reading their answer");
+        const QByteArray batch = QByteArray("get\tA.int\n").repeated(size / 10 + 1);
+        for (int round = 0; round < 8; ++round) {
+            const QByteArray reply = qtClient ? writeThenReadFromAThread(m_name, batch)
+                                              : exchangeFromAThread(m_name, batch);
+            QVERIFY2(reply == "err\n", qPrintable(QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(reply))));
+        }
+        QVERIFY(m_target->calls.isEmpty());
+        QCOMPARE(exchange("get\tA.int\n"), QByteArray("i5"));
+    }
+
+    // A refused client that goes on sending a little, never pausing for the
+    // wait, and never closes reads its "err" and is closed when the drain's
+    // time has run out. (The endless stream above runs out its bytes.)
+    void refusedClientThatKeepsSendingIsClosedAfterTheDrain()
+    {
+        const Watchdog watchdog(std::chrono::seconds(30), "a refused client that keeps sending");
+        const int fd = connectNonBlocking(m_name);
+        QVERIFY(fd >= 0);
+        const auto closeClient = qScopeGuard([fd] { ::close(fd); });
+        const QByteArray batch(PipeConnection::MaxInputBytes + 1, 'a');
+        qsizetype sent = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (sent < batch.size() && clock.elapsed() < 5000) {
+            const ssize_t count = ::send(fd, batch.constData() + sent, size_t(batch.size() - sent), MSG_NOSIGNAL);
+            if (count > 0)
+                sent += count;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        QCOMPARE(sent, batch.size());
+
+        QByteArray reply;
+        qint64 closedAfterMs = -1;
+        clock.restart();
+        while (closedAfterMs < 0 && clock.elapsed() < PipeConnection::RefusedDrainMs + 3000) {
+            QTest::qWait(LocalServer::FirstLineWaitMs / 5);
+            char chunk[64];
+            for (ssize_t count; (count = ::recv(fd, chunk, sizeof chunk, 0)) > 0;)
+                reply.append(chunk, count);
+            if (::send(fd, "a", 1, MSG_NOSIGNAL) < 0 && errno != EAGAIN)
+                closedAfterMs = clock.elapsed();
+        }
+        QCOMPARE(reply, QByteArray("err\n"));
+        QVERIFY2(closedAfterMs >= PipeConnection::RefusedDrainMs / 2
+                     && closedAfterMs < PipeConnection::RefusedDrainMs + 1000,
+                 qPrintable(QString::number(closedAfterMs)));
+        QVERIFY(m_target->calls.isEmpty());
     }
 
     // --- start-up ---

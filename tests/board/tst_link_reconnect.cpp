@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 class TstLinkReconnect : public QObject
 {
@@ -71,9 +72,41 @@ private slots:
 
     // The board stops answering for 3 s and comes back with another build:
     // the returning link identifies it as a connect by hand does, and the
-    // compatibility question is asked in the GUI thread.
+    // compatibility question is asked in the GUI thread. Until it is
+    // answered the link carries nothing and is not announced; an update is
+    // started before the link is announced.
+    void boardThatComesBackIsReconnected_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes, update") << true;
+    }
     void boardThatComesBackIsReconnected()
     {
+        QFETCH(bool, update);
+        host->acceptUpdate = update;
+        QList<QByteArray> linesWhileAsked;
+        int announcedWhileAsked = -1;
+        bool refusedAtOnce = false;
+        bool refusedInOtherThread = false;
+        host->duringQuestion = [&] {
+            linesWhileAsked = sim->receivedLines();
+            QElapsedTimer clock;
+            clock.start();
+            refusedAtOnce = !board->transaction("get A") && clock.elapsed() < 100;
+            std::thread other([&] { refusedInOtherThread = !board->transaction("set A=2"); });
+            other.join();
+            QTest::qWait(300); // a link check or two while the question is open
+            linesWhileAsked += sim->receivedLines().mid(linesWhileAsked.size());
+            announcedWhileAsked = rec->connected;
+        };
+        QList<int> updatesWhenAnnounced;
+        const auto announced = connect(board.get(), &ControlBoard::signal_connected, this,
+                                       [&] { updatesWhenAnnounced.append(host->firmwareUpdates); });
+        const auto unhook = qScopeGuard([&] {
+            disconnect(announced);
+            host->duringQuestion = nullptr;
+        });
         ControlBoard::Timing timing;
         timing.reconnectDelayMs = 500; // ten tries outlast the silence
         board->setTiming(timing);
@@ -114,6 +147,13 @@ private slots:
         QCOMPARE(host->questionThreads, QList<QThread *>({ qApp->thread() }));
         QTRY_VERIFY(rec->count(QStringLiteral("Incompatible version of CVMCU FW detected")) == 1);
         QCOMPARE(host->errorQuestions, 0);
+        QCOMPARE(linesWhileAsked, (QList<QByteArray> { "*IDN?", "*IDN?" }));
+        QCOMPARE(announcedWhileAsked, 1);
+        QVERIFY(refusedAtOnce);
+        QVERIFY(refusedInOtherThread);
+        QCOMPARE(host->firmwareUpdates, update ? 1 : 0);
+        QCOMPARE(updatesWhenAnnounced, QList<int>({ host->firmwareUpdates }));
+        QCOMPARE(board->errorCount(), 0);
         sim->setValue("A", "5");
         QByteArray reply;
         QVERIFY(board->transaction("get A", &reply));
