@@ -2,11 +2,12 @@
 // screen: the main window maximised on a 1366 x 768 screen, the chip's window
 // in its work area maximised or at the size it opened at. On every tab page,
 // each control shown there (an input, button, check box, combo box, dial,
-// slider or read-out) lies inside its parent, and so inside every ancestor up
-// to the form, so that nothing clips it, and the window's scroll area scrolls
-// it into view. The families are those the program registers (the KXL40561
-// SEPIC boards with their own applet), the KXL40531 in the one-channel
-// KXL40519 look, and the KXL40507 matrix controller.
+// slider, list or read-out) lies inside every ancestor up to the form, so
+// that nothing clips it, and the window's scroll area (and a scroll area of
+// the form that holds it) scrolls it into view. The families are those the
+// program registers (the KXL40561 SEPIC boards with their own applet), the
+// KXL40531 in the one-channel KXL40519 look, and the KXL40507 matrix
+// controller.
 #include "app/MainWindow.h"
 #include "app/MdiArea.h"
 #include "applet/ApplicationFont.h"
@@ -33,7 +34,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -67,7 +67,8 @@ bool isControl(const QWidget *widget)
         || qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
         || qobject_cast<const QAbstractSlider *>(widget) || qobject_cast<const QProgressBar *>(widget)
         || qobject_cast<const QAbstractItemView *>(widget)
-        || qobject_cast<const CustomControls::MySwitch *>(widget) || dynamic_cast<const CustomControls::UniversalControl *>(widget);
+        || qobject_cast<const CustomControls::MySwitch *>(widget)
+        || dynamic_cast<const CustomControls::UniversalControl *>(widget);
 }
 
 QString describe(const QWidget *widget)
@@ -81,12 +82,11 @@ QString describe(const QWidget *widget)
         .arg(r.y());
 }
 
-// A control of the form the user can come to: shown on its page (the page
-// of a tab not chosen now counts as shown while its tab is there), not a
-// part of another control or of a tab bar.
+// A control of the form in its own right, not a part of another control or
+// of a tab bar.
 bool countsAsControl(const QWidget *widget, const QWidget *form)
 {
-    if (!isControl(widget) || widget->isHidden())
+    if (!isControl(widget))
         return false;
     for (const QWidget *up = widget->parentWidget(); up && up != form; up = up->parentWidget()) {
         if (isControl(up) || qobject_cast<const QTabBar *>(up))
@@ -129,9 +129,9 @@ class TestWindowReach : public QObject
     Applet *makeApplet(const QString &key)
     {
         if (key == Matrix) {
-            auto *matrix = new L507(nullptr, QStringLiteral("mockup"));
+            auto matrix = std::make_unique<L507>(nullptr, QStringLiteral("mockup"));
             matrix->setObjectName(QStringLiteral("L507"));
-            return matrix->setup() ? matrix : nullptr;
+            return matrix->setup() ? matrix.release() : nullptr;
         }
         const QString family = key == OneChannel ? QStringLiteral("KXL40531") : key;
         const SimBoardFamily *board = SimBoardFamilies::find(key == OneChannel ? QStringLiteral("kxl40531single") : key);
@@ -305,6 +305,7 @@ private slots:
         if (maximised)
             sub->showMaximized();
         QTRY_VERIFY(sub->isVisible());
+        QCOMPARE(sub->isMaximized(), maximised);
         settle();
         QVERIFY2(workArea().contains(sub->geometry()),
                  qPrintable(QStringLiteral("window %1x%2 at %3,%4").arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y())));
