@@ -5,7 +5,9 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QDrag>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMetaMethod>
@@ -41,6 +43,47 @@ protected:
             QScrollArea::closeEvent(event);
     }
 };
+
+// A widget that holds widgets placed by their geometry (a plain widget, a
+// frame or a group box with no layout of its own) while its own size is set
+// from outside: by its parent's layout, by a tab widget's page stack, or, for
+// the form itself, by the window's scroll area. Nothing stops such a widget
+// from being made smaller than its placed widgets reach, and then it cuts
+// them off. Each keeps at least the room they take, so the layouts above it
+// give the form a least size that holds every placed widget, and the scroll
+// area scrolls the form instead of squeezing it. Widgets that place their
+// own parts (tab widgets, scroll areas, spin boxes) are left alone.
+void keepRoomForPlacedWidgets(QWidget *form)
+{
+    const auto holdsPlacedWidgets = [form](const QWidget *widget) {
+        if (widget->layout())
+            return false;
+        if (widget == form)
+            return true;
+        const QMetaObject *kind = widget->metaObject();
+        if (kind != &QWidget::staticMetaObject && kind != &QFrame::staticMetaObject
+            && !qobject_cast<const QGroupBox *>(widget))
+            return false;
+        const QWidget *parent = widget->parentWidget();
+        return parent && parent->layout() && parent->layout()->indexOf(widget) >= 0;
+    };
+    QList<QWidget *> widgets = form->findChildren<QWidget *>();
+    widgets.prepend(form);
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (widget->isWindow() && widget != form)
+            continue;
+        if (!holdsPlacedWidgets(widget))
+            continue;
+        QSize room(0, 0);
+        for (QObject *child : widget->children()) {
+            const auto *placed = qobject_cast<QWidget *>(child);
+            if (placed && !placed->isWindow())
+                room = room.expandedTo(QSize(placed->geometry().right() + 1, placed->geometry().bottom() + 1));
+        }
+        if (!room.isEmpty())
+            widget->setMinimumSize(widget->minimumSize().expandedTo(room));
+    }
+}
 
 Applet::HelpPanelProvider &helpPanelProvider()
 {
@@ -457,16 +500,19 @@ QWidget *Applet::createContainer(int newMode, QWidget *parent)
 // The form sits in a scroll area: a window made smaller than its form (a
 // small screen) scrolls the form instead of cutting it off. A form of fixed
 // size keeps that size; the others follow the window down to their least
-// size.
+// size, which holds every widget the form places by its geometry.
 void Applet::sizeSubWindow(const QRect &geometry, bool place)
 {
     // A form still to be built has no size of its own to keep yet.
-    const bool fixWidth = fixedWidth && windowBuilt();
-    const bool fixHeight = fixedHeight && windowBuilt();
+    const bool built = windowBuilt();
+    const bool fixWidth = fixedWidth && built;
+    const bool fixHeight = fixedHeight && built;
     if (fixWidth)
         setMinimumWidth(geometry.width());
     if (fixHeight)
         setMinimumHeight(geometry.height());
+    if (built)
+        keepRoomForPlacedWidgets(this);
     if (place) {
         // A window already in its workspace stays where it was put.
         QRect around = subWindowAround(geometry);

@@ -67,7 +67,7 @@ def channel_widgets(n):
     flags = pick([('LEDVAL', 14, 4, (10, 20, 61, 17)), ('OPENLED', 13, 5, (70, 20, 91, 17)),
                   ('SHORTLED', 13, 4, (140, 20, 101, 17)), ('OCLED', 13, 3, (220, 20, 81, 17))],
                  [('LEDVAL', 14, 3, (10, 20, 70, 17)), ('OPENLED', 13, 2, (80, 20, 91, 17)),
-                  ('SHORTLED', 13, 1, (160, 20, 101, 17)), ('OCLED', 13, 0, (250, 20, 81, 17))])
+                  ('SHORTLED', 13, 1, (160, 20, 101, 17)), ('OCLED', 13, 0, (250, 20, 61, 17))])
     for text, reg, bit, rect in flags:
         diag.add(W('CheckBox', f'cbREG{reg}TOPL531_{bit}', rect, text=text, focusPolicy='Qt::NoFocus', styleSheet=BLACK))
     w.append(diag)

@@ -23,6 +23,20 @@ void freezeParent(QWidget *widget, QSet<QWidget *> &frozen)
     }
 }
 
+// Moves the widget; a parent placed by its geometry (not by a layout of
+// its own parent) grows to hold it where it went, so that a group moved down
+// within its row of groups is not cut off at the row's edge.
+void moveHeld(QWidget *widget, const QPoint &place)
+{
+    widget->move(place);
+    QWidget *parent = widget->parentWidget();
+    const QWidget *above = parent ? parent->parentWidget() : nullptr;
+    if (!parent || (above && above->layout() && above->layout()->indexOf(parent) >= 0))
+        return;
+    const QRect held = widget->geometry();
+    parent->resize(parent->size().expandedTo(QSize(held.right() + 1, held.bottom() + 1)));
+}
+
 void setText(QWidget *widget, const QString &text)
 {
     if (auto *group = qobject_cast<QGroupBox *>(widget))
@@ -138,7 +152,7 @@ void reshape(Ui::SpiL531 &ui)
     for (const auto &[widget, text] : texts)
         setText(widget, text);
     for (const auto &[widget, place] : moves)
-        widget->move(place);
+        moveHeld(widget, place);
     ui.background->setStyleSheet(QStringLiteral("image: url(:/board/images/buckDOne.png)"));
 }
 

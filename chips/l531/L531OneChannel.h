@@ -17,7 +17,8 @@ namespace L531OneChannel {
 //
 // A group whose content has a layout is frozen first where it stands (its
 // layout placed once, then switched off), so that the fields hidden leave
-// their gaps and the fields moved stay where they were put.
+// their gaps and the fields moved stay where they were put. A container
+// placed by its geometry grows to hold what was moved within it.
 void reshape(Ui::SpiL531 &ui);
 
 } // namespace L531OneChannel
