@@ -521,9 +521,11 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("request");
         QTest::addColumn<int>("key");
-        for (const auto &[button, request] :
-             { std::pair { "pbSpiL531_OTPZap", "run OTPZap" }, std::pair { "pbSpiL531_WriteREG09L531", "run WriteREG09L531" } }) {
-            for (const auto &[key, name] : { std::pair { Qt::Key_Return, "Return" }, std::pair { Qt::Key_Escape, "Escape" } })
+        const std::pair<const char *, const char *> roads[] = { { "pbSpiL531_OTPZap", "run OTPZap" },
+                                                                { "pbSpiL531_WriteREG09L531", "run WriteREG09L531" } };
+        const std::pair<Qt::Key, const char *> keys[] = { { Qt::Key_Return, "Return" }, { Qt::Key_Escape, "Escape" } };
+        for (const auto &[button, request] : roads) {
+            for (const auto &[key, name] : keys)
                 QTest::addRow("%s, %s", request, name) << button << request << int(key);
         }
     }
@@ -550,8 +552,9 @@ private slots:
         QVERIFY(chip->words().isEmpty());
         QCOMPARE(chip->zaps(), 0);
         QCOMPARE(chip->otpImage(), quint64(0));
-        QCOMPARE(zapLines(), QStringList(QStringLiteral("0 SpiBuck531_0: OTP zap, \"%1\" from a control: refused by the user")
-                                             .arg(request)));
+        QCOMPARE(zapLines(),
+                 QStringList(QStringLiteral("0 SpiBuck531_0: OTP zap, \"%1\" from a control: refused by the user")
+                                 .arg(request)));
         QCOMPARE(log->lines.size(), 1);
     }
 
@@ -566,7 +569,8 @@ private slots:
         QTest::addColumn<QString>("outcome");
         using B = SimWordChip::OtpBehaviour;
         QTest::newRow("zap command") << "pbSpiL531_OTPZap" << "run OTPZap" << int(B::Good) << "0 programmed";
-        QTest::newRow("zap command, fail flag") << "pbSpiL531_OTPZap" << "run OTPZap" << int(B::FailFlag) << "-1 failed";
+        QTest::newRow("zap command, fail flag")
+            << "pbSpiL531_OTPZap" << "run OTPZap" << int(B::FailFlag) << "-1 failed";
         QTest::newRow("control register write")
             << "pbSpiL531_WriteREG09L531" << "run WriteREG09L531" << int(B::Good) << "0 programmed";
     }

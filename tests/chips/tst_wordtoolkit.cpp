@@ -437,7 +437,9 @@ private slots:
         QVERIFY(question.contains(QStringLiteral("OTP zap")));
         QVERIFY(bench.chip->words().isEmpty());
         QCOMPARE(confirmations(), 0);
-        QCOMPARE(log.count(QStringLiteral("WordFamily_0: OTP zap, \"set REG03T\" from a control: refused by the user"), 0),
+        QCOMPARE(log.count(QStringLiteral("WordFamily_0: OTP zap, \"set REG03T\" from a control: refused by the "
+                                          "user"),
+                           0),
                  1);
         QVERIFY(!applet->isInteractive());
 
