@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "app/MainApp.h"
+#include "applet/IrreversibleQuestion.h"
 
 QVariant GuiLinkHost::option(const QString &name) const
 {
@@ -32,10 +33,9 @@ bool GuiLinkHost::askContinueAfterErrors()
 
 bool GuiLinkHost::askFirmwareUpdate(const QString &text, const QString &informativeText)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Lumatrix"), text,
-                    QMessageBox::Yes | QMessageBox::No);
-    box.setInformativeText(informativeText);
-    return box.exec() == QMessageBox::Yes;
+    // Yes leads to rewriting the board's flash: No is the default.
+    return askBeforeIrreversibleWrite(nullptr, QMessageBox::Warning, QStringLiteral("Lumatrix"), text,
+                                      informativeText);
 }
 
 void GuiLinkHost::updateFirmware()

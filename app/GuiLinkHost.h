@@ -4,8 +4,9 @@
 
 // The board link's host in the running program: options (the script
 // interpreter among them) come from MainApp's table, and the link's questions
-// are asked with message boxes. The link calls the questions in the GUI
-// thread only.
+// are asked with message boxes (the firmware-update question with No as its
+// default button and Escape answering No). The link calls the questions in
+// the GUI thread only.
 class GuiLinkHost : public LinkHost
 {
 public:

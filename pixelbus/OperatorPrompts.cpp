@@ -1,5 +1,7 @@
 #include "pixelbus/OperatorPrompts.h"
 
+#include "applet/IrreversibleQuestion.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -23,8 +25,7 @@ void OperatorPrompts::critical(QWidget *parent, const QString &title, const QStr
 
 bool OperatorPrompts::question(QWidget *parent, const QString &title, const QString &text)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+    return askBeforeIrreversibleWrite(parent, QMessageBox::Question, title, text);
 }
 
 std::optional<int> OperatorPrompts::integer(QWidget *parent, const QString &title, const QString &label,

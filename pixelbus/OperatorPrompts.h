@@ -23,7 +23,8 @@ public:
     virtual void information(QWidget *parent, const QString &title, const QString &text);
     virtual void warning(QWidget *parent, const QString &title, const QString &text);
     virtual void critical(QWidget *parent, const QString &title, const QString &text);
-    // Buttons Yes and No; true only for Yes.
+    // Buttons Yes and No; true only for Yes. It asks before an OTP write, so
+    // No is the default button and Escape answers No.
     virtual bool question(QWidget *parent, const QString &title, const QString &text);
     // An integer from min to max in steps of step, starting at value; empty
     // when the operator cancelled.

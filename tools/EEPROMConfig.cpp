@@ -1,6 +1,7 @@
 #include "tools/EEPROMConfig.h"
 
 #include "applet/EepromWriteProblem.h"
+#include "applet/IrreversibleQuestion.h"
 #include "board/ControlBoard.h"
 #include "link/ChipLink.h"
 #include "link/EepromBlock.h"
@@ -290,9 +291,7 @@ bool EEPROMConfig::confirmDescriptorWrite(const QByteArray &image)
                             "About to be written: %3")
                              .arg(channel)
                              .arg(held, deviceName(next.deviceCode));
-    return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
-           == QMessageBox::Yes;
+    return askBeforeIrreversibleWrite(this, QMessageBox::Question, windowTitle(), text);
 }
 
 bool EEPROMConfig::writeEEPROM()

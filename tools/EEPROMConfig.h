@@ -30,7 +30,7 @@ class EEPROMConfig;
 // The page "Config" never passes its own defaults off as board data: when
 // the window opens while the board is connected, it reads the descriptor of
 // its channel first. The descriptor's Write from the button asks before it
-// writes, naming the channel, the device the board holds now and the device
+// writes (No is the default button), naming the channel, the device the board holds now and the device
 // about to be written; from the pipe or a script the request itself is the
 // confirmation. The line under the page says what the last read or write of
 // the descriptor found.

@@ -2,6 +2,7 @@
 
 #include "applet/AppletRegistry.h"
 #include "applet/EepromWriteProblem.h"
+#include "applet/IrreversibleQuestion.h"
 #include "chips/common/ChipLog.h"
 #include "controls/LineEdit.h"
 #include "model/Register.h"
@@ -633,5 +634,5 @@ bool ChipApplet::ask(const QString &title, const QString &text, bool automationA
 {
     if (!isInteractive())
         return automationAnswer;
-    return QMessageBox::warning(nullptr, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return askBeforeIrreversibleWrite(nullptr, QMessageBox::Warning, title, text);
 }

@@ -379,8 +379,9 @@ protected:
     // A message of an action: a box for a control's action, else a log line
     // (level 0 for information, -1 otherwise).
     void report(QMessageBox::Icon icon, const QString &title, const QString &text);
-    // A yes/no question of an action: asked only for a control's action;
-    // automation gets automationAnswer without a box.
+    // The yes/no question before an irreversible write of an action (an OTP
+    // zap): asked only for a control's action, with No as its default button
+    // and Escape answering No; automation gets automationAnswer without a box.
     bool ask(const QString &title, const QString &text, bool automationAnswer);
     // True when the descriptor is valid and leaves room for its copy of at
     // most available words of bytesPerRegister() bytes (see

@@ -100,6 +100,7 @@ bool Word16Applet::spiWrite(quint32 address, quint32 value)
     // Whatever came of it, the zap is done with: a later write of the
     // control register must not zap again.
     idleOtpOperation();
+    logOtpZap(sent ? ZapOutcome::Programmed : ZapOutcome::Failed);
     return sent;
 }
 
@@ -225,13 +226,27 @@ void Word16Applet::idleOtpOperation()
 
 bool Word16Applet::confirmOtpZap(const QString &question)
 {
-    if (!ask(familyOtp->title, question, true))
-        return false;
-    // A pipe or script request is itself the confirmation: the log says so.
-    if (!isInteractive())
-        emit signal_log(0, objectName() + QStringLiteral(": ") + familyOtp->title
-                               + tr(": \"%1\" requested by automation, taken as confirmed").arg(requestText()));
-    return true;
+    if (ask(familyOtp->title, question, true))
+        return true;
+    logOtpZap(ZapOutcome::Refused);
+    return false;
+}
+
+void Word16Applet::logOtpZap(ZapOutcome outcome)
+{
+    // A pipe or script request is itself the confirmation: the line says so.
+    const QString origin = isInteractive() ? tr("from a control") : tr("requested by automation (taken as confirmed)");
+    const QString request = requestText();
+    const QString zap = request.isEmpty() ? tr("OTP zap %1").arg(origin)
+                                          : tr("OTP zap, \"%1\" %2").arg(request, origin);
+    QString result;
+    switch (outcome) {
+    case ZapOutcome::Programmed: result = tr("programmed"); break;
+    case ZapOutcome::Refused: result = tr("refused by the user"); break;
+    case ZapOutcome::Failed: result = tr("failed"); break;
+    }
+    emit signal_log(outcome == ZapOutcome::Failed ? -1 : 0,
+                    objectName() + QStringLiteral(": ") + zap + QStringLiteral(": ") + result);
 }
 
 bool Word16Applet::confirmZapWrite()
@@ -315,6 +330,11 @@ bool Word16Applet::zapOtp()
     };
     if (!confirmOtpZap(otp.confirmation))
         return false;
+    // Confirmed: however the procedure ends, one line says how.
+    bool programmed = false;
+    const auto outcome = qScopeGuard([this, &programmed] {
+        logOtpZap(programmed ? ZapOutcome::Programmed : ZapOutcome::Failed);
+    });
 
     // The control registers go out with no operation: the only zap is the
     // one made below, after the lock check, so the lock read tells whether
@@ -407,5 +427,6 @@ bool Word16Applet::zapOtp()
         return false;
     if (!otp.successText.isEmpty())
         report(QMessageBox::Information, otp.title, otp.successText);
+    programmed = true;
     return true;
 }

@@ -155,10 +155,20 @@ protected:
     bool zapOtp();
     // True when a write of value to address would start programming the OTP.
     bool startsOtpZap(quint32 address, quint32 value) const;
-    // The confirmation of an OTP zap: a control's action asks the question;
-    // a pipe or script request is itself the confirmation and a log line
-    // says so. False when the user did not answer Yes.
+    // The confirmation of an OTP zap: a control's action asks the question
+    // (No is its default button); a pipe or script request is itself the
+    // confirmation. False when the user did not answer Yes, which the log
+    // says (logOtpZap).
     bool confirmOtpZap(const QString &question);
+
+    // How a zap ended: the zap went out (and, for the procedure, checked
+    // good), the user answered No, or it failed on the way.
+    enum class ZapOutcome { Programmed, Refused, Failed };
+    // The one log line of every zap, from a control or from automation: the
+    // applet, the request ("run OTPZap", "run WriteREG0BL552", "set ...")
+    // and the outcome; level -1 when it failed, else 0. An automation
+    // request says that it was taken as the confirmation.
+    void logOtpZap(ZapOutcome outcome);
 
 private:
     bool transfer(quint16 request, quint16 *reply, const char *failure);

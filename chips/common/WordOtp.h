@@ -26,6 +26,9 @@
 // group write (all control registers) never zaps: it sends the idle code.
 // A copy of the registers (board EEPROM, state, register file) stores and
 // gives back the idle code in the operation field, never another code.
+// Every zap, by the procedure or by a write of the control register, leaves
+// one log line naming the applet, the request and the outcome: programmed,
+// refused by the user or failed.
 struct WordOtp
 {
     QString title;        // of every message

@@ -9,6 +9,8 @@
 #include "board/Bootloader.h"
 #include "board/ControlBoard.h"
 #include "controls/HtmlListBox.h"
+#include "tests/support/BoxDriving.h"
+#include "tests/support/SimulatedBoard.h"
 
 #include <QDesktopServices>
 #include <QInputDialog>
@@ -57,6 +59,8 @@ private slots:
     void updaterStartsWithArgumentList();
     void updaterQuestions();
     void datasheetOpensThroughDesktop();
+    void firmwareQuestionDefaultsToNo_data();
+    void firmwareQuestionDefaultsToNo();
     void firmwareWindowMadeOnce();
     void resources_data();
     void resources();
@@ -482,6 +486,39 @@ void TestMainApp::datasheetOpensThroughDesktop()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(pdf)});
     QCOMPARE(app->option(QStringLiteral("spec_path")).toString(), pdf);
+}
+
+// A board with an older build asks whether to update its firmware. Return
+// takes No, the question's default button, and Escape answers No too: the
+// firmware window never opens and nothing is written to the board's flash.
+void TestMainApp::firmwareQuestionDefaultsToNo_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestMainApp::firmwareQuestionDefaultsToNo()
+{
+    QFETCH(int, key);
+    MainApp *app = MainApp::instance();
+    SimulatedBoard sim;
+    QVERIFY(sim.start());
+    sim.setIdentification("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
+    GuiLinkHost host;
+    QVERIFY(!host.option(QStringLiteral("ignore_version")).toBool());
+    ControlBoard board(&host);
+    {
+        const KeyAnswer answer { Qt::Key(key) };
+        QVERIFY(board.connectBoard(sim.devicePath()));
+        QCOMPARE(answer.boxes.size(), 1);
+        QCOMPARE(answer.boxes.first().text, QStringLiteral("CVMCU FW version not compatible!"));
+        QCOMPARE(answer.boxes.first().defaultButton, QMessageBox::No);
+        QCOMPARE(answer.boxes.first().escapeButton, QMessageBox::No);
+    }
+    QVERIFY(!app->bootloader());
+    for (const QByteArray &line : sim.receivedLines())
+        QVERIFY2(!line.startsWith("set flash="), line.constData());
 }
 
 void TestMainApp::firmwareWindowMadeOnce()

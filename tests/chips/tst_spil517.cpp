@@ -608,14 +608,19 @@ private slots:
             // Word 7's upper cells read set and are no part of the image.
             QCOMPARE(chip->otpWord(7) >> 5, 0x1F);
         }
-        if (message.isEmpty()) {
-            QCOMPARE(log->count(QStringLiteral("SpiBoost517_0: The OTP zapping has been successful"), 0), 1);
-        } else {
-            QVERIFY(!log->lines.isEmpty());
-            QCOMPARE(log->lines.last().first, -1);
-            QCOMPARE(log->lines.last().second, QStringLiteral("SpiBoost517_0: ") + message);
-        }
-        QCOMPARE(log->count(QStringLiteral("SpiBoost517_0: OTP zapping: \"run OTPZap\" requested by automation, taken as confirmed"), 0), 1);
+        // The outcome's message, then the zap's own line closes the log.
+        const bool programmed = message.isEmpty();
+        QVERIFY(log->lines.size() >= 2);
+        if (programmed)
+            QCOMPARE(log->lines.at(log->lines.size() - 2),
+                     qMakePair(0, QStringLiteral("SpiBoost517_0: The OTP zapping has been successful")));
+        else
+            QCOMPARE(log->lines.at(log->lines.size() - 2), qMakePair(-1, QStringLiteral("SpiBoost517_0: ") + message));
+        QCOMPARE(log->lines.last(),
+                 qMakePair(programmed ? 0 : -1,
+                           QStringLiteral("SpiBoost517_0: OTP zap, \"run OTPZap\" requested by automation (taken as "
+                                          "confirmed): %1")
+                               .arg(programmed ? QStringLiteral("programmed") : QStringLiteral("failed"))));
         // No zap code is left in the model.
         QVERIFY((reg(QStringLiteral("REG09L517")) & 3) != 2);
     }

@@ -79,6 +79,16 @@ class TstSpiL531 : public QObject
         QCOMPARE(request(setLine(item, value)), QByteArray("ok\n"));
     }
     void clearTraffic() { resumed.clearTraffic(); }
+    // The log's lines about OTP zaps, "level text".
+    QStringList zapLines() const
+    {
+        QStringList lines;
+        for (const auto &[level, text] : std::as_const(log->lines)) {
+            if (text.startsWith(QLatin1String("SpiBuck531_0: OTP zap")))
+                lines.append(QString::number(level) + QLatin1Char(' ') + text);
+        }
+        return lines;
+    }
 
 private slots:
     void initTestCase()
@@ -469,8 +479,9 @@ private slots:
         clearTraffic();
 
         QCOMPARE(request(runLine("OTPZap")), QByteArray(result ? "i1" : "i0"));
-        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: OTP zapping: \"run OTPZap\" requested by automation, "
-                                           "taken as confirmed"), 0), 1);
+        QCOMPARE(zapLines(), QStringList(QStringLiteral("%1 SpiBuck531_0: OTP zap, \"run OTPZap\" requested by "
+                                                        "automation (taken as confirmed): %2")
+                                             .arg(result ? "0" : "-1", result ? "programmed" : "failed")));
         const QList<quint16> words = chip->words();
         const auto isZap = [](quint16 word) { return (word & 0xF803) == (0x8000 | 0x09 << 11 | 2); };
         QCOMPARE(std::count_if(words.cbegin(), words.cend(), isZap), qsizetype(zapSent ? 1 : 0));
@@ -501,34 +512,97 @@ private slots:
         QCOMPARE(chip->otpImage(), image);
     }
 
-    // From the button the zap asks first; No or Escape sends nothing.
-    void otpZapNotConfirmed_data()
+    // Both roads to the OTP from the window ask first: the zap button and
+    // the Write of the control register holding the zap code. Return takes
+    // No, the default button, and Escape answers No too: nothing reaches the
+    // chip, its OTP stays blank, and one log line says the user refused.
+    void otpQuestionDefaultsToNo_data()
     {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("No") << false;
-        QTest::newRow("Escape") << true;
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<int>("key");
+        const std::pair<const char *, const char *> roads[] = { { "pbSpiL531_OTPZap", "run OTPZap" },
+                                                                { "pbSpiL531_WriteREG09L531", "run WriteREG09L531" } };
+        const std::pair<Qt::Key, const char *> keys[] = { { Qt::Key_Return, "Return" }, { Qt::Key_Escape, "Escape" } };
+        for (const auto &[button, request] : roads) {
+            for (const auto &[key, name] : keys)
+                QTest::addRow("%s, %s", request, name) << button << request << int(key);
+        }
     }
-    void otpZapNotConfirmed()
+    void otpQuestionDefaultsToNo()
     {
-        QFETCH(bool, escape);
+        QFETCH(QString, button);
+        QFETCH(QString, request);
+        QFETCH(int, key);
         const Watchdog watchdog(20s, "the OTP question");
-        QStringList boxes;
-        const Ticker answer([&boxes, escape] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            boxes << box->windowTitle() + QLatin1Char('/') + box->text();
-            if (escape)
-                QTest::keyClick(box, Qt::Key_Escape);
-            else
-                box->button(QMessageBox::No)->click();
-        });
-        fromEventLoop([this] { applet->ui->pbSpiL531_OTPZap->click(); });
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes.first().startsWith(QStringLiteral("OTP zapping/Is the VBOOST voltage between 15 V and 20 V")));
+        QVERIFY(applet->set(QStringLiteral("REG09L531[1:0]"), 2));
+        clearTraffic();
+        applet->ensureWindow();
+        auto *control = applet->findChild<QPushButton *>(button);
+        QVERIFY(control);
+
+        const KeyAnswer answer { Qt::Key(key) };
+        fromEventLoop([control] { control->click(); });
+        QCOMPARE(answer.boxes.size(), 1);
+        const KeyAnswer::Box &box = answer.boxes.first();
+        QCOMPARE(box.title, QStringLiteral("OTP zapping"));
+        QVERIFY2(box.text.contains(QLatin1String("Is the VBOOST voltage between 15 V and 20 V")), qPrintable(box.text));
+        QCOMPARE(box.defaultButton, QMessageBox::No);
+        QCOMPARE(box.escapeButton, QMessageBox::No);
         QVERIFY(chip->words().isEmpty());
         QCOMPARE(chip->zaps(), 0);
-        QVERIFY(log->lines.isEmpty());
+        QCOMPARE(chip->otpImage(), quint64(0));
+        QCOMPARE(zapLines(),
+                 QStringList(QStringLiteral("0 SpiBuck531_0: OTP zap, \"%1\" from a control: refused by the user")
+                                 .arg(request)));
+        QCOMPARE(log->lines.size(), 1);
+    }
+
+    // A zap from the window that the user confirmed leaves one line too,
+    // with its outcome: programmed, or failed when the chip sets its fail
+    // flag.
+    void otpZapFromTheWindowIsLogged_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QString>("outcome");
+        using B = SimWordChip::OtpBehaviour;
+        QTest::newRow("zap command") << "pbSpiL531_OTPZap" << "run OTPZap" << int(B::Good) << "0 programmed";
+        QTest::newRow("zap command, fail flag")
+            << "pbSpiL531_OTPZap" << "run OTPZap" << int(B::FailFlag) << "-1 failed";
+        QTest::newRow("control register write")
+            << "pbSpiL531_WriteREG09L531" << "run WriteREG09L531" << int(B::Good) << "0 programmed";
+    }
+    void otpZapFromTheWindowIsLogged()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, request);
+        QFETCH(int, behaviour);
+        QFETCH(QString, outcome);
+        const Watchdog watchdog(30s, "a zap from the window");
+        chip->setOtpBehaviour(SimWordChip::OtpBehaviour(behaviour));
+        QVERIFY(applet->set(QStringLiteral("REG09L531[1:0]"), 2));
+        clearTraffic();
+        applet->ensureWindow();
+        auto *control = applet->findChild<QPushButton *>(button);
+        QVERIFY(control);
+
+        QStringList boxes;
+        const Ticker answer([&boxes] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            boxes << box->text();
+            box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok)->click();
+        });
+        fromEventLoop([control] { control->click(); });
+        QVERIFY(!boxes.isEmpty());
+        QVERIFY2(boxes.first().contains(QLatin1String("Is the VBOOST voltage")), qPrintable(boxes.first()));
+        QCOMPARE(chip->zaps(), 1);
+        const qsizetype blank = outcome.indexOf(u' ');
+        QCOMPARE(zapLines(), QStringList(QStringLiteral("%1 SpiBuck531_0: OTP zap, \"%2\" from a control: %3")
+                                             .arg(outcome.left(blank), request, outcome.mid(blank + 1))));
     }
 
     // A write of the control register holding the zap code is a zap: from
@@ -540,8 +614,8 @@ private slots:
         QVERIFY(runByPipe("WriteREG09L531"));
         QCOMPARE(chip->zaps(), 1);
         QCOMPARE(reg(QStringLiteral("REG09L531")) & 3, 0u);
-        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: OTP zapping: \"run WriteREG09L531\" requested by automation, "
-                                           "taken as confirmed"), 0), 1);
+        QCOMPARE(zapLines(), QStringList(QStringLiteral("0 SpiBuck531_0: OTP zap, \"run WriteREG09L531\" requested by "
+                                                        "automation (taken as confirmed): programmed")));
     }
 
     // No copy of the registers carries the OTP zap code: a board EEPROM

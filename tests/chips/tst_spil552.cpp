@@ -605,7 +605,11 @@ private slots:
         const auto zapAt = std::find_if(words.begin(), words.end(), isZap);
         if (zaps)
             QVERIFY(std::find(words.begin(), zapAt, Word16Applet::readRequest(0x1E)) != zapAt);
-        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zapping: \"run OTPZap\" requested by automation, taken as confirmed"), 0), 1);
+        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zap, \"run OTPZap\" requested by automation (taken as "
+                                           "confirmed): %1")
+                                .arg(result ? QStringLiteral("programmed") : QStringLiteral("failed")),
+                            result ? 0 : -1),
+                 1);
         if (!result)
             QVERIFY(!log->lines.isEmpty() && log->lines.last().first == -1);
     }
@@ -699,8 +703,8 @@ private slots:
         QCOMPARE(pipe->request("run\tSpiBuck552_0.WriteREG0BL552\ts\n"), QByteArray("i1"));
         QCOMPARE(chipWords().size(), 1);
         QCOMPARE(chip->zaps(), 1);
-        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zapping: \"run WriteREG0BL552\" requested by automation, "
-                                           "taken as confirmed"),
+        QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zap, \"run WriteREG0BL552\" requested by automation "
+                                           "(taken as confirmed): programmed"),
                             0),
                  1);
     }

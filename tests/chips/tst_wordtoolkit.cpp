@@ -394,7 +394,7 @@ private slots:
 
     // An edit of a bound control is the user's action: when its item's sync
     // would zap the OTP, the user is asked first, and No sends nothing and
-    // logs no confirmation. The same set through the pipe is its own
+    // logs the refusal. The same set through the pipe is its own
     // confirmation: no box, the zap goes out and the log says so.
     void controlEditIsTheUsersAction_data()
     {
@@ -437,6 +437,10 @@ private slots:
         QVERIFY(question.contains(QStringLiteral("OTP zap")));
         QVERIFY(bench.chip->words().isEmpty());
         QCOMPARE(confirmations(), 0);
+        QCOMPARE(log.count(QStringLiteral("WordFamily_0: OTP zap, \"set REG03T\" from a control: refused by the "
+                                          "user"),
+                           0),
+                 1);
         QVERIFY(!applet->isInteractive());
 
         AppletPipeTarget target;
@@ -449,8 +453,8 @@ private slots:
         QCOMPARE(pipeRequest("set\tWordFamily_0.REG03T[1:0]\ti2\n", pipe), QByteArray("ok\n"));
         QVERIFY(windows.shown.isEmpty());
         QCOMPARE(bench.chip->words(), QList<quint16>({ Word16Applet::writeRequest(3, 2) }));
-        QCOMPARE(log.count(QStringLiteral("WordFamily_0: Family OTP: \"set REG03T\" requested by automation, "
-                                          "taken as confirmed"),
+        QCOMPARE(log.count(QStringLiteral("WordFamily_0: OTP zap, \"set REG03T\" requested by automation (taken as "
+                                          "confirmed): programmed"),
                            0),
                  1);
     }

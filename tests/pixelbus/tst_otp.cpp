@@ -7,6 +7,7 @@
 #include "pixelbus/Otp.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/pixelbus/ScriptedPrompts.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/Watchdog.h"
 #include "ui_Otp.h"
 #include "ui_Qvl.h"
@@ -278,6 +279,35 @@ private slots:
         QCOMPARE(otpWriteFrames(*bench->chain), 2);
         QCOMPARE(logs.size(), 1);
         QVERIFY(logs.constFirst().at(1).toString().contains(QLatin1String("taken as confirmed")));
+    }
+
+    // The real question before that write: Return takes No, its default
+    // button, and Escape answers No too; no OTP frame goes out and the
+    // device's bank stays blank.
+    void writeQuestionDefaultsToNo_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void writeQuestionDefaultsToNo()
+    {
+        QFETCH(int, key);
+        Watchdog watchdog(30s, "the OTP write question");
+        otp->setPrompts(nullptr);
+        bench->setPrompts(nullptr);
+        setItems({ { "RQ_OTP[SA]", DeviceAddress }, { "OTP_REG[QVL_lock_bit]", 1 } });
+        QPushButton *write = button("btWriteEEPROM_2");
+        QVERIFY(write);
+
+        const KeyAnswer answer { Qt::Key(key) };
+        fromEventLoop([write] { write->click(); });
+        QCOMPARE(answer.boxes.size(), 1);
+        QCOMPARE(answer.boxes.first().title, QStringLiteral("OTP write"));
+        QCOMPARE(answer.boxes.first().defaultButton, QMessageBox::No);
+        QCOMPARE(answer.boxes.first().escapeButton, QMessageBox::No);
+        QCOMPARE(otpWriteFrames(*bench->chain), 0);
+        QCOMPARE(bench->chain->device(0).otpBanks[MapBank], QByteArray(5, '\0'));
     }
 
     // The device programs bits only from 0 to 1: a second write cannot

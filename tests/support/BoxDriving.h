@@ -14,8 +14,10 @@
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QObject>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -79,6 +81,40 @@ private:
     std::function<void(QMessageBox &)> m_act;
     std::function<void()> m_look;
     QMessageBox::StandardButton m_answer;
+};
+
+// While it lives, answers every modal message box that shows with a key, as
+// a user at the keyboard would (Return takes the default button, Escape the
+// escape button), and keeps what each box offered: its title and text and
+// which of its standard buttons were the default and the escape button.
+class KeyAnswer : public Ticker
+{
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
+    };
+
+    explicit KeyAnswer(Qt::Key key)
+        : Ticker([this, key] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            Box seen { box->windowTitle(), box->text() };
+            if (QPushButton *button = box->defaultButton())
+                seen.defaultButton = box->standardButton(button);
+            if (QAbstractButton *button = box->escapeButton())
+                seen.escapeButton = box->standardButton(button);
+            boxes.append(seen);
+            QTest::keyClick(box, key);
+        })
+    {
+    }
+
+    QList<Box> boxes;
 };
 
 // Runs the step from an event loop of its own, as the running program runs

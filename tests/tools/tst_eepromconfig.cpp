@@ -688,6 +688,36 @@ private slots:
         QCOMPARE(editor->ui->lbDescriptorState->text(), state);
     }
 
+    // Return at that question takes No, its default button, and Escape
+    // answers No too: the descriptor stays as the board held it.
+    void writeQuestionDefaultsToNo_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void writeQuestionDefaultsToNo()
+    {
+        QFETCH(int, key);
+        eeprom->loadBlock(0, descriptor(1, 2));
+        QVERIFY(run(QStringLiteral("readEEPROM")));
+        editor->ui->cmDevice->setCurrentIndex(14);
+        bench->sim->clearReceived();
+        const QByteArray before = eeprom->memory(0, SimEeprom25xx::Size);
+        {
+            const KeyAnswer answer { Qt::Key(key) };
+            fromEventLoop([this] { editor->ui->pbConfiguration_writeEEPROM->click(); });
+            QCOMPARE(answer.boxes.size(), 1);
+            QVERIFY(answer.boxes.first().text.startsWith(QLatin1String("Write the descriptor")));
+            QCOMPARE(answer.boxes.first().defaultButton, QMessageBox::No);
+            QCOMPARE(answer.boxes.first().escapeButton, QMessageBox::No);
+        }
+        QCOMPARE(eeprom->memory(0, SimEeprom25xx::Size), before);
+        QCOMPARE(writeFrames().size(), 0);
+        QCOMPARE(editor->ui->lbDescriptorState->text(),
+                 QStringLiteral("Not written: EEPROM channel 2 keeps its descriptor."));
+    }
+
     void commandTable()
     {
         for (const QString &name : { QStringLiteral("WriteBuck568"), QStringLiteral(" readEEPROM"),
