@@ -90,24 +90,33 @@ void BoosterPanel::followSource()
 // Off is source 0 with the frame disabled; on, the switch's position p is
 // source p + 1, and only the internal source (p = 0) takes the frequency box.
 // The widgets' own state counts, which their bindings may not have passed on
-// yet.
+// yet. A source the chip refuses is put back, and the box, the switch, the
+// frame and the frequency box show the chip's again; while that runs the
+// widgets' state is not the user's.
 bool BoosterPanel::takeSourceFromControls()
 {
-    if (!focused("cb_BSTSRC_1") && !focused("switch_BSTSRC"))
+    if (applet.puttingBack() || (!focused("cb_BSTSRC_1") && !focused("switch_BSTSRC")))
         return true;
     Variable *source = applet.itemVariable(QStringLiteral("BSTSRC") + suffix);
     if (!source)
         return true;
     const auto *box = applet.findChild<QAbstractButton *>(QStringLiteral("cb_BSTSRC_1"));
     const auto *sw = applet.findChild<CustomControls::MySwitch *>(QStringLiteral("switch_BSTSRC"));
+    const auto *frequency = applet.findChild<QWidget *>(QStringLiteral("cmBSTSRCFREQ"));
+    const bool frequencyEnabled = frequency && frequency->isEnabled();
     const bool on = box && box->isChecked();
     const int code = on ? qBound(0, sw ? sw->currentState() : 0, 2) + 1 : 0;
     applet.setFormProperty(QStringLiteral("frameBSTSRC"), "enabled", on);
     if (on)
         applet.setFormProperty(QStringLiteral("cmBSTSRCFREQ"), "enabled", code == 1);
     source->setValue(code);
-    applet.setField(QStringLiteral("BST_SRC"), uint(code));
-    const bool written = applet.writeMap({ SourceAddress });
+    const bool written = applet.writeControlFields({ { QStringLiteral("BST_SRC"), uint(code) } }, { SourceAddress });
+    if (!written) {
+        const uint held = applet.field(QStringLiteral("BST_SRC"));
+        source->setValue(int(held));
+        applet.setFormProperty(QStringLiteral("frameBSTSRC"), "enabled", held >= 1);
+        applet.setFormProperty(QStringLiteral("cmBSTSRCFREQ"), "enabled", frequencyEnabled);
+    }
     applet.slot_updateControls(applet.mapRegister());
     return written;
 }
@@ -128,8 +137,10 @@ void BoosterPanel::connectWrites()
     for (int phase : { 1, 2 }) {
         if (auto *box = applet.findChild<QAbstractButton *>(QStringLiteral("cbBST%1EN").arg(phase))) {
             connect(box, &QAbstractButton::clicked, this, [this, phase](bool checked) {
-                applet.setField(QStringLiteral("BST%1_EN").arg(phase), checked ? 1 : 0);
-                asUserAction(applet, [this] { return applet.writeMap({ ControlAddress }); });
+                asUserAction(applet, [this, phase, checked] {
+                    return applet.writeControlFields({ { QStringLiteral("BST%1_EN").arg(phase), checked ? 1u : 0u } },
+                                                     { ControlAddress });
+                });
             });
         }
     }
@@ -139,8 +150,9 @@ void BoosterPanel::connectWrites()
             connect(combo, &QComboBox::currentIndexChanged, this, [this, name, field, address](int index) {
                 if (!focused(name) || index < 0)
                     return;
-                applet.setField(field, uint(index));
-                asUserAction(applet, [this, address] { return applet.writeMap({ address }); });
+                asUserAction(applet, [this, field, index, address] {
+                    return applet.writeControlFields({ { field, uint(index) } }, { address });
+                });
             });
         }
     };

@@ -21,9 +21,11 @@ class Map32Applet;
 //
 // From the form (attachForm): the box or the switch with the keyboard
 // focus writes the source; the phase boxes cbBST1EN/cbBST2EN, the soft
-// start and the source frequency write their addresses; the threshold and
-// set-point codes show as figures beside their spin boxes, and a figure the
-// user typed converts back into its code when its edit loses the focus.
+// start and the source frequency write their addresses. Each is a control's
+// write (Map32Applet::writeControlFields): what the chip refuses goes back
+// in the model and on the form. The threshold and set-point codes show as
+// figures beside their spin boxes, and a figure the user typed converts
+// back into its code when its edit loses the focus.
 class BoosterPanel : public QObject
 {
 public:
@@ -39,7 +41,8 @@ public:
     // The source from the box and the switch, written to the chip: only
     // while one of the two has the keyboard focus, so that refreshes made
     // by the applet write nothing. True when nothing was due or the write
-    // succeeded.
+    // succeeded; after a failed write the model and the controls show the
+    // chip's source.
     bool takeSourceFromControls();
 
 protected:

@@ -176,10 +176,11 @@ float Buck32Page::averageCurrent(double code, uint range) const
 
 // --- handlers -------------------------------------------------------------------
 
-// One edit, one frame: only the address that holds the field.
-void Buck32Page::writeAddress(quint32 address)
+// One edit, one frame: only the address that holds the field. A value the
+// chip refuses goes back in the model and on the form.
+bool Buck32Page::writeField(const QString &field, uint value, quint32 address)
 {
-    applet.writeMap({ address });
+    return applet.writeControlFields({ { field, value } }, { address });
 }
 
 void Buck32Page::showLedVoltage(int channel)
@@ -280,8 +281,7 @@ void Buck32Page::followModel()
 
 void Buck32Page::writeEnable(int channel, bool checked)
 {
-    applet.setField(name("BUCK%1_EN", channel), checked ? 1 : 0);
-    writeAddress(buck.enableAddress);
+    writeField(name("BUCK%1_EN", channel), checked ? 1 : 0, buck.enableAddress);
 }
 
 void Buck32Page::writeFrequency(int channel, int index)
@@ -289,11 +289,11 @@ void Buck32Page::writeFrequency(int channel, int index)
     const QComboBox *box = widgets(channel).frequency;
     if (index < 0 || !box->hasFocus())
         return;
-    applet.setField(name("BUCK%1_FREQ", channel), uint(index));
-    writeAddress(addresses(channel).frequency);
+    writeField(name("BUCK%1_FREQ", channel), uint(index), addresses(channel).frequency);
     // Code 0 switches the frequency regulation off: no table frequency.
+    const int code = int(applet.field(name("BUCK%1_FREQ", channel)));
     applet.showText(name("leFREQ%1", channel) + buck.suffix + QStringLiteral("_2"),
-             index == 0 ? QStringLiteral("OFF") : QString::number(BuckChoices::frequencyOfCode(index)));
+             code == 0 ? QStringLiteral("OFF") : QString::number(BuckChoices::frequencyOfCode(code)));
 }
 
 void Buck32Page::writeRange(int channel)
@@ -301,9 +301,8 @@ void Buck32Page::writeRange(int channel)
     const QComboBox *box = widgets(channel).range;
     if (!box->hasFocus() || box->currentIndex() < 0)
         return;
-    applet.setField(name("BUCK%1_IRNG", channel), uint(box->currentIndex()));
+    writeField(name("BUCK%1_IRNG", channel), uint(box->currentIndex()), addresses(channel).current);
     showAverageCurrent(channel);
-    writeAddress(addresses(channel).current);
 }
 
 void Buck32Page::writeDimDuty(int channel, int value, bool finished)
@@ -316,12 +315,11 @@ void Buck32Page::writeDimDuty(int channel, int value, bool finished)
         value = box->value();
     else if (uint(value) == applet.field(duty))
         return;
-    applet.setField(duty, uint(value));
-    writeAddress(addresses(channel).dimming);
+    writeField(duty, uint(value), addresses(channel).dimming);
 }
 
-// The four-range spin box: as the dimming duty, and the current it gives
-// is shown before the write.
+// The four-range spin box: as the dimming duty, and the current of the
+// range the chip holds is shown.
 void Buck32Page::writeRangeCode(int channel, int value, bool finished)
 {
     const QSpinBox *box = widgets(channel).rangeCode;
@@ -332,17 +330,17 @@ void Buck32Page::writeRangeCode(int channel, int value, bool finished)
         value = box->value();
     else if (uint(value) == applet.field(range))
         return;
-    applet.setField(range, uint(value));
+    writeField(range, uint(value), addresses(channel).current);
     showAverageCurrent(channel);
-    writeAddress(addresses(channel).current);
 }
 
 // The mode switch with the focus sets the mode variable and the LEDCTRL mode
-// field and writes it.
+// field and writes it; a mode the chip refuses goes back in both. While a
+// refused write is put back the switch's state is not the user's.
 void Buck32Page::switchMode(int channel)
 {
     const CustomControls::MySwitch *modeSwitch = widgets(channel).modeSwitch;
-    if (!modeSwitch->hasFocus())
+    if (applet.puttingBack() || !modeSwitch->hasFocus())
         return;
     if (auto *frame = applet.findChild<QWidget *>(name("frameLEDCTRL%1", channel)))
         frame->setEnabled(true);
@@ -352,9 +350,7 @@ void Buck32Page::switchMode(int channel)
     const qint32 state = modeSwitch->currentState();
     if (state >= 0 && state <= 2)
         modeVariable->setValue(int(state));
-    applet.setField(name("LEDCTRL%1_MD", channel), uint(int(modeVariable->value())));
-    writeAddress(addresses(channel).dimming);
-    applet.slot_updateControls(applet.mapRegister());
+    writeMode(channel, *modeVariable);
 }
 
 // With a voltage mode: mode 2 checks the voltage-mode box and disables the
@@ -379,11 +375,13 @@ void Buck32Page::followVoltageMode(int channel, int index)
 
 // The voltage-mode box or the switch with the focus: a checked box is
 // mode 2 whatever the switch shows; otherwise the switch's position 0, 1
-// or 2 is mode 0, 1 or 3. The mode goes to its field and its address.
+// or 2 is mode 0, 1 or 3. The mode goes to its field and its address, as
+// switchMode's.
 void Buck32Page::switchVoltageMode(int channel)
 {
     const BuckWidgets &w = widgets(channel);
-    if (!(w.modeSwitch && w.modeSwitch->hasFocus()) && !(w.voltageMode && w.voltageMode->hasFocus()))
+    if (applet.puttingBack()
+        || (!(w.modeSwitch && w.modeSwitch->hasFocus()) && !(w.voltageMode && w.voltageMode->hasFocus())))
         return;
     Variable *modeVariable = channelVariable("BCK%1MD", channel);
     if (!modeVariable)
@@ -401,7 +399,18 @@ void Buck32Page::switchVoltageMode(int channel)
         if (state >= 0 && state <= 2)
             modeVariable->setValue(modeOfPosition[state]);
     }
-    applet.setField(name("LEDCTRL%1_MD", channel), uint(int(modeVariable->value())));
-    writeAddress(addresses(channel).dimming);
+    writeMode(channel, *modeVariable);
+}
+
+// The mode variable's value into the LEDCTRL mode field and its address;
+// after a refused write the variable takes the chip's mode again (the
+// voltage-mode box, the switch and the frame follow the field's box).
+void Buck32Page::writeMode(int channel, Variable &modeVariable)
+{
+    const QString mode = name("LEDCTRL%1_MD", channel);
+    if (!writeField(mode, uint(int(modeVariable.value())), addresses(channel).dimming)) {
+        modeVariable.setValue(int(applet.field(mode)));
+        applet.slot_updateControls(modeVariable);
+    }
     applet.slot_updateControls(applet.mapRegister());
 }

@@ -127,7 +127,8 @@ private:
     const BuckAddresses &addresses(int channel) const { return buck.channels.at(channel - 1); }
     QString name(const char *pattern, int channel) const;
     Variable *channelVariable(const char *pattern, int channel);
-    void writeAddress(quint32 address);
+    bool writeField(const QString &field, uint value, quint32 address);
+    void writeMode(int channel, Variable &modeVariable);
 
     void showLedVoltage(int channel);
     void showInputVoltage(int channel);

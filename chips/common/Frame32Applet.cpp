@@ -119,9 +119,9 @@ bool Frame32Applet::crcPopupEnabled() const
     return box && box->isChecked();
 }
 
-void Frame32Applet::warnSpiReadFailed()
+void Frame32Applet::warnSpiFailed(bool write)
 {
-    const QString text = QStringLiteral("SPI read failed!");
+    const QString text = write ? QStringLiteral("SPI write failed!") : QStringLiteral("SPI read failed!");
     emit signal_log(-1, text);
     if (interactive)
         showBox(text);

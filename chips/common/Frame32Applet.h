@@ -81,8 +81,9 @@ public:
     // and, when show is set and a push button started the action, beeps and
     // shows it. True.
     bool reportError(const QString &text, bool show);
-    // "SPI read failed!": logged, and shown for a push button's command.
-    void warnSpiReadFailed();
+    // A failed frame of a read ("SPI read failed!") or of a write ("SPI
+    // write failed!"): logged, and shown for the user's action.
+    void warnSpiFailed(bool write);
 
 protected:
     // The form's "Enable popup warning on CRC Error" check box, if any.

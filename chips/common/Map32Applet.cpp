@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -71,6 +72,7 @@ void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Reg
     // Looked up by every map transfer: the fields of an address are the
     // bits whose "ADD" is its decimal text.
     mapBitsByAddress = QList<QList<RegisterBit *>>(MapAddresses + 1);
+    chipWords = QList<std::optional<uint>>(MapAddresses);
     for (int i = 0; i < map->size(); ++i) {
         RegisterBit *bit = map->bitAt(i);
         const QString text = bit->attribute(QStringLiteral("ADD"));
@@ -135,6 +137,10 @@ bool Map32Applet::spiTransfer()
     if (!frame.transferred)
         return false;
     showReply(frame);
+    // A word written this way is the chip's, not the map's.
+    const bool write = (frame.request >> 31) & 1;
+    if (write && frame.good)
+        chipWords[(frame.request >> 25) & 63].reset();
     return frame.good;
 }
 
@@ -173,6 +179,7 @@ bool Map32Applet::transferOne(quint32 address, bool write)
         return false;
     if (!write)
         mapView(address)->setUInt(frameOutRead->value(QStringLiteral("[READ_DATA]")));
+    chipWords[address] = write ? sent : mapValue(address);
     return true;
 }
 
@@ -224,7 +231,7 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write)
         }
         emit signal_log(0, QStringLiteral("Address %1").arg(address));
         if (!transferOne(addresses.at(i), write)) {
-            warnSpiReadFailed();
+            warnSpiFailed(write);
             return false;
         }
         if (progress && !write) {
@@ -247,6 +254,30 @@ bool Map32Applet::readMap(const QList<quint32> &addresses)
 bool Map32Applet::writeMap(const QList<quint32> &addresses)
 {
     return mapTransfer(addresses, true);
+}
+
+// The addresses before a failed one were taken, and their words are known
+// now; the failed one and those after it go back.
+bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, const QList<quint32> &addresses)
+{
+    if (restoringWords)
+        return true;
+    QList<uint> before;
+    for (const quint32 address : addresses)
+        before.append(mapValue(address));
+    for (const auto &entry : fields)
+        setField(entry.first, entry.second);
+    if (writeMap(addresses))
+        return true;
+    const QScopedValueRollback<bool> restoring(restoringWords, true);
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        const quint32 address = addresses.at(i);
+        const uint held = chipWords.value(address).value_or(before.at(i));
+        if (isMapAddress(address) && mapValue(address) != held)
+            mapView(address)->setUInt(held);
+    }
+    slot_updateControls(*spiMap);
+    return false;
 }
 
 bool Map32Applet::SPIMemoryRead(const QStringList &addresses)
@@ -589,7 +620,7 @@ void Map32Applet::addFrameCommands(const QString &transferName, const Action &be
     addCommand(transferName, QStringLiteral("Send and read SPI data."), [this] {
         if (spiTransfer())
             return true;
-        warnSpiReadFailed();
+        warnSpiFailed(frameIn->value(QStringLiteral("[CMD]")) != 0);
         return false;
     });
     addCommand(QStringLiteral("Clear"), QStringLiteral("Clear in/out data."), [this] {

@@ -121,6 +121,21 @@ public:
     uint field(const QString &name) const;
     void setField(const QString &name, uint value);
 
+    // --- a control's writes ---------------------------------------------------
+    // What a control's handler writes for the user: the fields are stored
+    // (none when the control or its binding stored them already) and the
+    // addresses written. When a frame fails, the addresses go back in the
+    // model to what the chip holds, so that no later copy, state or group
+    // write carries a value the chip never took: the word of the last good
+    // read or write of the address since the resume or, when there was
+    // none, the word the model held before these fields. The controls then
+    // show it again. Putting back sends nothing: while it runs a call here
+    // does nothing and answers true, and handlers that take values from
+    // their widgets first ask puttingBack. True when every frame was good.
+    bool writeControlFields(const QList<QPair<QString, uint>> &fields, const QList<quint32> &addresses);
+    // True while a failed control write puts its addresses back.
+    bool puttingBack() const { return restoringWords; }
+
     // --- read-outs and dials of a family's form -------------------------------
     // Each chip monitor edit the form has (leVINT, leVCC, leVDRV, leVTEMP,
     // leVBST) shows its code converted in the edit beside it ("_V", "_degC";
@@ -128,9 +143,10 @@ public:
     // ChipApplet::fieldValue of the edit. Once, from the family's buildWindow.
     void connectMonitorReadouts();
     // Return or Enter while the dial (object name) has the focus writes the
-    // map address; with a field, the dial's value is stored in it first,
-    // otherwise the dial's binding keeps the field. Once any dial is added,
-    // Return or Enter elsewhere in the window is consumed and writes nothing.
+    // map address as a control's write (writeControlFields); with a field,
+    // the dial's value is stored in it first, otherwise the dial's binding
+    // keeps the field. Once any dial is added, Return or Enter elsewhere in
+    // the window is consumed and writes nothing.
     void addReturnDial(const QString &objectName, quint32 address, const QString &field = {});
 
     // --- chip internal EEPROM -----------------------------------------------
@@ -167,6 +183,10 @@ public:
     Register &mapRegister() { return *spiMap; }
 
 protected:
+    // Another chip may sit on the new channel: what the chip held is
+    // forgotten.
+    void channelsChanged() override;
+
     // The frame registers and the map, owned by the family. Call once.
     void setFrameRegisters(Register *request, Register *writeReply, Register *readReply, Register *crcExt,
                            Register *map);
@@ -301,4 +321,8 @@ private:
         QString field;
     };
     QList<ReturnDial> returnDials;
+    // The word each address last held on the chip, as its last good read
+    // or write gave it; none while unknown.
+    QList<std::optional<uint>> chipWords;
+    bool restoringWords = false;
 };

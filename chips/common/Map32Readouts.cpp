@@ -65,9 +65,10 @@ bool Map32Applet::eventFilter(QObject *watched, QEvent *event)
     for (const ReturnDial &dial : std::as_const(returnDials)) {
         const auto *widget = findChild<QDial *>(dial.objectName);
         if (widget && widget->hasFocus()) {
+            QList<QPair<QString, uint>> fields;
             if (!dial.field.isEmpty())
-                setField(dial.field, uint(widget->value()));
-            asUserAction(*this, [this, &dial] { return writeMap({ dial.address }); });
+                fields.append({ dial.field, uint(widget->value()) });
+            asUserAction(*this, [this, &dial, &fields] { return writeControlFields(fields, { dial.address }); });
             break;
         }
     }

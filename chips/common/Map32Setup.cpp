@@ -2,6 +2,8 @@
 // page and its commands, the frame registers in the parameter table.
 #include "chips/common/Map32Applet.h"
 
+#include <algorithm>
+
 #include "chips/common/BoardParts.h"
 #include "chips/common/ChipLog.h"
 #include "chips/common/InternalEepromPage.h"
@@ -9,6 +11,8 @@
 
 void Map32Applet::refresh()
 {
+    // The chip may have been reset while the applet was suspended.
+    std::fill(chipWords.begin(), chipWords.end(), std::nullopt);
     sync(0, QStringLiteral("*"));
     slot_updateAllControls();
 }
@@ -16,6 +20,11 @@ void Map32Applet::refresh()
 void Map32Applet::closeApplet()
 {
     close();
+}
+
+void Map32Applet::channelsChanged()
+{
+    std::fill(chipWords.begin(), chipWords.end(), std::nullopt);
 }
 
 void Map32Applet::addBoardPartsStep(const QString &chip, const BoardPartsSource &source)

@@ -116,7 +116,8 @@ void SpiL561::connectHandlers()
     connectMonitorReadouts();
 
     // The set-point dial: turning it changes the model only, releasing it
-    // writes the set-point's address.
+    // writes the set-point's address (a set-point the chip refuses goes
+    // back).
     if (auto *dial = findChild<QDial *>(QStringLiteral("dialVBOOST"))) {
         connect(dial, &QDial::valueChanged, this, [this](int value) {
             setField(QStringLiteral("BST_VSETPOINT"), uint(value));
@@ -124,7 +125,7 @@ void SpiL561::connectHandlers()
             updateBoostCalculations();
         });
         connect(dial, &QDial::sliderReleased, this,
-                [this] { asUserAction(*this, [this] { return writeMap({ BoosterPanel::ControlAddress }); }); });
+                [this] { asUserAction(*this, [this] { return writeControlFields({}, { BoosterPanel::ControlAddress }); }); });
     }
 
     if (auto *slider = findChild<QSlider *>(QStringLiteral("hsTotalOutPowerL561"))) {

@@ -225,6 +225,31 @@ private slots:
         QVERIFY(frames().isEmpty());
     }
 
+    // A refused frame's notice says which way it went: the map's reads and
+    // writes, and the raw frame by its CMD.
+    void failedFrameNotices_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<bool>("write");
+        QTest::newRow("map read") << QByteArray("Read") << false;
+        QTest::newRow("map write") << QByteArray("Write") << true;
+        QTest::newRow("raw read") << QByteArray("Send_SPI_Transfer") << false;
+        QTest::newRow("raw write") << QByteArray("Send_SPI_Transfer") << true;
+    }
+    void failedFrameNotices()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(bool, write);
+        Register &in = applet->requestRegister();
+        in.setValue(QStringLiteral("[CMD]"), write ? 1 : 0);
+        in.setValue(QStringLiteral("[WRITE_ADDR]"), 18);
+        chip->setErrorAddress(18);
+        QCOMPARE(runCommand(command, "s18"), QByteArray("i0"));
+        QCOMPARE(frames().size(), 1);
+        QCOMPARE(log->count(QStringLiteral("SPI write failed!"), -1), write ? 1 : 0);
+        QCOMPARE(log->count(QStringLiteral("SPI read failed!"), -1), write ? 0 : 1);
+    }
+
     // --- resume -------------------------------------------------------------
 
     // A chip with every register 0: four reads, the defaults of both phases
@@ -803,8 +828,8 @@ private slots:
         enable->setFocus();
         QVERIFY(enable->hasFocus());
         enable->click();
-        QCOMPARE(boxes, QStringList({ "SPI read failed!", "SPI read failed!", "SPI read failed!" }));
-        QCOMPARE(log->count(QStringLiteral("SPI read failed!"), -1), 3);
+        QCOMPARE(boxes, QStringList({ "SPI write failed!", "SPI write failed!", "SPI write failed!" }));
+        QCOMPARE(log->count(QStringLiteral("SPI write failed!"), -1), 3);
     }
 
     // After the resume the source is on with the switch at "internal": each

@@ -52,6 +52,11 @@ void SimMapChip::setErrorAddress(int address)
     setLocked(errorAddress, address);
 }
 
+void SimMapChip::setRefuseWrites(bool on)
+{
+    setLocked(refuseWrites, on);
+}
+
 void SimMapChip::setBadCell(int address)
 {
     setLocked(badCell, address);
@@ -74,7 +79,7 @@ void SimMapChip::control(quint32 data)
 
 quint32 SimMapChip::answer(bool write, int address, quint32 data, bool crcOk)
 {
-    if (!crcOk || address == errorAddress)
+    if (!crcOk || address == errorAddress || (write && refuseWrites))
         return 1u << 31;
     if (write) {
         regs[address] = data;

@@ -50,6 +50,9 @@ public:
     void setWriteFail(bool on);
     // Sets SPIERR in the replies to frames for this address (-1: none).
     void setErrorAddress(int address);
+    // Refuses every write: SPIERR in its reply, the register kept as it
+    // was. Reads are answered as usual.
+    void setRefuseWrites(bool on);
     // This cell reads back with its lowest bit flipped (-1: none).
     void setBadCell(int address);
 
@@ -73,5 +76,6 @@ private:
     bool stuck = false;
     bool writeFail = false;
     int errorAddress = -1;
+    bool refuseWrites = false;
     int badCell = -1;
 };
