@@ -41,6 +41,35 @@ bool isOneChannelBoard(const DeviceConfig &config)
         && (config.deviceCode == Kxl40519Code || config.deviceCode == Kxl40531Code);
 }
 
+QString counterBoards(Counter counter)
+{
+    switch (counter) {
+    case Counter::KXL40516:
+        return QStringLiteral("KXL40516 boards of any package");
+    case Counter::KXL40517:
+        return QStringLiteral("KXL40517 boards");
+    case Counter::KXL40561:
+        return QStringLiteral("KXL40561 boards");
+    case Counter::KXL40561Sepic:
+        return QStringLiteral("KXL40561 SEPIC boards");
+    case Counter::KXL40552:
+        return QStringLiteral("KXL40552 boards");
+    case Counter::KXL40531:
+        return QStringLiteral("KXL40531 boards, LC and one-channel boards included");
+    case Counter::KXL40568:
+        return QStringLiteral("KXL40568 boards");
+    case Counter::KXL40573:
+        return QStringLiteral("KXL40573 boards, LC boards included");
+    case Counter::KXL40574:
+        return QStringLiteral("KXL40574 boards");
+    case Counter::KXL40537:
+        return QStringLiteral("KXL40537 boards");
+    case Counter::KXL40589:
+        return QStringLiteral("KXL40589 boards");
+    }
+    return {};
+}
+
 Decision decide(const DeviceConfig &config, int p)
 {
     const int code = config.deviceCode;

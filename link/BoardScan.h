@@ -42,6 +42,11 @@ inline constexpr char OneChannelDevice[] = "KXL40519";
 // program names it KXL40519 wherever it names the board.
 bool isOneChannelBoard(const DeviceConfig &config);
 
+// The boards a counter counts, as a log line names them: "KXL40552
+// boards", "KXL40516 boards of any package" (a chip's packages and variants
+// share its counter, and so its applets' instance numbers).
+QString counterBoards(Counter counter);
+
 struct Decision
 {
     enum Kind { Skip, DummyBoost, Device };

@@ -216,8 +216,12 @@ bool MainForm::bindDevice(const BoardScan::Decision &device, quint8 instance, in
                                 .arg(spiChannel));
         return false;
     }
+    int applets = 0;
     for (Applet *applet : chipApplets()) {
-        if (ChipApplets::key(applet) != device.key || ChipApplets::instance(applet) != instance)
+        if (ChipApplets::key(applet) != device.key)
+            continue;
+        ++applets;
+        if (ChipApplets::instance(applet) != instance)
             continue;
         qCDebug(lcBoardPage).noquote() << applet->windowTitle();
         ChipApplets::setChannels(applet, eepromChannel, spiChannel);
@@ -228,7 +232,21 @@ bool MainForm::bindDevice(const BoardScan::Decision &device, quint8 instance, in
             qCDebug(lcBoardPage).noquote() << "pcbRelease" << ChipApplets::fieldText(applet, releaseField);
         return true;
     }
-    qCDebug(lcBoardPage).noquote() << "No applet for" << device.name() << "instance" << instance;
+    // Instances are counted per chip, its packages and variants together:
+    // a board beyond the chip's applets stays without one.
+    if (applets == 0) {
+        emit signal_log(-1, QStringLiteral("%1 at EEPROM@%2 not bound: the program has no applet for it")
+                                .arg(device.name())
+                                .arg(eepromChannel));
+    } else {
+        emit signal_log(-1, QStringLiteral("%1 at EEPROM@%2 not bound: the board page has applets for %3 %4, "
+                                           "and %5 were found before it")
+                                .arg(device.name())
+                                .arg(eepromChannel)
+                                .arg(applets)
+                                .arg(BoardScan::counterBoards(device.counter))
+                                .arg(instance));
+    }
     return false;
 }
 

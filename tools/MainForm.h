@@ -23,7 +23,8 @@ class MainForm;
 // and one clickable daughter-board picture per bound applet.
 //
 // Channels outside 0 to 15 are never bound (a buck board at position 0 would
-// need channel -1); the reason goes to the log.
+// need channel -1), nor a board beyond its family's applets (a third board
+// of the KXL40516's packages); the reason goes to the log.
 //
 // The one-channel KXL40519 board binds a KXL40531 applet, which carries the
 // board's name: its picture, caption and menu entry name the KXL40519.
@@ -48,8 +49,9 @@ public:
     void scanDevices();
     void resetChannels();
     // Writes the channels into the applet of the device's key and that
-    // instance, with the device's release and board name; false when no
-    // such applet exists or a channel is outside 0 to 15.
+    // instance, with the device's release and board name; false, with the
+    // reason in the log, when no such applet exists or a channel is outside
+    // 0 to 15.
     bool bindDevice(const BoardScan::Decision &device, quint8 instance, int eepromChannel);
     void setupBoard();
 
