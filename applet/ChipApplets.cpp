@@ -13,6 +13,7 @@ namespace {
 
 const char *const KeyProperty = "chipKey";
 const char *const InstanceProperty = "chipInstance";
+const char *const BoardNameProperty = "chipBoardName";
 // Rows before this index form group A.
 constexpr int GroupASize = 10;
 
@@ -27,21 +28,21 @@ QHash<QString, Factory> &factories()
 const QList<Variant> &variants()
 {
     static const QList<Variant> table {
-        { "KXL40516", "SpiBoost516_", ". SpiBoost (KXL40516)", 2 },
-        { "KXL40516CSTSSOP", "SpiBoost516CSTSSOP_", ". SpiBoost (KXL40516CSTSSOP)", 2 },
-        { "KXL40516TSSOP", "SpiBoost516TSSOP_", ". SpiBoost (KXL40516TSSOP)", 2 },
-        { "KXL40517", "SpiBoost517_", ". SpiBoost (KXL40517)", 2 },
-        { "KXL40573", "SpiBuck573_", ". SpiBuck (KXL40573)", 2 },
-        { "KXL40589", "SpiBuckBoost589_", ". SpiBuckBoost (KXL40589)", 2 },
-        { "KXL40573LC", "SpiBuck573LC_", ". SpiBuck (KXL40573LC)", 2 },
-        { "KXL40561", "SpiBoost561_", ". SpiBoost (KXL40561)", 2 },
-        { "KXL40561 SEPIC", "SpiBoost561_SEPIC_", ". SpiBoost (KXL40561 SEPIC)", 2 },
-        { "KXL40574", "SpiBuck574_", ". SpiBuck (KXL40574)", 2 },
-        { "KXL40537", "SpiBuckBoost537_", ". SpiBuckBoost (KXL40537)", 3 },
-        { "KXL40531", "SpiBuck531_", ". SpiBuck (KXL40531)", 3 },
-        { "KXL40531LC", "SpiBuck531LC_", ". SpiBuck (KXL40531LC)", 3 },
-        { "KXL40552", "SpiBuck552_", ". SpiBuck (KXL40552)", 3 },
-        { "KXL40568", "SpiBuck568_", ". SpiBuck (KXL40568)", 3 },
+        { "KXL40516", "SpiBoost516_", "SpiBoost", 2 },
+        { "KXL40516CSTSSOP", "SpiBoost516CSTSSOP_", "SpiBoost", 2 },
+        { "KXL40516TSSOP", "SpiBoost516TSSOP_", "SpiBoost", 2 },
+        { "KXL40517", "SpiBoost517_", "SpiBoost", 2 },
+        { "KXL40573", "SpiBuck573_", "SpiBuck", 2 },
+        { "KXL40589", "SpiBuckBoost589_", "SpiBuckBoost", 2 },
+        { "KXL40573LC", "SpiBuck573LC_", "SpiBuck", 2 },
+        { "KXL40561", "SpiBoost561_", "SpiBoost", 2 },
+        { "KXL40561 SEPIC", "SpiBoost561_SEPIC_", "SpiBoost", 2 },
+        { "KXL40574", "SpiBuck574_", "SpiBuck", 2 },
+        { "KXL40537", "SpiBuckBoost537_", "SpiBuckBoost", 3 },
+        { "KXL40531", "SpiBuck531_", "SpiBuck", 3 },
+        { "KXL40531LC", "SpiBuck531LC_", "SpiBuck", 3 },
+        { "KXL40552", "SpiBuck552_", "SpiBuck", 3 },
+        { "KXL40568", "SpiBuck568_", "SpiBuck", 3 },
     };
     return table;
 }
@@ -95,9 +96,20 @@ QString objectName(const Variant &variant, int instance)
     return QLatin1String(variant.prefix) + QString::number(instance);
 }
 
-QString title(const Variant &variant, int instance)
+QString title(const Variant &variant, int instance, const QString &chip)
 {
-    return QString::number(instance) + QLatin1String(variant.titleText);
+    return QStringLiteral("%1. %2 (%3)")
+        .arg(QString::number(instance), QLatin1String(variant.kind),
+             chip.isEmpty() ? QLatin1String(variant.key) : chip);
+}
+
+const Variant *variant(const QString &key)
+{
+    for (const Variant &row : variants()) {
+        if (key == QLatin1String(row.key))
+            return &row;
+    }
+    return nullptr;
 }
 
 void setKey(Applet *applet, const QString &deviceKey, int number)
@@ -196,6 +208,39 @@ bool setChannels(Applet *applet, int eepromChannel, int spiChannel)
     const bool eeprom = setFieldText(applet, EepromField, QString::number(eepromChannel));
     const bool spi = setFieldText(applet, SpiField, QString::number(spiChannel));
     return eeprom || spi;
+}
+
+void setBoardName(Applet *applet, const QString &name)
+{
+    if (applet)
+        applet->setProperty(BoardNameProperty, name);
+}
+
+QString boardName(const Applet *applet)
+{
+    return applet ? applet->property(BoardNameProperty).toString() : QString();
+}
+
+QString entryTextForBoard(const Applet *applet, const QString &entryText)
+{
+    const QString board = boardName(applet);
+    const Variant *row = variant(key(applet));
+    if (board.isEmpty() || !row)
+        return entryText;
+    const QString own = title(*row, instance(applet));
+    if (!entryText.endsWith(own))
+        return entryText;
+    return entryText.left(entryText.size() - own.size()) + title(*row, instance(applet), board);
+}
+
+void setTitle(Applet *applet, const QString &text)
+{
+    if (!applet)
+        return;
+    // The prefix as Applet::assignShortcut writes it; its key code is 48 +
+    // the number.
+    const int code = applet->shortcut();
+    applet->setWindowTitle(code != 0 ? QStringLiteral("(Ctrl+%1) %2").arg(code - '0').arg(text) : text);
 }
 
 } // namespace ChipApplets

@@ -12,7 +12,7 @@ class ChipLink;
 // The chip applet variants the board page makes, and the binding state every
 // chip applet carries.
 //
-// The variant table is fixed (object-name prefix, title text, device key,
+// The variant table is fixed (object-name prefix, title kind, device key,
 // instances); a chip family supplies only the factory of its variants, one
 // call per variant, before the board page's init runs. The factory gets the
 // chip link the applet is to use:
@@ -52,7 +52,7 @@ struct Variant
 {
     const char *key;       // device key of the scan and the devices dialog
     const char *prefix;    // object name = prefix + instance
-    const char *titleText; // title = instance + title text
+    const char *kind;      // title = instance + ". " + kind + " (" + chip + ")"
     int instances;
 };
 
@@ -71,9 +71,12 @@ Factory factory(const QString &key);
 QStringList registeredKeys();
 void clearFactories();
 
-// Object name and title of one instance ("SpiBuck552_1", "1. SpiBuck (KXL40552)").
+// Object name and title of one instance ("SpiBuck552_1", "1. SpiBuck (KXL40552)");
+// the title names the variant's chip, or the chip given.
 QString objectName(const Variant &variant, int instance);
-QString title(const Variant &variant, int instance);
+QString title(const Variant &variant, int instance, const QString &chip = QString());
+// The variant of a device key; null for a key that names none.
+const Variant *variant(const QString &key);
 
 // Binding key of an applet ("" for one not made from the table) and instance
 // (-1 likewise).
@@ -97,5 +100,20 @@ bool isBound(const Applet *applet);
 // Writes the EEPROM channel, then the SPI channel, into the fields the
 // applet has; false when it has neither.
 bool setChannels(Applet *applet, int eepromChannel, int spiChannel);
+
+// The name of the board the scan bound the applet to, where it differs from
+// the applet's variant ("KXL40519", the one-channel board a KXL40531 applet
+// serves); empty otherwise, and while the applet is not bound.
+void setBoardName(Applet *applet, const QString &name);
+QString boardName(const Applet *applet);
+// A menu entry text of the applet with its board named in place of its
+// variant's chip: "(Ctrl+27) 0. SpiBuck (KXL40531)" becomes "(Ctrl+27) 0.
+// SpiBuck (KXL40519)". The text unchanged when the applet has no board name
+// or the text does not end in the applet's title from the table.
+QString entryTextForBoard(const Applet *applet, const QString &entryText);
+
+// Titles the applet's window, behind the key prefix "(Ctrl+n) " that
+// start-up gave it: a chip applet that retitles itself keeps its key.
+void setTitle(Applet *applet, const QString &title);
 
 } // namespace ChipApplets

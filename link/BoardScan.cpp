@@ -19,6 +19,8 @@ namespace {
 // Board types and phases of the descriptor.
 enum { Boost = 0, Buck = 1, BoostBuck = 2 };
 enum { SinglePhase = 0, TwoPhases = 1, ThreePhases = 2 };
+// Device codes of the one-channel board.
+enum { Kxl40519Code = 3, Kxl40531Code = 4 };
 
 Decision device(const char *key, Counter counter, int spiChannel, const QString &release = QString())
 {
@@ -32,6 +34,41 @@ Decision device(const char *key, Counter counter, int spiChannel, const QString 
 }
 
 } // namespace
+
+bool isOneChannelBoard(const DeviceConfig &config)
+{
+    return config.valid && config.boardType == Buck && config.phases == SinglePhase
+        && (config.deviceCode == Kxl40519Code || config.deviceCode == Kxl40531Code);
+}
+
+QString counterBoards(Counter counter)
+{
+    switch (counter) {
+    case Counter::KXL40516:
+        return QStringLiteral("KXL40516 boards of any package");
+    case Counter::KXL40517:
+        return QStringLiteral("KXL40517 boards");
+    case Counter::KXL40561:
+        return QStringLiteral("KXL40561 boards");
+    case Counter::KXL40561Sepic:
+        return QStringLiteral("KXL40561 SEPIC boards");
+    case Counter::KXL40552:
+        return QStringLiteral("KXL40552 boards");
+    case Counter::KXL40531:
+        return QStringLiteral("KXL40531 boards, LC and one-channel boards included");
+    case Counter::KXL40568:
+        return QStringLiteral("KXL40568 boards");
+    case Counter::KXL40573:
+        return QStringLiteral("KXL40573 boards, LC boards included");
+    case Counter::KXL40574:
+        return QStringLiteral("KXL40574 boards");
+    case Counter::KXL40537:
+        return QStringLiteral("KXL40537 boards");
+    case Counter::KXL40589:
+        return QStringLiteral("KXL40589 boards");
+    }
+    return {};
+}
 
 Decision decide(const DeviceConfig &config, int p)
 {
@@ -65,13 +102,14 @@ Decision decide(const DeviceConfig &config, int p)
         break;
     case Buck:
         if (config.phases == SinglePhase) {
-            // The one-channel KXL40519, on a board of its own (code 3) or on
-            // a KXL40531 board fitted for one channel: the KXL40531 applet
-            // serves it, with its chip where the two-channel board has it,
-            // and turns itself into the one-channel applet when it reads the
-            // single-phase descriptor.
-            if (code == 3 || code == 4)
-                return device("KXL40531", Counter::KXL40531, p - 1);
+            // The KXL40531 applet serves the one-channel board, with its
+            // chip where the two-channel board has it, and turns itself into
+            // the one-channel applet when it reads the descriptor.
+            if (isOneChannelBoard(config)) {
+                Decision d = device("KXL40531", Counter::KXL40531, p - 1);
+                d.oneChannel = true;
+                return d;
+            }
         } else if (config.phases == TwoPhases) {
             switch (code) {
             case 2:

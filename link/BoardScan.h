@@ -33,6 +33,20 @@ enum class Counter {
 };
 constexpr int CounterCount = 11;
 
+// The chip the one-channel board is named by.
+inline constexpr char OneChannelDevice[] = "KXL40519";
+
+// The one-channel KXL40519 board: a single-phase buck board, on a board of
+// its own (device code 3) or on a KXL40531 board fitted for one channel
+// (code 4). A KXL40531 applet serves it in its one-channel layout, and the
+// program names it KXL40519 wherever it names the board.
+bool isOneChannelBoard(const DeviceConfig &config);
+
+// The boards a counter counts, as a log line names them: "KXL40552
+// boards", "KXL40516 boards of any package" (a chip's packages and variants
+// share its counter, and so its applets' instance numbers).
+QString counterBoards(Counter counter);
+
 struct Decision
 {
     enum Kind { Skip, DummyBoost, Device };
@@ -41,6 +55,11 @@ struct Decision
     Counter counter = Counter::KXL40516;
     int spiChannel = 0; // unwrapped: may fall outside 0 to 15 near the ends
     QString release;    // "v1.1", "v1.2" or empty
+    bool oneChannel = false; // the one-channel board (isOneChannelBoard)
+
+    // The board as the program names it: the one-channel board by its chip,
+    // every other by its key.
+    QString name() const { return oneChannel ? QLatin1String(OneChannelDevice) : key; }
 };
 
 // The decision for a valid descriptor found at the position; Skip for a

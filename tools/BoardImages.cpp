@@ -152,6 +152,7 @@ int main(int argc, char **argv)
         { "DB_KXL40589.PNG", "KXL40589", "booster-buck", { 345, 328 }, buckBoost },
         { "DB_KXL40531LC.PNG", "KXL40531LC", "buck", { 380, 318 }, buck },
         { "DB_KXL40531.png", "KXL40531", "buck", { 340, 258 }, buck },
+        { "DB_KXL40519.png", "KXL40519", "one-channel buck", { 340, 258 }, buck },
         { "DB_KXL40552.PNG", "KXL40552", "buck", { 340, 258 }, buck },
         { "DB_KXL40537.PNG", "KXL40537", "buck-boost", { 340, 258 }, buckBoost },
         { "DB_KXL40573LC.PNG", "KXL40573LC", "three-channel buck", { 340, 404 }, buck },

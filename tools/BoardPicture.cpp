@@ -56,6 +56,8 @@ const QList<Row> &rows()
         { "40531LC", "KXL40531LC", "image: url(:/board/images/DB_KXL40531LC.PNG);font: 6pt;", -1,
           ReleaseRule::None },
         { "40531", "KXL40531", "image: url(:/board/images/DB_KXL40531.png);font: 6pt;", 13, ReleaseRule::None },
+        // The one-channel board, by the name the board page gives it.
+        { "40519", "KXL40519", "image: url(:/board/images/DB_KXL40519.png);font: 6pt;", -1, ReleaseRule::None },
         { "40552", "KXL40552", "image: url(:/board/images/DB_KXL40552.PNG);font: 6pt;", 5, ReleaseRule::None },
         { "40537", "KXL40537", "image: url(:/board/images/DB_KXL40537.PNG);font: 6pt;", 6, ReleaseRule::None },
         { "40573LC", "KXL40573LC", "image: url(:/board/images/DB_KXL40573LC.PNG);font: 6pt;", -1,

@@ -131,6 +131,7 @@ void MainForm::resetChannels()
     for (Applet *applet : chipApplets()) {
         if (ChipApplets::hasChannelFields(applet))
             ChipApplets::setChannels(applet, 0, 0);
+        ChipApplets::setBoardName(applet, QString());
     }
 }
 
@@ -198,35 +199,54 @@ void MainForm::scanDevices()
             dummyBoosts.append(p);
             continue;
         }
-        qCDebug(lcBoardPage).noquote() << "Device: " + decision.key + " at EEPROM:" << p;
+        qCDebug(lcBoardPage).noquote() << "Device: " + decision.name() + " at EEPROM:" << p;
         quint8 &counter = counters[size_t(decision.counter)];
         const quint8 instance = counter++;
-        bindDevice(decision.key, instance, p, decision.spiChannel, decision.release);
+        bindDevice(decision, instance, p);
     }
 }
 
-bool MainForm::bindDevice(const QString &key, quint8 instance, int eepromChannel, int spiChannel,
-                          const QString &release)
+bool MainForm::bindDevice(const BoardScan::Decision &device, quint8 instance, int eepromChannel)
 {
+    const int spiChannel = device.spiChannel;
     if (!BoardScan::channelInRange(eepromChannel) || !BoardScan::channelInRange(spiChannel)) {
         emit signal_log(-1, QStringLiteral("%1 at EEPROM@%2 not bound: SPI channel %3 is outside 0 to 15")
-                                .arg(key)
+                                .arg(device.name())
                                 .arg(eepromChannel)
                                 .arg(spiChannel));
         return false;
     }
+    int applets = 0;
     for (Applet *applet : chipApplets()) {
-        if (ChipApplets::key(applet) != key || ChipApplets::instance(applet) != instance)
+        if (ChipApplets::key(applet) != device.key)
+            continue;
+        ++applets;
+        if (ChipApplets::instance(applet) != instance)
             continue;
         qCDebug(lcBoardPage).noquote() << applet->windowTitle();
         ChipApplets::setChannels(applet, eepromChannel, spiChannel);
-        qCDebug(lcBoardPage).noquote() << "extra" << release;
+        ChipApplets::setBoardName(applet, device.oneChannel ? device.name() : QString());
+        qCDebug(lcBoardPage).noquote() << "extra" << device.release;
         const QString releaseField = QStringLiteral("lbRelease");
-        if (!release.isEmpty() && ChipApplets::setFieldText(applet, releaseField, release))
+        if (!device.release.isEmpty() && ChipApplets::setFieldText(applet, releaseField, device.release))
             qCDebug(lcBoardPage).noquote() << "pcbRelease" << ChipApplets::fieldText(applet, releaseField);
         return true;
     }
-    qCDebug(lcBoardPage).noquote() << "No applet for" << key << "instance" << instance;
+    // Instances are counted per chip, its packages and variants together:
+    // a board beyond the chip's applets stays without one.
+    if (applets == 0) {
+        emit signal_log(-1, QStringLiteral("%1 at EEPROM@%2 not bound: the program has no applet for it")
+                                .arg(device.name())
+                                .arg(eepromChannel));
+    } else {
+        emit signal_log(-1, QStringLiteral("%1 at EEPROM@%2 not bound: the board page has applets for %3 %4, "
+                                           "and %5 were found before it")
+                                .arg(device.name())
+                                .arg(eepromChannel)
+                                .arg(applets)
+                                .arg(BoardScan::counterBoards(device.counter))
+                                .arg(instance));
+    }
     return false;
 }
 
@@ -306,8 +326,8 @@ void MainForm::setupBoard()
 
     removePictures();
     drawnPositions.clear();
-    if (!mockup)
-        restoreMenuTexts();
+    // Every entry as start-up named it, then named for this connection.
+    restoreMenuTexts();
 
     for (int i = 0; i < appletRegistry.count(); ++i) {
         Applet *applet = appletRegistry.at(i);
@@ -320,6 +340,7 @@ void MainForm::setupBoard()
         form->lbBackground->setStyleSheet(QLatin1String(BoardPicture::KeystoneBackground));
         enableMockupMenus();
     } else {
+        nameBoardMenus();
         drawDummyBoards(places);
     }
 }
@@ -341,7 +362,9 @@ void MainForm::drawDevicePicture(int registryIndex, Applet *applet, const QList<
     qCDebug(lcBoardPage) << "Device (EEPROM) at position" << p;
 
     const QString key = ChipApplets::key(applet);
-    const BoardPicture::Row *row = BoardPicture::rowFor(key);
+    // A board named otherwise than the applet's variant has its own picture.
+    const QString board = ChipApplets::boardName(applet);
+    const BoardPicture::Row *row = BoardPicture::rowFor(board.isEmpty() ? key : board);
     if (!row)
         return;
     if (mockup) {
@@ -388,25 +411,43 @@ void MainForm::enableMockupMenus()
         act->setVisible(true);
         act->setEnabled(true);
         const QString text = BoardPicture::mockupMenuText(key);
-        if (text.isEmpty() || text == act->text())
-            continue;
-        const bool kept = std::any_of(mockupRenamed.cbegin(), mockupRenamed.cend(),
-                                      [act](const auto &entry) { return entry.first == act; });
-        if (!kept)
-            mockupRenamed.append({ act, act->text() });
-        act->setText(text);
+        if (!text.isEmpty())
+            renameEntry(act, text);
     }
+}
+
+void MainForm::nameBoardMenus()
+{
+    // The entry of an applet bound to a board named otherwise than its
+    // variant names that board: "0. SpiBuck (KXL40519)".
+    for (Applet *applet : chipApplets()) {
+        if (ChipApplets::boardName(applet).isEmpty())
+            continue;
+        if (QAction *act = applet->action())
+            renameEntry(act, ChipApplets::entryTextForBoard(applet, act->text()));
+    }
+}
+
+void MainForm::renameEntry(QAction *act, const QString &text)
+{
+    if (text == act->text())
+        return;
+    const bool kept = std::any_of(renamedEntries.cbegin(), renamedEntries.cend(),
+                                  [act](const auto &entry) { return entry.first == act; });
+    if (!kept)
+        renamedEntries.append({ act, act->text() });
+    act->setText(text);
 }
 
 void MainForm::restoreMenuTexts()
 {
-    // A connection after a mock-up session: the entries named for mock-up
-    // mode read as they did before it.
-    for (const auto &[act, text] : std::as_const(mockupRenamed)) {
+    // The entries named for mock-up mode or for a board read as they did
+    // before, so that a connection names them for what it finds.
+    for (const auto &[act, text] : std::as_const(renamedEntries)) {
         if (act)
             act->setText(text);
     }
-    mockupRenamed.clear();
+    renamedEntries.clear();
 }
 
 void MainForm::clickedSlot()

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "applet/Applet.h"
+#include "link/BoardScan.h"
 
 class ChipLink;
 class ClickableLabel;
@@ -22,7 +23,11 @@ class MainForm;
 // and one clickable daughter-board picture per bound applet.
 //
 // Channels outside 0 to 15 are never bound (a buck board at position 0 would
-// need channel -1); the reason goes to the log.
+// need channel -1), nor a board beyond its family's applets (a third board
+// of the KXL40516's packages); the reason goes to the log.
+//
+// The one-channel KXL40519 board binds a KXL40531 applet, which carries the
+// board's name: its picture, caption and menu entry name the KXL40519.
 class MainForm : public Applet
 {
     Q_OBJECT
@@ -43,10 +48,11 @@ public:
     void refreshBody();
     void scanDevices();
     void resetChannels();
-    // Writes the channels into the applet of that key and instance; false
-    // when no such applet exists or a channel is outside 0 to 15.
-    bool bindDevice(const QString &key, quint8 instance, int eepromChannel, int spiChannel,
-                    const QString &release);
+    // Writes the channels into the applet of the device's key and that
+    // instance, with the device's release and board name; false, with the
+    // reason in the log, when no such applet exists or a channel is outside
+    // 0 to 15.
+    bool bindDevice(const BoardScan::Decision &device, quint8 instance, int eepromChannel);
     void setupBoard();
 
     // The link of the scan and of the chip applets; set before init.
@@ -69,7 +75,10 @@ private:
     void drawDevicePicture(int registryIndex, Applet *applet, const QList<QRect> &places, bool mockup);
     void drawDummyBoards(const QList<QRect> &places);
     void enableMockupMenus();
+    void nameBoardMenus();
     void restoreMenuTexts();
+    // Renames a menu entry, keeping the text it had for restoreMenuTexts.
+    void renameEntry(QAction *act, const QString &text);
     void showLabel(QWidget *label);
     // A board picture in the place of its position, captioned with the
     // position and the board; none when the position has no place or is
@@ -82,7 +91,8 @@ private:
     quint32 kind = UnknownBoard;
     QList<int> dummyBoosts;
     QSet<int> drawnPositions;
-    // Menu entries renamed for mock-up mode, with the text they had.
-    QList<QPair<QPointer<QAction>, QString>> mockupRenamed;
+    // Menu entries renamed for mock-up mode or for the board their applet is
+    // bound to, with the text they had.
+    QList<QPair<QPointer<QAction>, QString>> renamedEntries;
     QPointer<ChipLink> chipLink;
 };

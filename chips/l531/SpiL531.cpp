@@ -2,11 +2,13 @@
 
 #include "ui_SpiL531.h"
 
+#include "applet/ChipApplets.h"
 #include "chips/common/ChipLog.h"
 #include "chips/common/RawSpiTool.h"
 #include "chips/l531/L531OneChannel.h"
 #include "chips/l531/L531Page.h"
 #include "chips/l531/L531Tables.h"
+#include "link/BoardScan.h"
 #include "link/ChipLink.h"
 #include "link/McuCommunicate.h"
 #include "link/DeviceParams.h"
@@ -108,10 +110,8 @@ void SpiL531::buildSyncSteps()
     addSyncStep(QStringLiteral("DevParam"), [this] {
         if (!mockupLink()) {
             qCDebug(lcChip) << "Read device data from EEPROM for BUCK";
-            if (readBoardParts(L531Tables::boardParts()) && deviceConfig().phases == 0) {
-                setWindowTitle(tr("SPI Controller KXL40519 - BUCK"));
+            if (readBoardParts(L531Tables::boardParts()) && deviceConfig().phases == 0)
                 setSingleChannelLayout();
-            }
         }
         return true;
     });
@@ -260,6 +260,7 @@ void SpiL531::setSingleChannelLayout()
 {
     // A window not built yet takes the one-channel form when it is.
     oneChannel = true;
+    ChipApplets::setTitle(this, tr("SPI Controller KXL40519 - BUCK"));
     if (windowBuilt())
         L531OneChannel::reshape(*ui);
     // Channel 1 off: its peak threshold, off-time, enable and automatic
@@ -269,6 +270,16 @@ void SpiL531::setSingleChannelLayout()
         set(QLatin1String(item), 0u);
     runCommands({ QStringLiteral("WriteREG01L531"), QStringLiteral("WriteREG03L531"), QStringLiteral("WriteREG04L531"),
                   QStringLiteral("WriteREG05L531") });
+}
+
+void SpiL531::showDeviceInfo()
+{
+    Word16Applet::showDeviceInfo();
+    // The one-channel board is the KXL40519's, also on a KXL40531 board
+    // fitted for one channel, whose descriptor names the KXL40531.
+    if (BoardScan::isOneChannelBoard(deviceConfig()))
+        setFormProperty(QStringLiteral("lbDevice"), "text",
+                        tr("Device: ") + QLatin1String(BoardScan::OneChannelDevice));
 }
 
 void SpiL531::adcPoll()

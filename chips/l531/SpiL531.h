@@ -63,16 +63,20 @@ public:
     // one), kept from the moment they are read.
     const BoardParts &boardParts() const { return parts; }
 
-    // Turns the applet into the one-channel KXL40519's: the form without
-    // channel 1 (L531OneChannel::reshape), channel 1's threshold, off-time,
-    // enable and recovery bits cleared and registers 0x01, 0x03, 0x04 and
-    // 0x05 written to the chip. One-way; a second call repeats every step.
-    // A "DevParam" sync that reads a valid single-phase descriptor and a
-    // valid parameter block titles the window "SPI Controller KXL40519 -
-    // BUCK" and calls it; so does a full sync of an instance whose object
-    // name holds "519". A window not built yet gets the one-channel form
-    // when it is built.
+    // Turns the applet into the one-channel KXL40519's: the window titled
+    // "SPI Controller KXL40519 - BUCK" behind its key "(Ctrl+n) ", the form
+    // without channel 1 (L531OneChannel::reshape), channel 1's threshold,
+    // off-time, enable and recovery bits cleared and registers 0x01, 0x03,
+    // 0x04 and 0x05 written to the chip. One-way; a second call repeats
+    // every step. A "DevParam" sync calls it when it reads a valid
+    // single-phase descriptor and a valid parameter block; so does a full
+    // sync of an instance whose object name holds "519". A window not built
+    // yet gets the one-channel form when it is built.
     void setSingleChannelLayout();
+
+    // The Info panel; on the one-channel board its "Device:" line names the
+    // KXL40519, whichever of its two device codes the descriptor holds.
+    void showDeviceInfo() override;
 
     // The "Application" page; part of the window, which it builds.
     PeakBuckPage &buckPage()

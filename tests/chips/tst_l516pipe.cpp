@@ -1,7 +1,12 @@
 // The KXL40516 in the running program: a two-phase KXL40516 board at
 // position 4 of the simulated board (its chip on SPI channel 5), bound to
 // the KXL40517 applet's first KXL40516 instance and driven through the pipe.
+// Two more boards of the chip's other packages sit at 6 and 8: the TSSOP
+// board takes the second of the two applets the packages share, the
+// CSTSSOP board is left out and the log says so.
 #include "app/MainApp.h"
+#include "applet/Logs.h"
+#include "controls/HtmlListBox.h"
 #include "chips/l517/SpiL517.h"
 #include "tests/chips/BoardInstances.h"
 #include "tests/support/PipeRequest.h"
@@ -14,6 +19,8 @@ namespace {
 
 constexpr int Position = 4;
 const QString Instance = QStringLiteral("SpiBoost516_0");
+constexpr int TssopPosition = 6;
+constexpr int CstssopPosition = 8;
 
 } // namespace
 
@@ -23,12 +30,16 @@ class TestL516Pipe : public QObject
 
     ProgramBench bench;
     std::shared_ptr<SimL517Chip> chip;
+    std::shared_ptr<SimL517Chip> tssopChip;
+    std::shared_ptr<SimL517Chip> cstssopChip;
 
 private slots:
     void initTestCase()
     {
         chip = BoardInstances::place<SimL517Chip>(bench, Position, QStringLiteral("KXL40516"));
-        QVERIFY(chip);
+        tssopChip = BoardInstances::place<SimL517Chip>(bench, TssopPosition, QStringLiteral("KXL40516TSSOP"));
+        cstssopChip = BoardInstances::place<SimL517Chip>(bench, CstssopPosition, QStringLiteral("KXL40516CSTSSOP"));
+        QVERIFY(chip && tssopChip && cstssopChip);
         BoardInstances::startQuiet(bench);
     }
 
@@ -63,6 +74,28 @@ private slots:
         QCOMPARE(applet->ui->leRSensLoss1->text(), QStringLiteral("56.9"));
         QCOMPARE(applet->ui->leRSensLoss3->text(), QStringLiteral("0.0"));
         QCOMPARE(applet->ui->leEfficiency->text(), QStringLiteral("95.1"));
+    }
+
+    // The packages count together: the TSSOP board found second takes
+    // instance 1, the third board finds no applet left. It stays unbound,
+    // its chip hears nothing, and the log names it with the reason.
+    void thirdPackageLeftOutWithAWord()
+    {
+        BoardInstances::checkChannels(QStringLiteral("SpiBoost516TSSOP_1"), TssopPosition + 1, TssopPosition);
+        QVERIFY(!tssopChip->words().isEmpty());
+        for (const char *name : { "SpiBoost516_1", "SpiBoost516TSSOP_0", "SpiBoost516CSTSSOP_0", "SpiBoost516CSTSSOP_1" })
+            BoardInstances::checkChannels(QLatin1String(name), 0, 0);
+        QVERIFY(cstssopChip->words().isEmpty());
+
+        Logs *logs = bench.app->logs();
+        QVERIFY(logs);
+        QStringList rows;
+        for (int i = 0; i < logs->list()->count(); ++i)
+            rows.append(logs->list()->itemText(i));
+        const QString line = QStringLiteral("KXL40516CSTSSOP at EEPROM@8 not bound: the board page has applets for 2 "
+                                            "KXL40516 boards of any package, and 2 were found before it");
+        QVERIFY2(rows.filter(line).size() == 1, qPrintable(rows.join(QLatin1Char('\n'))));
+        QVERIFY(rows.filter(QStringLiteral("not bound")).size() == 1);
     }
 };
 

@@ -4,7 +4,9 @@
 // channels, as for the two-channel board; the resume reads the single-phase
 // descriptor and turns the applet into the KXL40519's (title, one-channel
 // form, Info panel), the board page draws the board, and every chip word
-// goes to channel 3. When the next connection finds a board that names no
+// goes to channel 3. Wherever the program names the board (board page,
+// menu entry, window title, Info panel) it says KXL40519, while scripts
+// still reach the applet as SpiBuck531_0. When the next connection finds a board that names no
 // device in its place, the retitled applet stays a chip applet, told by its
 // key: unbound, neither resumed (nothing on SPI channel 0 or position 0's
 // reset line) nor offered in the menu or the workspace list.
@@ -21,6 +23,8 @@
 #include "ui_SpiL531.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -69,7 +73,6 @@ private slots:
         BoardInstances::checkChannels(QStringLiteral("SpiBuck531_0"), 3, 4);
         QVERIFY(applet->isActive());
         QVERIFY(applet->action() && applet->action()->isVisible());
-        QCOMPARE(applet->windowTitle(), QStringLiteral("SPI Controller KXL40519 - BUCK"));
         // The other instances stay free.
         BoardInstances::checkChannels(QStringLiteral("SpiBuck531_1"), 0, 0);
 
@@ -87,22 +90,44 @@ private slots:
         }
     }
 
+    // The window: titled for the KXL40519 behind the key start-up gave the
+    // applet, the one-channel form, and an Info panel that names the chip
+    // although the descriptor's device code is the KXL40531's.
     void oneChannelWindow()
     {
+        QCOMPARE(applet->windowTitle(), QStringLiteral("(Ctrl+27) SPI Controller KXL40519 - BUCK"));
+        QCOMPARE(applet->shortcut(), '0' + 27);
         Ui::SpiL531 &form = *applet->ui;
         QVERIFY(form.background->styleSheet().contains(QLatin1String("buckDOne.png")));
         QCOMPARE(form.lbPhase->text(), QStringLiteral("Phase: single"));
         QCOMPARE(form.lbBoard->text(), QStringLiteral("Board: buck"));
-        QCOMPARE(form.lbDevice->text(), QStringLiteral("Device: KXL40531"));
+        QCOMPARE(form.lbDevice->text(), QStringLiteral("Device: KXL40519"));
+        applet->showWindow();
+        QVERIFY(applet->container());
+        QCOMPARE(applet->container()->windowTitle(), applet->windowTitle());
+        applet->hideWindow();
     }
 
-    void boardOnTheBoardPage()
+    // The board page draws and captions the KXL40519's board, and its
+    // Application menu entry names the KXL40519; the other instances keep
+    // their entries.
+    void boardPageAndMenuName()
     {
         Applet *page = MainApp::findApplet(QStringLiteral("MainForm"), MainApp::ByName);
         QVERIFY(page);
         const QList<ClickableLabel *> pictures = page->findChildren<ClickableLabel *>();
         QCOMPARE(pictures.size(), 1);
-        QVERIFY(pictures.first()->styleSheet().contains(QLatin1String("DB_KXL40531.png")));
+        QVERIFY(pictures.first()->styleSheet().contains(QLatin1String("DB_KXL40519.png")));
+        QLabel *caption = pictures.first()->findChild<QLabel *>(QStringLiteral("lbCaption"));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QStringLiteral("POS 4  KXL40519"));
+
+        QMenu *menu = bench.app->mainWindow()->menu(MainWindow::MenuApplication);
+        QVERIFY(menu->actions().contains(applet->action()));
+        QCOMPARE(applet->action()->text(), QStringLiteral("(Ctrl+27) 0. SpiBuck (KXL40519)"));
+        Applet *second = MainApp::findApplet(QStringLiteral("SpiBuck531_1"), MainApp::ByName);
+        QVERIFY(second && second->action());
+        QCOMPARE(second->action()->text(), QStringLiteral("(Ctrl+32) 1. SpiBuck (KXL40531)"));
     }
 
     // A register write through the pipe reaches the chip on SPI 3.
@@ -128,7 +153,7 @@ private slots:
         QCOMPARE(pipeRequest("run\topen\ts" + bench.board.devicePath().toLatin1() + '\n'), QByteArray("i1"));
 
         BoardInstances::checkChannels(QStringLiteral("SpiBuck531_0"), 0, 0);
-        QCOMPARE(applet->windowTitle(), QStringLiteral("SPI Controller KXL40519 - BUCK"));
+        QCOMPARE(applet->windowTitle(), QStringLiteral("(Ctrl+27) SPI Controller KXL40519 - BUCK"));
         QVERIFY(MainApp::isChipApplet(applet));
         QVERIFY(!applet->isActive());
         QVERIFY(chip->words().isEmpty());

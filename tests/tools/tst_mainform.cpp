@@ -376,7 +376,7 @@ private slots:
             << QStringList { "DB_KXL40531LC.PNG" };
         QTest::newRow("KXL40519 at 2, Lumatrix EVK")
             << QByteArray("1") << QList<Board> { { 2, 1, 0, 3, 0 } } << QList<QRect> { lumatrix(2) }
-            << QStringList { "DB_KXL40531.png" };
+            << QStringList { "DB_KXL40519.png" };
         QTest::newRow("dummy boost boards at 3 and 7")
             << QByteArray("1") << QList<Board> { { 3, 0, 2, 9, 0 }, { 7, 0, 2, 9, 0 } }
             << QList<QRect> { lumatrix(3), lumatrix(7) }
