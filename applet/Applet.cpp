@@ -648,10 +648,20 @@ void Applet::releaseAction()
     ownsAction = false;
 }
 
+static QString keyPrefix(int number)
+{
+    return QStringLiteral("(Ctrl+%1) ").arg(number);
+}
+
 void Applet::assignShortcut(int number)
 {
     shortcutKey = '0' + number;
-    setWindowTitle(QStringLiteral("(Ctrl+%1) ").arg(number) + windowTitle());
+    setWindowTitle(keyPrefix(number) + windowTitle());
+}
+
+void Applet::setKeyedTitle(const QString &text)
+{
+    setWindowTitle(shortcutKey != 0 ? keyPrefix(shortcutKey - '0') + text : text);
 }
 
 void Applet::slot_ActionTriggered()

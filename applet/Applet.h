@@ -154,6 +154,8 @@ public:
     // Start-up numbering of sub-window applets: key code 48 + number and the
     // title prefix "(Ctrl+number) ".
     void assignShortcut(int number);
+    // Titles the window with text behind its "(Ctrl+n) " key, once it has one.
+    void setKeyedTitle(const QString &text);
     int shortcut() const { return shortcutKey; }
 
     // While it lives, the applet's interactive flag is as the scope sets

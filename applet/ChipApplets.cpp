@@ -233,14 +233,4 @@ QString entryTextForBoard(const Applet *applet, const QString &entryText)
     return entryText.left(entryText.size() - own.size()) + title(*row, instance(applet), board);
 }
 
-void setTitle(Applet *applet, const QString &text)
-{
-    if (!applet)
-        return;
-    // The prefix as Applet::assignShortcut writes it; its key code is 48 +
-    // the number.
-    const int code = applet->shortcut();
-    applet->setWindowTitle(code != 0 ? QStringLiteral("(Ctrl+%1) %2").arg(code - '0').arg(text) : text);
-}
-
 } // namespace ChipApplets

@@ -112,8 +112,4 @@ QString boardName(const Applet *applet);
 // or the text does not end in the applet's title from the table.
 QString entryTextForBoard(const Applet *applet, const QString &entryText);
 
-// Titles the applet's window, behind the key prefix "(Ctrl+n) " that
-// start-up gave it: a chip applet that retitles itself keeps its key.
-void setTitle(Applet *applet, const QString &title);
-
 } // namespace ChipApplets

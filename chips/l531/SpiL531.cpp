@@ -260,7 +260,7 @@ void SpiL531::setSingleChannelLayout()
 {
     // A window not built yet takes the one-channel form when it is.
     oneChannel = true;
-    ChipApplets::setTitle(this, tr("SPI Controller KXL40519 - BUCK"));
+    setKeyedTitle(tr("SPI Controller KXL40519 - BUCK"));
     if (windowBuilt())
         L531OneChannel::reshape(*ui);
     // Channel 1 off: its peak threshold, off-time, enable and automatic
