@@ -168,7 +168,8 @@ echo "question: $(xdotool getwindowname "$BOX")"
 shot otp-question.png
 # Answered No: Escape, or the No button's key should Escape not close it.
 # Nothing here ever answers Yes.
-xdotool windowfocus --sync "$BOX" 2>/dev/null || true
+xdotool windowfocus "$BOX" 2>/dev/null || true
+sleep 0.3
 xdotool key Escape
 sleep 1
 if visible_windows | grep -qxF "$BOX"; then
