@@ -5,7 +5,6 @@
 // before it first shows (a restored window state) keeps it.
 #include <QtTest>
 
-#include <QFile>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollArea>
@@ -15,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "app/MdiArea.h"
 #include "applet/Applet.h"
+#include "tests/support/LaptopScreen.h"
 
 namespace {
 
@@ -178,27 +178,9 @@ void TestWindowPlacement::givenPlaceIsKept()
     QCOMPARE(sub(applet)->geometry(), QRect(120, 90, 310, 240));
 }
 
-// The offscreen platform's screen, set before the application starts.
 int main(int argc, char *argv[])
 {
-    const QString config = QDir::temp().filePath(
-        QStringLiteral("lumatrix-small-screen-%1.json").arg(QCoreApplication::applicationPid()));
-    {
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
-                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        TestWindowPlacement test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    QFile::remove(config);
-    return result;
+    return runOnLaptopScreen<TestWindowPlacement>(argc, argv);
 }
 
 #include "tst_windowplacement.moc"

@@ -19,6 +19,7 @@
 #include "controls/UniversalControl.h"
 #include "pixelbus/L507.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/support/LaptopScreen.h"
 #include "tests/support/SimBoardFamilies.h"
 
 #include <QAbstractButton>
@@ -26,8 +27,6 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -321,28 +320,9 @@ private slots:
     }
 };
 
-// The offscreen platform's screen is the small one, set before the
-// application starts.
 int main(int argc, char *argv[])
 {
-    const QString config = QDir::temp().filePath(
-        QStringLiteral("lumatrix-reach-screen-%1.json").arg(QCoreApplication::applicationPid()));
-    {
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
-                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        TestWindowReach test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    QFile::remove(config);
-    return result;
+    return runOnLaptopScreen<TestWindowReach>(argc, argv);
 }
 
 #include "tst_windowreach.moc"
