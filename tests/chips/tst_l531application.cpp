@@ -41,6 +41,15 @@ void type(QLineEdit *edit, const QString &text)
     emit edit->editingFinished();
 }
 
+// The LED voltages and the junction temperature typed in, as a user gives
+// them: until then the page has nothing to work a frequency or a loss out of.
+void typeInputs(Ui::SpiL531 &ui)
+{
+    type(ui.leVLED1L531, QStringLiteral("12"));
+    type(ui.leVLED2L531, QStringLiteral("12"));
+    type(ui.leJunctionL531, QStringLiteral("38"));
+}
+
 } // namespace
 
 class TstL531Application : public QObject
@@ -226,7 +235,12 @@ private slots:
         QVERIFY(plain.setup());
         plain.ensureWindow();
         Ui::SpiL531 &ui = *plain.ui;
-        // The form's start values: 50 us x V, 100 uH, 12 V, 45 V, 29 mA.
+        // Nothing measured or typed yet: no frequency, no graph.
+        QCOMPARE(ui.leIFREQ1L531->text(), QStringLiteral("-"));
+        QCOMPARE(plain.buckPage().channel(0).graph.plot()->graph(0)->dataCount(), 0);
+        // The form's start values, 50 us x V, 100 uH and 29 mA, with 12 V
+        // LEDs on a 45 V supply typed in.
+        typeInputs(ui);
         type(ui.leVBOOSTL531, QStringLiteral("45.00"));
         QCOMPARE(ui.leIFREQ1L531->text(), QStringLiteral("235.0"));
         QCOMPARE(ui.leIFREQ2L531->text(), QStringLiteral("235.0"));
@@ -360,8 +374,10 @@ private slots:
         QVERIFY(words().isEmpty());
     }
 
-    // With a valid single-phase board the totals count channel 2 only: an
-    // LED voltage on channel 1 that is no number leaves them standing.
+    // With a valid single-phase board (the one-channel look) the totals
+    // count channel 2 only: an LED voltage on channel 1 that is no number
+    // leaves them standing. Either board shows channel 2 and the totals only
+    // once its voltages are given.
     void singlePhaseTotals_data()
     {
         QTest::addColumn<int>("phases");
@@ -377,8 +393,16 @@ private slots:
         QVERIFY(makeBench(phases));
         applet->showWindow();
         Ui::SpiL531 &ui = *applet->ui;
+        const QList<QLineEdit *> unread { ui.leVBOOSTL531, ui.leVLED2L531, ui.leJunctionL531, ui.leIFREQ2L531,
+                                          ui.leConduction2, ui.leDevice, ui.leApplication, ui.leEfficiency };
+        for (const QLineEdit *edit : unread)
+            QCOMPARE(edit->text(), QStringLiteral("-"));
+        QCOMPARE(ui.plotCH2->graph(0)->dataCount(), 0);
+        typeInputs(ui);
         ui.leVLED1L531->setText(QStringLiteral("x"));
         type(ui.leVBOOSTL531, QStringLiteral("40"));
+        QVERIFY(ui.leIFREQ2L531->text() != QLatin1String("-"));
+        QVERIFY(ui.plotCH2->graph(0)->dataCount() > 0);
         QCOMPARE(ui.leIFREQ1L531->text(), QStringLiteral("-"));
         QCOMPARE(ui.leDevice->text() != QLatin1String("-"), shown);
         QCOMPARE(ui.leApplication->text() != QLatin1String("-"), shown);

@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <qcustomplot.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -342,6 +344,81 @@ private slots:
         QCOMPARE(applet->findChild<QLineEdit *>(display)->text(), shown);
         QCOMPARE(applet->register_(QStringLiteral("REG%1L531").arg(address, 2, 16, QLatin1Char('0')).toUpper())->toUInt(true), count);
     }
+    // Figures only from inputs the program has. At open the voltage and
+    // junction fields show "-", and so do the frequencies, losses and totals
+    // worked out from them; the plots are empty, while the peak currents
+    // the chip's settings give stand. After "Read ADC All" each channel's
+    // frequency agrees with its drawn wave and its losses and the totals
+    // are worked out; readings with no working point (0 V, the LEDs not
+    // below VBOOST) show none.
+    void figuresFromMeasuredInputs_data()
+    {
+        QTest::addColumn<quint16>("vboost"); // ADC counts of 0.274 V
+        QTest::addColumn<quint16>("vled");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("44.9 V and 12.1 V") << quint16(164) << quint16(44) << true;
+        QTest::newRow("0 V") << quint16(0) << quint16(0) << false;
+        QTest::newRow("LEDs at VBOOST") << quint16(50) << quint16(50) << false;
+        QTest::newRow("LEDs above VBOOST") << quint16(40) << quint16(60) << false;
+    }
+    void figuresFromMeasuredInputs()
+    {
+        QFETCH(quint16, vboost);
+        QFETCH(quint16, vled);
+        QFETCH(bool, shown);
+        applet->showWindow();
+        Ui::SpiL531 &ui = *applet->ui;
+        const QList<QLineEdit *> inputs { ui.leVBOOSTL531, ui.leVLED1L531, ui.leVLED2L531, ui.leJunctionL531 };
+        const QList<QLineEdit *> figures { ui.leIFREQ1L531, ui.leConduction1, ui.leSwitching1, ui.leInductor1,
+                                           ui.leMOSFET1, ui.leIFREQ2L531, ui.leConduction2, ui.leSwitching2,
+                                           ui.leInductor2, ui.leMOSFET2, ui.leDevice, ui.leApplication,
+                                           ui.leEfficiency };
+        const auto texts = [](const QList<QLineEdit *> &fields) {
+            QStringList list;
+            for (const QLineEdit *field : fields)
+                list << field->text();
+            return list;
+        };
+        const auto dashes = [](qsizetype count) { return QStringList(count, QStringLiteral("-")); };
+        const QList<QCustomPlot *> plots { ui.plotCH1, ui.plotCH2 };
+        const auto points = [&plots] {
+            QList<int> counts;
+            for (QCustomPlot *plot : plots)
+                counts << plot->graph(0)->dataCount();
+            return counts;
+        };
+        QCOMPARE(texts(inputs + figures), dashes(inputs.size() + figures.size()));
+        QCOMPARE(points(), QList<int>({ 0, 0 }));
+        for (QLineEdit *peak : { ui.leIPEAK1L531, ui.leIPEAK2L531 })
+            QVERIFY(peak->text().toDouble() > 0);
+
+        chip->setRegister(0x06, 0x07F);
+        chip->setRegister(0x09, 0); // both LED voltages in range 0
+        chip->setRegister(0x0F, vboost);
+        chip->setRegister(0x0C, vled);
+        chip->setRegister(0x0D, vled);
+        chip->setRegister(0x0E, 81); // 37.9 degC
+        ui.pbSpiL531_adcALL->click();
+        QCOMPARE(texts(inputs), QStringList({ QString::number(vboost * 0.274, 'f', 1), QString::number(vled * 0.274, 'f', 1),
+                                              QString::number(vled * 0.274, 'f', 1), QStringLiteral("37.9") }));
+        if (!shown) {
+            QCOMPARE(texts(figures), dashes(figures.size()));
+            QCOMPARE(points(), QList<int>({ 0, 0 }));
+            return;
+        }
+        for (int c = 0; c < 2; ++c) {
+            const QCPGraph *wave = plots[c]->graph(0);
+            QVERIFY(wave->dataCount() > 0);
+            const double end = (wave->data()->constEnd() - 1)->key; // two periods
+            QCOMPARE(figures[5 * c]->text(), QString::number(2000 / end, 'f', 1));
+        }
+        for (const QLineEdit *field : figures) {
+            bool number = false;
+            field->text().toDouble(&number);
+            QVERIFY2(number, qPrintable(field->objectName() + QStringLiteral(": ") + field->text()));
+        }
+    }
+
     // Controls that show a written register follow it; the enable boxes
     // follow a read of 0x04 too, without writing an item or sending.
     void followUps()
