@@ -191,6 +191,9 @@ private slots:
         for (QLineEdit *figure : { applet->ui->leIPEAK1L589, applet->ui->leIRIPPLE1L589, applet->ui->leIPEAK2L589,
                                    applet->ui->leIRIPPLE2L589 })
             QCOMPARE(figure->text(), QStringLiteral("-"));
+        // A regulation frequency shows only once its code is picked or read.
+        for (QLineEdit *figure : { applet->ui->leFREQ1L589_2, applet->ui->leFREQ2L589_2 })
+            QCOMPARE(figure->text(), QStringLiteral("-"));
     }
 
     // --- loss figures ----------------------------------------------------------------
