@@ -311,6 +311,8 @@ bool EEPROMConfig::writeEEPROM()
         setDescriptorState(tr("Not written: EEPROM channel %1 keeps its descriptor.").arg(channel));
         return false;
     }
+    if (!interactive)
+        logWriteTakenAsConfirmed(*this, tr("Write the descriptor to the EEPROM on SPI channel %1").arg(channel));
     qCDebug(lcEepromConfig) << "Data" << block.toHex();
     qCDebug(lcEepromConfig) << "Data Valid" << complements.toHex();
     if (link->eeprom().writeBlock(int(channel), EepromBlock::DescriptorAddress, image)) {

@@ -723,6 +723,20 @@ private slots:
                  QStringLiteral("Not written: EEPROM channel 2 keeps its descriptor."));
     }
 
+    // The descriptor written at a request of automation: no box, one line.
+    void descriptorWriteOfAutomationIsLogged()
+    {
+        AppletLogRecorder log(editor.get());
+        const WindowRecorder windows;
+        QVERIFY(run(QStringLiteral("writeEEPROM")));
+        QVERIFY(windows.shown.isEmpty());
+        QCOMPARE(log.count(QStringLiteral("EEPROMConfig: Write the descriptor to the EEPROM on SPI channel 2: "
+                                          "requested by automation, taken as confirmed"),
+                           -1),
+                 1);
+        QCOMPARE(writeFrames().size(), 2);
+    }
+
     // A parameter block's Write button asks once (No the default, Escape
     // No) and only Yes writes; a request of automation opens no box, writes,
     // and is logged as taken as confirmed.
