@@ -30,6 +30,7 @@
 #include "applet/AppletHelper.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "applet/IrreversibleQuestion.h"
 #include "board/Bootloader.h"
 #include "board/ControlBoard.h"
 #include "chips/ChipFamilies.h"
@@ -887,6 +888,9 @@ void MainApp::updateFirmware()
     if (!m_bootloader) {
         m_bootloader = new Bootloader;
         m_bootloader->setBoard(m_board);
+        m_bootloader->setFlashQuestion([window = m_bootloader.data()](const QString &text) {
+            return askBeforeIrreversibleWrite(window, QMessageBox::Warning, window->windowTitle(), text);
+        });
         m_bootloader->setIgnoreVersion(option(QStringLiteral("ignore_version")).toBool(),
                                        [this](bool ignore) {
                                            setOption(QStringLiteral("ignore_version"), ignore);

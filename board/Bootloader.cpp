@@ -102,6 +102,11 @@ void Bootloader::setIgnoreVersion(bool ignore, std::function<void(bool)> store)
     m_storeIgnoreVersion = std::move(store);
 }
 
+void Bootloader::setFlashQuestion(std::function<bool(const QString&)> ask)
+{
+    m_askFlash = std::move(ask);
+}
+
 void Bootloader::appendMessage(const QString& html)
 {
     ui->teMessages->appendHtml(html);
@@ -175,6 +180,12 @@ void Bootloader::slot_pbFlash_clicked()
     }
     if (!m_transaction) {
         warn(QString(), tr("CVMCU board is not connected!"));
+        return;
+    }
+    if (!m_askFlash || !m_askFlash(tr("Write the loaded image (%1 bytes) into the board's flash?\n"
+                                      "The firmware it holds now is replaced.")
+                                       .arg(m_image.size()))) {
+        appendMessage(tr("Not written: the board keeps its firmware."));
         return;
     }
     closingRecord = FlashRecord::closingLine();

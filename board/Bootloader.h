@@ -35,6 +35,12 @@ public:
     void setBoard(ControlBoard* board);
     // Shows the current value of the option and stores every change the user makes.
     void setIgnoreVersion(bool ignore, std::function<void(bool)> store);
+    // The question "Flash" asks before it writes the board's flash (the
+    // owner's Yes/No box with No as its default); true to go on. The
+    // window is the only road to the flash, and a Yes to the update offer
+    // only opens it, so every Flash asks once. Without a question Flash
+    // writes nothing.
+    void setFlashQuestion(std::function<bool(const QString& text)> ask);
 
     // Replaces the image with the file's contents; false when the file was refused.
     bool loadHex(const QString& fileName);
@@ -59,4 +65,5 @@ private:
     FlashWriter::Transaction m_transaction;
     std::function<void()> m_restart;
     std::function<void(bool)> m_storeIgnoreVersion;
+    std::function<bool(const QString&)> m_askFlash;
 };

@@ -421,6 +421,9 @@ private:
     // A failed flash upload: the warning box "KXL40507" for the user's click,
     // a level -1 line for a script start; `detail` says what failed.
     void reportFlashFailure(Feedback feedback, const QString &detail);
+    // The one question before the user's click writes the animation flash
+    // (No is the default): "<what>?". Only the buttons upload step files.
+    bool confirmFlashWrite(const QString &title, const QString &what);
     // Shows the image's sizes and writes it from flashStartAddress (nothing
     // when it does not fit the area: "Reached max size"), then reads it back
     // while "Check data" is checked. flashAddress follows the records. True

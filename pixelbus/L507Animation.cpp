@@ -148,6 +148,11 @@ std::optional<QByteArray> L507::stepFileImage(const CSVReader &steps, Feedback f
     return std::nullopt;
 }
 
+bool L507::confirmFlashWrite(const QString &title, const QString &what)
+{
+    return prompts->question(this, title, what + QLatin1Char('?'));
+}
+
 void L507::reportFlashFailure(Feedback feedback, const QString &detail)
 {
     if (feedback == Feedback::Box)
@@ -172,6 +177,15 @@ bool L507::uploadStepImage(const QByteArray &image, Feedback feedback)
     ui->lbUsedFlashSize->setText(QStringLiteral("Used flash size %1 B").arg(padded));
     if (!flashIsFree(QStringLiteral("the step file upload")))
         return false;
+    // The user's click asks; a script start asked once for all its images.
+    if (feedback == Feedback::Box
+        && !confirmFlashWrite(QStringLiteral("Flash MCU"),
+                              QStringLiteral("Write the animation (%1 B) into the board's flash from %2")
+                                  .arg(padded)
+                                  .arg(hexAddress(flashStartAddress)))) {
+        ui->lbUsedFlashSize->clear();
+        return false;
+    }
 
     flashedMatrix = {};
     AnimationFlash flash(AnimationFlash::boardTransaction(chipLink));
@@ -244,6 +258,13 @@ bool L507::startScript()
         bases.append(base);
         base += quint32(padded + AnimationFlash::BlockSize);
     }
+
+    if (!images.isEmpty()
+        && !confirmFlashWrite(QStringLiteral("Start Script"),
+                              QStringLiteral("Write the script's %1 animation(s) into the board's flash from %2")
+                                  .arg(images.size())
+                                  .arg(hexAddress(AnimationFlash::AreaStart))))
+        return false;
 
     bool uploaded = true;
     for (qsizetype i = 0; i < scriptSteps.size() && uploaded; ++i) {

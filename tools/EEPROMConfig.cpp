@@ -311,6 +311,8 @@ bool EEPROMConfig::writeEEPROM()
         setDescriptorState(tr("Not written: EEPROM channel %1 keeps its descriptor.").arg(channel));
         return false;
     }
+    if (!interactive)
+        logWriteTakenAsConfirmed(*this, tr("Write the descriptor to the EEPROM on SPI channel %1").arg(channel));
     qCDebug(lcEepromConfig) << "Data" << block.toHex();
     qCDebug(lcEepromConfig) << "Data Valid" << complements.toHex();
     if (link->eeprom().writeBlock(int(channel), EepromBlock::DescriptorAddress, image)) {
@@ -414,6 +416,14 @@ bool EEPROMConfig::writeBlock(const Page &page)
     EepromBlock::encode(image, &block, &complements);
     qCDebug(lcEepromConfig) << "Data" << block.toHex();
     qCDebug(lcEepromConfig) << "DataValid" << complements.toHex();
+    // The page's command is "write" and the family ("writeBuck").
+    const QString what = tr("Write the %1 parameter block (%2 bytes) to the board EEPROM on channel %3 at address %4")
+                             .arg(page.write.mid(5))
+                             .arg(page.size)
+                             .arg(channel)
+                             .arg(address);
+    if (!confirmIrreversibleWrite(*this, windowTitle(), what))
+        return false;
     if (link->eeprom().writeBlock(int(channel), address, image))
         return true;
     reportEepromWriteProblem(*this, interactive);

@@ -24,7 +24,9 @@ class EEPROMConfig;
 // "Boost", "BuckBoost589", "Buck568", "Boost561". A write checks every value
 // against its storage width first and refuses the whole block, with a
 // message, when one does not fit or an address is out of bounds; nothing
-// goes to the EEPROM then. Messages are boxes only for a command started
+// goes to the EEPROM then. A block that passes asks once before it is
+// written when a button started it; a request of automation is logged as
+// taken as confirmed. Messages are boxes only for a command started
 // from a button of the window; otherwise they go to the log at level -1.
 //
 // The page "Config" never passes its own defaults off as board data: when

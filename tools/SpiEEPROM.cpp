@@ -1,5 +1,7 @@
 #include "tools/SpiEEPROM.h"
 
+#include "applet/IrreversibleQuestion.h"
+
 #include "link/BoardEeprom.h"
 #include "link/SpiLog.h"
 #include "ui_SpiEEPROM.h"
@@ -39,7 +41,7 @@ QVariant SpiEEPROM::run(const QString &command, QVariant &)
     return runCommand(command, {
         { QStringLiteral("setEEPROMFreq"), {}, [this] { return setFrequency(); } },
         { QStringLiteral("readStatus"), {}, [this] { return instruction(BoardEeprom::ReadStatus, 0, 0); } },
-        { QStringLiteral("writeStatus"), {}, [this] { return instruction(BoardEeprom::WriteStatus, 0, 0); } },
+        { QStringLiteral("writeStatus"), {}, [this] { return writeStatusCommand(); } },
         { QStringLiteral("readByte"), {}, [this] { return readByteCommand(); } },
         { QStringLiteral("writeByte"), {}, [this] { return writeByteCommand(); } },
         { QStringLiteral("enableWrite"), {}, [this] { return instruction(BoardEeprom::SetWriteEnable, 0, 0); } },
@@ -93,11 +95,30 @@ bool SpiEEPROM::readByteCommand()
     return instruction(BoardEeprom::ReadData, addressItem.wholeValue(), 0);
 }
 
+// The EEPROM keeps what these write: each is confirmed first, before the
+// exchange lock is taken (a question's box turns the event loop).
+bool SpiEEPROM::confirmWrite(const QString &what)
+{
+    int channel = 0;
+    const QString where = currentChannel(&channel) ? tr(" of the SPI EEPROM on channel %1").arg(channel)
+                                                   : tr(" of the SPI EEPROM");
+    return confirmIrreversibleWrite(*this, windowTitle(), what + where);
+}
+
+bool SpiEEPROM::writeStatusCommand()
+{
+    if (!confirmWrite(tr("Write 0x00 to the status register")))
+        return false;
+    return instruction(BoardEeprom::WriteStatus, 0, 0);
+}
+
 bool SpiEEPROM::writeByteCommand()
 {
-    QMutexLocker locker(&exchangeLock());
     const int address = addressItem.wholeValue();
     const int value = dataInItem.wholeValue();
+    if (!confirmWrite(tr("Write 0x%1 to address %2").arg(value, 2, 16, QLatin1Char('0')).arg(address)))
+        return false;
+    QMutexLocker locker(&exchangeLock());
     if (!instruction(BoardEeprom::SetWriteEnable, 0, 0)) {
         // Nothing written: the items show the user's write again.
         showRequest(BoardEeprom::WriteData, address, value);

@@ -16,7 +16,9 @@ class SpiEEPROM;
 // Items: "EEPROMFreq" (MHz), "EEPROMChannel", "OpCode" (1 to 6), "Address",
 // "DataIn", "DataOut" (8 bits). Commands: "setEEPROMFreq", "readStatus",
 // "writeStatus", "readByte", "writeByte", "enableWrite", "disableWrite";
-// each answers its real outcome.
+// each answers its real outcome. "writeByte" and "writeStatus" change what
+// the EEPROM keeps: from a button they ask once, from automation the
+// request is logged as taken as confirmed.
 //
 // It follows the link's single EEPROM instructions (a status poll, a write
 // enable), its own and everyone else's: "DataOut" takes the byte clocked in
@@ -50,6 +52,8 @@ private:
     // The items of an instruction of the tool's own, and their controls.
     void showRequest(quint8 opcode, int address, int value);
     bool readByteCommand();
+    bool confirmWrite(const QString &what);
+    bool writeStatusCommand();
     bool writeByteCommand();
     bool setFrequency();
 

@@ -612,8 +612,15 @@ bool ChipApplet::copyWordsLoadable(const QList<quint32> &words, const QList<int>
 
 bool ChipApplet::writeCopy(const QByteArray &bytes)
 {
-    if (chipLink && isBound() && chipLink->eeprom().writeBlock(eepromChan, config.controlRegistersAddress, bytes))
-        return true;
+    if (chipLink && isBound()) {
+        // The copy is checked and ready: the one question before it replaces
+        // what the board EEPROM holds.
+        const QString what = tr("Write the register copy to the board EEPROM on channel %1").arg(eepromChan);
+        if (!confirmIrreversibleWrite(*this, windowTitle(), what))
+            return false;
+        if (chipLink->eeprom().writeBlock(eepromChan, config.controlRegistersAddress, bytes))
+            return true;
+    }
     reportEepromWriteProblem(*this, isInteractive());
     return false;
 }

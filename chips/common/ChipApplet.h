@@ -55,7 +55,8 @@ class Variable;
 //    registers of eepromRegisters() and the family's bytesPerRegister() (or
 //    the descriptor's). A descriptor whose count, byte size or address do
 //    not fit is refused. A copy whose first words read erased in both data
-//    and complements is read once more before it is judged.
+//    and complements is read once more before it is judged. Its save asks
+//    once when a control started it; automation is logged as confirmed.
 //  - The link: every exchange with the chip, the board EEPROM and the
 //    board's outputs goes through the ChipLink handed in (setLink); without
 //    one they all fail.
@@ -392,7 +393,9 @@ protected:
     // control-registers address: data and complements, no length byte.
     // False when a read failed or a word does not check.
     bool readCopy(int length, bool rereadErased, QByteArray *bytes);
-    // Writes the bytes as the copy's complemented block; reported on failure.
+    // Writes the bytes as the copy's complemented block, once confirmed (a
+    // control's action asks, automation is logged as taken as confirmed);
+    // reported on failure.
     bool writeCopy(const QByteArray &bytes);
     // True when every word fits the descriptor's byte count; otherwise the
     // first that does not is reported under its label ("REG03L552",

@@ -1,6 +1,7 @@
 #include "chips/common/InternalEepromPage.h"
 
 #include "applet/Applet.h"
+#include "applet/IrreversibleQuestion.h"
 #include "chips/common/ChipLog.h"
 #include "chips/common/InternalEepromCells.h"
 #include "chips/common/internal_eeprom.h"
@@ -278,6 +279,15 @@ bool InternalEepromPage::transfer(const QString &command, const QString &argumen
     if (!m_cells)
         return report(tr("%1: no internal EEPROM transfer").arg(command));
 
+    if (write && m_applet) {
+        QStringList addresses;
+        for (const Register *cell : std::as_const(cells))
+            addresses.append(cell->attribute(QStringLiteral("adr")).toUpper());
+        const QString what = tr("Write the chip's internal EEPROM at %1 %2")
+                                 .arg(cells.size() == 1 ? tr("address") : tr("addresses"), addresses.join(QStringLiteral(", ")));
+        if (!confirmIrreversibleWrite(*m_applet, tr("Internal EEPROM"), what))
+            return false;
+    }
     qCDebug(lcIntEeprom) << command << argument;
     bool ok = false;
     {

@@ -80,8 +80,10 @@ public:
     // ";", any case), "CalcCustomerCRC" and "LoadFromSPI"; the result is the
     // real outcome (bool). An address that names no register of the page,
     // or a write of a cell outside the customer area, refuses the whole
-    // command before anything is sent. Problems are logged at level -1 and,
-    // for a command started from a control, shown in a message box.
+    // command before anything is sent. A write asks once when a control
+    // started it (automation is logged as taken as confirmed). Problems are
+    // logged at level -1 and, for a command started from a control, shown in
+    // a message box.
     QVariant run(const QString &command, const QVariant &argument);
 
 signals:

@@ -17,6 +17,7 @@
 #include "pixelbus/L507.h"
 #include "tests/app/PixelBusProgram.h"
 #include "tests/app/StepFiles.h"
+#include "tests/pixelbus/ScriptedPrompts.h"
 #include "tests/support/RegisteredApplet.h"
 #include "tests/support/SimFlashLoader.h"
 #include "ui_L507.h"
@@ -59,6 +60,9 @@ int main(int argc, char **argv)
         return 1;
     }
     registeredApplet<L507>()->csvReader = wholeAreaStepFile(registeredApplet<L507>());
+    // Every round's question before the upload is answered Yes.
+    ScriptedPrompts prompts;
+    registeredApplet<L507>()->setPrompts(&prompts);
 
     bool ok = true;
     double best = 0;
@@ -67,6 +71,7 @@ int main(int argc, char **argv)
         const qsizetype before = flash->addresses().size();
         QElapsedTimer clock;
         clock.start();
+        prompts.questionAnswers.push_back(true);
         registeredApplet<L507>()->ui->pbFlashMCU->click();
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         const qsizetype records = flash->addresses().size() - before;
@@ -80,6 +85,7 @@ int main(int argc, char **argv)
     }
     std::printf("best of %d: %d records (%d B) in %.3f s, %.0f records/s, over %s\n", Rounds, Records,
                 Records * 256, best, Records / best, qPrintable(bench.board.devicePath()));
+    registeredApplet<L507>()->setPrompts(nullptr);
     bench.stop();
     return ok ? 0 : 2;
 }

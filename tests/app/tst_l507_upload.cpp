@@ -57,6 +57,29 @@ QList<quint32> blocksFrom(quint32 start, int count)
     return addresses;
 }
 
+// The prompts of these tests: the one question before the buttons write the
+// flash ("Flash MCU", "Start Script") is kept apart and answered from
+// flashAnswers (Yes when it is empty), so the other prompts are those of
+// the upload's outcome.
+class UploadPrompts : public ScriptedPrompts
+{
+public:
+    QStringList flashQuestions; // "title: text"
+    std::deque<bool> flashAnswers;
+
+    bool question(QWidget *parent, const QString &title, const QString &text) override
+    {
+        if (title != QLatin1String("Flash MCU") && title != QLatin1String("Start Script"))
+            return ScriptedPrompts::question(parent, title, text);
+        flashQuestions.append(title + QStringLiteral(": ") + text);
+        if (flashAnswers.empty())
+            return true;
+        const bool answer = flashAnswers.front();
+        flashAnswers.pop_front();
+        return answer;
+    }
+};
+
 } // namespace
 
 class TestL507Upload : public QObject
@@ -103,6 +126,8 @@ private slots:
         registeredApplet<L507>()->ui->cbCheckData->setChecked(false);
         registeredApplet<L507>()->ui->sbScriptLoops->setValue(1);
         prompts.asked.clear();
+        prompts.flashQuestions.clear();
+        prompts.flashAnswers.clear();
         registeredApplet<L507>()->setPrompts(&prompts);
         bench.board.clearReceived();
     }
@@ -251,6 +276,8 @@ private slots:
         const QByteArrayList lines = takeLines("set ");
         QCOMPARE(recordAddresses(lines), blocksFrom(AnimationArea, records));
         QCOMPARE(int(lines.size()), records);
+        // One question, once the image is known to fit.
+        QCOMPARE(prompts.flashQuestions.size(), records ? 1 : 0);
         QVERIFY(flash->faults().isEmpty());
         QCOMPARE(registeredApplet<L507>()->flashAddress, records ? AnimationArea + quint32(records) * 256 : before);
         // The box says how it ended.
@@ -265,6 +292,39 @@ private slots:
             const QByteArray last = flash->written().value(AnimationArea + 509 * 256);
             QCOMPARE(last.mid(required - 509 * 256 - 3, 5), QByteArray("END\0\0", 5));
         }
+    }
+
+    // Both buttons that write the flash ask once first; No sends nothing
+    // and leaves the flash figures as they were.
+    void uploadButtonsAskFirst_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("Flash MCU") << "pbFlashMCU"
+                                   << "Flash MCU: Write the animation (768 B) into the board's flash from 0x800300ff?";
+        QTest::newRow("Start Script") << "pbStartScript"
+                                      << "Start Script: Write the script's 2 animation(s) into the board's flash "
+                                         "from 0x800300ff?";
+    }
+
+    void uploadButtonsAskFirst()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, question);
+        Watchdog watchdog(60s, "an upload answered No");
+        registeredApplet<L507>()->csvReader = stepFile(1, 42); // 516 B: three records
+        registeredApplet<L507>()->scriptSteps = { stepFile(1, 42), stepFile(1, 1) };
+        const quint32 before = registeredApplet<L507>()->flashAddress;
+        prompts.flashAnswers = { false };
+
+        click(registeredApplet<L507>()->findChild<QPushButton *>(button));
+
+        QCOMPARE(prompts.flashQuestions, QStringList { question });
+        QCOMPARE(takeLines(QByteArray()), QByteArrayList());
+        QVERIFY(prompts.asked.isEmpty());
+        QCOMPARE(registeredApplet<L507>()->flashAddress, before);
+        if (button == QLatin1String("pbFlashMCU"))
+            QCOMPARE(registeredApplet<L507>()->ui->lbUsedFlashSize->text(), QString());
     }
 
     // A record the board refuses ends the upload there: nothing after it.
@@ -599,7 +659,7 @@ private:
     ProgramBench bench;
     std::shared_ptr<SimPixelChain> chain = std::make_shared<SimPixelChain>(QList<int> { 5 });
     std::shared_ptr<SimFlashLoader> flash = std::make_shared<SimFlashLoader>();
-    ScriptedPrompts prompts;
+    UploadPrompts prompts;
 };
 
 QTEST_MAIN(TestL507Upload)

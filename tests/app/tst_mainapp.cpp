@@ -9,12 +9,15 @@
 #include "board/Bootloader.h"
 #include "board/ControlBoard.h"
 #include "controls/HtmlListBox.h"
+#include "tests/board/HexText.h"
 #include "tests/support/BoxDriving.h"
 #include "tests/support/SimulatedBoard.h"
 
 #include <QDesktopServices>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -62,6 +65,8 @@ private slots:
     void firmwareQuestionDefaultsToNo_data();
     void firmwareQuestionDefaultsToNo();
     void firmwareWindowMadeOnce();
+    void firmwareFlashAsksFirst_data();
+    void firmwareFlashAsksFirst();
     void resources_data();
     void resources();
 
@@ -534,6 +539,48 @@ void TestMainApp::firmwareWindowMadeOnce()
     QCOMPARE(static_cast<QWidget *>(app->bootloader()), first);
     QVERIFY(first->isVisible());
     first->hide();
+}
+
+// The firmware window's Flash asks before it writes the board's flash
+// (opened from the menu, no question came before): Return takes No, the
+// default button, and Escape answers No too; nothing goes to the board.
+void TestMainApp::firmwareFlashAsksFirst_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestMainApp::firmwareFlashAsksFirst()
+{
+    QFETCH(int, key);
+    MainApp *app = MainApp::instance();
+    app->updateFirmware();
+    Bootloader *window = app->bootloader();
+    QVERIFY(window);
+    QTemporaryDir hexDir;
+    const QString file = hexDir.filePath(QStringLiteral("fw.hex"));
+    {
+        QFile hex(file);
+        QVERIFY(hex.open(QIODevice::WriteOnly));
+        hex.write(HexText::image(0, HexText::pattern(300)));
+    }
+    QVERIFY(window->loadHex(file));
+    auto *messages = window->findChild<QPlainTextEdit *>(QStringLiteral("teMessages"));
+    QVERIFY(messages);
+    {
+        const KeyAnswer answer { Qt::Key(key) };
+        fromEventLoop([window] { window->findChild<QPushButton *>(QStringLiteral("pbFlash"))->click(); });
+        QCOMPARE(answer.boxes.size(), 1);
+        QCOMPARE(answer.boxes.first().title, QStringLiteral("FIRMWARE Update"));
+        QVERIFY2(answer.boxes.first().text.startsWith(QLatin1String("Write the loaded image (300 bytes) into the board's flash?")),
+                 qPrintable(answer.boxes.first().text));
+        QCOMPARE(answer.boxes.first().defaultButton, QMessageBox::No);
+        QCOMPARE(answer.boxes.first().escapeButton, QMessageBox::No);
+    }
+    QVERIFY(messages->toPlainText().endsWith(QLatin1String("Not written: the board keeps its firmware.")));
+    QVERIFY(!messages->toPlainText().contains(QLatin1String("Flash...")));
+    window->hide();
 }
 
 void TestMainApp::resources_data()

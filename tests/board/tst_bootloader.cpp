@@ -57,6 +57,8 @@ private slots:
     void imageWithoutDataSaysWhyNothingIsSent();
     void sixteenByteFirstRecordIsRefused();
     void noLink();
+    void flashAsksOnce_data();
+    void flashAsksOnce();
     void restart();
     void versionBox();
 
@@ -69,6 +71,8 @@ private:
     std::unique_ptr<Bootloader> m_window;
     QList<QByteArray> m_lines;
     QMap<int, QByteArray> m_replies;
+    QStringList m_questions;
+    bool m_flashAnswer = true;
 };
 
 QString tst_Bootloader::writeFile(const QString& name, const QByteArray& text)
@@ -92,6 +96,12 @@ void tst_Bootloader::init()
             return true;
         },
         [this] { m_lines.append("<reset>"); });
+    m_questions.clear();
+    m_flashAnswer = true;
+    m_window->setFlashQuestion([this](const QString& text) {
+        m_questions.append(text);
+        return m_flashAnswer;
+    });
 }
 
 void tst_Bootloader::window()
@@ -213,6 +223,34 @@ void tst_Bootloader::noLink()
     QVERIFY(window.loadHex(writeFile("fw.hex", image(0, pattern(10)))));
     window.findChild<QPushButton*>("pbFlash")->click();
     QCOMPARE(boxes.seen, QStringList{"|CVMCU board is not connected!"});
+}
+
+// Flash asks once before it writes the board's flash; No sends nothing and
+// says so. A window given no question writes nothing either.
+void tst_Bootloader::flashAsksOnce_data()
+{
+    QTest::addColumn<int>("answer"); // 1 Yes, 0 No, -1 no question given
+    QTest::newRow("Yes") << 1;
+    QTest::newRow("No") << 0;
+    QTest::newRow("no question") << -1;
+}
+
+void tst_Bootloader::flashAsksOnce()
+{
+    QFETCH(int, answer);
+    BoxAnswerer boxes;
+    m_flashAnswer = answer == 1;
+    if (answer < 0)
+        m_window->setFlashQuestion({});
+    QVERIFY(m_window->loadHex(writeFile("fw.hex", image(0, pattern(300)))));
+    button("pbFlash")->click();
+    QCOMPARE(m_questions.size(), answer < 0 ? 0 : 1);
+    if (answer >= 0)
+        QCOMPARE(m_questions.first(), QStringLiteral("Write the loaded image (300 bytes) into the board's flash?\n"
+                                                     "The firmware it holds now is replaced."));
+    QCOMPARE(m_lines.size(), answer == 1 ? 3 : 0);
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(messages().endsWith("Not written: the board keeps its firmware."), answer != 1);
 }
 
 void tst_Bootloader::restart()

@@ -71,6 +71,8 @@ private slots:
         sim->clearReceived();
         window = std::make_unique<Bootloader>();
         window->setBoard(board.get());
+        // The owner's question, answered Yes.
+        window->setFlashQuestion([](const QString&) { return true; });
 
         const QString file = dir.filePath("small.hex");
         QFile f(file);

@@ -9,6 +9,7 @@
 #include "controls/PushButton.h"
 #include "controls/RegisterBox.h"
 #include "model/Register.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/EepromCellMap.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -223,7 +225,24 @@ private slots:
                 shown = e->value() == 1.0;
         }
         QVERIFY(shown);
-        QTest::mouseClick(buttonNamed(applet.page, QStringLiteral("IntEEPROM_Write(01;0A)")), Qt::LeftButton);
+        // A write from a button asks once: Return takes No, the default,
+        // Escape answers No, and only Yes writes the cells.
+        CustomControls::PushButton *writeAll = buttonNamed(applet.page, QStringLiteral("IntEEPROM_Write(01;0A)"));
+        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Escape }) {
+            const KeyAnswer answer(key);
+            QTest::mouseClick(writeAll, Qt::LeftButton);
+            QCOMPARE(answer.boxes.size(), 1);
+            QCOMPARE(answer.boxes.first().title, QStringLiteral("Internal EEPROM"));
+            QCOMPARE(answer.boxes.first().text, QStringLiteral("Write the chip's internal EEPROM at addresses 01, 0A?"));
+            QCOMPARE(answer.boxes.first().defaultButton, QMessageBox::No);
+            QCOMPARE(answer.boxes.first().escapeButton, QMessageBox::No);
+            QVERIFY(applet.cells.writes.isEmpty());
+        }
+        {
+            const ButtonAnswer yes(QMessageBox::Yes);
+            QTest::mouseClick(writeAll, Qt::LeftButton);
+            QCOMPARE(yes.boxes.size(), 1);
+        }
         QCOMPARE(applet.cells.writes, QStringList({ "SREGX001", "SREGX00A" }));
     }
 
@@ -242,8 +261,20 @@ private slots:
         argument = QByteArray("03;01");
         QCOMPARE(applet.run(QStringLiteral("IntEEPROM_Read"), argument), QVariant(true));
         QCOMPARE(applet.cells.reads, QStringList({ "SREGX003", "SREGX001" }));
+        // A request of automation opens no box: it is logged as taken as
+        // confirmed.
+        QSignalSpy appletLog(&applet, &Applet::signal_log);
         argument = QStringLiteral("03");
-        QCOMPARE(applet.run(QStringLiteral("IntEEPROM_Write"), argument), QVariant(true));
+        {
+            const WindowRecorder windows;
+            QCOMPARE(applet.run(QStringLiteral("IntEEPROM_Write"), argument), QVariant(true));
+            QVERIFY(windows.shown.isEmpty());
+        }
+        QCOMPARE(appletLog.count(), 1);
+        QCOMPARE(appletLog.first().at(0).toInt(), -1);
+        QCOMPARE(appletLog.first().at(1).toString(),
+                 QStringLiteral("SpiTest_0: Write the chip's internal EEPROM at address 03: requested by automation, "
+                                "taken as confirmed"));
         applet.cells.ok = false;
         argument = QByteArray("02");
         QCOMPARE(applet.run(QStringLiteral("IntEEPROM_Read"), argument), QVariant(false));

@@ -745,6 +745,60 @@ private slots:
                              [](const auto &line) { return line.second.contains(QStringLiteral("confirmed")); }));
     }
 
+    // The copy save replaces what the board EEPROM holds: from its button it
+    // asks once (No the default, Escape No) and only Yes writes; through the
+    // pipe no box opens, the copy is written and the log says the request
+    // was taken as confirmed.
+    void copySaveAsksFromItsButton_data()
+    {
+        QTest::addColumn<QString>("road"); // a key at the box, or "pipe"
+        QTest::addColumn<bool>("written");
+        QTest::newRow("button, Return") << "Return" << false;
+        QTest::newRow("button, Escape") << "Escape" << false;
+        QTest::newRow("button, Yes") << "Yes" << true;
+        QTest::newRow("pipe") << "pipe" << true;
+    }
+    void copySaveAsksFromItsButton()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, written);
+        const Watchdog watchdog(20s, "the board EEPROM copy question");
+        setByPipe("REG01L531[]", 0x2A5);
+        applet->ensureWindow();
+        const QByteArray before = bench->eeprom->memory(0, SimEeprom25xx::Size);
+        log->lines.clear();
+        const QString what = QStringLiteral("Write the register copy to the board EEPROM on channel %1")
+                                 .arg(applet->ui->leEEPROMChannel->text());
+
+        QList<KeyAnswer::Box> boxes;
+        if (road == QLatin1String("pipe")) {
+            const WindowRecorder windows;
+            QVERIFY(runByPipe("Write2EEPROM"));
+            QVERIFY(windows.shown.isEmpty());
+        } else if (road == QLatin1String("Yes")) {
+            const ButtonAnswer answer(QMessageBox::Yes);
+            fromEventLoop([this] { applet->ui->pbSpiL531_Write2EEPROM->click(); });
+            boxes = answer.boxes;
+        } else {
+            const KeyAnswer answer(road == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+            fromEventLoop([this] { applet->ui->pbSpiL531_Write2EEPROM->click(); });
+            boxes = answer.boxes;
+        }
+        if (road != QLatin1String("pipe")) {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes.first().text, what + QLatin1Char('?'));
+            QCOMPARE(boxes.first().defaultButton, QMessageBox::No);
+            QCOMPARE(boxes.first().escapeButton, QMessageBox::No);
+        }
+        const QByteArray after = bench->eeprom->memory(0, SimEeprom25xx::Size);
+        QCOMPARE(after != before, written);
+        if (written)
+            QCOMPARE(after.mid(CopyAddress + 1 + 2, 2), QByteArray::fromHex("a502"));
+        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: %1: requested by automation, taken as confirmed").arg(what), -1),
+                 road == QLatin1String("pipe") ? 1 : 0);
+        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: %1: not done, answered No").arg(what), 0), written ? 0 : 1);
+    }
+
     // What a copy stores in place of an OTP operation: no operation, the
     // other fields of the control register as they are.
     void copyStoresNoZapCode()

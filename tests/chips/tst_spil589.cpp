@@ -9,6 +9,7 @@
 #include "model/Variable.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/MockupLink.h"
 #include "tests/support/PipeRequest.h"
@@ -21,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLoggingCategory>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -522,6 +525,46 @@ private slots:
     }
 
     // --- board-EEPROM copy ------------------------------------------------------
+
+    // "Save to External EEPROM" asks once (No the default, Escape No); only
+    // Yes writes the copy. Through the pipe no box opens and the request is
+    // logged as taken as confirmed.
+    void copySaveAsksFromItsButton()
+    {
+        resume();
+        applet->ensureWindow();
+        forget();
+        const QByteArray before = bench->eeprom->memory(0, SimEeprom25xx::Size);
+        const auto save = [this] { applet->ui->pbWrite2EEPROM->click(); };
+        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Escape }) {
+            const KeyAnswer answer(key);
+            fromEventLoop(save);
+            QCOMPARE(answer.boxes.size(), 1);
+            QVERIFY2(answer.boxes.first().text.startsWith(QLatin1String("Write the register copy to the board EEPROM on channel ")),
+                     qPrintable(answer.boxes.first().text));
+            QCOMPARE(answer.boxes.first().defaultButton, QMessageBox::No);
+            QCOMPARE(answer.boxes.first().escapeButton, QMessageBox::No);
+            QCOMPARE(bench->eeprom->memory(0, SimEeprom25xx::Size), before);
+        }
+        QCOMPARE(logged(QStringLiteral("not done, answered No"), 0), 2);
+        {
+            const ButtonAnswer yes(QMessageBox::Yes);
+            fromEventLoop(save);
+            QCOMPARE(yes.boxes.size(), 1);
+        }
+        const QByteArray saved = bench->eeprom->memory(0, SimEeprom25xx::Size);
+        QVERIFY(saved != before);
+        QCOMPARE(logged(QStringLiteral("taken as confirmed"), -1), 0);
+
+        bench->eeprom->load(0, before);
+        {
+            const WindowRecorder windows;
+            QCOMPARE(request("run", "WriteEE", "s"), QByteArray("i1"));
+            QVERIFY(windows.shown.isEmpty());
+        }
+        QCOMPARE(bench->eeprom->memory(0, SimEeprom25xx::Size), saved);
+        QCOMPARE(logged(QStringLiteral("requested by automation, taken as confirmed"), -1), 1);
+    }
 
     void copyInTheBoardEeprom()
     {

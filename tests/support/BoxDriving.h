@@ -103,18 +103,43 @@ public:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
-            Box seen { box->windowTitle(), box->text() };
-            if (QPushButton *button = box->defaultButton())
-                seen.defaultButton = box->standardButton(button);
-            if (QAbstractButton *button = box->escapeButton())
-                seen.escapeButton = box->standardButton(button);
-            boxes.append(seen);
+            boxes.append(seen(*box));
             QTest::keyClick(box, key);
         })
     {
     }
 
+    static Box seen(QMessageBox &box)
+    {
+        Box offered { box.windowTitle(), box.text() };
+        if (QPushButton *button = box.defaultButton())
+            offered.defaultButton = box.standardButton(button);
+        if (QAbstractButton *button = box.escapeButton())
+            offered.escapeButton = box.standardButton(button);
+        return offered;
+    }
+
     QList<Box> boxes;
+};
+
+// While it lives, answers every modal message box that shows by clicking its
+// standard button `answer` (a box without one is left alone), and keeps what
+// each box offered as KeyAnswer does.
+class ButtonAnswer : public Ticker
+{
+public:
+    explicit ButtonAnswer(QMessageBox::StandardButton answer)
+        : Ticker([this, answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !box->button(answer))
+                return;
+            boxes.append(KeyAnswer::seen(*box));
+            box->button(answer)->click();
+        })
+    {
+    }
+
+    QList<KeyAnswer::Box> boxes;
 };
 
 // Runs the step from an event loop of its own, as the running program runs

@@ -580,8 +580,13 @@ private slots:
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts.append(box->text());
                 linkFree = linkFree && linkFreeForOthers(*bench->board);
+                // The question before the write is answered Yes.
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                    yes->click();
+                    return;
+                }
+                texts.append(box->text());
                 box->done(QMessageBox::Ok);
             }
         });
@@ -718,6 +723,70 @@ private slots:
                  QStringLiteral("Not written: EEPROM channel 2 keeps its descriptor."));
     }
 
+    // The descriptor written at a request of automation: no box, one line.
+    void descriptorWriteOfAutomationIsLogged()
+    {
+        AppletLogRecorder log(editor.get());
+        const WindowRecorder windows;
+        QVERIFY(run(QStringLiteral("writeEEPROM")));
+        QVERIFY(windows.shown.isEmpty());
+        QCOMPARE(log.count(QStringLiteral("EEPROMConfig: Write the descriptor to the EEPROM on SPI channel 2: "
+                                          "requested by automation, taken as confirmed"),
+                           -1),
+                 1);
+        QCOMPARE(writeFrames().size(), 2);
+    }
+
+    // A parameter block's Write button asks once (No the default, Escape
+    // No) and only Yes writes; a request of automation opens no box, writes,
+    // and is logged as taken as confirmed.
+    void blockWriteAsksFromItsButton_data()
+    {
+        QTest::addColumn<QString>("road"); // a key at the box, "Yes", or "automation"
+        QTest::addColumn<bool>("written");
+        QTest::newRow("button, Return") << "Return" << false;
+        QTest::newRow("button, Escape") << "Escape" << false;
+        QTest::newRow("button, Yes") << "Yes" << true;
+        QTest::newRow("automation") << "automation" << true;
+    }
+    void blockWriteAsksFromItsButton()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, written);
+        edit(QStringLiteral("leADDRBuck"))->setText(QStringLiteral("192"));
+        edit(QStringLiteral("leL1Buck"))->setText(QStringLiteral("22"));
+        bench->sim->clearReceived();
+        AppletLogRecorder log(editor.get());
+        const QString what = QStringLiteral("Write the Buck parameter block (%1 bytes) to the board EEPROM on "
+                                            "channel 2 at address 192")
+                                 .arg(EepromEditorFields::pages().first().size);
+        const auto click = [this] { editor->ui->pbConfiguration_writeBuck->click(); };
+        QList<KeyAnswer::Box> boxes;
+        if (road == QLatin1String("automation")) {
+            const WindowRecorder windows;
+            QVERIFY(run(QStringLiteral("writeBuck")));
+            QVERIFY(windows.shown.isEmpty());
+        } else if (road == QLatin1String("Yes")) {
+            const ButtonAnswer answer(QMessageBox::Yes);
+            fromEventLoop(click);
+            boxes = answer.boxes;
+        } else {
+            const KeyAnswer answer(road == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+            fromEventLoop(click);
+            boxes = answer.boxes;
+        }
+        if (road != QLatin1String("automation")) {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes.first().text, what + QLatin1Char('?'));
+            QCOMPARE(boxes.first().defaultButton, QMessageBox::No);
+            QCOMPARE(boxes.first().escapeButton, QMessageBox::No);
+        }
+        QCOMPARE(!writeFrames().isEmpty(), written);
+        QCOMPARE(eeprom->memory(193, 2) != QByteArray(2, '\xff'), written);
+        QCOMPARE(log.count(QStringLiteral("EEPROMConfig: %1: requested by automation, taken as confirmed").arg(what), -1),
+                 road == QLatin1String("automation") ? 1 : 0);
+    }
+
     void commandTable()
     {
         for (const QString &name : { QStringLiteral("WriteBuck568"), QStringLiteral(" readEEPROM"),
@@ -728,7 +797,11 @@ private slots:
 
         // A click on a button runs the command of its name.
         editor->ui->leADDRBuck568->setText(QStringLiteral("300"));
-        editor->ui->pbConfiguration_writeBuck568->click();
+        {
+            const ButtonAnswer yes(QMessageBox::Yes);
+            fromEventLoop([this] { editor->ui->pbConfiguration_writeBuck568->click(); });
+            QCOMPARE(yes.boxes.size(), 1);
+        }
         QCOMPARE(eeprom->memory(300, 1).toHex(), QByteArray("1b"));
         QCOMPARE(eeprom->memory(780, 1).toHex(), QByteArray("e4"));
         QVERIFY(editor->sync(0, QStringLiteral("*")));

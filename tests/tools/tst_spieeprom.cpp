@@ -3,12 +3,15 @@
 // that others make through the link.
 #include "applet/ApplicationFont.h"
 #include "tests/support/SimEeprom25xx.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/FormCheck.h"
 #include "tests/tools/SpiBench.h"
 #include "link/BoardEeprom.h"
 #include "tools/SpiEEPROM.h"
 #include "ui_SpiEEPROM.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 
@@ -104,6 +107,64 @@ private slots:
         // The write cycle shows in the status register.
         QVERIFY(tool->run(QStringLiteral("readStatus"), none).toBool());
         QCOMPARE(tool->get(QStringLiteral("DataOut[]")).toUInt() & 1u, 1u);
+    }
+
+    // The writes the EEPROM keeps ask once from their buttons (No the
+    // default, Escape No) and only Yes writes; a request of automation
+    // opens no box, writes, and is logged as taken as confirmed.
+    void writesAskFromTheirButtons_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("road"); // a key at the box, "Yes", or "automation"
+        QTest::addColumn<QString>("what");
+        const QString byte = QStringLiteral("Write 0xa5 to address 291 of the SPI EEPROM on channel 6");
+        const QString status = QStringLiteral("Write 0x00 to the status register of the SPI EEPROM on channel 6");
+        for (const char *road : { "Return", "Escape", "Yes", "automation" }) {
+            QTest::addRow("writeByte, %s", road) << "writeByte" << road << byte;
+            QTest::addRow("writeStatus, %s", road) << "writeStatus" << road << status;
+        }
+    }
+    void writesAskFromTheirButtons()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, road);
+        QFETCH(QString, what);
+        QVERIFY(tool->set(QStringLiteral("Address"), 0x123));
+        QVERIFY(tool->set(QStringLiteral("DataIn"), 0xA5));
+        bench->sim->clearReceived();
+        AppletLogRecorder log(tool.get());
+        auto *button = tool->findChild<QPushButton *>(QStringLiteral("pbSpiEEPROM_") + command);
+        QVERIFY(button);
+        QList<KeyAnswer::Box> boxes;
+        if (road == QLatin1String("automation")) {
+            const WindowRecorder windows;
+            QVariant none;
+            QVERIFY(tool->run(command, none).toBool());
+            QVERIFY(windows.shown.isEmpty());
+        } else if (road == QLatin1String("Yes")) {
+            const ButtonAnswer answer(QMessageBox::Yes);
+            fromEventLoop([button] { button->click(); });
+            boxes = answer.boxes;
+        } else {
+            const KeyAnswer answer(road == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+            fromEventLoop([button] { button->click(); });
+            boxes = answer.boxes;
+        }
+        const bool written = road == QLatin1String("Yes") || road == QLatin1String("automation");
+        if (road != QLatin1String("automation")) {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes.first().text, what + QLatin1Char('?'));
+            QCOMPARE(boxes.first().defaultButton, QMessageBox::No);
+            QCOMPARE(boxes.first().escapeButton, QMessageBox::No);
+        }
+        const QByteArray write = command == QLatin1String("writeByte") ? "set SPILEDCS6DATA=04020123a5"
+                                                                       : "set SPILEDCS6DATA=0401000000";
+        QCOMPARE(setLines().contains(write), written);
+        if (!written)
+            QVERIFY(setLines().isEmpty());
+        QCOMPARE(eeprom->memory(0x123, 1) == QByteArray::fromHex("a5"), written && command == QLatin1String("writeByte"));
+        QCOMPARE(log.count(QStringLiteral("SpiEEPROM: %1: requested by automation, taken as confirmed").arg(what), -1),
+                 road == QLatin1String("automation") ? 1 : 0);
     }
 
     void failedInstruction()
