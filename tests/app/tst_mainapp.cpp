@@ -498,9 +498,7 @@ void TestMainApp::datasheetOpensThroughDesktop()
 // firmware window never opens and nothing is written to the board's flash.
 void TestMainApp::firmwareQuestionDefaultsToNo_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::newRow("Return") << int(Qt::Key_Return);
-    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    addAnswerNoKeyRows();
 }
 
 void TestMainApp::firmwareQuestionDefaultsToNo()
@@ -546,9 +544,7 @@ void TestMainApp::firmwareWindowMadeOnce()
 // default button, and Escape answers No too; nothing goes to the board.
 void TestMainApp::firmwareFlashAsksFirst_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::newRow("Return") << int(Qt::Key_Return);
-    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    addAnswerNoKeyRows();
 }
 
 void TestMainApp::firmwareFlashAsksFirst()

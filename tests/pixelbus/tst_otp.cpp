@@ -286,9 +286,7 @@ private slots:
     // device's bank stays blank.
     void writeQuestionDefaultsToNo_data()
     {
-        QTest::addColumn<int>("key");
-        QTest::newRow("Return") << int(Qt::Key_Return);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        addAnswerNoKeyRows();
     }
     void writeQuestionDefaultsToNo()
     {

@@ -122,6 +122,16 @@ public:
     QList<Box> boxes;
 };
 
+// The rows of a data-driven test of a question before an irreversible write:
+// the keys a user may press at it that must both answer No, Return (its
+// default button) and Escape, in the int column "key".
+inline void addAnswerNoKeyRows()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
 // While it lives, answers every modal message box that shows by clicking its
 // standard button `answer` (a box without one is left alone), and keeps what
 // each box offered as KeyAnswer does.

@@ -697,9 +697,7 @@ private slots:
     // answers No too: the descriptor stays as the board held it.
     void writeQuestionDefaultsToNo_data()
     {
-        QTest::addColumn<int>("key");
-        QTest::newRow("Return") << int(Qt::Key_Return);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        addAnswerNoKeyRows();
     }
     void writeQuestionDefaultsToNo()
     {
