@@ -4,15 +4,26 @@
 # builds with clang's AddressSanitizer and UndefinedBehaviorSanitizer in a build
 # directory of its own and runs every test with leak detection on; it takes far
 # longer than "test" and is run by hand.
+#
+# The compiler is clang++, which builds this program in about a third of the
+# time g++ takes. CXX chooses another for a new build directory, e.g.
+#   CXX=g++ BUILD_DIR=build-gcc scripts/build.sh test
+# A build directory keeps the compiler it was made with.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-run}
 # fonts-liberation: the forms' font (Liberation Sans Narrow, see applet/ApplicationFont.h);
 # python3: the form scripts' test re-runs them.
-packages=(cmake g++ make ninja-build qt6-base-dev qt6-base-dev-tools libqcustomplot-dev libgl-dev fonts-liberation
+packages=(cmake make ninja-build qt6-base-dev qt6-base-dev-tools libqcustomplot-dev libgl-dev fonts-liberation
           python3)
-[ "$mode" = sanitize ] && packages+=(clang libclang-rt-14-dev)
+[ "$mode" = sanitize ] && packages+=(libclang-rt-14-dev)
+compiler=${CXX:-clang++}
+[ "$mode" = sanitize ] && compiler=clang++
+case "$(basename "$compiler")" in
+    *clang++*) packages+=(clang) ;;
+    *g++*) packages+=(g++) ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -24,20 +35,20 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# Ninja for a fresh build directory; one that exists keeps its generator.
-generator=()
+# Ninja and the compiler for a fresh build directory; one that exists keeps
+# its generator and compiler.
+fresh=()
 configure() {
     local dir=$1
     shift
-    [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
-    cmake -S . -B "$dir" "${generator[@]}" "$@"
+    [ -f "$dir/CMakeCache.txt" ] || fresh=(-G Ninja -DCMAKE_CXX_COMPILER="$compiler")
+    cmake -S . -B "$dir" "${fresh[@]}" "$@"
 }
 
 if [ "$mode" = sanitize ]; then
     build=${BUILD_DIR:-build-sanitize}
     flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
     configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 else

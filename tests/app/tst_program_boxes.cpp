@@ -51,7 +51,6 @@ class TestProgramBoxes : public QObject
     Q_OBJECT
 
     ProgramBench bench;
-    SimulatedBoard &board = bench.board;
     std::shared_ptr<SimL574Chip> chip;
     MainApp *app = nullptr;
     MainWindow *window = nullptr;

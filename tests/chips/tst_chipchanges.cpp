@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int Position = 3;     // the board EEPROM's channel
-constexpr int ChipChannel = Position - 1;
 
 using Lines = QList<QByteArray>;
 using L574Bench = ChipBench<SpiL574, SimL574Chip>;
