@@ -598,12 +598,22 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("request");
         QTest::addColumn<int>("key");
-        const std::pair<const char *, const char *> roads[] = { { "pbSpiL531_OTPZap", "run OTPZap" },
-                                                                { "pbSpiL531_WriteREG09L531", "run WriteREG09L531" } };
+        QTest::addColumn<QString>("start");
+        struct Road
+        {
+            const char *button;
+            const char *request;
+            const char *start;
+        };
+        const Road roads[] = {
+            { "pbSpiL531_OTPZap", "run OTPZap", "This starts an OTP zap" },
+            { "pbSpiL531_WriteREG09L531", "run WriteREG09L531",
+              "Writing REG09L531 with the OTP zap operation starts an OTP zap" },
+        };
         const std::pair<Qt::Key, const char *> keys[] = { { Qt::Key_Return, "Return" }, { Qt::Key_Escape, "Escape" } };
-        for (const auto &[button, request] : roads) {
+        for (const Road &road : roads) {
             for (const auto &[key, name] : keys)
-                QTest::addRow("%s, %s", request, name) << button << request << int(key);
+                QTest::addRow("%s, %s", road.request, name) << road.button << road.request << int(key) << road.start;
         }
     }
     void otpQuestionDefaultsToNo()
@@ -611,6 +621,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, request);
         QFETCH(int, key);
+        QFETCH(QString, start);
         const Watchdog watchdog(20s, "the OTP question");
         QVERIFY(applet->set(QStringLiteral("REG09L531[1:0]"), 2));
         clearTraffic();
@@ -623,7 +634,12 @@ private slots:
         QCOMPARE(answer.boxes.size(), 1);
         const KeyAnswer::Box &box = answer.boxes.first();
         QCOMPARE(box.title, QStringLiteral("OTP zapping"));
-        QVERIFY2(box.text.contains(QLatin1String("Is the VBOOST voltage between 15 V and 20 V")), qPrintable(box.text));
+        // Both say first that the OTP memory is programmed for good, so that
+        // Yes answers that and not the checks only.
+        QCOMPARE(box.text, start
+                               + QStringLiteral(": the OTP memory is programmed for good.\n"
+                                                "Is the VBOOST voltage between 15 V and 20 V with current capability "
+                                                "at least 50 mA?\nHave you checked the control register values?"));
         QCOMPARE(box.defaultButton, QMessageBox::No);
         QCOMPARE(box.escapeButton, QMessageBox::No);
         QVERIFY(chip->words().isEmpty());
