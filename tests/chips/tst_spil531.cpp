@@ -5,8 +5,10 @@
 #include "app/LocalServer.h"
 #include "applet/AppletHelper.h"
 #include "applet/AppletRegistry.h"
+#include "applet/Logs.h"
 #include "chips/common/Word16Applet.h"
 #include "chips/l531/SpiL531.h"
+#include "controls/HtmlListBox.h"
 #include "link/ChipLink.h"
 #include "link/McuCommunicate.h"
 #include "model/Register.h"
@@ -786,6 +788,9 @@ private slots:
         const QString what = QStringLiteral("Write the register copy to the board EEPROM on channel %1")
                                  .arg(applet->ui->leEEPROMChannel->text());
 
+        // The log window, fed as the program feeds it.
+        Logs shown;
+        connect(applet, &Applet::signal_log, &shown, &Logs::slot_addText);
         QList<KeyAnswer::Box> boxes;
         if (road == QLatin1String("pipe")) {
             const WindowRecorder windows;
@@ -810,8 +815,17 @@ private slots:
         QCOMPARE(after != before, written);
         if (written)
             QCOMPARE(after.mid(CopyAddress + 1 + 2, 2), QByteArray::fromHex("a502"));
-        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: %1: requested by automation, taken as confirmed").arg(what), -1),
-                 road == QLatin1String("pipe") ? 1 : 0);
+        const QString confirmed = QStringLiteral("SpiBuck531_0: %1: requested by automation, taken as confirmed").arg(what);
+        QCOMPARE(log->count(confirmed, 0), road == QLatin1String("pipe") ? 1 : 0);
+        // A request carried out is an ordinary line: no error prefix, not in
+        // the error colour.
+        if (road == QLatin1String("pipe")) {
+            QStringList rows;
+            for (int row = 0; row < shown.list()->count(); ++row)
+                rows.append(shown.list()->itemText(row));
+            QVERIFY2(rows.contains(QStringLiteral("<font color=\"black\"> %1</font> <br>").arg(confirmed)),
+                     qPrintable(rows.join(QLatin1Char('\n'))));
+        }
         QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: %1: not done, answered No").arg(what), 0), written ? 0 : 1);
     }
 
