@@ -506,7 +506,7 @@ private slots:
     {
         chip->setReg(1, 100 | (1u << 8)); // BUCK1_IAVG 100, BUCK1_IRNG 1
         chip->setReg(35, 200);            // VLED1 200
-        const auto readFigures = [this] {
+        const auto readFigures = [] {
             if (request("run", "Read", "s1;35") != "i1")
                 return QByteArrayList();
             return QByteArrayList { request("get", "IAVERAGE1L589", ""), request("get", "VLED1L589", "") };

@@ -64,7 +64,6 @@ class TstL507Effects : public QObject
     Q_OBJECT
 
     L507Bench bench { { 3 } };
-    std::shared_ptr<SimPixelChain> &chain = bench.chain;
     ScriptedPrompts &prompts = bench.prompts;
     QTemporaryDir &files = bench.files;
 
