@@ -26,6 +26,7 @@ bool confirmIrreversibleWrite(Applet &applet, const QString &title, const QStrin
 
 void logWriteTakenAsConfirmed(Applet &applet, const QString &what)
 {
-    emit applet.signal_log(-1, QObject::tr("%1: %2: requested by automation, taken as confirmed")
+    // A request carried out, not an error: an ordinary line of the applet.
+    emit applet.signal_log(0, QObject::tr("%1: %2: requested by automation, taken as confirmed")
                                    .arg(applet.objectName(), what));
 }

@@ -23,6 +23,7 @@ bool askBeforeIrreversibleWrite(QWidget *parent, QMessageBox::Icon icon, const Q
 // (logWriteTakenAsConfirmed). True to go on.
 bool confirmIrreversibleWrite(Applet &applet, const QString &title, const QString &what);
 
-// The line of an irreversible write requested by automation, at level -1:
+// The line of an irreversible write requested by automation, at level 0 (an
+// ordinary line, not drawn as an error: the request was carried out):
 // "<applet>: <what>: requested by automation, taken as confirmed".
 void logWriteTakenAsConfirmed(Applet &applet, const QString &what);

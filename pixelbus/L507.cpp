@@ -2,6 +2,7 @@
 
 #include "applet/AppletRegistry.h"
 #include "applet/DialogProgressBar.h"
+#include "applet/IrreversibleQuestion.h"
 #include "board/ControlBoard.h"
 #include "controls/ComboBox.h"
 #include "controls/LineEdit.h"
@@ -298,7 +299,7 @@ QVariant L507::run(const QString &command, QVariant & /*argument*/)
             break;
         // Their outcome is the answer; the walk goes on.
         case Command::SendUpdate:
-            result = onMockup() ? sendDutyCycles() : uploadMatrixImage();
+            result = onMockup() ? sendDutyCycles() : uploadMatrixImage(MatrixUpload::Request);
             break;
         case Command::BusRate:
             result = sendBusRate();
@@ -743,6 +744,15 @@ void L507::on_spAllDC_editingFinished()
 
 void L507::on_cbAutoupdate_clicked(bool checked)
 {
+    // On a board port every change then rewrites the board's flash: the
+    // user's tick is asked once, for all of those uploads.
+    if (checked && !onMockup()
+        && !confirmFlashWrite(QStringLiteral("Autoupdate"),
+                              QStringLiteral("Write the matrix into the board's flash from 0x%1 after every change")
+                                  .arg(flashStartAddress, 8, 16, QLatin1Char('0')))) {
+        ui->cbAutoupdate->setChecked(false);
+        checked = false;
+    }
     ui->pbUpdate->setEnabled(!checked);
 }
 
@@ -1076,7 +1086,7 @@ void L507::sendFWData()
             return;
         }
     }
-    uploadMatrixImage();
+    uploadMatrixImage(MatrixUpload::Autoupdate);
 }
 
 bool L507::sendDutyCycles()
@@ -1146,7 +1156,7 @@ bool L507::writeDutyCycles(int first, quint8 count)
     return writeBanks(L507Tables::bankX(), L507Tables::slaveAddress().wholeValue(), first, count);
 }
 
-bool L507::uploadMatrixImage()
+bool L507::uploadMatrixImage(MatrixUpload upload)
 {
     QList<std::optional<int>> addresses;
     for (int device = 0; device < numberOfDevices; ++device)
@@ -1160,11 +1170,23 @@ bool L507::uploadMatrixImage()
         return false;
 
     bool all = true;
+    const qsizetype padded = AnimationFlash::paddedSize(image.size());
     if (isFlashedMatrix(image)) {
         // The flash holds it already: writing it again only wears the flash.
         qCDebug(lcPixelBus) << "The matrix image is in the flash already";
-        flashAddress = flashStartAddress + quint32(AnimationFlash::paddedSize(image.size()));
+        flashAddress = flashStartAddress + quint32(padded);
     } else {
+        // A request asks once the image is known to fit (an image that does
+        // not fit is refused before any record).
+        if (upload == MatrixUpload::Request && AnimationFlash::fitsArea(flashStartAddress, padded)) {
+            const QString what = QStringLiteral("Write the matrix (%1 B) into the board's flash from 0x%2")
+                                     .arg(padded)
+                                     .arg(flashStartAddress, 8, 16, QLatin1Char('0'));
+            if (!isInteractive())
+                logWriteTakenAsConfirmed(*this, what);
+            else if (!confirmFlashWrite(QStringLiteral("ON OFF times"), what))
+                return false;
+        }
         flashedMatrix = {};
         AnimationFlash flash(AnimationFlash::boardTransaction(chipLink));
         const AnimationFlash::Result written = flash.write(flashStartAddress, image);

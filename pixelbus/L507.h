@@ -72,7 +72,9 @@ class L507;
 // "UPDATE" and "MAPENA" take the road of the link's mode: on "mockup" the PC
 // computes the timing and writes bank frames and the MAPENA command; on a
 // board port the matrix goes into the board's animation flash and the board
-// plays it.
+// plays it. That flash write asks first from the form's button ("ON OFF
+// times"), and once when "Autoupdate" is ticked, as "Flash MCU" does; a pipe
+// or script request is itself the confirmation, and the log says so.
 //
 // GUI thread only; every bank access blocks while the board answers.
 class L507 : public Applet
@@ -294,12 +296,18 @@ private:
     // Writes count banks of `banks` from bank n on to the device at address
     // in one frame, a broadcast frame while BROADCAST is 1.
     bool writeBanks(Register &banks, int address, int n, int count);
+    // Who starts a matrix upload: a request ("UPDATE" from its button, the
+    // pipe or a script), or the Autoupdate timer after a change.
+    enum class MatrixUpload { Request, Autoupdate };
     // Uploads the matrix as a one-step animation, then starts it while
     // "Autoupdate" is checked and every record went; true when all went.
     // An image equal to the one this road last wrote there on this
     // connection is not written again. Refused (false, nothing sent) while
-    // another upload runs.
-    bool uploadMatrixImage();
+    // another upload runs. Before a request writes the flash, its button
+    // asks the question of "Flash MCU" (No sends nothing and answers false)
+    // and automation logs that it was taken as confirmed; Autoupdate asked
+    // once when the user ticked it.
+    bool uploadMatrixImage(MatrixUpload upload);
     // What the matrix road last wrote into the animation area, and on which
     // connection; forgotten when anything else writes there.
     struct FlashedImage
@@ -422,7 +430,9 @@ private:
     // a level -1 line for a script start; `detail` says what failed.
     void reportFlashFailure(Feedback feedback, const QString &detail);
     // The one question before the user's click writes the animation flash
-    // (No is the default): "<what>?". Only the buttons upload step files.
+    // (No is the default): "<what>?", titled after the control. The buttons
+    // that upload step files, the matrix's "ON OFF times" (UPDATE) and the
+    // tick of "Autoupdate" on a board port ask it.
     bool confirmFlashWrite(const QString &title, const QString &what);
     // Shows the image's sizes and writes it from flashStartAddress (nothing
     // when it does not fit the area: "Reached max size"), then reads it back

@@ -249,10 +249,15 @@ void Word16Applet::logOtpZap(ZapOutcome outcome)
                     objectName() + QStringLiteral(": ") + zap + QStringLiteral(": ") + result);
 }
 
+bool Word16Applet::confirmZap(const QString &start)
+{
+    return confirmOtpZap(tr("%1: the OTP memory is programmed for good.\n%2").arg(start, familyOtp->confirmation));
+}
+
 bool Word16Applet::confirmZapWrite()
 {
-    return confirmOtpZap(tr("Writing %1 with the OTP zap operation starts an OTP zap: the OTP memory is programmed for good.\n%2")
-                             .arg(registerName(familyOtp->controlAddress), familyOtp->confirmation));
+    return confirmZap(tr("Writing %1 with the OTP zap operation starts an OTP zap")
+                          .arg(registerName(familyOtp->controlAddress)));
 }
 
 QBitArray Word16Applet::otpImageBits() const
@@ -328,7 +333,7 @@ bool Word16Applet::zapOtp()
         const Register *reg = chipRegister(otp.controlAddress);
         return reg && sendWrite(otp.controlAddress, reg->toUInt(true));
     };
-    if (!confirmOtpZap(otp.confirmation))
+    if (!confirmZap(tr("This starts an OTP zap")))
         return false;
     // Confirmed: however the procedure ends, one line says how.
     bool programmed = false;

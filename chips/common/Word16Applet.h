@@ -174,6 +174,10 @@ private:
     bool transfer(quint16 request, quint16 *reply, const char *failure);
     // The write itself, with no OTP check.
     bool sendWrite(quint32 address, quint32 value);
+    // The question of a zap: `start` says what starts it ("This starts an
+    // OTP zap"), then that the OTP memory is programmed for good, then the
+    // family's confirmation (WordOtp::confirmation); asked by confirmOtpZap.
+    bool confirmZap(const QString &start);
     // The confirmation of a write of the OTP control register with the zap
     // code.
     bool confirmZapWrite();

@@ -32,7 +32,9 @@
 struct WordOtp
 {
     QString title;        // of every message
-    QString confirmation; // the question a control's zap asks first
+    // What a control's zap asks after saying that it starts an OTP zap and
+    // that the OTP memory is programmed for good (Word16Applet::confirmZap).
+    QString confirmation;
     QString prepareCommand;
 
     quint32 controlAddress = 0;

@@ -271,7 +271,7 @@ private slots:
             QVERIFY(windows.shown.isEmpty());
         }
         QCOMPARE(appletLog.count(), 1);
-        QCOMPARE(appletLog.first().at(0).toInt(), -1);
+        QCOMPARE(appletLog.first().at(0).toInt(), 0);
         QCOMPARE(appletLog.first().at(1).toString(),
                  QStringLiteral("SpiTest_0: Write the chip's internal EEPROM at address 03: requested by automation, "
                                 "taken as confirmed"));

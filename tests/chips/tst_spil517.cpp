@@ -674,7 +674,9 @@ private slots:
         applet->ui->pbSpiL517_OTPZap->click();
         QCOMPARE(chip->zaps(), 1);
         QCOMPARE(texts.size(), 2);
-        QVERIFY(texts.at(0).startsWith(QStringLiteral("Is the VBB voltage higher than 15 V")));
+        QCOMPARE(texts.at(0), QStringLiteral("This starts an OTP zap: the OTP memory is programmed for good.\n"
+                                             "Is the VBB voltage higher than 15 V with current capability at least 50 mA?\n"
+                                             "Have you checked the control register values?"));
         QCOMPARE(texts.at(1), QStringLiteral("The OTP zapping has been successful"));
         QVERIFY(QFile::exists(QStringLiteral(":/board/images/corvane_logo.png")));
         QVERIFY2(progressText.contains(QStringLiteral("<img src=\":/board/images/corvane_logo.png\">"))

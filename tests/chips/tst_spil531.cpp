@@ -5,8 +5,10 @@
 #include "app/LocalServer.h"
 #include "applet/AppletHelper.h"
 #include "applet/AppletRegistry.h"
+#include "applet/Logs.h"
 #include "chips/common/Word16Applet.h"
 #include "chips/l531/SpiL531.h"
+#include "controls/HtmlListBox.h"
 #include "link/ChipLink.h"
 #include "link/McuCommunicate.h"
 #include "model/Register.h"
@@ -598,12 +600,22 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("request");
         QTest::addColumn<int>("key");
-        const std::pair<const char *, const char *> roads[] = { { "pbSpiL531_OTPZap", "run OTPZap" },
-                                                                { "pbSpiL531_WriteREG09L531", "run WriteREG09L531" } };
+        QTest::addColumn<QString>("start");
+        struct Road
+        {
+            const char *button;
+            const char *request;
+            const char *start;
+        };
+        const Road roads[] = {
+            { "pbSpiL531_OTPZap", "run OTPZap", "This starts an OTP zap" },
+            { "pbSpiL531_WriteREG09L531", "run WriteREG09L531",
+              "Writing REG09L531 with the OTP zap operation starts an OTP zap" },
+        };
         const std::pair<Qt::Key, const char *> keys[] = { { Qt::Key_Return, "Return" }, { Qt::Key_Escape, "Escape" } };
-        for (const auto &[button, request] : roads) {
+        for (const Road &road : roads) {
             for (const auto &[key, name] : keys)
-                QTest::addRow("%s, %s", request, name) << button << request << int(key);
+                QTest::addRow("%s, %s", road.request, name) << road.button << road.request << int(key) << road.start;
         }
     }
     void otpQuestionDefaultsToNo()
@@ -611,6 +623,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, request);
         QFETCH(int, key);
+        QFETCH(QString, start);
         const Watchdog watchdog(20s, "the OTP question");
         QVERIFY(applet->set(QStringLiteral("REG09L531[1:0]"), 2));
         clearTraffic();
@@ -623,7 +636,12 @@ private slots:
         QCOMPARE(answer.boxes.size(), 1);
         const KeyAnswer::Box &box = answer.boxes.first();
         QCOMPARE(box.title, QStringLiteral("OTP zapping"));
-        QVERIFY2(box.text.contains(QLatin1String("Is the VBOOST voltage between 15 V and 20 V")), qPrintable(box.text));
+        // Both say first that the OTP memory is programmed for good, so that
+        // Yes answers that and not the checks only.
+        QCOMPARE(box.text, start
+                               + QStringLiteral(": the OTP memory is programmed for good.\n"
+                                                "Is the VBOOST voltage between 15 V and 20 V with current capability "
+                                                "at least 50 mA?\nHave you checked the control register values?"));
         QCOMPARE(box.defaultButton, QMessageBox::No);
         QCOMPARE(box.escapeButton, QMessageBox::No);
         QVERIFY(chip->words().isEmpty());
@@ -770,6 +788,9 @@ private slots:
         const QString what = QStringLiteral("Write the register copy to the board EEPROM on channel %1")
                                  .arg(applet->ui->leEEPROMChannel->text());
 
+        // The log window, fed as the program feeds it.
+        Logs shown;
+        connect(applet, &Applet::signal_log, &shown, &Logs::slot_addText);
         QList<KeyAnswer::Box> boxes;
         if (road == QLatin1String("pipe")) {
             const WindowRecorder windows;
@@ -794,8 +815,17 @@ private slots:
         QCOMPARE(after != before, written);
         if (written)
             QCOMPARE(after.mid(CopyAddress + 1 + 2, 2), QByteArray::fromHex("a502"));
-        QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: %1: requested by automation, taken as confirmed").arg(what), -1),
-                 road == QLatin1String("pipe") ? 1 : 0);
+        const QString confirmed = QStringLiteral("SpiBuck531_0: %1: requested by automation, taken as confirmed").arg(what);
+        QCOMPARE(log->count(confirmed, 0), road == QLatin1String("pipe") ? 1 : 0);
+        // A request carried out is an ordinary line: no error prefix, not in
+        // the error colour.
+        if (road == QLatin1String("pipe")) {
+            QStringList rows;
+            for (int row = 0; row < shown.list()->count(); ++row)
+                rows.append(shown.list()->itemText(row));
+            QVERIFY2(rows.contains(QStringLiteral("<font color=\"black\"> %1</font> <br>").arg(confirmed)),
+                     qPrintable(rows.join(QLatin1Char('\n'))));
+        }
         QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: %1: not done, answered No").arg(what), 0), written ? 0 : 1);
     }
 

@@ -40,6 +40,12 @@ constexpr int EepromChannel = 4;
 constexpr int CopyAddress = 64;
 constexpr int ParamAddress = 192;
 
+// The question of the zap button.
+const QString ZapQuestion = QStringLiteral(
+    "This starts an OTP zap: the OTP memory is programmed for good.\n"
+    "Is the VBOOST voltage between 15 V and 20 V with current capability at least 50 mA?\n"
+    "Have you checked the control register values?");
+
 QByteArray descriptor(int count, int bytes, int copyAddress, int release = 2)
 {
     return l552Descriptor(count, bytes, copyAddress, ParamAddress, release).data();
@@ -626,7 +632,9 @@ private slots:
             }
         });
         applet->ui->pbSpiL552_OTPZap->click();
-        QVERIFY(question.startsWith(QStringLiteral("Is the VBOOST voltage between 15 V and 20 V")));
+        // What the zap does comes first, so that Yes answers it and not the
+        // checks only.
+        QCOMPARE(question, ZapQuestion);
         QVERIFY(chipWords().isEmpty());
 
         chip->lockOtp();
@@ -634,7 +642,7 @@ private slots:
         std::function<void()> answer = [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 texts.append(box->text());
-                box->button(box->text().startsWith(QLatin1String("Is the")) ? QMessageBox::Yes : QMessageBox::Ok)
+                box->button(box->text() == ZapQuestion ? QMessageBox::Yes : QMessageBox::Ok)
                     ->click();
             }
             if (texts.size() < 2)
@@ -821,7 +829,7 @@ private slots:
         BoxAnswerer boxes(QMessageBox::No);
         panel.findChild<QPushButton *>(QStringLiteral("pbRun"))->click();
         QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY(boxes.texts.first().startsWith(QStringLiteral("Is the VBOOST voltage between 15 V and 20 V")));
+        QCOMPARE(boxes.texts.first(), ZapQuestion);
         QVERIFY(chipWords().isEmpty());
         QCOMPARE(chip->zaps(), 0);
         QVERIFY(!applet->isInteractive());

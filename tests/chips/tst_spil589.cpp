@@ -554,7 +554,7 @@ private slots:
         }
         const QByteArray saved = bench->eeprom->memory(0, SimEeprom25xx::Size);
         QVERIFY(saved != before);
-        QCOMPARE(logged(QStringLiteral("taken as confirmed"), -1), 0);
+        QCOMPARE(logged(QStringLiteral("taken as confirmed"), 0), 0);
 
         bench->eeprom->load(0, before);
         {
@@ -563,7 +563,7 @@ private slots:
             QVERIFY(windows.shown.isEmpty());
         }
         QCOMPARE(bench->eeprom->memory(0, SimEeprom25xx::Size), saved);
-        QCOMPARE(logged(QStringLiteral("requested by automation, taken as confirmed"), -1), 1);
+        QCOMPARE(logged(QStringLiteral("requested by automation, taken as confirmed"), 0), 1);
     }
 
     void copyInTheBoardEeprom()

@@ -409,7 +409,13 @@ private slots:
     {
         Watchdog watchdog(30s, "a burst of slider releases");
         QVERIFY(loadThroughButton(QByteArray(Header1x12) + Switches1To12));
+        // On the board's port the tick asks once, for the uploads to come.
+        prompts.asked.clear();
+        prompts.questionAnswers = { true };
         ui().cbAutoupdate->click();
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked.first().title, QStringLiteral("Autoupdate"));
+        QVERIFY(ui().cbAutoupdate->isChecked());
         QVERIFY(!ui().pbUpdate->isEnabled());
         QSignalSpy sends(applet().sendTimer, &QTimer::timeout);
         drag(applet().swSliders.at(0), 10);

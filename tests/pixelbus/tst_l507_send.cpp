@@ -14,6 +14,7 @@
 #include "pixelbus/PwmPhaseCalculator.h"
 #include "tests/pixelbus/PixelToolBench.h"
 #include "tests/pixelbus/ScriptedPrompts.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/RegisteredApplet.h"
 #include "tests/support/SimFlashLoader.h"
 #include "tests/support/SimPixelChain.h"
@@ -625,6 +626,115 @@ private slots:
         QCOMPARE(flash->animationStarts(), starts + QByteArrayList { "01" });
         QCOMPARE(applet().flashAddress, AnimationFlash::AreaStart);
         QVERIFY(debugLines.contains(QStringLiteral("An error appeard while sending")));
+    }
+
+    // The matrix upload on the flash road asks what "Flash MCU" asks, from
+    // its button and when Autoupdate is ticked: Return and Escape answer
+    // No, and then nothing goes to the board and Autoupdate stays off.
+    void matrixUploadAnswersNo_data() { addAnswerNoKeyRows(); }
+    void matrixUploadAnswersNo()
+    {
+        QFETCH(int, key);
+        Watchdog watchdog(60s, "the matrix upload question answered No");
+        port = QStringLiteral("/dev/ttyUSB0");
+        useDevices({ QStringLiteral("7") });
+        applet().dutyCycles = QVector<int>(12, 0);
+        applet().dutyCycles[0] = 777;
+        applet().ui->pbUpdate->setEnabled(true);
+        const qsizetype records = flash->addresses().size();
+        const QByteArrayList starts = flash->animationStarts();
+        applet().setPrompts(nullptr);
+        const auto restorePrompts = qScopeGuard([this] { applet().setPrompts(&prompts); });
+
+        QList<KeyAnswer::Box> boxes;
+        {
+            const KeyAnswer answer { Qt::Key(key) };
+            fromEventLoop([this] { applet().ui->pbUpdate->click(); });
+            fromEventLoop([this] { applet().ui->cbAutoupdate->click(); });
+            boxes = answer.boxes;
+        }
+
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("ON OFF times"));
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Write the matrix (256 B) into the board's flash from 0x800300ff?"));
+        QCOMPARE(boxes.at(1).title, QStringLiteral("Autoupdate"));
+        QCOMPARE(boxes.at(1).text,
+                 QStringLiteral("Write the matrix into the board's flash from 0x800300ff after every change?"));
+        for (const KeyAnswer::Box &box : std::as_const(boxes)) {
+            QCOMPARE(box.defaultButton, QMessageBox::No);
+            QCOMPARE(box.escapeButton, QMessageBox::No);
+        }
+        QCOMPARE(link.lines(), QByteArrayList());
+        QCOMPARE(flash->addresses().size(), records);
+        QCOMPARE(flash->animationStarts(), starts);
+        QVERIFY(!applet().ui->cbAutoupdate->isChecked());
+        QVERIFY(applet().ui->pbUpdate->isEnabled());
+        // The tick on the bank-frame road writes no flash and asks nothing.
+        port = QStringLiteral("mockup");
+        const WindowRecorder windows;
+        applet().ui->cbAutoupdate->click();
+        QVERIFY(applet().ui->cbAutoupdate->isChecked());
+        QVERIFY(windows.shown.isEmpty());
+        applet().ui->cbAutoupdate->click();
+    }
+
+    // Yes at the button's question writes the matrix; a request of
+    // automation opens no box, writes, and the log says that it was taken as
+    // confirmed, as an ordinary line. Autoupdate's uploads ask nothing more.
+    void matrixUploadYesAndAutomation()
+    {
+        Watchdog watchdog(60s, "the matrix upload confirmed");
+        port = QStringLiteral("/dev/ttyUSB0");
+        useDevices({ QStringLiteral("7") });
+        applet().dutyCycles = QVector<int>(12, 0);
+        applet().dutyCycles[0] = 300;
+        applet().ui->pbUpdate->setEnabled(true);
+        AppletLogRecorder log(&applet());
+        prompts.asked.clear();
+        prompts.questionAnswers = { true };
+
+        applet().ui->pbUpdate->click();
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked.first().kind, QStringLiteral("question"));
+        QCOMPARE(prompts.asked.first().title, QStringLiteral("ON OFF times"));
+        QCOMPARE(prompts.asked.first().text,
+                 QStringLiteral("Write the matrix (256 B) into the board's flash from 0x800300ff?"));
+        const QByteArray first = AnimationFlash::matrixImage({ 7 }, applet().dutyCycles);
+        QCOMPARE(flash->written().value(AnimationFlash::AreaStart).left(first.size()), first);
+        QVERIFY(log.lines.isEmpty());
+
+        prompts.asked.clear();
+        applet().dutyCycles[0] = 600;
+        {
+            const WindowRecorder windows;
+            QVERIFY(run(QStringLiteral("UPDATE")).toBool());
+            QVERIFY(windows.shown.isEmpty());
+        }
+        QVERIFY(prompts.asked.isEmpty());
+        const QByteArray second = AnimationFlash::matrixImage({ 7 }, applet().dutyCycles);
+        QCOMPARE(flash->written().value(AnimationFlash::AreaStart).left(second.size()), second);
+        QCOMPARE(log.lines,
+                 (QList<QPair<int, QString>> { { 0, QStringLiteral("L507: Write the matrix (256 B) into the board's "
+                                                                   "flash from 0x800300ff: requested by automation, "
+                                                                   "taken as confirmed") } }));
+
+        // Ticked with Yes, the later uploads go without a question or a line.
+        prompts.questionAnswers = { true };
+        applet().ui->cbAutoupdate->click();
+        QVERIFY(applet().ui->cbAutoupdate->isChecked());
+        QVERIFY(!applet().ui->pbUpdate->isEnabled());
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked.first().title, QStringLiteral("Autoupdate"));
+        applet().dutyCycles[0] = 900;
+        const qsizetype records = flash->addresses().size();
+        applet().matrixUploadSpacing = 0ms;
+        applet().sendFWData();
+        applet().matrixUploadSpacing = 1000ms;
+        QCOMPARE(flash->addresses().size(), records + 1);
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(log.lines.size(), 1);
+        applet().ui->cbAutoupdate->click();
+        QVERIFY(applet().ui->pbUpdate->isEnabled());
     }
 
     void mapenaTakesThePortsRoad()

@@ -730,7 +730,7 @@ private slots:
         QVERIFY(windows.shown.isEmpty());
         QCOMPARE(log.count(QStringLiteral("EEPROMConfig: Write the descriptor to the EEPROM on SPI channel 2: "
                                           "requested by automation, taken as confirmed"),
-                           -1),
+                           0),
                  1);
         QCOMPARE(writeFrames().size(), 2);
     }
@@ -781,7 +781,7 @@ private slots:
         }
         QCOMPARE(!writeFrames().isEmpty(), written);
         QCOMPARE(eeprom->memory(193, 2) != QByteArray(2, '\xff'), written);
-        QCOMPARE(log.count(QStringLiteral("EEPROMConfig: %1: requested by automation, taken as confirmed").arg(what), -1),
+        QCOMPARE(log.count(QStringLiteral("EEPROMConfig: %1: requested by automation, taken as confirmed").arg(what), 0),
                  road == QLatin1String("automation") ? 1 : 0);
     }
 

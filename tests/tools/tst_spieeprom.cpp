@@ -163,7 +163,7 @@ private slots:
         if (!written)
             QVERIFY(setLines().isEmpty());
         QCOMPARE(eeprom->memory(0x123, 1) == QByteArray::fromHex("a5"), written && command == QLatin1String("writeByte"));
-        QCOMPARE(log.count(QStringLiteral("SpiEEPROM: %1: requested by automation, taken as confirmed").arg(what), -1),
+        QCOMPARE(log.count(QStringLiteral("SpiEEPROM: %1: requested by automation, taken as confirmed").arg(what), 0),
                  road == QLatin1String("automation") ? 1 : 0);
     }
 
