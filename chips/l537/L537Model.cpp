@@ -108,21 +108,55 @@ BoostLosses boostLosses(const Parts &parts, const BoostInputs &in)
     return out;
 }
 
+std::optional<CoilSwing::Swing> channelSwing(const Parts &parts, int channel, double thresholdMv, double offConstant)
+{
+    return CoilSwing::atPeak(peakCurrent(thresholdMv, parts.buckRSense[channel]),
+                             rippleCurrent(offConstant, parts.buckInductance[channel]));
+}
+
+std::optional<double> swingAverage(const CoilSwing::Swing &swing)
+{
+    if (!swing.continuous)
+        return std::nullopt;
+    return swing.peak - 0.5 * swing.ripple;
+}
+
 BuckChannel buckChannel(const Parts &parts, int channel, const BuckInputs &in)
 {
-    const double ia = in.iaverage / 1000;
-    const double ir = in.iripple / 1000;
     BuckChannel out;
+    const CoilSwing::Swing &swing = in.swing;
+    const std::optional<CoilSwing::Times> times =
+        CoilSwing::times(swing, parts.buckInductance[channel], in.vboost, in.vled);
     out.offTime = in.offConstant / in.vled;
-    out.onTime = in.vled * out.offTime / (in.vboost - in.vled);
+    if (!times || !std::isfinite(out.offTime) || out.offTime <= 0)
+        return out;
+    out.onTime = times->onTime;
     const double period = out.onTime + out.offTime;
-    const double duty = out.onTime / period;
+    if (swing.continuous) {
+        out.wave = CurrentWave::continuous(out.onTime, out.offTime, swing.peak - swing.ripple, swing.peak);
+        out.average = swing.peak - 0.5 * swing.ripple;
+    } else {
+        out.wave = CurrentWave::discontinuous(out.onTime, out.offTime, times->fallTime, swing.peak);
+        out.average = 0.5 * swing.peak * (out.onTime + times->fallTime) / period;
+    }
+    out.wave.currentRange = CurrentGraph::fittedRange(out.wave, currentRange(swing.peak));
+    out.valid = finite({ out.onTime, out.offTime, out.average });
+    return out;
+}
+
+BuckLosses buckLosses(const Parts &parts, int channel, const BuckChannel &point, double vboost, double iaverage,
+                      double iripple)
+{
+    const double ia = iaverage / 1000;
+    const double ir = iripple / 1000;
+    const double period = point.onTime + point.offTime;
+    const double duty = point.onTime / period;
     const double dcr = parts.buckDcr[channel];
+    BuckLosses out;
     out.inductor = dcr * ia * ia + dcr * ir * ir / 12;
     out.rsense = parts.buckRSense[channel] * ia * ia * duty;
-    out.diode = 1000 * ia * parts.buckDiodeVoltage * (1 - duty) + in.vboost * buckDiodeCharge / period;
-    out.valid = in.vled > 0 && in.vboost > in.vled && out.offTime > 0
-        && finite({ out.onTime, out.offTime, out.inductor, out.rsense, out.diode });
+    out.diode = 1000 * ia * parts.buckDiodeVoltage * (1 - duty) + vboost * buckDiodeCharge / period;
+    out.valid = point.valid && finite({ out.inductor, out.rsense, out.diode });
     return out;
 }
 
@@ -135,13 +169,6 @@ std::pair<double, double> currentRange(double peak)
             return { 0, top };
     }
     return { 0, 800 };
-}
-
-CurrentWave currentWave(double onTime, double offTime, double peak, double ripple)
-{
-    CurrentWave wave = CurrentWave::continuous(onTime, offTime, peak - ripple, peak);
-    wave.currentRange = CurrentGraph::fittedRange(wave, currentRange(peak));
-    return wave;
 }
 
 } // namespace L537Model

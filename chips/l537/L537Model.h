@@ -1,7 +1,9 @@
 #pragma once
 
+#include "chips/common/CoilSwing.h"
 #include "chips/common/CurrentWave.h"
 
+#include <optional>
 #include <utility>
 
 struct BoardParts;
@@ -64,29 +66,54 @@ struct BoostLosses
 };
 BoostLosses boostLosses(const Parts &parts, const BoostInputs &in);
 
+// The currents of a buck channel that the chip's settings give: the peak of
+// the comparator threshold (mV) over the sense resistor, and the swing the
+// off-time product (V x us) gives the coil, clipped at zero (CoilSwing).
+// None when either is not a number above zero.
+std::optional<CoilSwing::Swing> channelSwing(const Parts &parts, int channel, double thresholdMv, double offConstant);
+
+// The average current of a swing on its own: mid-way between valley and
+// peak while the current stays above zero. None when it stops at zero: the
+// time it rests there decides the average (BuckChannel::average).
+std::optional<double> swingAverage(const CoilSwing::Swing &swing);
+
 struct BuckInputs
 {
     double vboost = 0;      // V
     double vled = 0;        // V
     double offConstant = 0; // V x us
-    double iaverage = 0;    // mA
-    double iripple = 0;     // mA
+    CoilSwing::Swing swing;
 };
 
+// A buck channel at its working point: it switches off at the peak for the
+// off-time the off-time product gives at the LED voltage, and the coil
+// current falls by the swing within it (down to zero and resting there when
+// the swing is the peak).
 struct BuckChannel
 {
-    double onTime = 0;   // us
-    double offTime = 0;  // us
-    double inductor = 0; // mW
-    double rsense = 0;   // mW
-    double diode = 0;    // mW
-    bool valid = false;  // also false for a boost voltage at or below VLED
+    double onTime = 0;  // us
+    double offTime = 0; // us
+    double average = 0; // mA, the mean of the wave
+    // The coil current over two periods (valley, peak, valley, peak,
+    // valley; with the rests at zero when the current stops), its current
+    // axis fitted to it, past the peak's range if need be.
+    CurrentWave wave;
+    bool valid = false; // false for a boost voltage at or below VLED
 };
 BuckChannel buckChannel(const Parts &parts, int channel, const BuckInputs &in);
 
-// The coil current of a channel over two periods (valley, peak, valley, peak,
-// valley), its current axis fitted to it, past the peak's range if need be.
-CurrentWave currentWave(double onTime, double offTime, double peak, double ripple);
+// All three in mW, from the working point, the boost voltage (V) and the
+// channel's average and ripple currents (mA).
+struct BuckLosses
+{
+    double inductor = 0;
+    double rsense = 0;
+    double diode = 0;
+    bool valid = false;
+};
+BuckLosses buckLosses(const Parts &parts, int channel, const BuckChannel &point, double vboost, double iaverage,
+                      double iripple);
+
 // The whole current axis for a peak (mA): 0 to 800 up to 700 mA, then in steps
 // of 400 mA up to 0 to 3200 above 2700 mA.
 std::pair<double, double> currentRange(double peak);

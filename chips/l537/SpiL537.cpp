@@ -70,9 +70,12 @@ void SpiL537::buildModel()
 {
     makeModel(L537Tables::table());
     for (int c = 0; c < 2; ++c) {
-        const QString average = channelName(c, "IAVERAGE%1L537");
-        // The variable's start value is the average of the page's start values.
-        averageFields.add(average, QStringLiteral("le") + average, true);
+        // The variables' start values are the figures of the page's start
+        // values.
+        for (const char *name : { "IPEAK%1L537", "IRIPPLE%1L537", "IAVERAGE%1L537" }) {
+            const QString item = channelName(c, name);
+            figureFields.add(item, QStringLiteral("le") + item, true);
+        }
     }
     for (const QString &name : tableNames(L537Tables::table(), 0, L537Tables::ChipRegisterCount))
         chipRegisters.append(register_(name));
@@ -124,21 +127,24 @@ void SpiL537::buildWindow()
     showFlags(0x17);
     showFlags(0x18);
 
-    averageFields.attach();
+    figureFields.attach();
     graphs[0].setPlot(ui->plotCH1);
     graphs[1].setPlot(ui->plotCH2);
     for (CurrentGraph &graph : graphs)
         graph.setup();
     connectModelInputs();
     // The page shows the model from its first sight.
+    const auto voltage = [](const std::optional<double> &volts) {
+        return volts ? FigureText::fixed(*volts, 1) : FigureText::noValue();
+    };
     for (int c = 0; c < 2; ++c) {
         showText(channelName(c, "leBUCK%1L537"), QString::number(page.threshold[c], 'f', 1));
-        showText(channelName(c, "leVLED%1L537"), FigureText::fixed(page.vled[c], 1));
+        showText(channelName(c, "leVLED%1L537"), voltage(page.vled[c]));
         showText(channelName(c, "leRIPPLE%1L537"), QString::number(page.rippleCode[c]));
         showText(channelName(c, "leRIPPLE%1CurrentL537"),
                  QString::number(L537Model::offConstant(page.rippleCode[c]), 'f', 1));
     }
-    showText(QStringLiteral("leVBOOSTL537"), FigureText::fixed(page.vboost, 1));
+    showText(QStringLiteral("leVBOOSTL537"), voltage(page.vboost));
     showText(QStringLiteral("leBoostInd"), QString::number(model.boostInductance, 'g', 6));
     showText(QStringLiteral("leBoostRSenseL537"), QString::number(model.boostRSense, 'g', 6));
     showLosses();
@@ -158,7 +164,17 @@ void SpiL537::connectModelInputs()
                 then();
         });
     };
-    follow(ui->leVBOOSTL537, &page.vboost, [this] { showLosses(); });
+    // A measured voltage typed in is taken as read.
+    const auto measured = [this](QLineEdit *edit, std::optional<double> *input) {
+        connect(edit, &QLineEdit::textChanged, this, [this, input](const QString &text) {
+            const std::optional<double> value = number(text);
+            if (!value || *input == value)
+                return;
+            *input = value;
+            showLosses();
+        });
+    };
+    measured(ui->leVBOOSTL537, &page.vboost);
     follow(ui->leBoostInd, &model.boostInductance, [this] { showLosses(); });
     follow(ui->leBoostRSenseL537, &model.boostRSense, [this] { showLosses(); });
     const std::array<QLineEdit *, 2> vled { ui->leVLED1L537, ui->leVLED2L537 };
@@ -169,7 +185,7 @@ void SpiL537::connectModelInputs()
     const std::array<QSlider *, 2> ripple { ui->hsRIPPLE1L537, ui->hsRIPPLE2L537 };
     const std::array<QLineEdit *, 2> rippleCode { ui->leRIPPLE1L537, ui->leRIPPLE2L537 };
     for (int c = 0; c < 2; ++c) {
-        follow(vled[c], &page.vled[c], [this] { showLosses(); });
+        measured(vled[c], &page.vled[c]);
         follow(rsense[c], &model.buckRSense[c], [this, c] { calcPeak(c); });
         follow(inductance[c], &model.buckInductance[c], [this, c] { calcRipple(c); });
         // The threshold a dial or a write shows; the peak follows the dial.
@@ -267,92 +283,119 @@ void SpiL537::takeBoardParts(const BoardParts &taken)
 
 void SpiL537::calcPeak(int channel)
 {
-    const double peak = L537Model::peakCurrent(page.threshold[channel], model.buckRSense[channel]);
-    // A value outside the variable's limits is refused: it keeps its value,
-    // and the channel's figures cannot be worked out from it.
-    peakValid[channel] = std::isfinite(peak) && set(channelName(channel, "IPEAK%1L537"), peak);
     updateChannel(channel);
 }
 
 void SpiL537::calcRipple(int channel)
 {
-    const double ripple =
-        L537Model::rippleCurrent(L537Model::offConstant(page.rippleCode[channel]), model.buckInductance[channel]);
-    rippleValid[channel] = std::isfinite(ripple) && set(channelName(channel, "IRIPPLE%1L537"), ripple);
     updateChannel(channel);
 }
 
 void SpiL537::updateChannel(int channel)
 {
-    setAverage(channel);
+    setCurrents(channel);
     showLosses();
 }
 
-void SpiL537::setAverage(int channel)
+void SpiL537::setCurrents(int channel)
 {
-    // Peak less half the ripple below zero is no average current: the
-    // variable keeps its value and the field shows a dash.
-    const QString item = channelName(channel, "IAVERAGE%1L537");
-    const double average =
-        get(channelName(channel, "IPEAK%1L537")).toDouble() - 0.5 * get(channelName(channel, "IRIPPLE%1L537")).toDouble();
-    averageValid[channel] = peakValid[channel] && rippleValid[channel] && average >= 0 && set(item, average);
-    if (!averageValid[channel])
-        averageFields.withhold(item);
+    swings[channel] = L537Model::channelSwing(model, channel, page.threshold[channel],
+                                              L537Model::offConstant(page.rippleCode[channel]));
+    // A value outside the variable's limits is refused: it keeps its value,
+    // and the channel's figures cannot be worked out from it.
+    const QString peak = channelName(channel, "IPEAK%1L537");
+    const QString ripple = channelName(channel, "IRIPPLE%1L537");
+    const double peakCurrent = L537Model::peakCurrent(page.threshold[channel], model.buckRSense[channel]);
+    const bool peakTaken = std::isfinite(peakCurrent) && set(peak, peakCurrent);
+    const bool rippleTaken = peakTaken && swings[channel] && set(ripple, swings[channel]->ripple);
+    if (!peakTaken)
+        figureFields.withhold(peak);
+    if (!rippleTaken)
+        figureFields.withhold(ripple);
+    currentsValid[channel] = rippleTaken;
 }
 
 void SpiL537::itemWritten(const QString &key, bool taken)
 {
-    averageFields.written(key, taken);
+    figureFields.written(key, taken);
+    if (taken && !chipRegisters.isEmpty() && (key == QLatin1String("REG02L537") || key == QLatin1String("REG06L537")))
+        showLosses();
+}
+
+bool SpiL537::channelOn(int channel) const
+{
+    return chipRegisters.at(0x06)->bitsValue(channel == 0 ? 1 : 0, channel == 0 ? 1 : 0) != 0;
+}
+
+bool SpiL537::boostOn() const
+{
+    return chipRegisters.at(0x02)->bitsValue(5, 5) != 0;
 }
 
 void SpiL537::recalculate()
 {
-    for (int c = 0; c < 2; ++c) {
-        const double peak = L537Model::peakCurrent(page.threshold[c], model.buckRSense[c]);
-        const double ripple =
-            L537Model::rippleCurrent(L537Model::offConstant(page.rippleCode[c]), model.buckInductance[c]);
-        peakValid[c] = std::isfinite(peak) && set(channelName(c, "IPEAK%1L537"), peak);
-        rippleValid[c] = std::isfinite(ripple) && set(channelName(c, "IRIPPLE%1L537"), ripple);
-        setAverage(c);
-    }
+    for (int c = 0; c < 2; ++c)
+        setCurrents(c);
     showLosses();
 }
 
 void SpiL537::showLosses()
 {
-    const auto value = [this](int c, const char *name) { return get(channelName(c, name)).toDouble(); };
-    const std::array<bool, 2> current = averageValid;
+    const auto figure = [](bool valid, double mw) { return valid ? FigureText::fixed(mw, 1) : FigureText::noValue(); };
+    std::array<double, 2> average {};
+    for (int c = 0; c < 2; ++c) {
+        // The working point needs both voltages.
+        channels[c] = {};
+        if (currentsValid[c] && page.vboost && page.vled[c]) {
+            L537Model::BuckInputs in;
+            in.vboost = *page.vboost;
+            in.vled = *page.vled[c];
+            in.offConstant = L537Model::offConstant(page.rippleCode[c]);
+            in.swing = *swings[c];
+            channels[c] = L537Model::buckChannel(model, c, in);
+        }
+        // The average of a current that stops at zero needs the working
+        // point; peak less half the ripple otherwise.
+        std::optional<double> current;
+        if (currentsValid[c])
+            current = swings[c]->continuous ? L537Model::swingAverage(*swings[c])
+                : channels[c].valid         ? std::make_optional(channels[c].average)
+                                            : std::nullopt;
+        const QString item = channelName(c, "IAVERAGE%1L537");
+        averageValid[c] = current && set(item, *current);
+        if (!averageValid[c])
+            figureFields.withhold(item);
+        average[c] = current.value_or(0);
 
+        L537Model::BuckLosses losses;
+        if (channelOn(c) && averageValid[c])
+            losses = L537Model::buckLosses(model, c, channels[c], *page.vboost, average[c], swings[c]->ripple);
+        showText(channelName(c, "leIndBuck%1Loss"), figure(losses.valid, losses.inductor));
+        showText(channelName(c, "leRSenseBuck%1Loss"), figure(losses.valid, losses.rsense));
+        showText(channelName(c, "leDiodeBuck%1Loss"), figure(losses.valid, losses.diode));
+    }
+
+    // The boost stage carries the channels that are on: without the working
+    // point and current of each, or with none on, it has none itself.
+    L537Model::BoostLosses losses;
+    const bool anyOn = channelOn(0) || channelOn(1);
+    bool loads = anyOn && boostOn() && page.vboost;
     L537Model::BoostInputs boost;
-    boost.vboost = page.vboost;
+    boost.vboost = page.vboost.value_or(0);
     boost.frequency = variable(QStringLiteral("BOOSTCLKFreqL537"))->value() / 1000;
     for (int c = 0; c < 2; ++c) {
-        boost.vled[c] = page.vled[c];
-        boost.iaverage[c] = value(c, "IAVERAGE%1L537");
+        if (!channelOn(c))
+            continue;
+        loads = loads && averageValid[c] && channels[c].valid;
+        boost.vled[c] = page.vled[c].value_or(0);
+        boost.iaverage[c] = average[c];
     }
-    L537Model::BoostLosses losses = L537Model::boostLosses(model, boost);
-    // The boost stage carries both channels: without either's current it
-    // cannot be computed.
-    losses.valid = losses.valid && current[0] && current[1];
-    const auto figure = [](bool valid, double mw) { return valid ? FigureText::fixed(mw, 1) : FigureText::noValue(); };
+    if (loads)
+        losses = L537Model::boostLosses(model, boost);
     showText(QStringLiteral("leIndLoss"), figure(losses.valid, losses.inductor));
     showText(QStringLiteral("leDiodeLoss"), figure(losses.valid, losses.diode));
     showText(QStringLiteral("leMOSFETLoss"), figure(losses.valid, losses.mosfet));
     showText(QStringLiteral("leRSensLoss"), figure(losses.valid, losses.rsense));
-
-    for (int c = 0; c < 2; ++c) {
-        L537Model::BuckInputs in;
-        in.vboost = page.vboost;
-        in.vled = page.vled[c];
-        in.offConstant = L537Model::offConstant(page.rippleCode[c]);
-        in.iaverage = value(c, "IAVERAGE%1L537");
-        in.iripple = value(c, "IRIPPLE%1L537");
-        channels[c] = L537Model::buckChannel(model, c, in);
-        channels[c].valid = channels[c].valid && current[c];
-        showText(channelName(c, "leIndBuck%1Loss"), figure(channels[c].valid, channels[c].inductor));
-        showText(channelName(c, "leRSenseBuck%1Loss"), figure(channels[c].valid, channels[c].rsense));
-        showText(channelName(c, "leDiodeBuck%1Loss"), figure(channels[c].valid, channels[c].diode));
-    }
     plot(0);
     plot(1);
 }
@@ -362,21 +405,25 @@ void SpiL537::plot(int channel)
     CurrentGraph &graph = graphs[channel];
     if (!graph.plot())
         return;
-    if (!channels[channel].valid) {
+    if (!channels[channel].valid || !channelOn(channel)) {
         graph.clear();
         return;
     }
-    graph.show(L537Model::currentWave(channels[channel].onTime, channels[channel].offTime,
-                                      get(channelName(channel, "IPEAK%1L537")).toDouble(),
-                                      get(channelName(channel, "IRIPPLE%1L537")).toDouble()));
+    graph.show(channels[channel].wave);
 }
 
-void SpiL537::takeMeasured(const QString &field, double *input)
+bool SpiL537::readAdc(const WordAdc::Reading &reading, std::optional<double> *input)
 {
-    if (const std::optional<double> value = number(fieldText(field))) {
-        *input = *value;
+    if (!registerAdc().read(reading))
+        return false;
+    const uint count = chipRegisters.at(int(reading.address))->toUInt(true) & reading.countMask;
+    if (count == 0)
+        showText(reading.display, FigureText::noValue());
+    if (input) {
+        *input = count == 0 ? std::nullopt : number(fieldText(reading.display));
         showLosses();
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -476,14 +523,8 @@ void SpiL537::buildCommands()
 {
     RegisterTable table = L537Tables::registerTable();
     // A measured voltage that feeds the model recalculates it.
-    const auto adc = [this](const WordAdc::Reading &reading, double *input = nullptr) {
-        return [this, reading, input] {
-            if (!registerAdc().read(reading))
-                return false;
-            if (input)
-                takeMeasured(reading.display, input);
-            return true;
-        };
+    const auto adc = [this](const WordAdc::Reading &reading, std::optional<double> *input = nullptr) {
+        return [this, reading, input] { return readAdc(reading, input); };
     };
     // The measurement registers read as their ADC commands do; the flag
     // registers also set the Application page's flag boxes.

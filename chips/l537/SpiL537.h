@@ -4,10 +4,12 @@
 #include "chips/common/CurrentGraph.h"
 #include "chips/common/FigureFields.h"
 #include "chips/common/Word16Applet.h"
+#include "chips/common/WordAdc.h"
 #include "chips/l537/L537Model.h"
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace Ui {
 class SpiL537;
@@ -39,6 +41,20 @@ class SpiL537;
 // figure that cannot be computed shows "-", writes no variable and clears
 // its plot.
 //
+// The measured fields (VBAT, VBOOST, VLED1, VLED2, the junction) show "-"
+// until read or typed: a reading of 0 counts is no measurement (the chip
+// measured nothing yet; a powered chip never reads its supply or its boost
+// output at 0 V), so it shows "-" too. The peak and ripple currents come
+// from the chip's settings alone; the ripple is the swing the wave draws,
+// the peak itself when the current stops at zero. The average comes from
+// the settings while the current stays above zero, otherwise from the
+// working point. The on- and off-times, the losses and the plots need the
+// boost and LED voltages: without them they show "-" and the plots are
+// empty. A buck channel switched off (BUCKn_EN) shows no losses and no
+// plot, and carries nothing through the boost stage; the boost stage's
+// losses need BOOST_EN, at least one channel on and the working point of
+// each channel on.
+//
 // After a write of 0x01 to 0x06 the Application page's controls follow the
 // register; a combo box (or the booster enable box) that moves that way
 // stores its field and writes the register once more, so the chip and the
@@ -58,11 +74,12 @@ public:
     // a valid parameter block was read).
     const BoardParts &boardParts() const { return parts; }
 
-    // The inputs of the converter model, as the Application page shows them.
+    // The inputs of the converter model, as the Application page shows them
+    // (a voltage not yet read or typed is none).
     struct PageInputs
     {
-        double vboost = 22.8;                        // V
-        std::array<double, 2> vled { 12, 12 };       // V
+        std::optional<double> vboost;                // V
+        std::array<std::optional<double>, 2> vled;   // V
         std::array<double, 2> threshold { 136, 136 }; // mV
         std::array<int, 2> rippleCode { 0, 0 };
     };
@@ -82,7 +99,8 @@ protected:
     // The board's parts (or the defaults) into the model, whether the
     // window is built or not; the fields follow.
     void takeBoardParts(const BoardParts &taken) override;
-    // The average fields follow the writes of their variables.
+    // The current fields follow the writes of their variables; a write of
+    // an enable bit (0x02, 0x06) works the page out again.
     void itemWritten(const QString &key, bool taken) override;
 
 private:
@@ -102,16 +120,22 @@ private:
     void writeField(const QString &field, uint value, quint32 address);
 
     // The converter model, from the kept inputs: a channel's peak and ripple
-    // currents, then its average; the losses and plots of both channels.
+    // currents from the chip's settings, then the averages, losses and plots
+    // of both channels and the boost stage.
     void calcPeak(int channel);
     void calcRipple(int channel);
     void updateChannel(int channel);
-    void setAverage(int channel);
+    void setCurrents(int channel);
     void recalculate();
     void showLosses();
     void plot(int channel);
-    // A measured voltage (VBOOST, VLED1, VLED2) as its field shows it.
-    void takeMeasured(const QString &field, double *input);
+    // Whether a buck channel (BUCKn_EN) or the boost stage (BOOST_EN) is on,
+    // as the model's registers hold it.
+    bool channelOn(int channel) const;
+    bool boostOn() const;
+    // An ADC reading into its field, and into the model's input when it
+    // feeds one: a count of 0 is no measurement and shows "-".
+    bool readAdc(const WordAdc::Reading &reading, std::optional<double> *input);
     // The page's controls and fields that feed the model.
     void connectModelInputs();
     void moveRipple(int channel, int code);
@@ -121,16 +145,16 @@ private:
     BoardParts parts;
     L537Model::Parts model;
     PageInputs page;
-    // Whether each channel's currents could be computed (and were taken by
-    // their variables) last time,
-    // and its times from the last loss calculation (the plots draw them).
-    std::array<bool, 2> peakValid { true, true };
-    std::array<bool, 2> rippleValid { true, true };
+    // Each channel's currents from the settings (none when they cannot be
+    // computed), whether its peak and ripple and its average were taken by
+    // their variables last time, and its working point (the plots draw it).
+    std::array<std::optional<CoilSwing::Swing>, 2> swings {};
+    std::array<bool, 2> currentsValid { true, true };
     std::array<bool, 2> averageValid { true, true };
-    // The average fields: the variable's value, or "-" while the channel has
-    // no average and nothing wrote the variable since.
-    FigureFields averageFields { *this };
     std::array<L537Model::BuckChannel, 2> channels {};
+    // The current fields: the variable's value, or "-" while the channel has
+    // no such figure and nothing wrote the variable since.
+    FigureFields figureFields { *this };
     std::array<CurrentGraph, 2> graphs { CurrentGraph(), CurrentGraph() };
     // What the Application page's combo boxes and booster enable box show,
     // by field: one that a write's follow-up moves writes its register once

@@ -1,5 +1,6 @@
 #include "chips/l573/L573Model.h"
 
+#include "chips/common/CoilSwing.h"
 #include "chips/common/CurrentGraph.h"
 
 #include <cmath>
@@ -42,17 +43,22 @@ std::optional<Result> compute(const Inputs &in)
     if (!finite || in.averageCurrent <= 0 || coil <= 0 || in.rippleConstant <= 0 || in.ledVoltage <= 0
         || in.inputVoltage <= in.ledVoltage)
         return std::nullopt;
-    Result r;
     const double fall = in.rippleConstant / coil * 1000;
-    r.peak = in.averageCurrent + fall * 0.5;
-    r.continuous = fall < r.peak;
-    r.ripple = r.continuous ? fall : r.peak;
+    const std::optional<CoilSwing::Swing> swing = CoilSwing::atPeak(in.averageCurrent + fall * 0.5, fall);
+    const std::optional<CoilSwing::Times> times =
+        swing ? CoilSwing::times(*swing, coil, in.inputVoltage, in.ledVoltage) : std::nullopt;
+    if (!times)
+        return std::nullopt;
+    Result r;
+    r.peak = swing->peak;
+    r.continuous = swing->continuous;
+    r.ripple = swing->ripple;
     r.offTime = in.rippleConstant / in.ledVoltage;
-    r.onTime = coil * r.ripple / 1000 / (in.inputVoltage - in.ledVoltage);
+    r.onTime = times->onTime;
     if (r.continuous) {
         r.wave = CurrentWave::continuous(r.onTime, r.offTime, r.peak - r.ripple, r.peak);
     } else {
-        const double tfall = coil * r.peak / in.ledVoltage / 1000;
+        const double tfall = times->fallTime;
         r.wave = in.zeroCurrentDetectionOff ? CurrentWave::discontinuous(r.onTime, r.offTime, tfall, r.peak)
                                             : CurrentWave::continuous(r.onTime, tfall, 0, r.peak);
     }

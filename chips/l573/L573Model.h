@@ -41,7 +41,7 @@ struct Inputs
 struct Result
 {
     // The coil current's swing, valley to peak, as the wave draws it: the
-    // peak itself when the current falls to zero.
+    // peak itself when the current falls to zero (CoilSwing).
     double ripple = 0; // mA
     double peak = 0;   // mA
     // Times in us and the switching frequency in kHz (that of the wave's

@@ -15,6 +15,7 @@
 #include "tests/support/SimL537Chip.h"
 #include "ui_SpiL537.h"
 
+#include <QAbstractButton>
 #include <QDial>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -41,6 +42,17 @@ QStringList channelLossFields(int channel)
 {
     return { QStringLiteral("leIndBuck%1Loss").arg(channel), QStringLiteral("leRSenseBuck%1Loss").arg(channel),
              QStringLiteral("leDiodeBuck%1Loss").arg(channel) };
+}
+
+// The fields of what is measured, and of every figure worked out from it.
+const QStringList measuredFields { "leVBATL537", "leVBOOSTL537", "leVLED1L537", "leVLED2L537", "leJunction" };
+QStringList lossFields()
+{
+    return boostLossFields + channelLossFields(1) + channelLossFields(2);
+}
+QStringList dashes(qsizetype count)
+{
+    return QStringList(count, FigureText::noValue());
 }
 
 // The points of a plot's graph as (time, current) pairs.
@@ -82,6 +94,28 @@ class TestL537Page : public QObject
         applet->showWindow();
         applet->findChild<QLineEdit *>(QLatin1String(name))->setText(typed);
     }
+    // The voltages of the form's start values, typed in.
+    void typeVoltages()
+    {
+        type("leVBOOSTL537", QStringLiteral("22.8"));
+        type("leVLED1L537", QStringLiteral("12"));
+        type("leVLED2L537", QStringLiteral("12"));
+    }
+    // The booster and both bucks on, as the chip's start-up leaves them;
+    // the words it took are cleared.
+    void switchOn()
+    {
+        QVERIFY(applet->set(QStringLiteral("REG02L537[5]"), 1));
+        QVERIFY(applet->set(QStringLiteral("REG06L537[1:0]"), 3));
+        QVERIFY(run(applet, QStringLiteral("WriteREG02L537")).toBool());
+        QVERIFY(run(applet, QStringLiteral("WriteREG06L537")).toBool());
+        bench->chip->clearFrames();
+    }
+    QList<qsizetype> pointCounts()
+    {
+        applet->showWindow();
+        return { points(applet->ui->plotCH1).size(), points(applet->ui->plotCH2).size() };
+    }
 
 private slots:
     void initTestCase()
@@ -112,17 +146,93 @@ private slots:
         QVERIFY(!std::isfinite(L537Model::offConstant(16)));
         for (const auto &[peak, top] : { std::pair { 700.0, 800.0 }, { 2700.0, 2800.0 }, { 2700.1, 3200.0 } })
             QCOMPARE(L537Model::currentRange(peak), std::make_pair(0.0, top));
-        // A small current fills its plot: the axis ends a tenth above the peak.
-        const CurrentWave small = L537Model::currentWave(1.0, 2.0, 40.0, 20.0);
-        QVERIFY(small.currentRange);
-        QCOMPARE(small.currentRange->first, 0.0);
-        QCOMPARE(small.currentRange->second, 44.0);
+    }
+
+    // A channel's currents and wave. The ripple is the swing the wave
+    // draws: the fall the off-time product gives the coil while it stays
+    // below the peak, the peak itself when the current stops at zero, so a
+    // ripple never stands above its peak. The average is the wave's mean;
+    // with the current stopping at zero only the working point gives it.
+    void channelModel_data()
+    {
+        QTest::addColumn<double>("threshold"); // mV over 200 mOhm
+        QTest::addColumn<int>("rippleCode");
+        QTest::addColumn<double>("inductance"); // uH
+        QTest::addColumn<double>("ripple");
+        QTest::addColumn<bool>("continuous");
+        QTest::addColumn<double>("valley");
+        QTest::addColumn<int>("shapePoints");
+        // 680 mA peak, 50 V us over 100 uH: 500 mA of fall.
+        QTest::newRow("continuous") << 136.0 << 0 << 100.0 << 500.0 << true << 180.0 << 5;
+        // 200 mA peak (the chip's start-up threshold), the same fall.
+        QTest::newRow("stops at zero") << 40.0 << 0 << 100.0 << 200.0 << false << 0.0 << 7;
+        // 267 mA over 150 mOhm, 50 V us over 47 uH: 1063 mA of fall.
+        QTest::newRow("the board's coil") << 40.1 * 200 / 150 << 0 << 47.0 << 40.1 / 0.15 << false << 0.0 << 7;
+        // Fall and peak alike: stops at zero the moment it gets there.
+        QTest::newRow("fall at the peak") << 100.0 << 0 << 100.0 << 500.0 << false << 0.0 << 7;
+    }
+    void channelModel()
+    {
+        QFETCH(double, threshold);
+        QFETCH(int, rippleCode);
+        QFETCH(double, inductance);
+        QFETCH(double, ripple);
+        QFETCH(bool, continuous);
+        QFETCH(double, valley);
+        QFETCH(int, shapePoints);
+        L537Model::Parts parts;
+        parts.buckInductance[0] = inductance;
+        const double offConstant = L537Model::offConstant(rippleCode);
+        const std::optional<CoilSwing::Swing> swing = L537Model::channelSwing(parts, 0, threshold, offConstant);
+        QVERIFY(swing);
+        const double peak = threshold / 0.2;
+        QCOMPARE(swing->peak, peak);
+        QVERIFY(qAbs(swing->ripple - ripple) < 1e-9);
+        QVERIFY(swing->ripple <= swing->peak);
+        QCOMPARE(swing->continuous, continuous);
+        QCOMPARE(L537Model::swingAverage(*swing).has_value(), continuous);
+
+        L537Model::BuckInputs in { 22.8, 12, offConstant, *swing };
+        const L537Model::BuckChannel point = L537Model::buckChannel(parts, 0, in);
+        QVERIFY(point.valid);
+        QCOMPARE(point.offTime, offConstant / 12);
+        const QVector<double> time = point.wave.shapeTime();
+        const QVector<double> current = point.wave.shapeCurrent();
+        QCOMPARE(time.size(), shapePoints);
+        QVERIFY(qAbs(*std::min_element(current.begin(), current.end()) - valley) < 1e-9);
+        QCOMPARE(*std::max_element(current.begin(), current.end()), peak);
+        // The wave's swing is the ripple; its period the on- and off-times.
+        QVERIFY(qAbs(time.at(1) - point.onTime) < 1e-9);
+        QVERIFY(qAbs(point.wave.period - (point.onTime + point.offTime)) < 1e-9);
+        // The average is the mean of the drawn wave over one period.
+        double area = 0;
+        for (qsizetype i = 1; i < time.size() && time.at(i) <= point.wave.period + 1e-9; ++i)
+            area += (time.at(i) - time.at(i - 1)) * (current.at(i) + current.at(i - 1)) / 2;
+        QVERIFY2(qAbs(area / point.wave.period - point.average) < 1e-6, qPrintable(QString::number(point.average)));
+        if (continuous)
+            QCOMPARE(point.average, *L537Model::swingAverage(*swing));
+        // The axis fills the plot: it ends a tenth above the peak.
+        QVERIFY(point.wave.currentRange);
+        QVERIFY(qAbs(point.wave.currentRange->second - peak * 1.1) < 1e-9);
+
+        // No working point without a boost voltage above the LEDs.
+        for (const double vboost : { 12.0, 0.0, std::nan("") }) {
+            in.vboost = vboost;
+            QVERIFY(!L537Model::buckChannel(parts, 0, in).valid);
+        }
+        // No swing without a coil.
+        parts.buckInductance[0] = 0;
+        QVERIFY(!L537Model::channelSwing(parts, 0, threshold, offConstant));
     }
 
     // The default parts and the form's start values, recalculated without a
-    // window: the currents, then the losses and the plot once it is shown.
+    // window. At open nothing is measured: the voltage and junction fields
+    // show "-", and so do the losses worked out from them, with empty plots,
+    // while the currents the chip's settings give stand. Typed voltages
+    // work the page out: the losses and the plot of the start values.
     void startValues()
     {
+        switchOn();
         QVERIFY(!run(applet, QStringLiteral("EEPROMParam")).toBool()); // no descriptor: the defaults
         QVERIFY(!applet->windowBuilt());
         QCOMPARE(value("IPEAK1L537"), 680.0);
@@ -130,6 +240,12 @@ private slots:
         QCOMPARE(value("IAVERAGE1L537"), 430.0);
         QCOMPARE(value("BOOSTCLKFreqL537"), 300000.0);
         applet->showWindow();
+        QCOMPARE(texts(measuredFields), dashes(measuredFields.size()));
+        QCOMPARE(texts(lossFields()), dashes(lossFields().size()));
+        QCOMPARE(pointCounts(), QList<qsizetype>({ 0, 0 }));
+        QCOMPARE(texts({ "leIPEAK1L537", "leIRIPPLE1L537", "leIAVERAGE1L537" }), QStringList({ "680", "500", "430" }));
+
+        typeVoltages();
         QCOMPARE(texts(boostLossFields), QStringList({ "26.8", "248.6", "37.4", "3.3" }));
         QCOMPARE(texts(channelLossFields(1)), QStringList({ "22.6", "19.5", "122.4" }));
         QCOMPARE(texts(channelLossFields(2)), QStringList({ "22.6", "19.5", "122.4" }));
@@ -150,16 +266,22 @@ private slots:
     // The board's record: its boost inductance in tenths of uH.
     void boardRecord()
     {
+        switchOn();
+        typeVoltages();
         SimBoardFamilies::find(QStringLiteral("KXL40537"))->fill(*bench->eeprom);
         QVERIFY(run(applet, QStringLiteral("EEPROMConfig")).toBool());
         QVERIFY(run(applet, QStringLiteral("EEPROMParam")).toBool());
         QCOMPARE(applet->modelParts().boostInductance, 4.7);
-        QCOMPARE(qRound(value("IAVERAGE1L537") * 10), 3748);
+        // 907 mA of peak over 150 mOhm, 1064 mA of fall in 47 uH: the current
+        // stops at zero, and the average is the wave's mean.
+        QCOMPARE(qRound(value("IPEAK1L537")), 907);
+        QCOMPARE(value("IRIPPLE1L537"), value("IPEAK1L537"));
+        QCOMPARE(qRound(value("IAVERAGE1L537") * 10), 4189);
         QCOMPARE(text(QStringLiteral("leBoostInd")), QStringLiteral("4.7"));
-        QCOMPARE(text(QStringLiteral("leIndLoss")), QStringLiteral("62.9"));
+        QCOMPARE(text(QStringLiteral("leIndLoss")), QStringLiteral("65.2"));
         // Typed as a decimal number, the inductance is taken as it reads.
         type("leBoostInd", QStringLiteral("47"));
-        QCOMPARE(text(QStringLiteral("leIndLoss")), QStringLiteral("22.0"));
+        QCOMPARE(text(QStringLiteral("leIndLoss")), QStringLiteral("24.3"));
     }
 
     // An input without a finite result shows "-" where it matters, clears
@@ -171,12 +293,14 @@ private slots:
         QTest::addColumn<bool>("boostShown");
         QTest::addColumn<bool>("channel1Shown");
         QTest::addColumn<double>("ripple1");
-        QTest::newRow("VLED1 0") << QStringList { "leVLED1L537", "0" } << true << false << 500.0;
+        // The boost stage carries channel 1, which has no working point.
+        QTest::newRow("VLED1 0") << QStringList { "leVLED1L537", "0" } << false << false << 500.0;
         QTest::newRow("VBOOST at VLED1")
-            << QStringList { "leVLED2L537", "10", "leVBOOSTL537", "12" } << true << false << 500.0;
+            << QStringList { "leVLED2L537", "10", "leVBOOSTL537", "12" } << false << false << 500.0;
         QTest::newRow("inductance 0") << QStringList { "leBuckInd1", "0" } << false << false << 500.0;
         QTest::newRow("inductance abc") << QStringList { "leBuckInd1", "abc" } << true << true << 500.0;
-        QTest::newRow("inductance 4.7 uH") << QStringList { "leBuckInd1", "4.7" } << false << false << 500.0;
+        // 10638 mA of fall over a 680 mA peak: the current stops at zero.
+        QTest::newRow("inductance 4.7 uH") << QStringList { "leBuckInd1", "4.7" } << true << true << 680.0;
     }
     void notComputable()
     {
@@ -184,7 +308,8 @@ private slots:
         QFETCH(bool, boostShown);
         QFETCH(bool, channel1Shown);
         QFETCH(double, ripple1);
-        applet->showWindow();
+        switchOn();
+        typeVoltages();
         for (qsizetype i = 0; i + 1 < edits.size(); i += 2)
             type(qPrintable(edits.at(i)), edits.at(i + 1));
         const auto shown = [this](const QStringList &fields) {
@@ -199,29 +324,37 @@ private slots:
         QCOMPARE(boostShown ? shown(boostLossFields) : dashes(boostLossFields), true);
         QCOMPARE(channel1Shown ? shown(channelLossFields(1)) : dashes(channelLossFields(1)), true);
         QVERIFY(shown(channelLossFields(2)));
-        QCOMPARE(points(applet->ui->plotCH1).size(), channel1Shown ? 5 : 0);
+        QCOMPARE(points(applet->ui->plotCH1).size() > 0, channel1Shown);
         QCOMPARE(points(applet->ui->plotCH2).size(), 5);
-        QCOMPARE(value("IRIPPLE1L537"), ripple1); // 4.7 uH: 10638 mA is beyond the variable's limit
+        QCOMPARE(value("IRIPPLE1L537"), ripple1);
         QCOMPARE(value("IPEAK1L537"), 680.0);
+        // A ripple with no figure shows none; its variable keeps its value.
+        QCOMPARE(text(QStringLiteral("leIRIPPLE1L537")) == FigureText::noValue(),
+                 QLatin1String(QTest::currentDataTag()) == QLatin1String("inductance 0"));
     }
 
-    // Peak less half the ripple below zero is no average current: the field
-    // shows "-", the channel's plot and losses clear (the boost stage's too,
-    // as it carries both channels), and the variable keeps its last figure,
-    // as the pipe reads it as well; the other channel is still worked out.
+    // A current that stops at zero: the ripple is the peak (not the fall
+    // the off-time would give), so the pair can be true, and the average
+    // needs the working point. Before the voltages are known the average
+    // field shows "-" and its variable keeps its last figure, as the pipe
+    // reads it as well; the losses and plots show none. Once they are typed
+    // the average is the mean of the drawn wave, which rests at zero.
     // Reached by a 25 uH coil typed in, or by threshold code 0 written
     // through the pipe with no window built.
-    void negativeAverage_data()
+    void currentStoppingAtZero_data()
     {
         QTest::addColumn<bool>("throughThePipe");
+        QTest::addColumn<double>("peak");
         QTest::addColumn<double>("recovered"); // the average with a 400 uH coil
-        QTest::newRow("25 uH coil") << false << 617.5;
-        QTest::newRow("threshold 0 through the pipe") << true << 95.0;
+        QTest::newRow("25 uH coil") << false << 680.0 << 617.5;
+        QTest::newRow("threshold 0 through the pipe") << true << 157.5 << 95.0;
     }
-    void negativeAverage()
+    void currentStoppingAtZero()
     {
         QFETCH(bool, throughThePipe);
+        QFETCH(double, peak);
         QFETCH(double, recovered);
+        switchOn();
         AppletPipe server(QStringLiteral("LumatrixL537Test"));
         QVERIFY(server.start());
         const QByteArray item = "SpiBuckBoost537_0.IAVERAGE1L537";
@@ -230,30 +363,173 @@ private slots:
                                     "run\tSpiBuckBoost537_0.WriteREG04L537\ts\n"),
                      QByteArray("ok\ni1"));
             QVERIFY(!applet->windowBuilt());
-            QCOMPARE(value("IPEAK1L537"), 157.5);
         } else {
             type("leBuckInd1", QStringLiteral("25"));
-            QCOMPARE(value("IRIPPLE1L537"), 2000.0);
         }
+        QCOMPARE(value("IPEAK1L537"), peak);
+        QCOMPARE(value("IRIPPLE1L537"), peak);
         const QByteArray average = server.request("get\t" + item + "\n");
         QVERIFY2(!average.contains('-'), average.constData());
         QCOMPARE(value("IAVERAGE1L537"), 430.0);
         QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), FigureText::noValue());
-        QCOMPARE(text(QStringLiteral("leIAVERAGE2L537")), QString::number(int(value("IAVERAGE2L537"))));
+        QCOMPARE(text(QStringLiteral("leIRIPPLE1L537")), text(QStringLiteral("leIPEAK1L537")));
+        // Channel 2's current stays above zero: its average is its settings'.
+        QCOMPARE(text(QStringLiteral("leIAVERAGE2L537")), QStringLiteral("430"));
         // A refresh of every control keeps the dash.
         applet->slot_updateAllControls();
         QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), FigureText::noValue());
-        QCOMPARE(texts(channelLossFields(1)), QStringList(3, FigureText::noValue()));
-        QCOMPARE(texts(boostLossFields), QStringList(4, FigureText::noValue()));
-        QCOMPARE(points(applet->ui->plotCH1).size(), 0);
-        QCOMPARE(points(applet->ui->plotCH2).size(), 5);
+        QCOMPARE(texts(lossFields()), dashes(lossFields().size()));
+        QCOMPARE(pointCounts(), QList<qsizetype>({ 0, 0 }));
 
-        // A figure again once the peak is above half the ripple.
+        typeVoltages();
+        const QList<QPointF> wave = points(applet->ui->plotCH1);
+        QCOMPARE(wave.size(), 7);
+        QCOMPARE(wave.at(0).y(), 0.0);
+        QCOMPARE(wave.at(1).y(), peak);
+        QCOMPARE(wave.at(2).y(), 0.0);
+        QCOMPARE(wave.at(3).y(), 0.0);
+        // The average is the wave's mean over its period (0 to point 3).
+        const double mean = peak / 2 * wave.at(2).x() / wave.at(3).x();
+        QVERIFY2(qAbs(value("IAVERAGE1L537") - mean) < 1e-6, qPrintable(QString::number(value("IAVERAGE1L537"))));
+        QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), QString::number(int(mean)));
+        for (const QString &t : texts(lossFields()))
+            QVERIFY2(t != FigureText::noValue(), qPrintable(t));
+
+        // The current stays above zero with a 400 uH coil.
         type("leBuckInd1", QStringLiteral("400"));
-        // The bound field shows whole mA.
         QCOMPARE(value("IAVERAGE1L537"), recovered);
         QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), QString::number(int(recovered)));
         QCOMPARE(points(applet->ui->plotCH1).size(), 5);
+    }
+
+    // What the ADC reads works the page out. At open every measured field
+    // shows "-", and so does every loss, with empty plots. After "Read ADC
+    // All" each reading shows, and the losses and plots are worked out from
+    // the voltages; a count of 0 is no measurement and shows "-", and
+    // readings with no working point (the LEDs not below VBOOST) show no
+    // losses or plots. A later reading of 0 takes the figures back.
+    void figuresFromMeasuredInputs_data()
+    {
+        QTest::addColumn<quint16>("vboost"); // ADC counts of 0.274 V
+        QTest::addColumn<quint16>("vled");
+        QTest::addColumn<quint16>("vbat"); // 0.157 V
+        QTest::addColumn<quint16>("junction"); // degC + 20
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("worked");
+        QTest::newRow("22.7 V and 12.1 V") << quint16(83) << quint16(44) << quint16(83) << quint16(58)
+                                          << QStringList { "13.0", "22.7", "12.1", "12.1", "38.0" } << true;
+        QTest::newRow("0 V") << quint16(0) << quint16(0) << quint16(0) << quint16(0) << dashes(5) << false;
+        QTest::newRow("LEDs at VBOOST") << quint16(50) << quint16(50) << quint16(83) << quint16(58)
+                                        << QStringList { "13.0", "13.7", "13.7", "13.7", "38.0" } << false;
+        QTest::newRow("LEDs above VBOOST") << quint16(40) << quint16(60) << quint16(83) << quint16(58)
+                                           << QStringList { "13.0", "11.0", "16.4", "16.4", "38.0" } << false;
+    }
+    void figuresFromMeasuredInputs()
+    {
+        QFETCH(quint16, vboost);
+        QFETCH(quint16, vled);
+        QFETCH(quint16, vbat);
+        QFETCH(quint16, junction);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, worked);
+        switchOn();
+        QCOMPARE(texts(measuredFields), dashes(measuredFields.size()));
+        QCOMPARE(texts(lossFields()), dashes(lossFields().size()));
+        QCOMPARE(pointCounts(), QList<qsizetype>({ 0, 0 }));
+
+        SimL537Chip &chip = *bench->chip;
+        chip.setRegister(0x14, vbat);
+        chip.setRegister(0x13, vboost);
+        chip.setRegister(0x10, vled);
+        chip.setRegister(0x11, vled);
+        chip.setRegister(0x12, junction);
+        applet->ui->pbSpiL537_adcALL->click();
+        QCOMPARE(texts(measuredFields), shown);
+        if (!worked) {
+            QCOMPARE(texts(lossFields()), dashes(lossFields().size()));
+            QCOMPARE(pointCounts(), QList<qsizetype>({ 0, 0 }));
+            return;
+        }
+        for (const QString &t : texts(lossFields())) {
+            bool number = false;
+            t.toDouble(&number);
+            QVERIFY2(number, qPrintable(t));
+        }
+        QCOMPARE(pointCounts(), QList<qsizetype>({ 5, 5 }));
+
+        // VBOOST read again as 0: no working point for either channel.
+        chip.setRegister(0x13, 0);
+        applet->ui->pbSpiL537_adcVBOOST->click();
+        QCOMPARE(text(QStringLiteral("leVBOOSTL537")), FigureText::noValue());
+        QCOMPARE(texts(lossFields()), dashes(lossFields().size()));
+        QCOMPARE(pointCounts(), QList<qsizetype>({ 0, 0 }));
+        // The currents the settings give stand.
+        QCOMPARE(texts({ "leIPEAK1L537", "leIRIPPLE1L537", "leIAVERAGE1L537" }), QStringList({ "680", "500", "430" }));
+    }
+
+    // A buck channel switched off shows no losses and no plot, and carries
+    // nothing through the boost stage; with both off, or with the booster
+    // off, the boost stage shows none either. The currents its settings
+    // give stand. The same whether switched from the page or through the
+    // pipe with no window built.
+    void channelSwitchedOff_data()
+    {
+        QTest::addColumn<bool>("throughThePipe");
+        QTest::newRow("page") << false;
+        QTest::newRow("pipe") << true;
+    }
+    void channelSwitchedOff()
+    {
+        QFETCH(bool, throughThePipe);
+        switchOn();
+        AppletPipe server(QStringLiteral("LumatrixL537Test"));
+        QVERIFY(server.start());
+        const auto setField = [&](const char *field, int value, const char *address) {
+            if (throughThePipe) {
+                QCOMPARE(server.request(QByteArray("set\tSpiBuckBoost537_0.") + field + "\ti" + QByteArray::number(value)
+                                        + "\nrun\tSpiBuckBoost537_0.Write" + address + "\ts\n"),
+                         QByteArray("ok\ni1"));
+                return;
+            }
+            const QString box = QLatin1String(field) == QLatin1String("REG06L537[1]") ? QStringLiteral("cbBUCKEN1")
+                : QLatin1String(field) == QLatin1String("REG06L537[0]")            ? QStringLiteral("cbBUCKEN2")
+                                                                                   : QStringLiteral("cbBOOSTEN");
+            applet->showWindow();
+            QAbstractButton *check = applet->findChild<QAbstractButton *>(box);
+            QCOMPARE(check->isChecked(), value == 0);
+            check->click();
+        };
+        // The figures of the start values with both channels on.
+        const QStringList bothOn { "26.8", "248.6", "37.4", "3.3" };
+        const QStringList channel2 { "22.6", "19.5", "122.4" };
+        if (!throughThePipe) {
+            typeVoltages();
+            QCOMPARE(texts(boostLossFields), bothOn);
+        }
+        setField("REG06L537[1]", 0, "REG06L537");
+        if (throughThePipe) {
+            QVERIFY(!applet->windowBuilt());
+            typeVoltages();
+        }
+        QCOMPARE(texts(channelLossFields(1)), dashes(3));
+        QCOMPARE(texts(channelLossFields(2)), channel2);
+        const QStringList oneOn = texts(boostLossFields);
+        QVERIFY(!oneOn.contains(FigureText::noValue()));
+        QVERIFY(oneOn != bothOn); // half the load
+        QCOMPARE(pointCounts(), QList<qsizetype>({ 0, 5 }));
+        QCOMPARE(texts({ "leIPEAK1L537", "leIRIPPLE1L537", "leIAVERAGE1L537" }), QStringList({ "680", "500", "430" }));
+
+        setField("REG06L537[0]", 0, "REG06L537");
+        QCOMPARE(texts(lossFields()), dashes(lossFields().size()));
+        QCOMPARE(pointCounts(), QList<qsizetype>({ 0, 0 }));
+
+        // Channel 1 alone carries what channel 2 alone did.
+        setField("REG06L537[1]", 1, "REG06L537");
+        QCOMPARE(texts(boostLossFields), oneOn);
+        QCOMPARE(pointCounts(), QList<qsizetype>({ 5, 0 }));
+        setField("REG02L537[5]", 0, "REG02L537");
+        QCOMPARE(texts(boostLossFields), dashes(4));
+        QCOMPARE(texts(channelLossFields(1)), channel2);
     }
 
     // The average fields are bound to their variables: a value set through

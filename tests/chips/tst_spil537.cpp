@@ -25,6 +25,8 @@
 #include "tests/support/Watchdog.h"
 #include "ui_SpiL537.h"
 
+#include <qcustomplot.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -190,6 +192,59 @@ private slots:
         QVERIFY(applet->ui->cbBOOSTEN->isChecked());
         QCOMPARE(applet->ui->leBUCK1L537->text(), QStringLiteral("40.1"));
         QCOMPARE(applet->get(QStringLiteral("BoostVoltageL537")).toDouble(), 40.0);
+    }
+
+    // After the start-up the chip has measured nothing (its ADC registers
+    // read 0): the measured fields show "-", and so do the losses, with
+    // empty plots. The board's coils and sense resistors with the start-up
+    // thresholds give peaks of 267 and 251 mA and off-time falls of 1064
+    // and 735 mA: each current stops at zero, so each ripple is its peak
+    // and each average waits for the working point. Read voltages work the
+    // channels out, with the average the drawn wave's mean.
+    void readoutsAtOpen()
+    {
+        Ui::SpiL537 &ui = *applet->ui;
+        const QList<QLineEdit *> measured { ui.leVBATL537, ui.leVBOOSTL537, ui.leVLED1L537, ui.leVLED2L537,
+                                            ui.leJunction };
+        const QList<QLineEdit *> losses { ui.leIndLoss,        ui.leDiodeLoss,      ui.leMOSFETLoss,
+                                          ui.leRSensLoss,      ui.leIndBuck1Loss,   ui.leRSenseBuck1Loss,
+                                          ui.leDiodeBuck1Loss, ui.leIndBuck2Loss,   ui.leRSenseBuck2Loss,
+                                          ui.leDiodeBuck2Loss };
+        const auto texts = [](const QList<QLineEdit *> &fields) {
+            QStringList list;
+            for (const QLineEdit *field : fields)
+                list << field->text();
+            return list;
+        };
+        const auto dashes = [](qsizetype count) { return QStringList(count, QStringLiteral("-")); };
+        QCOMPARE(texts(measured), dashes(measured.size()));
+        QCOMPARE(texts(losses), dashes(losses.size()));
+        QCOMPARE(ui.plotCH1->graph(0)->dataCount(), 0);
+        QCOMPARE(ui.plotCH2->graph(0)->dataCount(), 0);
+        QCOMPARE(texts({ ui.leIPEAK1L537, ui.leIRIPPLE1L537, ui.leIAVERAGE1L537 }), QStringList({ "267", "267", "-" }));
+        QCOMPARE(texts({ ui.leIPEAK2L537, ui.leIRIPPLE2L537, ui.leIAVERAGE2L537 }), QStringList({ "250", "250", "-" }));
+        QCOMPARE(getItem("IRIPPLE1L537"), getItem("IPEAK1L537"));
+
+        chip->setRegister(0x13, 83); // 22.7 V
+        chip->setRegister(0x10, 44); // 12.1 V
+        chip->setRegister(0x11, 44);
+        QCOMPARE(runCommand("adcALL"), QByteArray("i1"));
+        for (int i = 0x10; i <= 0x13; ++i)
+            chip->setRegister(i, 0);
+        QCOMPARE(texts(measured), QStringList({ "-", "22.7", "12.1", "12.1", "-" }));
+        for (const QString &text : texts(losses))
+            QVERIFY2(text != QLatin1String("-"), qPrintable(text));
+        for (QCustomPlot *plot : { ui.plotCH1, ui.plotCH2 }) {
+            // Up to the peak, down to zero, resting there to the period's end.
+            const QSharedPointer<QCPGraphDataContainer> wave = plot->graph(0)->data();
+            QCOMPARE(wave->size(), 7);
+            QCOMPARE(wave->at(0)->value, 0.0);
+            QCOMPARE(wave->at(2)->value, 0.0);
+            QVERIFY(wave->at(2)->key < wave->at(3)->key);
+        }
+        const QSharedPointer<QCPGraphDataContainer> wave = ui.plotCH1->graph(0)->data();
+        const double mean = wave->at(1)->value / 2 * wave->at(2)->key / wave->at(3)->key;
+        QCOMPARE(ui.leIAVERAGE1L537->text(), QString::number(int(mean)));
     }
 
     // An edit stays in the model; the write sends the word twice.
