@@ -190,7 +190,11 @@ void Buck32Page::showLedVoltage(int channel)
 {
     using namespace BuckConversions;
     const QLineEdit *edit = widgets(channel).ledVoltage;
-    const double code = edit ? applet.fieldValue(edit) : double(applet.field(name("VLED%1", channel)));
+    const double held = double(applet.field(name("VLED%1", channel)));
+    const double code = edit ? applet.fieldValue(edit) : held;
+    // A code the field shows other than the model's was typed: it is given.
+    if (code != held)
+        known[channel - 1] = true;
     const float value = known.value(channel - 1)
                             ? volts(code, vledScale(applet.field(name("VLED%1_RNG", channel))))
                             : std::numeric_limits<float>::quiet_NaN();

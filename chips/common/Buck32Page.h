@@ -125,8 +125,9 @@ public:
     // The family's Map32Applet::mapListDone: a read of a channel's monitor
     // address makes its LED voltage known. Until then, or until the LED
     // voltage field is given another value (the pipe, a state, the user's
-    // edit), the channel's LED voltage read-outs show "-" and its variable
-    // keeps its value.
+    // edit, or a code the field shows other than the model's), the
+    // channel's LED voltage read-outs show "-" and its variable keeps its
+    // value.
     void mapListDone(const QList<quint32> &addresses, bool write);
     bool ledVoltageKnown(int channel) const { return known.value(channel - 1); }
 

@@ -18,6 +18,7 @@
 #include "chips/l561/L561Tables.h"
 #include "controls/RegisterBox.h"
 #include "link/ChipLink.h"
+#include "model/Register.h"
 #include "model/Variable.h"
 #include "ui_SpiL561.h"
 
@@ -47,6 +48,15 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
     setInternalEepromWindow(L561Tables::internalEepromWindow());
     setObjectName(variant.defaultName);
     setWindowTitle(variant.title);
+    // A new booster voltage code in the model was given or read.
+    boostCodeSeen = field(QStringLiteral("VBST"));
+    connect(&mapRegister(), &Register::changed, this, [this] {
+        const uint code = field(QStringLiteral("VBST"));
+        if (code != std::exchange(boostCodeSeen, code)) {
+            boostVoltageKnown = true;
+            showBoostVoltage();
+        }
+    });
 
     // Sync steps, in the order a full sync runs them: descriptor and parts,
     // default set-up of switched-off phases, then the board outputs.

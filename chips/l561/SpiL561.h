@@ -66,7 +66,8 @@ protected:
 
     // The variant's form, the Int. EEPROM page's place in it; tab 0 first.
     void buildWindow() override;
-    // A read of the booster voltage (address 55) makes it known.
+    // A read of the booster voltage (address 55) makes it known, and so
+    // does a new code in the model (the pipe, a state) or one typed.
     void mapListDone(const QList<quint32> &addresses, bool write) override;
 
 private:
@@ -82,4 +83,5 @@ private:
     InternalEepromPage intEepromPage { this };
     BoosterPanel *booster = nullptr;
     bool boostVoltageKnown = false;
+    uint boostCodeSeen = 0;
 };
