@@ -17,6 +17,7 @@
 #include "chips/common/BoardParts.h"
 #include "chips/common/BuckChoices.h"
 #include "chips/common/BuckConversions.h"
+#include "chips/common/FigureText.h"
 #include "controls/MySwitch.h"
 #include "link/ChipLink.h"
 #include "model/Variable.h"
@@ -60,9 +61,11 @@ void Buck32Page::setLayout(const Layout &layout)
     buck = layout;
     channelWidgets.clear();
     seen.clear();
+    known.clear();
     for (int n = 1; n <= buckChannels(); ++n) {
         channelWidgets.push_back(std::make_unique<BuckWidgets>());
         seen.append(modelInputs(n));
+        known.append(false);
     }
 }
 
@@ -187,9 +190,15 @@ void Buck32Page::showLedVoltage(int channel)
 {
     using namespace BuckConversions;
     const QLineEdit *edit = widgets(channel).ledVoltage;
-    const double code = edit ? applet.fieldValue(edit) : double(applet.field(name("VLED%1", channel)));
-    const float value = volts(code, vledScale(applet.field(name("VLED%1_RNG", channel))));
-    const QString shown = voltText(value);
+    const double held = double(applet.field(name("VLED%1", channel)));
+    const double code = edit ? applet.fieldValue(edit) : held;
+    // A code the field shows other than the model's was typed: it is given.
+    if (code != held)
+        known[channel - 1] = true;
+    const float value = known.value(channel - 1)
+                            ? volts(code, vledScale(applet.field(name("VLED%1_RNG", channel))))
+                            : std::numeric_limits<float>::quiet_NaN();
+    const QString shown = std::isfinite(value) ? voltText(value) : FigureText::noValue();
     applet.showText(name("leVLED%1_V", channel), shown);
     applet.showText(name("leBCK%1VLED", channel), shown);
     // No figure, no variable; out of its range the variable keeps its value.
@@ -268,14 +277,27 @@ void Buck32Page::followModel()
         const BuckWidgets &w = widgets(n);
         const ModelInputs now = modelInputs(n);
         const ModelInputs before = std::exchange(seen[n - 1], now);
-        if ((!built || !w.ledVoltage)
-            && (now.ledVoltage != before.ledVoltage || now.ledVoltageRange != before.ledVoltageRange))
+        // A new LED voltage in the model was given: it is known from now on.
+        const bool given = now.ledVoltage != before.ledVoltage && !std::exchange(known[n - 1], true);
+        if (given
+            || ((!built || !w.ledVoltage)
+                && (now.ledVoltage != before.ledVoltage || now.ledVoltageRange != before.ledVoltageRange)))
             showLedVoltage(n);
         if ((!built || !w.currentCode)
             && (now.currentCode != before.currentCode || now.currentRange != before.currentRange))
             showAverageCurrent(n);
         if ((!built || !w.modeBox) && now.mode != before.mode)
             followMode(n, int(now.mode));
+    }
+}
+
+void Buck32Page::mapListDone(const QList<quint32> &list, bool write)
+{
+    if (write)
+        return;
+    for (int n = 1; n <= buckChannels(); ++n) {
+        if (list.contains(addresses(n).monitor) && !std::exchange(known[n - 1], true))
+            showLedVoltage(n);
     }
 }
 

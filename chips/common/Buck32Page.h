@@ -122,6 +122,15 @@ public:
     // without a full scale.
     float averageCurrent(double code, uint range) const;
 
+    // The family's Map32Applet::mapListDone: a read of a channel's monitor
+    // address makes its LED voltage known. Until then, or until the LED
+    // voltage field is given another value (the pipe, a state, the user's
+    // edit, or a code the field shows other than the model's), the
+    // channel's LED voltage read-outs show "-" and its variable keeps its
+    // value.
+    void mapListDone(const QList<quint32> &addresses, bool write);
+    bool ledVoltageKnown(int channel) const { return known.value(channel - 1); }
+
 private:
     void setLayout(const Layout &layout);
     const BuckAddresses &addresses(int channel) const { return buck.channels.at(channel - 1); }
@@ -157,5 +166,7 @@ private:
 
     std::vector<std::unique_ptr<BuckWidgets>> channelWidgets;
     QList<ModelInputs> seen;
+    // Per channel: whether its LED voltage was read or given.
+    QList<bool> known;
     QList<QMetaObject::Connection> handlers;
 };

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDial>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -96,6 +97,21 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
         connect(junction, &QLineEdit::textChanged, this, [this] {
             for (int i = 0; i < channelCount(); ++i)
                 calcLosses(i);
+        });
+    }
+    // A channel without a mode box runs while its enable bit is set: a
+    // changed bit works every channel out again (and the totals with it).
+    QSet<Register *> enableRegisters;
+    for (const Channel &c : chan) {
+        const QString &field = c.items.enableField;
+        if (!c.mode && !field.isEmpty())
+            enableRegisters.insert(applet.register_(field.left(field.indexOf(u'['))));
+    }
+    enableRegisters.remove(nullptr);
+    for (Register *reg : std::as_const(enableRegisters)) {
+        connect(reg, &Register::changed, this, [this] {
+            for (int i = 0; i < channelCount(); ++i)
+                calcFrequency(i);
         });
     }
 
@@ -236,8 +252,13 @@ double PeakBuckPage::variableValue(const QString &name) const
 
 int PeakBuckPage::modeOf(int channel) const
 {
-    const QComboBox *box = chan[std::size_t(channel)].mode;
-    return box ? box->currentIndex() : layout.modeWithoutBox;
+    const Channel &c = chan[std::size_t(channel)];
+    if (c.mode)
+        return c.mode->currentIndex();
+    // Without a box the enable bit alone switches the channel off.
+    if (!c.items.enableField.isEmpty() && modelField(c.items.enableField) == 0)
+        return BuckTiming::Disabled;
+    return layout.modeWithoutBox;
 }
 
 void PeakBuckPage::calcOffTime(int channel)

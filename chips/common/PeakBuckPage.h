@@ -70,6 +70,9 @@ public:
         // write of that register carries both.
         QString rangeField;
         QString offField;
+        // The enable bit; a channel without a mode box is switched off
+        // (no frequency, losses or plot, nothing in the totals) while it
+        // reads 0 in the model.
         QString enableField, noZeroCurrentField, lowSideField;
         // A field the mode sets to sharedEnableValue while enabled (or 0).
         QString sharedEnableField;

@@ -71,6 +71,8 @@ PeakBuckPage::Layout layout()
         c.dialField = c.thresholdField;
         c.rangeField = c.thresholdRegister + QStringLiteral("[9:8]");
         c.offField = n == 1 ? QStringLiteral("REG03L531[9:5]") : QStringLiteral("REG03L531[4:0]");
+        // BUCK1_EN is bit 1 of 0x04, BUCK2_EN bit 0.
+        c.enableField = n == 1 ? QStringLiteral("REG04L531[1]") : QStringLiteral("REG04L531[0]");
         // A new peak keeps the ripple in whole mA on both channels, a new
         // off-time constant only on channel 1; a new coil never.
         c.wholeRipple.onPeak = true;

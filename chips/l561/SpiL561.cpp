@@ -10,6 +10,7 @@
 #include "chips/common/BoosterPanel.h"
 #include "chips/common/BoostConversions.h"
 #include "chips/common/BuckChoices.h"
+#include "chips/common/BuckConversions.h"
 #include "chips/common/FigureText.h"
 #include "chips/common/UserAction.h"
 
@@ -17,6 +18,7 @@
 #include "chips/l561/L561Tables.h"
 #include "controls/RegisterBox.h"
 #include "link/ChipLink.h"
+#include "model/Register.h"
 #include "model/Variable.h"
 #include "ui_SpiL561.h"
 
@@ -46,6 +48,15 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
     setInternalEepromWindow(L561Tables::internalEepromWindow());
     setObjectName(variant.defaultName);
     setWindowTitle(variant.title);
+    // A new booster voltage code in the model was given or read.
+    boostCodeSeen = field(QStringLiteral("VBST"));
+    connect(&mapRegister(), &Register::changed, this, [this] {
+        const uint code = field(QStringLiteral("VBST"));
+        if (code != std::exchange(boostCodeSeen, code)) {
+            boostVoltageKnown = true;
+            showBoostVoltage();
+        }
+    });
 
     // Sync steps, in the order a full sync runs them: descriptor and parts,
     // default set-up of switched-off phases, then the board outputs.
@@ -106,6 +117,30 @@ void SpiL561::buildWindow()
     disablePwmWidgets();
     if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabWindow")))
         tabs->setCurrentIndex(0);
+    showBoostVoltage();
+}
+
+void SpiL561::showBoostVoltage()
+{
+    if (!windowBuilt())
+        return;
+    // Until then the monitor read-out's conversion of the model's code is
+    // no measured voltage.
+    if (boostVoltageKnown) {
+        showText(QStringLiteral("leVBSTV"),
+                 FigureText::fixed(double(BuckConversions::volts(field(QStringLiteral("VBST")), BoostConversions::VbstScale)), 1));
+    } else {
+        showText(QStringLiteral("leVBSTV"), FigureText::noValue());
+    }
+    updateBoostCalculations();
+}
+
+void SpiL561::mapListDone(const QList<quint32> &addresses, bool write)
+{
+    if (!write && addresses.contains(55u)) {
+        boostVoltageKnown = true;
+        showBoostVoltage();
+    }
 }
 
 void SpiL561::connectHandlers()
@@ -114,6 +149,15 @@ void SpiL561::connectHandlers()
     // Monitor codes in volts and degrees beside their fields; the booster
     // voltage also into the Application page's "Actual".
     connectMonitorReadouts();
+    // After the monitor read-out: a code shown before the voltage was read
+    // or typed gives no figure.
+    if (auto *code = findChild<QLineEdit *>(QStringLiteral("leVBST"))) {
+        connect(code, &QLineEdit::textEdited, this, [this] {
+            boostVoltageKnown = true;
+            showBoostVoltage();
+        });
+        connect(code, &QLineEdit::textChanged, this, [this] { showBoostVoltage(); });
+    }
 
     // The set-point dial: turning it changes the model only, releasing it
     // writes the set-point's address (a set-point the chip refuses goes

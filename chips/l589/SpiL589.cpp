@@ -260,3 +260,8 @@ QWidget *SpiL589::internalEepromToolbar()
 {
     return ui->gb_inteprom;
 }
+
+void SpiL589::mapListDone(const QList<quint32> &addresses, bool write)
+{
+    page->mapListDone(addresses, write);
+}

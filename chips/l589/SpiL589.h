@@ -61,6 +61,8 @@ protected:
     // EEPROM copy.
     int parameterBlockSize() const override;
     void showBoardParts(const BoardParts &parts) override;
+    // A read of a channel's monitor makes its LED voltage known to the page.
+    void mapListDone(const QList<quint32> &addresses, bool write) override;
     // The window: the form, the buck page over it and the widgets' first
     // state.
     void buildWindow() override;

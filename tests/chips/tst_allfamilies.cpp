@@ -14,6 +14,7 @@
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
 #include "chips/common/Map32Applet.h"
+#include "chips/l531/SpiL531.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
 #include "model/Variable.h"
@@ -23,10 +24,16 @@
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/Watchdog.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
+
+#include <qcustomplot.h>
 
 using namespace std::chrono_literals;
 
@@ -186,6 +193,194 @@ const QHash<QString, QList<RowAtOpen>> &rowsAtOpen()
         { QStringLiteral("KXL40516TSSOP"), l517 },
         { QStringLiteral("KXL40517"), l517 },
     };
+    return table;
+}
+
+
+// What a read-out of a family's window shows.
+enum class Shows {
+    // An input the chip's ADC gives or the user types: "-" until then; a
+    // reading, 0 V included, shows as a number.
+    Input,
+    // An input only typed (no reading gives it): "-" until typed.
+    Typed,
+    // A figure worked out from inputs: "-" without a working point.
+    Figure,
+    // A figure no calculator of the family fills: always "-".
+    Placeholder,
+    // A figure worked out from the chip's settings and the board's parts
+    // alone: a number from the start.
+    Setting,
+};
+
+struct Readout
+{
+    const char *widget; // a line edit, or a plot (a Figure: empty while "-")
+    Shows shows;
+    // The channel whose switch governs it (from 1); 0: chip-wide, shown
+    // while any channel runs.
+    int channel = 0;
+};
+
+// A family's window: its read-outs, the buttons that read its inputs from
+// the chip, the inputs typed for a working point and the switch of each
+// channel (a check box, off unticked, or a mode box, off at index 0).
+struct WindowReadouts
+{
+    QList<Readout> readouts;
+    QStringList readButtons;
+    QList<std::pair<const char *, const char *>> workingPoint;
+    QStringList switches;
+    // Peak and ripple fields shown side by side (per channel): never a
+    // ripple above its peak.
+    QList<std::pair<const char *, const char *>> peakRipple;
+    // The KXL40519 look of the KXL40531 applet.
+    bool oneChannel = false;
+    // Read-outs mended on another branch: each check of one is expected to
+    // fail here.
+    QStringList elsewhere;
+};
+
+// A peak-regulated 16-bit buck page (KXL40552, KXL40531) of channels
+// `channels`, with its family's names.
+WindowReadouts peakBuck(const QString &vled, const QString &vboost, const QString &junction,
+                        const QString &frequency, const QList<int> &channels)
+{
+    static QList<QByteArray> names; // keeps the composed names alive
+    const auto keep = [](const QString &name) {
+        names << name.toLatin1();
+        return names.constLast().constData();
+    };
+    using enum Shows;
+    WindowReadouts w;
+    w.readouts = { { keep(vboost), Input }, { keep(junction), Input } };
+    for (int n : channels) {
+        const QString c = QString::number(n);
+        w.readouts << Readout { keep(vled.arg(c)), Input, n } << Readout { keep(frequency.arg(c)), Figure, n };
+        for (const char *loss : { "leConduction%1", "leSwitching%1", "leInductor%1", "leMOSFET%1", "plotCH%1" })
+            w.readouts << Readout { keep(QString::fromLatin1(loss).arg(c)), Figure, n };
+    }
+    w.readouts << Readout { "leDevice", Figure } << Readout { "leApplication", Figure }
+               << Readout { "leEfficiency", Figure };
+    w.workingPoint = { { keep(vboost), "45" }, { keep(junction), "38" } };
+    for (int n : channels)
+        w.workingPoint.append(std::make_pair(keep(vled.arg(n)), "12"));
+    return w;
+}
+
+// A 32-bit map buck page (KXL40574, KXL40568, the KXL40589's buck half): the
+// LED voltage read from the channel's monitor; no calculator fills the
+// peak, ripple, frequency or losses; the average current comes from the
+// chip's settings.
+WindowReadouts mapBuck(const QString &suffix, int channels)
+{
+    static QList<QByteArray> names;
+    const auto keep = [](const QString &name) {
+        names << name.toLatin1();
+        return names.constLast().constData();
+    };
+    using enum Shows;
+    WindowReadouts w;
+    for (int n = 1; n <= channels; ++n) {
+        const QString c = QString::number(n);
+        w.readouts << Readout { keep(QStringLiteral("leBCK%1VLED").arg(c)), Input, n }
+                   << Readout { keep(QStringLiteral("leVLED%1_V").arg(c)), Input, n }
+                   << Readout { keep(QStringLiteral("leIPEAK%1").arg(c) + suffix), Placeholder, n }
+                   << Readout { keep(QStringLiteral("leIRIPPLE%1").arg(c) + suffix), Placeholder, n }
+                   << Readout { keep(QStringLiteral("le_BUCK%1CURRENT").arg(c)), Setting, n }
+                   << Readout { keep(QStringLiteral("plotCH%1").arg(c)), Placeholder, n };
+        if (suffix != QLatin1String("L589")) {
+            w.readouts << Readout { keep(QStringLiteral("leFREQ%1%2_2").arg(c, suffix)), Placeholder, n };
+            for (const char *loss : { "leConduction%1", "leSwitching%1", "leTopLosses%1", "leBottomLosses%1" })
+                w.readouts << Readout { keep(QString::fromLatin1(loss).arg(c)), Placeholder, n };
+        }
+        w.readButtons << QStringLiteral("pbBCK%1VLED").arg(c);
+        w.switches << QStringLiteral("cbBUCK%1EN").arg(c);
+    }
+    return w;
+}
+
+// Every family's window, by the key of its row (and the KXL40519 look).
+const QHash<QString, WindowReadouts> &windowReadouts()
+{
+    using enum Shows;
+    static const QHash<QString, WindowReadouts> table = [] {
+        QHash<QString, WindowReadouts> t;
+        WindowReadouts l552 = peakBuck(QStringLiteral("leVLED%1"), QStringLiteral("leVBOOST"),
+                                       QStringLiteral("leJunction"), QStringLiteral("leIFREQ%1"), { 1, 2 });
+        l552.readouts << Readout { "leIPEAK1L552", Setting, 1 } << Readout { "leIPEAK2L552", Setting, 2 };
+        l552.readButtons = { QStringLiteral("pbSpiL552_adcALL") };
+        l552.switches = { QStringLiteral("cmMODE1"), QStringLiteral("cmMODE2") };
+        t.insert(QStringLiteral("KXL40552"), l552);
+
+        WindowReadouts l531 = peakBuck(QStringLiteral("leVLED%1L531"), QStringLiteral("leVBOOSTL531"),
+                                       QStringLiteral("leJunctionL531"), QStringLiteral("leIFREQ%1L531"), { 1, 2 });
+        l531.readouts << Readout { "leIPEAK1L531", Setting, 1 } << Readout { "leIPEAK2L531", Setting, 2 };
+        l531.readButtons = { QStringLiteral("pbSpiL531_adcALL") };
+        l531.switches = { QStringLiteral("cbBUCKEN1L531"), QStringLiteral("cbBUCKEN2L531") };
+        t.insert(QStringLiteral("KXL40531"), l531);
+        t.insert(QStringLiteral("KXL40531LC"), l531);
+        // Channel 2 alone.
+        WindowReadouts l519 = peakBuck(QStringLiteral("leVLED%1L531"), QStringLiteral("leVBOOSTL531"),
+                                       QStringLiteral("leJunctionL531"), QStringLiteral("leIFREQ%1L531"), { 2 });
+        l519.readouts << Readout { "leIPEAK2L531", Setting, 2 };
+        l519.readButtons = l531.readButtons;
+        l519.switches = { QString(), QStringLiteral("cbBUCKEN2L531") };
+        l519.oneChannel = true;
+        t.insert(QStringLiteral("KXL40519"), l519);
+
+        // Its figures need an average current a code gave as well: the
+        // working point is left to its own tests.
+        WindowReadouts l573;
+        l573.readouts = { { "leJunctionL573", Input }, { "leDevice", Placeholder }, { "leApplication", Placeholder },
+                          { "leEfficiency", Placeholder } };
+        for (int n = 1; n <= 3; ++n) {
+            static QList<QByteArray> names;
+            for (const char *name : { "leVIN%1L573", "leVLED%1L573" })
+                l573.readouts << Readout { (names << QByteArray(name).replace("%1", QByteArray::number(n))).constLast().constData(), Input, n };
+            for (const char *name : { "leIPEAK%1L573", "leIRIPPLE%1L573", "leIAVERAGE%1L573", "leFREQ%1L573", "plotCH%1" })
+                l573.readouts << Readout { (names << QByteArray(name).replace("%1", QByteArray::number(n))).constLast().constData(), Figure, n };
+            for (const char *name : { "leConduction%1", "leSwitching%1", "leInductor%1", "leMOSFET%1" })
+                l573.readouts << Readout { (names << QByteArray(name).replace("%1", QByteArray::number(n))).constLast().constData(), Placeholder, n };
+        }
+        l573.readButtons = { QStringLiteral("pbSpiL573_adcALL") };
+        t.insert(QStringLiteral("KXL40573"), l573);
+        t.insert(QStringLiteral("KXL40573LC"), l573);
+
+        t.insert(QStringLiteral("KXL40574"), mapBuck(QStringLiteral("L574"), 3));
+        t.insert(QStringLiteral("KXL40568"), mapBuck(QStringLiteral("L568"), 2));
+        t.insert(QStringLiteral("KXL40589"), mapBuck(QStringLiteral("L589"), 2));
+
+        // The booster's figures come from the booster voltage read and the
+        // power, coils and resistors the user sets.
+        WindowReadouts l561;
+        l561.readouts = { { "leVBSTV", Input } };
+        for (const char *name : { "leIndLoss1L561", "leRSensLoss1L561", "leDiodeLoss1L561", "leMOSFETLoss1L561",
+                                  "leIndLoss2L561", "leRSensLoss2L561", "leDiodeLoss2L561", "leMOSFETLoss2L561",
+                                  "leExtTotalLossL561", "leDevTotalLossL561", "leTotalLossL561", "leEfficiencyL561" })
+            l561.readouts << Readout { name, Figure };
+        l561.readButtons = { QStringLiteral("pbReadVBOOST") };
+        t.insert(QStringLiteral("KXL40561"), l561);
+        t.insert(QStringLiteral("KXL40561 SEPIC"), l561);
+
+        WindowReadouts l537;
+        l537.readouts = { { "leVBATL537", Input }, { "leVBOOSTL537", Input }, { "leJunction", Input },
+                          { "leVLED1L537", Input, 1 }, { "leVLED2L537", Input, 2 } };
+        l537.readButtons = { QStringLiteral("pbSpiL537_adcALL") };
+        l537.peakRipple = { { "leIPEAK1L537", "leIRIPPLE1L537" }, { "leIPEAK2L537", "leIRIPPLE2L537" } };
+        l537.elsewhere = { QStringLiteral("leVBATL537"), QStringLiteral("leVBOOSTL537"), QStringLiteral("leJunction"),
+                           QStringLiteral("leVLED1L537"), QStringLiteral("leVLED2L537") };
+        t.insert(QStringLiteral("KXL40537"), l537);
+
+        // The boost voltage, losses and efficiency come from the chip's
+        // settings and the parts and power the form sets.
+        WindowReadouts l517;
+        l517.readouts = { { "leBoostVoltageL517", Setting }, { "leIndLoss1", Setting }, { "leMOSFETLoss1", Setting },
+                          { "leTotalLoss", Setting }, { "leEfficiency", Setting } };
+        for (const char *key : { "KXL40517", "KXL40516", "KXL40516CSTSSOP", "KXL40516TSSOP" })
+            t.insert(QLatin1String(key), l517);
+        return t;
+    }();
     return table;
 }
 
@@ -435,6 +630,146 @@ private slots:
                 QVERIFY2(widget, qPrintable(name));
                 QVERIFY2(widget->isEnabled() == enabled, qPrintable(name + (enabled ? " disabled" : " enabled")));
             }
+        }
+    }
+
+    // The read-outs of every family's window, as its line in
+    // windowReadouts() describes them: at open, inputs not yet read and the
+    // figures worked out from them show "-" with empty plots, placeholders
+    // show "-", figures of the chip's settings show numbers; after a reading
+    // of 0 V the inputs show it and the figures that need a working point
+    // still show "-"; with the working point typed and every channel
+    // switched on the figures show, and a channel switched off shows no
+    // frequency, losses or plot (the chip-wide totals and efficiency none
+    // once no channel runs). Peak and ripple shown side by side never show
+    // a ripple above its peak.
+    void readOutsFollowTheirInputs_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("look");
+        for (const QString &key : ChipApplets::registeredKeys())
+            QTest::newRow(qPrintable(key)) << key << key;
+        QTest::newRow("KXL40519") << QStringLiteral("KXL40531") << QStringLiteral("KXL40519");
+    }
+    void readOutsFollowTheirInputs()
+    {
+        QFETCH(QString, look);
+        Watchdog watchdog(60s, "the read-outs of a window");
+        QVERIFY2(windowReadouts().contains(look), qPrintable(look + QStringLiteral(" has no line in windowReadouts()")));
+        const WindowReadouts &w = windowReadouts()[look];
+        ChipApplet &applet = *bench->applet;
+        if (w.oneChannel) {
+            auto *l531 = qobject_cast<SpiL531 *>(&applet);
+            QVERIFY(l531);
+            l531->setSingleChannelLayout();
+        }
+        applet.ensureWindow();
+        applet.slot_updateAllControls();
+
+        enum class Stage { Open, ReadZero, Running };
+        const auto check = [&](Stage stage, const QSet<int> &off, const char *when) {
+            const bool allOff = !off.isEmpty() && off.size() == w.switches.size() - w.switches.count(QString());
+            QStringList wrong, wrongElsewhere;
+            for (const Readout &r : w.readouts) {
+                bool number = false;
+                switch (r.shows) {
+                case Shows::Input:
+                    number = stage != Stage::Open && (stage == Stage::Running || !w.readButtons.isEmpty());
+                    break;
+                case Shows::Typed:
+                    number = stage == Stage::Running && !w.workingPoint.isEmpty();
+                    break;
+                case Shows::Figure:
+                    number = stage == Stage::Running && !w.workingPoint.isEmpty()
+                             && (r.channel == 0 ? !allOff : !off.contains(r.channel));
+                    break;
+                case Shows::Placeholder:
+                    break;
+                case Shows::Setting:
+                    number = true;
+                    break;
+                }
+                QString shown;
+                bool isNumber = false;
+                if (const auto *plot = applet.findChild<QCustomPlot *>(QLatin1String(r.widget))) {
+                    const int points = plot->graphCount() ? plot->graph(0)->dataCount() : 0;
+                    shown = QString::number(points) + QStringLiteral(" points");
+                    isNumber = points > 0;
+                } else if (const auto *edit = applet.findChild<QLineEdit *>(QLatin1String(r.widget))) {
+                    shown = edit->text();
+                    // A number, with or without its unit.
+                    shown.section(u' ', 0, 0).toDouble(&isNumber);
+                    if (!number && shown != QLatin1String("-"))
+                        isNumber = true;
+                } else {
+                    wrong << QLatin1String(r.widget) + QStringLiteral(": no such read-out");
+                    continue;
+                }
+                if (isNumber != number) {
+                    (w.elsewhere.contains(QLatin1String(r.widget)) ? wrongElsewhere : wrong)
+                        << QLatin1String(r.widget) + QStringLiteral(" shows \"") + shown
+                               + (number ? QStringLiteral("\", not a number") : QStringLiteral("\", not \"-\""));
+                }
+            }
+            for (const auto &[peak, ripple] : w.peakRipple) {
+                bool hasPeak = false, hasRipple = false;
+                const double p = applet.findChild<QLineEdit *>(QLatin1String(peak))->text().toDouble(&hasPeak);
+                const double r = applet.findChild<QLineEdit *>(QLatin1String(ripple))->text().toDouble(&hasRipple);
+                if (hasPeak && hasRipple && r > p) {
+                    (w.elsewhere.contains(QLatin1String(ripple)) ? wrongElsewhere : wrong)
+                        << QStringLiteral("%1 %2 above %3 %4").arg(QLatin1String(ripple)).arg(r).arg(QLatin1String(peak)).arg(p);
+                }
+            }
+            QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1String(when) + QStringLiteral(": ") + wrong.join(QStringLiteral("; "))));
+            if (stage == Stage::Open && !w.elsewhere.isEmpty())
+                QEXPECT_FAIL("", "KXL40537 mended on its own branch", Continue);
+            QVERIFY2(wrongElsewhere.isEmpty(),
+                     qPrintable(QLatin1String(when) + QStringLiteral(": ") + wrongElsewhere.join(QStringLiteral("; "))));
+        };
+        const auto switchChannel = [&](int channel, bool on) {
+            const QString name = w.switches.value(channel - 1);
+            if (name.isEmpty())
+                return;
+            if (auto *box = applet.findChild<QCheckBox *>(name)) {
+                if (box->isChecked() != on)
+                    box->click();
+            } else if (auto *mode = applet.findChild<QComboBox *>(name)) {
+                mode->setCurrentIndex(on ? 1 : 0);
+            } else {
+                QFAIL(qPrintable(name + QStringLiteral(": no such switch")));
+            }
+        };
+
+        check(Stage::Open, {}, "at open");
+        if (QTest::currentTestFailed())
+            return;
+
+        // The simulated chip reads 0 V (and its lowest code) everywhere.
+        for (const QString &button : w.readButtons) {
+            auto *read = applet.findChild<QAbstractButton *>(button);
+            QVERIFY2(read, qPrintable(button));
+            read->click();
+        }
+        check(Stage::ReadZero, {}, "after a reading of 0 V");
+        if (QTest::currentTestFailed())
+            return;
+
+        for (const auto &[field, text] : w.workingPoint) {
+            auto *edit = applet.findChild<QLineEdit *>(QLatin1String(field));
+            QVERIFY2(edit, field);
+            edit->setText(QLatin1String(text));
+            emit edit->editingFinished();
+        }
+        for (int channel = 1; channel <= w.switches.size(); ++channel)
+            switchChannel(channel, true);
+        check(Stage::Running, {}, "every channel on");
+        QSet<int> off;
+        for (int channel = 1; channel <= w.switches.size() && !QTest::currentTestFailed(); ++channel) {
+            if (w.switches.at(channel - 1).isEmpty())
+                continue;
+            switchChannel(channel, false);
+            off.insert(channel);
+            check(Stage::Running, off, qPrintable(QStringLiteral("channel %1 off").arg(channel)));
         }
     }
 

@@ -19,6 +19,7 @@
 #include "tests/support/Watchdog.h"
 #include "ui_SpiL531.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
 #include <QLineEdit>
@@ -48,6 +49,14 @@ void typeInputs(Ui::SpiL531 &ui)
     type(ui.leVLED1L531, QStringLiteral("12"));
     type(ui.leVLED2L531, QStringLiteral("12"));
     type(ui.leJunctionL531, QStringLiteral("38"));
+}
+
+// Ticks a channel's BUCKn_EN box as a user would: a switched-off channel
+// shows no frequency, losses or plot.
+void switchOn(QCheckBox *enable)
+{
+    if (!enable->isChecked())
+        enable->click();
 }
 
 } // namespace
@@ -239,8 +248,10 @@ private slots:
         QCOMPARE(ui.leIFREQ1L531->text(), QStringLiteral("-"));
         QCOMPARE(plain.buckPage().channel(0).graph.plot()->graph(0)->dataCount(), 0);
         // The form's start values, 50 us x V, 100 uH and 29 mA, with 12 V
-        // LEDs on a 45 V supply typed in.
+        // LEDs on a 45 V supply typed in and both channels switched on.
         typeInputs(ui);
+        switchOn(ui.cbBUCKEN1L531);
+        switchOn(ui.cbBUCKEN2L531);
         type(ui.leVBOOSTL531, QStringLiteral("45.00"));
         QCOMPARE(ui.leIFREQ1L531->text(), QStringLiteral("235.0"));
         QCOMPARE(ui.leIFREQ2L531->text(), QStringLiteral("235.0"));
@@ -399,6 +410,10 @@ private slots:
             QCOMPARE(edit->text(), QStringLiteral("-"));
         QCOMPARE(ui.plotCH2->graph(0)->dataCount(), 0);
         typeInputs(ui);
+        // Channel 1 runs on the two-phase board only.
+        if (phases != 0)
+            switchOn(ui.cbBUCKEN1L531);
+        switchOn(ui.cbBUCKEN2L531);
         ui.leVLED1L531->setText(QStringLiteral("x"));
         type(ui.leVBOOSTL531, QStringLiteral("40"));
         QVERIFY(ui.leIFREQ2L531->text() != QLatin1String("-"));

@@ -35,8 +35,11 @@ public:
         addRegisterCommands(L552Tables::registerTable());
         PeakBuckPage::Layout layout = L552Tables::buckPage();
         layout.widgets.vled = QStringLiteral("leVOUT%1");
-        // No mode box: its channels run synchronously.
+        // No mode box: its channels run synchronously, and no enable bit
+        // switches them off.
         layout.modeWithoutBox = 2;
+        for (PeakBuckPage::ChannelItems &channel : layout.channels)
+            channel.enableField.clear();
         page = new PeakBuckPage(*this, layout);
     }
 

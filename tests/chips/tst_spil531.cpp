@@ -394,6 +394,9 @@ private slots:
         for (QLineEdit *peak : { ui.leIPEAK1L531, ui.leIPEAK2L531 })
             QVERIFY(peak->text().toDouble() > 0);
 
+        // Both channels switched on: a channel that is off shows no figures.
+        for (QCheckBox *enable : { ui.cbBUCKEN1L531, ui.cbBUCKEN2L531 })
+            enable->click();
         chip->setRegister(0x06, 0x07F);
         chip->setRegister(0x09, 0); // both LED voltages in range 0
         chip->setRegister(0x0F, vboost);
