@@ -87,7 +87,7 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
                [this] { return sendOutputSetting(0, true); });
     addInternalEepromCommands(intEepromPage);
     // Return on the focused set-point dial writes its address.
-    addReturnDial(QStringLiteral("dialVBOOST"), 18);
+    addReturnDial(QStringLiteral("dialVBOOST"), BoosterPanel::ControlAddress, QStringLiteral("BST_VSETPOINT"));
 }
 
 SpiL561::~SpiL561() = default;
@@ -124,8 +124,12 @@ void SpiL561::connectHandlers()
             showText(QStringLiteral("leVBSTSET"), FigureText::fixed(double(setpointVolts(value)), 1));
             updateBoostCalculations();
         });
-        connect(dial, &QDial::sliderReleased, this,
-                [this] { asUserAction(*this, [this] { return writeControlFields({}, { BoosterPanel::ControlAddress }); }); });
+        connect(dial, &QDial::sliderReleased, this, [this, dial] {
+            asUserAction(*this, [this, dial] {
+                return writeControlFields({ { QStringLiteral("BST_VSETPOINT"), uint(dial->value()) } },
+                                          { BoosterPanel::ControlAddress });
+            });
+        });
     }
 
     if (auto *slider = findChild<QSlider *>(QStringLiteral("hsTotalOutPowerL561"))) {
