@@ -116,8 +116,8 @@ void SpiL561::connectHandlers()
     connectMonitorReadouts();
 
     // The set-point dial: turning it changes the model only, releasing it
-    // writes the set-point's address (a set-point the chip refuses goes
-    // back).
+    // writes the set-point's address (a control's write: a set-point the
+    // chip does not hold does not stay).
     if (auto *dial = findChild<QDial *>(QStringLiteral("dialVBOOST"))) {
         connect(dial, &QDial::valueChanged, this, [this](int value) {
             setField(QStringLiteral("BST_VSETPOINT"), uint(value));
