@@ -22,8 +22,8 @@ class Map32Applet;
 // From the form (attachForm): the box or the switch with the keyboard
 // focus writes the source; the phase boxes cbBST1EN/cbBST2EN, the soft
 // start and the source frequency write their addresses. Each is a control's
-// write (Map32Applet::writeControlFields): what the chip refuses goes back
-// in the model and on the form. The threshold and set-point codes show as
+// write as the user's action (Map32Applet::writeControlFields): when it
+// fails, the model and the form keep only what the chip holds. The threshold and set-point codes show as
 // figures beside their spin boxes, and a figure the user typed converts
 // back into its code when its edit loses the focus.
 class BoosterPanel : public QObject

@@ -18,6 +18,7 @@
 #include "chips/common/BuckChoices.h"
 #include "chips/common/BuckConversions.h"
 #include "chips/common/FigureText.h"
+#include "chips/common/UserAction.h"
 #include "controls/MySwitch.h"
 #include "link/ChipLink.h"
 #include "model/Variable.h"
@@ -163,9 +164,9 @@ void Buck32Page::showBoardParts(const BoardParts &parts)
         applet.showText(name("leBCKL%1", n), QString::number(parts.inductors.at(n - 1)));
 }
 
-void Buck32Page::addReturnDial(const QString &objectName, quint32 address)
+void Buck32Page::addReturnDial(const QString &objectName, quint32 address, const QString &field)
 {
-    applet.addReturnDial(objectName, address);
+    applet.addReturnDial(objectName, address, field);
 }
 
 float Buck32Page::averageCurrent(double code, uint range) const
@@ -179,11 +180,12 @@ float Buck32Page::averageCurrent(double code, uint range) const
 
 // --- handlers -------------------------------------------------------------------
 
-// One edit, one frame: only the address that holds the field. A value the
-// chip refuses goes back in the model and on the form.
+// One edit, one frame: only the address that holds the field, as the user's
+// action. A value the chip does not hold goes back in the model and on the
+// form, and the box says so.
 bool Buck32Page::writeField(const QString &field, uint value, quint32 address)
 {
-    return applet.writeControlFields({ { field, value } }, { address });
+    return asUserAction(applet, [&] { return applet.writeControlFields({ { field, value } }, { address }); });
 }
 
 void Buck32Page::showLedVoltage(int channel)
@@ -425,14 +427,17 @@ void Buck32Page::switchVoltageMode(int channel)
 }
 
 // The mode variable's value into the LEDCTRL mode field and its address;
-// after a refused write the variable takes the chip's mode again (the
-// voltage-mode box, the switch and the frame follow the field's box).
+// after a failed write the variable takes the mode the model holds again,
+// and so do the voltage-mode box, the switch and the frame, which the
+// user's action moved (the field's box may not change, and then does not
+// bring them back).
 void Buck32Page::writeMode(int channel, Variable &modeVariable)
 {
     const QString mode = name("LEDCTRL%1_MD", channel);
     if (!writeField(mode, uint(int(modeVariable.value())), addresses(channel).dimming)) {
         modeVariable.setValue(int(applet.field(mode)));
         applet.slot_updateControls(modeVariable);
+        followMode(channel, int(applet.field(mode)));
     }
     applet.slot_updateControls(applet.mapRegister());
 }

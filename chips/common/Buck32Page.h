@@ -41,7 +41,10 @@ class MySwitch;
 //
 // Edits reach the chip at once, one map address per edit, and only while
 // the edit's own widget has the focus, so a refresh of the controls from the
-// model never reaches the chip. Everything runs in the GUI thread.
+// model never reaches the chip. Each is a control's write as the user's
+// action (Map32Applet::writeControlFields under asUserAction): what fails
+// shows its box, and the model and the form keep only what the chip holds.
+// Everything runs in the GUI thread.
 class Buck32Page : public QObject
 {
     Q_OBJECT
@@ -115,9 +118,10 @@ public:
     void showBoardParts(const BoardParts &parts);
 
     // A further dial of the family whose Return or Enter, while it has the
-    // focus, writes the address; its binding keeps the field (the applet's
-    // Map32Applet::addReturnDial, which also takes the channels' dials).
-    void addReturnDial(const QString &objectName, quint32 address);
+    // focus, stores its value in the field and writes the address (the
+    // applet's Map32Applet::addReturnDial, which also takes the channels'
+    // dials).
+    void addReturnDial(const QString &objectName, quint32 address, const QString &field);
     // Milliamperes of an average-current code in a range; NaN for a range
     // without a full scale.
     float averageCurrent(double code, uint range) const;

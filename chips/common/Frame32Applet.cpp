@@ -12,10 +12,12 @@ Q_LOGGING_CATEGORY(lcFrame32, "lumatrix.chips.frame32")
 
 namespace {
 
-void showBox(const QString &text)
+// The applet's boxes carry its window's title, so the user sees which chip
+// window speaks.
+void showBox(const QString &title, const QString &text)
 {
     QApplication::beep();
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
     box.exec();
 }
 
@@ -110,7 +112,7 @@ void Frame32Applet::replyCrcFailed(bool write)
                                : QStringLiteral("CRC failed, Read data invalid!");
     emit signal_log(-1, text);
     if (interactive && crcPopupEnabled())
-        showBox(text);
+        showBox(windowTitle(), text);
 }
 
 bool Frame32Applet::crcPopupEnabled() const
@@ -119,18 +121,27 @@ bool Frame32Applet::crcPopupEnabled() const
     return box && box->isChecked();
 }
 
-void Frame32Applet::warnSpiFailed(bool write)
+QString Frame32Applet::registerText(quint32 address)
 {
-    const QString text = write ? QStringLiteral("SPI write failed!") : QStringLiteral("SPI read failed!");
+    return QStringLiteral("register 0x%1").arg(QString::number(address, 16).toUpper().rightJustified(2, u'0'));
+}
+
+void Frame32Applet::warnSpiFailed(bool write, const QString &what, const QString &after)
+{
+    QString text = write ? QStringLiteral("SPI write failed!") : QStringLiteral("SPI read failed!");
+    if (!what.isEmpty())
+        text += QStringLiteral(" (%1)").arg(what);
+    if (!after.isEmpty())
+        text += QStringLiteral("; ") + after;
     emit signal_log(-1, text);
     if (interactive)
-        showBox(text);
+        showBox(windowTitle(), text);
 }
 
 bool Frame32Applet::reportError(const QString &text, bool show)
 {
     emit signal_log(interactive ? 1000 : -1, text);
     if (show && interactive)
-        showBox(text);
+        showBox(windowTitle(), text);
     return true;
 }

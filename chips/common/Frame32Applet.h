@@ -79,11 +79,16 @@ public:
 
     // Logs the text (level 1000 for a push button's command, -1 otherwise)
     // and, when show is set and a push button started the action, beeps and
-    // shows it. True.
+    // shows it (titled as the window, as every box of these applets). True.
     bool reportError(const QString &text, bool show);
     // A failed frame of a read ("SPI read failed!") or of a write ("SPI
-    // write failed!"): logged, and shown for the user's action.
-    void warnSpiFailed(bool write);
+    // write failed!"), followed by what failed in brackets when given (the
+    // fields and the register: "SPI write failed! (BST2_EN, register
+    // 0x12)") and by a further sentence after a semicolon: logged, and shown
+    // for the user's action in a box with the window's title.
+    void warnSpiFailed(bool write, const QString &what = {}, const QString &after = {});
+    // "register 0x12": how a box names a register of the chip.
+    static QString registerText(quint32 address);
 
 protected:
     // The form's "Enable popup warning on CRC Error" check box, if any.

@@ -6,11 +6,13 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 #include <memory>
 
 #include "chips/common/internal_eeprom.h"
 #include "model/Register.h"
+#include "model/RegisterBit.h"
 #include "model/Variable.h"
 
 Q_LOGGING_CATEGORY(lcMap32, "lumatrix.chips.map32")
@@ -73,6 +75,7 @@ void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Reg
     // bits whose "ADD" is its decimal text.
     mapBitsByAddress = QList<QList<RegisterBit *>>(MapAddresses + 1);
     chipWords = QList<std::optional<uint>>(MapAddresses);
+    editedFrom = QList<std::optional<uint>>(MapAddresses);
     for (int i = 0; i < map->size(); ++i) {
         RegisterBit *bit = map->bitAt(i);
         const QString text = bit->attribute(QStringLiteral("ADD"));
@@ -80,7 +83,28 @@ void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Reg
         if (address < MapAddresses)
             mapBitsByAddress[address].append(bit);
     }
+    modelWords.clear();
+    for (quint32 address = 0; address < MapAddresses; ++address)
+        modelWords.append(mapValue(address));
+    connect(map, &Register::changed, this, &Map32Applet::noteMapChange);
     setInternalEepromWindow(eepromWindow);
+}
+
+// A change made while the user's action runs (a control's binding storing
+// its value, a handler's fields) is an edit not yet on the chip; any other
+// change (a read, the pipe, a restored state) is the program's.
+void Map32Applet::noteMapChange()
+{
+    for (quint32 address = 0; address < MapAddresses; ++address) {
+        const uint now = mapValue(address);
+        const uint seen = std::exchange(modelWords[address], now);
+        if (now == seen || restoringWords)
+            continue;
+        if (!interactive)
+            editedFrom[address].reset();
+        else if (!editedFrom.at(address))
+            editedFrom[address] = seen;
+    }
 }
 
 const QList<RegisterBit *> &Map32Applet::bitsAt(quint32 address) const
@@ -134,14 +158,23 @@ void Map32Applet::showReply(const Frame &frame)
 bool Map32Applet::spiTransfer()
 {
     const Frame frame = exchangeFrame(sealRequest());
+    // A word written this way is the chip's, not the map's: unless the chip
+    // refused it, what the address holds is no longer known here.
+    const bool write = (frame.request >> 31) & 1;
+    if (write && outcomeOf(frame) != Outcome::Refused)
+        chipWords[(frame.request >> 25) & 63].reset();
     if (!frame.transferred)
         return false;
     showReply(frame);
-    // A word written this way is the chip's, not the map's.
-    const bool write = (frame.request >> 31) & 1;
-    if (write && frame.good)
-        chipWords[(frame.request >> 25) & 63].reset();
     return frame.good;
+}
+
+Map32Applet::Outcome Map32Applet::outcomeOf(const Frame &frame)
+{
+    if (frame.good)
+        return Outcome::Taken;
+    const bool spiErr = (frame.reply >> 31) & 1;
+    return frame.transferred && frame.crcOk && spiErr ? Outcome::Refused : Outcome::Unknown;
 }
 
 bool Map32Applet::isMapAddress(quint32 address) const
@@ -172,6 +205,9 @@ bool Map32Applet::transferOne(quint32 address, bool write)
     in.setValue(QStringLiteral("[WRITE_DATA]"), sent);
     sealRequest();
     const Frame frame = write ? writeFrame(address, sent) : readFrame(address);
+    lastOutcome = outcomeOf(frame);
+    if (write && lastOutcome == Outcome::Unknown)
+        chipWords[address].reset();
     if (!frame.transferred)
         return false;
     showReply(frame);
@@ -180,6 +216,7 @@ bool Map32Applet::transferOne(quint32 address, bool write)
     if (!write)
         mapView(address)->setUInt(frameOutRead->value(QStringLiteral("[READ_DATA]")));
     chipWords[address] = write ? sent : mapValue(address);
+    editedFrom[address].reset();
     return true;
 }
 
@@ -200,21 +237,23 @@ bool Map32Applet::mapTransfer(const QStringList &texts, bool write)
             return refuseAddress(text, write);
         addresses.append(address);
     }
-    return transferAll(addresses, write);
+    return transferAll(addresses, write, true);
 }
 
-bool Map32Applet::mapTransfer(const QList<quint32> &addresses, bool write)
+bool Map32Applet::mapTransfer(const QList<quint32> &addresses, bool write, bool warn)
 {
     emit signal_log(0, QLatin1String(write ? "SPIMemoryWrite" : "SPIMemoryRead"));
+    failedIndex = -1;
     for (const quint32 address : addresses) {
         if (!isMapAddress(address))
             return refuseAddress(QString::number(address), write);
     }
-    return transferAll(addresses, write);
+    return transferAll(addresses, write, warn);
 }
 
-bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write)
+bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write, bool warn)
 {
+    failedIndex = -1;
     std::unique_ptr<QProgressDialog> progress;
     if (interactive && addresses.size() >= 2) {
         progress = std::make_unique<QProgressDialog>(this);
@@ -231,7 +270,10 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write)
         }
         emit signal_log(0, QStringLiteral("Address %1").arg(address));
         if (!transferOne(addresses.at(i), write)) {
-            warnSpiFailed(write);
+            failedIndex = i;
+            progress.reset();
+            if (warn)
+                warnSpiFailed(write, write ? registerText(addresses.at(i)) : QString());
             return false;
         }
         if (progress && !write) {
@@ -257,27 +299,60 @@ bool Map32Applet::writeMap(const QList<quint32> &addresses)
 }
 
 // The addresses before a failed one were taken, and their words are known
-// now; the failed one and those after it go back.
+// now; the failed one and those after it go back to the chip's word, read
+// back where it is not known.
 bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, const QList<quint32> &addresses)
 {
     if (restoringWords)
         return true;
     QList<uint> before;
     for (const quint32 address : addresses)
-        before.append(mapValue(address));
+        before.append(isMapAddress(address) ? editedFrom.at(address).value_or(mapValue(address)) : 0);
     for (const auto &entry : fields)
         setField(entry.first, entry.second);
-    if (writeMap(addresses))
+    if (mapTransfer(addresses, true, false))
         return true;
-    const QScopedValueRollback<bool> restoring(restoringWords, true);
-    for (qsizetype i = 0; i < addresses.size(); ++i) {
-        const quint32 address = addresses.at(i);
-        const uint held = chipWords.value(address).value_or(before.at(i));
-        if (isMapAddress(address) && mapValue(address) != held)
-            mapView(address)->setUInt(held);
+    const qsizetype failed = failedIndex;
+    const Outcome outcome = lastOutcome;
+    bool unknown = false;
+    {
+        const QScopedValueRollback<bool> restoring(restoringWords, true);
+        for (qsizetype i = std::max<qsizetype>(failed, 0); i < addresses.size(); ++i) {
+            const quint32 address = addresses.at(i);
+            if (!isMapAddress(address))
+                continue;
+            const std::optional<uint> held = chipWords.at(address);
+            const bool sentUnknown = i == failed && outcome == Outcome::Unknown;
+            if (held && !sentUnknown) {
+                if (mapValue(address) != *held)
+                    mapView(address)->setUInt(*held);
+            } else if (!transferOne(address, false)) {
+                unknown = true;
+                if (mapValue(address) != before.at(i))
+                    mapView(address)->setUInt(before.at(i));
+            }
+            editedFrom[address].reset();
+        }
+        slot_updateControls(*spiMap);
     }
-    slot_updateControls(*spiMap);
+    const quint32 named = failed >= 0 ? addresses.at(failed) : addresses.value(0, MapAddresses);
+    warnSpiFailed(true, writtenText(named, fields),
+                  unknown ? QStringLiteral("the chip's value is not known: read it") : QString());
     return false;
+}
+
+QString Map32Applet::writtenText(quint32 address, const QList<QPair<QString, uint>> &fields) const
+{
+    QStringList names;
+    const QList<RegisterBit *> &bits = bitsAt(address);
+    for (const auto &entry : fields) {
+        const bool here = std::any_of(bits.cbegin(), bits.cend(),
+                                      [&entry](const RegisterBit *bit) { return bit->fieldName() == entry.first; });
+        if (here && !names.contains(entry.first))
+            names << entry.first;
+    }
+    names << registerText(address);
+    return names.join(QStringLiteral(", "));
 }
 
 bool Map32Applet::SPIMemoryRead(const QStringList &addresses)
@@ -620,7 +695,8 @@ void Map32Applet::addFrameCommands(const QString &transferName, const Action &be
     addCommand(transferName, QStringLiteral("Send and read SPI data."), [this] {
         if (spiTransfer())
             return true;
-        warnSpiFailed(frameIn->value(QStringLiteral("[CMD]")) != 0);
+        const bool write = frameIn->value(QStringLiteral("[CMD]")) != 0;
+        warnSpiFailed(write, write ? registerText(frameIn->value(QStringLiteral("[WRITE_ADDR]"))) : QString());
         return false;
     });
     addCommand(QStringLiteral("Clear"), QStringLiteral("Clear in/out data."), [this] {

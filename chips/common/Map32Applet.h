@@ -124,14 +124,25 @@ public:
     // --- a control's writes ---------------------------------------------------
     // What a control's handler writes for the user: the fields are stored
     // (none when the control or its binding stored them already) and the
-    // addresses written. When a frame fails, the addresses go back in the
-    // model to what the chip holds, so that no later copy, state or group
-    // write carries a value the chip never took: the word of the last good
-    // read or write of the address since the resume or, when there was
-    // none, the word the model held before these fields. The controls then
-    // show it again. Putting back sends nothing: while it runs a call here
-    // does nothing and answers true, and handlers that take values from
-    // their widgets first ask puttingBack. True when every frame was good.
+    // addresses written. When a frame fails, no word the chip may not hold
+    // stays in the model, so that no later copy, state or group write
+    // carries it, and the controls show the model again:
+    // - a write the chip's own reply refused, and an address after it that
+    //   was not sent, go back to the chip's word as the last good read or
+    //   write of the address since the resume gave it;
+    // - a write whose outcome is not known (no reply, or a reply that does
+    //   not check) and any of those addresses whose word is not known (the
+    //   raw frame wrote it, the channel changed, a refresh) are read back,
+    //   and the model takes what the chip holds;
+    // - when that read fails too, the address goes back to what the model
+    //   held before the user's edit (a control's binding may have stored it
+    //   before its handler runs), and the box says that the chip's value is
+    //   not known.
+    // Then "SPI write failed!" names the fields and the register (logged,
+    // a box for the user's action). Putting back writes nothing: while it
+    // runs a call here does nothing and answers true, and handlers that take
+    // values from their widgets first ask puttingBack. True when every
+    // frame was good.
     bool writeControlFields(const QList<QPair<QString, uint>> &fields, const QList<quint32> &addresses);
     // True while a failed control write puts its addresses back.
     bool puttingBack() const { return restoringWords; }
@@ -274,8 +285,10 @@ protected:
 
 private:
     bool mapTransfer(const QStringList &texts, bool write);
-    bool mapTransfer(const QList<quint32> &addresses, bool write);
-    bool transferAll(const QList<quint32> &addresses, bool write);
+    bool mapTransfer(const QList<quint32> &addresses, bool write, bool warn = true);
+    // A failed frame stops the list; with warn, "SPI read/write failed!"
+    // follows at once. failedIndex tells which address failed.
+    bool transferAll(const QList<quint32> &addresses, bool write, bool warn);
     bool refuseAddress(const QString &text, bool write);
     // The most entries a descriptor may give the copy.
     int copyCapacity() const;
@@ -287,7 +300,22 @@ private:
     quint32 sealRequest();
     // The reply register of the frame's CMD and the reply-check input.
     void showReply(const Frame &frame);
+    // How the chip answered the last frame of transferOne: taken, refused by
+    // its own reply (SPIERR in a reply whose check is good), or not known
+    // (no reply, or one that does not check).
+    enum class Outcome { Taken, Refused, Unknown };
+    static Outcome outcomeOf(const Frame &frame);
+    // One frame of the map. A good read stores the reply in the address's
+    // fields; what the chip holds is remembered (chipWords) and forgotten
+    // after a write whose outcome is not known.
     bool transferOne(quint32 address, bool write);
+    // The map changed: an address the user's edit changed (a control's
+    // binding, a handler) remembers what the model held before, until the
+    // address is written or read or the program sets it.
+    void noteMapChange();
+    // "BST2_EN, register 0x12": the fields of the address among those
+    // given, and the register.
+    QString writtenText(quint32 address, const QList<QPair<QString, uint>> &fields) const;
     bool echo(quint32 address, const QList<QPair<QString, uint>> &fields, const QString &mismatch);
     bool openAccess(bool show);
     bool waitWhileBusy(int retries, bool show);
@@ -325,4 +353,12 @@ private:
     // or write gave it; none while unknown.
     QList<std::optional<uint>> chipWords;
     bool restoringWords = false;
+    // The outcome of the last transferOne and the index of the address
+    // that stopped the last map list (-1: none failed or none was sent).
+    Outcome lastOutcome = Outcome::Taken;
+    qsizetype failedIndex = -1;
+    // The model's word of each address as last seen, and, for an address
+    // the user's edit changed and no frame settled yet, its word before.
+    QList<uint> modelWords;
+    QList<std::optional<uint>> editedFrom;
 };

@@ -98,7 +98,7 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
                [this] { return sendOutputSetting(0, true); });
     addInternalEepromCommands(intEepromPage);
     // Return on the focused set-point dial writes its address.
-    addReturnDial(QStringLiteral("dialVBOOST"), 18);
+    addReturnDial(QStringLiteral("dialVBOOST"), BoosterPanel::ControlAddress, QStringLiteral("BST_VSETPOINT"));
 }
 
 SpiL561::~SpiL561() = default;
@@ -160,16 +160,20 @@ void SpiL561::connectHandlers()
     }
 
     // The set-point dial: turning it changes the model only, releasing it
-    // writes the set-point's address (a set-point the chip refuses goes
-    // back).
+    // writes the set-point's address (a control's write: a set-point the
+    // chip does not hold does not stay).
     if (auto *dial = findChild<QDial *>(QStringLiteral("dialVBOOST"))) {
         connect(dial, &QDial::valueChanged, this, [this](int value) {
             setField(QStringLiteral("BST_VSETPOINT"), uint(value));
             showText(QStringLiteral("leVBSTSET"), FigureText::fixed(double(setpointVolts(value)), 1));
             updateBoostCalculations();
         });
-        connect(dial, &QDial::sliderReleased, this,
-                [this] { asUserAction(*this, [this] { return writeControlFields({}, { BoosterPanel::ControlAddress }); }); });
+        connect(dial, &QDial::sliderReleased, this, [this, dial] {
+            asUserAction(*this, [this, dial] {
+                return writeControlFields({ { QStringLiteral("BST_VSETPOINT"), uint(dial->value()) } },
+                                          { BoosterPanel::ControlAddress });
+            });
+        });
     }
 
     if (auto *slider = findChild<QSlider *>(QStringLiteral("hsTotalOutPowerL561"))) {

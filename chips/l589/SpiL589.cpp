@@ -87,7 +87,7 @@ void SpiL589::buildWindow()
     ui->setupUi(this);
     // The form's own title gives way to the applet's.
     setWindowTitle(QStringLiteral("KXL40589 - BOOST-BUCK"));
-    page->addReturnDial(QStringLiteral("dialVBOOST"), L589Tables::BoosterControlAddress);
+    page->addReturnDial(QStringLiteral("dialVBOOST"), L589Tables::BoosterControlAddress, QStringLiteral("BST_VSETPOINT"));
     page->attachForm();
     page->setUp();
     setUpApplicationPage();

@@ -1,15 +1,26 @@
-// A booster control's write that the chip refuses, on the three applets with
-// the booster's controls: the KXL40561, its SEPIC board's applet and the
-// KXL40589. Each applet runs on the real board link over a simulated board
-// (the board's EEPROM image and its chip) and is resumed first, as the
-// board page does, so it knows what the chip holds. After the refused
-// write the model and the window show the chip's value again, the box says
-// that the write failed, putting back sends nothing, and a copy save, a
-// state save and a group write afterwards hold what the chip holds.
+// A control's write that fails, on the three applets with the booster's
+// controls: the KXL40561, its SEPIC board's applet and the KXL40589 (with its
+// buck page). Each applet runs on the real board link over a simulated board
+// (the board's EEPROM image and its chip) and is resumed first, as the board
+// page does, so it knows what the chip holds. One table runs every control
+// write the user can start on these windows through four faults:
+// - the chip's reply refuses the write: the model and the window show the
+//   chip's value again, and nothing more is sent;
+// - the chip takes the write but its reply is lost: the address is read
+//   back, and the model and the window show what the chip holds;
+// - the chip refuses a write of an address whose word the applet no longer
+//   knows (the raw frame wrote it): read back, as above;
+// - the reply and the read back are both lost: the model stays as it was
+//   before the user's edit, and the box says the chip's value is not known.
+// The box carries the window's title and names the field and the register;
+// a copy save, a state save and a group write afterwards hold the model,
+// and reading the address from the chip changes nothing the window shows.
 #include "chips/l561/SpiL561.h"
 #include "chips/l561/SpiL561sepic.h"
 #include "chips/l589/SpiL589.h"
 #include "controls/MySwitch.h"
+#include "model/Register.h"
+#include "model/RegisterBit.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/support/BoxDriving.h"
 #include "tests/support/SimBoardFamilies.h"
@@ -21,6 +32,7 @@
 #include <QDial>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QTest>
 
 #include <functional>
@@ -57,16 +69,33 @@ const Family &family(const QString &board)
 }
 
 // How the user works a control.
-enum class Act { Click, Pick, Step, DialRelease, DialReturn };
+enum class Act { Click, Pick, Step, Spin, DialRelease, DialReturn };
+
+// What goes wrong with the write.
+enum class Fault { Refused, ReplyLost, UnknownRefused, ReadFails };
 
 // The booster's controls as the window shows them, and the buck channel 2
 // enable where the form has it.
-const char *const shownControls[] = { "cbBST1EN", "cbBST2EN", "cb_BSTSRC_1", "switch_BSTSRC", "frameBSTSRC",
-                                      "cmBSTSOFTSTART", "cmBSTSRCFREQ", "dialVBOOST", "cbBUCK2EN" };
+const char *const shownControls[] = { "cbBST1EN",     "cbBST2EN",      "cb_BSTSRC_1",   "switch_BSTSRC",
+                                      "frameBSTSRC",  "cmBSTSOFTSTART", "cmBSTSRCFREQ", "dialVBOOST",
+                                      "cbBUCK2EN",    "cmBCK1FREQ",    "sbBCK1RANGE",   "sbBCK1DIMDUTY",
+                                      "switch_BCK1MD", "cb_BCK1MD_1",  "frameLEDCTRL1", "dialBCK1AVG" };
+
+// The map address that holds a field (its bits' attribute "ADD").
+int addressOf(Map32Applet &applet, const QString &field)
+{
+    Register &map = applet.mapRegister();
+    for (int i = 0; i < map.size(); ++i) {
+        if (map.bitAt(i)->fieldName() == field)
+            return map.bitAt(i)->attribute(QStringLiteral("ADD")).toInt();
+    }
+    return -1;
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Act)
+Q_DECLARE_METATYPE(Fault)
 
 class TestBoosterWrites : public QObject
 {
@@ -98,6 +127,8 @@ class TestBoosterWrites : public QObject
                 state = QString::number(combo->currentIndex());
             else if (const auto *dial = qobject_cast<const QDial *>(w))
                 state = QString::number(dial->value());
+            else if (const auto *spin = qobject_cast<const QSpinBox *>(w))
+                state = QString::number(spin->value());
             else if (const auto *sw = qobject_cast<const CustomControls::MySwitch *>(w))
                 state = QString::number(sw->currentState());
             face << QStringLiteral("%1 %2%3").arg(QLatin1String(name), state,
@@ -153,6 +184,11 @@ class TestBoosterWrites : public QObject
             sw->setCurrentState((sw->currentState() + 1) % 3);
             break;
         }
+        case Act::Spin: {
+            auto *spin = qobject_cast<QSpinBox *>(control);
+            spin->setValue(spin->value() == spin->maximum() ? spin->minimum() : spin->value() + 1);
+            break;
+        }
         case Act::DialRelease:
         case Act::DialReturn: {
             auto *dial = qobject_cast<QDial *>(control);
@@ -179,42 +215,65 @@ private slots:
         applet = nullptr;
     }
 
-    void refusedWriteLeavesTheChipsValue_data()
+    void failedWriteLeavesTheChipsValue_data()
     {
         QTest::addColumn<QString>("board");
         QTest::addColumn<QString>("control");
         QTest::addColumn<Act>("how");
         QTest::addColumn<QString>("field");
-        QTest::addColumn<int>("address");
-        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<Fault>("fault");
 
-        const QStringList box = { QStringLiteral("SPI write failed!") };
+        struct Handler
+        {
+            const char *what;
+            const char *control;
+            Act how;
+            const char *field;
+        };
+        const QList<Handler> booster = {
+            { "phase enable", "cbBST2EN", Act::Click, "BST2_EN" },
+            { "soft start", "cmBSTSOFTSTART", Act::Pick, "BST_SOFTSTART" },
+            { "clock on", "cb_BSTSRC_1", Act::Click, "BST_SRC" },
+            { "clock switch", "switch_BSTSRC", Act::Step, "BST_SRC" },
+            { "clock frequency", "cmBSTSRCFREQ", Act::Pick, "BST_SRC_FREQ" },
+            { "set-point Return", "dialVBOOST", Act::DialReturn, "BST_VSETPOINT" },
+        };
+        const Handler release = { "set-point release", "dialVBOOST", Act::DialRelease, "BST_VSETPOINT" };
+        const QList<Handler> buck = {
+            { "buck enable", "cbBUCK2EN", Act::Click, "BUCK2_EN" },
+            { "buck frequency", "cmBCK1FREQ", Act::Pick, "BUCK1_FREQ" },
+            { "buck range", "sbBCK1RANGE", Act::Spin, "BUCK1_IRNG" },
+            { "dimming duty", "sbBCK1DIMDUTY", Act::Spin, "BUCK1_DIM_DUTY" },
+            { "mode switch", "switch_BCK1MD", Act::Step, "LEDCTRL1_MD" },
+            { "voltage mode", "cb_BCK1MD_1", Act::Click, "LEDCTRL1_MD" },
+            { "current Return", "dialBCK1AVG", Act::DialReturn, "BUCK1_IAVG" },
+        };
+        const QList<QPair<const char *, Fault>> faults = { { "refused", Fault::Refused },
+                                                           { "reply lost", Fault::ReplyLost },
+                                                           { "unknown word, refused", Fault::UnknownRefused },
+                                                           { "read back fails", Fault::ReadFails } };
         for (const QString board : { "KXL40561", "KXL40561 SEPIC", "KXL40589" }) {
-            const auto row = [&board](const char *what) -> QTestData & {
-                return QTest::newRow(qPrintable(board + QStringLiteral(": ") + QLatin1String(what)));
-            };
-            row("phase enable") << board << "cbBST2EN" << Act::Click << "BST2_EN" << 18 << box;
-            row("soft start") << board << "cmBSTSOFTSTART" << Act::Pick << "BST_SOFTSTART" << 18 << box;
-            row("clock on") << board << "cb_BSTSRC_1" << Act::Click << "BST_SRC" << 17 << box;
-            row("clock switch") << board << "switch_BSTSRC" << Act::Step << "BST_SRC" << 17 << box;
-            row("clock frequency") << board << "cmBSTSRCFREQ" << Act::Pick << "BST_SRC_FREQ" << 17 << box;
-            row("set-point Return") << board << "dialVBOOST" << Act::DialReturn << "BST_VSETPOINT" << 18 << box;
-            if (board != QLatin1String("KXL40589"))
-                row("set-point release") << board << "dialVBOOST" << Act::DialRelease << "BST_VSETPOINT" << 18 << box;
+            QList<Handler> handlers = booster;
+            if (board == QLatin1String("KXL40589"))
+                handlers << buck;
+            else
+                handlers << release;
+            for (const auto &[faultName, fault] : faults) {
+                for (const Handler &handler : std::as_const(handlers)) {
+                    QTest::addRow("%s: %s, %s", qPrintable(board), handler.what, faultName)
+                        << board << handler.control << handler.how << handler.field << fault;
+                }
+            }
         }
-        // The buck page's handlers put back the same way; they show no box.
-        QTest::newRow("KXL40589: buck enable")
-            << "KXL40589" << "cbBUCK2EN" << Act::Click << "BUCK2_EN" << 13 << QStringList();
     }
 
-    void refusedWriteLeavesTheChipsValue()
+    void failedWriteLeavesTheChipsValue()
     {
         QFETCH(QString, board);
         QFETCH(QString, control);
         QFETCH(Act, how);
         QFETCH(QString, field);
-        QFETCH(int, address);
-        QFETCH(QStringList, boxes);
+        QFETCH(Fault, fault);
 
         const Family &chosen = family(board);
         const SimBoardFamily *row = SimBoardFamilies::find(board);
@@ -234,42 +293,124 @@ private slots:
         // The resume switched the booster's clock on.
         QCOMPARE(applet->field(QStringLiteral("BST_SRC")), 1u);
 
-        const uint held = applet->field(field);
+        const int address = addressOf(*applet, field);
+        QVERIFY(address > 0);
         const quint32 word = chip->reg(address);
         QCOMPARE(applet->mapValue(address), word);
         const QStringList face = shown();
         const QByteArrayList state = storedState();
         const QByteArray copy = savedCopy();
 
-        chip->setRefuseWrites(true);
+        if (fault == Fault::UnknownRefused) {
+            // The raw frame writes the chip's own word: the chip is as it
+            // was, but the applet no longer knows its word.
+            Register &in = applet->requestRegister();
+            in.setValue(QStringLiteral("[CMD]"), 1);
+            in.setValue(QStringLiteral("[WRITE_ADDR]"), uint(address));
+            in.setValue(QStringLiteral("[WRITE_DATA]"), word);
+            const QString raw = board == QLatin1String("KXL40589") ? QStringLiteral("Send_SPI_Transfere")
+                                                                   : QStringLiteral("Send_SPI_Transfer");
+            QVERIFY(runCommand(raw));
+            QCOMPARE(chip->reg(address), word);
+        }
+        chip->setRefuseWrites(fault == Fault::Refused || fault == Fault::UnknownRefused);
+        chip->setLostReplies(fault == Fault::ReplyLost || fault == Fault::ReadFails, fault == Fault::ReadFails);
         chip->clearRequests();
         QStringList shownBoxes;
+        QStringList titles;
         {
-            const Ticker answer([&shownBoxes] {
+            const Ticker answer([&shownBoxes, &titles] {
                 if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                     shownBoxes << box->text();
+                    titles << box->windowTitle();
                     box->done(QMessageBox::Ok);
                 }
             });
-            const Watchdog watchdog(std::chrono::seconds(20), "the refused write");
+            const Watchdog watchdog(std::chrono::seconds(20), "the failed write");
             act(how, control);
         }
-        // One frame went out, the refused write; putting back sent nothing.
-        QCOMPARE(chip->requestsText(), QStringLiteral("W %1").arg(address));
-        QCOMPARE(shownBoxes, boxes);
-        QCOMPARE(log.count(QStringLiteral("SPI write failed!"), -1), 1);
-        QCOMPARE(log.count(QStringLiteral("SPI read failed!"), -1), 0);
-        // The model and the window as the chip is.
-        QCOMPARE(applet->field(field), held);
-        QCOMPARE(applet->mapValue(address), word);
-        QCOMPARE(shown(), face);
-        QCOMPARE(storedState(), state);
-
-        // What is saved and written afterwards is the chip's value.
         chip->setRefuseWrites(false);
-        QCOMPARE(savedCopy(), copy);
+        chip->setLostReplies(false, false);
+
+        // The model holds what the chip holds; when the chip could not be
+        // asked, what it held before the user's edit.
+        if (fault == Fault::ReplyLost) {
+            QVERIFY2(chip->reg(address) != word, "the chip took the write");
+            QCOMPARE(applet->mapValue(address), chip->reg(address));
+        } else {
+            QCOMPARE(applet->mapValue(address), word);
+        }
+        // The write, and the read back where the outcome was not known.
+        const QString written = QStringLiteral("W %1").arg(address);
+        QCOMPARE(chip->requestsText(),
+                 fault == Fault::Refused ? written : written + QStringLiteral(", R %1").arg(address));
+        QString text = QStringLiteral("SPI write failed! (%1, register 0x%2)")
+                           .arg(field, QString::number(address, 16).toUpper().rightJustified(2, u'0'));
+        if (fault == Fault::ReadFails)
+            text += QStringLiteral("; the chip's value is not known: read it");
+        QCOMPARE(shownBoxes, QStringList { text });
+        QCOMPARE(titles, QStringList { applet->windowTitle() });
+        QVERIFY(!applet->windowTitle().isEmpty());
+        QCOMPARE(log.count(text, -1), 1);
+        QCOMPARE(log.count(QStringLiteral("SPI read failed!"), -1), 0);
+        if (fault != Fault::ReplyLost) {
+            // The window, the state and the copy as before the edit.
+            QCOMPARE(shown(), face);
+            QCOMPARE(storedState(), state);
+            QCOMPARE(savedCopy(), copy);
+        }
+
+        // What the window shows, what is saved and what a group write sends
+        // afterwards is the model's; reading the chip changes none of it
+        // unless the chip's value was not known.
+        const QStringList faceAfter = shown();
+        const QByteArrayList stateAfter = storedState();
+        const QByteArray copyAfter = savedCopy();
+        const quint32 modelWord = applet->mapValue(address);
+        if (fault != Fault::ReadFails) {
+            QVERIFY(runCommand(QStringLiteral("Read"), QString::number(address)));
+            QCOMPARE(shown(), faceAfter);
+            QCOMPARE(storedState(), stateAfter);
+            QCOMPARE(savedCopy(), copyAfter);
+        }
         QVERIFY(runCommand(QStringLiteral("Write"), QString::number(address)));
-        QCOMPARE(chip->reg(address), word);
+        QCOMPARE(chip->reg(address), modelWord);
+    }
+
+    // The box of a write the user started elsewhere (the map's Write
+    // command from a push button, the raw frame) names the register.
+    void commandWriteBoxNamesTheRegister()
+    {
+        const Family &chosen = family(QStringLiteral("KXL40589"));
+        const SimBoardFamily *row = SimBoardFamilies::find(chosen.board);
+        QVERIFY(row);
+        auto chip = std::make_shared<SimMapChip>(chosen.chip);
+        bench = std::make_unique<Bench>(Bench::Options { row->chipChannel(EepromChannel), EepromChannel, true },
+                                        chip);
+        row->fill(*bench->eeprom);
+        QVERIFY(bench->start(chosen.name, [&chosen](ChipLink *) { return chosen.make(); }));
+        applet = bench->applet;
+        applet->ensureWindow();
+        applet->show();
+        chip->setRefuseWrites(true);
+        Register &in = applet->requestRegister();
+        in.setValue(QStringLiteral("[CMD]"), 1);
+        in.setValue(QStringLiteral("[WRITE_ADDR]"), 11);
+        QStringList boxes;
+        const Ticker answer([&boxes] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        const Watchdog watchdog(std::chrono::seconds(20), "the command boxes");
+        {
+            const Applet::ControlScope click(applet);
+            QVERIFY(!runCommand(QStringLiteral("Write"), QStringLiteral("11")));
+            QVERIFY(!runCommand(QStringLiteral("Send_SPI_Transfere")));
+        }
+        const QString box = applet->windowTitle() + QStringLiteral(": SPI write failed! (register 0x0B)");
+        QCOMPARE(boxes, QStringList({ box, box }));
     }
 };
 

@@ -246,7 +246,7 @@ private slots:
         chip->setErrorAddress(18);
         QCOMPARE(runCommand(command, "s18"), QByteArray("i0"));
         QCOMPARE(frames().size(), 1);
-        QCOMPARE(log->count(QStringLiteral("SPI write failed!"), -1), write ? 1 : 0);
+        QCOMPARE(log->count(QStringLiteral("SPI write failed! (register 0x12)"), -1), write ? 1 : 0);
         QCOMPARE(log->count(QStringLiteral("SPI read failed!"), -1), write ? 0 : 1);
     }
 
@@ -803,8 +803,9 @@ private slots:
     }
 
     // A write the user started on the Application page that fails shows its
-    // box there and then, besides the level -1 line: the phase enables, the
-    // clock-on box and the set-point dial's release.
+    // box there and then, naming the field and the register, besides the
+    // level -1 line: the phase enables, the clock-on box and the set-point
+    // dial's release.
     void failedApplicationWritesShowABox()
     {
         showActive();
@@ -828,8 +829,15 @@ private slots:
         enable->setFocus();
         QVERIFY(enable->hasFocus());
         enable->click();
-        QCOMPARE(boxes, QStringList({ "SPI write failed!", "SPI write failed!", "SPI write failed!" }));
-        QCOMPARE(log->count(QStringLiteral("SPI write failed!"), -1), 3);
+        // Nothing was read before: the chip's words are not known, and the
+        // refused read back leaves them so.
+        const QString unknown = QStringLiteral("; the chip's value is not known: read it");
+        const QStringList texts = { "SPI write failed! (BST2_EN, register 0x12)" + unknown,
+                                    "SPI write failed! (BST_VSETPOINT, register 0x12)" + unknown,
+                                    "SPI write failed! (BST_SRC, register 0x11)" + unknown };
+        QCOMPARE(boxes, texts);
+        for (const QString &text : texts)
+            QCOMPARE(log->count(text, -1), 1);
     }
 
     // After the resume the source is on with the switch at "internal": each

@@ -26,6 +26,19 @@ void SimFrameChip::setReg(int address, quint32 value)
     regs[address & 63] = value & 0x1FFFFF;
 }
 
+void SimFrameChip::setLostReplies(bool writes, bool reads)
+{
+    std::lock_guard lock(mutex);
+    lostWriteReplies = writes;
+    lostReadReplies = reads;
+}
+
+bool SimFrameChip::replyLost(const QByteArray &out) const
+{
+    const bool write = !out.isEmpty() && (quint8(out.at(0)) & 0x80);
+    return SimSpiDevice::replyLost(out) || (write ? lostWriteReplies : lostReadReplies);
+}
+
 void SimFrameChip::setCorruptEcrc(bool on)
 {
     std::lock_guard lock(mutex);

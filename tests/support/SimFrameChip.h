@@ -28,6 +28,10 @@ public:
     // The flags (reply bits 31..25, SPIERR in the top one) of every read
     // reply to a good request.
     void setReplyFlags(quint32 flags);
+    // The chip takes every write (or answers every read) as usual, but the
+    // reply is lost on the way back: the board's read-back carries no
+    // bytes, so the program cannot tell what became of the frame.
+    void setLostReplies(bool writes, bool reads);
 
     // The requests seen so far, decoded.
     struct Frame
@@ -51,7 +55,11 @@ protected:
     quint32 regs[64] = {};
     quint32 replyFlags = 0;
 
+    bool replyLost(const QByteArray &out) const override;
+
 private:
     bool corrupt = false;
+    bool lostWriteReplies = false;
+    bool lostReadReplies = false;
     QList<Frame> seen;
 };

@@ -22,7 +22,7 @@ QByteArray SimSpiDevice::set(SimulatedBoard &, const QByteArray &name, const QBy
     }
     in = clock(bytes);
     std::lock_guard lock(mutex);
-    lastIn = bytes == lostReplyFrame ? QByteArray() : in;
+    lastIn = replyLost(bytes) ? QByteArray() : in;
     return name + ":ok";
 }
 

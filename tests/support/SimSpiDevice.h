@@ -38,6 +38,9 @@ public:
 protected:
     // The bytes clocked in while the frame went out (same length).
     virtual QByteArray clock(const QByteArray &out) = 0;
+    // Whether the reply to a frame the device took is lost on the way back
+    // (called with the mutex held): by default only setLostReplyFrame's.
+    virtual bool replyLost(const QByteArray &out) const { return out == lostReplyFrame; }
 
     mutable std::mutex mutex;
 
