@@ -6,6 +6,7 @@
 #include "ui_Bootloader.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLoggingCategory>
@@ -94,6 +95,14 @@ void Bootloader::setBoard(ControlBoard* board)
             if (link)
                 link->reset();
         });
+}
+
+void Bootloader::closeEvent(QCloseEvent* event)
+{
+    if (m_working)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 void Bootloader::setIgnoreVersion(bool ignore, std::function<void(bool)> store)

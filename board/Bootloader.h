@@ -52,6 +52,11 @@ public:
     // stack; nothing from outside (a pipe request) may run then.
     bool isWorking() const { return m_working; }
 
+protected:
+    // While Flash or Restart runs the window does not close: its close may
+    // hand the board to the rest of the program, between two records.
+    void closeEvent(QCloseEvent* event) override;
+
 private slots:
     void slot_pbLoadHex_clicked();
     void slot_pbFlash_clicked();

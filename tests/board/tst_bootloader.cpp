@@ -95,6 +95,7 @@ void tst_Bootloader::init()
             const int i = int(m_lines.size());
             m_lines.append(line);
             m_working.append(m_window->isWorking());
+            m_window->close(); // refused while the records go out
             *reply = m_replies.value(i, "flash:ok");
             return true;
         },
@@ -122,6 +123,7 @@ void tst_Bootloader::window()
 void tst_Bootloader::loadAndFlash()
 {
     BoxAnswerer boxes;
+    m_window->show();
     const QString file = writeFile("fw.hex", image(0x00450000, pattern(300)));
     QVERIFY(m_window->loadHex(file));
     QCOMPARE(m_window->imageSize(), 300);
@@ -137,6 +139,9 @@ void tst_Bootloader::loadAndFlash()
     // Working while the records go out (events are processed between them).
     QCOMPARE(m_working, QList<bool>(3, true));
     QVERIFY(!m_window->isWorking());
+    QVERIFY(m_window->isVisible());
+    m_window->close();
+    QVERIFY(!m_window->isVisible());
     auto* bar = m_window->findChild<QProgressBar*>("progressBar");
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(messages().contains("Flash..."));
