@@ -1,7 +1,11 @@
 #include "app/GuiLinkHost.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
+
+#include <utility>
 
 #include "app/MainApp.h"
 #include "applet/IrreversibleQuestion.h"
@@ -34,13 +38,27 @@ bool GuiLinkHost::askContinueAfterErrors()
 bool GuiLinkHost::askFirmwareUpdate(const QString &text, const QString &informativeText)
 {
     // Yes leads to rewriting the board's flash: No is the default.
+    m_openQuestion = text;
+    const auto asked = qScopeGuard([this] { m_openQuestion.clear(); });
     return askBeforeIrreversibleWrite(nullptr, QMessageBox::Warning, QStringLiteral("Lumatrix"), text,
                                       informativeText);
 }
 
-void GuiLinkHost::updateFirmware()
+// The question's box is the parentless message box with its text.
+void GuiLinkHost::withdrawFirmwareQuestion()
 {
-    MainApp::instance()->updateFirmware();
+    if (m_openQuestion.isEmpty())
+        return;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (box && box->isVisible() && box->text() == m_openQuestion)
+            box->done(QMessageBox::No);
+    }
+}
+
+void GuiLinkHost::updateFirmware(std::function<void()> closed)
+{
+    MainApp::instance()->updateFirmware(std::move(closed));
 }
 
 void GuiLinkHost::showMockupNotice(const QString &text)

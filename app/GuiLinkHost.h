@@ -5,8 +5,9 @@
 // The board link's host in the running program: options (the script
 // interpreter among them) come from MainApp's table, and the link's questions
 // are asked with message boxes (the firmware-update question with No as its
-// default button and Escape answering No). The link calls the questions in
-// the GUI thread only.
+// default button and Escape answering No; withdrawn, it closes as No). A Yes
+// opens MainApp's firmware window, whose close is reported to the link. The
+// link calls the questions in the GUI thread only.
 class GuiLinkHost : public LinkHost
 {
 public:
@@ -14,7 +15,11 @@ public:
     bool quietMode() const override;
     bool askContinueAfterErrors() override;
     bool askFirmwareUpdate(const QString &text, const QString &informativeText) override;
-    void updateFirmware() override;
+    void withdrawFirmwareQuestion() override;
+    void updateFirmware(std::function<void()> closed) override;
     void showMockupNotice(const QString &text) override;
     QString askScriptPath() override;
+
+private:
+    QString m_openQuestion; // the text of the firmware question that is open
 };

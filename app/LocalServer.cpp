@@ -212,15 +212,17 @@ void LocalServer::close()
         connection->abort();
 }
 
-bool LocalServer::isAtTopLevel()
+bool LocalServer::isAtTopLevel() const
 {
     // The program's own event loop is level 1; a box's exec() runs a second.
     if (QThread::currentThread()->loopLevel() > 1)
         return false;
     // A modal progress window lets events through while its command runs,
     // without a loop of its own.
-    return !qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-           || !QGuiApplication::modalWindow();
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return true;
+    const QWindow *modal = QGuiApplication::modalWindow();
+    return !modal || (m_atRest && m_atRest(modal));
 }
 
 void LocalServer::serveBatches()

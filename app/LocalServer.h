@@ -6,11 +6,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class AutomationTarget;
 class PipeConnection;
 class PipeListener;
 class PipeNamePrompt;
 class QTimer;
+class QWindow;
 
 // Serves the automation pipe: a local socket on a plain name ("Lumatrix"),
 // reachable by this user only. A client sends one batch of request lines
@@ -33,7 +36,9 @@ class QTimer;
 // another nested event loop (a context menu, a drag): whoever opened it is
 // still on the stack, and a request there could delete it (a shut-down) or
 // be taken for the user's action. A batch that completes meanwhile waits
-// until the box has closed.
+// until the box has closed. The one exception is a modal window that runs no
+// loop of its own and that the owner names (setModalWindowAtRest): while it
+// waits for the user, nothing of it is on the stack, and batches are served.
 //
 // The program holds the requests while it starts up (holdRequests): the
 // socket exists early, so that a second program finds the name taken, but
@@ -69,6 +74,11 @@ public:
     void holdRequests();
     void releaseRequests();
 
+    // True for a modal window that shows without a loop of its own and is
+    // at rest: batches are served while it is up (a box it opens still
+    // holds them).
+    void setModalWindowAtRest(std::function<bool(const QWindow *)> atRest) { m_atRest = std::move(atRest); }
+
     // Stops listening (the socket file goes) and closes every connection,
     // also those whose batch waits, without answer. The name is free again.
     void close();
@@ -95,9 +105,9 @@ public slots:
     void processConnection();
 
 private:
-    // True at the top of the event loop: no modal window is up and no
-    // nested event loop runs.
-    static bool isAtTopLevel();
+    // True at the top of the event loop: no modal window is up (but one at
+    // rest) and no nested event loop runs.
+    bool isAtTopLevel() const;
     void queueBatch(PipeConnection *connection);
     void serveBatches();
     void answer(PipeConnection &connection);
@@ -114,4 +124,5 @@ private:
     int m_connections = 0;
     // Looks again for the top of the event loop while batches wait.
     QTimer *m_retry = nullptr;
+    std::function<bool(const QWindow *)> m_atRest;
 };

@@ -17,7 +17,10 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QUrl>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 #include "app/DialogCheckBoxes.h"
 #include "applet/DialogProgressBar.h"
@@ -120,6 +123,12 @@ bool MainApp::init()
     splashStep(10);
 
     m_localServer = new LocalServer(this, this);
+    // The firmware window is modal but runs no loop of its own: while it
+    // waits for the user, requests are answered (those that need the board
+    // are refused while the link waits for the window).
+    m_localServer->setModalWindowAtRest([this](const QWindow *window) {
+        return m_bootloader && m_bootloader->windowHandle() == window && !m_bootloader->isWorking();
+    });
     // Requests wait until start() has finished: they reach the board link
     // and the applets, which are made from here on.
     m_localServer->holdRequests();
@@ -244,9 +253,11 @@ void MainApp::shutdown()
 // ---------------------------------------------------------------------------
 // Accessors and look-up
 
+// A link held for a firmware update (its question open, or the firmware
+// window a Yes opened) is not announced yet: to the program it is not there.
 bool MainApp::isConnected() const
 {
-    return m_board && m_board->isConnected();
+    return m_board && m_board->isConnected() && !m_board->isHeldForUpdate();
 }
 
 Logs *MainApp::logs() const
@@ -883,10 +894,43 @@ bool MainApp::openDatasheetFile(const QString &path)
     return true;
 }
 
-void MainApp::updateFirmware()
+namespace {
+
+// Calls back each time the watched window is closed (hidden, not minimised).
+class ClosedWatch : public QObject
 {
+public:
+    ClosedWatch(QWidget *window, std::function<void()> closed)
+        : QObject(window)
+        , m_closed(std::move(closed))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && static_cast<QWidget *>(watched)->isHidden())
+            m_closed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_closed;
+};
+
+} // namespace
+
+void MainApp::updateFirmware(std::function<void()> closed)
+{
+    if (closed)
+        m_firmwareWindowClosed.append(std::move(closed));
     if (!m_bootloader) {
         m_bootloader = new Bootloader;
+        new ClosedWatch(m_bootloader, [this] {
+            for (const std::function<void()> &report : std::exchange(m_firmwareWindowClosed, {}))
+                report();
+        });
         m_bootloader->setBoard(m_board);
         m_bootloader->setFlashQuestion([window = m_bootloader.data()](const QString &text) {
             return askBeforeIrreversibleWrite(window, QMessageBox::Warning, window->windowTitle(), text);

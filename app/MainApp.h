@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -12,6 +13,8 @@
 
 #include "app/AutomationTarget.h"
 #include "board/ControlBoard.h"
+
+#include <functional>
 
 class Applet;
 class Bootloader;
@@ -152,8 +155,11 @@ public:
     // "Datasheet Open": asks for a PDF and opens it.
     void openDatasheet();
     bool openDatasheetFile(const QString &path);
-    // "Update Firmware": the firmware-update window, made once.
-    void updateFirmware();
+    // "Update Firmware": the firmware-update window, made once. `closed`
+    // (when given) is called once, when the user has closed the window: the
+    // board link's connection waits for it after the update question's Yes.
+    // While the window waits for the user, pipe requests are answered.
+    void updateFirmware(std::function<void()> closed = {});
 
     // Start-up asks its pipe questions through this (boxes by default).
     void setPipeNamePrompt(PipeNamePrompt *prompt) { m_pipePrompt = prompt; }
@@ -196,6 +202,7 @@ private:
     int m_portScans = 0;
     ChipLink *m_chipLink = nullptr;
     QPointer<Bootloader> m_bootloader;
+    QList<std::function<void()>> m_firmwareWindowClosed;
     LocalServer *m_localServer = nullptr;
     MainWindow *m_mainWindow = nullptr;
     DialogProgressBar *m_splash = nullptr;

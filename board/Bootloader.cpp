@@ -6,6 +6,7 @@
 #include "ui_Bootloader.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLoggingCategory>
@@ -88,12 +89,20 @@ void Bootloader::setBoard(ControlBoard* board)
     const QPointer<ControlBoard> link(board);
     setLink(
         [link](const QByteArray& line, QByteArray* reply) {
-            return link && link->transaction(line, reply);
+            return link && link->updaterTransaction(line, reply);
         },
         [link] {
             if (link)
                 link->reset();
         });
+}
+
+void Bootloader::closeEvent(QCloseEvent* event)
+{
+    if (m_working)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 void Bootloader::setIgnoreVersion(bool ignore, std::function<void(bool)> store)
@@ -121,6 +130,7 @@ void Bootloader::setBusy(bool busy)
 {
     // While records go out, pending events are processed: no second load, flash or
     // restart may start in between.
+    m_working = busy;
     ui->pbLoadHex->setEnabled(!busy);
     ui->pbDefault->setEnabled(!busy && QFile::exists(QString::fromLatin1(BuiltInImage)));
     ui->pbFlash->setEnabled(!busy && !m_image.isEmpty());
@@ -233,8 +243,10 @@ void Bootloader::slot_pbRestart_clicked()
         return;
     }
     appendMessage(tr("Restarting..."));
+    m_working = true;
     QApplication::processEvents();
     m_restart();
+    m_working = false;
     appendMessage(tr("Done!"));
 }
 

@@ -31,7 +31,9 @@ public:
 
     // `transaction` carries one line to the board and back; `restart` resets the board.
     void setLink(FlashWriter::Transaction transaction, std::function<void()> restart);
-    // The same over the board link (ControlBoard::transaction and ControlBoard::reset).
+    // The same over the board link (ControlBoard::updaterTransaction and
+    // ControlBoard::reset): the updater's lines go also while the link is
+    // held for an update, when nothing else reaches the board.
     void setBoard(ControlBoard* board);
     // Shows the current value of the option and stores every change the user makes.
     void setIgnoreVersion(bool ignore, std::function<void(bool)> store);
@@ -45,6 +47,15 @@ public:
     // Replaces the image with the file's contents; false when the file was refused.
     bool loadHex(const QString& fileName);
     int imageSize() const { return m_image.size(); }
+    // True while Flash or Restart is under way. They let pending events
+    // through (the progress bar, the messages) with their click still on the
+    // stack; nothing from outside (a pipe request) may run then.
+    bool isWorking() const { return m_working; }
+
+protected:
+    // While Flash or Restart runs the window does not close: its close may
+    // hand the board to the rest of the program, between two records.
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void slot_pbLoadHex_clicked();
@@ -66,4 +77,5 @@ private:
     std::function<void()> m_restart;
     std::function<void(bool)> m_storeIgnoreVersion;
     std::function<bool(const QString&)> m_askFlash;
+    bool m_working = false;
 };

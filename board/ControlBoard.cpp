@@ -11,10 +11,12 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMetaObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <cctype>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcLink, "lumatrix.link")
 
@@ -240,11 +242,24 @@ bool ControlBoard::waitForLine(int count)
 
 bool ControlBoard::transaction(const QByteArray &command, QByteArray *reply)
 {
+    return exchangeLine(command, reply, false);
+}
+
+bool ControlBoard::updaterTransaction(const QByteArray &command, QByteArray *reply)
+{
+    return exchangeLine(command, reply, true);
+}
+
+bool ControlBoard::exchangeLine(const QByteArray &command, QByteArray *reply, bool updater)
+{
     emit signal_tx();
-    if (!linkUp || dropping || unansweredLink != NoQuestion)
+    const auto refused = [this, updater] {
+        return !linkUp || dropping || (!updater && heldLink != NoQuestion);
+    };
+    if (refused())
         return false; // without waiting for the lock: a reconnection may hold it
     QMutexLocker exchangeLocker(&exchange);
-    if (!linkUp || dropping || unansweredLink != NoQuestion)
+    if (refused())
         return false;
     log(LogTx, QString::fromLatin1(upToZero(command)));
 
@@ -677,6 +692,8 @@ bool ControlBoard::connectLocked(const QString &name, bool resetBoard, bool auto
         portName = name;
         linkUp = true;
         ++links;
+        if (updating)
+            heldLink = int(linkEpoch);
         clearBuffers();
         return true;
     }
@@ -689,6 +706,8 @@ bool ControlBoard::connectLocked(const QString &name, bool resetBoard, bool auto
             portName = name;
             linkUp = true;
             ++links;
+            if (updating)
+                heldLink = int(linkEpoch);
         }
         clearBuffers();
         return ok;
@@ -720,29 +739,136 @@ bool ControlBoard::connectLocked(const QString &name, bool resetBoard, bool auto
     clearBuffers();
     if (!linkUp || epoch != linkEpoch)
         return false;
-    // Until the user has answered the update question, the link carries
-    // nothing: a board called incompatible is not driven before the answer.
-    if (offer && offer->due)
-        unansweredLink = epoch;
+    // Until the user has answered the update question, and while the
+    // firmware window is open, the link carries nothing but the updater's
+    // lines: a board called incompatible is not driven before the update.
+    if ((offer && offer->due) || updating)
+        heldLink = epoch;
     return true;
 }
 
 // The end of every connection, in the GUI thread (posted there from any
 // other): the update question that identification left comes first, and
 // the link is announced (signal_connected, on which the applets resume) only
-// once it is answered and only while that link is still up. Until then the
-// link carries no transaction of anyone, so nothing reaches the board before
-// the answer, and an update starts before anything else goes out.
+// once it is answered, after "Yes" only once the firmware window has closed,
+// and only while that link is still up. Until then the link is held: it
+// carries no transaction but the updater's, so nothing reaches the board
+// before the answer, and an update goes before anything else. A link that
+// did not come up, or went down meanwhile, is neither asked about nor
+// announced.
 void ControlBoard::completeConnect(const QString &name, const UpdateOffer &offer, bool up, int epoch)
 {
-    if (!up && !offer.due)
+    if (!up)
         return;
-    inGui([this, name, offer, up, epoch] {
-        if (offer.due)
-            offerUpdate(offer, epoch);
-        if (up && linkUp && epoch == linkEpoch)
-            finishConnect(name);
+    inGui([this, name, offer, epoch] {
+        if (questionLink != NoQuestion) {
+            // The open question is about a link that has gone (its drop
+            // withdraws it): this one goes on once that box has closed, so
+            // that one question is open at a time.
+            waitingForQuestion = [this, name, offer, epoch] { continueConnect(name, offer, epoch); };
+            return;
+        }
+        continueConnect(name, offer, epoch);
     });
+}
+
+// In the GUI thread, with no question open.
+void ControlBoard::continueConnect(const QString &name, const UpdateOffer &offer, int epoch)
+{
+    if (!linkUp || epoch != linkEpoch)
+        return;
+    if (updating) {
+        // The firmware window is open: the board it restarted, or another
+        // one, is held until it closes, and asked nothing more.
+        if (holdForWindow(name, epoch) && offer.due)
+            emit signal_log(LevelMessage, QStringLiteral("Incompatible version of CVMCU FW detected"));
+        return;
+    }
+    if (offer.due && offerUpdate(offer, name, epoch))
+        return;
+    releaseLink(name, epoch);
+}
+
+// In the GUI thread. The answer applies to the link it was asked about and
+// to nothing once that link has gone (the box was withdrawn). The question's
+// text goes to the log after the answer, then the verdict. True when the
+// link waits for the firmware window that a "Yes" opened.
+bool ControlBoard::offerUpdate(const UpdateOffer &offer, const QString &name, int epoch)
+{
+    questionLink = epoch;
+    const bool update = host()->askFirmwareUpdate(offer.text, offer.info);
+    questionLink = NoQuestion;
+    if (waitingForQuestion)
+        later(std::exchange(waitingForQuestion, {}));
+    if (!linkUp || epoch != linkEpoch) {
+        log(LogInfo, QStringLiteral("Firmware question withdrawn: its link went down"));
+        return true;
+    }
+    emit signal_log(LevelMessage, offer.text);
+    const bool waits = update && holdForWindow(name, epoch);
+    if (waits) {
+        // The window reports its close once; the link it finds up then is
+        // announced. A window that never shows reports at once.
+        const QPointer<ControlBoard> self(this);
+        host()->updateFirmware([self] {
+            if (self)
+                self->updateWindowClosed();
+        });
+    }
+    emit signal_log(LevelMessage, QStringLiteral("Incompatible version of CVMCU FW detected"));
+    return waits;
+}
+
+// In the GUI thread: the link stays held while the firmware window is open,
+// and is the one announced when it closes. False when it has gone already.
+bool ControlBoard::holdForWindow(const QString &name, int epoch)
+{
+    QMutexLocker connectLocker(&connectMutex);
+    if (!linkUp || epoch != linkEpoch)
+        return false;
+    updating = true; // every link that comes up from now on is held
+    heldLink = epoch;
+    windowLinkName = name;
+    windowLink = epoch;
+    return true;
+}
+
+// In the GUI thread, when the firmware window has closed: the link that
+// waited for it is announced, if it is still up; a link whose connection
+// has not reached the GUI thread yet is announced by it.
+void ControlBoard::updateWindowClosed()
+{
+    QString name;
+    int epoch = NoQuestion;
+    {
+        QMutexLocker connectLocker(&connectMutex);
+        updating = false;
+        name = std::exchange(windowLinkName, QString());
+        epoch = std::exchange(windowLink, NoQuestion);
+    }
+    if (epoch != NoQuestion)
+        releaseLink(name, epoch);
+}
+
+// In the GUI thread: the link carries every transaction again and is
+// announced, while it is the link that is up.
+void ControlBoard::releaseLink(const QString &name, int epoch)
+{
+    {
+        QMutexLocker connectLocker(&connectMutex);
+        if (!linkUp || epoch != linkEpoch)
+            return;
+        heldLink = NoQuestion;
+    }
+    finishConnect(name);
+}
+
+// In the GUI thread, after a drop: an update question about a link that has
+// gone is closed, so that it never stays open over the next one.
+void ControlBoard::withdrawStaleQuestion()
+{
+    if (questionLink != NoQuestion && questionLink != linkEpoch)
+        host()->withdrawFirmwareQuestion();
 }
 
 void ControlBoard::finishConnect(const QString &name)
@@ -766,7 +892,7 @@ int ControlBoard::dropLink()
         rxArrived.wakeAll();
     }
     ++linkEpoch;
-    unansweredLink = NoQuestion;
+    heldLink = NoQuestion;
     linkUp = false;
     dropping = false;
     return links;
@@ -777,6 +903,7 @@ int ControlBoard::dropLink()
 void ControlBoard::announceDrop(int link, DisconnectReason reason)
 {
     emit signal_disconnected(link, reason);
+    inGui([this] { withdrawStaleQuestion(); });
 }
 
 void ControlBoard::disconnectBoard(DisconnectReason reason)
@@ -932,19 +1059,6 @@ bool ControlBoard::checkFirmware(UpdateOffer *offer)
     }
     emit signal_log(LevelMessage, QStringLiteral("Incompatible version of CVMCU FW detected"));
     return ok;
-}
-
-// In the GUI thread. The answer frees the link it was asked about (not a
-// newer one); the question's text goes to the log after the answer, then the
-// verdict.
-void ControlBoard::offerUpdate(const UpdateOffer &offer, int epoch)
-{
-    const bool update = host()->askFirmwareUpdate(offer.text, offer.info);
-    unansweredLink.compare_exchange_strong(epoch, NoQuestion);
-    emit signal_log(LevelMessage, offer.text);
-    if (update)
-        host()->updateFirmware();
-    emit signal_log(LevelMessage, QStringLiteral("Incompatible version of CVMCU FW detected"));
 }
 
 QString ControlBoard::readIDN()

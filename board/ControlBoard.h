@@ -36,8 +36,19 @@ extern QMutex linkMutex;
 // A connection, by hand or the port thread's automatic one, ends in the GUI
 // thread: a board whose firmware is not compatible is asked about first, and
 // only after the answer is the link announced (signal_connected). Until then
-// the link carries no transaction, so nothing reaches the board's chips
-// before the user has answered, and an update starts before anything else.
+// the link is held: it carries no transaction, so nothing reaches the board's
+// chips before the user has answered. After "No" the link is announced at
+// once. After "Yes" the host opens the firmware window, and the link stays
+// held until the host reports that window closed: meanwhile only the
+// updater's own lines (updaterTransaction(), reset()) reach the board, and a
+// link that comes up meanwhile (the board restarted by the updater) is
+// identified and held as well, without a second question. When the window
+// closes, the link that is up then is announced as after "No".
+//
+// One update question is open at a time, and only about the link that is up:
+// when that link drops, the host is told to withdraw the question
+// (LinkHost::withdrawFirmwareQuestion), its answer is not used, and the
+// connection of a newer link waits until the withdrawn question has closed.
 //
 // Nothing the link asks or announces runs while it holds its locks: a box is
 // never open, and a receiver of signal_connected/signal_disconnected never
@@ -81,13 +92,16 @@ public:
     // --- Transactions ---------------------------------------------------
     // Sends one command line and waits for its reply line (up to timeout()
     // ms). True for a non-empty reply without "err"; the reply (without its
-    // line feed) is stored only then. While the link is down, and while the
-    // update question of the link's connection waits for its answer: false
-    // at once, not counted. Every other failure is counted; the 13th asks
-    // the user.
+    // line feed) is stored only then. While the link is down, and while it
+    // is held for an update (isHeldForUpdate()): false at once, not counted.
+    // Every other failure is counted; the 13th asks the user.
     // The reply line is given as received (a CR before the line feed stays);
     // the values that get() and getVariables() take from it do not carry it.
     bool transaction(const QByteArray &command, QByteArray *reply = nullptr);
+    // A line of the firmware updater: as transaction(), and it goes also
+    // while the link is held for an update, so that the firmware window can
+    // write the board's flash before anything else reaches the board.
+    bool updaterTransaction(const QByteArray &command, QByteArray *reply = nullptr);
     bool set(const QString &name, const QByteArray &value);
     bool set(const QString &name, int value);
     bool get(const QString &name, QByteArray *value);
@@ -104,6 +118,10 @@ public:
     bool connectBoard(const QString &portName, bool reset = false);
     void disconnectBoard(DisconnectReason reason);
     bool isConnected() const { return linkUp; }
+    // The link is up but not announced yet: its update question is open, or
+    // the firmware window that a "Yes" opened. It carries no transaction but
+    // the updater's; to its users it is as good as down.
+    bool isHeldForUpdate() const { return linkUp && heldLink != NoQuestion; }
     // Counts the links that came up: the number of the link that is up, or
     // of the last one. signal_disconnected names the link it dropped, so a
     // receiver that runs later (queued) can tell a drop that a newer
@@ -206,9 +224,15 @@ private:
     bool connectLocked(const QString &name, bool reset, bool automatic, const QString &chosenScript,
                        UpdateOffer *offer);
     bool checkFirmware(UpdateOffer *offer);
+    bool exchangeLine(const QByteArray &command, QByteArray *reply, bool updater);
     void completeConnect(const QString &name, const UpdateOffer &offer, bool up, int epoch);
-    void offerUpdate(const UpdateOffer &offer, int epoch);
+    void continueConnect(const QString &name, const UpdateOffer &offer, int epoch);
+    bool offerUpdate(const UpdateOffer &offer, const QString &name, int epoch);
+    bool holdForWindow(const QString &name, int epoch);
+    void updateWindowClosed();
+    void releaseLink(const QString &name, int epoch);
     void finishConnect(const QString &name);
+    void withdrawStaleQuestion();
     int dropLink();
     void announceDrop(int link, DisconnectReason reason);
     void dropAfterErrors(int epoch);
@@ -244,7 +268,19 @@ private:
     std::atomic<bool> dropping { false };
     std::atomic<bool> errorsPending { false }; // the 13th failure's question is on its way
     static constexpr int NoQuestion = -1;
-    std::atomic<int> unansweredLink { NoQuestion }; // linkEpoch of a link whose update question is open
+    // linkEpoch of the link held for an update: its question is open, or the
+    // firmware window it opened. Set under connectMutex; the drop clears it.
+    std::atomic<int> heldLink { NoQuestion };
+    // The firmware window that a "Yes" opened is open (set and cleared in
+    // the GUI thread under connectMutex): every link that comes up is held.
+    std::atomic<bool> updating { false };
+    // GUI thread only: the update question that is open (the linkEpoch it is
+    // about), a connection that waits for it to close, and the connection
+    // that waits for the firmware window.
+    int questionLink = NoQuestion;
+    std::function<void()> waitingForQuestion;
+    QString windowLinkName;
+    int windowLink = NoQuestion;
     QMutex idleMutex;
     QWaitCondition idleWake;           // wakes the idle port thread and its sleeps
     mutable QMutex timingMutex;

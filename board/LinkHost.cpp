@@ -29,8 +29,14 @@ bool LinkHost::askFirmwareUpdate(const QString &text, const QString &)
     return false;
 }
 
-void LinkHost::updateFirmware()
+void LinkHost::withdrawFirmwareQuestion()
 {
+}
+
+void LinkHost::updateFirmware(std::function<void()> closed)
+{
+    if (closed)
+        closed();
 }
 
 void LinkHost::showMockupNotice(const QString &text)

@@ -19,6 +19,7 @@
 #include "controls/HtmlListBox.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimL552Chip.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/Watchdog.h"
 #include "chips/common/PeriodicRegisterReader.h"
 
@@ -88,6 +89,8 @@ private slots:
     void waitingForTheLinkAgain();
     void reconnectionIdentifiesTheBoard();
     void updateAfterReconnectionComesFirst();
+    void updateAfterConnectByHandComesFirst();
+    void secondDropClosesTheStaleQuestion();
     void cancelWithThePeriodicReaderOn();
     void notConnectedLookUntilResumed();
     void cleanupTestCase();
@@ -102,6 +105,19 @@ private:
         QList<QByteArray> linesAfter; // once the applets are back
     };
     void reconnectToIncompatibleBoard(QMessageBox::StandardButton answer, Reconnection *seen);
+    // What the program did while the firmware window stood open.
+    struct WhileUpdating
+    {
+        QList<QByteArray> lines;
+        qsizetype chipWords = 0;
+        QByteArray pipeReply;
+        bool windowUsable = false;
+        bool appletEnabled = true;
+    };
+    void watchWhileUpdating(WhileUpdating *seen);
+    // Answers the compatibility question with the button once it has been
+    // open for half a second.
+    void answerTheQuestion(QTimer *answerer, QMessageBox::StandardButton answer, Reconnection *seen, int *questions);
 
     MainApp *app = nullptr;
     ProgramBench bench;
@@ -210,8 +226,11 @@ void TestLinkDrop::reconnectionIdentifiesTheBoard()
 }
 
 // "Yes" to the same question: the firmware-update window opens before
-// anything but the identification has gone to the board, and the applets
-// resume after it.
+// anything but the identification has gone to the board. While it is open
+// the board page does not scan and no chip word goes out; a pipe request
+// that needs the board is refused as while no board is connected, another
+// one is answered, and the window stays usable. Once it is closed the link
+// is announced: the board page scans and the applets resume.
 void TestLinkDrop::updateAfterReconnectionComesFirst()
 {
     Watchdog watchdog(60s, "the update answer after a reconnection");
@@ -223,15 +242,135 @@ void TestLinkDrop::updateAfterReconnectionComesFirst()
     reconnectToIncompatibleBoard(QMessageBox::Yes, &seen);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(app->bootloader() && app->bootloader()->isVisible());
     QCOMPARE(seen.linesWhileAsked, (QList<QByteArray> { "*IDN?", "*IDN?" }));
     QCOMPARE(seen.linesWhenUpdateShown, (QList<QByteArray> { "*IDN?", "*IDN?" }));
-    QVERIFY2(seen.linesAfter.contains("set DIO2=1"), "no resume after the update window opened");
+    QVERIFY2(seen.linesAfter.contains("get DIO12"), "no scan once the update window closed");
+    QVERIFY2(seen.linesAfter.contains("set DIO2=1"), "no resume once the update window closed");
+}
+
+// The same with a connect by hand: the applets were suspended by the
+// disconnect, and the connection completes once the window closes.
+void TestLinkDrop::updateAfterConnectByHandComesFirst()
+{
+    Watchdog watchdog(60s, "the update answer after a connect by hand");
+    const QByteArray compatible = "Corvane Devices,GENERIC,0x1044C,Mon Aug 26 10:00:00 2024";
+    const auto restore = qScopeGuard([this, compatible] {
+        board.setIdentification(compatible);
+        if (app->bootloader())
+            app->bootloader()->hide();
+    });
+    fromEventLoop([this] { app->closeConnection(); });
+    QVERIFY(!app->isConnected());
+    QVERIFY(!applet->isActive());
+
+    Reconnection seen;
+    int questions = 0;
+    QTimer answerer;
+    answerTheQuestion(&answerer, QMessageBox::Yes, &seen, &questions);
+    board.clearReceived();
+    board.setIdentification("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
+    bool opened = false;
+    fromEventLoop([&] { opened = app->openPort(board.devicePath()); });
+    QVERIFY(opened);
+    QCOMPARE(questions, 1);
+    QVERIFY(app->bootloader() && app->bootloader()->isVisible());
+    QCOMPARE(seen.linesWhileAsked, (QList<QByteArray> { "*IDN?", "*IDN?" }));
+
+    WhileUpdating updating;
+    watchWhileUpdating(&updating);
+    QCOMPARE(updating.lines, (QList<QByteArray> { "*IDN?", "*IDN?" }));
+    QCOMPARE(updating.chipWords, 0);
+    QCOMPARE(updating.pipeReply, QByteArray("err\ni1"));
+    QVERIFY(updating.windowUsable);
+    QVERIFY(!applet->isActive());
+
+    app->bootloader()->close();
+    QTRY_VERIFY_WITH_TIMEOUT(applet->isActive() && applet->isEnabled(), 5000);
+    QVERIFY(app->isConnected());
+    QVERIFY2(board.receivedLines().contains("get DIO12"), "no scan once the update window closed");
+    QVERIFY2(board.receivedLines().contains("set DIO2=1"), "no resume once the update window closed");
+}
+
+// The board drops while the compatibility question about it is open, and
+// comes back, again with an older build. The stale question closes by
+// itself (its answer would act on nothing), and the question about the link
+// that is up is asked after it: never two at once. Answered No, the link is
+// announced; the firmware window never opened.
+void TestLinkDrop::secondDropClosesTheStaleQuestion()
+{
+    Watchdog watchdog(60s, "a second drop while the question is open");
+    const QByteArray compatible = "Corvane Devices,GENERIC,0x1044C,Mon Aug 26 10:00:00 2024";
+    const auto restore = qScopeGuard([this, compatible] { board.setIdentification(compatible); });
+    const auto visibleQuestions = [] {
+        QList<QMessageBox *> boxes;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(window);
+            if (box && box->isVisible() && box->text() == QLatin1String("CVMCU FW version not compatible!"))
+                boxes.append(box);
+        }
+        return boxes;
+    };
+    ControlBoard *link = app->board();
+    ControlBoard::Timing timing;
+    timing.reconnectDelayMs = 200;
+    link->setTiming(timing);
+
+    QPointer<QMessageBox> first;
+    QPointer<QMessageBox> second;
+    int mostOpen = 0;
+    int boxesSeen = 0;
+    bool answeredFirst = false;
+    bool silent = false;
+    QElapsedTimer secondOpen;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        const QList<QMessageBox *> open = visibleQuestions();
+        mostOpen = qMax(mostOpen, int(open.size()));
+        for (QMessageBox *box : open) {
+            if (!first && boxesSeen == 0) {
+                first = box;
+                ++boxesSeen;
+                // The board drops again while this box is open.
+                board.setAnswerPing(false);
+                silent = true;
+            } else if (box != first && !second) {
+                second = box;
+                ++boxesSeen;
+                secondOpen.start();
+            }
+        }
+        if (silent && !link->isConnected()) {
+            board.setAnswerPing(true);
+            silent = false;
+        }
+        if (second && second->isVisible() && secondOpen.elapsed() > 300) {
+            answeredFirst = first && first->isVisible();
+            second->button(QMessageBox::No)->click();
+        }
+    });
+    watcher.start(20);
+    bool updateShown = false;
+    ShowWatcher update([&](QWidget *widget) { updateShown = updateShown || qobject_cast<Bootloader *>(widget); });
+
+    board.setIdentification("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
+    board.setAnswerLines(false);
+    board.setAnswerPing(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!applet->isEnabled(), 5000);
+    board.setAnswerLines(true);
+    board.setAnswerPing(true);
+    QTRY_VERIFY_WITH_TIMEOUT(boxesSeen == 2, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(applet->isEnabled(), 10000);
+    QVERIFY(app->isConnected());
+    QCOMPARE(mostOpen, 1);
+    QVERIFY(!first); // closed by itself, not by an answer
+    QVERIFY(!answeredFirst);
+    QVERIFY(!updateShown);
 }
 
 // Lets the board fall silent for 3 s and come back with an incompatible
 // build, answers the compatibility question with the button once it has
 // been open for half a second, and notes what reached the board meanwhile.
+// After Yes it watches the firmware window for a while, then closes it.
 void TestLinkDrop::reconnectToIncompatibleBoard(QMessageBox::StandardButton answer, Reconnection *seen)
 {
     const QByteArray compatible = "Corvane Devices,GENERIC,0x1044C,Mon Aug 26 10:00:00 2024";
@@ -242,24 +381,8 @@ void TestLinkDrop::reconnectToIncompatibleBoard(QMessageBox::StandardButton answ
     link->setTiming(timing);
 
     int questions = 0;
-    QElapsedTimer open;
     QTimer answerer;
-    connect(&answerer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box->text() != QLatin1String("CVMCU FW version not compatible!"))
-            return;
-        if (!open.isValid()) {
-            ++questions;
-            open.start();
-            seen->question = box->informativeText();
-        }
-        if (open.elapsed() < 500)
-            return;
-        seen->linesWhileAsked = board.receivedLines();
-        open.invalidate();
-        box->button(answer)->click();
-    });
-    answerer.start(20);
+    answerTheQuestion(&answerer, answer, seen, &questions);
     bool updateShown = false;
     ShowWatcher update([&](QWidget *widget) {
         if (updateShown || !qobject_cast<Bootloader *>(widget))
@@ -278,12 +401,62 @@ void TestLinkDrop::reconnectToIncompatibleBoard(QMessageBox::StandardButton answ
     QTest::qWait(int(qMax<qint64>(0, 3000 - silence.elapsed())));
     board.setAnswerPing(true);
     board.setAnswerLines(true);
+    if (answer == QMessageBox::Yes) {
+        QTRY_VERIFY_WITH_TIMEOUT(updateShown, 10000);
+        WhileUpdating updating;
+        watchWhileUpdating(&updating);
+        QCOMPARE(updating.lines, (QList<QByteArray> { "*IDN?", "*IDN?" }));
+        QCOMPARE(updating.chipWords, 0);
+        QCOMPARE(updating.pipeReply, QByteArray("err\ni1"));
+        QVERIFY(updating.windowUsable);
+        QVERIFY(!updating.appletEnabled);
+        app->bootloader()->close();
+    }
     QTRY_VERIFY_WITH_TIMEOUT(applet->isEnabled(), 10000);
     QVERIFY(app->isConnected());
     QCOMPARE(questions, 1);
     QCOMPARE(updateShown, answer == QMessageBox::Yes);
     QCOMPARE(board.receivedLines().count("*IDN?"), 2);
     seen->linesAfter = board.receivedLines();
+}
+
+void TestLinkDrop::answerTheQuestion(QTimer *answerer, QMessageBox::StandardButton answer, Reconnection *seen,
+                                     int *questions)
+{
+    auto open = std::make_shared<QElapsedTimer>();
+    connect(answerer, &QTimer::timeout, this, [this, answer, seen, questions, open] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->text() != QLatin1String("CVMCU FW version not compatible!"))
+            return;
+        if (!open->isValid()) {
+            ++*questions;
+            open->start();
+            seen->question = box->informativeText();
+        }
+        if (open->elapsed() < 500)
+            return;
+        seen->linesWhileAsked = board.receivedLines();
+        open->invalidate();
+        box->button(answer)->click();
+    });
+    answerer->start(20);
+}
+
+// With the firmware window open: for a second nothing may reach the board
+// or its chip; then a pipe client asks for a chip register read, which needs
+// the board, and for the program's version, which does not.
+void TestLinkDrop::watchWhileUpdating(WhileUpdating *seen)
+{
+    Bootloader *window = app->bootloader();
+    QVERIFY(window && window->isVisible());
+    const qsizetype wordsBefore = chip->words().size();
+    QTest::qWait(1000);
+    seen->pipeReply = pipeRequest("run\tSpiBuck552_0.ReadREG01L552\nget\tversion\n");
+    seen->lines = board.receivedLines();
+    seen->chipWords = chip->words().size() - wordsBefore;
+    seen->windowUsable = window->isVisible() && window->isEnabled()
+                         && window->findChild<QPushButton *>(QStringLiteral("pbLoadHex"))->isEnabled();
+    seen->appletEnabled = applet->isEnabled();
 }
 
 // The periodic reader runs; transfers of the GUI thread fail until the

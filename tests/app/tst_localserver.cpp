@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <QDialog>
 #include <QLocalSocket>
+#include <QWindow>
 
 #include "tests/support/Watchdog.h"
 
@@ -995,6 +996,47 @@ private slots:
         QCOMPARE(replyWhileOpen, QByteArray());
         QCOMPARE(client.reply(), QByteArray("i5ok\n"));
         QCOMPARE(m_target->calls, (QStringList{"get A.int", "set A.x int:2"}));
+    }
+
+    // A modal window that runs no loop of its own and that the owner names
+    // as at rest (the firmware window waiting for the user) lets batches
+    // through; while it works (its click processes events) they wait.
+    void modalWindowAtRestLetsBatchesThrough_data()
+    {
+        QTest::addColumn<bool>("atRest");
+        QTest::newRow("at rest") << true;
+        QTest::newRow("working") << false;
+    }
+    void modalWindowAtRestLetsBatchesThrough()
+    {
+        QFETCH(bool, atRest);
+        QDialog window;
+        window.setModal(true);
+        bool resting = atRest;
+        m_server->setModalWindowAtRest(
+            [&](const QWindow *modal) { return resting && modal == window.windowHandle(); });
+        const auto unname = qScopeGuard([this] { m_server->setModalWindowAtRest({}); });
+        Client client(m_name);
+        QVERIFY(client.connected);
+        QByteArray replyWhileOpen;
+        QEventLoop program;
+        QTimer::singleShot(0, &program, [&] {
+            window.show();
+            client.send("get\tA.int\n");
+            QTimer::singleShot(4 * LocalServer::FirstLineWaitMs, &program, [&] {
+                replyWhileOpen = client.reply();
+                resting = true; // the work is done
+                QTimer::singleShot(0, &program, [&] {
+                    client.waitClosed();
+                    window.hide();
+                    program.exit();
+                });
+            });
+        });
+        QTimer::singleShot(10000, &program, [&] { program.exit(1); });
+        QCOMPARE(program.exec(), 0);
+        QCOMPARE(replyWhileOpen, atRest ? QByteArray("i5") : QByteArray());
+        QCOMPARE(client.reply(), QByteArray("i5"));
     }
 
     // --- traffic log ---

@@ -70,6 +70,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<Bootloader> m_window;
     QList<QByteArray> m_lines;
+    QList<bool> m_working; // isWorking() as each line went out
     QMap<int, QByteArray> m_replies;
     QStringList m_questions;
     bool m_flashAnswer = true;
@@ -86,16 +87,22 @@ QString tst_Bootloader::writeFile(const QString& name, const QByteArray& text)
 void tst_Bootloader::init()
 {
     m_lines.clear();
+    m_working.clear();
     m_replies.clear();
     m_window = std::make_unique<Bootloader>();
     m_window->setLink(
         [this](const QByteArray& line, QByteArray* reply) {
             const int i = int(m_lines.size());
             m_lines.append(line);
+            m_working.append(m_window->isWorking());
+            m_window->close(); // refused while the records go out
             *reply = m_replies.value(i, "flash:ok");
             return true;
         },
-        [this] { m_lines.append("<reset>"); });
+        [this] {
+            m_lines.append("<reset>");
+            m_working.append(m_window->isWorking());
+        });
     m_questions.clear();
     m_flashAnswer = true;
     m_window->setFlashQuestion([this](const QString& text) {
@@ -116,6 +123,7 @@ void tst_Bootloader::window()
 void tst_Bootloader::loadAndFlash()
 {
     BoxAnswerer boxes;
+    m_window->show();
     const QString file = writeFile("fw.hex", image(0x00450000, pattern(300)));
     QVERIFY(m_window->loadHex(file));
     QCOMPARE(m_window->imageSize(), 300);
@@ -128,6 +136,12 @@ void tst_Bootloader::loadAndFlash()
     QCOMPARE(m_lines[0], FlashRecord::line(0x80050000, pattern(256)));
     QCOMPARE(m_lines[1], FlashRecord::line(0x80050100, pattern(300).mid(256)));
     QCOMPARE(m_lines[2], FlashRecord::closingLine());
+    // Working while the records go out (events are processed between them).
+    QCOMPARE(m_working, QList<bool>(3, true));
+    QVERIFY(!m_window->isWorking());
+    QVERIFY(m_window->isVisible());
+    m_window->close();
+    QVERIFY(!m_window->isVisible());
     auto* bar = m_window->findChild<QProgressBar*>("progressBar");
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(messages().contains("Flash..."));
@@ -257,6 +271,8 @@ void tst_Bootloader::restart()
 {
     button("pbRestart")->click();
     QCOMPARE(m_lines, QList<QByteArray>{"<reset>"});
+    QCOMPARE(m_working, QList<bool>{true});
+    QVERIFY(!m_window->isWorking());
     QCOMPARE(messages(), QStringLiteral("Restarting...\nDone!"));
 }
 

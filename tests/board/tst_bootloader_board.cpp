@@ -126,6 +126,32 @@ private slots:
         QVERIFY(messages().endsWith("Done!"));
         QTRY_COMPARE(sim->resetCount(), 1);
     }
+
+    // After "Yes" to the compatibility question the link carries nothing but
+    // the updater's lines until the window closes: the image and the restart
+    // go to the board, a line of anyone else does not.
+    void updaterGoesWhileTheLinkWaitsForIt()
+    {
+        sim->setIdentification("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
+        host->acceptUpdate = true;
+        QVERIFY(board->connectBoard(sim->devicePath()));
+        QCOMPARE(host->firmwareUpdates, 1);
+        QVERIFY(board->isHeldForUpdate());
+        sim->clearReceived();
+        QVERIFY(!board->transaction("get A"));
+
+        BoxAnswerer boxes;
+        window->findChild<QPushButton*>("pbFlash")->click();
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(loader->written().value(0x80050000) + loader->written().value(0x80050100), pattern(300));
+        QCOMPARE(sim->lineCount(), 3); // two records and the closing one
+        window->findChild<QPushButton*>("pbRestart")->click();
+        QTRY_COMPARE(sim->resetCount(), 1);
+        QVERIFY(board->isHeldForUpdate());
+        QCOMPARE(board->errorCount(), 0);
+        host->closeUpdateWindow();
+        QVERIFY(!board->isHeldForUpdate());
+    }
 };
 
 QTEST_MAIN(tst_BootloaderBoard)

@@ -145,6 +145,15 @@ private slots:
         QCOMPARE(host->firmwareQuestions, questions);
         QCOMPARE(host->firmwareUpdates, updates);
         QCOMPARE(rec->count(QStringLiteral("Incompatible version of CVMCU FW detected"), ControlBoard::LevelMessage), 1);
+        // After Yes the link is announced only once the firmware window has
+        // closed; until then it carries nothing but the updater's lines.
+        QCOMPARE(rec->connected, updates ? 0 : 1);
+        QCOMPARE(board->isHeldForUpdate(), updates == 1);
+        QCOMPARE(board->transaction("*IDN?"), updates == 0);
+        QVERIFY(board->updaterTransaction("*IDN?"));
+        host->closeUpdateWindow();
+        QCOMPARE(rec->connected, 1);
+        QVERIFY(board->transaction("*IDN?"));
     }
 
     // A board that passes the link check but answers no line.

@@ -73,8 +73,10 @@ private slots:
     // The board stops answering for 3 s and comes back with another build:
     // the returning link identifies it as a connect by hand does, and the
     // compatibility question is asked in the GUI thread. Until it is
-    // answered the link carries nothing and is not announced; an update is
-    // started before the link is announced.
+    // answered the link carries nothing and is not announced. After "No" it
+    // is announced at once; after "Yes" it stays held while the firmware
+    // window is open: only the updater's lines reach the board, and the link
+    // is announced once the window has closed.
     void boardThatComesBackIsReconnected_data()
     {
         QTest::addColumn<bool>("update");
@@ -135,29 +137,171 @@ private slots:
         QTest::qWait(int(qMax<qint64>(0, 3000 - silence.elapsed())));
         sim->setAnswerLines(true);
         sim->setAnswerPing(true);
-        QTRY_COMPARE_WITH_TIMEOUT(rec->connected, 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rec->count(QStringLiteral("Incompatible version of CVMCU FW detected")) == 1, 5000);
         QVERIFY(board->isConnected());
-        QCOMPARE(rec->count(QStringLiteral("Connected to ") + sim->devicePath()), 2);
         QCOMPARE(sim->receivedLines().count("*IDN?"), 2);
         QCOMPARE(board->boardType(), QStringLiteral("GENERIC"));
         QCOMPARE(board->firmwareVersion(), 0x1044A);
         QVERIFY(!board->isFirmwareCompatible());
-        QTRY_COMPARE(host->firmwareQuestions, 1);
+        QCOMPARE(host->firmwareQuestions, 1);
         QVERIFY(host->firmwareInfos.first().contains(QStringLiteral("0x0001044c\t\t0x0001044a")));
         QCOMPARE(host->questionThreads, QList<QThread *>({ qApp->thread() }));
-        QTRY_VERIFY(rec->count(QStringLiteral("Incompatible version of CVMCU FW detected")) == 1);
         QCOMPARE(host->errorQuestions, 0);
         QCOMPARE(linesWhileAsked, (QList<QByteArray> { "*IDN?", "*IDN?" }));
         QCOMPARE(announcedWhileAsked, 1);
         QVERIFY(refusedAtOnce);
         QVERIFY(refusedInOtherThread);
         QCOMPARE(host->firmwareUpdates, update ? 1 : 0);
+        if (update) {
+            // The firmware window is open: nothing but the updater reaches
+            // the board, and the link is not announced.
+            QTest::qWait(300);
+            QCOMPARE(rec->connected, 1);
+            QVERIFY(board->isHeldForUpdate());
+            QVERIFY(!board->transaction("get A"));
+            bool refusedToWorker = false;
+            std::thread worker([&] { refusedToWorker = !board->transaction("set A=3"); });
+            worker.join();
+            QVERIFY(refusedToWorker);
+            QVERIFY(board->updaterTransaction("set flash=00"));
+            QCOMPARE(sim->receivedLines(), (QList<QByteArray> { "*IDN?", "*IDN?", "set flash=00" }));
+            host->closeUpdateWindow();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rec->connected, 2, 5000);
+        QVERIFY(!board->isHeldForUpdate());
+        QCOMPARE(rec->count(QStringLiteral("Connected to ") + sim->devicePath()), 2);
         QCOMPARE(updatesWhenAnnounced, QList<int>({ host->firmwareUpdates }));
         QCOMPARE(board->errorCount(), 0);
         sim->setValue("A", "5");
         QByteArray reply;
         QVERIFY(board->transaction("get A", &reply));
         QCOMPARE(reply, QByteArray("A=5"));
+    }
+
+    // While the firmware window is open the updater restarts the board: the
+    // link drops and comes back, the board is identified again (compatible
+    // now, or still not), and the new link waits for the window as well,
+    // with no second question; it is announced once the window closes.
+    void restartedBoardWaitsForTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("identification");
+        QTest::newRow("compatible after the update") << QByteArray("Corvane Devices,GENERIC,0x1044C,Mon Aug 26 10:00:00 2024");
+        QTest::newRow("still incompatible") << QByteArray("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
+    }
+    void restartedBoardWaitsForTheWindow()
+    {
+        QFETCH(QByteArray, identification);
+        cleanup();
+        sim = std::make_unique<SimulatedBoard>();
+        QVERIFY(sim->start());
+        host = std::make_unique<RecordingLinkHost>();
+        board = std::make_unique<ControlBoard>(host.get());
+        rec = std::make_unique<LinkLogRecorder>(board.get());
+        ControlBoard::Timing timing;
+        timing.reconnectDelayMs = 100;
+        board->setTiming(timing);
+        sim->setIdentification("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
+        host->acceptUpdate = true;
+        QVERIFY(board->connectBoard(sim->devicePath()));
+        QCOMPARE(host->firmwareUpdates, 1);
+        QCOMPARE(rec->connected, 0);
+
+        // The board restarts with the new firmware: silent for a moment.
+        sim->setIdentification(identification);
+        sim->setAnswerPing(false);
+        QTRY_COMPARE_WITH_TIMEOUT(rec->disconnected, 1, 5000);
+        sim->clearReceived();
+        sim->setAnswerPing(true);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->receivedLines().count("*IDN?"), 2, 5000);
+        QTRY_VERIFY(board->isConnected());
+        QTest::qWait(300);
+        QCOMPARE(host->firmwareQuestions, 1);
+        QCOMPARE(rec->connected, 0);
+        QVERIFY(board->isHeldForUpdate());
+        QVERIFY(!board->transaction("get A"));
+        QCOMPARE(sim->receivedLines(), (QList<QByteArray> { "*IDN?", "*IDN?" }));
+
+        host->closeUpdateWindow();
+        QCOMPARE(rec->connected, 1);
+        QVERIFY(!board->isHeldForUpdate());
+        sim->setValue("A", "7");
+        QVERIFY(board->transaction("get A"));
+    }
+
+    // The board drops while its update question is open and comes back
+    // before the question has closed: the question is withdrawn, its answer
+    // ("Yes") opens nothing, and the link that is up now is asked about
+    // only after the stale box has closed (never two at once) or, when
+    // compatible, announced at once.
+    void questionOfADroppedLinkIsWithdrawn_data()
+    {
+        QTest::addColumn<QByteArray>("identification");
+        QTest::addColumn<bool>("compatible");
+        QTest::newRow("comes back compatible") << QByteArray("Corvane Devices,GENERIC,0x1044C,Mon Aug 26 10:00:00 2024") << true;
+        QTest::newRow("comes back incompatible") << QByteArray("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024") << false;
+    }
+    void questionOfADroppedLinkIsWithdrawn()
+    {
+        QFETCH(QByteArray, identification);
+        QFETCH(bool, compatible);
+        cleanup();
+        sim = std::make_unique<SimulatedBoard>();
+        QVERIFY(sim->start());
+        host = std::make_unique<RecordingLinkHost>();
+        board = std::make_unique<ControlBoard>(host.get());
+        rec = std::make_unique<LinkLogRecorder>(board.get());
+        ControlBoard::Timing timing;
+        timing.reconnectDelayMs = 100;
+        board->setTiming(timing);
+        sim->setIdentification("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
+        host->acceptUpdate = true;
+
+        int open = 0;
+        int mostOpen = 0;
+        QList<int> updatesAtQuestion;
+        bool firstWithdrawn = false;
+        host->duringQuestion = [&] {
+            ++open;
+            mostOpen = qMax(mostOpen, open);
+            updatesAtQuestion.append(host->firmwareUpdates);
+            if (host->firmwareQuestions == 1) {
+                // The link drops and is back while the GUI thread is busy
+                // (its drop and its connection wait in the queue) ...
+                const int first = board->linkNumber();
+                sim->setIdentification(identification);
+                sim->setAnswerPing(false);
+                QElapsedTimer clock;
+                clock.start();
+                while (board->linkNumber() == first && clock.elapsed() < 5000)
+                    QThread::msleep(5);
+                sim->setAnswerPing(true);
+                while (!(board->isConnected() && board->linkNumber() == first + 1) && clock.elapsed() < 8000)
+                    QThread::msleep(5);
+                // ... and the box's own event loop runs them.
+                while (!host->questionWithdrawn && clock.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                firstWithdrawn = host->questionWithdrawn;
+            }
+            --open;
+        };
+        QVERIFY(!board->connectBoard(sim->devicePath())); // the link asked about went down
+        QVERIFY(firstWithdrawn);
+        QCOMPARE(host->withdrawals, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(compatible ? rec->connected == 1 : host->firmwareQuestions == 2, 5000);
+        QTest::qWait(200);
+        QCOMPARE(mostOpen, 1);
+        QCOMPARE(host->firmwareQuestions, compatible ? 1 : 2);
+        // The withdrawn Yes opened nothing; the second question's Yes opens
+        // the window for the link that is up.
+        QCOMPARE(host->firmwareUpdates, compatible ? 0 : 1);
+        QCOMPARE(updatesAtQuestion.value(1, 0), 0);
+        QCOMPARE(rec->connected, compatible ? 1 : 0);
+        QCOMPARE(board->isHeldForUpdate(), !compatible);
+        if (!compatible) {
+            host->closeUpdateWindow();
+            QCOMPARE(rec->connected, 1);
+        }
+        QVERIFY(board->transaction("*IDN?"));
     }
 
     // The user's disconnect ends an automatic reconnection.

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <utility>
 
 // A LinkHost for tests: options from a map, answers set beforehand, and a
 // record of every question with the thread it was asked in.
@@ -22,6 +23,11 @@ public:
     int errorQuestions = 0;
     int firmwareQuestions = 0;
     int firmwareUpdates = 0;
+    int withdrawals = 0;
+    bool questionWithdrawn = false; // the open firmware question was withdrawn
+    // The firmware window's report of its close, kept until the test
+    // closes the window (closeUpdateWindow).
+    std::function<void()> updateWindowOpen;
     int mockupNotices = 0;
     QStringList firmwareTexts;
     QStringList firmwareInfos;
@@ -44,13 +50,29 @@ public:
     bool askFirmwareUpdate(const QString &text, const QString &info) override
     {
         ++firmwareQuestions;
+        questionWithdrawn = false;
         firmwareTexts.append(text);
         firmwareInfos.append(info);
         questionThreads.append(QThread::currentThread());
         asking();
         return acceptUpdate;
     }
-    void updateFirmware() override { ++firmwareUpdates; }
+    void withdrawFirmwareQuestion() override
+    {
+        ++withdrawals;
+        questionWithdrawn = true;
+    }
+    void updateFirmware(std::function<void()> closed) override
+    {
+        ++firmwareUpdates;
+        updateWindowOpen = std::move(closed);
+    }
+    // Closes the firmware window a Yes opened, as the user does.
+    void closeUpdateWindow()
+    {
+        if (auto closed = std::exchange(updateWindowOpen, {}))
+            closed();
+    }
     void showMockupNotice(const QString &) override
     {
         ++mockupNotices;
