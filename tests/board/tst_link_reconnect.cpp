@@ -47,6 +47,27 @@ private slots:
         sim.reset();
     }
 
+private:
+    // A fresh link, not yet connected, to a board whose firmware is called
+    // incompatible, with a host that answers the update question "Yes" and
+    // a short pause between reconnection tries.
+    void startUnconnectedIncompatible()
+    {
+        cleanup();
+        sim = std::make_unique<SimulatedBoard>();
+        QVERIFY(sim->start());
+        host = std::make_unique<RecordingLinkHost>();
+        board = std::make_unique<ControlBoard>(host.get());
+        rec = std::make_unique<LinkLogRecorder>(board.get());
+        ControlBoard::Timing timing;
+        timing.reconnectDelayMs = 100;
+        board->setTiming(timing);
+        sim->setIdentification("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
+        host->acceptUpdate = true;
+    }
+
+private slots:
+
     // Once a second without received bytes (the real interval).
     void quietLinkIsCheckedEverySecond()
     {
@@ -191,17 +212,7 @@ private slots:
     void restartedBoardWaitsForTheWindow()
     {
         QFETCH(QByteArray, identification);
-        cleanup();
-        sim = std::make_unique<SimulatedBoard>();
-        QVERIFY(sim->start());
-        host = std::make_unique<RecordingLinkHost>();
-        board = std::make_unique<ControlBoard>(host.get());
-        rec = std::make_unique<LinkLogRecorder>(board.get());
-        ControlBoard::Timing timing;
-        timing.reconnectDelayMs = 100;
-        board->setTiming(timing);
-        sim->setIdentification("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
-        host->acceptUpdate = true;
+        startUnconnectedIncompatible();
         QVERIFY(board->connectBoard(sim->devicePath()));
         QCOMPARE(host->firmwareUpdates, 1);
         QCOMPARE(rec->connected, 0);
@@ -244,17 +255,7 @@ private slots:
     {
         QFETCH(QByteArray, identification);
         QFETCH(bool, compatible);
-        cleanup();
-        sim = std::make_unique<SimulatedBoard>();
-        QVERIFY(sim->start());
-        host = std::make_unique<RecordingLinkHost>();
-        board = std::make_unique<ControlBoard>(host.get());
-        rec = std::make_unique<LinkLogRecorder>(board.get());
-        ControlBoard::Timing timing;
-        timing.reconnectDelayMs = 100;
-        board->setTiming(timing);
-        sim->setIdentification("Corvane Devices,GENERIC,0x1044A,Mon Aug 26 10:00:00 2024");
-        host->acceptUpdate = true;
+        startUnconnectedIncompatible();
 
         int open = 0;
         int mostOpen = 0;
