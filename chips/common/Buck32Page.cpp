@@ -34,6 +34,11 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
     // writes the channel's current.
     for (int n = 1; n <= buckChannels(); ++n)
         applet.addReturnDial(name("dialBCK%1AVG", n), addresses(n).current, name("BUCK%1_IAVG", n));
+    for (int n = 1; n <= buckChannels(); ++n) {
+        for (const char *monitor : { "VLED%1", "VIN%1", "VLED%1ON", "VLED%1OFF" })
+            applet.addMonitor(name(monitor, n));
+    }
+    connect(&applet, &Map32Applet::monitorBecameKnown, this, &Buck32Page::showMonitor);
     // Until the form is built the model's own changes give the figures
     // that the form's fields would give.
     connect(&applet.mapRegister(), &Register::changed, this, &Buck32Page::followModel);
@@ -62,11 +67,9 @@ void Buck32Page::setLayout(const Layout &layout)
     buck = layout;
     channelWidgets.clear();
     seen.clear();
-    known.clear();
     for (int n = 1; n <= buckChannels(); ++n) {
         channelWidgets.push_back(std::make_unique<BuckWidgets>());
         seen.append(modelInputs(n));
-        known.append(false);
     }
 }
 
@@ -148,6 +151,16 @@ void Buck32Page::attachForm()
         }
     }
     applet.connectMonitorReadouts();
+    // "-" until each is read or given, whatever the form's start text.
+    for (int n = 1; n <= buckChannels(); ++n) {
+        const BuckWidgets &w = widgets(n);
+        showLedVoltage(n);
+        showInputVoltage(n);
+        if (w.ledVoltageOn)
+            showRangedVoltage(n, "ON", w.ledVoltageOn);
+        if (w.ledVoltageOff)
+            showRangedVoltage(n, "OFF", w.ledVoltageOff);
+    }
 }
 
 void Buck32Page::setUp()
@@ -192,14 +205,9 @@ void Buck32Page::showLedVoltage(int channel)
 {
     using namespace BuckConversions;
     const QLineEdit *edit = widgets(channel).ledVoltage;
-    const double held = double(applet.field(name("VLED%1", channel)));
-    const double code = edit ? applet.fieldValue(edit) : held;
-    // A code the field shows other than the model's was typed: it is given.
-    if (code != held)
-        known[channel - 1] = true;
-    const float value = known.value(channel - 1)
-                            ? volts(code, vledScale(applet.field(name("VLED%1_RNG", channel))))
-                            : std::numeric_limits<float>::quiet_NaN();
+    const double code = edit ? applet.fieldValue(edit) : double(applet.field(name("VLED%1", channel)));
+    const float value = ledVoltageKnown(channel) ? volts(code, vledScale(applet.field(name("VLED%1_RNG", channel))))
+                                                 : std::numeric_limits<float>::quiet_NaN();
     const QString shown = std::isfinite(value) ? voltText(value) : FigureText::noValue();
     applet.showText(name("leVLED%1_V", channel), shown);
     applet.showText(name("leBCK%1VLED", channel), shown);
@@ -212,14 +220,36 @@ void Buck32Page::showLedVoltage(int channel)
 void Buck32Page::showInputVoltage(int channel)
 {
     using namespace BuckConversions;
-    applet.showText(name("leVIN%1_V", channel), voltText(volts(applet.fieldValue(widgets(channel).inputVoltage), VinScale)));
+    const QLineEdit *edit = widgets(channel).inputVoltage;
+    if (!edit)
+        return;
+    applet.showText(name("leVIN%1_V", channel), applet.monitorKnown(name("VIN%1", channel))
+                                                    ? voltText(volts(applet.fieldValue(edit), VinScale))
+                                                    : FigureText::noValue());
 }
 
 void Buck32Page::showRangedVoltage(int channel, const char *kind, const QLineEdit *edit)
 {
     using namespace BuckConversions;
+    const QString monitor = QStringLiteral("VLED%1%2").arg(channel).arg(QLatin1String(kind));
     const float scale = vledScale(applet.field(name("VLED%1_RNG", channel)));
-    applet.showText(QStringLiteral("leVLED%1%2_V").arg(channel).arg(QLatin1String(kind)), voltText(volts(applet.fieldValue(edit), scale)));
+    applet.showText(QStringLiteral("le%1_V").arg(monitor),
+                    applet.monitorKnown(monitor) ? voltText(volts(applet.fieldValue(edit), scale)) : FigureText::noValue());
+}
+
+void Buck32Page::showMonitor(const QString &field)
+{
+    for (int n = 1; n <= buckChannels(); ++n) {
+        const BuckWidgets &w = widgets(n);
+        if (field == name("VLED%1", n))
+            showLedVoltage(n);
+        else if (field == name("VIN%1", n))
+            showInputVoltage(n);
+        else if (field == name("VLED%1ON", n) && w.ledVoltageOn)
+            showRangedVoltage(n, "ON", w.ledVoltageOn);
+        else if (field == name("VLED%1OFF", n) && w.ledVoltageOff)
+            showRangedVoltage(n, "OFF", w.ledVoltageOff);
+    }
 }
 
 // From the code edit, not the dial: while the dial moves this runs once
@@ -279,27 +309,14 @@ void Buck32Page::followModel()
         const BuckWidgets &w = widgets(n);
         const ModelInputs now = modelInputs(n);
         const ModelInputs before = std::exchange(seen[n - 1], now);
-        // A new LED voltage in the model was given: it is known from now on.
-        const bool given = now.ledVoltage != before.ledVoltage && !std::exchange(known[n - 1], true);
-        if (given
-            || ((!built || !w.ledVoltage)
-                && (now.ledVoltage != before.ledVoltage || now.ledVoltageRange != before.ledVoltageRange)))
+        if ((!built || !w.ledVoltage)
+            && (now.ledVoltage != before.ledVoltage || now.ledVoltageRange != before.ledVoltageRange))
             showLedVoltage(n);
         if ((!built || !w.currentCode)
             && (now.currentCode != before.currentCode || now.currentRange != before.currentRange))
             showAverageCurrent(n);
         if ((!built || !w.modeBox) && now.mode != before.mode)
             followMode(n, int(now.mode));
-    }
-}
-
-void Buck32Page::mapListDone(const QList<quint32> &list, bool write)
-{
-    if (write)
-        return;
-    for (int n = 1; n <= buckChannels(); ++n) {
-        if (list.contains(addresses(n).monitor) && !std::exchange(known[n - 1], true))
-            showLedVoltage(n);
     }
 }
 

@@ -126,14 +126,11 @@ public:
     // without a full scale.
     float averageCurrent(double code, uint range) const;
 
-    // The family's Map32Applet::mapListDone: a read of a channel's monitor
-    // address makes its LED voltage known. Until then, or until the LED
-    // voltage field is given another value (the pipe, a state, the user's
-    // edit, or a code the field shows other than the model's), the
-    // channel's LED voltage read-outs show "-" and its variable keeps its
+    // Each channel's LED voltage, input voltage and LED on/off voltages are
+    // monitors of the applet (Map32Applet::addMonitor): until one is read or
+    // given its read-outs show "-", and the LED voltage's variable keeps its
     // value.
-    void mapListDone(const QList<quint32> &addresses, bool write);
-    bool ledVoltageKnown(int channel) const { return known.value(channel - 1); }
+    bool ledVoltageKnown(int channel) const { return applet.monitorKnown(name("VLED%1", channel)); }
 
 private:
     void setLayout(const Layout &layout);
@@ -145,6 +142,8 @@ private:
 
     void showLedVoltage(int channel);
     void showInputVoltage(int channel);
+    // The read-outs of a monitor that became known.
+    void showMonitor(const QString &field);
     void showRangedVoltage(int channel, const char *kind, const QLineEdit *edit);
     void showAverageCurrent(int channel);
     void takeRange(int channel, int index);
@@ -170,7 +169,5 @@ private:
 
     std::vector<std::unique_ptr<BuckWidgets>> channelWidgets;
     QList<ModelInputs> seen;
-    // Per channel: whether its LED voltage was read or given.
-    QList<bool> known;
     QList<QMetaObject::Connection> handlers;
 };

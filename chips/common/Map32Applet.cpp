@@ -88,6 +88,7 @@ void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Reg
         modelWords.append(mapValue(address));
     connect(map, &Register::changed, this, &Map32Applet::noteMapChange);
     setInternalEepromWindow(eepromWindow);
+    watchChipMonitors();
 }
 
 // A change made while the user's action runs (a control's binding storing
@@ -104,6 +105,12 @@ void Map32Applet::noteMapChange()
             editedFrom[address].reset();
         else if (!editedFrom.at(address))
             editedFrom[address] = seen;
+    }
+    // A new code of a monitor was read or given.
+    for (Monitor &watched : monitors) {
+        const uint now = field(watched.field);
+        if (now != std::exchange(watched.seen, now))
+            markKnown(watched);
     }
 }
 
@@ -217,6 +224,12 @@ bool Map32Applet::transferOne(quint32 address, bool write)
         mapView(address)->setUInt(frameOutRead->value(QStringLiteral("[READ_DATA]")));
     chipWords[address] = write ? sent : mapValue(address);
     editedFrom[address].reset();
+    if (!write) {
+        for (Monitor &watched : monitors) {
+            if (watched.address == address)
+                markKnown(watched);
+        }
+    }
     return true;
 }
 

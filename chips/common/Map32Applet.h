@@ -5,12 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "chips/common/Frame32Applet.h"
 #include "chips/common/InternalEepromCells.h"
 
 class InternalEepromPage;
+class QLineEdit;
 class QWidget;
 class Register;
 class RegisterBit;
@@ -147,11 +149,27 @@ public:
     // True while a failed control write puts its addresses back.
     bool puttingBack() const { return restoringWords; }
 
+    // --- chip monitors ---------------------------------------------------------
+    // A monitor field holds a measurement the chip reports in its map (a
+    // voltage, the temperature). It is known once its address was read from
+    // the chip, or once the field was given: a new code in the model (the
+    // pipe, a loaded state or copy) or a code its bound edit ("le" and the
+    // field's name) shows other than the model's (one typed). Until then its
+    // conversions, and every figure worked out from it, show "-", and no
+    // variable is written from it; once known it stays known. The chip-wide
+    // monitors (VINT, VCC, VDRV, VTEMP, VBST) are watched wherever the map
+    // has them; a family or its page adds its own (a field the map lacks is
+    // left out).
+    void addMonitor(const QString &field);
+    bool monitorKnown(const QString &field) const;
+
     // --- read-outs and dials of a family's form -------------------------------
     // Each chip monitor edit the form has (leVINT, leVCC, leVDRV, leVTEMP,
     // leVBST) shows its code converted in the edit beside it ("_V", "_degC";
-    // the booster voltage also as a bare figure in leVBSTV); the code is
-    // ChipApplet::fieldValue of the edit. Once, from the family's buildWindow.
+    // the booster voltage also as a bare figure in leVBSTV), "-" while the
+    // monitor is not known; the code is ChipApplet::fieldValue of the edit.
+    // The bound edits of every monitor report a typed code from now on.
+    // Once, from the family's buildWindow.
     void connectMonitorReadouts();
     // Return or Enter while the dial (object name) has the focus writes the
     // map address as a control's write (writeControlFields); with a field,
@@ -192,6 +210,11 @@ public:
     Register &readReplyRegister() { return *frameOutRead; }
     Register &crcExtRegister() { return *frameCrcExt; }
     Register &mapRegister() { return *spiMap; }
+
+signals:
+    // The monitor field became known; the conversions of
+    // connectMonitorReadouts show it already.
+    void monitorBecameKnown(const QString &field);
 
 protected:
     // Another chip may sit on the new channel: what the chip held is
@@ -361,4 +384,20 @@ private:
     // the user's edit changed and no frame settled yet, its word before.
     QList<uint> modelWords;
     QList<std::optional<uint>> editedFrom;
+    // The watched monitor fields: the address, the code last seen in the
+    // model, whether known, and the conversions that show it.
+    struct Monitor
+    {
+        QString field;
+        quint32 address = 0;
+        uint seen = 0;
+        bool known = false;
+        QList<std::function<void()>> shows;
+    };
+    QList<Monitor> monitors;
+    Monitor *monitor(const QString &field);
+    void watchChipMonitors();
+    void markKnown(Monitor &watched);
+    // A typed code: the edit shows one other than the model's.
+    void takeTypedMonitor(const QString &field, const QLineEdit *edit);
 };

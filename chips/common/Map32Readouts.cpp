@@ -5,17 +5,20 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "chips/common/BoostConversions.h"
 #include "chips/common/BuckConversions.h"
 #include "chips/common/FigureText.h"
 #include "chips/common/UserAction.h"
+#include "model/RegisterBit.h"
 
 namespace {
 
-// A monitor field's line edit (source) and an edit beside it (target) that
-// shows the code converted.
+// A monitor field's line edit (source, "le" and the field) and an edit
+// beside it (target) that shows the code converted.
 struct MonitorReadout
 {
     const char *source;
@@ -36,15 +39,77 @@ const MonitorReadout chipMonitors[] = {
 
 } // namespace
 
+void Map32Applet::watchChipMonitors()
+{
+    for (const MonitorReadout &readout : chipMonitors)
+        addMonitor(QLatin1String(readout.source).mid(2));
+}
+
+void Map32Applet::addMonitor(const QString &name)
+{
+    if (monitor(name))
+        return;
+    for (quint32 address = 0; address < quint32(mapBitsByAddress.size()); ++address) {
+        const QList<RegisterBit *> &bits = mapBitsByAddress.at(address);
+        if (std::any_of(bits.cbegin(), bits.cend(), [&name](const RegisterBit *bit) { return bit->fieldName() == name; })) {
+            monitors.append({ name, address, field(name), false, {} });
+            return;
+        }
+    }
+}
+
+Map32Applet::Monitor *Map32Applet::monitor(const QString &name)
+{
+    for (Monitor &watched : monitors) {
+        if (watched.field == name)
+            return &watched;
+    }
+    return nullptr;
+}
+
+bool Map32Applet::monitorKnown(const QString &name) const
+{
+    return std::any_of(monitors.cbegin(), monitors.cend(),
+                       [&name](const Monitor &watched) { return watched.field == name && watched.known; });
+}
+
+void Map32Applet::markKnown(Monitor &watched)
+{
+    if (std::exchange(watched.known, true))
+        return;
+    for (const std::function<void()> &show : std::as_const(watched.shows))
+        show();
+    emit monitorBecameKnown(watched.field);
+}
+
+void Map32Applet::takeTypedMonitor(const QString &name, const QLineEdit *edit)
+{
+    Monitor *watched = monitor(name);
+    if (watched && !watched->known && fieldValue(edit) != double(field(name)))
+        markKnown(*watched);
+}
+
 void Map32Applet::connectMonitorReadouts()
 {
+    // First, so that every conversion of the same text sees the code typed.
+    for (const Monitor &watched : std::as_const(monitors)) {
+        if (auto *edit = findChild<QLineEdit *>(QStringLiteral("le") + watched.field)) {
+            connect(edit, &QLineEdit::textChanged, this,
+                    [this, edit, name = watched.field] { takeTypedMonitor(name, edit); });
+        }
+    }
     for (const MonitorReadout &readout : chipMonitors) {
         auto *edit = findChild<QLineEdit *>(QLatin1String(readout.source));
-        if (!edit)
+        Monitor *watched = monitor(QLatin1String(readout.source).mid(2));
+        if (!edit || !watched)
             continue;
-        connect(edit, &QLineEdit::textChanged, this, [this, edit, readout] {
-            showText(QLatin1String(readout.target), readout.text(fieldValue(edit)));
-        });
+        const auto show = [this, edit, readout, name = watched->field] {
+            showText(QLatin1String(readout.target),
+                     monitorKnown(name) ? readout.text(fieldValue(edit)) : FigureText::noValue());
+        };
+        connect(edit, &QLineEdit::textChanged, this, show);
+        watched->shows.append(show);
+        show();
     }
 }
 

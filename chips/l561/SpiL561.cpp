@@ -48,15 +48,6 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
     setInternalEepromWindow(L561Tables::internalEepromWindow());
     setObjectName(variant.defaultName);
     setWindowTitle(variant.title);
-    // A new booster voltage code in the model was given or read.
-    boostCodeSeen = field(QStringLiteral("VBST"));
-    connect(&mapRegister(), &Register::changed, this, [this] {
-        const uint code = field(QStringLiteral("VBST"));
-        if (code != std::exchange(boostCodeSeen, code)) {
-            boostVoltageKnown = true;
-            showBoostVoltage();
-        }
-    });
 
     // Sync steps, in the order a full sync runs them: descriptor and parts,
     // default set-up of switched-off phases, then the board outputs.
@@ -117,47 +108,23 @@ void SpiL561::buildWindow()
     disablePwmWidgets();
     if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabWindow")))
         tabs->setCurrentIndex(0);
-    showBoostVoltage();
-}
-
-void SpiL561::showBoostVoltage()
-{
-    if (!windowBuilt())
-        return;
-    // Until then the monitor read-out's conversion of the model's code is
-    // no measured voltage.
-    if (boostVoltageKnown) {
-        showText(QStringLiteral("leVBSTV"),
-                 FigureText::fixed(double(BuckConversions::volts(field(QStringLiteral("VBST")), BoostConversions::VbstScale)), 1));
-    } else {
-        showText(QStringLiteral("leVBSTV"), FigureText::noValue());
-    }
     updateBoostCalculations();
-}
-
-void SpiL561::mapListDone(const QList<quint32> &addresses, bool write)
-{
-    if (!write && addresses.contains(55u)) {
-        boostVoltageKnown = true;
-        showBoostVoltage();
-    }
 }
 
 void SpiL561::connectHandlers()
 {
     using namespace BoostConversions;
     // Monitor codes in volts and degrees beside their fields; the booster
-    // voltage also into the Application page's "Actual".
+    // voltage also into the Application page's "Actual", "-" until read or
+    // given.
     connectMonitorReadouts();
-    // After the monitor read-out: a code shown before the voltage was read
-    // or typed gives no figure.
-    if (auto *code = findChild<QLineEdit *>(QStringLiteral("leVBST"))) {
-        connect(code, &QLineEdit::textEdited, this, [this] {
-            boostVoltageKnown = true;
-            showBoostVoltage();
-        });
-        connect(code, &QLineEdit::textChanged, this, [this] { showBoostVoltage(); });
-    }
+    // After the monitor read-out: the losses follow the voltage shown.
+    if (auto *code = findChild<QLineEdit *>(QStringLiteral("leVBST")))
+        connect(code, &QLineEdit::textChanged, this, &SpiL561::updateBoostCalculations);
+    connect(this, &Map32Applet::monitorBecameKnown, this, [this](const QString &monitor) {
+        if (monitor == QLatin1String("VBST"))
+            updateBoostCalculations();
+    });
 
     // The set-point dial: turning it changes the model only, releasing it
     // writes the set-point's address (a control's write: a set-point the

@@ -66,22 +66,16 @@ protected:
 
     // The variant's form, the Int. EEPROM page's place in it; tab 0 first.
     void buildWindow() override;
-    // A read of the booster voltage (address 55) makes it known, and so
-    // does a new code in the model (the pipe, a state) or one typed.
-    void mapListDone(const QList<quint32> &addresses, bool write) override;
 
 private:
     // The handlers of the Application page that are the booster's own
     // (from buildWindow): the set-point dial, the power slider and the
-    // booster voltage's read.
+    // booster voltage's read. The booster voltage ("Actual") is the VBST
+    // monitor's conversion: "-" until it was read or given, and so are the
+    // losses worked out from it.
     void connectHandlers();
-    // The booster voltage on the Application page ("Actual"), "-" until it
-    // was read or typed as a code, and the losses worked out from it.
-    void showBoostVoltage();
 
     const Variant variant;
     InternalEepromPage intEepromPage { this };
     BoosterPanel *booster = nullptr;
-    bool boostVoltageKnown = false;
-    uint boostCodeSeen = 0;
 };

@@ -61,8 +61,3 @@ QWidget *SpiL568::internalEepromToolbar()
 {
     return ui->gb_inteprom;
 }
-
-void SpiL568::mapListDone(const QList<quint32> &addresses, bool write)
-{
-    page->mapListDone(addresses, write);
-}

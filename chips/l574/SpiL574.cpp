@@ -76,8 +76,3 @@ QWidget *SpiL574::internalEepromToolbar()
     auto *box = findChild<QWidget *>(QStringLiteral("gb_inteprom"));
     return box ? box : ui->tab1;
 }
-
-void SpiL574::mapListDone(const QList<quint32> &addresses, bool write)
-{
-    page->mapListDone(addresses, write);
-}

@@ -52,8 +52,6 @@ protected:
     // Data bytes of the buck parameter block, kept clear of by the EEPROM copy.
     int parameterBlockSize() const override { return DeviceParams::size(DeviceParams::BuckLayout::L568); }
     void showBoardParts(const BoardParts &parts) override;
-    // A read of a channel's monitor makes its LED voltage known to the page.
-    void mapListDone(const QList<quint32> &addresses, bool write) override;
     void buildWindow() override;
 
 private:

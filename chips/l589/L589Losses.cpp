@@ -23,8 +23,14 @@ BuckResult buck(double boostVolts, const std::array<BuckChannel, 2> &channels)
 {
     BuckResult result {};
     double losses = 0.0, output = 0.0;
+    bool running = false;
     for (size_t n = 0; n < 2; ++n) {
         const BuckChannel &c = channels[n];
+        if (!c.on) {
+            result.channel[n] = { NaN, NaN, NaN, NaN, NaN, NaN };
+            continue;
+        }
+        running = true;
         const double f = c.kiloHertz;
         const double duty = over(c.ledVolts, boostVolts);
         const double on = over(duty * 1000.0, f);
@@ -44,8 +50,8 @@ BuckResult buck(double boostVolts, const std::array<BuckChannel, 2> &channels)
         losses = l.total + losses;
         output += l.outputWatts;
     }
-    result.total = losses;
-    result.efficiency = over(output, losses + output) * 100.0;
+    result.total = running ? losses : NaN;
+    result.efficiency = running ? over(output, losses + output) * 100.0 : NaN;
     return result;
 }
 

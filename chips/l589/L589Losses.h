@@ -6,7 +6,8 @@
 // and the booster's two phases. Pure functions of their inputs; a figure
 // that cannot be computed (an input that is no number, a zero divisor, a
 // channel whose frequency regulation is off) is NaN, and so is every figure
-// built on it.
+// built on it. A buck channel switched off has no losses (NaN) and adds
+// nothing to the totals; with none running the totals are NaN.
 namespace L589Losses {
 
 // Full-scale average current in mA of the buck current-range codes 0 to 3.
@@ -31,6 +32,7 @@ struct BuckChannel
     double microHenry;   // coil
     double coilOhm;      // coil resistance
     double topOhm;       // top switch for the channel's current range
+    bool on = true;      // the channel's enable
 };
 
 struct BuckLosses

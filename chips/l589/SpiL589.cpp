@@ -120,19 +120,28 @@ void SpiL589::setUpApplicationPage()
         connect(edit, &QLineEdit::textChanged, this, &SpiL589::updateBoostCalculations);
     for (QLineEdit *edit : std::initializer_list<QLineEdit *> { ui->leRLBCK1, ui->leRLBCK2 })
         connect(edit, &QLineEdit::textChanged, this, &SpiL589::updateBuckCalculations);
-    // Every change of the map (a read, a write, an edit) recomputes both.
+    // Every change of the map (a read, a write, an edit) recomputes both,
+    // and so does a monitor that became known.
     connect(&mapRegister(), &Register::changed, this, [this] {
         followBoosterVoltage();
         updateBuckCalculations();
         updateBoostCalculations();
     });
+    connect(this, &Map32Applet::monitorBecameKnown, this, [this] {
+        updateBuckCalculations();
+        updateBoostCalculations();
+    });
+    pageReady = true;
+    updateBuckCalculations();
+    updateBoostCalculations();
 }
 
-// The measured booster voltage, as the calculators read it.
+// The measured booster voltage, as the calculators read it: a new code in
+// the model was read or given (the VBST monitor is known).
 void SpiL589::followBoosterVoltage()
 {
     const uint code = field(QStringLiteral("VBST"));
-    if (code == std::exchange(seenBoostVolts, code))
+    if (code == std::exchange(seenBoostVolts, code) || !monitorKnown(QStringLiteral("VBST")))
         return;
     showText(QStringLiteral("leVBSTV"), FigureText::fixed(double(BuckConversions::volts(code, BoostConversions::VbstScale)), 1));
 }
@@ -147,7 +156,7 @@ double SpiL589::number(const char *objectName)
 
 void SpiL589::updateBuckCalculations()
 {
-    if (!windowBuilt())
+    if (!pageReady)
         return;
     std::array<L589Losses::BuckChannel, 2> channels {};
     for (int n = 1; n <= 2; ++n) {
@@ -155,7 +164,10 @@ void SpiL589::updateBuckCalculations()
         const uint range = fieldOf("BUCK%1_IRNG");
         const double ledScale = fieldOf("VLED%1_RNG") != 0 ? 0.068359375 : 0.13671875;
         L589Losses::BuckChannel &c = channels[size_t(n - 1)];
-        c.ledVolts = fieldOf("VLED%1") * ledScale;
+        // An LED voltage not yet read or given is none.
+        const bool known = monitorKnown(QStringLiteral("VLED%1").arg(n));
+        c.ledVolts = known ? fieldOf("VLED%1") * ledScale : std::numeric_limits<double>::quiet_NaN();
+        c.on = fieldOf("BUCK%1_EN") != 0;
         c.amperes = double(page->averageCurrent(fieldOf("BUCK%1_IAVG"), range)) / 1000.0;
         // Frequency code 0 switches the regulation off: no table frequency.
         const int code = int(fieldOf("BUCK%1_FREQ"));
@@ -182,7 +194,7 @@ void SpiL589::updateBuckCalculations()
 
 void SpiL589::updateBoostCalculations()
 {
-    if (!windowBuilt())
+    if (!pageReady)
         return;
     std::array<L589Losses::BoostPhase, 2> phases {};
     for (int n = 1; n <= 2; ++n) {
@@ -202,7 +214,10 @@ void SpiL589::updateBoostCalculations()
         p.gateOhm = number(one ? "leGATERESDBST1" : "leGATERESDBST2");
         p.driverOhm = number(one ? "leDRIVERRESDBST1" : "leDRIVERRESDBST2");
     }
-    const double driveVolts = double(field(QStringLiteral("VDRV")) * BuckConversions::VccScale);
+    // The drive voltage only once read or given.
+    const double driveVolts = monitorKnown(QStringLiteral("VDRV"))
+                                  ? double(field(QStringLiteral("VDRV")) * BuckConversions::VccScale)
+                                  : std::numeric_limits<double>::quiet_NaN();
     const L589Losses::BoostResult r = L589Losses::boost(
         number("leVBSTV"), number("leVBATV"), number("leTotalOutPowerL589"),
         BoostChoices::sourceFrequency(int(field(QStringLiteral("BST_SRC_FREQ")))), driveVolts, phases);
@@ -259,9 +274,4 @@ bool SpiL589::init()
 QWidget *SpiL589::internalEepromToolbar()
 {
     return ui->gb_inteprom;
-}
-
-void SpiL589::mapListDone(const QList<quint32> &addresses, bool write)
-{
-    page->mapListDone(addresses, write);
 }

@@ -61,8 +61,6 @@ protected:
     // EEPROM copy.
     int parameterBlockSize() const override;
     void showBoardParts(const BoardParts &parts) override;
-    // A read of a channel's monitor makes its LED voltage known to the page.
-    void mapListDone(const QList<quint32> &addresses, bool write) override;
     // The window: the form, the buck page over it and the widgets' first
     // state.
     void buildWindow() override;
@@ -77,6 +75,8 @@ private:
 
     Buck32Page *page = nullptr;
     uint seenBoostVolts = 0;
+    // The Application page's widgets are set up: the calculators may show.
+    bool pageReady = false;
     InternalEepromPage intEepromPage { this };
     BoosterPanel *booster = nullptr;
 };

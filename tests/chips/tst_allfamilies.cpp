@@ -213,18 +213,23 @@ enum class Shows {
     Setting,
 };
 
+// A figure that no channel switch governs (a booster's, beside its buck
+// channels).
+constexpr int Unswitched = -1;
+
 struct Readout
 {
     const char *widget; // a line edit, or a plot (a Figure: empty while "-")
     Shows shows;
     // The channel whose switch governs it (from 1); 0: chip-wide, shown
-    // while any channel runs.
+    // while any channel runs; Unswitched: shown whatever the switches.
     int channel = 0;
 };
 
 // A family's window: its read-outs, the buttons that read its inputs from
-// the chip, the inputs typed for a working point and the switch of each
-// channel (a check box, off unticked, or a mode box, off at index 0).
+// the chip, the inputs typed (a choice box: the index picked) for a working
+// point and the switch of each channel (a check box, off unticked, or a mode
+// box, off at index 0).
 struct WindowReadouts
 {
     QList<Readout> readouts;
@@ -236,10 +241,47 @@ struct WindowReadouts
     QList<std::pair<const char *, const char *>> peakRipple;
     // The KXL40519 look of the KXL40531 applet.
     bool oneChannel = false;
-    // Read-outs mended on another branch: each check of one is expected to
-    // fail here.
-    QStringList elsewhere;
+    // Map addresses read as the pipe's "Read" reads them, beside the
+    // buttons: monitors that no button of the form reads.
+    QList<quint32> mapReads;
+    // The chip's ADC count 0 is no measurement: after a reading of 0 the
+    // inputs still show "-".
+    bool zeroCountIsNoReading = false;
+    // Switches turned on with the channels and left on (a booster's enable
+    // that the channels' figures need).
+    QStringList enables;
 };
+
+// The monitor conversions of a 32-bit map chip's register pages: the
+// chip-wide ones, and each channel's input and LED on/off voltages.
+QList<Readout> mapMonitors(bool booster, int channels)
+{
+    static QList<QByteArray> names;
+    const auto keep = [](const QString &name) {
+        names << name.toLatin1();
+        return names.constLast().constData();
+    };
+    using enum Shows;
+    QList<Readout> readouts = { { "leVINT_V", Input }, { "leVCC_V", Input }, { "leVDRV_V", Input },
+                                { "leVTEMP_degC", Input } };
+    if (booster)
+        readouts << Readout { "leVBST_V", Input } << Readout { "leVBSTV", Input };
+    for (int n = 1; n <= channels; ++n) {
+        for (const char *name : { "leVIN%1_V", "leVLED%1ON_V", "leVLED%1OFF_V" })
+            readouts << Readout { keep(QString::fromLatin1(name).arg(n)), Input };
+    }
+    return readouts;
+}
+
+// The monitor addresses of a 32-bit map chip: each channel's LED and input
+// voltages, its LED on/off voltages, the supplies and the temperature.
+QList<quint32> monitorAddresses(int channels)
+{
+    QList<quint32> addresses;
+    for (int n = 0; n < channels; ++n)
+        addresses << quint32(35 + 7 * n) << quint32(36 + 7 * n);
+    return addresses << 59 << 60;
+}
 
 // A peak-regulated 16-bit buck page (KXL40552, KXL40531) of channels
 // `channels`, with its family's names.
@@ -297,6 +339,8 @@ WindowReadouts mapBuck(const QString &suffix, int channels)
         w.readButtons << QStringLiteral("pbBCK%1VLED").arg(c);
         w.switches << QStringLiteral("cbBUCK%1EN").arg(c);
     }
+    w.readouts << mapMonitors(suffix == QLatin1String("L589"), channels);
+    w.mapReads = monitorAddresses(channels);
     return w;
 }
 
@@ -349,7 +393,27 @@ const QHash<QString, WindowReadouts> &windowReadouts()
 
         t.insert(QStringLiteral("KXL40574"), mapBuck(QStringLiteral("L574"), 3));
         t.insert(QStringLiteral("KXL40568"), mapBuck(QStringLiteral("L568"), 2));
-        t.insert(QStringLiteral("KXL40589"), mapBuck(QStringLiteral("L589"), 2));
+        // The bucks' losses come from the LED voltages and the booster
+        // voltage, the boost's from the booster and battery voltages and the
+        // drive voltage; the battery voltage is the form's 12 V until typed.
+        WindowReadouts l589 = mapBuck(QStringLiteral("L589"), 2);
+        l589.mapReads << 55;
+        l589.readouts << Readout { "leVBATV", Setting };
+        for (int n = 1; n <= 2; ++n) {
+            static QList<QByteArray> names;
+            for (const char *name : { "leTopLoss%1", "leBotLoss%1", "leSwitchLoss%1", "leInductLoss%1",
+                                      "leBuck%1TotalLossL589" })
+                l589.readouts << Readout { (names << QByteArray(name).replace("%1", QByteArray::number(n))).constLast().constData(), Figure, n };
+            for (const char *name : { "leRSensLoss%1L589", "leIndLoss%1L589", "leDiodeLoss%1L589",
+                                      "leMOSFETLoss%1L589", "leBoost%1TotalLossL589" })
+                l589.readouts << Readout { (names << QByteArray(name).replace("%1", QByteArray::number(n))).constLast().constData(), Figure, Unswitched };
+        }
+        l589.readouts << Readout { "leBuckTotalLossL589", Figure } << Readout { "leBuckTotalEfficiencyL589", Figure }
+                      << Readout { "leBoostTotalLossL589", Figure, Unswitched }
+                      << Readout { "leBoostTotalEfficiencyL589", Figure, Unswitched };
+        l589.workingPoint = { { "leVBST", "300" },       { "leVDRV", "415" },      { "leVLED1", "200" },
+                              { "leVLED2", "150" },      { "cmBUCK1_FREQ", "1" }, { "cmBUCK2_FREQ", "20" } };
+        t.insert(QStringLiteral("KXL40589"), l589);
 
         // The booster's figures come from the booster voltage read and the
         // power, coils and resistors the user sets.
@@ -359,17 +423,35 @@ const QHash<QString, WindowReadouts> &windowReadouts()
                                   "leIndLoss2L561", "leRSensLoss2L561", "leDiodeLoss2L561", "leMOSFETLoss2L561",
                                   "leExtTotalLossL561", "leDevTotalLossL561", "leTotalLossL561", "leEfficiencyL561" })
             l561.readouts << Readout { name, Figure };
+        l561.readouts << mapMonitors(true, 0);
         l561.readButtons = { QStringLiteral("pbReadVBOOST") };
+        l561.mapReads = monitorAddresses(0);
         t.insert(QStringLiteral("KXL40561"), l561);
         t.insert(QStringLiteral("KXL40561 SEPIC"), l561);
 
+        // The boost losses need the booster enabled and a channel running;
+        // the peaks, ripples, booster voltage and clock come from the
+        // settings (the average currents are figures only while the current
+        // stops at zero: left to the family's own tests).
         WindowReadouts l537;
         l537.readouts = { { "leVBATL537", Input }, { "leVBOOSTL537", Input }, { "leJunction", Input },
                           { "leVLED1L537", Input, 1 }, { "leVLED2L537", Input, 2 } };
+        for (const char *name : { "leIndLoss", "leDiodeLoss", "leMOSFETLoss", "leRSensLoss" })
+            l537.readouts << Readout { name, Figure };
+        for (const char *name : { "leIndBuck1Loss", "leRSenseBuck1Loss", "leDiodeBuck1Loss", "plotCH1" })
+            l537.readouts << Readout { name, Figure, 1 };
+        for (const char *name : { "leIndBuck2Loss", "leRSenseBuck2Loss", "leDiodeBuck2Loss", "plotCH2" })
+            l537.readouts << Readout { name, Figure, 2 };
+        for (const char *name : { "leIPEAK1L537", "leIPEAK2L537", "leIRIPPLE1L537", "leIRIPPLE2L537",
+                                  "leBoostVoltageL537", "leBOOSTCLKFreqL537" })
+            l537.readouts << Readout { name, Setting };
         l537.readButtons = { QStringLiteral("pbSpiL537_adcALL") };
+        l537.zeroCountIsNoReading = true;
+        l537.workingPoint = { { "leVBATL537", "12" }, { "leVBOOSTL537", "45" }, { "leVLED1L537", "20" },
+                              { "leVLED2L537", "20" }, { "leJunction", "38" } };
+        l537.switches = { QStringLiteral("cbBUCKEN1"), QStringLiteral("cbBUCKEN2") };
+        l537.enables = { QStringLiteral("cbBOOSTEN") };
         l537.peakRipple = { { "leIPEAK1L537", "leIRIPPLE1L537" }, { "leIPEAK2L537", "leIRIPPLE2L537" } };
-        l537.elsewhere = { QStringLiteral("leVBATL537"), QStringLiteral("leVBOOSTL537"), QStringLiteral("leJunction"),
-                           QStringLiteral("leVLED1L537"), QStringLiteral("leVLED2L537") };
         t.insert(QStringLiteral("KXL40537"), l537);
 
         // The boost voltage, losses and efficiency come from the chip's
@@ -637,12 +719,14 @@ private slots:
     // windowReadouts() describes them: at open, inputs not yet read and the
     // figures worked out from them show "-" with empty plots, placeholders
     // show "-", figures of the chip's settings show numbers; after a reading
-    // of 0 V the inputs show it and the figures that need a working point
-    // still show "-"; with the working point typed and every channel
-    // switched on the figures show, and a channel switched off shows no
-    // frequency, losses or plot (the chip-wide totals and efficiency none
-    // once no channel runs). Peak and ripple shown side by side never show
-    // a ripple above its peak.
+    // of 0 V (by the form's buttons and the map addresses no button reads)
+    // the inputs show it, unless the chip's count 0 is no measurement, and
+    // the figures that need a working point still show "-"; with the
+    // working point typed, the enables and every channel switched on the
+    // figures show, and a channel switched off shows no frequency, losses or
+    // plot (the chip-wide totals and efficiency none once no channel runs;
+    // a booster's figures whatever the channels). Peak and ripple shown side
+    // by side never show a ripple above its peak.
     void readOutsFollowTheirInputs_data()
     {
         QTest::addColumn<QString>("key");
@@ -669,19 +753,21 @@ private slots:
         enum class Stage { Open, ReadZero, Running };
         const auto check = [&](Stage stage, const QSet<int> &off, const char *when) {
             const bool allOff = !off.isEmpty() && off.size() == w.switches.size() - w.switches.count(QString());
-            QStringList wrong, wrongElsewhere;
+            QStringList wrong;
+            const bool reads = !w.readButtons.isEmpty() || !w.mapReads.isEmpty();
             for (const Readout &r : w.readouts) {
                 bool number = false;
                 switch (r.shows) {
                 case Shows::Input:
-                    number = stage != Stage::Open && (stage == Stage::Running || !w.readButtons.isEmpty());
+                    number = stage == Stage::Running ? !w.zeroCountIsNoReading || !w.workingPoint.isEmpty()
+                                                     : stage == Stage::ReadZero && reads && !w.zeroCountIsNoReading;
                     break;
                 case Shows::Typed:
                     number = stage == Stage::Running && !w.workingPoint.isEmpty();
                     break;
                 case Shows::Figure:
                     number = stage == Stage::Running && !w.workingPoint.isEmpty()
-                             && (r.channel == 0 ? !allOff : !off.contains(r.channel));
+                             && (r.channel == Unswitched || (r.channel == 0 ? !allOff : !off.contains(r.channel)));
                     break;
                 case Shows::Placeholder:
                     break;
@@ -706,8 +792,7 @@ private slots:
                     continue;
                 }
                 if (isNumber != number) {
-                    (w.elsewhere.contains(QLatin1String(r.widget)) ? wrongElsewhere : wrong)
-                        << QLatin1String(r.widget) + QStringLiteral(" shows \"") + shown
+                    wrong << QLatin1String(r.widget) + QStringLiteral(" shows \"") + shown
                                + (number ? QStringLiteral("\", not a number") : QStringLiteral("\", not \"-\""));
                 }
             }
@@ -716,18 +801,12 @@ private slots:
                 const double p = applet.findChild<QLineEdit *>(QLatin1String(peak))->text().toDouble(&hasPeak);
                 const double r = applet.findChild<QLineEdit *>(QLatin1String(ripple))->text().toDouble(&hasRipple);
                 if (hasPeak && hasRipple && r > p) {
-                    (w.elsewhere.contains(QLatin1String(ripple)) ? wrongElsewhere : wrong)
-                        << QStringLiteral("%1 %2 above %3 %4").arg(QLatin1String(ripple)).arg(r).arg(QLatin1String(peak)).arg(p);
+                    wrong << QStringLiteral("%1 %2 above %3 %4").arg(QLatin1String(ripple)).arg(r).arg(QLatin1String(peak)).arg(p);
                 }
             }
             QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1String(when) + QStringLiteral(": ") + wrong.join(QStringLiteral("; "))));
-            if (stage == Stage::Open && !w.elsewhere.isEmpty())
-                QEXPECT_FAIL("", "KXL40537 mended on its own branch", Continue);
-            QVERIFY2(wrongElsewhere.isEmpty(),
-                     qPrintable(QLatin1String(when) + QStringLiteral(": ") + wrongElsewhere.join(QStringLiteral("; "))));
         };
-        const auto switchChannel = [&](int channel, bool on) {
-            const QString name = w.switches.value(channel - 1);
+        const auto switchOn = [&](const QString &name, bool on) {
             if (name.isEmpty())
                 return;
             if (auto *box = applet.findChild<QCheckBox *>(name)) {
@@ -739,6 +818,7 @@ private slots:
                 QFAIL(qPrintable(name + QStringLiteral(": no such switch")));
             }
         };
+        const auto switchChannel = [&](int channel, bool on) { switchOn(w.switches.value(channel - 1), on); };
 
         check(Stage::Open, {}, "at open");
         if (QTest::currentTestFailed())
@@ -750,16 +830,29 @@ private slots:
             QVERIFY2(read, qPrintable(button));
             read->click();
         }
+        if (!w.mapReads.isEmpty()) {
+            auto *map = qobject_cast<Map32Applet *>(&applet);
+            QVERIFY(map);
+            QVERIFY(map->readMap(w.mapReads));
+        }
         check(Stage::ReadZero, {}, "after a reading of 0 V");
         if (QTest::currentTestFailed())
             return;
 
         for (const auto &[field, text] : w.workingPoint) {
+            // A choice as the user picks it, by its index.
+            if (auto *box = applet.findChild<QComboBox *>(QLatin1String(field))) {
+                box->setCurrentIndex(QByteArray(text).toInt());
+                emit box->activated(box->currentIndex());
+                continue;
+            }
             auto *edit = applet.findChild<QLineEdit *>(QLatin1String(field));
             QVERIFY2(edit, field);
             edit->setText(QLatin1String(text));
             emit edit->editingFinished();
         }
+        for (const QString &enable : w.enables)
+            switchOn(enable, true);
         for (int channel = 1; channel <= w.switches.size(); ++channel)
             switchChannel(channel, true);
         check(Stage::Running, {}, "every channel on");

@@ -224,6 +224,11 @@ private slots:
         QTest::newRow("buck regulation off") << off << buckEdits << QString() << buckOutputs
                                              << QStringList { "-", "0.019", "-", "0.021", "-", "0.127", "-", "0.023",
                                                               "-", "0.291", "-", "-" };
+        // A channel switched off has no losses; the totals are the other's.
+        QTest::newRow("buck channel 1 off")
+            << (Fields(buckFields) << QPair<QByteArray, uint> { "BUCK1_EN", 0 } << QPair<QByteArray, uint> { "BUCK2_EN", 1 })
+            << buckEdits << QString() << buckOutputs
+            << QStringList { "-", "0.019", "-", "0.021", "-", "0.127", "-", "0.023", "-", "0.291", "0.291", "93.409" };
         QTest::newRow("buck coil not a number")
             << buckFields << (Edits(buckEdits) << QPair<QByteArray, QString> { "leBCKL2", "abc" }) << QString()
             << QStringList { "leTopLoss1", "leTopLoss2", "leBuckTotalLossL589" } << QStringList { "0.101", "-", "-" };
