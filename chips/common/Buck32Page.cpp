@@ -38,7 +38,7 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
         for (const char *monitor : { "VLED%1", "VIN%1", "VLED%1ON", "VLED%1OFF" })
             applet.addMonitor(name(monitor, n));
     }
-    connect(&applet, &Map32Applet::monitorBecameKnown, this, &Buck32Page::showMonitor);
+    connect(&applet, &Map32Applet::monitorKnownChanged, this, &Buck32Page::showMonitor);
     // Until the form is built the model's own changes give the figures
     // that the form's fields would give.
     connect(&applet.mapRegister(), &Register::changed, this, &Buck32Page::followModel);

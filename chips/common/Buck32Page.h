@@ -142,7 +142,7 @@ private:
 
     void showLedVoltage(int channel);
     void showInputVoltage(int channel);
-    // The read-outs of a monitor that became known.
+    // The read-outs of a monitor that became known or was forgotten.
     void showMonitor(const QString &field);
     void showRangedVoltage(int channel, const char *kind, const QLineEdit *edit);
     void showAverageCurrent(int channel);

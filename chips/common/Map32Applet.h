@@ -156,7 +156,8 @@ public:
     // pipe, a loaded state or copy) or a code its bound edit ("le" and the
     // field's name) shows other than the model's (one typed). Until then its
     // conversions, and every figure worked out from it, show "-", and no
-    // variable is written from it; once known it stays known. The chip-wide
+    // variable is written from it; once known it stays known until the
+    // channels change (another chip may sit there). The chip-wide
     // monitors (VINT, VCC, VDRV, VTEMP, VBST) are watched wherever the map
     // has them; a family or its page adds its own (a field the map lacks is
     // left out).
@@ -212,13 +213,14 @@ public:
     Register &mapRegister() { return *spiMap; }
 
 signals:
-    // The monitor field became known; the conversions of
+    // The monitor field became known, or was forgotten on a change of
+    // channels (monitorKnown tells which); the conversions of
     // connectMonitorReadouts show it already.
-    void monitorBecameKnown(const QString &field);
+    void monitorKnownChanged(const QString &field);
 
 protected:
-    // Another chip may sit on the new channel: what the chip held is
-    // forgotten.
+    // Another chip may sit on the new channel: what the chip held, and
+    // what its monitors measured, is forgotten.
     void channelsChanged() override;
 
     // The frame registers and the map, owned by the family. Call once.
@@ -398,6 +400,7 @@ private:
     Monitor *monitor(const QString &field);
     void watchChipMonitors();
     void markKnown(Monitor &watched);
+    void forgetMonitors();
     // A typed code: the edit shows one other than the model's.
     void takeTypedMonitor(const QString &field, const QLineEdit *edit);
 };

@@ -79,7 +79,19 @@ void Map32Applet::markKnown(Monitor &watched)
         return;
     for (const std::function<void()> &show : std::as_const(watched.shows))
         show();
-    emit monitorBecameKnown(watched.field);
+    emit monitorKnownChanged(watched.field);
+}
+
+void Map32Applet::forgetMonitors()
+{
+    for (Monitor &watched : monitors) {
+        if (!std::exchange(watched.known, false))
+            continue;
+        watched.seen = field(watched.field);
+        for (const std::function<void()> &show : std::as_const(watched.shows))
+            show();
+        emit monitorKnownChanged(watched.field);
+    }
 }
 
 void Map32Applet::takeTypedMonitor(const QString &name, const QLineEdit *edit)

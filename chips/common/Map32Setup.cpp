@@ -25,6 +25,7 @@ void Map32Applet::closeApplet()
 void Map32Applet::channelsChanged()
 {
     std::fill(chipWords.begin(), chipWords.end(), std::nullopt);
+    forgetMonitors();
 }
 
 void Map32Applet::addBoardPartsStep(const QString &chip, const BoardPartsSource &source)

@@ -121,7 +121,7 @@ void SpiL561::connectHandlers()
     // After the monitor read-out: the losses follow the voltage shown.
     if (auto *code = findChild<QLineEdit *>(QStringLiteral("leVBST")))
         connect(code, &QLineEdit::textChanged, this, &SpiL561::updateBoostCalculations);
-    connect(this, &Map32Applet::monitorBecameKnown, this, [this](const QString &monitor) {
+    connect(this, &Map32Applet::monitorKnownChanged, this, [this](const QString &monitor) {
         if (monitor == QLatin1String("VBST"))
             updateBoostCalculations();
     });

@@ -121,13 +121,13 @@ void SpiL589::setUpApplicationPage()
     for (QLineEdit *edit : std::initializer_list<QLineEdit *> { ui->leRLBCK1, ui->leRLBCK2 })
         connect(edit, &QLineEdit::textChanged, this, &SpiL589::updateBuckCalculations);
     // Every change of the map (a read, a write, an edit) recomputes both,
-    // and so does a monitor that became known.
+    // and so does a monitor that became known or was forgotten.
     connect(&mapRegister(), &Register::changed, this, [this] {
         followBoosterVoltage();
         updateBuckCalculations();
         updateBoostCalculations();
     });
-    connect(this, &Map32Applet::monitorBecameKnown, this, [this] {
+    connect(this, &Map32Applet::monitorKnownChanged, this, [this] {
         updateBuckCalculations();
         updateBoostCalculations();
     });

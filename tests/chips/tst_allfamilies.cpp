@@ -825,19 +825,34 @@ private slots:
             return;
 
         // The simulated chip reads 0 V (and its lowest code) everywhere.
-        for (const QString &button : w.readButtons) {
-            auto *read = applet.findChild<QAbstractButton *>(button);
-            QVERIFY2(read, qPrintable(button));
-            read->click();
-        }
-        if (!w.mapReads.isEmpty()) {
-            auto *map = qobject_cast<Map32Applet *>(&applet);
-            QVERIFY(map);
-            QVERIFY(map->readMap(w.mapReads));
-        }
+        const auto readInputs = [&] {
+            for (const QString &button : w.readButtons) {
+                auto *read = applet.findChild<QAbstractButton *>(button);
+                QVERIFY2(read, qPrintable(button));
+                read->click();
+            }
+            if (!w.mapReads.isEmpty()) {
+                auto *map = qobject_cast<Map32Applet *>(&applet);
+                QVERIFY(map);
+                QVERIFY(map->readMap(w.mapReads));
+            }
+        };
+        readInputs();
         check(Stage::ReadZero, {}, "after a reading of 0 V");
         if (QTest::currentTestFailed())
             return;
+
+        // Another chip may sit on another channel: what a map chip's monitors
+        // measured is forgotten when the channels change.
+        if (qobject_cast<Map32Applet *>(&applet)) {
+            const uint spi = ChipApplets::channel(&applet, "leSPIChannel");
+            QVERIFY(ChipApplets::setChannels(&applet, Position, spi + 1));
+            QVERIFY(ChipApplets::setChannels(&applet, Position, spi));
+            check(Stage::Open, {}, "after a change of channels");
+            readInputs();
+            if (QTest::currentTestFailed())
+                return;
+        }
 
         for (const auto &[field, text] : w.workingPoint) {
             // A choice as the user picks it, by its index.
