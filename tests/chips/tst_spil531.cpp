@@ -14,6 +14,7 @@
 #include "model/Register.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/chips/ReadoutTexts.h"
 #include "tests/chips/ResumedL531.h"
 #include "tests/support/BoxDriving.h"
 #include "tests/support/L531Board.h"
@@ -375,13 +376,6 @@ private slots:
                                            ui.leMOSFET1, ui.leIFREQ2L531, ui.leConduction2, ui.leSwitching2,
                                            ui.leInductor2, ui.leMOSFET2, ui.leDevice, ui.leApplication,
                                            ui.leEfficiency };
-        const auto texts = [](const QList<QLineEdit *> &fields) {
-            QStringList list;
-            for (const QLineEdit *field : fields)
-                list << field->text();
-            return list;
-        };
-        const auto dashes = [](qsizetype count) { return QStringList(count, QStringLiteral("-")); };
         const QList<QCustomPlot *> plots { ui.plotCH1, ui.plotCH2 };
         const auto points = [&plots] {
             QList<int> counts;
@@ -389,7 +383,7 @@ private slots:
                 counts << plot->graph(0)->dataCount();
             return counts;
         };
-        QCOMPARE(texts(inputs + figures), dashes(inputs.size() + figures.size()));
+        QCOMPARE(readoutTexts(inputs + figures), dashes(inputs.size() + figures.size()));
         QCOMPARE(points(), QList<int>({ 0, 0 }));
         for (QLineEdit *peak : { ui.leIPEAK1L531, ui.leIPEAK2L531 })
             QVERIFY(peak->text().toDouble() > 0);
@@ -404,10 +398,10 @@ private slots:
         chip->setRegister(0x0D, vled);
         chip->setRegister(0x0E, 81); // 37.9 degC
         ui.pbSpiL531_adcALL->click();
-        QCOMPARE(texts(inputs), QStringList({ QString::number(vboost * 0.274, 'f', 1), QString::number(vled * 0.274, 'f', 1),
+        QCOMPARE(readoutTexts(inputs), QStringList({ QString::number(vboost * 0.274, 'f', 1), QString::number(vled * 0.274, 'f', 1),
                                               QString::number(vled * 0.274, 'f', 1), QStringLiteral("37.9") }));
         if (!shown) {
-            QCOMPARE(texts(figures), dashes(figures.size()));
+            QCOMPARE(readoutTexts(figures), dashes(figures.size()));
             QCOMPARE(points(), QList<int>({ 0, 0 }));
             return;
         }

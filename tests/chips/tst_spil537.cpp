@@ -20,6 +20,7 @@
 #include "chips/l537/SpiL537.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "tests/chips/ReadoutTexts.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimL537Chip.h"
 #include "tests/support/Watchdog.h"
@@ -210,19 +211,12 @@ private slots:
                                           ui.leRSensLoss,      ui.leIndBuck1Loss,   ui.leRSenseBuck1Loss,
                                           ui.leDiodeBuck1Loss, ui.leIndBuck2Loss,   ui.leRSenseBuck2Loss,
                                           ui.leDiodeBuck2Loss };
-        const auto texts = [](const QList<QLineEdit *> &fields) {
-            QStringList list;
-            for (const QLineEdit *field : fields)
-                list << field->text();
-            return list;
-        };
-        const auto dashes = [](qsizetype count) { return QStringList(count, QStringLiteral("-")); };
-        QCOMPARE(texts(measured), dashes(measured.size()));
-        QCOMPARE(texts(losses), dashes(losses.size()));
+        QCOMPARE(readoutTexts(measured), dashes(measured.size()));
+        QCOMPARE(readoutTexts(losses), dashes(losses.size()));
         QCOMPARE(ui.plotCH1->graph(0)->dataCount(), 0);
         QCOMPARE(ui.plotCH2->graph(0)->dataCount(), 0);
-        QCOMPARE(texts({ ui.leIPEAK1L537, ui.leIRIPPLE1L537, ui.leIAVERAGE1L537 }), QStringList({ "267", "267", "-" }));
-        QCOMPARE(texts({ ui.leIPEAK2L537, ui.leIRIPPLE2L537, ui.leIAVERAGE2L537 }), QStringList({ "250", "250", "-" }));
+        QCOMPARE(readoutTexts({ ui.leIPEAK1L537, ui.leIRIPPLE1L537, ui.leIAVERAGE1L537 }), QStringList({ "267", "267", "-" }));
+        QCOMPARE(readoutTexts({ ui.leIPEAK2L537, ui.leIRIPPLE2L537, ui.leIAVERAGE2L537 }), QStringList({ "250", "250", "-" }));
         QCOMPARE(getItem("IRIPPLE1L537"), getItem("IPEAK1L537"));
 
         chip->setRegister(0x13, 83); // 22.7 V
@@ -231,8 +225,8 @@ private slots:
         QCOMPARE(runCommand("adcALL"), QByteArray("i1"));
         for (int i = 0x10; i <= 0x13; ++i)
             chip->setRegister(i, 0);
-        QCOMPARE(texts(measured), QStringList({ "-", "22.7", "12.1", "12.1", "-" }));
-        for (const QString &text : texts(losses))
+        QCOMPARE(readoutTexts(measured), QStringList({ "-", "22.7", "12.1", "12.1", "-" }));
+        for (const QString &text : readoutTexts(losses))
             QVERIFY2(text != QLatin1String("-"), qPrintable(text));
         for (QCustomPlot *plot : { ui.plotCH1, ui.plotCH2 }) {
             // Up to the peak, down to zero, resting there to the period's end.

@@ -7,6 +7,7 @@
 #include "chips/l552/SpiL552.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+#include "tests/chips/ReadoutTexts.h"
 #include "tests/support/PipeRequest.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimL552Chip.h"
@@ -434,20 +435,13 @@ private slots:
         const QList<QLineEdit *> channel1 { ui.leIFREQ1, ui.leConduction1, ui.leSwitching1, ui.leInductor1, ui.leMOSFET1 };
         const QList<QLineEdit *> channel2 { ui.leIFREQ2, ui.leConduction2, ui.leSwitching2, ui.leInductor2, ui.leMOSFET2 };
         const QList<QLineEdit *> totals { ui.leDevice, ui.leApplication, ui.leEfficiency };
-        const auto texts = [](const QList<QLineEdit *> &fields) {
-            QStringList list;
-            for (const QLineEdit *field : fields)
-                list << field->text();
-            return list;
-        };
-        const auto dashes = [](qsizetype count) { return QStringList(count, QStringLiteral("-")); };
         const auto points = [](QCustomPlot *plot) { return plot->graph(0)->dataCount(); };
-        QCOMPARE(texts(inputs + channel1 + channel2 + totals), dashes(4 + 5 + 5 + 3));
+        QCOMPARE(readoutTexts(inputs + channel1 + channel2 + totals), dashes(4 + 5 + 5 + 3));
         QCOMPARE(points(ui.plotCH1), 0);
         QCOMPARE(points(ui.plotCH2), 0);
 
         ui.cmMODE1->setCurrentIndex(2); // "2. SYNC"
-        QCOMPARE(texts(channel1 + totals), dashes(5 + 3));
+        QCOMPARE(readoutTexts(channel1 + totals), dashes(5 + 3));
         QCOMPARE(points(ui.plotCH1), 0);
 
         chip->setRegister(0x11, vboost);
@@ -456,10 +450,10 @@ private slots:
         ui.pbSpiL552_adcALL->click();
         QCOMPARE(ui.leVBOOST->text(), QString::number(vboost * 0.274, 'f', 1));
         QCOMPARE(ui.leVLED1->text(), QString::number(vled1 * 0.274, 'f', 1));
-        QCOMPARE(texts(channel2), dashes(5));
+        QCOMPARE(readoutTexts(channel2), dashes(5));
         QCOMPARE(points(ui.plotCH2), 0);
         if (!shown) {
-            QCOMPARE(texts(channel1 + totals), dashes(5 + 3));
+            QCOMPARE(readoutTexts(channel1 + totals), dashes(5 + 3));
             QCOMPARE(points(ui.plotCH1), 0);
             return;
         }
