@@ -106,15 +106,11 @@ private:
     };
     void reconnectToIncompatibleBoard(QMessageBox::StandardButton answer, Reconnection *seen);
     // What the program did while the firmware window stood open.
-    struct WhileUpdating
-    {
-        QList<QByteArray> lines;
-        qsizetype chipWords = 0;
-        QByteArray pipeReply;
-        bool windowUsable = false;
-        bool appletEnabled = true;
-    };
-    void watchWhileUpdating(WhileUpdating *seen);
+    // With the firmware window open after "Yes": the board saw only its
+    // identification, no chip word went out, the pipe's board request was
+    // refused and its other request answered, and the window stays usable.
+    // Tells whether the applet was enabled meanwhile.
+    void verifyHeldWhileUpdating(bool *appletEnabled = nullptr);
     // Answers the compatibility question with the button once it has been
     // open for half a second.
     void answerTheQuestion(QTimer *answerer, QMessageBox::StandardButton answer, Reconnection *seen, int *questions);
@@ -276,12 +272,9 @@ void TestLinkDrop::updateAfterConnectByHandComesFirst()
     QVERIFY(app->bootloader() && app->bootloader()->isVisible());
     QCOMPARE(seen.linesWhileAsked, (QList<QByteArray> { "*IDN?", "*IDN?" }));
 
-    WhileUpdating updating;
-    watchWhileUpdating(&updating);
-    QCOMPARE(updating.lines, (QList<QByteArray> { "*IDN?", "*IDN?" }));
-    QCOMPARE(updating.chipWords, 0);
-    QCOMPARE(updating.pipeReply, QByteArray("err\ni1"));
-    QVERIFY(updating.windowUsable);
+    verifyHeldWhileUpdating();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!applet->isActive());
 
     app->bootloader()->close();
@@ -403,13 +396,11 @@ void TestLinkDrop::reconnectToIncompatibleBoard(QMessageBox::StandardButton answ
     board.setAnswerLines(true);
     if (answer == QMessageBox::Yes) {
         QTRY_VERIFY_WITH_TIMEOUT(updateShown, 10000);
-        WhileUpdating updating;
-        watchWhileUpdating(&updating);
-        QCOMPARE(updating.lines, (QList<QByteArray> { "*IDN?", "*IDN?" }));
-        QCOMPARE(updating.chipWords, 0);
-        QCOMPARE(updating.pipeReply, QByteArray("err\ni1"));
-        QVERIFY(updating.windowUsable);
-        QVERIFY(!updating.appletEnabled);
+        bool appletEnabled = true;
+        verifyHeldWhileUpdating(&appletEnabled);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!appletEnabled);
         app->bootloader()->close();
     }
     QTRY_VERIFY_WITH_TIMEOUT(applet->isEnabled(), 10000);
@@ -442,21 +433,23 @@ void TestLinkDrop::answerTheQuestion(QTimer *answerer, QMessageBox::StandardButt
     answerer->start(20);
 }
 
-// With the firmware window open: for a second nothing may reach the board
-// or its chip; then a pipe client asks for a chip register read, which needs
-// the board, and for the program's version, which does not.
-void TestLinkDrop::watchWhileUpdating(WhileUpdating *seen)
+// For a second nothing may reach the board or its chip; then a pipe client
+// asks for a chip register read, which needs the board, and for the
+// program's version, which does not.
+void TestLinkDrop::verifyHeldWhileUpdating(bool *appletEnabled)
 {
     Bootloader *window = app->bootloader();
     QVERIFY(window && window->isVisible());
     const qsizetype wordsBefore = chip->words().size();
     QTest::qWait(1000);
-    seen->pipeReply = pipeRequest("run\tSpiBuck552_0.ReadREG01L552\nget\tversion\n");
-    seen->lines = board.receivedLines();
-    seen->chipWords = chip->words().size() - wordsBefore;
-    seen->windowUsable = window->isVisible() && window->isEnabled()
-                         && window->findChild<QPushButton *>(QStringLiteral("pbLoadHex"))->isEnabled();
-    seen->appletEnabled = applet->isEnabled();
+    const QByteArray pipeReply = pipeRequest("run\tSpiBuck552_0.ReadREG01L552\nget\tversion\n");
+    if (appletEnabled)
+        *appletEnabled = applet->isEnabled();
+    QCOMPARE(board.receivedLines(), (QList<QByteArray> { "*IDN?", "*IDN?" }));
+    QCOMPARE(chip->words().size() - wordsBefore, 0);
+    QCOMPARE(pipeReply, QByteArray("err\ni1"));
+    QVERIFY(window->isVisible() && window->isEnabled()
+            && window->findChild<QPushButton *>(QStringLiteral("pbLoadHex"))->isEnabled());
 }
 
 // The periodic reader runs; transfers of the GUI thread fail until the
