@@ -162,7 +162,7 @@ void SpiL589::updateBuckCalculations()
     for (int n = 1; n <= 2; ++n) {
         const auto fieldOf = [this, n](const char *pattern) { return field(QString::fromLatin1(pattern).arg(n)); };
         const uint range = fieldOf("BUCK%1_IRNG");
-        const double ledScale = fieldOf("VLED%1_RNG") != 0 ? 0.068359375 : 0.13671875;
+        const double ledScale = double(BuckConversions::vledScale(fieldOf("VLED%1_RNG")));
         L589Losses::BuckChannel &c = channels[size_t(n - 1)];
         // An LED voltage not yet read or given is none.
         const bool known = monitorKnown(QStringLiteral("VLED%1").arg(n));
