@@ -299,6 +299,9 @@ void SpiL537::updateChannel(int channel)
 
 void SpiL537::setCurrents(int channel)
 {
+    // Not valid while they are worked out: the variables' writes below
+    // show the losses, which must not read a swing being replaced.
+    currentsValid[channel] = false;
     swings[channel] = L537Model::channelSwing(model, channel, page.threshold[channel],
                                               L537Model::offConstant(page.rippleCode[channel]));
     // A value outside the variable's limits is refused: it keeps its value,

@@ -148,8 +148,9 @@ private:
     // Each channel's currents from the settings (none when they cannot be
     // computed), whether its peak and ripple and its average were taken by
     // their variables last time, and its working point (the plots draw it).
+    // A channel whose currents were not worked out yet has none.
     std::array<std::optional<CoilSwing::Swing>, 2> swings {};
-    std::array<bool, 2> currentsValid { true, true };
+    std::array<bool, 2> currentsValid { false, false };
     std::array<bool, 2> averageValid { true, true };
     std::array<L537Model::BuckChannel, 2> channels {};
     // The current fields: the variable's value, or "-" while the channel has
