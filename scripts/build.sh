@@ -48,9 +48,12 @@ configure() {
 if [ "$mode" = sanitize ]; then
     build=${BUILD_DIR:-build-sanitize}
     flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    # The system's default linker: gold warns on every link of the
+    # sanitizers' runtime.
     configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+        -DLUMATRIX_HAS_GOLD=OFF
 else
     build=${BUILD_DIR:-build}
     configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -35,6 +35,8 @@
 
 #include <qcustomplot.h>
 
+#include <memory>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -785,9 +787,10 @@ private slots:
         const QString what = QStringLiteral("Write the register copy to the board EEPROM on channel %1")
                                  .arg(applet->ui->leEEPROMChannel->text());
 
-        // The log window, fed as the program feeds it.
-        Logs shown;
-        connect(applet, &Applet::signal_log, &shown, &Logs::slot_addText);
+        // The log window, fed as the program feeds it; its dock owns it.
+        auto *logWindow = new Logs;
+        const std::unique_ptr<QWidget> dock(logWindow->container());
+        connect(applet, &Applet::signal_log, logWindow, &Logs::slot_addText);
         QList<KeyAnswer::Box> boxes;
         if (road == QLatin1String("pipe")) {
             const WindowRecorder windows;
@@ -818,8 +821,8 @@ private slots:
         // the error colour.
         if (road == QLatin1String("pipe")) {
             QStringList rows;
-            for (int row = 0; row < shown.list()->count(); ++row)
-                rows.append(shown.list()->itemText(row));
+            for (int row = 0; row < logWindow->list()->count(); ++row)
+                rows.append(logWindow->list()->itemText(row));
             QVERIFY2(rows.contains(QStringLiteral("<font color=\"black\"> %1</font> <br>").arg(confirmed)),
                      qPrintable(rows.join(QLatin1Char('\n'))));
         }
