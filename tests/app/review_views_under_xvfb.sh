@@ -13,6 +13,18 @@
 #   l574-right.png      the KXL40574 window over the work area, scrolled to its
 #   l589-right.png      right and bottom ends; the same for the KXL40589
 #   board-page-l519.png the board page with the one-channel KXL40519 board
+#   otp-zap-button.png  the KXL40552 control-register page scrolled to its end
+#                       and its "OTP ZAP" button clicked: the question that
+#                       comes up (answered No with Escape as above)
+#   l537-open.png       the KXL40537 window at open, after the connect and scan
+#   l537-bottom.png     the same scrolled to its bottom end (Temp Junction)
+#   l589-open.png       the KXL40589 window at open: its Application page (its
+#                       losses are in l589-right.png)
+#   l568-open.png       the KXL40568 window at open, after the connect and scan
+#   l568-right.png      the same scrolled to its right end (the channels'
+#   l568-right-bottom.png  frequency and losses), then to its bottom end
+# No "SPI write failed!" box: the simulated board takes no argument that makes
+# its chip refuse a write.
 #   tests/app/review_views_under_xvfb.sh [build-directory] [output-directory]
 # Needs Xvfb, openbox, xdotool, xprop, python3 and imagemagick's import.
 set -e
@@ -38,6 +50,11 @@ FORM_Y=61
 # area (the status bar takes the screen's last 27 rows).
 VBAR_X=$((WIDTH - 10))
 HBAR_Y=$((HEIGHT - 39))
+# The KXL40552's window is narrower than the work area: its vertical scroll
+# bar runs along its own right edge.
+L552_VBAR_X=1139
+# So is the KXL40537's.
+L537_VBAR_X=1023
 
 session() {
     export TMPDIR="$OWN_TMPDIR"
@@ -135,6 +152,40 @@ visible_windows() {
     xdotool search --onlyvisible --name '.' 2>/dev/null | sort
 }
 
+# Clicks at X,Y, takes the question box that comes up as NAME and answers it
+# No: Escape, or the No button's key should Escape not close it. Nothing here
+# ever answers Yes. Stops the script when no box comes up or none closes.
+answered_no() {
+    _windows=$(visible_windows)
+    click "$2" "$3" 0
+    BOX=
+    for _ in $(seq 20); do
+        sleep 0.5
+        BOX=$(visible_windows | grep -vxF "$_windows" | tail -1) || true
+        [ -n "$BOX" ] && break
+    done
+    if [ -z "$BOX" ]; then
+        shot "no-question-for-$1"
+        echo "no question came up for $1: see no-question-for-$1" >&2
+        exit 1
+    fi
+    sleep 1
+    echo "question: $(xdotool getwindowname "$BOX")"
+    shot "$1"
+    xdotool windowfocus "$BOX" 2>/dev/null || true
+    sleep 0.3
+    xdotool key Escape
+    sleep 1
+    if visible_windows | grep -qxF "$BOX"; then
+        xdotool key alt+n
+        sleep 1
+    fi
+    if visible_windows | grep -qxF "$BOX"; then
+        echo "the question of $1 did not close on Escape or Alt+N: stopped unanswered" >&2
+        exit 1
+    fi
+}
+
 # --- The KXL40552: at open, after Read ADC All, and the OTP zap question.
 session --board kxl40552:2
 open_applet KXL40552
@@ -149,37 +200,19 @@ click 418 74 2
 click 885 553
 xdotool key Down Down Return
 sleep 1
-_windows=$(visible_windows)
 # The register's Write button.
-click 982 527 0
-BOX=
-for _ in $(seq 20); do
-    sleep 0.5
-    BOX=$(visible_windows | grep -vxF "$_windows" | tail -1) || true
-    [ -n "$BOX" ] && break
-done
-if [ -z "$BOX" ]; then
-    shot otp-no-question.png
-    echo "no question came up after Write: see otp-no-question.png" >&2
-    exit 1
-fi
-sleep 1
-echo "question: $(xdotool getwindowname "$BOX")"
-shot otp-question.png
-# Answered No: Escape, or the No button's key should Escape not close it.
-# Nothing here ever answers Yes.
-xdotool windowfocus "$BOX" 2>/dev/null || true
-sleep 0.3
-xdotool key Escape
-sleep 1
-if visible_windows | grep -qxF "$BOX"; then
-    xdotool key alt+n
-    sleep 1
-fi
-if visible_windows | grep -qxF "$BOX"; then
-    echo "the OTP question did not close on Escape or Alt+N: stopped unanswered" >&2
-    exit 1
-fi
+answered_no otp-question.png 982 527
+end_session
+
+# --- The KXL40552's "OTP ZAP" button, at the end of the control-register
+# page: the window's own scroll bar (the window is narrower than the work
+# area) taken to its end.
+session --board kxl40552:2
+open_applet KXL40552
+sleep 2
+click 418 74 2
+scroll_to_end v "$L552_VBAR_X" $((HEIGHT / 2))
+answered_no otp-zap-button.png 681 627
 end_session
 
 # --- The KXL40573: at open and after Read ADC All.
@@ -210,5 +243,27 @@ session --board kxl40531single:2
 sleep 1
 shot board-page-l519.png
 end_session
+
+# --- The KXL40537, KXL40589 and KXL40568 windows at open, after the connect
+# and scan (the KXL40589's at its Application page, where it opens).
+for family in l537 l589 l568; do
+    session --board kxl40${family#l}:3
+    open_applet KXL40${family#l}
+    sleep 2
+    shot "$family-open.png"
+    case $family in
+    l537)
+        scroll_to_end v "$L537_VBAR_X" $((HEIGHT / 2))
+        shot l537-bottom.png
+        ;;
+    l568)
+        scroll_to_end h $((WIDTH / 2)) "$HBAR_Y"
+        shot l568-right.png
+        scroll_to_end v "$VBAR_X" $((HEIGHT / 2))
+        shot l568-right-bottom.png
+        ;;
+    esac
+    end_session
+done
 
 echo "screenshots in $OUT"

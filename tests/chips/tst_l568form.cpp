@@ -118,6 +118,9 @@ private slots:
         for (int i = 0; i < tabs->count(); ++i)
             QCOMPARE(tabs->tabText(i), titles.at(i));
         QCOMPARE(tabs->currentIndex(), 0);
+        QTabWidget *panel = applet->ui->gbControlPanel;
+        QCOMPARE(panel->count(), 1);
+        QCOMPARE(panel->tabText(0), QStringLiteral("Control Panel"));
     }
 
     // The schematic behind the Application page, drawn for its size.
