@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -217,6 +218,21 @@ int connectNonBlocking(const QString &name)
     return -1;
 }
 
+// Runs the client in a thread of its own while this thread's event loop
+// serves it, until the client is done.
+void runWhileServing(const std::function<void()> &client)
+{
+    std::atomic<bool> done { false };
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        client();
+        done = true;
+    }));
+    thread->start();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    thread->wait();
+}
+
 // The whole batch in one blocking send() from a thread of its own (the
 // kernel hands it over in pieces while this thread's event loop reads), then
 // everything until the server closes; "<...>" on failure.
@@ -224,8 +240,7 @@ QByteArray exchangeFromAThread(const QString &name, const QByteArray &bytes)
 {
     const QByteArray path = QFile::encodeName(socketPath(name));
     QByteArray reply;
-    std::atomic<bool> done { false };
-    QThread *client = QThread::create([&] {
+    runWhileServing([&] {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
@@ -250,13 +265,7 @@ QByteArray exchangeFromAThread(const QString &name, const QByteArray &bytes)
             }
         }
         ::close(fd);
-        done = true;
     });
-    client->start();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    client->wait();
-    delete client;
     return reply;
 }
 
@@ -267,8 +276,7 @@ QByteArray exchangeFromAThread(const QString &name, const QByteArray &bytes)
 QByteArray writeThenReadFromAThread(const QString &name, const QByteArray &bytes)
 {
     QByteArray reply;
-    std::atomic<bool> done { false };
-    QThread *client = QThread::create([&] {
+    runWhileServing([&] {
         QLocalSocket socket;
         socket.connectToServer(name);
         if (!socket.waitForConnected(2000)) {
@@ -285,13 +293,7 @@ QByteArray writeThenReadFromAThread(const QString &name, const QByteArray &bytes
                 socket.waitForReadyRead(3000);
             reply += socket.readAll();
         }
-        done = true;
     });
-    client->start();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    client->wait();
-    delete client;
     return reply;
 }
 
