@@ -768,12 +768,7 @@ private slots:
     // was taken as confirmed.
     void copySaveAsksFromItsButton_data()
     {
-        QTest::addColumn<QString>("road"); // a key at the box, or "pipe"
-        QTest::addColumn<bool>("written");
-        QTest::newRow("button, Return") << "Return" << false;
-        QTest::newRow("button, Escape") << "Escape" << false;
-        QTest::newRow("button, Yes") << "Yes" << true;
-        QTest::newRow("pipe") << "pipe" << true;
+        addConfirmationRoadRows("pipe");
     }
     void copySaveAsksFromItsButton()
     {

@@ -132,6 +132,20 @@ inline void addAnswerNoKeyRows()
     QTest::newRow("Escape") << int(Qt::Key_Escape);
 }
 
+// The rows of a data-driven test of a write that asks once when its control
+// starts it: the string column "road" holds the key or button that answers
+// the box ("Return", "Escape", "Yes"), or `automation`, the name of the road
+// that asks nothing; the bool column "written" whether the write happens.
+inline void addConfirmationRoadRows(const char *automation)
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("button, Return") << QStringLiteral("Return") << false;
+    QTest::newRow("button, Escape") << QStringLiteral("Escape") << false;
+    QTest::newRow("button, Yes") << QStringLiteral("Yes") << true;
+    QTest::newRow(automation) << QString::fromLatin1(automation) << true;
+}
+
 // While it lives, answers every modal message box that shows by clicking its
 // standard button `answer` (a box without one is left alone), and keeps what
 // each box offered as KeyAnswer does.

@@ -740,12 +740,7 @@ private slots:
     // and is logged as taken as confirmed.
     void blockWriteAsksFromItsButton_data()
     {
-        QTest::addColumn<QString>("road"); // a key at the box, "Yes", or "automation"
-        QTest::addColumn<bool>("written");
-        QTest::newRow("button, Return") << "Return" << false;
-        QTest::newRow("button, Escape") << "Escape" << false;
-        QTest::newRow("button, Yes") << "Yes" << true;
-        QTest::newRow("automation") << "automation" << true;
+        addConfirmationRoadRows("automation");
     }
     void blockWriteAsksFromItsButton()
     {
