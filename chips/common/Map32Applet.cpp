@@ -96,18 +96,25 @@ void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Reg
 // change (a read, the pipe, a restored state) is the program's.
 void Map32Applet::noteMapChange()
 {
+    QList<quint32> changed;
     for (quint32 address = 0; address < MapAddresses; ++address) {
         const uint now = mapValue(address);
         const uint seen = std::exchange(modelWords[address], now);
-        if (now == seen || restoringWords)
+        if (now == seen)
+            continue;
+        changed.append(address);
+        if (restoringWords)
             continue;
         if (!interactive)
             editedFrom[address].reset();
         else if (!editedFrom.at(address))
             editedFrom[address] = seen;
     }
-    // A new code of a monitor was read or given.
+    // A new code of a monitor was read or given; only the words that
+    // changed can hold one.
     for (Monitor &watched : monitors) {
+        if (!changed.contains(watched.address))
+            continue;
         const uint now = field(watched.field);
         if (now != std::exchange(watched.seen, now))
             markKnown(watched);
