@@ -21,7 +21,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 SpiL589::SpiL589(QWidget *parent)
     : Map32Applet(parent)
@@ -121,29 +120,18 @@ void SpiL589::setUpApplicationPage()
     for (QLineEdit *edit : std::initializer_list<QLineEdit *> { ui->leRLBCK1, ui->leRLBCK2 })
         connect(edit, &QLineEdit::textChanged, this, &SpiL589::updateBuckCalculations);
     // Every change of the map (a read, a write, an edit) recomputes both,
-    // and so does a monitor that became known or was forgotten.
-    connect(&mapRegister(), &Register::changed, this, [this] {
-        followBoosterVoltage();
+    // and so does a monitor that became known or was forgotten, and the
+    // booster voltage that the monitor read-outs show in "Actual".
+    const auto recompute = [this] {
         updateBuckCalculations();
         updateBoostCalculations();
-    });
-    connect(this, &Map32Applet::monitorKnownChanged, this, [this] {
-        updateBuckCalculations();
-        updateBoostCalculations();
-    });
+    };
+    connect(&mapRegister(), &Register::changed, this, recompute);
+    connect(this, &Map32Applet::monitorKnownChanged, this, recompute);
+    connect(ui->leVBST, &QLineEdit::textChanged, this, recompute);
     pageReady = true;
     updateBuckCalculations();
     updateBoostCalculations();
-}
-
-// The measured booster voltage, as the calculators read it: a new code in
-// the model was read or given (the VBST monitor is known).
-void SpiL589::followBoosterVoltage()
-{
-    const uint code = field(QStringLiteral("VBST"));
-    if (code == std::exchange(seenBoostVolts, code) || !monitorKnown(QStringLiteral("VBST")))
-        return;
-    showText(QStringLiteral("leVBSTV"), FigureText::fixed(double(BuckConversions::volts(code, BoostConversions::VbstScale)), 1));
 }
 
 double SpiL589::number(const char *objectName)

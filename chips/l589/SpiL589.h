@@ -68,13 +68,11 @@ protected:
 private:
     // The Application page's booster side: choices, handlers, calculators.
     void setUpApplicationPage();
-    void followBoosterVoltage();
     // The number in an edit of the page; NaN when it holds none.
     double number(const char *objectName);
 
 
     Buck32Page *page = nullptr;
-    uint seenBoostVolts = 0;
     // The Application page's widgets are set up: the calculators may show.
     bool pageReady = false;
     InternalEepromPage intEepromPage { this };
