@@ -186,8 +186,8 @@ void SpiL537::connectModelInputs()
     const std::array<QLineEdit *, 2> rippleCode { ui->leRIPPLE1L537, ui->leRIPPLE2L537 };
     for (int c = 0; c < 2; ++c) {
         measured(vled[c], &page.vled[c]);
-        follow(rsense[c], &model.buckRSense[c], [this, c] { calcPeak(c); });
-        follow(inductance[c], &model.buckInductance[c], [this, c] { calcRipple(c); });
+        follow(rsense[c], &model.buckRSense[c], [this, c] { updateChannel(c); });
+        follow(inductance[c], &model.buckInductance[c], [this, c] { updateChannel(c); });
         // The threshold a dial or a write shows; the peak follows the dial.
         follow(threshold[c], &page.threshold[c], nullptr);
 
@@ -197,7 +197,7 @@ void SpiL537::connectModelInputs()
             page.threshold[c] = number(QString::number(L537Tables::expCodeValue(code), 'f', 1)).value_or(0);
             showText(channelName(c, "leBUCK%1L537"), QString::number(page.threshold[c], 'f', 1));
             set(registerItem(address) + QStringLiteral("[7:0]"), code);
-            calcPeak(c);
+            updateChannel(c);
         });
         connect(dial[c], &QDial::sliderReleased, this, [this, address] { runCommands({ writeCommand(address) }); });
         connect(ripple[c], &QSlider::sliderMoved, this, [this, c](int code) { moveRipple(c, code); });
@@ -227,7 +227,7 @@ void SpiL537::moveRipple(int channel, int code)
     showText(channelName(channel, "leRIPPLE%1L537"), QString::number(code));
     setFormProperty(channelName(channel, "hsRIPPLE%1L537"), "value", code);
     showText(channelName(channel, "leRIPPLE%1CurrentL537"), QString::number(L537Model::offConstant(code), 'f', 1));
-    calcRipple(channel);
+    updateChannel(channel);
 }
 
 // The ripple code goes out with the whole register, without the write
@@ -280,16 +280,6 @@ void SpiL537::takeBoardParts(const BoardParts &taken)
 
 // ---------------------------------------------------------------------------
 // The converter model
-
-void SpiL537::calcPeak(int channel)
-{
-    updateChannel(channel);
-}
-
-void SpiL537::calcRipple(int channel)
-{
-    updateChannel(channel);
-}
 
 void SpiL537::updateChannel(int channel)
 {
@@ -626,7 +616,7 @@ void SpiL537::showWritten(quint32 address)
         const QString text = QString::number(L537Tables::expCodeValue(code), 'f', 1);
         page.threshold[c] = number(text).value_or(0);
         showText(QStringLiteral("leBUCK%1L537").arg(n), text);
-        calcPeak(c);
+        updateChannel(c);
         break;
     }
     case 0x06:

@@ -120,10 +120,9 @@ private:
     void writeField(const QString &field, uint value, quint32 address);
 
     // The converter model, from the kept inputs: a channel's peak and ripple
-    // currents from the chip's settings, then the averages, losses and plots
+    // currents from the chip's settings (a change of its threshold, sense
+    // resistor, coil or ripple code), then the averages, losses and plots
     // of both channels and the boost stage.
-    void calcPeak(int channel);
-    void calcRipple(int channel);
     void updateChannel(int channel);
     void setCurrents(int channel);
     void recalculate();
