@@ -25,6 +25,14 @@
 
 Q_LOGGING_CATEGORY(lcBuck32, "lumatrix.chips.buck32")
 
+namespace {
+
+// The monitor fields of each channel ("%1" its number): the LED voltage,
+// the input voltage, and the LED voltage while on and while off.
+constexpr const char *ChannelMonitors[] = { "VLED%1", "VIN%1", "VLED%1ON", "VLED%1OFF" };
+
+} // namespace
+
 Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
     : QObject(&owner)
     , applet(owner)
@@ -35,7 +43,7 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
     for (int n = 1; n <= buckChannels(); ++n)
         applet.addReturnDial(name("dialBCK%1AVG", n), addresses(n).current, name("BUCK%1_IAVG", n));
     for (int n = 1; n <= buckChannels(); ++n) {
-        for (const char *monitor : { "VLED%1", "VIN%1", "VLED%1ON", "VLED%1OFF" })
+        for (const char *monitor : ChannelMonitors)
             applet.addMonitor(name(monitor, n));
     }
     connect(&applet, &Map32Applet::monitorKnownChanged, this, &Buck32Page::showMonitor);
@@ -153,13 +161,8 @@ void Buck32Page::attachForm()
     applet.connectMonitorReadouts();
     // "-" until each is read or given, whatever the form's start text.
     for (int n = 1; n <= buckChannels(); ++n) {
-        const BuckWidgets &w = widgets(n);
-        showLedVoltage(n);
-        showInputVoltage(n);
-        if (w.ledVoltageOn)
-            showRangedVoltage(n, "ON", w.ledVoltageOn);
-        if (w.ledVoltageOff)
-            showRangedVoltage(n, "OFF", w.ledVoltageOff);
+        for (const char *monitor : ChannelMonitors)
+            showMonitor(name(monitor, n));
     }
 }
 
