@@ -10,7 +10,6 @@
 #include "chips/common/BoosterPanel.h"
 #include "chips/common/BoostConversions.h"
 #include "chips/common/BuckChoices.h"
-#include "chips/common/BuckConversions.h"
 #include "chips/common/FigureText.h"
 #include "chips/common/UserAction.h"
 
@@ -18,7 +17,6 @@
 #include "chips/l561/L561Tables.h"
 #include "controls/RegisterBox.h"
 #include "link/ChipLink.h"
-#include "model/Register.h"
 #include "model/Variable.h"
 #include "ui_SpiL561.h"
 
