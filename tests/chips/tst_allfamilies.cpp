@@ -252,15 +252,19 @@ struct WindowReadouts
     QStringList enables;
 };
 
+// A read-out's object name composed at run time, kept alive for the tables
+// below, which hold plain C strings.
+const char *keptName(const QString &name)
+{
+    static QList<QByteArray> names;
+    names << name.toLatin1();
+    return names.constLast().constData();
+}
+
 // The monitor conversions of a 32-bit map chip's register pages: the
 // chip-wide ones, and each channel's input and LED on/off voltages.
 QList<Readout> mapMonitors(bool booster, int channels)
 {
-    static QList<QByteArray> names;
-    const auto keep = [](const QString &name) {
-        names << name.toLatin1();
-        return names.constLast().constData();
-    };
     using enum Shows;
     QList<Readout> readouts = { { "leVINT_V", Input }, { "leVCC_V", Input }, { "leVDRV_V", Input },
                                 { "leVTEMP_degC", Input } };
@@ -268,7 +272,7 @@ QList<Readout> mapMonitors(bool booster, int channels)
         readouts << Readout { "leVBST_V", Input } << Readout { "leVBSTV", Input };
     for (int n = 1; n <= channels; ++n) {
         for (const char *name : { "leVIN%1_V", "leVLED%1ON_V", "leVLED%1OFF_V" })
-            readouts << Readout { keep(QString::fromLatin1(name).arg(n)), Input };
+            readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Input };
     }
     return readouts;
 }
@@ -288,25 +292,20 @@ QList<quint32> monitorAddresses(int channels)
 WindowReadouts peakBuck(const QString &vled, const QString &vboost, const QString &junction,
                         const QString &frequency, const QList<int> &channels)
 {
-    static QList<QByteArray> names; // keeps the composed names alive
-    const auto keep = [](const QString &name) {
-        names << name.toLatin1();
-        return names.constLast().constData();
-    };
     using enum Shows;
     WindowReadouts w;
-    w.readouts = { { keep(vboost), Input }, { keep(junction), Input } };
+    w.readouts = { { keptName(vboost), Input }, { keptName(junction), Input } };
     for (int n : channels) {
         const QString c = QString::number(n);
-        w.readouts << Readout { keep(vled.arg(c)), Input, n } << Readout { keep(frequency.arg(c)), Figure, n };
+        w.readouts << Readout { keptName(vled.arg(c)), Input, n } << Readout { keptName(frequency.arg(c)), Figure, n };
         for (const char *loss : { "leConduction%1", "leSwitching%1", "leInductor%1", "leMOSFET%1", "plotCH%1" })
-            w.readouts << Readout { keep(QString::fromLatin1(loss).arg(c)), Figure, n };
+            w.readouts << Readout { keptName(QString::fromLatin1(loss).arg(c)), Figure, n };
     }
     w.readouts << Readout { "leDevice", Figure } << Readout { "leApplication", Figure }
                << Readout { "leEfficiency", Figure };
-    w.workingPoint = { { keep(vboost), "45" }, { keep(junction), "38" } };
+    w.workingPoint = { { keptName(vboost), "45" }, { keptName(junction), "38" } };
     for (int n : channels)
-        w.workingPoint.append(std::make_pair(keep(vled.arg(n)), "12"));
+        w.workingPoint.append(std::make_pair(keptName(vled.arg(n)), "12"));
     return w;
 }
 
@@ -316,25 +315,20 @@ WindowReadouts peakBuck(const QString &vled, const QString &vboost, const QStrin
 // chip's settings.
 WindowReadouts mapBuck(const QString &suffix, int channels)
 {
-    static QList<QByteArray> names;
-    const auto keep = [](const QString &name) {
-        names << name.toLatin1();
-        return names.constLast().constData();
-    };
     using enum Shows;
     WindowReadouts w;
     for (int n = 1; n <= channels; ++n) {
         const QString c = QString::number(n);
-        w.readouts << Readout { keep(QStringLiteral("leBCK%1VLED").arg(c)), Input, n }
-                   << Readout { keep(QStringLiteral("leVLED%1_V").arg(c)), Input, n }
-                   << Readout { keep(QStringLiteral("leIPEAK%1").arg(c) + suffix), Placeholder, n }
-                   << Readout { keep(QStringLiteral("leIRIPPLE%1").arg(c) + suffix), Placeholder, n }
-                   << Readout { keep(QStringLiteral("le_BUCK%1CURRENT").arg(c)), Setting, n }
-                   << Readout { keep(QStringLiteral("plotCH%1").arg(c)), Placeholder, n };
+        w.readouts << Readout { keptName(QStringLiteral("leBCK%1VLED").arg(c)), Input, n }
+                   << Readout { keptName(QStringLiteral("leVLED%1_V").arg(c)), Input, n }
+                   << Readout { keptName(QStringLiteral("leIPEAK%1").arg(c) + suffix), Placeholder, n }
+                   << Readout { keptName(QStringLiteral("leIRIPPLE%1").arg(c) + suffix), Placeholder, n }
+                   << Readout { keptName(QStringLiteral("le_BUCK%1CURRENT").arg(c)), Setting, n }
+                   << Readout { keptName(QStringLiteral("plotCH%1").arg(c)), Placeholder, n };
         if (suffix != QLatin1String("L589")) {
-            w.readouts << Readout { keep(QStringLiteral("leFREQ%1%2_2").arg(c, suffix)), Placeholder, n };
+            w.readouts << Readout { keptName(QStringLiteral("leFREQ%1%2_2").arg(c, suffix)), Placeholder, n };
             for (const char *loss : { "leConduction%1", "leSwitching%1", "leTopLosses%1", "leBottomLosses%1" })
-                w.readouts << Readout { keep(QString::fromLatin1(loss).arg(c)), Placeholder, n };
+                w.readouts << Readout { keptName(QString::fromLatin1(loss).arg(c)), Placeholder, n };
         }
         w.readButtons << QStringLiteral("pbBCK%1VLED").arg(c);
         w.switches << QStringLiteral("cbBUCK%1EN").arg(c);
@@ -379,13 +373,12 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         l573.readouts = { { "leJunctionL573", Input }, { "leDevice", Placeholder }, { "leApplication", Placeholder },
                           { "leEfficiency", Placeholder } };
         for (int n = 1; n <= 3; ++n) {
-            static QList<QByteArray> names;
             for (const char *name : { "leVIN%1L573", "leVLED%1L573" })
-                l573.readouts << Readout { (names << QByteArray(name).replace("%1", QByteArray::number(n))).constLast().constData(), Input, n };
+                l573.readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Input, n };
             for (const char *name : { "leIPEAK%1L573", "leIRIPPLE%1L573", "leIAVERAGE%1L573", "leFREQ%1L573", "plotCH%1" })
-                l573.readouts << Readout { (names << QByteArray(name).replace("%1", QByteArray::number(n))).constLast().constData(), Figure, n };
+                l573.readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Figure, n };
             for (const char *name : { "leConduction%1", "leSwitching%1", "leInductor%1", "leMOSFET%1" })
-                l573.readouts << Readout { (names << QByteArray(name).replace("%1", QByteArray::number(n))).constLast().constData(), Placeholder, n };
+                l573.readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Placeholder, n };
         }
         l573.readButtons = { QStringLiteral("pbSpiL573_adcALL") };
         t.insert(QStringLiteral("KXL40573"), l573);
@@ -400,13 +393,12 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         l589.mapReads << 55;
         l589.readouts << Readout { "leVBATV", Setting };
         for (int n = 1; n <= 2; ++n) {
-            static QList<QByteArray> names;
             for (const char *name : { "leTopLoss%1", "leBotLoss%1", "leSwitchLoss%1", "leInductLoss%1",
                                       "leBuck%1TotalLossL589" })
-                l589.readouts << Readout { (names << QByteArray(name).replace("%1", QByteArray::number(n))).constLast().constData(), Figure, n };
+                l589.readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Figure, n };
             for (const char *name : { "leRSensLoss%1L589", "leIndLoss%1L589", "leDiodeLoss%1L589",
                                       "leMOSFETLoss%1L589", "leBoost%1TotalLossL589" })
-                l589.readouts << Readout { (names << QByteArray(name).replace("%1", QByteArray::number(n))).constLast().constData(), Figure, Unswitched };
+                l589.readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Figure, Unswitched };
         }
         l589.readouts << Readout { "leBuckTotalLossL589", Figure } << Readout { "leBuckTotalEfficiencyL589", Figure }
                       << Readout { "leBoostTotalLossL589", Figure, Unswitched }
