@@ -272,6 +272,11 @@ void MainForm::showLabel(QWidget *label)
 {
     if (QWidget *top = window())
         top->activateWindow();
+    // A widget made under a page that is on screen stays hidden until it is
+    // shown; one made while the page is hidden shows with the page. The page
+    // stays open over an automatic reconnection, so every picture is shown
+    // here, its caption with it.
+    label->show();
     label->raise();
     label->setAttribute(Qt::WA_Hover, true);
 }

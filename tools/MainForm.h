@@ -79,6 +79,7 @@ private:
     void restoreMenuTexts();
     // Renames a menu entry, keeping the text it had for restoreMenuTexts.
     void renameEntry(QAction *act, const QString &text);
+    // Shows a picture placed on the page, above the drawing.
     void showLabel(QWidget *label);
     // A board picture in the place of its position, captioned with the
     // position and the board; none when the position has no place or is

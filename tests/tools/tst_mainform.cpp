@@ -508,6 +508,63 @@ private slots:
         QCOMPARE(triggered.size(), 2);
     }
 
+    // Pictures drawn while the page is on screen show, with their captions,
+    // and a click on one opens its applet: the page stays open over an
+    // automatic reconnection, and a scan redraws it where it stands.
+    void picturesOnAnOpenPage_data()
+    {
+        QTest::addColumn<bool>("mockupFirst");
+        QTest::addColumn<bool>("scannedBefore");
+        QTest::newRow("a scan") << false << false;
+        QTest::newRow("a second scan") << false << true;
+        QTest::newRow("mock-up, then a board") << true << false;
+    }
+    void picturesOnAnOpenPage()
+    {
+        QFETCH(bool, mockupFirst);
+        QFETCH(bool, scannedBefore);
+        const auto allShown = [this] {
+            QStringList hidden;
+            for (ClickableLabel *label : picturesOf(bench->page)) {
+                const auto *caption = label->findChild<QLabel *>(QStringLiteral("lbCaption"));
+                if (!label->isVisible() || !caption || !caption->isVisible())
+                    hidden.append(label->toolTip());
+            }
+            return hidden;
+        };
+        bench = std::make_unique<BoardPageBench>();
+        QVERIFY(bench->start(mockupFirst));
+        const auto placeBoard = [this] {
+            bench->link.sim->setValue("DIO12", "1");
+            bench->placeDescriptor(5, 1, 1, 4); // a KXL40531
+        };
+        if (!mockupFirst)
+            placeBoard();
+        if (scannedBefore)
+            bench->resumeAll();
+        bench->page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(bench->page));
+        bench->resumeAll();
+        if (mockupFirst) {
+            QVERIFY(!picturesOf(bench->page).isEmpty());
+            QCOMPARE(allShown(), QStringList {});
+            bench->link.board->disconnectBoard(ControlBoard::ReasonByUser);
+            QVERIFY(bench->link.open());
+            placeBoard();
+            bench->resumeAll();
+        }
+
+        QCOMPARE(picturesOf(bench->page).size(), 1);
+        QCOMPARE(allShown(), QStringList {});
+        ClickableLabel *label = pictureAt(bench->page, lumatrix(5));
+        QVERIFY(label);
+        QCOMPARE(captionOf(label), QStringLiteral("POS 5  KXL40531"));
+        QAction *action = BoardPageBench::chip(QStringLiteral("SpiBuck531_0"))->action();
+        QVERIFY(!action->isChecked());
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(label->width() / 2, label->height() - 5));
+        QVERIFY(action->isChecked());
+    }
+
     // A real connection after a mock-up session: the menu entries read as
     // they did before it.
     void menuTextsAfterMockup()
