@@ -123,7 +123,8 @@ void TestBoardPageRoads::pictureAfterEachRoad()
     QCOMPARE(hiddenPictures(), QStringList {});
     ClickableLabel *picture = boardPicture();
     QVERIFY(picture);
-    // A click below the caption lands on the picture, and opens the applet.
+    // A click below the caption lands on the picture (a hidden one is passed
+    // over), and opens the applet.
     const QPoint below(picture->width() / 2, picture->height() - 5);
     QCOMPARE(page->childAt(picture->mapTo(page, below)), picture);
     QVERIFY(!boardApplet->container() || !boardApplet->container()->isVisible());

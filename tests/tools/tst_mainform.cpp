@@ -561,7 +561,11 @@ private slots:
         QCOMPARE(captionOf(label), QStringLiteral("POS 5  KXL40531"));
         QAction *action = BoardPageBench::chip(QStringLiteral("SpiBuck531_0"))->action();
         QVERIFY(!action->isChecked());
-        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(label->width() / 2, label->height() - 5));
+        // A click below the caption lands on the picture (a hidden one is
+        // passed over), and opens the applet.
+        const QPoint below(label->width() / 2, label->height() - 5);
+        QCOMPARE(bench->page->childAt(label->mapTo(bench->page, below)), label);
+        QTest::mouseClick(label, Qt::LeftButton, {}, below);
         QVERIFY(action->isChecked());
     }
 
