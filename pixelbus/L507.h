@@ -326,7 +326,8 @@ private:
     // "Autoupdate" may write the board's flash: the user answered Yes to its
     // question since it was last ticked. Taking the tick off forgets it.
     bool autoupdateConfirmed = false;
-    // Its question is open; uploads that fall due meanwhile wait for it.
+    // Its question is open: an upload that falls due meanwhile asks nothing
+    // more and sends nothing.
     bool autoupdateAsking = false;
     // Asks the tick's question of "Autoupdate" once, the first time the tick
     // applies to a board; No takes the tick back. True when uploads may
