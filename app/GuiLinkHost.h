@@ -6,7 +6,8 @@
 // interpreter among them) come from MainApp's table, and the link's questions
 // are asked with message boxes (the firmware-update question with No as its
 // default button and Escape answering No; withdrawn, it closes as No). A Yes
-// opens MainApp's firmware window, whose close is reported to the link. The
+// opens MainApp's firmware window, which says that the board waits for it
+// until it closes; its close is reported to the link. The
 // link calls the questions in the GUI thread only.
 class GuiLinkHost : public LinkHost
 {

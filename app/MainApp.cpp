@@ -928,6 +928,7 @@ void MainApp::updateFirmware(std::function<void()> closed)
     if (!m_bootloader) {
         m_bootloader = new Bootloader;
         new ClosedWatch(m_bootloader, [this] {
+            m_bootloader->setHoldsBoard(false);
             for (const std::function<void()> &report : std::exchange(m_firmwareWindowClosed, {}))
                 report();
         });
@@ -940,6 +941,9 @@ void MainApp::updateFirmware(std::function<void()> closed)
                                            setOption(QStringLiteral("ignore_version"), ignore);
                                        });
     }
+    // The board waits for the window while anyone waits for its close; the
+    // menu's opening of a window that holds the board keeps that hold.
+    m_bootloader->setHoldsBoard(!m_firmwareWindowClosed.isEmpty());
     m_bootloader->show();
     m_bootloader->raise();
 }

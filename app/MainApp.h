@@ -159,6 +159,7 @@ public:
     // (when given) is called once, when the user has closed the window: the
     // board link's connection waits for it after the update question's Yes.
     // While the window waits for the user, pipe requests are answered.
+    // While a `closed` waits, the window says that the board waits for it.
     void updateFirmware(std::function<void()> closed = {});
 
     // Start-up asks its pipe questions through this (boxes by default).

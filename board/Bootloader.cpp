@@ -62,7 +62,8 @@ Bootloader::Bootloader(QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(518, 163);
+    setFixedSize(BaseSize);
+    ui->lbBoardWaits->hide();
     ui->lbPicture->setPixmap(boardPicture());
     ui->pbDefault->setEnabled(QFile::exists(QString::fromLatin1(BuiltInImage)));
     ui->pbFlash->setEnabled(false);
@@ -103,6 +104,20 @@ void Bootloader::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         QWidget::closeEvent(event);
+}
+
+void Bootloader::setHoldsBoard(bool holds)
+{
+    m_holdsBoard = holds;
+    ui->lbBoardWaits->setVisible(holds);
+    // The window keeps its fixed size; the line adds its own height below.
+    int extra = 0;
+    if (holds) {
+        const QMargins margins = layout()->contentsMargins();
+        extra = ui->lbBoardWaits->heightForWidth(BaseSize.width() - margins.left() - margins.right())
+                + ui->gridLayout->verticalSpacing();
+    }
+    setFixedSize(BaseSize.width(), BaseSize.height() + extra);
 }
 
 void Bootloader::setIgnoreVersion(bool ignore, std::function<void(bool)> store)

@@ -4,6 +4,7 @@
 #include "board/FlashWriter.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +45,14 @@ public:
     // writes nothing.
     void setFlashQuestion(std::function<bool(const QString& text)> ask);
 
+    // Whether the board link waits for this window (held after a Yes to the
+    // update question, until the window closes). While it does, a line below
+    // the progress bar says that the board waits for the update and that
+    // closing the window uses the board as it is; the window grows by that
+    // line. Opened from the menu, the window holds nothing and shows no line.
+    void setHoldsBoard(bool holds);
+    bool holdsBoard() const { return m_holdsBoard; }
+
     // Replaces the image with the file's contents; false when the file was refused.
     bool loadHex(const QString& fileName);
     int imageSize() const { return m_image.size(); }
@@ -65,6 +74,9 @@ private slots:
     void slot_cbVersionIgnore_clicked();
 
 private:
+    // The window's fixed size without the line of a held board.
+    static constexpr QSize BaseSize { 518, 163 };
+
     void appendMessage(const QString& html);
     void setBusy(bool busy);
     static void warn(const QString& title, const QString& text);
@@ -78,4 +90,5 @@ private:
     std::function<void(bool)> m_storeIgnoreVersion;
     std::function<bool(const QString&)> m_askFlash;
     bool m_working = false;
+    bool m_holdsBoard = false;
 };

@@ -801,7 +801,9 @@ bool ControlBoard::offerUpdate(const UpdateOffer &offer, const QString &name, in
     if (waitingForQuestion)
         later(std::exchange(waitingForQuestion, {}));
     if (!linkUp || epoch != linkEpoch) {
-        log(LogInfo, QStringLiteral("Firmware question withdrawn: its link went down"));
+        // Written whether or not the traffic is logged, as the question's
+        // other lines are: the user saw a box close without an answer.
+        emit signal_log(LevelMessage, QStringLiteral("Firmware question withdrawn: its link went down"));
         return true;
     }
     emit signal_log(LevelMessage, offer.text);

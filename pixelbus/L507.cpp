@@ -152,6 +152,11 @@ L507::L507(QWidget *parent, const QString &port)
         connect(sendTimer, &QTimer::timeout, this, &L507::sendData);
     else
         connect(sendTimer, &QTimer::timeout, this, &L507::sendFWData);
+    // A tick taken off, by the user or by a No, needs a new Yes.
+    connect(ui->cbAutoupdate, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on)
+            autoupdateConfirmed = false;
+    });
     effectTimer = new QTimer;
     connect(effectTimer, &QTimer::timeout, this, &L507::slotEffectTimer);
     csvReader = new CSVReader(this);
@@ -745,15 +750,32 @@ void L507::on_spAllDC_editingFinished()
 void L507::on_cbAutoupdate_clicked(bool checked)
 {
     // On a board port every change then rewrites the board's flash: the
-    // user's tick is asked once, for all of those uploads.
-    if (checked && !onMockup()
-        && !confirmFlashWrite(QStringLiteral("Autoupdate"),
-                              QStringLiteral("Write the matrix into the board's flash from 0x%1 after every change")
-                                  .arg(flashStartAddress, 8, 16, QLatin1Char('0')))) {
-        ui->cbAutoupdate->setChecked(false);
-        checked = false;
-    }
+    // user's tick is asked once, for all of those uploads. Ticked on
+    // "mockup", it writes no flash and asks nothing yet.
+    if (checked && !onMockup())
+        checked = confirmAutoupdate();
     ui->pbUpdate->setEnabled(!checked);
+}
+
+bool L507::confirmAutoupdate()
+{
+    if (autoupdateConfirmed)
+        return true;
+    if (autoupdateAsking)
+        return false;
+    autoupdateAsking = true;
+    const bool yes = confirmFlashWrite(QStringLiteral("Autoupdate"),
+                                       QStringLiteral("Write the matrix into the board's flash from 0x%1 after every change")
+                                           .arg(flashStartAddress, 8, 16, QLatin1Char('0')));
+    autoupdateAsking = false;
+    if (!yes) {
+        ui->cbAutoupdate->setChecked(false);
+        ui->pbUpdate->setEnabled(true);
+        sendTimer->stop();
+        return false;
+    }
+    autoupdateConfirmed = true;
+    return true;
 }
 
 void L507::buildRowTables()
@@ -1086,6 +1108,11 @@ void L507::sendFWData()
             return;
         }
     }
+    // A tick given on "mockup" first applies to a board here: it asks before
+    // its first write of the board's flash. An upload that falls due while
+    // the question is open is dropped: a Yes uploads the matrix of then.
+    if (!onMockup() && !confirmAutoupdate())
+        return;
     uploadMatrixImage(MatrixUpload::Autoupdate);
 }
 

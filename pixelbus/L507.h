@@ -73,8 +73,10 @@ class L507;
 // computes the timing and writes bank frames and the MAPENA command; on a
 // board port the matrix goes into the board's animation flash and the board
 // plays it. That flash write asks first from the form's button ("ON OFF
-// times"), and once when "Autoupdate" is ticked, as "Flash MCU" does; a pipe
-// or script request is itself the confirmation, and the log says so.
+// times"), and once when "Autoupdate" first applies to a board, as "Flash
+// MCU" does: when it is ticked on a board port, or, ticked on "mockup", at
+// the first upload it causes on a board; a pipe or script request is itself
+// the confirmation, and the log says so.
 //
 // GUI thread only; every bank access blocks while the board answers.
 class L507 : public Applet
@@ -305,8 +307,8 @@ private:
     // connection is not written again. Refused (false, nothing sent) while
     // another upload runs. Before a request writes the flash, its button
     // asks the question of "Flash MCU" (No sends nothing and answers false)
-    // and automation logs that it was taken as confirmed; Autoupdate asked
-    // once when the user ticked it.
+    // and automation logs that it was taken as confirmed; Autoupdate's
+    // uploads go once its tick has been confirmed (confirmAutoupdate).
     bool uploadMatrixImage(MatrixUpload upload);
     // What the matrix road last wrote into the animation area, and on which
     // connection; forgotten when anything else writes there.
@@ -321,6 +323,16 @@ private:
     bool isFlashedMatrix(const QByteArray &image) const;
     // When the matrix road last wrote its image.
     QElapsedTimer matrixUploaded;
+    // "Autoupdate" may write the board's flash: the user answered Yes to its
+    // question since it was last ticked. Taking the tick off forgets it.
+    bool autoupdateConfirmed = false;
+    // Its question is open: an upload that falls due meanwhile asks nothing
+    // more and sends nothing.
+    bool autoupdateAsking = false;
+    // Asks the tick's question of "Autoupdate" once, the first time the tick
+    // applies to a board; No takes the tick back. True when uploads may
+    // write the board's flash now.
+    bool confirmAutoupdate();
     // An upload with its progress window is running; the event loop turns
     // meanwhile, so nothing else may write the area.
     bool flashBusy = false;
@@ -432,7 +444,7 @@ private:
     // The one question before the user's click writes the animation flash
     // (No is the default): "<what>?", titled after the control. The buttons
     // that upload step files, the matrix's "ON OFF times" (UPDATE) and the
-    // tick of "Autoupdate" on a board port ask it.
+    // tick of "Autoupdate", when it first applies to a board, ask it.
     bool confirmFlashWrite(const QString &title, const QString &what);
     // Shows the image's sizes and writes it from flashStartAddress (nothing
     // when it does not fit the area: "Reached max size"), then reads it back

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -114,6 +115,8 @@ private:
     // Answers the compatibility question with the button once it has been
     // open for half a second.
     void answerTheQuestion(QTimer *answerer, QMessageBox::StandardButton answer, Reconnection *seen, int *questions);
+    // The firmware window's line that the board waits for it is shown.
+    bool boardWaitsLineShown() const;
 
     MainApp *app = nullptr;
     ProgramBench bench;
@@ -282,13 +285,19 @@ void TestLinkDrop::updateAfterConnectByHandComesFirst()
     QVERIFY(app->isConnected());
     QVERIFY2(board.receivedLines().contains("get DIO12"), "no scan once the update window closed");
     QVERIFY2(board.receivedLines().contains("set DIO2=1"), "no resume once the update window closed");
+
+    // Opened again from the menu, the window holds nothing and says nothing of a wait.
+    app->updateFirmware();
+    QVERIFY(app->bootloader()->isVisible());
+    QVERIFY(!boardWaitsLineShown());
+    QVERIFY(!app->bootloader()->holdsBoard());
 }
 
 // The board drops while the compatibility question about it is open, and
 // comes back, again with an older build. The stale question closes by
-// itself (its answer would act on nothing), and the question about the link
-// that is up is asked after it: never two at once. Answered No, the link is
-// announced; the firmware window never opened.
+// itself (its answer would act on nothing; the log says so), and the
+// question about the link that is up is asked after it: never two at once.
+// Answered No, the link is announced; the firmware window never opened.
 void TestLinkDrop::secondDropClosesTheStaleQuestion()
 {
     Watchdog watchdog(60s, "a second drop while the question is open");
@@ -358,6 +367,9 @@ void TestLinkDrop::secondDropClosesTheStaleQuestion()
     QVERIFY(!first); // closed by itself, not by an answer
     QVERIFY(!answeredFirst);
     QVERIFY(!updateShown);
+    QVERIFY(!app->logComm());
+    QVERIFY2(logged(QStringLiteral("Firmware question withdrawn: its link went down")),
+             "the withdrawn question left no line in the log");
 }
 
 // Lets the board fall silent for 3 s and come back with an incompatible
@@ -450,6 +462,15 @@ void TestLinkDrop::verifyHeldWhileUpdating(bool *appletEnabled)
     QCOMPARE(pipeReply, QByteArray("err\ni1"));
     QVERIFY(window->isVisible() && window->isEnabled()
             && window->findChild<QPushButton *>(QStringLiteral("pbLoadHex"))->isEnabled());
+    QVERIFY2(boardWaitsLineShown(), "the window does not say that the board waits for it");
+}
+
+bool TestLinkDrop::boardWaitsLineShown() const
+{
+    Bootloader *window = app->bootloader();
+    auto *line = window ? window->findChild<QLabel *>(QStringLiteral("lbBoardWaits")) : nullptr;
+    return line && line->isVisible()
+           && line->text() == QLatin1String("The board waits for this update. Closing the window uses the board as it is.");
 }
 
 // The periodic reader runs; transfers of the GUI thread fail until the

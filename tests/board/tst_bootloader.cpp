@@ -4,6 +4,7 @@
 #include "HexText.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -61,6 +62,7 @@ private slots:
     void flashAsksOnce();
     void restart();
     void versionBox();
+    void heldBoardLine();
 
 private:
     QString writeFile(const QString& name, const QByteArray& text);
@@ -289,6 +291,38 @@ void tst_Bootloader::versionBox()
 
     m_window->setIgnoreVersion(true, {});
     QVERIFY(box->isChecked());
+}
+
+// While the board waits for the window, a line under the progress bar says
+// so, whole and inside the window, which grows by it; the window's other
+// parts keep their room. Without the hold the line is gone and the window
+// has its own size again.
+void tst_Bootloader::heldBoardLine()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto* line = m_window->findChild<QLabel*>("lbBoardWaits");
+    QVERIFY(line);
+    auto* progress = m_window->findChild<QProgressBar*>();
+    QVERIFY(!m_window->holdsBoard());
+    QVERIFY(!line->isVisible());
+    const int progressHeight = progress->height();
+
+    m_window->setHoldsBoard(true);
+    QVERIFY(m_window->holdsBoard());
+    QTRY_VERIFY(line->isVisible());
+    QCOMPARE(line->text(),
+             QStringLiteral("The board waits for this update. Closing the window uses the board as it is."));
+    QCOMPARE(m_window->width(), 518);
+    QVERIFY(m_window->height() > 163);
+    QTRY_VERIFY(m_window->rect().contains(line->geometry()));
+    QVERIFY(line->height() >= line->heightForWidth(line->width()));
+    QVERIFY(line->y() >= progress->geometry().bottom());
+    QCOMPARE(progress->height(), progressHeight);
+
+    m_window->setHoldsBoard(false);
+    QVERIFY(!line->isVisible());
+    QCOMPARE(m_window->size(), QSize(518, 163));
 }
 
 QTEST_MAIN(tst_Bootloader)

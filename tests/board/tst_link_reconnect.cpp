@@ -240,8 +240,8 @@ private slots:
     }
 
     // The board drops while its update question is open and comes back
-    // before the question has closed: the question is withdrawn, its answer
-    // ("Yes") opens nothing, and the link that is up now is asked about
+    // before the question has closed: the question is withdrawn (a log line
+    // says so), its answer ("Yes") opens nothing, and the link that is up now is asked about
     // only after the stale box has closed (never two at once) or, when
     // compatible, announced at once.
     void questionOfADroppedLinkIsWithdrawn_data()
@@ -288,6 +288,10 @@ private slots:
         QVERIFY(!board->connectBoard(sim->devicePath())); // the link asked about went down
         QVERIFY(firstWithdrawn);
         QCOMPARE(host->withdrawals, 1);
+        // The withdrawal is logged once, with the traffic log off (as it is
+        // on this link), among the question's own lines.
+        QVERIFY(!board->logComm());
+        QCOMPARE(rec->count(QStringLiteral("Firmware question withdrawn: its link went down"), ControlBoard::LevelMessage), 1);
         QTRY_VERIFY_WITH_TIMEOUT(compatible ? rec->connected == 1 : host->firmwareQuestions == 2, 5000);
         QTest::qWait(200);
         QCOMPARE(mostOpen, 1);

@@ -475,7 +475,10 @@ private slots:
                    { QStringLiteral("5") });
         constexpr auto spacing = 200ms;
         applet().matrixUploadSpacing = spacing;
-        applet().ui->cbAutoupdate->setChecked(true);
+        // Ticked on the board's port, with Yes to the tick's question.
+        prompts.questionAnswers = { true };
+        applet().ui->cbAutoupdate->click();
+        QVERIFY(applet().ui->cbAutoupdate->isChecked());
         QAbstractSlider *slider = applet().swSliders.first();
         const qsizetype before = flash->addresses().size();
 
@@ -676,6 +679,78 @@ private slots:
         QVERIFY(applet().ui->cbAutoupdate->isChecked());
         QVERIFY(windows.shown.isEmpty());
         applet().ui->cbAutoupdate->click();
+    }
+
+    // Ticked on "mockup", Autoupdate asks nothing. Once the port is a
+    // board's, the first upload a matrix change causes asks the tick's
+    // question first: Yes writes the matrix, and later changes write it
+    // without a question; No writes nothing and takes the tick back, so
+    // later changes send nothing. Taken off and ticked again on "mockup",
+    // the tick asks again at its next upload on the board.
+    void autoupdateFromMockupAsksAtItsFirstBoardUpload_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void autoupdateFromMockupAsksAtItsFirstBoardUpload()
+    {
+        QFETCH(bool, yes);
+        Watchdog watchdog(60s, "Autoupdate ticked on mockup");
+        loadLayout("NumberOfDevices 1\nPixelsPerDevice 12\nNumberOfRows 1\nNumberOfCols 12\n"
+                   "1 2 3 4 5 6 7 8 9 10 11 12\n",
+                   { QStringLiteral("7") });
+        applet().matrixUploadSpacing = 0ms;
+        const auto restore = qScopeGuard([this] {
+            applet().matrixUploadSpacing = 1000ms;
+            if (applet().ui->cbAutoupdate->isChecked())
+                applet().ui->cbAutoupdate->click();
+        });
+        QAbstractSlider *slider = applet().swSliders.first();
+        const auto change = [&](int value) {
+            slider->setValue(value);
+            QTest::qWait(100); // past the send timer's 20 ms
+        };
+        const QString question =
+            QStringLiteral("Write the matrix into the board's flash from 0x800300ff after every change?");
+        prompts.asked.clear();
+        applet().ui->cbAutoupdate->click();
+        QVERIFY(applet().ui->cbAutoupdate->isChecked());
+        QVERIFY(prompts.asked.isEmpty());
+
+        port = QStringLiteral("/dev/ttyUSB0");
+        const qsizetype records = flash->addresses().size();
+        prompts.questionAnswers = { yes };
+        change(111);
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked.first().title, QStringLiteral("Autoupdate"));
+        QCOMPARE(prompts.asked.first().text, question);
+        QCOMPARE(applet().ui->cbAutoupdate->isChecked(), yes);
+        QCOMPARE(applet().ui->pbUpdate->isEnabled(), !yes);
+        QCOMPARE(flash->addresses().size(), records + (yes ? 1 : 0));
+        if (yes) {
+            const QByteArray image = AnimationFlash::matrixImage({ 7 }, applet().dutyCycles);
+            QCOMPARE(applet().dutyCycles.first(), 111);
+            QCOMPARE(flash->written().value(AnimationFlash::AreaStart).left(image.size()), image);
+        }
+
+        change(222);
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(flash->addresses().size(), records + (yes ? 2 : 0));
+        if (!yes)
+            return;
+
+        // Off, and on again on "mockup": the next board upload asks again.
+        applet().ui->cbAutoupdate->click();
+        port = QStringLiteral("mockup");
+        applet().ui->cbAutoupdate->click();
+        port = QStringLiteral("/dev/ttyUSB0");
+        prompts.questionAnswers = { false };
+        change(333);
+        QCOMPARE(prompts.asked.size(), 2);
+        QCOMPARE(prompts.asked.last().text, question);
+        QVERIFY(!applet().ui->cbAutoupdate->isChecked());
+        QCOMPARE(flash->addresses().size(), records + 2);
     }
 
     // Yes at the button's question writes the matrix; a request of
