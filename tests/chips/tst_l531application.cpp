@@ -363,7 +363,10 @@ private slots:
         QTest::addColumn<double>("average");
         for (const bool first : { false, true }) {
             const char *how = first ? "window shown first" : "no window";
-            QTest::addRow("400, %s", how) << first << QByteArray("f400") << 400.0 << 200.0;
+            // The current stops at zero: its average needs the working
+            // point, which no voltage read or typed gives yet. The field
+            // shows "-" and the variable keeps the form's value.
+            QTest::addRow("400, %s", how) << first << QByteArray("f400") << 400.0 << 14.0;
             QTest::addRow("2000, %s", how) << first << QByteArray("f2000") << 1063.0 << 1468.5;
         }
     }
@@ -380,6 +383,7 @@ private slots:
         QCOMPARE(request("set\tSpiBuck531_0.IPEAK1L531\t" + peak + '\n'), QByteArray("ok\n"));
         QCOMPARE(var("IRIPPLE1L531"), ripple);
         QCOMPARE(var("IAVERAGE1L531"), average);
+        QCOMPARE(applet->ui->leIAVERAGE1L531->text() == QLatin1String("-"), ripple == 400.0);
         const QByteArray answers = request("get\tSpiBuck531_0.IRIPPLE1L531\nget\tSpiBuck531_0.IAVERAGE1L531\n");
         QCOMPARE(answers, "f" + QByteArray::number(ripple) + "f" + QByteArray::number(average));
         QVERIFY(words().isEmpty());
