@@ -376,8 +376,9 @@ void PeakBuckPage::calcTotalLosses()
     const auto current = [this, &running](int channel) {
         return running(channel) ? average(channel).value_or(0) : 0.0;
     };
-    const auto vled = [this](int channel) {
-        return channel < channelCount() ? valueOf(chan[std::size_t(channel)].vled) : 0.0;
+    // A channel that delivers nothing needs no LED voltage for it.
+    const auto vled = [this, &running](int channel) {
+        return running(channel) ? valueOf(chan[std::size_t(channel)].vled) : 0.0;
     };
     BuckLosses::TotalInputs in;
     in.channel1 = shown(0);
