@@ -231,6 +231,10 @@ void PeakBuckPage::setUp()
         connect(totalLossesMax, &QLineEdit::textChanged, this, &PeakBuckPage::checkPower, Qt::UniqueConnection);
     checkJunction();
     checkPower();
+    // The form's start average stands only beside a current that stays
+    // above zero.
+    for (int i = 0; i < channelCount(); ++i)
+        showWaveMean(i);
 }
 
 void PeakBuckPage::setBoardParts(const BoardParts &parts)
@@ -301,13 +305,8 @@ void PeakBuckPage::calcFrequency(int channel)
     // A disabled channel does not switch: no frequency, losses or plot.
     c.timingValid = r.valid && modeOf(channel) != BuckTiming::Disabled;
     show(c.frequency, c.timingValid ? r.frequencyText() : FigureText::noValue());
-    // A current that stops at zero averages the mean of its wave, which
-    // the working point decides: the losses below count it.
-    if (stopsAtZero(channel)) {
-        const std::optional<double> mean = waveMean(channel);
-        if (!mean || !applet.set(c.items.average, *mean))
-            figures.withhold(c.items.average);
-    }
+    // The losses below count the average of this working point.
+    showWaveMean(channel);
     calcLosses(channel);
     plotCurrent(channel);
 }
@@ -652,10 +651,20 @@ bool PeakBuckPage::stopsAtZero(int channel) const
                                            modeOf(channel) == BuckTiming::SyncRev);
 }
 
+void PeakBuckPage::showWaveMean(int channel)
+{
+    if (!stopsAtZero(channel))
+        return;
+    const QString &item = chan[std::size_t(channel)].items.average;
+    const std::optional<double> mean = waveMean(channel);
+    if (!mean || !applet.set(item, *mean))
+        figures.withhold(item);
+}
+
 std::optional<double> PeakBuckPage::waveMean(int channel) const
 {
     const Channel &c = chan[std::size_t(channel)];
-    if (!c.timingValid)
+    if (!c.timingValid || modeOf(channel) == BuckTiming::Disabled)
         return std::nullopt;
     // The wave rises from zero to its whole-mA peak in the page's on-time
     // and falls back to zero at the LED voltage within the off-time.

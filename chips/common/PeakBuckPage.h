@@ -271,9 +271,13 @@ private:
     void peakCurrentChanged(int channel);
     void rippleCurrentChanged(int channel);
     // Whether the channel's drawn current stops at zero, and the mean of
-    // that wave at the channel's working point (none without one).
+    // that wave at the channel's working point (none without one, or with
+    // the channel switched off).
     bool stopsAtZero(int channel) const;
     std::optional<double> waveMean(int channel) const;
+    // Where the current stops at zero: the wave's mean into the average,
+    // or "-" in its field.
+    void showWaveMean(int channel);
     void modeChanged(int channel, int index);
 
     Word16Applet &applet;

@@ -297,6 +297,8 @@ private slots:
         Ui::SpiL531 &ui = *plain.ui;
         const auto value = [&plain](const char *name) { return plain.variable(QLatin1String(name))->value(); };
         const QList<QLineEdit *> totals { ui.leDevice, ui.leApplication, ui.leEfficiency };
+        QCOMPARE(ui.leIAVERAGE1L531->text(), QStringLiteral("-"));
+        QCOMPARE(ui.leIAVERAGE2L531->text(), QStringLiteral("-"));
         switchOn(ui.cbBUCKEN1L531);
         type(ui.leL1, QStringLiteral("47"));
         QCOMPARE(value("IRIPPLE1L531"), value("IPEAK1L531"));
