@@ -6,8 +6,11 @@
 // then falls for its off-time, pure. The coil current cannot turn below
 // zero: when the fall the off-time would give reaches the peak, the current
 // stops at zero and the swing, valley to peak, is the peak itself. The
-// figures a page shows (its ripple beside its peak) and the wave it draws
-// both come from here, so that they agree.
+// figures a page shows (its ripple and its average beside its peak) and the
+// wave it draws all come from here, so that they agree.
+//
+// A time, period or mean that is not finite (an LED voltage so small that
+// the fall never ends) or a time not above zero is no result: none.
 namespace CoilSwing {
 
 struct Swing
@@ -22,6 +25,9 @@ struct Swing
 // None when either is not a number above zero.
 std::optional<Swing> atPeak(double peak, double fall);
 
+// Whether a time (us) is one: finite and above zero.
+bool isTime(double time);
+
 struct Times
 {
     double onTime = 0;   // us: the rise from the valley to the peak
@@ -31,7 +37,16 @@ struct Times
 // How long the swing takes in a coil (uH) between an input and an LED
 // voltage (V): it rises at the input less the LED voltage and falls at the
 // LED voltage. None without a working point: no coil, no LED voltage, an
-// input voltage not above the LED voltage, or an input that is not a number.
+// input voltage not above the LED voltage, an input that is not a number,
+// or a time that is no time (isTime).
 std::optional<Times> times(const Swing &swing, double inductance, double inputVoltage, double ledVoltage);
+
+// The mean coil current (mA) over one period of the on-time and the
+// off-time (us), as the wave is drawn: mid-way between valley and peak
+// while the current stays above zero; otherwise the triangle of the rise
+// and the fall (Times) over the period, the current resting at zero for the
+// rest of the off-time. None when the off-time, the period or a time of the
+// triangle is no time.
+std::optional<double> mean(const Swing &swing, const Times &times, double offTime);
 
 } // namespace CoilSwing

@@ -59,9 +59,19 @@ CurrentWave CurrentWave::peakRegulated(double onTime, double offTime, double pea
 {
     const long long p = whole(peak);
     const long long r = whole(ripple);
-    if (alwaysContinuous || p > r)
+    if (!peakRegulatedStops(peak, ripple, alwaysContinuous))
         return continuous(onTime, offTime, double(whole(average) - r / 2), double(p));
     return discontinuous(onTime, offTime, inductance * double(p) / vled / 1000, double(p));
+}
+
+double CurrentWave::wholeMilliamps(double current)
+{
+    return double(whole(current));
+}
+
+bool CurrentWave::peakRegulatedStops(double peak, double ripple, bool alwaysContinuous)
+{
+    return !alwaysContinuous && whole(peak) <= whole(ripple);
 }
 
 QVector<double> CurrentWave::shapeTime() const

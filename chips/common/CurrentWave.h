@@ -43,4 +43,10 @@ struct CurrentWave
     // (uH) needs at the LED voltage.
     static CurrentWave peakRegulated(double onTime, double offTime, double peak, double ripple, double average,
                                      double inductance, double vled, bool alwaysContinuous = false);
+    // A current (mA) as peakRegulated draws it: in whole mA.
+    static double wholeMilliamps(double current);
+    // Whether peakRegulated draws the current stopping at zero: its peak
+    // not above its ripple, both in whole mA (never for a channel that may
+    // run below zero).
+    static bool peakRegulatedStops(double peak, double ripple, bool alwaysContinuous = false);
 };

@@ -16,6 +16,7 @@
 #include "chips/common/BoardParts.h"
 #include "chips/common/BuckTiming.h"
 #include "chips/common/ChipLog.h"
+#include "chips/common/CoilSwing.h"
 #include "chips/common/FigureText.h"
 #include "chips/common/LimitStyle.h"
 #include "chips/common/Word16Applet.h"
@@ -65,6 +66,7 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
     , applet(owner)
     , layout(pageLayout)
     , chan(std::size_t(pageLayout.channels.size()))
+    , figures(owner)
 {
     const PageNames &p = layout.page;
     vboost = edit(p.vboost);
@@ -84,7 +86,10 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
         c.rdson = layout.lossDefaults.rdson;
         findChannel(c, i + 1);
         connectChannel(i);
+        // The form's start value stands until the channel is worked out.
+        figures.add(c.items.average, numbered(layout.widgets.averageEdit, i + 1), true);
     }
+    figures.attach();
     if (vboost) {
         connect(vboost, &QLineEdit::textChanged, this, [this] {
             // The off-times do not depend on VBOOST.
@@ -132,7 +137,15 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
     }
 }
 
-PeakBuckPage::~PeakBuckPage() = default;
+PeakBuckPage::~PeakBuckPage()
+{
+    // The average fields keep their dashes through a handler on the
+    // applet's side that reaches into this page: it goes with the page.
+    for (const Channel &c : chan) {
+        if (c.average)
+            disconnect(c.average, &QLineEdit::textChanged, &applet, nullptr);
+    }
+}
 
 QLineEdit *PeakBuckPage::edit(const QString &name) const
 {
@@ -154,6 +167,7 @@ void PeakBuckPage::findChannel(Channel &c, int number)
     c.switching = line(n.switching);
     c.coil = line(n.coil);
     c.external = line(n.external);
+    c.average = line(n.averageEdit);
     c.mode = applet.findChild<QComboBox *>(numbered(n.mode, number));
     c.rangeBox = applet.findChild<QComboBox *>(numbered(n.rangeBox, number));
     c.dial = applet.findChild<QDial *>(numbered(n.dial, number));
@@ -173,7 +187,7 @@ void PeakBuckPage::connectChannel(int i)
     if (c.offConstant)
         connect(c.offConstant, &QLineEdit::textChanged, this, [this, i] { rippleConstantChanged(i); });
     recalculateOn(c.vled);
-    recalculateOn(edit(numbered(n.averageEdit, number)));
+    recalculateOn(c.average);
     if (c.vled)
         connect(c.vled, &QLineEdit::editingFinished, this, &PeakBuckPage::clampBoostVoltage);
     if (c.dial) {
@@ -217,6 +231,10 @@ void PeakBuckPage::setUp()
         connect(totalLossesMax, &QLineEdit::textChanged, this, &PeakBuckPage::checkPower, Qt::UniqueConnection);
     checkJunction();
     checkPower();
+    // The form's start average stands only beside a current that stays
+    // above zero.
+    for (int i = 0; i < channelCount(); ++i)
+        showWaveMean(i);
 }
 
 void PeakBuckPage::setBoardParts(const BoardParts &parts)
@@ -287,6 +305,8 @@ void PeakBuckPage::calcFrequency(int channel)
     // A disabled channel does not switch: no frequency, losses or plot.
     c.timingValid = r.valid && modeOf(channel) != BuckTiming::Disabled;
     show(c.frequency, c.timingValid ? r.frequencyText() : FigureText::noValue());
+    // The losses below count the average of this working point.
+    showWaveMean(channel);
     calcLosses(channel);
     plotCurrent(channel);
 }
@@ -295,7 +315,8 @@ void PeakBuckPage::calcLosses(int channel)
 {
     const Channel &c = chan[std::size_t(channel)];
     BuckLosses::ChannelResult result;
-    if (c.timingValid && layout.losses) {
+    const std::optional<double> current = average(channel);
+    if (c.timingValid && current && layout.losses) {
         BuckLosses::ChannelInputs in = layout.lossDefaults;
         in.range = textOf(c.range).toUInt();
         in.junction = valueOf(junction);
@@ -305,7 +326,7 @@ void PeakBuckPage::calcLosses(int channel)
         in.onTime = c.onTime;
         in.ipeak = variableValue(c.items.peak);
         in.iripple = variableValue(c.items.rippleCurrent);
-        in.iaverage = variableValue(c.items.average);
+        in.iaverage = *current;
         in.mode = modeOf(channel);
         in.dcr = c.dcr;
         in.rdson = c.rdson;
@@ -347,14 +368,16 @@ void PeakBuckPage::calcTotalLosses()
         r.switching = textOf(c.switching).toDouble(&ok[1]);
         r.coil = textOf(c.coil).toDouble(&ok[2]);
         r.external = textOf(c.external).toDouble(&ok[3]);
-        r.valid = ok[0] && ok[1] && ok[2] && ok[3];
+        // A channel running without an average delivers no known power.
+        r.valid = ok[0] && ok[1] && ok[2] && ok[3] && average(channel);
         return r;
     };
-    const auto average = [this, &running](int channel) {
-        return running(channel) ? variableValue(chan[std::size_t(channel)].items.average) : 0.0;
+    const auto current = [this, &running](int channel) {
+        return running(channel) ? average(channel).value_or(0) : 0.0;
     };
-    const auto vled = [this](int channel) {
-        return channel < channelCount() ? valueOf(chan[std::size_t(channel)].vled) : 0.0;
+    // A channel that delivers nothing needs no LED voltage for it.
+    const auto vled = [this, &running](int channel) {
+        return running(channel) ? valueOf(chan[std::size_t(channel)].vled) : 0.0;
     };
     BuckLosses::TotalInputs in;
     in.channel1 = shown(0);
@@ -362,8 +385,8 @@ void PeakBuckPage::calcTotalLosses()
     in.mode1 = channelCount() > 0 ? modeOf(0) : 0;
     in.vled1 = vled(0);
     in.vled2 = vled(1);
-    in.iaverage1 = average(0);
-    in.iaverage2 = average(1);
+    in.iaverage1 = current(0);
+    in.iaverage2 = current(1);
     in.channel2Only = channel2Only();
     const BuckLosses::TotalResult t = BuckLosses::totals(*layout.losses, in);
     show(chipLosses, t.chipText());
@@ -400,7 +423,8 @@ void PeakBuckPage::plotCurrent(int channel)
     Channel &c = chan[std::size_t(channel)];
     if (!c.graph.plot())
         return;
-    if (!c.timingValid || !layout.wave) {
+    const std::optional<double> current = average(channel);
+    if (!c.timingValid || !current || !layout.wave) {
         c.graph.clear();
         return;
     }
@@ -410,7 +434,7 @@ void PeakBuckPage::plotCurrent(int channel)
     in.offTime = c.offTime;
     in.ipeak = variableValue(c.items.peak);
     in.iripple = variableValue(c.items.rippleCurrent);
-    in.iaverage = variableValue(c.items.average);
+    in.iaverage = *current;
     in.mode = modeOf(channel);
     // The coil as the timing model reads it, so 4.7 uH is not taken as 0.
     in.inductance = valueOf(c.inductance);
@@ -599,11 +623,59 @@ void PeakBuckPage::peakCurrentChanged(int channel)
 void PeakBuckPage::rippleCurrentChanged(int channel)
 {
     const Channel &c = chan[std::size_t(channel)];
+    // Where the current stops at zero the average comes with the working
+    // point, and the on-time follows the new swing.
+    if (stopsAtZero(channel)) {
+        calcOnTime(channel);
+        return;
+    }
     // Kept within the variable's limits like the ripple, so the average
     // never stays behind at an old value.
     const Variable *average = applet.variable(c.items.average);
     const double value = variableValue(c.items.peak) - 0.5 * variableValue(c.items.rippleCurrent);
     applet.set(c.items.average, std::clamp(value, average->minimum(), average->maximum()));
+}
+
+std::optional<double> PeakBuckPage::average(int channel) const
+{
+    const QString &item = chan[std::size_t(channel)].items.average;
+    if (figures.isWithheld(item))
+        return std::nullopt;
+    return variableValue(item);
+}
+
+bool PeakBuckPage::stopsAtZero(int channel) const
+{
+    const Channel &c = chan[std::size_t(channel)];
+    return CurrentWave::peakRegulatedStops(variableValue(c.items.peak), variableValue(c.items.rippleCurrent),
+                                           modeOf(channel) == BuckTiming::SyncRev);
+}
+
+void PeakBuckPage::showWaveMean(int channel)
+{
+    if (!stopsAtZero(channel))
+        return;
+    const QString &item = chan[std::size_t(channel)].items.average;
+    const std::optional<double> mean = waveMean(channel);
+    if (!mean || !applet.set(item, *mean))
+        figures.withhold(item);
+}
+
+std::optional<double> PeakBuckPage::waveMean(int channel) const
+{
+    const Channel &c = chan[std::size_t(channel)];
+    if (!c.timingValid || modeOf(channel) == BuckTiming::Disabled)
+        return std::nullopt;
+    // The wave rises from zero to its whole-mA peak in the page's on-time
+    // and falls back to zero at the LED voltage within the off-time.
+    const double peak = CurrentWave::wholeMilliamps(variableValue(c.items.peak));
+    const std::optional<CoilSwing::Swing> swing = CoilSwing::atPeak(peak, peak);
+    std::optional<CoilSwing::Times> times =
+        swing ? CoilSwing::times(*swing, valueOf(c.inductance), valueOf(vboost), valueOf(c.vled)) : std::nullopt;
+    if (!times)
+        return std::nullopt;
+    times->onTime = c.onTime;
+    return CoilSwing::mean(*swing, *times, c.offTime);
 }
 
 void PeakBuckPage::modeChanged(int channel, int index)

@@ -10,6 +10,7 @@
 #include "chips/common/BuckLosses.h"
 #include "chips/common/CurrentGraph.h"
 #include "chips/common/CurrentWave.h"
+#include "chips/common/FigureFields.h"
 
 class QComboBox;
 class QDial;
@@ -31,6 +32,13 @@ struct BoardParts;
 // Channel record and connects its handlers to them. A form without one of
 // the widgets still works: what it would show is not shown, an input it
 // would give counts as no value.
+//
+// The average beside a peak is the mean of the drawn wave: mid-way between
+// valley and peak while the current stays above zero, and while it stops
+// at zero (the ripple at the peak) the mean over the working point, which
+// only a channel running at a known working point has; without one its
+// field shows "-" (FigureFields) and no loss, total or plot is worked out
+// from it. The applet hands every write of its items to itemWritten.
 //
 // The page reaches the chip only through the applet's model items (set,
 // get, the register of an address) and its register write; everything runs
@@ -168,6 +176,7 @@ public:
         QLineEdit *vled = nullptr, *inductance = nullptr, *offConstant = nullptr, *frequency = nullptr;
         QLineEdit *range = nullptr, *threshold = nullptr, *rippleCode = nullptr;
         QLineEdit *conduction = nullptr, *switching = nullptr, *coil = nullptr, *external = nullptr;
+        QLineEdit *average = nullptr;
         QComboBox *mode = nullptr, *rangeBox = nullptr;
         QDial *dial = nullptr;
         QSlider *ripple = nullptr;
@@ -231,6 +240,11 @@ public:
     // new peak does.
     void recomputeFromPeak(int channel) { peakCurrentChanged(channel); }
 
+    // For the applet's itemWritten: an average the item took shows again.
+    void itemWritten(const QString &item, bool taken) { figures.written(item, taken); }
+    // The channel's average as the page shows it; none while it shows "-".
+    std::optional<double> average(int channel) const;
+
 private:
     QLineEdit *edit(const QString &name) const;
     double variableValue(const QString &name) const;
@@ -256,6 +270,14 @@ private:
     void inductanceChanged(int channel);
     void peakCurrentChanged(int channel);
     void rippleCurrentChanged(int channel);
+    // Whether the channel's drawn current stops at zero, and the mean of
+    // that wave at the channel's working point (none without one, or with
+    // the channel switched off).
+    bool stopsAtZero(int channel) const;
+    std::optional<double> waveMean(int channel) const;
+    // Where the current stops at zero: the wave's mean into the average,
+    // or "-" in its field.
+    void showWaveMean(int channel);
     void modeChanged(int channel, int index);
 
     Word16Applet &applet;
@@ -265,4 +287,6 @@ private:
     QLineEdit *chipLosses = nullptr, *totalLosses = nullptr, *totalLossesMax = nullptr, *efficiency = nullptr;
     QWidget *schematic = nullptr;
     double boardDiodeVoltage = 0;
+    // The average fields, "-" while a channel has no average.
+    FigureFields figures;
 };

@@ -39,6 +39,13 @@ SpiL531::~SpiL531()
     delete page;
 }
 
+void SpiL531::itemWritten(const QString &key, bool taken)
+{
+    Word16Applet::itemWritten(key, taken);
+    if (page)
+        page->itemWritten(key, taken);
+}
+
 void SpiL531::buildWindow()
 {
     ui->setupUi(this);

@@ -96,6 +96,8 @@ protected:
     void takeBoardParts(const BoardParts &parts) override;
     // Shows the two coils and works the channels out with them.
     void showBoardParts(const BoardParts &parts) override;
+    // The Application page's average fields follow every write of an item.
+    void itemWritten(const QString &key, bool taken) override;
     // All work on the form: the widgets and their set-up.
     void buildWindow() override;
     // The change check of the ADC poll and, when the readings moved, the

@@ -128,19 +128,17 @@ BuckChannel buckChannel(const Parts &parts, int channel, const BuckInputs &in)
     const std::optional<CoilSwing::Times> times =
         CoilSwing::times(swing, parts.buckInductance[channel], in.vboost, in.vled);
     out.offTime = in.offConstant / in.vled;
-    if (!times || !std::isfinite(out.offTime) || out.offTime <= 0)
+    const std::optional<double> average = times ? CoilSwing::mean(swing, *times, out.offTime) : std::nullopt;
+    if (!average)
         return out;
     out.onTime = times->onTime;
-    const double period = out.onTime + out.offTime;
-    if (swing.continuous) {
+    out.average = *average;
+    if (swing.continuous)
         out.wave = CurrentWave::continuous(out.onTime, out.offTime, swing.peak - swing.ripple, swing.peak);
-        out.average = swing.peak - 0.5 * swing.ripple;
-    } else {
+    else
         out.wave = CurrentWave::discontinuous(out.onTime, out.offTime, times->fallTime, swing.peak);
-        out.average = 0.5 * swing.peak * (out.onTime + times->fallTime) / period;
-    }
     out.wave.currentRange = CurrentGraph::fittedRange(out.wave, currentRange(swing.peak));
-    out.valid = finite({ out.onTime, out.offTime, out.average });
+    out.valid = true;
     return out;
 }
 

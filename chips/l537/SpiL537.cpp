@@ -348,9 +348,10 @@ void SpiL537::showLosses()
             channels[c] = L537Model::buckChannel(model, c, in);
         }
         // The average of a current that stops at zero needs the working
-        // point; peak less half the ripple otherwise.
+        // point; peak less half the ripple otherwise. A channel switched off
+        // carries none.
         std::optional<double> current;
-        if (currentsValid[c])
+        if (currentsValid[c] && channelOn(c))
             current = swings[c]->continuous ? L537Model::swingAverage(*swings[c])
                 : channels[c].valid         ? std::make_optional(channels[c].average)
                                             : std::nullopt;

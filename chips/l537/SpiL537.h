@@ -50,8 +50,8 @@ class SpiL537;
 // the settings while the current stays above zero, otherwise from the
 // working point. The on- and off-times, the losses and the plots need the
 // boost and LED voltages: without them they show "-" and the plots are
-// empty. A buck channel switched off (BUCKn_EN) shows no losses and no
-// plot, and carries nothing through the boost stage; the boost stage's
+// empty. A buck channel switched off (BUCKn_EN) shows no average, no losses
+// and no plot, and carries nothing through the boost stage; the boost stage's
 // losses need BOOST_EN, at least one channel on and the working point of
 // each channel on.
 //

@@ -32,6 +32,13 @@ SpiL552::~SpiL552()
     delete page;
 }
 
+void SpiL552::itemWritten(const QString &key, bool taken)
+{
+    Word16Applet::itemWritten(key, taken);
+    if (page)
+        page->itemWritten(key, taken);
+}
+
 void SpiL552::buildWindow()
 {
     ui->setupUi(this);

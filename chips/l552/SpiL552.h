@@ -68,6 +68,8 @@ protected:
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
     void showBoardParts(const BoardParts &parts) override;
+    // The Application page's average fields follow every write of an item.
+    void itemWritten(const QString &key, bool taken) override;
     void buildWindow() override;
     // Runs the ADC poll and, when the readings moved, the four ADC commands.
     void adcPoll() override;

@@ -54,6 +54,8 @@ std::optional<Result> compute(const Inputs &in)
     r.continuous = swing->continuous;
     r.ripple = swing->ripple;
     r.offTime = in.rippleConstant / in.ledVoltage;
+    if (!CoilSwing::isTime(r.offTime))
+        return std::nullopt;
     r.onTime = times->onTime;
     if (r.continuous) {
         r.wave = CurrentWave::continuous(r.onTime, r.offTime, r.peak - r.ripple, r.peak);
@@ -65,6 +67,8 @@ std::optional<Result> compute(const Inputs &in)
     // The switching period is the wave's: with zero-current detection the
     // next on-time starts as the current reaches zero.
     r.frequency = 1000 / r.wave.period;
+    if (!CoilSwing::isTime(r.wave.period) || !std::isfinite(r.frequency) || r.frequency <= 0)
+        return std::nullopt;
     const std::optional<double> end = currentAxisEnd(in.range, in.inductance);
     r.wave.currentRange =
         CurrentGraph::fittedRange(r.wave, end ? std::make_optional(std::make_pair(0.0, *end)) : std::nullopt);

@@ -63,8 +63,9 @@ struct Result
 //
 // None when the inputs give no working point: an average current of 0 or
 // less (the channel regulates no current), no coil, no ripple constant, no
-// LED voltage, an input voltage not above the LED voltage, or an input that
-// is not a number.
+// LED voltage, an input voltage not above the LED voltage, an input that
+// is not a number, or a time, period or frequency that is not finite and
+// above zero (an LED voltage so small that the off-time never ends).
 std::optional<Result> compute(const Inputs &inputs);
 
 } // namespace L573Model

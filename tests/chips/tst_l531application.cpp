@@ -284,6 +284,76 @@ private slots:
         }
     }
 
+    // Where the current stops at zero (the ripple at the peak) the average
+    // is the drawn wave's mean at the working point, and the chip's losses,
+    // totals and efficiency are worked out from it; without a working point,
+    // or with the channel switched off, it shows "-" and so do they. A
+    // current that stays above zero averages peak less half the ripple.
+    void averageWhereTheCurrentStops()
+    {
+        SpiL531 plain;
+        QVERIFY(plain.setup());
+        plain.ensureWindow();
+        Ui::SpiL531 &ui = *plain.ui;
+        const auto value = [&plain](const char *name) { return plain.variable(QLatin1String(name))->value(); };
+        const QList<QLineEdit *> totals { ui.leDevice, ui.leApplication, ui.leEfficiency };
+        QCOMPARE(ui.leIAVERAGE1L531->text(), QStringLiteral("-"));
+        QCOMPARE(ui.leIAVERAGE2L531->text(), QStringLiteral("-"));
+        switchOn(ui.cbBUCKEN1L531);
+        type(ui.leL1, QStringLiteral("47"));
+        QCOMPARE(value("IRIPPLE1L531"), value("IPEAK1L531"));
+        // No voltage read or typed: no working point.
+        QCOMPARE(ui.leIAVERAGE1L531->text(), QStringLiteral("-"));
+        for (const QLineEdit *edit : totals)
+            QCOMPARE(edit->text(), QStringLiteral("-"));
+
+        // 29 mA through 47 uH from 40 V into 12.1 V: about 0.56 mA.
+        type(ui.leJunctionL531, QStringLiteral("38"));
+        type(ui.leVLED1L531, QStringLiteral("12.1"));
+        type(ui.leVBOOSTL531, QStringLiteral("40"));
+        const PeakBuckPage::Channel &c = plain.buckPage().channel(0);
+        const QSharedPointer<QCPGraphDataContainer> wave = c.graph.graph()->data();
+        QCOMPARE(wave->size(), 7);
+        const double period = c.onTime + c.offTime;
+        double area = 0;
+        for (auto it = wave->constBegin(); std::next(it) != wave->constEnd() && std::next(it)->key <= period; ++it)
+            area += (std::next(it)->key - it->key) * (std::next(it)->value + it->value) / 2;
+        const double average = value("IAVERAGE1L531");
+        QVERIFY2(qAbs(average - area / period) < 1e-9, qPrintable(QString::number(average)));
+        QVERIFY2(qAbs(average - 0.56) < 0.01, qPrintable(QString::number(average)));
+        // The field shows the variable as its binding does, in whole mA.
+        bool shown = false;
+        QVERIFY(ui.leIAVERAGE1L531->text().toDouble(&shown) < 1 && shown);
+        // The totals count the channel's losses as shown and the power that
+        // average carries, channel 2 being off.
+        BuckLosses::TotalInputs in;
+        in.channel1 = { ui.leConduction1->text().toDouble(), ui.leSwitching1->text().toDouble(),
+                        ui.leInductor1->text().toDouble(), ui.leMOSFET1->text().toDouble(), true };
+        in.channel2 = { 0, 0, 0, 0, true };
+        in.mode1 = 1;
+        in.vled1 = 12.1;
+        in.iaverage1 = average;
+        const BuckLosses::TotalResult expected = BuckLosses::totals(L531Page::lossConstants(), in);
+        QCOMPARE(ui.leApplication->text(), expected.totalText());
+        QCOMPARE(ui.leEfficiency->text(), expected.efficiencyText());
+        QVERIFY(ui.leEfficiency->text().toDouble() < 25);
+
+        // Switched off: no average, no totals; switched on: the same again.
+        ui.cbBUCKEN1L531->click();
+        QCOMPARE(ui.leIAVERAGE1L531->text(), QStringLiteral("-"));
+        for (const QLineEdit *edit : totals)
+            QCOMPARE(edit->text(), QStringLiteral("-"));
+        switchOn(ui.cbBUCKEN1L531);
+        QCOMPARE(value("IAVERAGE1L531"), average);
+        QCOMPARE(ui.leEfficiency->text(), expected.efficiencyText());
+
+        // A coil large enough for the current to stay above zero.
+        type(ui.leL1, QStringLiteral("10000"));
+        QCOMPARE(value("IRIPPLE1L531"), 5.0);
+        QCOMPARE(value("IAVERAGE1L531"), value("IPEAK1L531") - 2.5);
+        QCOMPARE(c.graph.graph()->dataCount(), 5);
+    }
+
     // --- the controls against the simulated chip ---------------------------------
 
     void controlWords()
@@ -363,7 +433,10 @@ private slots:
         QTest::addColumn<double>("average");
         for (const bool first : { false, true }) {
             const char *how = first ? "window shown first" : "no window";
-            QTest::addRow("400, %s", how) << first << QByteArray("f400") << 400.0 << 200.0;
+            // The current stops at zero: its average needs the working
+            // point, which no voltage read or typed gives yet. The field
+            // shows "-" and the variable keeps the form's value.
+            QTest::addRow("400, %s", how) << first << QByteArray("f400") << 400.0 << 14.0;
             QTest::addRow("2000, %s", how) << first << QByteArray("f2000") << 1063.0 << 1468.5;
         }
     }
@@ -380,6 +453,7 @@ private slots:
         QCOMPARE(request("set\tSpiBuck531_0.IPEAK1L531\t" + peak + '\n'), QByteArray("ok\n"));
         QCOMPARE(var("IRIPPLE1L531"), ripple);
         QCOMPARE(var("IAVERAGE1L531"), average);
+        QCOMPARE(applet->ui->leIAVERAGE1L531->text() == QLatin1String("-"), ripple == 400.0);
         const QByteArray answers = request("get\tSpiBuck531_0.IRIPPLE1L531\nget\tSpiBuck531_0.IAVERAGE1L531\n");
         QCOMPARE(answers, "f" + QByteArray::number(ripple) + "f" + QByteArray::number(average));
         QVERIFY(words().isEmpty());

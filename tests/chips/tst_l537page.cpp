@@ -467,11 +467,11 @@ private slots:
         QCOMPARE(texts({ "leIPEAK1L537", "leIRIPPLE1L537", "leIAVERAGE1L537" }), QStringList({ "680", "500", "430" }));
     }
 
-    // A buck channel switched off shows no losses and no plot, and carries
-    // nothing through the boost stage; with both off, or with the booster
-    // off, the boost stage shows none either. The currents its settings
-    // give stand. The same whether switched from the page or through the
-    // pipe with no window built.
+    // A buck channel switched off shows no average, no losses and no plot,
+    // and carries nothing through the boost stage; with both off, or with
+    // the booster off, the boost stage shows none either. The peak and
+    // ripple its settings give stand. The same whether switched from the
+    // page or through the pipe with no window built.
     void channelSwitchedOff_data()
     {
         QTest::addColumn<bool>("throughThePipe");
@@ -517,7 +517,8 @@ private slots:
         QVERIFY(!oneOn.contains(FigureText::noValue()));
         QVERIFY(oneOn != bothOn); // half the load
         QCOMPARE(pointCounts(), QList<qsizetype>({ 0, 5 }));
-        QCOMPARE(texts({ "leIPEAK1L537", "leIRIPPLE1L537", "leIAVERAGE1L537" }), QStringList({ "680", "500", "430" }));
+        QCOMPARE(texts({ "leIPEAK1L537", "leIRIPPLE1L537", "leIAVERAGE1L537" }), QStringList({ "680", "500", "-" }));
+        QCOMPARE(text(QStringLiteral("leIAVERAGE2L537")), QStringLiteral("430"));
 
         setField("REG06L537[0]", 0, "REG06L537");
         QCOMPARE(texts(lossFields()), dashes(lossFields().size()));
@@ -525,6 +526,7 @@ private slots:
 
         // Channel 1 alone carries what channel 2 alone did.
         setField("REG06L537[1]", 1, "REG06L537");
+        QCOMPARE(texts({ "leIAVERAGE1L537", "leIAVERAGE2L537" }), QStringList({ "430", "-" }));
         QCOMPARE(texts(boostLossFields), oneOn);
         QCOMPARE(pointCounts(), QList<qsizetype>({ 5, 0 }));
         setField("REG02L537[5]", 0, "REG02L537");

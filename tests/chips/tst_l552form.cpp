@@ -65,6 +65,21 @@ class TstL552Form : public QObject
         return addresses;
     }
     int plotPoints(int channel) const { return applet->buckPage().channel(channel).graph.graph()->dataCount(); }
+    // The mean current of the plotted wave over its first period.
+    double drawnMean(int channel) const
+    {
+        const PeakBuckPage::Channel &c = applet->buckPage().channel(channel);
+        const double period = c.onTime + c.offTime;
+        const QSharedPointer<QCPGraphDataContainer> data = c.graph.graph()->data();
+        double area = 0;
+        for (auto it = data->constBegin(); it != data->constEnd() && std::next(it) != data->constEnd(); ++it) {
+            const auto next = std::next(it);
+            if (next->key > period + 1e-9)
+                break;
+            area += (next->key - it->key) * (next->value + it->value) / 2;
+        }
+        return area / period;
+    }
     // The supply, the LED voltages and the junction temperature typed in,
     // as a user gives them: the page works nothing out before.
     void typeInputs()
@@ -197,7 +212,10 @@ private slots:
             QCOMPARE(plotPoints(0), 0);
     }
 
-    // The form's start values give the worked figures in both modes.
+    // The form's start values give the worked figures in both modes. Peak
+    // and ripple are equal: the current falls to zero every period, and the
+    // average is the drawn wave's mean, 29 mA over the rise and the fall of
+    // the 4.25 us period.
     void workedFigures_data()
     {
         QTest::addColumn<int>("mode");
@@ -205,8 +223,8 @@ private slots:
         QTest::addColumn<QString>("chip");
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("efficiency");
-        QTest::newRow("SYNC") << 2 << QStringList{"0", "91", "0", "190"} << "0.21" << "0.59" << "36.5";
-        QTest::newRow("ASYNC") << 1 << QStringList{"0", "67", "0", "29"} << "0.16" << "0.24" << "58.5";
+        QTest::newRow("SYNC") << 2 << QStringList{"0", "91", "0", "190"} << "0.21" << "0.59" << "4.4";
+        QTest::newRow("ASYNC") << 1 << QStringList{"0", "64", "0", "22"} << "0.15" << "0.22" << "11.0";
     }
     void workedFigures()
     {
@@ -217,6 +235,12 @@ private slots:
         QVERIFY(qAbs(applet->buckPage().channel(1).onTime - 2.9 / 33) < 1e-12);
         for (QLineEdit *f : {ui().leIFREQ1, ui().leIFREQ2})
             QCOMPARE(f->text(), QStringLiteral("235.0"));
+        // 29 mA x (0.088 + 0.242 us) / 2 over 4.255 us.
+        const double mean = 0.5 * 29 * (2.9 / 33 + 2.9 / 12) / (50.0 / 12 + 2.9 / 33);
+        for (const char *average : {"IAVERAGE1L552", "IAVERAGE2L552"})
+            QVERIFY2(qAbs(var(average) - mean) < 1e-9, average);
+        QVERIFY(qAbs(drawnMean(0) - mean) < 1e-9);
+        QCOMPARE(ui().leIAVERAGE1L552->text(), QStringLiteral("1"));
         QCOMPARE((QStringList{ui().leConduction1->text(), ui().leSwitching1->text(), ui().leInductor1->text(),
                               ui().leMOSFET1->text()}),
                  channel);
@@ -415,8 +439,9 @@ private slots:
         QCOMPARE(ui().leRIPPLE1->text(), QString::number(code));
     }
 
-    // Ripple = constant / L; outside mode 3 it stops at the peak, and the
-    // average is peak - ripple / 2. Both channels alike.
+    // Ripple = constant / L; outside mode 3 it stops at the peak. The
+    // average is peak - ripple / 2 while the current stays above zero, and
+    // the drawn wave's mean where it stops at zero. Both channels alike.
     void rippleAndAverage_data()
     {
         QTest::addColumn<int>("channel");
@@ -453,8 +478,11 @@ private slots:
         const double expected = ripple < 0 ? double(qRound(peak)) : ripple;
         QCOMPARE(var(one ? "IRIPPLE1L552" : "IRIPPLE2L552"), expected);
         // An average below the variable's -1000 mA stops there.
-        const double average = qMax(-1000.0, peak - expected / 2);
-        QVERIFY(qAbs(var(one ? "IAVERAGE1L552" : "IAVERAGE2L552") - average) < 1e-9);
+        const double average = ripple < 0 ? drawnMean(channel - 1) : qMax(-1000.0, peak - expected / 2);
+        QVERIFY2(qAbs(var(one ? "IAVERAGE1L552" : "IAVERAGE2L552") - average) < 1e-9,
+                 qPrintable(QString::number(var(one ? "IAVERAGE1L552" : "IAVERAGE2L552"))));
+        if (ripple < 0)
+            QVERIFY(average > 0 && average < peak / 2);
     }
 
     // A peak of 29 mA with a ripple of 500 mA in mode 3: a negative average.

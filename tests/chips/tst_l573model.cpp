@@ -127,6 +127,9 @@ private slots:
         QTest::newRow("no coil") << 14.0 << 24.0 << 12.0 << 0;
         QTest::newRow("VIN no number") << 14.0 << std::nan("") << 12.0 << 100;
         QTest::newRow("VIN infinite") << 14.0 << HUGE_VAL << 12.0 << 100;
+        // The off-time and the fall would never end: no period, no frequency.
+        QTest::newRow("VLED denormal") << 14.0 << 24.0 << 4.9e-324 << 100;
+        QTest::newRow("VLED denormal, continuous") << 250.0 << 24.0 << 4.9e-324 << 100;
     }
     void noWorkingPoint()
     {

@@ -1038,6 +1038,29 @@ private slots:
         }
     }
 
+    // An LED voltage the pipe takes that gives no period (a denormal: the
+    // off-time would never end) shows no frequency, peak or ripple and
+    // clears the plot; a voltage with a working point brings them back.
+    void ledVoltageWithoutAPeriod()
+    {
+        applet->showWindow();
+        QCOMPARE(pipe("set\tSpiBuck573_0.VIN1L573\tf24"), QByteArray("ok\n"));
+        QCOMPARE(pipe("set\tSpiBuck573_0.VLED1L573\tf12"), QByteArray("ok\n"));
+        applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(300);
+        const QString frequency = shownText("leFREQ1L573");
+        QVERIFY2(frequency != QLatin1String("-"), qPrintable(frequency));
+        QVERIFY(!wave(1).isEmpty());
+
+        QCOMPARE(pipe("set\tSpiBuck573_0.VLED1L573\tf4.9e-324"), QByteArray("ok\n"));
+        for (const char *name : { "leFREQ1L573", "leIPEAK1L573", "leIRIPPLE1L573" })
+            QCOMPARE(shownText(name), QStringLiteral("-"));
+        QCOMPARE(wave(1).size(), 0);
+
+        QCOMPARE(pipe("set\tSpiBuck573_0.VLED1L573\tf12"), QByteArray("ok\n"));
+        QCOMPARE(shownText("leFREQ1L573"), frequency);
+        QVERIFY(!wave(1).isEmpty());
+    }
+
     // A channel's currents, frequency and plot come only from inputs the
     // program has. At open nothing is measured: the voltage fields show
     // "-", so do the currents and the frequency, the plots are empty and
