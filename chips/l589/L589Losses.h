@@ -9,10 +9,9 @@
 // built on it. A buck channel switched off has no losses (NaN) and adds
 // nothing to the totals; with none running the totals are NaN.
 //
-// Both estimates are written for a coil current that never stops: where a
-// figure lies outside that, it is NaN rather than a number the estimate
-// cannot give (see buck and boost). A total is never below the sum of the
-// parts it is shown beside.
+// Each estimate gives figures only where it holds (see buck and boost);
+// elsewhere they are NaN rather than a number it cannot give. A total is
+// never below the sum of the parts it is shown beside.
 namespace L589Losses {
 
 // Full-scale average current in mA of the buck current-range codes 0 to 3.
