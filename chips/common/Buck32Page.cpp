@@ -75,9 +75,11 @@ void Buck32Page::setLayout(const Layout &layout)
     buck = layout;
     channelWidgets.clear();
     seen.clear();
+    chosenFrequency.clear();
     for (int n = 1; n <= buckChannels(); ++n) {
         channelWidgets.push_back(std::make_unique<BuckWidgets>());
         seen.append(modelInputs(n));
+        chosenFrequency.append(FigureText::noValue());
     }
 }
 
@@ -298,13 +300,15 @@ Buck32Page::ModelInputs Buck32Page::modelInputs(int channel) const
 {
     const auto field = [this, channel](const char *pattern) { return applet.field(name(pattern, channel)); };
     return { field("VLED%1"), field("VLED%1_RNG"), field("BUCK%1_IAVG"), field("BUCK%1_IRNG"),
-             field("LEDCTRL%1_MD") };
+             field("LEDCTRL%1_MD"), field("BUCK%1_EN") };
 }
 
 // What the fields bound to a channel's monitor, current and mode would set
 // when they show a changed code: the LED voltage, the average current and
 // the mode's position. Once the window is built a field that the form has
-// does it itself; one the form lacks is still followed here.
+// does it itself; one the form lacks is still followed here. The frequency
+// read-out follows the enable the model holds, however it changed (a click,
+// a read, the pipe, a copy).
 void Buck32Page::followModel()
 {
     const bool built = applet.windowBuilt();
@@ -320,6 +324,8 @@ void Buck32Page::followModel()
             showAverageCurrent(n);
         if ((!built || !w.modeBox) && now.mode != before.mode)
             followMode(n, int(now.mode));
+        if (now.enable != before.enable)
+            showFrequency(n);
     }
 }
 
@@ -336,8 +342,16 @@ void Buck32Page::writeFrequency(int channel, int index)
     writeField(name("BUCK%1_FREQ", channel), uint(index), addresses(channel).frequency);
     // Code 0 switches the frequency regulation off: no table frequency.
     const int code = int(applet.field(name("BUCK%1_FREQ", channel)));
+    chosenFrequency[channel - 1] = code == 0 ? QStringLiteral("OFF") : QString::number(BuckChoices::frequencyOfCode(code));
+    showFrequency(channel);
+}
+
+// A channel switched off runs at no frequency.
+void Buck32Page::showFrequency(int channel)
+{
+    const bool on = applet.field(name("BUCK%1_EN", channel)) != 0;
     applet.showText(name("leFREQ%1", channel) + buck.suffix + QStringLiteral("_2"),
-             code == 0 ? QStringLiteral("OFF") : QString::number(BuckChoices::frequencyOfCode(code)));
+                    on ? chosenFrequency.at(channel - 1) : FigureText::noValue());
 }
 
 void Buck32Page::writeRange(int channel)

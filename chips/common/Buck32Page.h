@@ -150,6 +150,10 @@ private:
     void followMode(int channel, int index);
     void writeEnable(int channel, bool checked);
     void writeFrequency(int channel, int index);
+    // The status group's frequency (leFREQn<suffix>_2): the frequency last
+    // chosen in the channel's box while the model holds the channel on,
+    // "-" while it holds it off.
+    void showFrequency(int channel);
     void writeRange(int channel);
     void writeDimDuty(int channel, int value, bool finished);
     void writeRangeCode(int channel, int value, bool finished);
@@ -162,12 +166,14 @@ private:
     // The map fields a channel's figures come from, as last seen.
     struct ModelInputs
     {
-        uint ledVoltage = 0, ledVoltageRange = 0, currentCode = 0, currentRange = 0, mode = 0;
+        uint ledVoltage = 0, ledVoltageRange = 0, currentCode = 0, currentRange = 0, mode = 0, enable = 0;
     };
     ModelInputs modelInputs(int channel) const;
     void followModel();
 
     std::vector<std::unique_ptr<BuckWidgets>> channelWidgets;
     QList<ModelInputs> seen;
+    // Each channel's frequency as last chosen in its box ("-" before).
+    QStringList chosenFrequency;
     QList<QMetaObject::Connection> handlers;
 };

@@ -38,17 +38,25 @@ BuckResult buck(double boostVolts, const std::array<BuckChannel, 2> &channels)
         const double ripple = over(c.ledVolts * off, c.microHenry);
         const double peak = c.amperes + ripple / 2.0;
         const double valley = c.amperes - ripple / 2.0;
-        const double squares = 12.0 * c.amperes * c.amperes + ripple * ripple;
         BuckLosses &l = result.channel[n];
+        l.outputWatts = c.ledVolts * c.amperes;
+        output += l.outputWatts;
+        // The estimate holds for a coil current that never stops; where the
+        // valley would fall below zero the current stops for part of the
+        // period, which it does not describe.
+        if (valley < 0.0) {
+            l.top = l.bottom = l.switching = l.inductor = l.total = NaN;
+            losses = NaN;
+            continue;
+        }
+        const double squares = 12.0 * c.amperes * c.amperes + ripple * ripple;
         l.top = squares * c.topOhm * on * f / 12.0 / 1000.0;
         l.bottom = squares * double(buckBottomResistance) / 12.0 * off * f / 1000.0;
         l.switching = (valley * buckValleySwitchTime + peak * buckPeakSwitchTime) * (boostVolts * 0.5) * f / 1e6;
         const double valleyTerm = valley * f * boostVolts * buckValleyTermTime / 1e6;
         l.inductor = squares * c.coilOhm / 12.0;
         l.total = l.top + l.bottom + l.switching + valleyTerm + l.inductor;
-        l.outputWatts = c.ledVolts * c.amperes;
         losses = l.total + losses;
-        output += l.outputWatts;
     }
     result.total = running ? losses : NaN;
     result.efficiency = running ? over(output, losses + output) * 100.0 : NaN;
@@ -59,6 +67,11 @@ BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, do
                   const std::array<BoostPhase, 2> &phases)
 {
     BoostResult result {};
+    if (!phases[0].on && !phases[1].on) {
+        result.phase.fill({ NaN, NaN, NaN, NaN, NaN });
+        result.total = result.efficiency = NaN;
+        return result;
+    }
     const double duty = over(boostVolts - batteryVolts, boostVolts);
     std::array<double, 2> slope {}, ripple {}, gain {};
     for (size_t n = 0; n < 2; ++n) {

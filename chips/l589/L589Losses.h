@@ -8,6 +8,10 @@
 // channel whose frequency regulation is off) is NaN, and so is every figure
 // built on it. A buck channel switched off has no losses (NaN) and adds
 // nothing to the totals; with none running the totals are NaN.
+//
+// Each estimate gives figures only where it holds (see buck and boost);
+// elsewhere they are NaN rather than a number it cannot give. A total is
+// never below the sum of the parts it is shown beside.
 namespace L589Losses {
 
 // Full-scale average current in mA of the buck current-range codes 0 to 3.
@@ -46,6 +50,13 @@ struct BuckResult
     double total, efficiency; // W, %
 };
 
+// A running channel whose coil current would fall below zero within a
+// period (its valley, the average current less half the ripple, below 0)
+// has no estimate: its four losses and its total are NaN, and so are the
+// buck total and efficiency. Its outputWatts stays the LED power. A channel
+// whose valley is 0 or above keeps the estimate; its total is its four
+// losses plus the switching term at the valley current, which is not shown
+// on its own and is not negative there.
 BuckResult buck(double boostVolts, const std::array<BuckChannel, 2> &channels);
 
 struct BoostPhase
@@ -59,6 +70,7 @@ struct BoostPhase
     double onMilliOhm;      // switch on-resistance
     double gateSourceNc, gateDrainNc, gateTotalNc;
     double gateOhm, driverOhm;
+    bool on = true;         // the phase's enable
 };
 
 struct BoostLosses
@@ -72,6 +84,9 @@ struct BoostResult
     double total, efficiency; // W, %
 };
 
+// With both phases switched off the booster runs no estimate: every figure
+// is NaN. With one phase off the estimate is still the two-phase one; there
+// is no one-phase form of it.
 BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, double kiloHertz, double driveVolts,
                   const std::array<BoostPhase, 2> &phases);
 

@@ -120,15 +120,13 @@ void SpiL589::setUpApplicationPage()
     for (QLineEdit *edit : std::initializer_list<QLineEdit *> { ui->leRLBCK1, ui->leRLBCK2 })
         connect(edit, &QLineEdit::textChanged, this, &SpiL589::updateBuckCalculations);
     // Every change of the map (a read, a write, an edit) recomputes both,
-    // and so does a monitor that became known or was forgotten, and the
-    // booster voltage that the monitor read-outs show in "Actual".
+    // and so does a monitor that became known or was forgotten.
     const auto recompute = [this] {
         updateBuckCalculations();
         updateBoostCalculations();
     };
     connect(&mapRegister(), &Register::changed, this, recompute);
     connect(this, &Map32Applet::monitorKnownChanged, this, recompute);
-    connect(ui->leVBST, &QLineEdit::textChanged, this, recompute);
     pageReady = true;
     updateBuckCalculations();
     updateBoostCalculations();
@@ -140,6 +138,13 @@ double SpiL589::number(const char *objectName)
     const auto *edit = findChild<QLineEdit *>(QLatin1String(objectName));
     const double value = edit ? edit->text().trimmed().toDouble(&ok) : 0.0;
     return ok ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+double SpiL589::boosterVolts() const
+{
+    if (!monitorKnown(QStringLiteral("VBST")))
+        return std::numeric_limits<double>::quiet_NaN();
+    return double(BuckConversions::volts(field(QStringLiteral("VBST")), BoostConversions::VbstScale));
 }
 
 void SpiL589::updateBuckCalculations()
@@ -164,7 +169,7 @@ void SpiL589::updateBuckCalculations()
         c.coilOhm = number(n == 1 ? "leRLBCK1" : "leRLBCK2");
         c.topOhm = double(L589Losses::buckTopResistance.at(range));
     }
-    const L589Losses::BuckResult r = L589Losses::buck(number("leVBSTV"), channels);
+    const L589Losses::BuckResult r = L589Losses::buck(boosterVolts(), channels);
     const auto show = [](QLineEdit *edit, double value) { edit->setText(FigureText::fixed(value, 3)); };
     show(ui->leTopLoss1, r.channel[0].top);
     show(ui->leTopLoss2, r.channel[1].top);
@@ -201,13 +206,14 @@ void SpiL589::updateBoostCalculations()
         p.gateTotalNc = number(one ? "leQGTOTALBST1" : "leQGTOTALBST2");
         p.gateOhm = number(one ? "leGATERESDBST1" : "leGATERESDBST2");
         p.driverOhm = number(one ? "leDRIVERRESDBST1" : "leDRIVERRESDBST2");
+        p.on = fieldOf("BST%1_EN") != 0;
     }
     // The drive voltage only once read or given.
     const double driveVolts = monitorKnown(QStringLiteral("VDRV"))
                                   ? double(field(QStringLiteral("VDRV")) * BuckConversions::VccScale)
                                   : std::numeric_limits<double>::quiet_NaN();
     const L589Losses::BoostResult r = L589Losses::boost(
-        number("leVBSTV"), number("leVBATV"), number("leTotalOutPowerL589"),
+        boosterVolts(), number("leVBATV"), number("leTotalOutPowerL589"),
         BoostChoices::sourceFrequency(int(field(QStringLiteral("BST_SRC_FREQ")))), driveVolts, phases);
     const auto show = [](QLineEdit *edit, double value) { edit->setText(FigureText::fixed(value, 3)); };
     show(ui->leRSensLoss1L589, r.phase[0].sense);

@@ -68,8 +68,14 @@ protected:
 private:
     // The Application page's booster side: choices, handlers, calculators.
     void setUpApplicationPage();
-    // The number in an edit of the page; NaN when it holds none.
+    // The number in an edit of the page; NaN when it holds none. Only for
+    // the values the user types that no register holds (parts, battery
+    // voltage, output power).
     double number(const char *objectName);
+    // The booster output voltage the model holds: the VBST monitor's code
+    // converted as the "Actual" read-out shows it; NaN until the monitor is
+    // known.
+    double boosterVolts() const;
 
 
     Buck32Page *page = nullptr;

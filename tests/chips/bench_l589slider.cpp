@@ -26,9 +26,10 @@ int main(int argc, char **argv)
         return 2;
     SpiL589 &applet = *bench.applet;
     applet.ensureWindow();
-    // Figures that can be computed: the booster voltage, frequencies and drive.
-    applet.ui->leVBSTV->setText(QStringLiteral("40"));
-    for (const auto &field : { QPair<const char *, uint> { "BST_SRC_FREQ", 12 }, { "VDRV", 415 }, { "BUCK1_FREQ", 1 },
+    // Figures that can be computed: the booster voltage and phases, frequencies
+    // and drive.
+    for (const auto &field : { QPair<const char *, uint> { "VBST", 293 }, { "BST1_EN", 1 }, { "BST2_EN", 1 },
+                               { "BST_SRC_FREQ", 12 }, { "VDRV", 415 }, { "BUCK1_FREQ", 1 },
                                { "BUCK2_FREQ", 20 }, { "VLED1", 200 }, { "BUCK1_IAVG", 255 } })
         applet.setField(QLatin1String(field.first), field.second);
     QSlider *slider = applet.ui->hsTotalOutPowerL589;

@@ -210,15 +210,15 @@ private slots:
 
         const Fields buckFields = { { "VLED1", 200 }, { "VLED1_RNG", 0 }, { "BUCK1_FREQ", 1 }, { "BUCK1_IAVG", 255 },
                                     { "BUCK1_IRNG", 1 }, { "VLED2", 150 }, { "VLED2_RNG", 1 }, { "BUCK2_FREQ", 20 },
-                                    { "BUCK2_IAVG", 128 }, { "BUCK2_IRNG", 2 } };
+                                    { "BUCK2_IAVG", 128 }, { "BUCK2_IRNG", 2 }, { "VBST", 293 } };
         const Edits buckEdits = { { "leBCKL1", "220" }, { "leBCKL2", "100" }, { "leRLBCK1", "0.14" },
-                                  { "leRLBCK2", "0.14" }, { "leVBSTV", "40" } };
+                                  { "leRLBCK2", "0.14" } };
         const QStringList buckOutputs = { "leTopLoss1", "leTopLoss2", "leBotLoss1", "leBotLoss2", "leSwitchLoss1",
                                           "leSwitchLoss2", "leInductLoss1", "leInductLoss2", "leBuck1TotalLossL589",
                                           "leBuck2TotalLossL589", "leBuckTotalLossL589", "leBuckTotalEfficiencyL589" };
         QTest::newRow("buck") << buckFields << buckEdits << QString() << buckOutputs
                               << QStringList { "0.101", "0.019", "0.009", "0.021", "0.056", "0.127", "0.023", "0.023",
-                                               "0.230", "0.291", "0.521", "96.658" };
+                                               "0.230", "0.291", "0.521", "96.656" };
         Fields off = buckFields;
         off[2].second = 0;
         QTest::newRow("buck regulation off") << off << buckEdits << QString() << buckOutputs
@@ -228,28 +228,50 @@ private slots:
         QTest::newRow("buck channel 1 off")
             << (Fields(buckFields) << QPair<QByteArray, uint> { "BUCK1_EN", 0 } << QPair<QByteArray, uint> { "BUCK2_EN", 1 })
             << buckEdits << QString() << buckOutputs
-            << QStringList { "-", "0.019", "-", "0.021", "-", "0.127", "-", "0.023", "-", "0.291", "0.291", "93.409" };
+            << QStringList { "-", "0.019", "-", "0.021", "-", "0.127", "-", "0.023", "-", "0.291", "0.291", "93.403" };
+        // The working point on channel 1: 22 uH, 410 kHz, 12.0 V LEDs,
+        // 40.1 V booster and 156.9 mA give a ripple of 0.93 A, so the coil
+        // current would fall to -0.31 A. No estimate for that channel, nor
+        // the totals; channel 2 keeps its figures.
+        Fields stopping = buckFields;
+        stopping[0].second = 88;  // VLED1: 12.0 V
+        stopping[2].second = 20;  // 410 kHz
+        stopping[3].second = 200; // 156.9 mA
+        stopping[4].second = 0;
+        QTest::newRow("buck coil current would stop")
+            << stopping << (Edits(buckEdits) << QPair<QByteArray, QString> { "leBCKL1", "22" }) << QString() << buckOutputs
+            << QStringList { "-", "0.019", "-", "0.021", "-", "0.127", "-", "0.023", "-", "0.291", "-", "-" };
         QTest::newRow("buck coil not a number")
             << buckFields << (Edits(buckEdits) << QPair<QByteArray, QString> { "leBCKL2", "abc" }) << QString()
             << QStringList { "leTopLoss1", "leTopLoss2", "leBuckTotalLossL589" } << QStringList { "0.101", "-", "-" };
 
         const Fields boostFields = { { "BST1_SLP_CTRL", 0 }, { "BST2_SLP_CTRL", 0 }, { "BST_SRC_FREQ", 12 },
-                                     { "BST1_COMP_DIV", 0 }, { "BST2_COMP_DIV", 0 }, { "VDRV", 415 } };
-        const Edits boostEdits = { { "leVBSTV", "40" }, { "leVBATV", "12" } };
+                                     { "BST1_COMP_DIV", 0 }, { "BST2_COMP_DIV", 0 }, { "VDRV", 415 },
+                                     { "VBST", 293 }, { "BST1_EN", 1 }, { "BST2_EN", 1 } };
+        const Edits boostEdits = { { "leVBATV", "12" } };
         const QStringList boostOutputs = { "leRSensLoss1L589", "leRSensLoss2L589", "leIndLoss1L589", "leIndLoss2L589",
                                            "leDiodeLoss1L589", "leDiodeLoss2L589", "leMOSFETLoss1L589",
                                            "leMOSFETLoss2L589", "leBoost1TotalLossL589", "leBoost2TotalLossL589",
                                            "leBoostTotalLossL589", "leBoostTotalEfficiencyL589" };
         QTest::newRow("booster") << boostFields << boostEdits << QStringLiteral("84") << boostOutputs
-                                 << QStringList { "0.086", "0.086", "0.165", "0.165", "0.525", "0.525", "0.301",
-                                                  "0.301", "1.077", "1.077", "2.154", "97.500" };
+                                 << QStringList { "0.086", "0.086", "0.165", "0.165", "0.524", "0.524", "0.302",
+                                                  "0.302", "1.076", "1.076", "2.153", "97.501" };
+        // One phase off keeps the two-phase estimate; with none running
+        // there is none.
+        QTest::newRow("booster phase 2 off")
+            << (Fields(boostFields) << QPair<QByteArray, uint> { "BST2_EN", 0 }) << boostEdits << QStringLiteral("84")
+            << QStringList { "leBoost2TotalLossL589", "leBoostTotalLossL589", "leBoostTotalEfficiencyL589" }
+            << QStringList { "1.076", "2.153", "97.501" };
+        QTest::newRow("booster phases off")
+            << (Fields(boostFields) << QPair<QByteArray, uint> { "BST1_EN", 0 } << QPair<QByteArray, uint> { "BST2_EN", 0 })
+            << boostEdits << QStringLiteral("84") << boostOutputs << QStringList(boostOutputs.size(), QStringLiteral("-"));
         Fields asymmetric = boostFields;
         asymmetric[0].second = 1;
         asymmetric[4].second = 2;
         QTest::newRow("booster asymmetric")
             << asymmetric << boostEdits << QStringLiteral("80") << boostOutputs
-            << QStringList { "0.062", "0.095", "0.120", "0.183", "0.446", "0.554", "0.238", "0.326", "0.866", "1.159",
-                             "2.025", "97.532" };
+            << QStringList { "0.062", "0.096", "0.120", "0.183", "0.445", "0.553", "0.238", "0.327", "0.865", "1.159",
+                             "2.024", "97.533" };
         Fields undriven = boostFields;
         undriven[5].second = 0;
         QTest::newRow("booster drive not measured")
@@ -257,8 +279,12 @@ private slots:
             << QStringList { "leRSensLoss1L589", "leMOSFETLoss1L589", "leBoost1TotalLossL589", "leBoostTotalLossL589",
                              "leBoostTotalEfficiencyL589" }
             << QStringList { "0.086", "-", "-", "-", "-" };
+        // The figures take the booster voltage the model holds, not the
+        // read-out's text.
+        Fields unmeasured = boostFields;
+        unmeasured.removeAt(6); // VBST
         QTest::newRow("booster voltage not measured")
-            << boostFields << Edits { { "leVBSTV", "0" } } << QStringLiteral("84")
+            << unmeasured << Edits { { "leVBSTV", "40" }, { "leVBATV", "12" } } << QStringLiteral("84")
             << QStringList { "leRSensLoss1L589", "leBoostTotalEfficiencyL589" } << QStringList { "-", "-" };
     }
 
@@ -395,7 +421,9 @@ private slots:
     // recomputes both groups; typing into the edit leaves the slider.
     void powerSlider()
     {
-        setEdit("leVBSTV", QStringLiteral("40"));
+        setField("VBST", 293);
+        setField("BST1_EN", 1);
+        setField("BST2_EN", 1);
         setField("BST_SRC_FREQ", 12);
         setField("VDRV", 415);
         setField("BUCK1_FREQ", 1);
@@ -411,7 +439,7 @@ private slots:
         QVERIFY(!at100.isEmpty() && at100 != QStringLiteral("-"));
         setEdit("leTotalOutPowerL589", QStringLiteral("84"));
         QCOMPARE(slider->value(), 100);
-        QCOMPARE(text("leBoostTotalLossL589"), QStringLiteral("2.154"));
+        QCOMPARE(text("leBoostTotalLossL589"), QStringLiteral("2.153"));
     }
 
     // --- mode groups -----------------------------------------------------------------
