@@ -43,8 +43,9 @@ BuckResult buck(double boostVolts, const std::array<BuckChannel, 2> &channels)
         output += l.outputWatts;
         // The estimate holds for a coil current that never stops; where the
         // valley would fall below zero the current stops for part of the
-        // period, which it does not describe.
-        if (valley < 0.0) {
+        // period, which it does not describe. An LED voltage at or above the
+        // booster's leaves no on- and off-time: no estimate either.
+        if (valley < 0.0 || !(on > 0.0 && off > 0.0)) {
             l.top = l.bottom = l.switching = l.inductor = l.total = NaN;
             losses = NaN;
             continue;

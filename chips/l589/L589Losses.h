@@ -53,10 +53,11 @@ struct BuckResult
 // A running channel whose coil current would fall below zero within a
 // period (its valley, the average current less half the ripple, below 0)
 // has no estimate: its four losses and its total are NaN, and so are the
-// buck total and efficiency. Its outputWatts stays the LED power. A channel
-// whose valley is 0 or above keeps the estimate; its total is its four
-// losses plus the switching term at the valley current, which is not shown
-// on its own and is not negative there.
+// buck total and efficiency. So has a channel whose LED voltage leaves no
+// on- and off-time (at or above the booster's). Its outputWatts stays the
+// LED power. A channel whose valley is 0 or above keeps the estimate; its
+// total is its four losses plus the switching term at the valley current,
+// which is not shown on its own and is not negative there.
 BuckResult buck(double boostVolts, const std::array<BuckChannel, 2> &channels);
 
 struct BoostPhase

@@ -68,6 +68,10 @@ private slots:
         QTest::newRow("both would stop") << 40.1 << stopping << stopping << false << false << false;
         QTest::newRow("valley at zero") << 40.0 << touching << continuous2 << true << true << true;
         QTest::newRow("the one that would stop is off") << 40.1 << stoppingOff << continuous2 << false << true << true;
+        // LEDs at or above the booster's voltage leave no off-time (or a
+        // negative one): no on- and off-time, no estimate.
+        QTest::newRow("LEDs at the booster voltage") << 27.34375 << continuous1 << continuous2 << false << true << false;
+        QTest::newRow("LEDs above the booster voltage") << 20.0 << continuous1 << continuous2 << false << true << false;
     }
     void buckWhereTheEstimateHolds()
     {
