@@ -74,6 +74,13 @@ BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, do
         return result;
     }
     const double duty = over(boostVolts - batteryVolts, boostVolts);
+    // A booster whose output is not above its battery has no on-time to
+    // estimate from.
+    if (!(duty > 0.0 && duty < 1.0)) {
+        result.phase.fill({ NaN, NaN, NaN, NaN, NaN });
+        result.total = result.efficiency = NaN;
+        return result;
+    }
     std::array<double, 2> slope {}, ripple {}, gain {};
     for (size_t n = 0; n < 2; ++n) {
         slope[n] = over(duty * phases[n].slope, kiloHertz);

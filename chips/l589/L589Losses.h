@@ -85,8 +85,8 @@ struct BoostResult
     double total, efficiency; // W, %
 };
 
-// With both phases switched off the booster runs no estimate: every figure
-// is NaN. With one phase off the estimate is still the two-phase one; there
+// With both phases switched off, or an output not above the battery, the
+// booster runs no estimate: every figure is NaN. With one phase off the estimate is still the two-phase one; there
 // is no one-phase form of it.
 BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, double kiloHertz, double driveVolts,
                   const std::array<BoostPhase, 2> &phases);

@@ -158,6 +158,26 @@ private slots:
         QVERIFY(r.total >= phaseTotals);
         QVERIFY(r.efficiency == 0x1.85e45d0ff9c7dp+6);
     }
+
+    // A booster whose output is not above its battery (or not known) has
+    // no on-time: no figure at all.
+    void boostWithoutAnOnTime_data()
+    {
+        QTest::addColumn<double>("boostVolts");
+        QTest::addColumn<double>("batteryVolts");
+        QTest::newRow("at the battery") << 12.0 << 12.0;
+        QTest::newRow("below the battery") << 9.0 << 12.0;
+        QTest::newRow("not known") << std::nan("") << 12.0;
+    }
+    void boostWithoutAnOnTime()
+    {
+        QFETCH(double, boostVolts);
+        QFETCH(double, batteryVolts);
+        const L589Losses::BoostResult r = L589Losses::boost(boostVolts, batteryVolts, 84.0, 500.0, 5.0, { phase, phase });
+        for (const L589Losses::BoostLosses &l : r.phase)
+            QVERIFY(allNaN({ l.sense, l.inductor, l.diode, l.mosfet, l.total }));
+        QVERIFY(allNaN({ r.total, r.efficiency }));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestL589Losses)
