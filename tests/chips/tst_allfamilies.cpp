@@ -20,6 +20,7 @@
 #include "model/Variable.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/support/BenchReadings.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/Watchdog.h"
@@ -734,6 +735,10 @@ private slots:
         QVERIFY2(windowReadouts().contains(look), qPrintable(look + QStringLiteral(" has no line in windowReadouts()")));
         const WindowReadouts &w = windowReadouts()[look];
         ChipApplet &applet = *bench->applet;
+        // A chip that has measured nothing: its ADCs and monitors read 0 V
+        // (and their lowest code) everywhere.
+        if (auto *readings = dynamic_cast<SimReadings *>(bench->chip.get()))
+            readings->clearReadings();
         if (w.oneChannel) {
             auto *l531 = qobject_cast<SpiL531 *>(&applet);
             QVERIFY(l531);
@@ -816,7 +821,6 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        // The simulated chip reads 0 V (and its lowest code) everywhere.
         const auto readInputs = [&] {
             for (const QString &button : w.readButtons) {
                 auto *read = applet.findChild<QAbstractButton *>(button);
