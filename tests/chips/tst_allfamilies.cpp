@@ -286,10 +286,12 @@ struct WindowReadouts
     };
     QList<PhasedStage> stages;
     // An average current shown beside its channel's peak and current plot:
-    // between 0 and the peak, and the mean of the drawn wave.
+    // between 0 and the peak, and the mean of the drawn wave; none while
+    // the channel (from 1) is switched off.
     struct AverageOf
     {
         QString average, peak, plot;
+        int channel;
     };
     QList<AverageOf> averages;
 };
@@ -396,7 +398,7 @@ QList<WindowReadouts::AverageOf> averagesBesidePeaks(const QString &suffix, cons
     for (int n : channels) {
         averages << WindowReadouts::AverageOf { QStringLiteral("leIAVERAGE%1").arg(n) + suffix,
                                                 QStringLiteral("leIPEAK%1").arg(n) + suffix,
-                                                QStringLiteral("plotCH%1").arg(n) };
+                                                QStringLiteral("plotCH%1").arg(n), n };
     }
     return averages;
 }
@@ -1069,7 +1071,8 @@ private slots:
     // plot (the chip-wide totals and efficiency none once no channel runs;
     // a booster's figures whatever the channels). Peak and ripple shown side
     // by side never show a ripple above its peak; at every step the totals
-    // and average currents hold (figuresHold).
+    // and average currents hold (figuresHold), and a channel switched off
+    // shows no average current.
     void readOutsFollowTheirInputs_data()
     {
         QTest::addColumn<QString>("key");
@@ -1155,6 +1158,10 @@ private slots:
                 }
             }
             wrong << figuresHold(applet, w);
+            for (const WindowReadouts::AverageOf &a : w.averages) {
+                if (off.contains(a.channel) && shownNumber(applet, a.average))
+                    wrong << a.average + QStringLiteral(" shows a current on a channel switched off");
+            }
             QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1String(when) + QStringLiteral(": ") + wrong.join(QStringLiteral("; "))));
         };
         const auto switchOn = [&](const QString &name, bool on) {
