@@ -7,7 +7,10 @@
 // window changes nothing it does: the same pipe script gives the same answers
 // and board lines with the window built or never built, and the window opens
 // with only the frequency and duty widgets of the outputs not running
-// disabled. A new family is checked here once it is registered and has its
+// disabled; its read-outs follow their inputs and its read buttons give the
+// figures a working bench allows, totals never below their parts, no
+// booster figures with every phase off, average currents that fit their
+// peaks and drawn waves. A new family is checked here once it is registered and has its
 // board row.
 #include "applet/ApplicationFont.h"
 #include "applet/ChipApplets.h"
@@ -33,6 +36,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <qcustomplot.h>
@@ -1223,9 +1227,9 @@ private slots:
     // The form's own read buttons against a chip that reads a working
     // bench, each group of the family's line in windowReadouts() on a fresh
     // window: with the enables and every channel on and the values typed
-    // that no reading gives, the buttons pressed, every figure the group
-    // lists and every input those figures need shows a number, and the
-    // totals and average currents hold. Then each stage of phases switched
+    // that no reading gives, the buttons pressed, each input read shows the
+    // bench's figure, every figure the group lists and every input those
+    // figures need shows a number, and the totals and average currents hold. Then each stage of phases switched
     // off shows none of its figures (and switched on again, shows them).
     void benchReadingsShowTheirFigures_data()
     {
@@ -1289,7 +1293,23 @@ private slots:
             }
             return wrong;
         };
-        QStringList wrong = numbers(reads.shows, true) + figuresHold(applet, w);
+        // Each input read shows one of the bench's figures: the chip's code
+        // is its family's conversion of it.
+        using namespace BenchReadings;
+        QStringList wrong;
+        for (const Readout &r : w.readouts) {
+            const std::optional<Shown> shown = shownNumber(applet, QLatin1String(r.widget));
+            if (r.shows != Shows::Input || !shown || !reads.shows.contains(QLatin1String(r.widget)))
+                continue;
+            const bool fromBench = std::ranges::any_of(
+                std::initializer_list<double> { SupplyVolts, BoosterVolts, LedVolts, LedOffVolts, Degrees, InternalVolts,
+                                                VccVolts, DriveVolts },
+                [&shown](double value) { return std::abs(shown->value - value) <= 0.03 * value + 0.2; });
+            if (!fromBench)
+                wrong << QStringLiteral("%1 %2").arg(QLatin1String(r.widget)).arg(shown->value);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("no bench reading: ") + wrong.join(QStringLiteral("; "))));
+        wrong = numbers(reads.shows, true) + figuresHold(applet, w);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("every channel on: ") + wrong.join(QStringLiteral("; "))));
 
         for (const WindowReadouts::PhasedStage &stage : w.stages) {
