@@ -7,7 +7,10 @@
 // window changes nothing it does: the same pipe script gives the same answers
 // and board lines with the window built or never built, and the window opens
 // with only the frequency and duty widgets of the outputs not running
-// disabled. A new family is checked here once it is registered and has its
+// disabled; its read-outs follow their inputs and its read buttons give the
+// figures a working bench allows, totals never below their parts, no
+// booster figures with every phase off, average currents that fit their
+// peaks and drawn waves. A new family is checked here once it is registered and has its
 // board row.
 #include "applet/ApplicationFont.h"
 #include "applet/ChipApplets.h"
@@ -20,6 +23,7 @@
 #include "model/Variable.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/support/BenchReadings.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/Watchdog.h"
@@ -29,8 +33,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <qcustomplot.h>
@@ -211,6 +217,9 @@ enum class Shows {
     // A figure worked out from the chip's settings and the board's parts
     // alone: a number from the start.
     Setting,
+    // A figure of the chip's settings shown while its channel runs: "-"
+    // while the channel is off (as it is until switched on).
+    WhileRunning,
 };
 
 // A figure that no channel switch governs (a booster's, beside its buck
@@ -250,7 +259,79 @@ struct WindowReadouts
     // Switches turned on with the channels and left on (a booster's enable
     // that the channels' figures need).
     QStringList enables;
+
+    // What the form's own read buttons give against a chip that reads a
+    // working bench: the buttons pressed together, the values typed beside
+    // them where a figure needs one that no reading gives, and the figures
+    // and inputs that then show numbers with the enables and every channel
+    // on.
+    struct BenchRead
+    {
+        QStringList buttons;
+        QList<std::pair<const char *, const char *>> typed;
+        QStringList shows;
+    };
+    QList<BenchRead> benchReads;
+    // A total shown beside its own parts: never below their sum. The parts
+    // are shown in the total's unit times partScale (mW beside W: 0.001).
+    struct TotalOf
+    {
+        const char *total;
+        QStringList parts;
+        double partScale = 1;
+    };
+    QList<TotalOf> totals;
+    // A stage of phases (a booster): with every phase switched off, none
+    // of its figures (losses, totals, efficiency) shows a number.
+    struct PhasedStage
+    {
+        QStringList phases;
+        QStringList figures;
+    };
+    QList<PhasedStage> stages;
+    // An average current shown beside its channel's peak and current plot:
+    // between 0 and the peak, and the mean of the drawn wave; none while
+    // the channel (from 1) is switched off.
+    struct AverageOf
+    {
+        QString average, peak, plot;
+        int channel;
+    };
+    QList<AverageOf> averages;
 };
+
+// The names the readouts of a window list that show numbers once every
+// input is read (or typed) and every channel runs: the inputs, the figures
+// and what the settings give.
+QStringList runningReadouts(const WindowReadouts &w)
+{
+    QStringList names;
+    for (const Readout &r : w.readouts) {
+        if (r.shows != Shows::Placeholder && r.shows != Shows::Typed)
+            names << QLatin1String(r.widget);
+    }
+    return names;
+}
+
+// The channel names of a pattern ("leIPEAK%1L552") for the channels given.
+QStringList perChannel(const char *pattern, const QList<int> &channels)
+{
+    QStringList names;
+    for (int n : channels)
+        names << QString::fromLatin1(pattern).arg(n);
+    return names;
+}
+
+// The same for several patterns, channel by channel.
+QStringList perChannel(std::initializer_list<const char *> patterns, const QList<int> &channels)
+{
+    QStringList names;
+    for (int n : channels) {
+        for (const char *pattern : patterns)
+            names << QString::fromLatin1(pattern).arg(n);
+    }
+    return names;
+}
 
 // A read-out's object name composed at run time, kept alive for the tables
 // below, which hold plain C strings.
@@ -306,13 +387,31 @@ WindowReadouts peakBuck(const QString &vled, const QString &vboost, const QStrin
     w.workingPoint = { { keptName(vboost), "45" }, { keptName(junction), "38" } };
     for (int n : channels)
         w.workingPoint.append(std::make_pair(keptName(vled.arg(n)), "12"));
+    // The channels' losses in mW, the chip's and the application's in W.
+    w.totals = { { "leApplication",
+                   perChannel({ "leConduction%1", "leSwitching%1", "leInductor%1", "leMOSFET%1" }, channels), 0.001 },
+                 { "leDevice", perChannel({ "leConduction%1", "leSwitching%1" }, channels), 0.001 } };
     return w;
+}
+
+// Each channel's average current beside its peak and its plot, by the
+// family's suffix.
+QList<WindowReadouts::AverageOf> averagesBesidePeaks(const QString &suffix, const QList<int> &channels)
+{
+    QList<WindowReadouts::AverageOf> averages;
+    for (int n : channels) {
+        averages << WindowReadouts::AverageOf { QStringLiteral("leIAVERAGE%1").arg(n) + suffix,
+                                                QStringLiteral("leIPEAK%1").arg(n) + suffix,
+                                                QStringLiteral("plotCH%1").arg(n), n };
+    }
+    return averages;
 }
 
 // A 32-bit map buck page (KXL40574, KXL40568, the KXL40589's buck half): the
 // LED voltage read from the channel's monitor; no calculator fills the
-// peak, ripple, frequency or losses; the average current comes from the
-// chip's settings.
+// peak, ripple or losses; the average current comes from the chip's
+// settings, and the status panel shows the frequency chosen on the
+// Application page while the channel runs.
 WindowReadouts mapBuck(const QString &suffix, int channels)
 {
     using enum Shows;
@@ -326,15 +425,33 @@ WindowReadouts mapBuck(const QString &suffix, int channels)
                    << Readout { keptName(QStringLiteral("le_BUCK%1CURRENT").arg(c)), Setting, n }
                    << Readout { keptName(QStringLiteral("plotCH%1").arg(c)), Placeholder, n };
         if (suffix != QLatin1String("L589")) {
-            w.readouts << Readout { keptName(QStringLiteral("leFREQ%1%2_2").arg(c, suffix)), Placeholder, n };
+            // The status panel's frequency: the chosen one, while the channel runs.
+            w.readouts << Readout { keptName(QStringLiteral("leFREQ%1%2_2").arg(c, suffix)), WhileRunning, n };
             for (const char *loss : { "leConduction%1", "leSwitching%1", "leTopLosses%1", "leBottomLosses%1" })
                 w.readouts << Readout { keptName(QString::fromLatin1(loss).arg(c)), Placeholder, n };
         }
         w.readButtons << QStringLiteral("pbBCK%1VLED").arg(c);
         w.switches << QStringLiteral("cbBUCK%1EN").arg(c);
+        // The frequency chosen on the Application page: 410 kHz.
+        if (suffix != QLatin1String("L589"))
+            w.workingPoint.append(std::make_pair(keptName(QStringLiteral("cmBCK%1FREQ").arg(c)), "20"));
     }
     w.readouts << mapMonitors(suffix == QLatin1String("L589"), channels);
     w.mapReads = monitorAddresses(channels);
+    // The status registers hold every monitor; a channel's button reads its
+    // LED voltage.
+    const QList<int> all = [channels] {
+        QList<int> numbers;
+        for (int n = 1; n <= channels; ++n)
+            numbers << n;
+        return numbers;
+    }();
+    WindowReadouts::BenchRead status { { QStringLiteral("pbReadAllStatus1"), QStringLiteral("pbReadAllStatus2") }, {}, {} };
+    status.typed = w.workingPoint;
+    status.shows = runningReadouts(w);
+    WindowReadouts::BenchRead leds { perChannel("pbBCK%1VLED", all), {}, {} };
+    leds.shows = perChannel({ "leBCK%1VLED", "leVLED%1_V" }, all);
+    w.benchReads = { status, leds };
     return w;
 }
 
@@ -349,6 +466,8 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         l552.readouts << Readout { "leIPEAK1L552", Setting, 1 } << Readout { "leIPEAK2L552", Setting, 2 };
         l552.readButtons = { QStringLiteral("pbSpiL552_adcALL") };
         l552.switches = { QStringLiteral("cmMODE1"), QStringLiteral("cmMODE2") };
+        l552.benchReads = { { l552.readButtons, {}, runningReadouts(l552) } };
+        l552.averages = averagesBesidePeaks(QStringLiteral("L552"), { 1, 2 });
         t.insert(QStringLiteral("KXL40552"), l552);
 
         WindowReadouts l531 = peakBuck(QStringLiteral("leVLED%1L531"), QStringLiteral("leVBOOSTL531"),
@@ -356,6 +475,8 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         l531.readouts << Readout { "leIPEAK1L531", Setting, 1 } << Readout { "leIPEAK2L531", Setting, 2 };
         l531.readButtons = { QStringLiteral("pbSpiL531_adcALL") };
         l531.switches = { QStringLiteral("cbBUCKEN1L531"), QStringLiteral("cbBUCKEN2L531") };
+        l531.benchReads = { { l531.readButtons, {}, runningReadouts(l531) } };
+        l531.averages = averagesBesidePeaks(QStringLiteral("L531"), { 1, 2 });
         t.insert(QStringLiteral("KXL40531"), l531);
         t.insert(QStringLiteral("KXL40531LC"), l531);
         // Channel 2 alone.
@@ -365,6 +486,8 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         l519.readButtons = l531.readButtons;
         l519.switches = { QString(), QStringLiteral("cbBUCKEN2L531") };
         l519.oneChannel = true;
+        l519.benchReads = { { l519.readButtons, {}, runningReadouts(l519) } };
+        l519.averages = averagesBesidePeaks(QStringLiteral("L531"), { 2 });
         t.insert(QStringLiteral("KXL40519"), l519);
 
         // Its figures need an average current a code gave as well: the
@@ -381,6 +504,17 @@ const QHash<QString, WindowReadouts> &windowReadouts()
                 l573.readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Placeholder, n };
         }
         l573.readButtons = { QStringLiteral("pbSpiL573_adcALL") };
+        // The ADCs give the inputs; the figures wait for the channels'
+        // current settings as well.
+        {
+            QStringList inputs;
+            for (const Readout &r : std::as_const(l573.readouts)) {
+                if (r.shows == Input)
+                    inputs << QLatin1String(r.widget);
+            }
+            l573.benchReads = { { l573.readButtons, {}, inputs } };
+        }
+        l573.averages = averagesBesidePeaks(QStringLiteral("L573"), { 1, 2, 3 });
         t.insert(QStringLiteral("KXL40573"), l573);
         t.insert(QStringLiteral("KXL40573LC"), l573);
 
@@ -403,8 +537,57 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         l589.readouts << Readout { "leBuckTotalLossL589", Figure } << Readout { "leBuckTotalEfficiencyL589", Figure }
                       << Readout { "leBoostTotalLossL589", Figure, Unswitched }
                       << Readout { "leBoostTotalEfficiencyL589", Figure, Unswitched };
-        l589.workingPoint = { { "leVBST", "300" },       { "leVDRV", "415" },      { "leVLED1", "200" },
-                              { "leVLED2", "150" },      { "cmBUCK1_FREQ", "1" }, { "cmBUCK2_FREQ", "20" } };
+        // The buck channels' settings: 2648 kHz and 321 mA, at which each
+        // coil's current stays above zero (the loss model's working range).
+        const QList<std::pair<const char *, const char *>> l589Settings = {
+            { "cmBUCK1_FREQ", "63" }, { "cmBUCK2_FREQ", "63" }, { "leBUCK1_IAVG", "128" }, { "leBUCK2_IAVG", "128" }
+        };
+        l589.workingPoint = { { "leVBST", "300" }, { "leVDRV", "415" }, { "leVLED1", "200" }, { "leVLED2", "150" } };
+        l589.workingPoint << l589Settings;
+        // The losses button reads what the losses need: the LED and
+        // booster voltages and the drive voltage. The status registers hold
+        // every monitor; beside them 410 kHz and 158 mA, at which each
+        // coil's current would fall below zero: the bucks show no losses
+        // (no model holds there), the booster its own.
+        {
+            WindowReadouts::BenchRead &status = l589.benchReads.first();
+            status.typed = { { "cmBUCK1_FREQ", "20" }, { "cmBUCK2_FREQ", "20" }, { "leBUCK1_IAVG", "63" },
+                             { "leBUCK2_IAVG", "63" } };
+            status.shows.clear();
+            static const QRegularExpression buckFigure(QStringLiteral("^le(Top|Bot|Switch|Induct)Loss\\d$|^leBuck"));
+            for (const QString &name : runningReadouts(l589)) {
+                if (!name.contains(buckFigure))
+                    status.shows << name;
+            }
+        }
+        {
+            // The inputs first: the figures follow from them.
+            WindowReadouts::BenchRead losses { { QStringLiteral("pbREGFORCALCLOSS") }, l589Settings, {} };
+            losses.shows << QStringList { "leVBST_V", "leVBSTV", "leVDRV_V" }
+                         << perChannel({ "leVLED%1_V", "leBCK%1VLED" }, { 1, 2 });
+            for (const Readout &r : std::as_const(l589.readouts)) {
+                if (r.shows == Figure)
+                    losses.shows << QLatin1String(r.widget);
+            }
+            l589.benchReads << losses;
+        }
+        for (int n = 1; n <= 2; ++n) {
+            l589.totals << WindowReadouts::TotalOf { keptName(QStringLiteral("leBuck%1TotalLossL589").arg(n)),
+                                                     perChannel({ "leTopLoss%1", "leBotLoss%1", "leSwitchLoss%1",
+                                                                  "leInductLoss%1" },
+                                                                { n }) }
+                        << WindowReadouts::TotalOf { keptName(QStringLiteral("leBoost%1TotalLossL589").arg(n)),
+                                                     perChannel({ "leRSensLoss%1L589", "leIndLoss%1L589",
+                                                                  "leDiodeLoss%1L589", "leMOSFETLoss%1L589" },
+                                                                { n }) };
+        }
+        l589.totals << WindowReadouts::TotalOf { "leBuckTotalLossL589", perChannel("leBuck%1TotalLossL589", { 1, 2 }) }
+                    << WindowReadouts::TotalOf { "leBoostTotalLossL589", perChannel("leBoost%1TotalLossL589", { 1, 2 }) };
+        l589.stages = { { { QStringLiteral("cbBST1EN"), QStringLiteral("cbBST2EN") },
+                          perChannel({ "leRSensLoss%1L589", "leIndLoss%1L589", "leDiodeLoss%1L589",
+                                       "leMOSFETLoss%1L589", "leBoost%1TotalLossL589" },
+                                     { 1, 2 })
+                              << QStringLiteral("leBoostTotalLossL589") << QStringLiteral("leBoostTotalEfficiencyL589") } };
         t.insert(QStringLiteral("KXL40589"), l589);
 
         // The booster's figures come from the booster voltage read and the
@@ -418,6 +601,22 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         l561.readouts << mapMonitors(true, 0);
         l561.readButtons = { QStringLiteral("pbReadVBOOST") };
         l561.mapReads = monitorAddresses(0);
+        {
+            QStringList figures;
+            for (const Readout &r : std::as_const(l561.readouts)) {
+                if (r.shows == Figure)
+                    figures << QLatin1String(r.widget);
+            }
+            l561.benchReads = { { l561.readButtons, {}, figures + QStringList { "leVBSTV", "leVBST_V" } },
+                                { { QStringLiteral("pbReadAllStatus2") }, {}, runningReadouts(l561) } };
+            l561.stages = { { { QStringLiteral("cbBST1EN"), QStringLiteral("cbBST2EN") }, figures } };
+        }
+        // The phases' losses in mW, the totals in W.
+        l561.totals = { { "leTotalLossL561", { QStringLiteral("leDevTotalLossL561"), QStringLiteral("leExtTotalLossL561") } },
+                        { "leExtTotalLossL561",
+                          perChannel({ "leIndLoss%1L561", "leRSensLoss%1L561", "leDiodeLoss%1L561", "leMOSFETLoss%1L561" },
+                                     { 1, 2 }),
+                          0.001 } };
         t.insert(QStringLiteral("KXL40561"), l561);
         t.insert(QStringLiteral("KXL40561 SEPIC"), l561);
 
@@ -444,6 +643,11 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         l537.switches = { QStringLiteral("cbBUCKEN1"), QStringLiteral("cbBUCKEN2") };
         l537.enables = { QStringLiteral("cbBOOSTEN") };
         l537.peakRipple = { { "leIPEAK1L537", "leIRIPPLE1L537" }, { "leIPEAK2L537", "leIRIPPLE2L537" } };
+        l537.benchReads = { { l537.readButtons, {}, runningReadouts(l537) } };
+        l537.stages = { { { QStringLiteral("cbBOOSTEN") },
+                          { QStringLiteral("leIndLoss"), QStringLiteral("leDiodeLoss"), QStringLiteral("leMOSFETLoss"),
+                            QStringLiteral("leRSensLoss") } } };
+        l537.averages = averagesBesidePeaks(QStringLiteral("L537"), { 1, 2 });
         t.insert(QStringLiteral("KXL40537"), l537);
 
         // The boost voltage, losses and efficiency come from the chip's
@@ -451,11 +655,163 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         WindowReadouts l517;
         l517.readouts = { { "leBoostVoltageL517", Setting }, { "leIndLoss1", Setting }, { "leMOSFETLoss1", Setting },
                           { "leTotalLoss", Setting }, { "leEfficiency", Setting } };
+        // No ADC: its figures need no reading.
+        l517.benchReads = { { {}, {}, runningReadouts(l517) } };
+        // The phases' losses in mW (the first two phases: every board has
+        // them), the totals in W.
+        const QStringList l517Phases = perChannel({ "leRSensLoss%1", "leIndLoss%1", "leDiodeLoss%1", "leMOSFETLoss%1" },
+                                                  { 1, 2 });
+        l517.totals = { { "leTotalLoss", { QStringLiteral("leDevTotalLoss"), QStringLiteral("leExtTotalLoss") } },
+                        { "leExtTotalLoss", l517Phases, 0.001 } };
+        l517.stages = { { { QStringLiteral("cbBOOSTEN1"), QStringLiteral("cbBOOSTEN2"), QStringLiteral("cbBOOSTEN3") },
+                          l517Phases + QStringList { "leDevTotalLoss", "leExtTotalLoss", "leTotalLoss", "leEfficiency" } } };
         for (const char *key : { "KXL40517", "KXL40516", "KXL40516CSTSSOP", "KXL40516TSSOP" })
             t.insert(QLatin1String(key), l517);
         return t;
     }();
     return table;
+}
+
+// A switch as the user sets it: a check box clicked, a mode box set (off at
+// index 0); a name of no switch of the form: false.
+bool setSwitch(ChipApplet &applet, const QString &name, bool on)
+{
+    if (auto *box = applet.findChild<QCheckBox *>(name)) {
+        if (box->isChecked() != on)
+            box->click();
+        return true;
+    }
+    if (auto *mode = applet.findChild<QComboBox *>(name)) {
+        mode->setCurrentIndex(on ? 1 : 0);
+        return true;
+    }
+    return false;
+}
+
+// A value typed as the user types it (editing finished), or a choice picked
+// by its index as the user picks it, the box on its page with the focus;
+// false for a name of no such field (or a box that takes no focus).
+bool typeInto(ChipApplet &applet, const char *field, const char *text)
+{
+    if (auto *box = applet.findChild<QComboBox *>(QLatin1String(field))) {
+        applet.window()->show();
+        applet.window()->activateWindow();
+        for (QWidget *w = box; w && w != &applet; w = w->parentWidget()) {
+            if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+                stack->setCurrentWidget(w);
+        }
+        box->setFocus(Qt::OtherFocusReason);
+        if (!QTest::qWaitFor([box] { return box->hasFocus(); }, 1000))
+            return false;
+        box->setCurrentIndex(QByteArray(text).toInt());
+        emit box->activated(box->currentIndex());
+        return true;
+    }
+    auto *edit = applet.findChild<QLineEdit *>(QLatin1String(field));
+    if (!edit)
+        return false;
+    edit->setText(QLatin1String(text));
+    emit edit->editingFinished();
+    return true;
+}
+
+// What a line edit shows as a number (its unit after it allowed), with the
+// decimals it shows; none for "-", no number or no such edit.
+struct Shown
+{
+    double value = 0;
+    int decimals = 0;
+};
+std::optional<Shown> shownNumber(const ChipApplet &applet, const QString &name)
+{
+    const auto *edit = applet.findChild<QLineEdit *>(name);
+    if (!edit)
+        return std::nullopt;
+    const QString number = edit->text().section(u' ', 0, 0);
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    const qsizetype point = number.indexOf(u'.');
+    return Shown { value, point < 0 ? 0 : int(number.size() - point - 1) };
+}
+
+// Half the last digit a figure shows: how far its rounding may take it.
+double rounding(const Shown &shown)
+{
+    return 0.5 * std::pow(10.0, -shown.decimals);
+}
+
+// The points a plot's graph draws, in time order.
+QList<QPointF> plotted(const ChipApplet &applet, const QString &name)
+{
+    QList<QPointF> points;
+    const auto *plot = applet.findChild<QCustomPlot *>(name);
+    if (!plot || plot->graphCount() == 0)
+        return points;
+    for (auto it = plot->graph(0)->data()->constBegin(); it != plot->graph(0)->data()->constEnd(); ++it)
+        points << QPointF(it->key, it->value);
+    return points;
+}
+
+// The mean of a drawn wave, by its straight segments; the wave spans whole
+// periods (it ends at the current it starts with).
+std::optional<double> waveMean(const QList<QPointF> &wave)
+{
+    if (wave.size() < 2 || wave.constLast().x() <= wave.constFirst().x())
+        return std::nullopt;
+    double area = 0;
+    for (qsizetype i = 1; i < wave.size(); ++i)
+        area += (wave.at(i).x() - wave.at(i - 1).x()) * (wave.at(i).y() + wave.at(i - 1).y()) / 2;
+    return area / (wave.constLast().x() - wave.constFirst().x());
+}
+
+// The checks that hold whatever the window shows: a total shown beside all
+// of its parts is never below their sum (within the rounding of what is
+// shown); an average current shown beside its peak lies between 0 and the
+// peak, and where its channel's wave is drawn it is that wave's mean (to a
+// whole mA, as the chip counts, and a hundredth of the peak). Answers what
+// fails.
+QStringList figuresHold(const ChipApplet &applet, const WindowReadouts &w)
+{
+    QStringList wrong;
+    for (const WindowReadouts::TotalOf &t : w.totals) {
+        const std::optional<Shown> total = shownNumber(applet, QLatin1String(t.total));
+        if (!total)
+            continue;
+        double sum = 0, slack = rounding(*total);
+        bool allShown = true;
+        for (const QString &part : t.parts) {
+            const std::optional<Shown> shown = shownNumber(applet, part);
+            allShown = allShown && shown;
+            if (shown) {
+                sum += shown->value * t.partScale;
+                slack += rounding(*shown) * t.partScale;
+            }
+        }
+        if (allShown && total->value + slack < sum) {
+            wrong << QStringLiteral("%1 %2 below the sum %3 of %4")
+                         .arg(QLatin1String(t.total))
+                         .arg(total->value)
+                         .arg(sum)
+                         .arg(t.parts.join(u'+'));
+        }
+    }
+    for (const WindowReadouts::AverageOf &a : w.averages) {
+        const std::optional<Shown> average = shownNumber(applet, a.average);
+        const std::optional<Shown> peak = shownNumber(applet, a.peak);
+        if (!average || !peak)
+            continue;
+        const double slack = rounding(*average) + rounding(*peak);
+        if (average->value < -slack || average->value > peak->value + slack) {
+            wrong << QStringLiteral("%1 %2 outside 0 to %3 %4").arg(a.average).arg(average->value).arg(a.peak).arg(peak->value);
+        }
+        const std::optional<double> mean = waveMean(plotted(applet, a.plot));
+        if (mean && std::abs(*mean - average->value) > 1 + 0.01 * peak->value) {
+            wrong << QStringLiteral("%1 %2 beside a wave of mean %3 in %4").arg(a.average).arg(average->value).arg(*mean).arg(a.plot);
+        }
+    }
+    return wrong;
 }
 
 } // namespace
@@ -718,7 +1074,9 @@ private slots:
     // figures show, and a channel switched off shows no frequency, losses or
     // plot (the chip-wide totals and efficiency none once no channel runs;
     // a booster's figures whatever the channels). Peak and ripple shown side
-    // by side never show a ripple above its peak.
+    // by side never show a ripple above its peak; at every step the totals
+    // and average currents hold (figuresHold), and a channel switched off
+    // shows no average current.
     void readOutsFollowTheirInputs_data()
     {
         QTest::addColumn<QString>("key");
@@ -734,6 +1092,10 @@ private slots:
         QVERIFY2(windowReadouts().contains(look), qPrintable(look + QStringLiteral(" has no line in windowReadouts()")));
         const WindowReadouts &w = windowReadouts()[look];
         ChipApplet &applet = *bench->applet;
+        // A chip that has measured nothing: its ADCs and monitors read 0 V
+        // (and their lowest code) everywhere.
+        if (auto *readings = dynamic_cast<SimReadings *>(bench->chip.get()))
+            readings->clearReadings();
         if (w.oneChannel) {
             auto *l531 = qobject_cast<SpiL531 *>(&applet);
             QVERIFY(l531);
@@ -766,6 +1128,9 @@ private slots:
                 case Shows::Setting:
                     number = true;
                     break;
+                case Shows::WhileRunning:
+                    number = stage == Stage::Running && !off.contains(r.channel);
+                    break;
                 }
                 QString shown;
                 bool isNumber = false;
@@ -796,19 +1161,16 @@ private slots:
                     wrong << QStringLiteral("%1 %2 above %3 %4").arg(QLatin1String(ripple)).arg(r).arg(QLatin1String(peak)).arg(p);
                 }
             }
+            wrong << figuresHold(applet, w);
+            for (const WindowReadouts::AverageOf &a : w.averages) {
+                if (off.contains(a.channel) && shownNumber(applet, a.average))
+                    wrong << a.average + QStringLiteral(" shows a current on a channel switched off");
+            }
             QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1String(when) + QStringLiteral(": ") + wrong.join(QStringLiteral("; "))));
         };
         const auto switchOn = [&](const QString &name, bool on) {
-            if (name.isEmpty())
-                return;
-            if (auto *box = applet.findChild<QCheckBox *>(name)) {
-                if (box->isChecked() != on)
-                    box->click();
-            } else if (auto *mode = applet.findChild<QComboBox *>(name)) {
-                mode->setCurrentIndex(on ? 1 : 0);
-            } else {
-                QFAIL(qPrintable(name + QStringLiteral(": no such switch")));
-            }
+            if (!name.isEmpty())
+                QVERIFY2(setSwitch(applet, name, on), qPrintable(name + QStringLiteral(": no such switch")));
         };
         const auto switchChannel = [&](int channel, bool on) { switchOn(w.switches.value(channel - 1), on); };
 
@@ -816,7 +1178,6 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        // The simulated chip reads 0 V (and its lowest code) everywhere.
         const auto readInputs = [&] {
             for (const QString &button : w.readButtons) {
                 auto *read = applet.findChild<QAbstractButton *>(button);
@@ -846,18 +1207,8 @@ private slots:
                 return;
         }
 
-        for (const auto &[field, text] : w.workingPoint) {
-            // A choice as the user picks it, by its index.
-            if (auto *box = applet.findChild<QComboBox *>(QLatin1String(field))) {
-                box->setCurrentIndex(QByteArray(text).toInt());
-                emit box->activated(box->currentIndex());
-                continue;
-            }
-            auto *edit = applet.findChild<QLineEdit *>(QLatin1String(field));
-            QVERIFY2(edit, field);
-            edit->setText(QLatin1String(text));
-            emit edit->editingFinished();
-        }
+        for (const auto &[field, text] : w.workingPoint)
+            QVERIFY2(typeInto(applet, field, text), field);
         for (const QString &enable : w.enables)
             switchOn(enable, true);
         for (int channel = 1; channel <= w.switches.size(); ++channel)
@@ -870,6 +1221,106 @@ private slots:
             switchChannel(channel, false);
             off.insert(channel);
             check(Stage::Running, off, qPrintable(QStringLiteral("channel %1 off").arg(channel)));
+        }
+    }
+
+    // The form's own read buttons against a chip that reads a working
+    // bench, each group of the family's line in windowReadouts() on a fresh
+    // window: with the enables and every channel on and the values typed
+    // that no reading gives, the buttons pressed, each input read shows the
+    // bench's figure, every figure the group lists and every input those
+    // figures need shows a number, and the totals and average currents hold. Then each stage of phases switched
+    // off shows none of its figures (and switched on again, shows them).
+    void benchReadingsShowTheirFigures_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<int>("group");
+        QStringList looks = ChipApplets::registeredKeys();
+        looks << QStringLiteral("KXL40519");
+        for (const QString &look : std::as_const(looks)) {
+            const QString key = look == QLatin1String("KXL40519") ? QStringLiteral("KXL40531") : look;
+            const QList<WindowReadouts::BenchRead> groups = windowReadouts().value(look).benchReads;
+            if (groups.isEmpty())
+                QTest::newRow(qPrintable(look)) << key << look << -1;
+            for (int i = 0; i < groups.size(); ++i) {
+                const QString buttons = groups.at(i).buttons.isEmpty() ? QStringLiteral("no button")
+                                                                       : groups.at(i).buttons.join(u'+');
+                QTest::newRow(qPrintable(look + QStringLiteral(": ") + buttons)) << key << look << i;
+            }
+        }
+    }
+    void benchReadingsShowTheirFigures()
+    {
+        QFETCH(QString, look);
+        QFETCH(int, group);
+        Watchdog watchdog(60s, "the read buttons of a window");
+        QVERIFY2(group >= 0, qPrintable(look + QStringLiteral(" has no read group in windowReadouts()")));
+        const WindowReadouts &w = windowReadouts()[look];
+        const WindowReadouts::BenchRead &reads = w.benchReads.at(group);
+        ChipApplet &applet = *bench->applet;
+        if (w.oneChannel) {
+            auto *l531 = qobject_cast<SpiL531 *>(&applet);
+            QVERIFY(l531);
+            l531->setSingleChannelLayout();
+        }
+        applet.ensureWindow();
+        applet.slot_updateAllControls();
+
+        for (const QString &name : w.enables + w.switches) {
+            if (!name.isEmpty())
+                QVERIFY2(setSwitch(applet, name, true), qPrintable(name));
+        }
+        for (const auto &[field, text] : reads.typed)
+            QVERIFY2(typeInto(applet, field, text), field);
+        for (const QString &button : reads.buttons) {
+            auto *read = applet.findChild<QAbstractButton *>(button);
+            QVERIFY2(read, qPrintable(button));
+            read->click();
+        }
+
+        const auto numbers = [&](const QStringList &names, bool shown) {
+            QStringList wrong;
+            for (const QString &name : names) {
+                const bool isNumber = applet.findChild<QCustomPlot *>(name) ? !plotted(applet, name).isEmpty()
+                                                                            : shownNumber(applet, name).has_value();
+                if (isNumber != shown) {
+                    const auto *edit = applet.findChild<QLineEdit *>(name);
+                    wrong << name + QStringLiteral(" shows \"")
+                                 + (edit ? edit->text() : QStringLiteral("%1 points").arg(plotted(applet, name).size()))
+                                 + (shown ? QStringLiteral("\", not a number") : QStringLiteral("\", not \"-\""));
+                }
+            }
+            return wrong;
+        };
+        // Each input read shows one of the bench's figures: the chip's code
+        // is its family's conversion of it.
+        using namespace BenchReadings;
+        QStringList wrong;
+        for (const Readout &r : w.readouts) {
+            const std::optional<Shown> shown = shownNumber(applet, QLatin1String(r.widget));
+            if (r.shows != Shows::Input || !shown || !reads.shows.contains(QLatin1String(r.widget)))
+                continue;
+            const bool fromBench = std::ranges::any_of(
+                std::initializer_list<double> { SupplyVolts, BoosterVolts, LedVolts, LedOffVolts, Degrees, InternalVolts,
+                                                VccVolts, DriveVolts },
+                [&shown](double value) { return std::abs(shown->value - value) <= 0.03 * value + 0.2; });
+            if (!fromBench)
+                wrong << QStringLiteral("%1 %2").arg(QLatin1String(r.widget)).arg(shown->value);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("no bench reading: ") + wrong.join(QStringLiteral("; "))));
+        wrong = numbers(reads.shows, true) + figuresHold(applet, w);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("every channel on: ") + wrong.join(QStringLiteral("; "))));
+
+        for (const WindowReadouts::PhasedStage &stage : w.stages) {
+            for (const QString &phase : stage.phases)
+                QVERIFY2(setSwitch(applet, phase, false), qPrintable(phase));
+            wrong = numbers(stage.figures, false) + figuresHold(applet, w);
+            QVERIFY2(wrong.isEmpty(), qPrintable(stage.phases.join(u'+') + QStringLiteral(" off: ") + wrong.join(QStringLiteral("; "))));
+            for (const QString &phase : stage.phases)
+                QVERIFY(setSwitch(applet, phase, true));
+            wrong = numbers(reads.shows, true);
+            QVERIFY2(wrong.isEmpty(), qPrintable(stage.phases.join(u'+') + QStringLiteral(" on again: ") + wrong.join(QStringLiteral("; "))));
         }
     }
 

@@ -123,6 +123,8 @@ private slots:
         QVERIFY(family);
         QCOMPARE(family->chipChannel(Position), ChipChannel);
         family->fill(*eeprom);
+        // A chip that has measured nothing yet: every ADC reads 0.
+        chip->clearReadings();
         bench.attachChip(Position, eeprom);
         bench.attachChip(ChipChannel, chip);
         Watchdog watchdog(60s, "start-up with a KXL40537 board");

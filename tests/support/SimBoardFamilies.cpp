@@ -6,6 +6,7 @@
 #include "tests/support/SimL531Chip.h"
 #include "tests/support/SimL537Chip.h"
 #include "tests/support/SimL552Chip.h"
+#include "tests/support/SimL573Chip.h"
 #include "tests/support/SimL574Chip.h"
 #include "tests/support/SimL589Chip.h"
 #include "tests/support/SimMapChip.h"
@@ -122,8 +123,8 @@ const QList<SimBoardFamily> &all()
         // The KXL40573 and its LC variant. Parameters: L1 to L3 68, 100 and
         // 47 uH with DCR 40, 45, 50; C1 to C3 100 nF; Rdson 20, 21, 22 mOhm;
         // diode 0.45 V.
-        { QStringLiteral("KXL40573"), l573Descriptor(6), l573Params(), -1, chip<SimFrameChip>() },
-        { QStringLiteral("KXL40573LC"), l573Descriptor(8), l573Params(), -1, chip<SimFrameChip>() },
+        { QStringLiteral("KXL40573"), l573Descriptor(6), l573Params(), -1, chip<SimL573Chip>() },
+        { QStringLiteral("KXL40573LC"), l573Descriptor(8), l573Params(), -1, chip<SimL573Chip>() },
         // Release 1.2 (release 1 boards carry the chip two channels down);
         // 15 registers of 4 bytes copied at 64. Parameters at 192: L1 47 uH
         // with DCR 40, L2 100 uH with DCR 55, L3 unused; C1 and C2 220 nF;
@@ -184,6 +185,16 @@ static const QList<SimBoardFamily> &unscanned()
         { QStringLiteral("KXL40531single"), l531Descriptor(4, 0), l531Params(), -1, chip<SimL531Chip>() },
     };
     return rows;
+}
+
+QStringList keys()
+{
+    QStringList keys;
+    for (const QList<SimBoardFamily> *rows : { &all(), &unscanned() }) {
+        for (const SimBoardFamily &row : *rows)
+            keys << compact(row.key).toLower();
+    }
+    return keys;
 }
 
 const SimBoardFamily *find(const QString &key)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -54,5 +55,8 @@ const QList<SimBoardFamily> &all();
 // ("kxl40531single", the single-phase board of the one-channel KXL40519,
 // which the scan binds to a KXL40531 applet); null when no row has it.
 const SimBoardFamily *find(const QString &key);
+// Every key find() takes, as typed on the command line: lower case, no
+// blanks ("kxl40561sepic", "kxl40531single").
+QStringList keys();
 
 } // namespace SimBoardFamilies

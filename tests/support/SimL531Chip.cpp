@@ -1,5 +1,7 @@
 #include "tests/support/SimL531Chip.h"
 
+#include "tests/support/SimL552Chip.h"
+
 namespace {
 
 SimWordChip::Layout l531Layout()
@@ -35,5 +37,12 @@ SimWordChip::Layout l531Layout()
 
 SimL531Chip::SimL531Chip()
     : SimWordChip(l531Layout())
+    , SimReadings(SimL552Chip::benchCodes(0x0F, 0x0C, 0x0D, 0x0E))
 {
+    setBenchReadings();
+}
+
+void SimL531Chip::setReading(int address, quint32 value)
+{
+    setRegister(address, quint16(value));
 }

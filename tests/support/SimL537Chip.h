@@ -1,14 +1,36 @@
 #pragma once
 
+#include "tests/support/BenchReadings.h"
 #include "tests/support/SimL552Chip.h"
 
 // A KXL40537 behind an SPI channel: registers 0x00 to 0x1A with the
-// KXL40552's replies (addresses 0x0 to 0xF writable), no OTP.
-class SimL537Chip : public SimWordChip
+// KXL40552's replies (addresses 0x0 to 0xF writable), no OTP. Its ADCs read
+// as the working bench of BenchReadings: VLED1 and VLED2 (0x10, 0x11), the
+// junction (0x12), VBOOST (0x13) and the battery (0x14); setRegister sets
+// any other reading, clearReadings code 0 in each.
+class SimL537Chip : public SimWordChip, public SimReadings
 {
 public:
     SimL537Chip()
         : SimWordChip(SimL552Chip::replyLayout())
+        , SimReadings(benchCodes())
     {
+        setBenchReadings();
+    }
+
+protected:
+    void setReading(int address, quint32 value) override { setRegister(address, quint16(value)); }
+
+private:
+    static Codes benchCodes()
+    {
+        using namespace BenchReadings;
+        // VBOOST and the LED voltages 0.274 V a count, the battery 0.157 V,
+        // the junction count - 20 degrees Celsius.
+        return { { 0x10, code(LedVolts, 0.274) },
+                 { 0x11, code(LedVolts, 0.274) },
+                 { 0x12, code(Degrees, 1, 20) },
+                 { 0x13, code(BoosterVolts, 0.274) },
+                 { 0x14, code(SupplyVolts, 0.157) } };
     }
 };

@@ -1,5 +1,6 @@
 #include "tests/support/SimL552Chip.h"
 
+
 namespace {
 
 SimWordChip::Layout l552Layout()
@@ -36,7 +37,25 @@ SimWordChip::Layout SimL552Chip::replyLayout()
     return layout;
 }
 
+SimReadings::Codes SimL552Chip::benchCodes(int vboost, int vled1, int vled2, int junction)
+{
+    using namespace BenchReadings;
+    // VBOOST and the LED voltages (the lowest range) 0.274 V a count, the
+    // junction (count - 50.5) / 0.805 degrees Celsius.
+    return { { vboost, code(BoosterVolts, 0.274) },
+             { vled1, code(LedVolts, 0.274) },
+             { vled2, code(LedVolts, 0.274) },
+             { junction, code(Degrees, 1, 50.5, 0.805) } };
+}
+
 SimL552Chip::SimL552Chip()
     : SimWordChip(l552Layout())
+    , SimReadings(benchCodes(0x11, 0x0E, 0x0F, 0x10))
 {
+    setBenchReadings();
+}
+
+void SimL552Chip::setReading(int address, quint32 value)
+{
+    setRegister(address, quint16(value));
 }

@@ -1,5 +1,9 @@
 #include "tests/support/SimMapChip.h"
 
+#include "chips/common/BoostConversions.h"
+#include "chips/common/BuckConversions.h"
+#include "tests/support/BenchReadings.h"
+
 SimMapChip::Family SimMapChip::kxl40574()
 {
     return Family();
@@ -14,9 +18,30 @@ SimMapChip::Family SimMapChip::kxl40561()
 }
 
 SimMapChip::SimMapChip(const Family &family)
-    : config(family)
+    : SimReadings(monitorCodes())
+    , config(family)
     , cells(family.cellCount, 0)
 {
+    setBenchReadings();
+}
+
+SimReadings::Codes SimMapChip::monitorCodes()
+{
+    using namespace BenchReadings;
+    using namespace BuckConversions;
+    // Two nine-bit codes in one register: bits 8..0 and 18..10.
+    const auto pair = [](quint32 low, quint32 high) { return low | high << 10; };
+    // The LED voltages on the low range.
+    const quint32 led = code(LedVolts, VledLowScale);
+    const quint32 ledOff = code(LedOffVolts, VledLowScale);
+    const quint32 input = code(BoosterVolts, VinScale);
+    Codes codes;
+    for (int n = 0; n < 3; ++n)
+        codes << std::pair(35 + 7 * n, pair(led, input)) << std::pair(36 + 7 * n, pair(ledOff, led));
+    // VTEMP: (code - 249) / 0.959 degrees Celsius.
+    return codes << std::pair(55, code(BoosterVolts, BoostConversions::VbstScale))
+                 << std::pair(59, pair(code(InternalVolts, VintScale), code(VccVolts, VccScale)))
+                 << std::pair(60, pair(code(Degrees, 1, 249, 0.959), code(DriveVolts, VccScale)));
 }
 
 quint32 SimMapChip::cell(int address) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/BenchReadings.h"
 #include "tests/support/SimFrameChip.h"
 
 #include <QList>
@@ -12,8 +13,10 @@
 // address with the read code loads the cell of the cell field into the
 // data-read address; with the program code it programs the cell from the
 // data-write address and keeps the busy bit of the status address set for
-// the next busyPolls reads of it.
-class SimMapChip : public SimFrameChip
+// the next busyPolls reads of it. Its monitors read as the working bench of
+// BenchReadings; setReg sets any other reading, clearReadings code 0 in
+// each.
+class SimMapChip : public SimFrameChip, public SimReadings
 {
 public:
     struct Family
@@ -39,6 +42,15 @@ public:
 
     explicit SimMapChip(const Family &family);
 
+    // The monitor registers of the 32-bit map chips with the bench's codes,
+    // as their pages convert them: each channel n's LED (VLEDn, bits 8..0)
+    // and input (VINn, bits 18..10) voltages at 35 + 7 (n - 1), its LED
+    // voltages off and on (the same places) at 36 + 7 (n - 1), the booster
+    // voltage VBST at 55, VINT and VCC at 59, VTEMP and VDRV at 60. All of
+    // them for three channels: a family whose map lacks an address never
+    // reads it.
+    static Codes monitorCodes();
+
     const Family &family() const { return config; }
     quint32 cell(int address) const;
     void setCell(int address, quint32 value);
@@ -58,6 +70,7 @@ public:
 
 protected:
     quint32 answer(bool write, int address, quint32 data, bool crcOk) override;
+    void setReading(int address, quint32 value) override { setReg(address, value); }
 
 private:
     void control(quint32 data);

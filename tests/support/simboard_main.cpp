@@ -37,8 +37,8 @@ int main(int argc, char *argv[])
                    "  --help                             this text\n"
                    "Without --board: KXL40552 boards at positions 2 and 9.\n"
                    "Families:";
-            for (const SimBoardFamily &family : SimBoardFamilies::all())
-                out << ' ' << family.key.toLower().remove(u' ');
+            for (const QString &key : SimBoardFamilies::keys())
+                out << ' ' << key;
             out << Qt::endl;
             return 0;
         }
