@@ -144,7 +144,7 @@ private:
     void showInputVoltage(int channel);
     // The read-outs of a monitor that became known or was forgotten.
     void showMonitor(const QString &field);
-    void showRangedVoltage(int channel, const char *kind, const QLineEdit *edit);
+    void showRangedVoltage(int channel, const char *kind);
     void showAverageCurrent(int channel);
     void takeRange(int channel, int index);
     void followMode(int channel, int index);
@@ -162,7 +162,7 @@ private:
     // The map fields a channel's figures come from, as last seen.
     struct ModelInputs
     {
-        uint ledVoltage = 0, ledVoltageRange = 0, currentCode = 0, currentRange = 0, mode = 0;
+        uint ledVoltageRange = 0, currentCode = 0, currentRange = 0, mode = 0;
     };
     ModelInputs modelInputs(int channel) const;
     void followModel();

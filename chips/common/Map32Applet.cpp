@@ -110,14 +110,15 @@ void Map32Applet::noteMapChange()
         else if (!editedFrom.at(address))
             editedFrom[address] = seen;
     }
-    // A new code of a monitor was read or given; only the words that
-    // changed can hold one.
+    // A new code of a monitor was read or given (a bound field's typed code
+    // counts once the field stored it); only the words that changed can
+    // hold one.
     for (Monitor &watched : monitors) {
         if (!changed.contains(watched.address))
             continue;
         const uint now = field(watched.field);
         if (now != std::exchange(watched.seen, now))
-            markKnown(watched);
+            takeMonitorCode(watched);
     }
 }
 

@@ -12,7 +12,6 @@
 #include "chips/common/InternalEepromCells.h"
 
 class InternalEepromPage;
-class QLineEdit;
 class QWidget;
 class Register;
 class RegisterBit;
@@ -152,12 +151,13 @@ public:
     // --- chip monitors ---------------------------------------------------------
     // A monitor field holds a measurement the chip reports in its map (a
     // voltage, the temperature). It is known once its address was read from
-    // the chip, or once the field was given: a new code in the model (the
-    // pipe, a loaded state or copy) or a code its bound edit ("le" and the
-    // field's name) shows other than the model's (one typed). Until then its
-    // conversions, and every figure worked out from it, show "-", and no
-    // variable is written from it; once known it stays known until the
-    // channels change (another chip may sit there). The chip-wide
+    // the chip, or once the field was given a new code in the model: the
+    // pipe, a loaded state or copy, or a code typed into a bound field that
+    // the field stored (it read as a number within the field's width). A
+    // text the field refused (no number, emptied, out of range) gives
+    // nothing. Until then its conversions, and every figure worked out from
+    // it, show "-", and no variable is written from it; once known it stays
+    // known until the channels change (another chip may sit there). The chip-wide
     // monitors (VINT, VCC, VDRV, VTEMP, VBST) are watched wherever the map
     // has them; a family or its page adds its own (a field the map lacks is
     // left out).
@@ -168,8 +168,8 @@ public:
     // Each chip monitor edit the form has (leVINT, leVCC, leVDRV, leVTEMP,
     // leVBST) shows its code converted in the edit beside it ("_V", "_degC";
     // the booster voltage also as a bare figure in leVBSTV), "-" while the
-    // monitor is not known; the code is ChipApplet::fieldValue of the edit.
-    // The bound edits of every monitor report a typed code from now on.
+    // monitor is not known; the code is the one the model holds, never the
+    // edit's text, and the conversion follows every new code of the model.
     // Once, from the family's buildWindow.
     void connectMonitorReadouts();
     // Return or Enter while the dial (object name) has the focus writes the
@@ -217,6 +217,9 @@ signals:
     // channels (monitorKnown tells which); the conversions of
     // connectMonitorReadouts show it already.
     void monitorKnownChanged(const QString &field);
+    // A known monitor field took a new code (read, given or typed); the
+    // conversions of connectMonitorReadouts show it already.
+    void monitorCodeChanged(const QString &field);
 
 protected:
     // Another chip may sit on the new channel: what the chip held, and
@@ -400,7 +403,8 @@ private:
     Monitor *monitor(const QString &field);
     void watchChipMonitors();
     void markKnown(Monitor &watched);
+    // The model holds a new code of the monitor: it becomes known, or, known
+    // already, its conversions show the new code.
+    void takeMonitorCode(Monitor &watched);
     void forgetMonitors();
-    // A typed code: the edit shows one other than the model's.
-    void takeTypedMonitor(const QString &field, const QLineEdit *edit);
 };
