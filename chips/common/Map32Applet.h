@@ -135,7 +135,8 @@ public:
     //   not check) and any of those addresses whose word is not known (the
     //   raw frame wrote it, the channel changed, a refresh) are read back,
     //   and the model takes what the chip holds;
-    // - when that read fails too, the address goes back to what the model
+    // - when that read fails too (no reply, a refusal, or a reply that does
+    //   not check), the address goes back to what the model
     //   held before the user's edit (a control's binding may have stored it
     //   before its handler runs), and the box says that the chip's value is
     //   not known.
@@ -335,8 +336,10 @@ private:
     static Outcome outcomeOf(const Frame &frame);
     // One frame of the map. A good read stores the reply in the address's
     // fields; what the chip holds is remembered (chipWords) and forgotten
-    // after a write whose outcome is not known.
-    bool transferOne(quint32 address, bool write);
+    // after a write whose outcome is not known. A read-back (readBack), which
+    // exists to learn what the chip holds, fails as well when its reply does
+    // not check, and then stores nothing; a plain read keeps such a word.
+    bool transferOne(quint32 address, bool write, bool readBack = false);
     // The map changed: an address the user's edit changed (a control's
     // binding, a handler) remembers what the model held before, until the
     // address is written or read or the program sets it.
