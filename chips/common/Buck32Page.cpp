@@ -46,7 +46,10 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
         for (const char *monitor : ChannelMonitors)
             applet.addMonitor(name(monitor, n));
     }
+    // The read-outs follow the monitors' codes in the model, never their
+    // edits' text.
     connect(&applet, &Map32Applet::monitorKnownChanged, this, &Buck32Page::showMonitor);
+    connect(&applet, &Map32Applet::monitorCodeChanged, this, &Buck32Page::showMonitor);
     // Until the form is built the model's own changes give the figures
     // that the form's fields would give.
     connect(&applet.mapRegister(), &Register::changed, this, &Buck32Page::followModel);
@@ -145,20 +148,6 @@ void Buck32Page::attachForm()
             handlers << connect(w.modeSwitch, &CustomControls::MySwitch::signal_StateChanged, this,
                     [this, n] { switchMode(n); });
         }
-        // A read-out follows every text its field shows, also the same code
-        // shown in another base.
-        if (w.ledVoltage)
-            handlers << connect(w.ledVoltage, &QLineEdit::textChanged, this, [this, n] { showLedVoltage(n); });
-        if (w.inputVoltage)
-            handlers << connect(w.inputVoltage, &QLineEdit::textChanged, this, [this, n] { showInputVoltage(n); });
-        if (w.ledVoltageOn) {
-            handlers << connect(w.ledVoltageOn, &QLineEdit::textChanged, this,
-                    [this, n, edit = w.ledVoltageOn] { showRangedVoltage(n, "ON", edit); });
-        }
-        if (w.ledVoltageOff) {
-            handlers << connect(w.ledVoltageOff, &QLineEdit::textChanged, this,
-                    [this, n, edit = w.ledVoltageOff] { showRangedVoltage(n, "OFF", edit); });
-        }
     }
     applet.connectMonitorReadouts();
     // "-" until each is read or given, whatever the form's start text.
@@ -206,11 +195,12 @@ bool Buck32Page::writeField(const QString &field, uint value, quint32 address)
     return asUserAction(applet, [&] { return applet.writeControlFields({ { field, value } }, { address }); });
 }
 
+// The monitors' read-outs convert the code the model holds: a text their
+// fields refused is no code.
 void Buck32Page::showLedVoltage(int channel)
 {
     using namespace BuckConversions;
-    const QLineEdit *edit = widgets(channel).ledVoltage;
-    const double code = edit ? applet.fieldValue(edit) : double(applet.field(name("VLED%1", channel)));
+    const double code = double(applet.field(name("VLED%1", channel)));
     const float value = ledVoltageKnown(channel) ? volts(code, vledScale(applet.field(name("VLED%1_RNG", channel))))
                                                  : std::numeric_limits<float>::quiet_NaN();
     const QString shown = std::isfinite(value) ? voltText(value) : FigureText::noValue();
@@ -225,21 +215,22 @@ void Buck32Page::showLedVoltage(int channel)
 void Buck32Page::showInputVoltage(int channel)
 {
     using namespace BuckConversions;
-    const QLineEdit *edit = widgets(channel).inputVoltage;
-    if (!edit)
+    if (!widgets(channel).inputVoltage)
         return;
-    applet.showText(name("leVIN%1_V", channel), applet.monitorKnown(name("VIN%1", channel))
-                                                    ? voltText(volts(applet.fieldValue(edit), VinScale))
+    const QString monitor = name("VIN%1", channel);
+    applet.showText(name("leVIN%1_V", channel), applet.monitorKnown(monitor)
+                                                    ? voltText(volts(double(applet.field(monitor)), VinScale))
                                                     : FigureText::noValue());
 }
 
-void Buck32Page::showRangedVoltage(int channel, const char *kind, const QLineEdit *edit)
+void Buck32Page::showRangedVoltage(int channel, const char *kind)
 {
     using namespace BuckConversions;
     const QString monitor = QStringLiteral("VLED%1%2").arg(channel).arg(QLatin1String(kind));
     const float scale = vledScale(applet.field(name("VLED%1_RNG", channel)));
     applet.showText(QStringLiteral("le%1_V").arg(monitor),
-                    applet.monitorKnown(monitor) ? voltText(volts(applet.fieldValue(edit), scale)) : FigureText::noValue());
+                    applet.monitorKnown(monitor) ? voltText(volts(double(applet.field(monitor)), scale))
+                                                 : FigureText::noValue());
 }
 
 void Buck32Page::showMonitor(const QString &field)
@@ -251,9 +242,9 @@ void Buck32Page::showMonitor(const QString &field)
         else if (field == name("VIN%1", n))
             showInputVoltage(n);
         else if (field == name("VLED%1ON", n) && w.ledVoltageOn)
-            showRangedVoltage(n, "ON", w.ledVoltageOn);
+            showRangedVoltage(n, "ON");
         else if (field == name("VLED%1OFF", n) && w.ledVoltageOff)
-            showRangedVoltage(n, "OFF", w.ledVoltageOff);
+            showRangedVoltage(n, "OFF");
     }
 }
 
@@ -299,16 +290,17 @@ void Buck32Page::followMode(int channel, int index)
 Buck32Page::ModelInputs Buck32Page::modelInputs(int channel) const
 {
     const auto field = [this, channel](const char *pattern) { return applet.field(name(pattern, channel)); };
-    return { field("VLED%1"), field("VLED%1_RNG"), field("BUCK%1_IAVG"), field("BUCK%1_IRNG"),
-             field("LEDCTRL%1_MD"), field("BUCK%1_EN") };
+    return { field("VLED%1_RNG"), field("BUCK%1_IAVG"), field("BUCK%1_IRNG"), field("LEDCTRL%1_MD"),
+             field("BUCK%1_EN") };
 }
 
-// What the fields bound to a channel's monitor, current and mode would set
-// when they show a changed code: the LED voltage, the average current and
-// the mode's position. Once the window is built a field that the form has
-// does it itself; one the form lacks is still followed here. The frequency
-// read-out follows the enable the model holds, however it changed (a click,
-// a read, the pipe, a copy).
+// What the fields bound to a channel's current and mode would set when they
+// show a changed code: the average current and the mode's position. Once
+// the window is built a field that the form has does it itself; one the
+// form lacks is still followed here. The LED voltages follow a new range
+// here; a new code of a monitor reaches its read-outs as the monitor's
+// change (showMonitor). The frequency read-out follows the enable the model
+// holds, however it changed (a click, a read, the pipe, a copy).
 void Buck32Page::followModel()
 {
     const bool built = applet.windowBuilt();
@@ -316,9 +308,13 @@ void Buck32Page::followModel()
         const BuckWidgets &w = widgets(n);
         const ModelInputs now = modelInputs(n);
         const ModelInputs before = std::exchange(seen[n - 1], now);
-        if ((!built || !w.ledVoltage)
-            && (now.ledVoltage != before.ledVoltage || now.ledVoltageRange != before.ledVoltageRange))
+        if (now.ledVoltageRange != before.ledVoltageRange) {
             showLedVoltage(n);
+            if (w.ledVoltageOn)
+                showRangedVoltage(n, "ON");
+            if (w.ledVoltageOff)
+                showRangedVoltage(n, "OFF");
+        }
         if ((!built || !w.currentCode)
             && (now.currentCode != before.currentCode || now.currentRange != before.currentRange))
             showAverageCurrent(n);

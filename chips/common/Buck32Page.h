@@ -129,7 +129,8 @@ public:
     // Each channel's LED voltage, input voltage and LED on/off voltages are
     // monitors of the applet (Map32Applet::addMonitor): until one is read or
     // given its read-outs show "-", and the LED voltage's variable keeps its
-    // value.
+    // value. The read-outs convert the code the model holds, never the
+    // monitor edit's text.
     bool ledVoltageKnown(int channel) const { return applet.monitorKnown(name("VLED%1", channel)); }
 
 private:
@@ -142,9 +143,10 @@ private:
 
     void showLedVoltage(int channel);
     void showInputVoltage(int channel);
-    // The read-outs of a monitor that became known or was forgotten.
+    // The read-outs of a monitor that became known, took a new code or was
+    // forgotten.
     void showMonitor(const QString &field);
-    void showRangedVoltage(int channel, const char *kind, const QLineEdit *edit);
+    void showRangedVoltage(int channel, const char *kind);
     void showAverageCurrent(int channel);
     void takeRange(int channel, int index);
     void followMode(int channel, int index);
@@ -166,7 +168,7 @@ private:
     // The map fields a channel's figures come from, as last seen.
     struct ModelInputs
     {
-        uint ledVoltage = 0, ledVoltageRange = 0, currentCode = 0, currentRange = 0, mode = 0, enable = 0;
+        uint ledVoltageRange = 0, currentCode = 0, currentRange = 0, mode = 0, enable = 0;
     };
     ModelInputs modelInputs(int channel) const;
     void followModel();

@@ -110,14 +110,15 @@ void Map32Applet::noteMapChange()
         else if (!editedFrom.at(address))
             editedFrom[address] = seen;
     }
-    // A new code of a monitor was read or given; only the words that
-    // changed can hold one.
+    // A new code of a monitor was read or given (a bound field's typed code
+    // counts once the field stored it); only the words that changed can
+    // hold one.
     for (Monitor &watched : monitors) {
         if (!changed.contains(watched.address))
             continue;
         const uint now = field(watched.field);
         if (now != std::exchange(watched.seen, now))
-            markKnown(watched);
+            takeMonitorCode(watched);
     }
 }
 
@@ -208,7 +209,7 @@ uint Map32Applet::mapValue(quint32 address) const
     return value;
 }
 
-bool Map32Applet::transferOne(quint32 address, bool write)
+bool Map32Applet::transferOne(quint32 address, bool write, bool readBack)
 {
     // The request register shows the frame before it goes, the reply
     // registers its answer.
@@ -225,7 +226,9 @@ bool Map32Applet::transferOne(quint32 address, bool write)
     if (!frame.transferred)
         return false;
     showReply(frame);
-    if (!frame.good)
+    // A read-back's word must be the chip's: a reply that does not check
+    // may carry any word (the mock-up port's replies are not judged).
+    if (!frame.good || (readBack && !frame.crcOk && !mockupLink()))
         return false;
     if (!write)
         mapView(address)->setUInt(frameOutRead->value(QStringLiteral("[READ_DATA]")));
@@ -346,7 +349,7 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
             if (held && !sentUnknown) {
                 if (mapValue(address) != *held)
                     mapView(address)->setUInt(*held);
-            } else if (!transferOne(address, false)) {
+            } else if (!transferOne(address, false, true)) {
                 unknown = true;
                 if (mapValue(address) != before.at(i))
                     mapView(address)->setUInt(before.at(i));

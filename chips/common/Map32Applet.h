@@ -12,7 +12,6 @@
 #include "chips/common/InternalEepromCells.h"
 
 class InternalEepromPage;
-class QLineEdit;
 class QWidget;
 class Register;
 class RegisterBit;
@@ -136,7 +135,8 @@ public:
     //   not check) and any of those addresses whose word is not known (the
     //   raw frame wrote it, the channel changed, a refresh) are read back,
     //   and the model takes what the chip holds;
-    // - when that read fails too, the address goes back to what the model
+    // - when that read fails too (no reply, a refusal, or a reply that does
+    //   not check), the address goes back to what the model
     //   held before the user's edit (a control's binding may have stored it
     //   before its handler runs), and the box says that the chip's value is
     //   not known.
@@ -152,12 +152,13 @@ public:
     // --- chip monitors ---------------------------------------------------------
     // A monitor field holds a measurement the chip reports in its map (a
     // voltage, the temperature). It is known once its address was read from
-    // the chip, or once the field was given: a new code in the model (the
-    // pipe, a loaded state or copy) or a code its bound edit ("le" and the
-    // field's name) shows other than the model's (one typed). Until then its
-    // conversions, and every figure worked out from it, show "-", and no
-    // variable is written from it; once known it stays known until the
-    // channels change (another chip may sit there). The chip-wide
+    // the chip, or once the field was given a new code in the model: the
+    // pipe, a loaded state or copy, or a code typed into a bound field that
+    // the field stored (it read as a number within the field's width). A
+    // text the field refused (no number, emptied, out of range) gives
+    // nothing. Until then its conversions, and every figure worked out from
+    // it, show "-", and no variable is written from it; once known it stays
+    // known until the channels change (another chip may sit there). The chip-wide
     // monitors (VINT, VCC, VDRV, VTEMP, VBST) are watched wherever the map
     // has them; a family or its page adds its own (a field the map lacks is
     // left out).
@@ -168,8 +169,8 @@ public:
     // Each chip monitor edit the form has (leVINT, leVCC, leVDRV, leVTEMP,
     // leVBST) shows its code converted in the edit beside it ("_V", "_degC";
     // the booster voltage also as a bare figure in leVBSTV), "-" while the
-    // monitor is not known; the code is ChipApplet::fieldValue of the edit.
-    // The bound edits of every monitor report a typed code from now on.
+    // monitor is not known; the code is the one the model holds, never the
+    // edit's text, and the conversion follows every new code of the model.
     // Once, from the family's buildWindow.
     void connectMonitorReadouts();
     // Return or Enter while the dial (object name) has the focus writes the
@@ -217,6 +218,9 @@ signals:
     // channels (monitorKnown tells which); the conversions of
     // connectMonitorReadouts show it already.
     void monitorKnownChanged(const QString &field);
+    // A known monitor field took a new code (read, given or typed); the
+    // conversions of connectMonitorReadouts show it already.
+    void monitorCodeChanged(const QString &field);
 
 protected:
     // Another chip may sit on the new channel: what the chip held, and
@@ -332,8 +336,10 @@ private:
     static Outcome outcomeOf(const Frame &frame);
     // One frame of the map. A good read stores the reply in the address's
     // fields; what the chip holds is remembered (chipWords) and forgotten
-    // after a write whose outcome is not known.
-    bool transferOne(quint32 address, bool write);
+    // after a write whose outcome is not known. A read-back (readBack), which
+    // exists to learn what the chip holds, fails as well when its reply does
+    // not check, and then stores nothing; a plain read keeps such a word.
+    bool transferOne(quint32 address, bool write, bool readBack = false);
     // The map changed: an address the user's edit changed (a control's
     // binding, a handler) remembers what the model held before, until the
     // address is written or read or the program sets it.
@@ -400,7 +406,8 @@ private:
     Monitor *monitor(const QString &field);
     void watchChipMonitors();
     void markKnown(Monitor &watched);
+    // The model holds a new code of the monitor: it becomes known, or, known
+    // already, its conversions show the new code.
+    void takeMonitorCode(Monitor &watched);
     void forgetMonitors();
-    // A typed code: the edit shows one other than the model's.
-    void takeTypedMonitor(const QString &field, const QLineEdit *edit);
 };

@@ -82,6 +82,17 @@ void Map32Applet::markKnown(Monitor &watched)
     emit monitorKnownChanged(watched.field);
 }
 
+void Map32Applet::takeMonitorCode(Monitor &watched)
+{
+    if (!watched.known) {
+        markKnown(watched);
+        return;
+    }
+    for (const std::function<void()> &show : std::as_const(watched.shows))
+        show();
+    emit monitorCodeChanged(watched.field);
+}
+
 void Map32Applet::forgetMonitors()
 {
     for (Monitor &watched : monitors) {
@@ -94,32 +105,18 @@ void Map32Applet::forgetMonitors()
     }
 }
 
-void Map32Applet::takeTypedMonitor(const QString &name, const QLineEdit *edit)
-{
-    Monitor *watched = monitor(name);
-    if (watched && !watched->known && fieldValue(edit) != double(field(name)))
-        markKnown(*watched);
-}
-
 void Map32Applet::connectMonitorReadouts()
 {
-    // First, so that every conversion of the same text sees the code typed.
-    for (const Monitor &watched : std::as_const(monitors)) {
-        if (auto *edit = findChild<QLineEdit *>(QStringLiteral("le") + watched.field)) {
-            connect(edit, &QLineEdit::textChanged, this,
-                    [this, edit, name = watched.field] { takeTypedMonitor(name, edit); });
-        }
-    }
     for (const MonitorReadout &readout : chipMonitors) {
-        auto *edit = findChild<QLineEdit *>(QLatin1String(readout.source));
         Monitor *watched = monitor(QLatin1String(readout.source).mid(2));
-        if (!edit || !watched)
+        if (!watched || !findChild<QLineEdit *>(QLatin1String(readout.source)))
             continue;
-        const auto show = [this, edit, readout, name = watched->field] {
+        // The code the model holds, never the edit's text: a text the field
+        // refused (no number, out of the field's range) is no code.
+        const auto show = [this, readout, name = watched->field] {
             showText(QLatin1String(readout.target),
-                     monitorKnown(name) ? readout.text(fieldValue(edit)) : FigureText::noValue());
+                     monitorKnown(name) ? readout.text(double(field(name))) : FigureText::noValue());
         };
-        connect(edit, &QLineEdit::textChanged, this, show);
         watched->shows.append(show);
         show();
     }

@@ -3,7 +3,7 @@
 // buck page). Each applet runs on the real board link over a simulated board
 // (the board's EEPROM image and its chip) and is resumed first, as the board
 // page does, so it knows what the chip holds. One table runs every control
-// write the user can start on these windows through four faults:
+// write the user can start on these windows through five faults:
 // - the chip's reply refuses the write: the model and the window show the
 //   chip's value again, and nothing more is sent;
 // - the chip takes the write but its reply is lost: the address is read
@@ -11,7 +11,9 @@
 // - the chip refuses a write of an address whose word the applet no longer
 //   knows (the raw frame wrote it): read back, as above;
 // - the reply and the read back are both lost: the model stays as it was
-//   before the user's edit, and the box says the chip's value is not known.
+//   before the user's edit, and the box says the chip's value is not known;
+// - the reply is lost and the read back's reply fails its check: as above,
+//   since its word may not be the chip's (a plain Read keeps such a word).
 // The box carries the window's title and names the field and the register;
 // a copy save, a state save and a group write afterwards hold the model,
 // and reading the address from the chip changes nothing the window shows.
@@ -72,7 +74,7 @@ const Family &family(const QString &board)
 enum class Act { Click, Pick, Step, Spin, DialRelease, DialReturn };
 
 // What goes wrong with the write.
-enum class Fault { Refused, ReplyLost, UnknownRefused, ReadFails };
+enum class Fault { Refused, ReplyLost, UnknownRefused, ReadFails, ReadBackUnchecked };
 
 // The booster's controls as the window shows them, and the buck channel 2
 // enable where the form has it.
@@ -251,7 +253,9 @@ private slots:
         const QList<QPair<const char *, Fault>> faults = { { "refused", Fault::Refused },
                                                            { "reply lost", Fault::ReplyLost },
                                                            { "unknown word, refused", Fault::UnknownRefused },
-                                                           { "read back fails", Fault::ReadFails } };
+                                                           { "read back fails", Fault::ReadFails },
+                                                           { "read-back reply fails its check",
+                                                             Fault::ReadBackUnchecked } };
         for (const QString board : { "KXL40561", "KXL40561 SEPIC", "KXL40589" }) {
             QList<Handler> handlers = booster;
             if (board == QLatin1String("KXL40589"))
@@ -314,7 +318,11 @@ private slots:
             QCOMPARE(chip->reg(address), word);
         }
         chip->setRefuseWrites(fault == Fault::Refused || fault == Fault::UnknownRefused);
-        chip->setLostReplies(fault == Fault::ReplyLost || fault == Fault::ReadFails, fault == Fault::ReadFails);
+        // The chip cannot be asked: the read back is lost, or its reply
+        // does not check.
+        const bool notKnown = fault == Fault::ReadFails || fault == Fault::ReadBackUnchecked;
+        chip->setLostReplies(fault != Fault::Refused && fault != Fault::UnknownRefused, fault == Fault::ReadFails);
+        chip->setCorruptEcrc(fault == Fault::ReadBackUnchecked);
         chip->clearRequests();
         QStringList shownBoxes;
         QStringList titles;
@@ -331,11 +339,13 @@ private slots:
         }
         chip->setRefuseWrites(false);
         chip->setLostReplies(false, false);
+        chip->setCorruptEcrc(false);
 
         // The model holds what the chip holds; when the chip could not be
         // asked, what it held before the user's edit.
-        if (fault == Fault::ReplyLost) {
+        if (fault == Fault::ReplyLost || fault == Fault::ReadBackUnchecked)
             QVERIFY2(chip->reg(address) != word, "the chip took the write");
+        if (fault == Fault::ReplyLost) {
             QCOMPARE(applet->mapValue(address), chip->reg(address));
         } else {
             QCOMPARE(applet->mapValue(address), word);
@@ -346,7 +356,7 @@ private slots:
                  fault == Fault::Refused ? written : written + QStringLiteral(", R %1").arg(address));
         QString text = QStringLiteral("SPI write failed! (%1, register 0x%2)")
                            .arg(field, QString::number(address, 16).toUpper().rightJustified(2, u'0'));
-        if (fault == Fault::ReadFails)
+        if (notKnown)
             text += QStringLiteral("; the chip's value is not known: read it");
         QCOMPARE(shownBoxes, QStringList { text });
         QCOMPARE(titles, QStringList { applet->windowTitle() });
@@ -367,7 +377,19 @@ private slots:
         const QByteArrayList stateAfter = storedState();
         const QByteArray copyAfter = savedCopy();
         const quint32 modelWord = applet->mapValue(address);
-        if (fault != Fault::ReadFails) {
+        if (fault == Fault::ReadBackUnchecked) {
+            // A plain Read keeps the word of a reply that does not check,
+            // and says so.
+            chip->setCorruptEcrc(true);
+            QVERIFY(runCommand(QStringLiteral("Read"), QString::number(address)));
+            chip->setCorruptEcrc(false);
+            QCOMPARE(log.count(QStringLiteral("CRC failed, Read data invalid!"), -1), 2);
+            QCOMPARE(applet->mapValue(address), chip->reg(address));
+            QVERIFY(runCommand(QStringLiteral("Write"), QString::number(address)));
+            QCOMPARE(chip->reg(address), applet->mapValue(address));
+            return;
+        }
+        if (!notKnown) {
             QVERIFY(runCommand(QStringLiteral("Read"), QString::number(address)));
             QCOMPARE(shown(), faceAfter);
             QCOMPARE(storedState(), stateAfter);

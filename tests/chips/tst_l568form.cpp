@@ -38,16 +38,33 @@ class TestL568Form : public QObject
         applet->slot_updateAllControls();
     }
     double var(const QString &name) { return applet->parameter(name)->var->value(); }
+    // Types the text into the field and applies it with Return, as the user
+    // does; the field's binding stores what it takes.
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    // A new applet in place of the last one: a model of zeros and no
+    // monitor read or given yet.
+    bool makeApplet()
+    {
+        appletRegistry.deleteAll();
+        applet = new SpiL568;
+        applet->setName(QStringLiteral("SpiBuck568_0"));
+        appletRegistry.append(applet);
+        if (!applet->setup())
+            return false;
+        applet->showWindow();
+        return true;
+    }
 
 private slots:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
-        applet = new SpiL568;
-        applet->setName(QStringLiteral("SpiBuck568_0"));
-        appletRegistry.append(applet);
-        QVERIFY(applet->setup());
-        applet->showWindow();
+        QVERIFY(makeApplet());
     }
     void cleanupTestCase() { appletRegistry.deleteAll(); }
 
@@ -210,7 +227,7 @@ private slots:
         QTest::newRow("VLED1 full range") << "leVLED1" << "" << "511" << vled << "69.9 V" << "VLED1L568" << 69.86328125;
         QTest::newRow("VLED1 half range") << "leVLED1" << "VLED1_RNG" << "511" << vled << "34.9 V" << "VLED1L568"
                                           << 34.931640625;
-        QTest::newRow("VLED1 beyond its field") << "leVLED1" << "" << "600" << vled << "82.0 V" << "VLED1L568"
+        QTest::newRow("VLED1 beyond its field") << "leVLED1" << "" << "600" << vled << "-" << "VLED1L568"
                                                 << 10.0;
         QTest::newRow("VTEMP 249") << "leVTEMP" << "" << "249" << QStringList({ "leVTEMP_degC" }) << "0.0 deg.C" << ""
                                    << 0.0;
@@ -237,8 +254,9 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, variable);
         QFETCH(double, value);
-        setField(QStringLiteral("VLED1_RNG"), 0);
-        setField(QStringLiteral("BUCK1_IRNG"), 0);
+        // A code typed into a monitor counts once the field stores it; a
+        // monitor given by an earlier row would show the model's code.
+        QVERIFY(makeApplet());
         if (!range.isEmpty())
             setField(range, 1);
         // A known value first, so that a refused figure shows as unchanged.
@@ -246,7 +264,7 @@ private slots:
             QVERIFY(applet->parameter(variable)->var->setValue(10.0));
         auto *edit = widget<QLineEdit>(source);
         QVERIFY(edit);
-        edit->setText(code);
+        type(edit, code);
         for (const QString &target : targets)
             QCOMPARE(widget<QLineEdit>(target)->text(), shown);
         if (!variable.isEmpty())

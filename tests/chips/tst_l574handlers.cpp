@@ -72,6 +72,13 @@ class TestL574Handlers : public QObject
         applet->slot_updateAllControls();
     }
     double var(const QString &name) { return applet->parameter(name)->var->value(); }
+    // Types the text into the field and applies it with Return, as the user
+    // does; the field's binding stores what it takes.
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
 
     // Brings the widget's page to the front and gives it the focus.
     bool focus(QWidget *target)
@@ -198,7 +205,8 @@ private slots:
         QVERIFY(frames().isEmpty());
     }
 
-    // Each monitor edit converts its code into the fields beside it.
+    // Each monitor edit's code, typed and taken, is converted into the
+    // fields beside it.
     void monitorConversions_data()
     {
         QTest::addColumn<QString>("source");
@@ -228,7 +236,7 @@ private slots:
             applet->mapRegister().setValue(QLatin1Char('[') + range + QLatin1Char(']'), 1);
         auto *edit = widget<QLineEdit>(source);
         QVERIFY(edit);
-        edit->setText(code);
+        type(edit, code);
         for (const QString &target : targets)
             QCOMPARE(widget<QLineEdit>(target)->text(), shown);
         QVERIFY(frames().isEmpty());
@@ -301,21 +309,23 @@ private slots:
 
         // Typed in that base.
         setField(source, 0);
-        edit->setText(QString::number(code, radix).toUpper());
+        type(edit, QString::number(code, radix).toUpper());
         QCOMPARE(widget<QLineEdit>(target)->text(), shown);
         if (!variable.isEmpty())
             QCOMPARE(var(variable), value);
         QVERIFY(frames().isEmpty());
     }
 
-    // A field that holds no number shows no figure and leaves the variable.
+    // A field that holds no number changes nothing: the read-out and the
+    // variable keep the code the model holds.
     void readOutOfNoNumber()
     {
         auto *edit = widget<QLineEdit>(QStringLiteral("leVLED1"));
-        edit->setText(QStringLiteral("256"));
+        type(edit, QStringLiteral("256"));
         QCOMPARE(var(QStringLiteral("VLED1L574")), double(256 * 0.13671875f));
-        edit->setText(QStringLiteral("12G"));
-        QCOMPARE(widget<QLineEdit>(QStringLiteral("leVLED1_V"))->text(), QStringLiteral("-"));
+        type(edit, QStringLiteral("12G"));
+        QCOMPARE(field(QStringLiteral("VLED1")), 256u);
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("leVLED1_V"))->text(), QStringLiteral("35.0 V"));
         QCOMPARE(var(QStringLiteral("VLED1L574")), double(256 * 0.13671875f));
     }
 
@@ -323,7 +333,7 @@ private slots:
     void ledVoltageVariable()
     {
         applet->mapRegister().setValue(QStringLiteral("[VLED1_RNG]"), 1);
-        widget<QLineEdit>(QStringLiteral("leVLED1"))->setText(QStringLiteral("511"));
+        type(widget<QLineEdit>(QStringLiteral("leVLED1")), QStringLiteral("511"));
         QCOMPARE(var(QStringLiteral("VLED1L574")), double(511.0f * 0.068359375f));
     }
 

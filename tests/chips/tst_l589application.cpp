@@ -1,7 +1,8 @@
 // The KXL40589 applet's Application page on its real form against a
 // simulated chip: the choice lists, the buck and booster loss figures, the
 // handlers that write one address from the widget with the focus, the mode
-// groups, the dials and the slider, and the VLED Read buttons.
+// groups, the dials and the slider, the VLED Read buttons and the button that
+// reads the registers for the losses.
 #include "chips/common/BoostChoices.h"
 #include "chips/common/BuckChoices.h"
 #include "chips/l589/L589Tables.h"
@@ -502,6 +503,25 @@ private slots:
         applet->ui->pbBCK1VLED->click();
         QCOMPARE(chip->requests().size(), 1);
         QCOMPARE(windows.shown, QStringList());
+    }
+
+    // --- the losses button ----------------------------------------------------------
+
+    // One click reads every input the loss figures need in one batch with one
+    // progress, the booster voltage (address 55) among them: "Actual" shows it.
+    void lossesButtonReadsEveryInput()
+    {
+        chip->setReg(55, 293);
+        QVERIFY(!applet->monitorKnown(QStringLiteral("VBST")));
+        QCOMPARE(text("leVBSTV"), QStringLiteral("-"));
+        WindowRecorder windows;
+        applet->ui->pbREGFORCALCLOSS->click();
+        QCOMPARE(chip->requestsText(),
+                 QStringLiteral("R 1, R 2, R 5, R 6, R 14, R 15, R 17, R 35, R 42, R 55, R 59, R 60"));
+        QCOMPARE(windows.shown, QStringList { QStringLiteral("QProgressDialog") });
+        QVERIFY(applet->monitorKnown(QStringLiteral("VBST")));
+        QCOMPARE(field("VBST"), 293u);
+        QCOMPARE(text("leVBSTV"), QStringLiteral("40.1"));
     }
 
     // --- form --------------------------------------------------------------------------
