@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace L517Losses {
 
@@ -13,12 +14,20 @@ constexpr double InputVoltage = 12.0;   // V
 constexpr double DiodeVoltage = 0.6;    // V
 constexpr double SwitchOnResistance = 27.0; // mOhm
 constexpr double DeviceLossWithoutBoard = 0.1827; // W
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
 Losses calculate(const Inputs &in)
 {
     Losses out;
+    if (std::none_of(std::begin(in.enabled), std::end(in.enabled), [](bool on) { return on; })) {
+        for (int k = 0; k < 3; ++k)
+            out.rsense[k] = out.inductor[k] = out.diode[k] = out.mosfet[k] = NaN;
+        out.thirdPhase = in.phases == 2;
+        out.device = out.external = out.total = out.efficiency = NaN;
+        return out;
+    }
     const double P = in.power;
     const double V = in.voltage;
     const bool two = in.phases == 1;
@@ -73,7 +82,7 @@ Losses calculate(const Inputs &in)
         out.external = sum / 1000;
     } else {
         out.device = DeviceLossWithoutBoard;
-        out.external = 0;
+        out.external = NaN;
     }
     out.total = out.external + out.device;
     out.efficiency = P / (out.total + P) * 100;

@@ -22,6 +22,9 @@ struct Inputs
     double dcr[3] = {};      // mOhm
     // Descriptor and parameter block both valid.
     bool boardValid = false;
+    // The phases switched on (the enable bits); with none on the stage
+    // runs no estimate.
+    bool enabled[3] = { true, true, true };
 };
 
 struct Losses
@@ -39,6 +42,10 @@ struct Losses
     double efficiency = 0; // %
 };
 
+// Without valid board data the device's fixed loss is given, but no
+// external loss, total or efficiency: the phases' losses are not the
+// board's, and a total without them would stand below its parts. With every
+// phase switched off no figure is given.
 Losses calculate(const Inputs &in);
 
 // The divider's ratio (RD1 + RD2) / RD2 as a whole number, "-" when it is

@@ -384,6 +384,10 @@ void SpiL517::calcLosses()
     in.frequency = variable(QStringLiteral("CLKFreqL517"))->value();
     in.phases = config.phases;
     in.boardValid = config.valid && boardPartsValid();
+    // The enables as the model holds them (a click, a read, the pipe).
+    const Register *enables = chipRegisters.at(0x05);
+    for (int k = 0; k < 3; ++k)
+        in.enabled[k] = enables->bitsValue(k, k) != 0;
     const QLineEdit *inductors[] = { ui->leL1, ui->leL2, ui->leL3 };
     const QLineEdit *senses[] = { ui->leRSense1, ui->leRSense2, ui->leRSense3 };
     for (int k = 0; k < 3; ++k) {
@@ -431,6 +435,7 @@ void SpiL517::showFields(quint32 address)
         ui->cbBOOSTEN1->setChecked(bits(0, 0));
         ui->cbBOOSTEN2->setChecked(bits(1, 1));
         ui->cbBOOSTEN3->setChecked(bits(2, 2));
+        calcLosses();
         break;
     case 0x07:
         showChoice(ui->cmPDISTRIBUTION1, bits(4, 0));

@@ -259,6 +259,9 @@ struct WindowReadouts
     // Switches turned on with the channels and left on (a booster's enable
     // that the channels' figures need).
     QStringList enables;
+    // The applet's own resume steps that its figures need, run once the
+    // window is built (the board's data and the chip's start-up set-up).
+    QStringList syncSteps;
 
     // What the form's own read buttons give against a chip that reads a
     // working bench: the buttons pressed together, the values typed beside
@@ -655,6 +658,10 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         WindowReadouts l517;
         l517.readouts = { { "leBoostVoltageL517", Setting }, { "leIndLoss1", Setting }, { "leMOSFETLoss1", Setting },
                           { "leTotalLoss", Setting }, { "leEfficiency", Setting } };
+        // Its figures need the board's data and the booster's phases on, as
+        // a resume leaves them.
+        l517.syncSteps = { QStringLiteral("ReadConfig"), QStringLiteral("DevParam"), QStringLiteral("RunBoost"),
+                           QStringLiteral("TwoPhaseVariant") };
         // No ADC: its figures need no reading.
         l517.benchReads = { { {}, {}, runningReadouts(l517) } };
         // The phases' losses in mW (the first two phases: every board has
@@ -1103,6 +1110,8 @@ private slots:
         }
         applet.ensureWindow();
         applet.slot_updateAllControls();
+        for (const QString &step : w.syncSteps)
+            QVERIFY2(applet.sync(0, step), qPrintable(step));
 
         enum class Stage { Open, ReadZero, Running };
         const auto check = [&](Stage stage, const QSet<int> &off, const char *when) {
@@ -1266,6 +1275,8 @@ private slots:
         }
         applet.ensureWindow();
         applet.slot_updateAllControls();
+        for (const QString &step : w.syncSteps)
+            QVERIFY2(applet.sync(0, step), qPrintable(step));
 
         for (const QString &name : w.enables + w.switches) {
             if (!name.isEmpty())

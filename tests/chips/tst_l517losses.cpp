@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -96,7 +98,8 @@ private slots:
     }
 
     // Without valid board data (or with a phases value the model does not
-    // know) only the device's fixed loss counts.
+    // know) only the device's fixed loss is given: no external loss, total
+    // or efficiency, which would stand below the phases' losses shown.
     void withoutBoardData_data()
     {
         QTest::addColumn<int>("phases");
@@ -113,9 +116,43 @@ private slots:
         in.boardValid = valid;
         const L517Losses::Losses out = L517Losses::calculate(in);
         QCOMPARE(w(out.device), QStringLiteral("0.18"));
-        QCOMPARE(w(out.external), QStringLiteral("0.00"));
-        QCOMPARE(w(out.total), QStringLiteral("0.18"));
-        QCOMPARE(mw(out.efficiency), QStringLiteral("99.8"));
+        QCOMPARE(w(out.external), QStringLiteral("-"));
+        QCOMPARE(w(out.total), QStringLiteral("-"));
+        QCOMPARE(mw(out.efficiency), QStringLiteral("-"));
+    }
+
+    // A stage with every phase switched off gives no figure; one phase
+    // still on keeps the estimate as it is.
+    void phasesSwitchedOff_data()
+    {
+        QTest::addColumn<int>("phases");
+        QTest::addColumn<int>("enabled"); // bit k: phase k + 1 on
+        QTest::addColumn<bool>("figures");
+        QTest::newRow("three phases, all off") << 2 << 0 << false;
+        QTest::newRow("two phases, all off") << 1 << 0 << false;
+        QTest::newRow("three phases, phase 3 on") << 2 << 4 << true;
+        QTest::newRow("three phases, all on") << 2 << 7 << true;
+    }
+    void phasesSwitchedOff()
+    {
+        QFETCH(int, phases);
+        QFETCH(int, enabled);
+        QFETCH(bool, figures);
+        L517Losses::Inputs in = bench(phases);
+        for (int k = 0; k < 3; ++k)
+            in.enabled[k] = (enabled >> k) & 1;
+        const L517Losses::Losses out = L517Losses::calculate(in);
+        const L517Losses::Losses all = L517Losses::calculate(bench(phases));
+        const double shown[] = { out.rsense[0], out.inductor[1], out.diode[0], out.mosfet[1],
+                                 out.device, out.external, out.total, out.efficiency };
+        const double expected[] = { all.rsense[0], all.inductor[1], all.diode[0], all.mosfet[1],
+                                    all.device, all.external, all.total, all.efficiency };
+        for (size_t i = 0; i < std::size(shown); ++i) {
+            if (figures)
+                QCOMPARE(shown[i], expected[i]);
+            else
+                QVERIFY2(std::isnan(shown[i]), qPrintable(QStringLiteral("figure %1").arg(i)));
+        }
     }
 
     // An input that is not a number or a zero divisor gives dashes in the

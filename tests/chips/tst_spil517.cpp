@@ -399,14 +399,18 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, slider);
         applet->ensureWindow();
-        const QString efficiency = applet->ui->leEfficiency->text();
+        // A phase's sense loss follows the power (the bench has no board
+        // data, so no total or efficiency is shown), with the phases on as
+        // the booster's start leaves them.
+        applet->set(QStringLiteral("REG05L517[2:0]"), 7);
+        const QString loss = applet->ui->leRSensLoss1->text();
         applet->ui->leTotalOutPower->setText(text);
         QCOMPARE(applet->ui->leTotalOutPower->text(), shown);
         QCOMPARE(applet->ui->hsTotalOutPower->value(), slider);
         if (slider == 84)
-            QCOMPARE(applet->ui->leEfficiency->text(), efficiency);
+            QCOMPARE(applet->ui->leRSensLoss1->text(), loss);
         else
-            QVERIFY(applet->ui->leEfficiency->text() != efficiency);
+            QVERIFY(applet->ui->leRSensLoss1->text() != loss);
         QVERIFY(chip->words().isEmpty());
     }
 
