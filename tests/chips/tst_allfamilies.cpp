@@ -273,6 +273,10 @@ struct WindowReadouts
         QStringList buttons;
         QList<std::pair<const char *, const char *>> typed;
         QStringList shows;
+        // Map addresses written after the typing, as a register page's
+        // Write sends them, so that the chip holds the typed settings the
+        // buttons read back.
+        QList<quint32> written = {};
     };
     QList<BenchRead> benchReads;
     // A total shown beside its own parts: never below their sum. The parts
@@ -547,6 +551,8 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         };
         l589.workingPoint = { { "leVBST", "300" }, { "leVDRV", "415" }, { "leVLED1", "200" }, { "leVLED2", "150" } };
         l589.workingPoint << l589Settings;
+        // The booster's figures need a phase running.
+        l589.enables = { QStringLiteral("cbBST1EN"), QStringLiteral("cbBST2EN") };
         // The losses button reads what the losses need: the LED and
         // booster voltages and the drive voltage. The status registers hold
         // every monitor; beside them 410 kHz and 158 mA, at which each
@@ -565,7 +571,8 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         }
         {
             // The inputs first: the figures follow from them.
-            WindowReadouts::BenchRead losses { { QStringLiteral("pbREGFORCALCLOSS") }, l589Settings, {} };
+            // The chip holds the settings: the button reads them too.
+            WindowReadouts::BenchRead losses { { QStringLiteral("pbREGFORCALCLOSS") }, l589Settings, {}, { 1, 2, 5, 6 } };
             losses.shows << QStringList { "leVBST_V", "leVBSTV", "leVDRV_V" }
                          << perChannel({ "leVLED%1_V", "leBCK%1VLED" }, { 1, 2 });
             for (const Readout &r : std::as_const(l589.readouts)) {
@@ -1284,6 +1291,11 @@ private slots:
         }
         for (const auto &[field, text] : reads.typed)
             QVERIFY2(typeInto(applet, field, text), field);
+        if (!reads.written.isEmpty()) {
+            auto *map = qobject_cast<Map32Applet *>(&applet);
+            QVERIFY(map);
+            QVERIFY(map->writeMap(reads.written));
+        }
         for (const QString &button : reads.buttons) {
             auto *read = applet.findChild<QAbstractButton *>(button);
             QVERIFY2(read, qPrintable(button));
