@@ -164,6 +164,11 @@ public:
     // left out).
     void addMonitor(const QString &field);
     bool monitorKnown(const QString &field) const;
+    // The booster output voltage the model holds: the VBST monitor's code
+    // converted as the "Actual" read-out shows it; NaN until the monitor is
+    // known. The figures of a booster are worked out from it, never from
+    // the read-out's text.
+    double boosterVolts() const;
 
     // --- read-outs and dials of a family's form -------------------------------
     // Each chip monitor edit the form has (leVINT, leVCC, leVDRV, leVTEMP,

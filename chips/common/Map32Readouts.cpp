@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include "chips/common/BoostConversions.h"
@@ -71,6 +72,13 @@ bool Map32Applet::monitorKnown(const QString &name) const
 {
     return std::any_of(monitors.cbegin(), monitors.cend(),
                        [&name](const Monitor &watched) { return watched.field == name && watched.known; });
+}
+
+double Map32Applet::boosterVolts() const
+{
+    if (!monitorKnown(QStringLiteral("VBST")))
+        return std::numeric_limits<double>::quiet_NaN();
+    return double(BuckConversions::volts(field(QStringLiteral("VBST")), BoostConversions::VbstScale));
 }
 
 void Map32Applet::markKnown(Monitor &watched)

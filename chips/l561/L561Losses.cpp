@@ -8,6 +8,8 @@ namespace L561Losses {
 Result compute(const Inputs &in, const Components &c)
 {
     Result r;
+    if (!in.phaseOn[0] && !in.phaseOn[1])
+        return r;
     const double vb = in.boostVolts, p = in.powerWatts, vin = InputVolts;
     const double r1 = in.rsense1, r2 = in.rsense2;
     for (double positive : { vb, r1, r2, in.inductor1, in.inductor2, in.frequencyHz }) {

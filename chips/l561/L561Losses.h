@@ -41,6 +41,10 @@ struct Inputs
     double inductor1 = 0, inductor2 = 0;   // uH
     double frequencyHz = 0;
     Stage stage = Stage::Boost;
+    // The phases switched on; with neither on the booster runs no
+    // estimate. One phase off keeps the two-phase estimate: there is no
+    // one-phase form of it.
+    bool phaseOn[2] = { true, true };
 };
 
 // Per phase in mW; device, external and total in W; efficiency in %.
@@ -53,8 +57,8 @@ struct Result
 
 constexpr double InputVolts = 12.0;
 
-// Not valid when Vb, a sense resistor, a coil or the frequency is not above
-// 0, when the duty is not strictly between 0 and 1 (Vb at or below the
+// Not valid with both phases off, when Vb, a sense resistor, a coil or the
+// frequency is not above 0, when the duty is not strictly between 0 and 1 (Vb at or below the
 // input less the diode drop) or when a result is not finite.
 Result compute(const Inputs &in, const Components &c = {});
 

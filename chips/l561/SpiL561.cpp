@@ -17,6 +17,7 @@
 #include "chips/l561/L561Tables.h"
 #include "controls/RegisterBox.h"
 #include "link/ChipLink.h"
+#include "model/Register.h"
 #include "model/Variable.h"
 #include "ui_SpiL561.h"
 
@@ -116,9 +117,9 @@ void SpiL561::connectHandlers()
     // voltage also into the Application page's "Actual", "-" until read or
     // given.
     connectMonitorReadouts();
-    // After the monitor read-out: the losses follow the voltage shown.
-    if (auto *code = findChild<QLineEdit *>(QStringLiteral("leVBST")))
-        connect(code, &QLineEdit::textChanged, this, &SpiL561::updateBoostCalculations);
+    // The losses follow the model: the booster voltage and the phase
+    // enables, however they change (a read, the pipe, a click, a copy).
+    connect(&mapRegister(), &Register::changed, this, &SpiL561::updateBoostCalculations);
     connect(this, &Map32Applet::monitorKnownChanged, this, [this](const QString &monitor) {
         if (monitor == QLatin1String("VBST"))
             updateBoostCalculations();
@@ -164,7 +165,7 @@ void SpiL561::updateBoostCalculations()
         return edit ? fieldValue(edit) : qQNaN();
     };
     L561Losses::Inputs in;
-    in.boostVolts = number("leVBSTV");
+    in.boostVolts = boosterVolts();
     in.powerWatts = number("leTotalOutPowerL561");
     in.rsense1 = number("leR1");
     in.rsense2 = number("leR2");
@@ -173,6 +174,8 @@ void SpiL561::updateBoostCalculations()
     const Variable *frequency = itemVariable(QStringLiteral("BSTFREQL561"));
     in.frequencyHz = frequency ? frequency->value() : qQNaN();
     in.stage = variant.stage;
+    in.phaseOn[0] = field(QStringLiteral("BST1_EN")) != 0;
+    in.phaseOn[1] = field(QStringLiteral("BST2_EN")) != 0;
     const L561Losses::Result r = L561Losses::compute(in);
     const auto show = [this, &r](const char *name, double value, int decimals) {
         showText(QLatin1String(name), r.valid ? FigureText::fixed(value, decimals) : FigureText::noValue());

@@ -140,13 +140,6 @@ double SpiL589::number(const char *objectName)
     return ok ? value : std::numeric_limits<double>::quiet_NaN();
 }
 
-double SpiL589::boosterVolts() const
-{
-    if (!monitorKnown(QStringLiteral("VBST")))
-        return std::numeric_limits<double>::quiet_NaN();
-    return double(BuckConversions::volts(field(QStringLiteral("VBST")), BoostConversions::VbstScale));
-}
-
 void SpiL589::updateBuckCalculations()
 {
     if (!pageReady)

@@ -72,10 +72,6 @@ private:
     // the values the user types that no register holds (parts, battery
     // voltage, output power).
     double number(const char *objectName);
-    // The booster output voltage the model holds: the VBST monitor's code
-    // converted as the "Actual" read-out shows it; NaN until the monitor is
-    // known.
-    double boosterVolts() const;
 
 
     Buck32Page *page = nullptr;

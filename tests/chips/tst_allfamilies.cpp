@@ -611,6 +611,8 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         l561.readouts << mapMonitors(true, 0);
         l561.readButtons = { QStringLiteral("pbReadVBOOST") };
         l561.mapReads = monitorAddresses(0);
+        // The figures need a phase running.
+        l561.enables = { QStringLiteral("cbBST1EN"), QStringLiteral("cbBST2EN") };
         {
             QStringList figures;
             for (const Readout &r : std::as_const(l561.readouts)) {

@@ -876,6 +876,8 @@ private slots:
     void readBoosterVoltage()
     {
         applet->ensureWindow();
+        applet->setField(QStringLiteral("BST1_EN"), 1);
+        applet->setField(QStringLiteral("BST2_EN"), 1);
         // 10.9 V is too low for the model: every figure is a dash.
         chip->setReg(55, 80);
         widget<QAbstractButton>("pbReadVBOOST")->click();
@@ -889,7 +891,8 @@ private slots:
         widget<QAbstractButton>("pbReadVBOOST")->click();
         QCOMPARE(frames().first(), QStringLiteral("6e000009"));
         QCOMPARE(text("leVBSTV"), QStringLiteral("41.0"));
-        QCOMPARE(text("leRSensLoss1L561"), QStringLiteral("91.0"));
+        // Worked out from the code's 41.02 V, not from the text shown.
+        QCOMPARE(text("leRSensLoss1L561"), QStringLiteral("91.1"));
         QCOMPARE(text("leEfficiencyL561"), QStringLiteral("93.8"));
     }
 
@@ -915,6 +918,12 @@ private slots:
             QVERIFY2(!L561Losses::compute(in).valid, qPrintable(QString::number(volts)));
         }
         in.boostVolts = 41;
+        // One phase off keeps the two-phase estimate; both off give none.
+        in.phaseOn[1] = false;
+        QCOMPARE(L561Losses::compute(in).total, r.total);
+        in.phaseOn[0] = false;
+        QVERIFY(!L561Losses::compute(in).valid);
+        in.phaseOn[0] = in.phaseOn[1] = true;
         in.inductor2 = 0;
         QVERIFY(!L561Losses::compute(in).valid);
     }

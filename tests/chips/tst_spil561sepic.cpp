@@ -183,12 +183,16 @@ private slots:
         applet->ensureWindow();
         for (const char *edit : { "leR1", "leR2", "leBSTL1", "leBSTL2" })
             widget<QLineEdit>(edit)->setText(QStringLiteral("10"));
-        widget<QLineEdit>("leVBSTV")->setText(QStringLiteral("30"));
+        // Both phases on, the booster at 29.9 V (code 219).
+        applet->setField(QStringLiteral("BST1_EN"), 1);
+        applet->setField(QStringLiteral("BST2_EN"), 1);
+        applet->setField(QStringLiteral("VBST"), 219);
+        QCOMPARE(text("leVBSTV"), QStringLiteral("29.9"));
         applet->updateBoostCalculations();
         const QList<std::pair<const char *, const char *>> shown = {
-            { "leRSensLoss1L561", "79.0" },   { "leRSensLoss2L561", "79.0" },   { "leIndLoss1L561", "257.4" },
-            { "leIndLoss2L561", "257.4" },    { "leDiodeLoss1L561", "886.6" },  { "leDiodeLoss2L561", "886.6" },
-            { "leMOSFETLoss1L561", "1208.1" }, { "leMOSFETLoss2L561", "1206.0" }, { "leDevTotalLossL561", "0.28" },
+            { "leRSensLoss1L561", "78.9" },   { "leRSensLoss2L561", "78.9" },   { "leIndLoss1L561", "257.4" },
+            { "leIndLoss2L561", "257.4" },    { "leDiodeLoss1L561", "888.0" },  { "leDiodeLoss2L561", "888.0" },
+            { "leMOSFETLoss1L561", "1206.1" }, { "leMOSFETLoss2L561", "1204.0" }, { "leDevTotalLossL561", "0.28" },
             { "leExtTotalLossL561", "4.88" }, { "leTotalLossL561", "5.16" },    { "leEfficiencyL561", "94.2" },
         };
         for (const auto &[edit, figure] : shown)
@@ -197,14 +201,14 @@ private slots:
         // second MOSFET, not the booster's.
         widget<QLineEdit>("leR2")->setText(QStringLiteral("20"));
         applet->updateBoostCalculations();
-        L561Losses::Inputs in { 30, 84, 10, 20, 10, 10, 600000, L561Losses::Stage::Sepic };
+        L561Losses::Inputs in { applet->boosterVolts(), 84, 10, 20, 10, 10, 600000, L561Losses::Stage::Sepic };
         const QString sepic = QString::number(L561Losses::compute(in).mosfet[1], 'f', 1);
         in.stage = L561Losses::Stage::Boost;
         QVERIFY(sepic != QString::number(L561Losses::compute(in).mosfet[1], 'f', 1));
         QCOMPARE(text("leMOSFETLoss2L561"), sepic);
         // A voltage the model cannot use shows dashes, as on the booster.
-        widget<QLineEdit>("leVBSTV")->setText(QStringLiteral("11"));
-        applet->updateBoostCalculations();
+        applet->setField(QStringLiteral("VBST"), 80);
+        QCOMPARE(text("leVBSTV"), QStringLiteral("10.9"));
         QCOMPARE(text("leMOSFETLoss2L561"), QStringLiteral("-"));
         QCOMPARE(text("leEfficiencyL561"), QStringLiteral("-"));
     }
