@@ -117,7 +117,7 @@ void Map32Applet::noteMapChange()
         if (!changed.contains(watched.address))
             continue;
         const uint now = field(watched.field);
-        if (now != std::exchange(watched.seen, now))
+        if (now != std::exchange(watched.seen, now) && (wordChecked || watched.known))
             takeMonitorCode(watched);
     }
 }
@@ -184,12 +184,14 @@ bool Map32Applet::spiTransfer()
     return frame.good;
 }
 
+// Only a reply that checks tells what the chip did with a write: a good
+// frame whose reply does not check may have lost the chip's own answer.
 Map32Applet::Outcome Map32Applet::outcomeOf(const Frame &frame)
 {
-    if (frame.good)
-        return Outcome::Taken;
+    if (!frame.transferred || !frame.crcOk)
+        return Outcome::Unknown;
     const bool spiErr = (frame.reply >> 31) & 1;
-    return frame.transferred && frame.crcOk && spiErr ? Outcome::Refused : Outcome::Unknown;
+    return frame.good ? Outcome::Taken : spiErr ? Outcome::Refused : Outcome::Unknown;
 }
 
 bool Map32Applet::isMapAddress(quint32 address) const
@@ -230,11 +232,20 @@ bool Map32Applet::transferOne(quint32 address, bool write, bool readBack)
     // may carry any word (the mock-up port's replies are not judged).
     if (!frame.good || (readBack && !frame.crcOk && !mockupLink()))
         return false;
-    if (!write)
-        mapView(address)->setUInt(frameOutRead->value(QStringLiteral("[READ_DATA]")));
-    chipWords[address] = write ? sent : mapValue(address);
-    editedFrom[address].reset();
+    // A plain read keeps a word whose reply does not check, but a monitor
+    // becomes known only from a reply that checks.
+    const bool checked = frame.crcOk || mockupLink();
     if (!write) {
+        const bool wasChecked = std::exchange(wordChecked, checked);
+        mapView(address)->setUInt(frameOutRead->value(QStringLiteral("[READ_DATA]")));
+        wordChecked = wasChecked;
+    }
+    if (checked)
+        chipWords[address] = write ? sent : mapValue(address);
+    else
+        chipWords[address].reset();
+    editedFrom[address].reset();
+    if (!write && checked) {
         for (Monitor &watched : monitors) {
             if (watched.address == address)
                 markKnown(watched);
@@ -334,7 +345,7 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
     for (const auto &entry : fields)
         setField(entry.first, entry.second);
     if (mapTransfer(addresses, true, false))
-        return true;
+        return readBackUnchecked(addresses, before, fields);
     const qsizetype failed = failedIndex;
     const Outcome outcome = lastOutcome;
     bool unknown = false;
@@ -361,6 +372,39 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
     const quint32 named = failed >= 0 ? addresses.at(failed) : addresses.value(0, MapAddresses);
     warnSpiFailed(true, writtenText(named, fields),
                   unknown ? QStringLiteral("the chip's value is not known: read it") : QString());
+    return false;
+}
+
+// Every frame went, but a reply that does not check leaves what the chip
+// took unknown (its word is forgotten): such an address is read back. A
+// read-back that fails puts the model back to what it held before the edit
+// and tells the user.
+bool Map32Applet::readBackUnchecked(const QList<quint32> &addresses, const QList<uint> &before,
+                                    const QList<QPair<QString, uint>> &fields)
+{
+    qsizetype unknown = -1;
+    {
+        const QScopedValueRollback<bool> restoring(restoringWords, true);
+        bool readBack = false;
+        for (qsizetype i = 0; i < addresses.size(); ++i) {
+            const quint32 address = addresses.at(i);
+            if (!isMapAddress(address) || chipWords.at(address))
+                continue;
+            readBack = true;
+            if (!transferOne(address, false, true)) {
+                if (unknown < 0)
+                    unknown = i;
+                if (mapValue(address) != before.at(i))
+                    mapView(address)->setUInt(before.at(i));
+            }
+            editedFrom[address].reset();
+        }
+        if (readBack)
+            slot_updateControls(*spiMap);
+    }
+    if (unknown < 0)
+        return true;
+    warnSpiFailed(true, writtenText(addresses.at(unknown), fields), QStringLiteral("the chip's value is not known: read it"));
     return false;
 }
 

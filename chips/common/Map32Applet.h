@@ -345,6 +345,10 @@ private:
     // exists to learn what the chip holds, fails as well when its reply does
     // not check, and then stores nothing; a plain read keeps such a word.
     bool transferOne(quint32 address, bool write, bool readBack = false);
+    // After a control's write whose frames all went: the addresses whose
+    // reply did not check are read back (writeControlFields).
+    bool readBackUnchecked(const QList<quint32> &addresses, const QList<uint> &before,
+                           const QList<QPair<QString, uint>> &fields);
     // The map changed: an address the user's edit changed (a control's
     // binding, a handler) remembers what the model held before, until the
     // address is written or read or the program sets it.
@@ -389,6 +393,9 @@ private:
     // or write gave it; none while unknown.
     QList<std::optional<uint>> chipWords;
     bool restoringWords = false;
+    // False while a read stores a word whose reply did not check: the
+    // model takes it, but no monitor becomes known from it.
+    bool wordChecked = true;
     // The outcome of the last transferOne and the index of the address
     // that stopped the last map list (-1: none failed or none was sent).
     Outcome lastOutcome = Outcome::Taken;

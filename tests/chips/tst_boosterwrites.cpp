@@ -24,6 +24,7 @@
 #include "model/Register.h"
 #include "model/RegisterBit.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/chips/MapFieldAddress.h"
 #include "tests/support/BoxDriving.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimMapChip.h"
@@ -74,7 +75,7 @@ const Family &family(const QString &board)
 enum class Act { Click, Pick, Step, Spin, DialRelease, DialReturn };
 
 // What goes wrong with the write.
-enum class Fault { Refused, ReplyLost, UnknownRefused, ReadFails, ReadBackUnchecked };
+enum class Fault { Refused, ReplyLost, UnknownRefused, ReadFails, ReadBackUnchecked, RepliesUnchecked };
 
 // The booster's controls as the window shows them, and the buck channel 2
 // enable where the form has it.
@@ -84,16 +85,6 @@ const char *const shownControls[] = { "cbBST1EN",     "cbBST2EN",      "cb_BSTSR
                                       "switch_BCK1MD", "cb_BCK1MD_1",  "frameLEDCTRL1", "dialBCK1AVG" };
 
 // The map address that holds a field (its bits' attribute "ADD").
-int addressOf(Map32Applet &applet, const QString &field)
-{
-    Register &map = applet.mapRegister();
-    for (int i = 0; i < map.size(); ++i) {
-        if (map.bitAt(i)->fieldName() == field)
-            return map.bitAt(i)->attribute(QStringLiteral("ADD")).toInt();
-    }
-    return -1;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Act)
@@ -255,7 +246,9 @@ private slots:
                                                            { "unknown word, refused", Fault::UnknownRefused },
                                                            { "read back fails", Fault::ReadFails },
                                                            { "read-back reply fails its check",
-                                                             Fault::ReadBackUnchecked } };
+                                                             Fault::ReadBackUnchecked },
+                                                           { "write and read-back replies fail their check",
+                                                             Fault::RepliesUnchecked } };
         for (const QString board : { "KXL40561", "KXL40561 SEPIC", "KXL40589" }) {
             QList<Handler> handlers = booster;
             if (board == QLatin1String("KXL40589"))
@@ -297,7 +290,7 @@ private slots:
         // The resume switched the booster's clock on.
         QCOMPARE(applet->field(QStringLiteral("BST_SRC")), 1u);
 
-        const int address = addressOf(*applet, field);
+        const int address = mapAddressOf(*applet, field);
         QVERIFY(address > 0);
         const quint32 word = chip->reg(address);
         QCOMPARE(applet->mapValue(address), word);
@@ -320,9 +313,13 @@ private slots:
         chip->setRefuseWrites(fault == Fault::Refused || fault == Fault::UnknownRefused);
         // The chip cannot be asked: the read back is lost, or its reply
         // does not check.
-        const bool notKnown = fault == Fault::ReadFails || fault == Fault::ReadBackUnchecked;
-        chip->setLostReplies(fault != Fault::Refused && fault != Fault::UnknownRefused, fault == Fault::ReadFails);
-        chip->setCorruptEcrc(fault == Fault::ReadBackUnchecked);
+        // A write whose reply does not check went, but what the chip did
+        // with it is not known: it is read back as well.
+        const bool notKnown = fault == Fault::ReadFails || fault == Fault::ReadBackUnchecked
+                              || fault == Fault::RepliesUnchecked;
+        chip->setLostReplies(fault == Fault::ReplyLost || fault == Fault::ReadFails || fault == Fault::ReadBackUnchecked,
+                             fault == Fault::ReadFails);
+        chip->setCorruptEcrc(fault == Fault::ReadBackUnchecked || fault == Fault::RepliesUnchecked);
         chip->clearRequests();
         QStringList shownBoxes;
         QStringList titles;
@@ -343,7 +340,7 @@ private slots:
 
         // The model holds what the chip holds; when the chip could not be
         // asked, what it held before the user's edit.
-        if (fault == Fault::ReplyLost || fault == Fault::ReadBackUnchecked)
+        if (fault == Fault::ReplyLost || fault == Fault::ReadBackUnchecked || fault == Fault::RepliesUnchecked)
             QVERIFY2(chip->reg(address) != word, "the chip took the write");
         if (fault == Fault::ReplyLost) {
             QCOMPARE(applet->mapValue(address), chip->reg(address));

@@ -18,7 +18,9 @@
 #include "controls/EditField.h"
 #include "model/Register.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/chips/MapFieldAddress.h"
 #include "tests/support/SimBoardFamilies.h"
+#include "tests/support/SimFrameChip.h"
 
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -203,6 +205,50 @@ private slots:
         QCOMPARE(edit->styleSheet(),
                  taken ? QString() : QString::fromLatin1(CustomControls::EditField::ErrorStyle));
         QCOMPARE(edit->text(), text);
+    }
+
+    // A plain Read keeps the word of a reply that does not check, but the
+    // monitor becomes known only from a reply that checks: until then its
+    // read-outs show "-".
+    void readReplyUnchecked_data()
+    {
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Readouts>("readouts");
+        for (const Monitor &m : monitors()) {
+            QTest::addRow("%s %s", m.board, m.field)
+                << QString::fromLatin1(m.board) << QString::fromLatin1(m.field) << m.readouts;
+        }
+    }
+    void readReplyUnchecked()
+    {
+        QFETCH(QString, board);
+        QFETCH(QString, field);
+        QFETCH(Readouts, readouts);
+
+        Map32Applet *applet = start(board);
+        QVERIFY(applet);
+        auto *chip = dynamic_cast<SimFrameChip *>(bench->chip.get());
+        QVERIFY(chip);
+        const int address = mapAddressOf(*applet, field);
+        QVERIFY(address >= 0);
+        const auto readoutsShowNumbers = [&] {
+            for (const auto &[target, shown] : std::as_const(readouts)) {
+                const QString text = applet->findChild<QLineEdit *>(target)->text();
+                if (text == QLatin1String("-"))
+                    return false;
+            }
+            return true;
+        };
+        chip->setCorruptEcrc(true);
+        QVERIFY(applet->readMap({ quint32(address) }));
+        chip->setCorruptEcrc(false);
+        QCOMPARE(applet->mapValue(quint32(address)), chip->reg(address));
+        QVERIFY(!applet->monitorKnown(field));
+        QVERIFY(!readoutsShowNumbers());
+        QVERIFY(applet->readMap({ quint32(address) }));
+        QVERIFY(applet->monitorKnown(field));
+        QVERIFY(readoutsShowNumbers());
     }
 };
 
