@@ -134,8 +134,6 @@ void Buck32Page::attachForm()
         }
         if (w.dial)
             handlers << connect(w.dial, &QDial::valueChanged, this, [this, n] { showAverageCurrent(n); });
-        if (w.currentCode)
-            handlers << connect(w.currentCode, &QLineEdit::textChanged, this, [this, n] { showAverageCurrent(n); });
         if (buck.voltageMode) {
             child(w.voltageMode, "cb_BCK%1MD_1");
             if (w.modeSwitch) {
@@ -248,13 +246,13 @@ void Buck32Page::showMonitor(const QString &field)
     }
 }
 
-// From the code edit, not the dial: while the dial moves this runs once
-// before the binding stores the new code and once after.
+// From the code the model holds, never the code edit's text (a refused
+// code is not the chip's setting): it follows every new code, typed, turned
+// on the dial, read or given.
 void Buck32Page::showAverageCurrent(int channel)
 {
     using namespace BuckConversions;
-    const QLineEdit *edit = widgets(channel).currentCode;
-    const double code = edit ? applet.fieldValue(edit) : double(applet.field(name("BUCK%1_IAVG", channel)));
+    const double code = double(applet.field(name("BUCK%1_IAVG", channel)));
     const float current = averageCurrent(code, applet.field(name("BUCK%1_IRNG", channel)));
     const QString shown = milliampereText(current);
     applet.showText(name("leBUCK%1_IAVG_I", channel), shown);
@@ -294,10 +292,10 @@ Buck32Page::ModelInputs Buck32Page::modelInputs(int channel) const
              field("BUCK%1_EN") };
 }
 
-// What the fields bound to a channel's current and mode would set when they
-// show a changed code: the average current and the mode's position. Once
-// the window is built a field that the form has does it itself; one the
-// form lacks is still followed here. The LED voltages follow a new range
+// What follows a channel's fields in the model: the average current's
+// read-outs, and the mode's position (once the window is built a mode box
+// the form has does it itself; one the form lacks is still followed here).
+// The LED voltages follow a new range
 // here; a new code of a monitor reaches its read-outs as the monitor's
 // change (showMonitor). The frequency read-out follows the enable the model
 // holds, however it changed (a click, a read, the pipe, a copy).
@@ -315,8 +313,7 @@ void Buck32Page::followModel()
             if (w.ledVoltageOff)
                 showRangedVoltage(n, "OFF");
         }
-        if ((!built || !w.currentCode)
-            && (now.currentCode != before.currentCode || now.currentRange != before.currentRange))
+        if (now.currentCode != before.currentCode || now.currentRange != before.currentRange)
             showAverageCurrent(n);
         if ((!built || !w.modeBox) && now.mode != before.mode)
             followMode(n, int(now.mode));
