@@ -176,7 +176,9 @@ public:
     // the booster voltage also as a bare figure in leVBSTV), "-" while the
     // monitor is not known; the code is the one the model holds, never the
     // edit's text, and the conversion follows every new code of the model.
-    // Once, from the family's buildWindow.
+    // A code the user types into a monitor's edit that the model already
+    // holds makes the monitor known as well. Once, from the family's
+    // buildWindow.
     void connectMonitorReadouts();
     // Return or Enter while the dial (object name) has the focus writes the
     // map address as a control's write (writeControlFields); with a field,

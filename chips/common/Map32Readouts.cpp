@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <limits>
 #include <utility>
 
@@ -115,6 +116,27 @@ void Map32Applet::forgetMonitors()
 
 void Map32Applet::connectMonitorReadouts()
 {
+    // A code the user types that the model already holds (0 before any
+    // read) changes nothing in the model, yet the user gave it: once the
+    // field has applied the text, the monitor is known when the text is the
+    // code the model holds. The check waits until the field's binding has
+    // run; the program's own text in the field gives nothing.
+    for (const Monitor &watched : std::as_const(monitors)) {
+        auto *edit = findChild<QLineEdit *>(QStringLiteral("le") + watched.field);
+        if (!edit)
+            continue;
+        const auto typed = std::make_shared<bool>(false);
+        connect(edit, &QLineEdit::textEdited, this, [typed] { *typed = true; });
+        const auto applied = [this, edit, typed, name = watched.field] {
+            if (!std::exchange(*typed, false))
+                return;
+            Monitor *given = monitor(name);
+            if (given && fieldValue(edit) == double(field(name)))
+                markKnown(*given);
+        };
+        connect(edit, &QLineEdit::returnPressed, this, applied, Qt::QueuedConnection);
+        connect(edit, &QLineEdit::editingFinished, this, applied, Qt::QueuedConnection);
+    }
     for (const MonitorReadout &readout : chipMonitors) {
         Monitor *watched = monitor(QLatin1String(readout.source).mid(2));
         if (!watched || !findChild<QLineEdit *>(QLatin1String(readout.source)))

@@ -207,6 +207,41 @@ private slots:
         QCOMPARE(edit->text(), text);
     }
 
+    // The code the model already holds (0, never read), typed and applied,
+    // is given by the user: the monitor becomes known. The field's own text
+    // applied without typing gives nothing.
+    void typedHeldCode_data()
+    {
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("typed");
+        for (const Monitor &m : monitors()) {
+            for (const bool typed : { true, false }) {
+                QTest::addRow("%s %s: %s", m.board, m.field, typed ? "typed" : "its own text")
+                    << QString::fromLatin1(m.board) << QString::fromLatin1(m.field) << typed;
+            }
+        }
+    }
+    void typedHeldCode()
+    {
+        QFETCH(QString, board);
+        QFETCH(QString, field);
+        QFETCH(bool, typed);
+        Map32Applet *applet = start(board);
+        QVERIFY(applet);
+        auto *edit = applet->findChild<QLineEdit *>(QStringLiteral("le") + field);
+        QVERIFY(edit);
+        QCOMPARE(applet->field(field), 0u);
+        if (typed) {
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("0"));
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(applet->monitorKnown(field), typed);
+        QCOMPARE(applet->field(field), 0u);
+    }
+
     // A plain Read keeps the word of a reply that does not check, but the
     // monitor becomes known only from a reply that checks: until then its
     // read-outs show "-".
