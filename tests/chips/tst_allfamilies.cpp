@@ -839,6 +839,22 @@ class TestAllFamilies : public QObject
     std::unique_ptr<FamilyBench> bench;
     const SimBoardFamily *board = nullptr;
 
+    // The family's window as its line describes it: its look, built and
+    // showing the model, after the resume steps its figures need.
+    void openWindow(const WindowReadouts &w)
+    {
+        ChipApplet &applet = *bench->applet;
+        if (w.oneChannel) {
+            auto *l531 = qobject_cast<SpiL531 *>(&applet);
+            QVERIFY(l531);
+            l531->setSingleChannelLayout();
+        }
+        applet.ensureWindow();
+        applet.slot_updateAllControls();
+        for (const QString &step : w.syncSteps)
+            QVERIFY2(applet.sync(0, step), qPrintable(step));
+    }
+
     // The bench of the row's family: its board image in the EEPROM at the
     // position, its chip on the family's channel, its applet set up and bound.
     void startBench()
@@ -1112,15 +1128,9 @@ private slots:
         // (and their lowest code) everywhere.
         if (auto *readings = dynamic_cast<SimReadings *>(bench->chip.get()))
             readings->clearReadings();
-        if (w.oneChannel) {
-            auto *l531 = qobject_cast<SpiL531 *>(&applet);
-            QVERIFY(l531);
-            l531->setSingleChannelLayout();
-        }
-        applet.ensureWindow();
-        applet.slot_updateAllControls();
-        for (const QString &step : w.syncSteps)
-            QVERIFY2(applet.sync(0, step), qPrintable(step));
+        openWindow(w);
+        if (QTest::currentTestFailed())
+            return;
 
         enum class Stage { Open, ReadZero, Running };
         const auto check = [&](Stage stage, const QSet<int> &off, const char *when) {
@@ -1277,15 +1287,9 @@ private slots:
         const WindowReadouts &w = windowReadouts()[look];
         const WindowReadouts::BenchRead &reads = w.benchReads.at(group);
         ChipApplet &applet = *bench->applet;
-        if (w.oneChannel) {
-            auto *l531 = qobject_cast<SpiL531 *>(&applet);
-            QVERIFY(l531);
-            l531->setSingleChannelLayout();
-        }
-        applet.ensureWindow();
-        applet.slot_updateAllControls();
-        for (const QString &step : w.syncSteps)
-            QVERIFY2(applet.sync(0, step), qPrintable(step));
+        openWindow(w);
+        if (QTest::currentTestFailed())
+            return;
 
         for (const QString &name : w.enables + w.switches) {
             if (!name.isEmpty())
