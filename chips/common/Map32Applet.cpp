@@ -228,13 +228,13 @@ bool Map32Applet::transferOne(quint32 address, bool write, bool readBack)
     if (!frame.transferred)
         return false;
     showReply(frame);
-    // A read-back's word must be the chip's: a reply that does not check
-    // may carry any word (the mock-up port's replies are not judged).
-    if (!frame.good || (readBack && !frame.crcOk && !mockupLink()))
-        return false;
-    // A plain read keeps a word whose reply does not check, but a monitor
-    // becomes known only from a reply that checks.
+    // The mock-up port's replies are not judged.
     const bool checked = frame.crcOk || mockupLink();
+    // A read-back's word must be the chip's: a reply that does not check
+    // may carry any word. A plain read keeps such a word, but a monitor
+    // becomes known only from a reply that checks.
+    if (!frame.good || (readBack && !checked))
+        return false;
     if (!write) {
         const bool wasChecked = std::exchange(wordChecked, checked);
         mapView(address)->setUInt(frameOutRead->value(QStringLiteral("[READ_DATA]")));
@@ -334,7 +334,8 @@ bool Map32Applet::writeMap(const QList<quint32> &addresses)
 
 // The addresses before a failed one were taken, and their words are known
 // now; the failed one and those after it go back to the chip's word, read
-// back where it is not known.
+// back where it is not known. When every frame went, an address whose reply
+// did not check is read back all the same.
 bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, const QList<quint32> &addresses)
 {
     if (restoringWords)
@@ -344,52 +345,35 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
         before.append(isMapAddress(address) ? editedFrom.at(address).value_or(mapValue(address)) : 0);
     for (const auto &entry : fields)
         setField(entry.first, entry.second);
-    if (mapTransfer(addresses, true, false))
-        return readBackUnchecked(addresses, before, fields);
-    const qsizetype failed = failedIndex;
-    const Outcome outcome = lastOutcome;
-    bool unknown = false;
-    {
-        const QScopedValueRollback<bool> restoring(restoringWords, true);
-        for (qsizetype i = std::max<qsizetype>(failed, 0); i < addresses.size(); ++i) {
-            const quint32 address = addresses.at(i);
-            if (!isMapAddress(address))
-                continue;
-            const std::optional<uint> held = chipWords.at(address);
-            const bool sentUnknown = i == failed && outcome == Outcome::Unknown;
-            if (held && !sentUnknown) {
-                if (mapValue(address) != *held)
-                    mapView(address)->setUInt(*held);
-            } else if (!transferOne(address, false, true)) {
-                unknown = true;
-                if (mapValue(address) != before.at(i))
-                    mapView(address)->setUInt(before.at(i));
-            }
-            editedFrom[address].reset();
-        }
-        slot_updateControls(*spiMap);
-    }
-    const quint32 named = failed >= 0 ? addresses.at(failed) : addresses.value(0, MapAddresses);
-    warnSpiFailed(true, writtenText(named, fields),
-                  unknown ? QStringLiteral("the chip's value is not known: read it") : QString());
+    const bool sent = mapTransfer(addresses, true, false);
+    const qsizetype failed = sent ? -1 : failedIndex;
+    const qsizetype unknown = settleToChip(addresses, before, std::max<qsizetype>(failed, 0), !sent);
+    if (sent && unknown < 0)
+        return true;
+    const qsizetype named = failed >= 0 ? failed : unknown;
+    warnSpiFailed(true, writtenText(named >= 0 ? addresses.at(named) : addresses.value(0, MapAddresses), fields),
+                  unknown >= 0 ? QStringLiteral("the chip's value is not known: read it") : QString());
     return false;
 }
 
-// Every frame went, but a reply that does not check leaves what the chip
-// took unknown (its word is forgotten): such an address is read back. A
-// read-back that fails puts the model back to what it held before the edit
-// and tells the user.
-bool Map32Applet::readBackUnchecked(const QList<quint32> &addresses, const QList<uint> &before,
-                                    const QList<QPair<QString, uint>> &fields)
+// A word the chip confirmed is what the address holds (a write taken holds
+// the model's word already); one that is not known (never confirmed, or
+// forgotten after a write of unknown outcome) is read back, and when that
+// fails too the address goes back to the value before the edit.
+qsizetype Map32Applet::settleToChip(const QList<quint32> &addresses, const QList<uint> &before, qsizetype from,
+                                    bool showAlways)
 {
     qsizetype unknown = -1;
-    {
-        const QScopedValueRollback<bool> restoring(restoringWords, true);
-        bool readBack = false;
-        for (qsizetype i = 0; i < addresses.size(); ++i) {
-            const quint32 address = addresses.at(i);
-            if (!isMapAddress(address) || chipWords.at(address))
-                continue;
+    bool readBack = false;
+    const QScopedValueRollback<bool> restoring(restoringWords, true);
+    for (qsizetype i = from; i < addresses.size(); ++i) {
+        const quint32 address = addresses.at(i);
+        if (!isMapAddress(address))
+            continue;
+        if (const std::optional<uint> held = chipWords.at(address)) {
+            if (mapValue(address) != *held)
+                mapView(address)->setUInt(*held);
+        } else {
             readBack = true;
             if (!transferOne(address, false, true)) {
                 if (unknown < 0)
@@ -397,15 +381,12 @@ bool Map32Applet::readBackUnchecked(const QList<quint32> &addresses, const QList
                 if (mapValue(address) != before.at(i))
                     mapView(address)->setUInt(before.at(i));
             }
-            editedFrom[address].reset();
         }
-        if (readBack)
-            slot_updateControls(*spiMap);
+        editedFrom[address].reset();
     }
-    if (unknown < 0)
-        return true;
-    warnSpiFailed(true, writtenText(addresses.at(unknown), fields), QStringLiteral("the chip's value is not known: read it"));
-    return false;
+    if (showAlways || readBack)
+        slot_updateControls(*spiMap);
+    return unknown;
 }
 
 QString Map32Applet::writtenText(quint32 address, const QList<QPair<QString, uint>> &fields) const

@@ -347,10 +347,14 @@ private:
     // exists to learn what the chip holds, fails as well when its reply does
     // not check, and then stores nothing; a plain read keeps such a word.
     bool transferOne(quint32 address, bool write, bool readBack = false);
-    // After a control's write whose frames all went: the addresses whose
-    // reply did not check are read back (writeControlFields).
-    bool readBackUnchecked(const QList<quint32> &addresses, const QList<uint> &before,
-                           const QList<QPair<QString, uint>> &fields);
+    // After a control's write (writeControlFields): each address from
+    // `from` on takes the word the chip holds, its confirmed word or one read
+    // back, or the value before the edit (`before`) where neither is known.
+    // The controls are brought in line when anything was read back, or
+    // always with showAlways. Answers the index of the first address whose
+    // value is not known, -1 when none.
+    qsizetype settleToChip(const QList<quint32> &addresses, const QList<uint> &before, qsizetype from,
+                           bool showAlways);
     // The map changed: an address the user's edit changed (a control's
     // binding, a handler) remembers what the model held before, until the
     // address is written or read or the program sets it.
