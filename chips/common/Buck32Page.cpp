@@ -295,10 +295,10 @@ Buck32Page::ModelInputs Buck32Page::modelInputs(int channel) const
 // What follows a channel's fields in the model: the average current's
 // read-outs, and the mode's position (once the window is built a mode box
 // the form has does it itself; one the form lacks is still followed here).
-// The LED voltages follow a new range
-// here; a new code of a monitor reaches its read-outs as the monitor's
-// change (showMonitor). The frequency read-out follows the enable the model
-// holds, however it changed (a click, a read, the pipe, a copy).
+// The LED voltages follow a new range here; a new code of a monitor reaches
+// its read-outs as the monitor's change (showMonitor). The frequency
+// read-out follows the enable the model holds, however it changed (a click,
+// a read, the pipe, a copy).
 void Buck32Page::followModel()
 {
     const bool built = applet.windowBuilt();
