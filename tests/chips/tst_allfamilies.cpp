@@ -1168,8 +1168,7 @@ private slots:
                     isNumber = points > 0;
                 } else if (const auto *edit = applet.findChild<QLineEdit *>(QLatin1String(r.widget))) {
                     shown = edit->text();
-                    // A number, with or without its unit.
-                    shown.section(u' ', 0, 0).toDouble(&isNumber);
+                    isNumber = shownNumber(applet, QLatin1String(r.widget)).has_value();
                     if (!number && shown != QLatin1String("-"))
                         isNumber = true;
                 } else {
@@ -1182,11 +1181,11 @@ private slots:
                 }
             }
             for (const auto &[peak, ripple] : w.peakRipple) {
-                bool hasPeak = false, hasRipple = false;
-                const double p = applet.findChild<QLineEdit *>(QLatin1String(peak))->text().toDouble(&hasPeak);
-                const double r = applet.findChild<QLineEdit *>(QLatin1String(ripple))->text().toDouble(&hasRipple);
-                if (hasPeak && hasRipple && r > p) {
-                    wrong << QStringLiteral("%1 %2 above %3 %4").arg(QLatin1String(ripple)).arg(r).arg(QLatin1String(peak)).arg(p);
+                const std::optional<Shown> p = shownNumber(applet, QLatin1String(peak));
+                const std::optional<Shown> r = shownNumber(applet, QLatin1String(ripple));
+                if (p && r && r->value > p->value) {
+                    wrong << QStringLiteral("%1 %2 above %3 %4")
+                                 .arg(QLatin1String(ripple)).arg(r->value).arg(QLatin1String(peak)).arg(p->value);
                 }
             }
             wrong << figuresHold(applet, w);
