@@ -152,10 +152,13 @@ L507::L507(QWidget *parent, const QString &port)
         connect(sendTimer, &QTimer::timeout, this, &L507::sendData);
     else
         connect(sendTimer, &QTimer::timeout, this, &L507::sendFWData);
-    // A tick taken off, by the user or by a No, needs a new Yes.
+    // A tick taken off, by the user or by a No, needs a new Yes, and the
+    // changes it would have uploaded are dropped.
     connect(ui->cbAutoupdate, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on)
-            autoupdateConfirmed = false;
+        if (!on) {
+            autoupdateConfirmedOn = {};
+            userChangePending = false;
+        }
     });
     effectTimer = new QTimer;
     connect(effectTimer, &QTimer::timeout, this, &L507::slotEffectTimer);
@@ -221,6 +224,7 @@ void L507::closeApplet()
     effectTimer->stop();
     ui->cbStart->setChecked(false);
     sendTimer->stop();
+    userChangePending = false;
 }
 
 void L507::refresh()
@@ -731,8 +735,15 @@ void L507::SWMoved(int value)
                 rowDutyCycles[r][position] = value;
         }
     }
-    if (ui->cbAutoupdate->isChecked())
+    if (ui->cbAutoupdate->isChecked()) {
+        // Only a change that a pipe or script request makes is automation's;
+        // one made outside every request (the spin boxes, the "all" slider,
+        // the effect stepping) is the user's, as a bound control's edit is.
+        const InteractiveScope *origin = InteractiveScope::innermost();
+        if (!origin || origin->isInteractive())
+            userChangePending = true;
         sendTimer->start(20);
+    }
     addressChangedSlot();
 }
 
@@ -750,20 +761,21 @@ void L507::on_spAllDC_editingFinished()
 void L507::on_cbAutoupdate_clicked(bool checked)
 {
     // On a board port every change then rewrites the board's flash: the
-    // user's tick is asked once, for all of those uploads. Ticked on
-    // "mockup", it writes no flash and asks nothing yet.
+    // user's tick is asked once, for all of those uploads to this board.
+    // Ticked on "mockup", it writes no flash and asks nothing yet.
     if (checked && !onMockup())
-        checked = confirmAutoupdate();
-    ui->pbUpdate->setEnabled(!checked);
+        confirmAutoupdate();
+    ui->pbUpdate->setEnabled(!ui->cbAutoupdate->isChecked());
 }
 
 bool L507::confirmAutoupdate()
 {
-    if (autoupdateConfirmed)
+    if (autoupdateConfirmedHere())
         return true;
     if (autoupdateAsking)
         return false;
     autoupdateAsking = true;
+    const BoardConnection board = currentConnection();
     const bool yes = confirmFlashWrite(QStringLiteral("Autoupdate"),
                                        QStringLiteral("Write the matrix into the board's flash from 0x%1 after every change")
                                            .arg(flashStartAddress, 8, 16, QLatin1Char('0')));
@@ -774,8 +786,16 @@ bool L507::confirmAutoupdate()
         sendTimer->stop();
         return false;
     }
-    autoupdateConfirmed = true;
-    return true;
+    // The Yes holds for the board it was asked about, and is no leave to
+    // write another one that the link brought up while the box was open.
+    autoupdateConfirmedOn = board;
+    return autoupdateConfirmedHere();
+}
+
+bool L507::autoupdateConfirmedHere() const
+{
+    const BoardConnection board = currentConnection();
+    return board.board && board == autoupdateConfirmedOn;
 }
 
 void L507::buildRowTables()
@@ -1108,12 +1128,23 @@ void L507::sendFWData()
             return;
         }
     }
-    // A tick given on "mockup" first applies to a board here: it asks before
-    // its first write of the board's flash. An upload that falls due while
-    // the question is open is dropped: a Yes uploads the matrix of then.
-    if (!onMockup() && !confirmAutoupdate())
-        return;
-    uploadMatrixImage(MatrixUpload::Autoupdate);
+    // On a board the tick was not confirmed for (ticked on "mockup", another
+    // port, a link that came up again), the user's change asks before its
+    // first write of that board's flash. Changes that automation alone made
+    // ask nothing: their request is the confirmation, and the upload logs
+    // it. An upload that falls due while the question is open is dropped: a
+    // Yes uploads the matrix of then.
+    MatrixUpload upload = MatrixUpload::Autoupdate;
+    if (!onMockup()) {
+        if (userChangePending) {
+            if (!confirmAutoupdate())
+                return;
+        } else if (!autoupdateConfirmedHere()) {
+            upload = MatrixUpload::AutoupdateForAutomation;
+        }
+    }
+    userChangePending = false;
+    uploadMatrixImage(upload);
 }
 
 bool L507::sendDutyCycles()
@@ -1203,13 +1234,13 @@ bool L507::uploadMatrixImage(MatrixUpload upload)
         qCDebug(lcPixelBus) << "The matrix image is in the flash already";
         flashAddress = flashStartAddress + quint32(padded);
     } else {
-        // A request asks once the image is known to fit (an image that does
-        // not fit is refused before any record).
-        if (upload == MatrixUpload::Request && AnimationFlash::fitsArea(flashStartAddress, padded)) {
+        // A request asks, or logs, once the image is known to fit (an image
+        // that does not fit is refused before any record).
+        if (upload != MatrixUpload::Autoupdate && AnimationFlash::fitsArea(flashStartAddress, padded)) {
             const QString what = QStringLiteral("Write the matrix (%1 B) into the board's flash from 0x%2")
                                      .arg(padded)
                                      .arg(flashStartAddress, 8, 16, QLatin1Char('0'));
-            if (!isInteractive())
+            if (upload == MatrixUpload::AutoupdateForAutomation || !isInteractive())
                 logWriteTakenAsConfirmed(*this, what);
             else if (!confirmFlashWrite(QStringLiteral("ON OFF times"), what))
                 return false;
@@ -1227,9 +1258,9 @@ bool L507::uploadMatrixImage(MatrixUpload upload)
             if (!all)
                 qCDebug(lcPixelBus) << "An error appeard while sending";
         }
-        ControlBoard *board = chipLink ? chipLink->board() : nullptr;
-        if (all && board)
-            flashedMatrix = { board, board->linkNumber(), flashStartAddress, image };
+        const BoardConnection board = currentConnection();
+        if (all && board.board)
+            flashedMatrix = { board, flashStartAddress, image };
     }
     // Only a whole animation is started.
     if (all && ui->cbAutoupdate->isChecked())
@@ -1237,11 +1268,19 @@ bool L507::uploadMatrixImage(MatrixUpload upload)
     return all;
 }
 
+L507::BoardConnection L507::currentConnection() const
+{
+    ControlBoard *board = chipLink ? chipLink->board() : nullptr;
+    if (!board || !board->isConnected())
+        return {};
+    return { board, board->linkNumber() };
+}
+
 bool L507::isFlashedMatrix(const QByteArray &image) const
 {
-    const ControlBoard *board = chipLink ? chipLink->board() : nullptr;
-    return board && board == flashedMatrix.board && board->isConnected() && board->linkNumber() == flashedMatrix.link
-           && flashStartAddress == flashedMatrix.start && image == flashedMatrix.image;
+    const BoardConnection board = currentConnection();
+    return board.board && board == flashedMatrix.connection && flashStartAddress == flashedMatrix.start
+           && image == flashedMatrix.image;
 }
 
 bool L507::flashIsFree(const QString &what)

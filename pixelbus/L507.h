@@ -73,10 +73,13 @@ class L507;
 // computes the timing and writes bank frames and the MAPENA command; on a
 // board port the matrix goes into the board's animation flash and the board
 // plays it. That flash write asks first from the form's button ("ON OFF
-// times"), and once when "Autoupdate" first applies to a board, as "Flash
-// MCU" does: when it is ticked on a board port, or, ticked on "mockup", at
-// the first upload it causes on a board; a pipe or script request is itself
-// the confirmation, and the log says so.
+// times"); a pipe or script request is itself the confirmation, and the log
+// says so. "Autoupdate" asks once per board, as "Flash MCU" does: when it is
+// ticked on a board port, and at the first upload a change by the user
+// causes on a board it was not confirmed for (ticked on "mockup", another
+// port, a link that came up again). An upload that a pipe or script change
+// causes asks nothing: that request is its confirmation, logged, and it
+// confirms nothing for later changes by the user.
 //
 // GUI thread only; every bank access blocks while the board answers.
 class L507 : public Applet
@@ -298,24 +301,39 @@ private:
     // Writes count banks of `banks` from bank n on to the device at address
     // in one frame, a broadcast frame while BROADCAST is 1.
     bool writeBanks(Register &banks, int address, int n, int count);
-    // Who starts a matrix upload: a request ("UPDATE" from its button, the
-    // pipe or a script), or the Autoupdate timer after a change.
-    enum class MatrixUpload { Request, Autoupdate };
+    // Who starts a matrix upload, and so what confirms its flash write: a
+    // request ("UPDATE" from its button, the pipe or a script), the
+    // Autoupdate timer on a board whose tick the user confirmed, or the
+    // Autoupdate timer after changes that automation alone made on a board
+    // nobody confirmed the tick for.
+    enum class MatrixUpload { Request, Autoupdate, AutoupdateForAutomation };
     // Uploads the matrix as a one-step animation, then starts it while
     // "Autoupdate" is checked and every record went; true when all went.
     // An image equal to the one this road last wrote there on this
     // connection is not written again. Refused (false, nothing sent) while
     // another upload runs. Before a request writes the flash, its button
-    // asks the question of "Flash MCU" (No sends nothing and answers false)
-    // and automation logs that it was taken as confirmed; Autoupdate's
-    // uploads go once its tick has been confirmed (confirmAutoupdate).
+    // asks the question of "ON OFF times" (No sends nothing and answers
+    // false); automation, and Autoupdate's upload for automation, log that
+    // the request was taken as confirmed. Autoupdate's own question is
+    // asked before (confirmAutoupdate).
     bool uploadMatrixImage(MatrixUpload upload);
+    // One connection of the board link: all the link layer can tell one
+    // board from another by. A link that comes up again (another port, the
+    // same port after "mockup" or after the link went down) is another
+    // connection, and may be another board.
+    struct BoardConnection
+    {
+        QPointer<ControlBoard> board;
+        int link = -1;
+        bool operator==(const BoardConnection &other) const = default;
+    };
+    // The connection that is up now; none (no board) while the link is down.
+    BoardConnection currentConnection() const;
     // What the matrix road last wrote into the animation area, and on which
     // connection; forgotten when anything else writes there.
     struct FlashedImage
     {
-        QPointer<ControlBoard> board;
-        int link = -1;
+        BoardConnection connection;
         quint32 start = 0;
         QByteArray image;
     };
@@ -323,16 +341,24 @@ private:
     bool isFlashedMatrix(const QByteArray &image) const;
     // When the matrix road last wrote its image.
     QElapsedTimer matrixUploaded;
-    // "Autoupdate" may write the board's flash: the user answered Yes to its
-    // question since it was last ticked. Taking the tick off forgets it.
-    bool autoupdateConfirmed = false;
+    // The connection on which the user answered Yes to the question of
+    // "Autoupdate" since it was last ticked: the user's changes write that
+    // board's flash without asking again. Taking the tick off forgets it.
+    BoardConnection autoupdateConfirmedOn;
     // Its question is open: an upload that falls due meanwhile asks nothing
     // more and sends nothing.
     bool autoupdateAsking = false;
-    // Asks the tick's question of "Autoupdate" once, the first time the tick
-    // applies to a board; No takes the tick back. True when uploads may
-    // write the board's flash now.
+    // The changes that wait for Autoupdate's upload include one that no
+    // automation request made (a control, the effect stepping): the upload
+    // is the user's, and asks on a board the tick was not confirmed for.
+    // Cleared when an upload takes the changes, and when they are dropped.
+    bool userChangePending = false;
+    // Asks the tick's question of "Autoupdate" once for the board that is
+    // connected now; No takes the tick back. True when the user's changes
+    // may write that board's flash.
     bool confirmAutoupdate();
+    // The user confirmed the tick for the board connected now.
+    bool autoupdateConfirmedHere() const;
     // An upload with its progress window is running; the event loop turns
     // meanwhile, so nothing else may write the area.
     bool flashBusy = false;
