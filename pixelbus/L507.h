@@ -470,7 +470,8 @@ private:
     // The one question before the user's click writes the animation flash
     // (No is the default): "<what>?", titled after the control. The buttons
     // that upload step files, the matrix's "ON OFF times" (UPDATE) and the
-    // tick of "Autoupdate", when it first applies to a board, ask it.
+    // tick of "Autoupdate", once for each board the user's changes write, ask
+    // it.
     bool confirmFlashWrite(const QString &title, const QString &what);
     // Shows the image's sizes and writes it from flashStartAddress (nothing
     // when it does not fit the area: "Reached max size"), then reads it back
