@@ -132,6 +132,17 @@ bool variantToInteger(const QVariant &value, qint64 *number)
     return true;
 }
 
+// Whether a value is a real number with a fraction (1.5; not 2.0, not an
+// integer, not a text).
+bool hasFraction(const QVariant &value)
+{
+    const int type = value.metaType().id();
+    if (type != QMetaType::Double && type != QMetaType::Float)
+        return false;
+    const double real = value.toDouble();
+    return std::isfinite(real) && real != std::trunc(real);
+}
+
 bool variantToReal(const QVariant &value, double *real)
 {
     bool ok = false;
@@ -263,6 +274,10 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
         qint64 number = 0;
         if (width < 0 || !variantToInteger(value, &number))
             return WriteResult::Refused;
+        // A register holds whole numbers: a value from outside with a
+        // fraction is refused, as a bound edit refuses "1.5".
+        if (source == ValueSource::Outside && hasFraction(value))
+            return WriteResult::Refused;
         const qint64 top = largestWord(width);
         if (source == ValueSource::Ranged)
             number = qBound<qint64>(0, number, top);
@@ -286,6 +301,10 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
         return WriteResult::Refused;
     if (source == ValueSource::Ranged)
         real = qBound(var->minimum(), real, var->maximum());
+    // So does a variable the program keeps as a whole number (a channel,
+    // an address, a count).
+    if (source == ValueSource::Outside && var->type() == Variable::Integer && real != std::trunc(real))
+        return WriteResult::Refused;
     // Checked before the write: a variable that asks for a board write on
     // every set would ask for one on a refused value too.
     if (checked && !var->accepts(real))

@@ -118,8 +118,10 @@ public:
     virtual bool init();
 
     // set() of a value from outside (the pipe, a script, the help panel): a
-    // value that does not fit its item is refused; nothing is written then
-    // and nothing goes to the board.
+    // value that does not fit its item is refused, and so is a value with a
+    // fraction (1.5, not 2.0) for a register reference or an integer
+    // variable, as their edits refuse it; nothing is written then and
+    // nothing goes to the board.
     bool setFromOutside(const QString &name, const QVariant &value);
 
     // --- window container and menu action ---------------------------------
@@ -330,7 +332,8 @@ private:
     // fit its item.
     enum class ValueSource {
         Own,        // the applet's own code: a register keeps the word's low bits
-        Outside,    // pipe, script, control edit, restored state: refused
+        Outside,    // pipe, script, control edit, restored state: refused, as
+                    // is a fraction for a register or an integer variable
         Ranged,     // a control with a range of its own: clamped to the item
     };
     enum class WriteResult {

@@ -1,5 +1,6 @@
 #include "controls/EditField.h"
 
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QWheelEvent>
 
@@ -49,6 +50,21 @@ void EditField::slot_triggered()
     emit signal_activated();
     if (!m_refused)
         clearEditStyle();
+}
+
+// QLineEdit applies a change (returnPressed, editingFinished) only when its
+// validator accepts the text: an emptied field or a partial number would stay
+// marked as an edit in progress, with nothing applied and no sign of it.
+bool EditField::event(QEvent *event)
+{
+    const bool handled = ScriptDragging::event(event);
+    const bool applying = event->type() == QEvent::FocusOut
+                          || (event->type() == QEvent::KeyPress
+                              && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                                  || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter));
+    if (applying && m_edited && !hasAcceptableInput())
+        showError();
+    return handled;
 }
 
 bool EditField::showRefused()

@@ -12,6 +12,9 @@ namespace CustomControls {
 // applies it, a text that does not read as a number shown red and refused
 // (nothing is emitted, the field stays marked), a value the applet refuses
 // shown the same way, and wheel notches collected in a counter per class.
+// A text the field's validator does not accept (emptied, a partial number),
+// for which QLineEdit applies nothing, is refused alike on Return or when
+// the field loses the focus.
 class EditField : public ScriptDragging<QLineEdit>, public TextlessControl
 {
     Q_OBJECT
@@ -48,6 +51,7 @@ protected slots:
     void slot_triggered();
 
 protected:
+    bool event(QEvent *event) override;
     // Reads the text before it is applied; false refuses the edit.
     virtual bool acceptEdit() = 0;
 

@@ -57,7 +57,9 @@ private:
 
     Register spiIn { 32, QStringLiteral("SpiIn4B"), 5 };
     Register spiOut { 32, QStringLiteral("SpiOut4B"), 5 };
-    Variable spiFreq { 300, QStringLiteral("SPIFreq4B"), QStringLiteral("SPI Clk. Freq. kHz"), 1, 10000 };
+    // A real, as its edit takes it (a fraction of a kHz); the channel is a
+    // whole number.
+    Variable spiFreq { 300.0, QStringLiteral("SPIFreq4B"), QStringLiteral("SPI Clk. Freq. kHz"), 1, 10000 };
     Variable spiChannel { 5, QStringLiteral("SPIChannel4B"), QStringLiteral("SPI channel"), 0, 15 };
     Variable crcValid { QStringLiteral("@variable=CRCValid@value=0@min=0 @max=1") };
     Variable crcType { QStringLiteral("@variable=CRCType@value=0@min=0 @max=99") };

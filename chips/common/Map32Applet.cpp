@@ -332,10 +332,11 @@ bool Map32Applet::writeMap(const QList<quint32> &addresses)
     return mapTransfer(addresses, true);
 }
 
-// The addresses before a failed one were taken, and their words are known
-// now; the failed one and those after it go back to the chip's word, read
-// back where it is not known. When every frame went, an address whose reply
-// did not check is read back all the same.
+// Each address ends with the word the chip holds. A write is taken when the
+// chip's reply took it, or when the reply did not tell (lost, or not
+// checking) and the read-back shows the word sent; a write the chip refused,
+// one whose read-back shows another word and one never sent (after a failed
+// frame) are not.
 bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, const QList<quint32> &addresses)
 {
     if (restoringWords)
@@ -345,14 +346,22 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
         before.append(isMapAddress(address) ? editedFrom.at(address).value_or(mapValue(address)) : 0);
     for (const auto &entry : fields)
         setField(entry.first, entry.second);
-    const bool sent = mapTransfer(addresses, true, false);
-    const qsizetype failed = sent ? -1 : failedIndex;
-    const qsizetype unknown = settleToChip(addresses, before, std::max<qsizetype>(failed, 0), !sent);
-    if (sent && unknown < 0)
+    QList<std::optional<uint>> sent;
+    for (const quint32 address : addresses)
+        sent.append(mapValue(address));
+    const bool allSent = mapTransfer(addresses, true, false);
+    if (!allSent) {
+        // The failed frame's word is the chip's only when its outcome is not
+        // known; nothing after it went (nothing at all for a refused list).
+        const qsizetype went = failedIndex < 0 || lastOutcome == Outcome::Refused ? failedIndex : failedIndex + 1;
+        for (qsizetype i = std::max<qsizetype>(went, 0); i < sent.size(); ++i)
+            sent[i].reset();
+    }
+    const Settled settled = settleToChip(addresses, before, sent, !allSent);
+    if (settled.failed < 0)
         return true;
-    const qsizetype named = failed >= 0 ? failed : unknown;
-    warnSpiFailed(true, writtenText(named >= 0 ? addresses.at(named) : addresses.value(0, MapAddresses), fields),
-                  unknown >= 0 ? QStringLiteral("the chip's value is not known: read it") : QString());
+    warnSpiFailed(true, writtenText(addresses.at(settled.failed), fields),
+                  settled.valueUnknown ? QStringLiteral("the chip's value is not known: read it") : QString());
     return false;
 }
 
@@ -360,33 +369,39 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
 // the model's word already); one that is not known (never confirmed, or
 // forgotten after a write of unknown outcome) is read back, and when that
 // fails too the address goes back to the value before the edit.
-qsizetype Map32Applet::settleToChip(const QList<quint32> &addresses, const QList<uint> &before, qsizetype from,
-                                    bool showAlways)
+Map32Applet::Settled Map32Applet::settleToChip(const QList<quint32> &addresses, const QList<uint> &before,
+                                               const QList<std::optional<uint>> &sent, bool showAlways)
 {
-    qsizetype unknown = -1;
+    Settled settled;
     bool readBack = false;
     const QScopedValueRollback<bool> restoring(restoringWords, true);
-    for (qsizetype i = from; i < addresses.size(); ++i) {
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
         const quint32 address = addresses.at(i);
-        if (!isMapAddress(address))
-            continue;
-        if (const std::optional<uint> held = chipWords.at(address)) {
+        bool taken = false;
+        if (!isMapAddress(address)) {
+            // Only in a list refused as a whole: nothing was sent.
+        } else if (const std::optional<uint> held = chipWords.at(address)) {
             if (mapValue(address) != *held)
                 mapView(address)->setUInt(*held);
+            taken = sent.at(i) == held;
         } else {
             readBack = true;
-            if (!transferOne(address, false, true)) {
-                if (unknown < 0)
-                    unknown = i;
+            if (transferOne(address, false, true)) {
+                taken = sent.at(i) == mapValue(address);
+            } else {
+                settled.valueUnknown = true;
                 if (mapValue(address) != before.at(i))
                     mapView(address)->setUInt(before.at(i));
             }
         }
-        editedFrom[address].reset();
+        if (isMapAddress(address))
+            editedFrom[address].reset();
+        if (!taken && settled.failed < 0)
+            settled.failed = i;
     }
     if (showAlways || readBack)
         slot_updateControls(*spiMap);
-    return unknown;
+    return settled;
 }
 
 QString Map32Applet::writtenText(quint32 address, const QList<QPair<QString, uint>> &fields) const

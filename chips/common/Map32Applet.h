@@ -125,26 +125,29 @@ public:
     // --- a control's writes ---------------------------------------------------
     // What a control's handler writes for the user: the fields are stored
     // (none when the control or its binding stored them already) and the
-    // addresses written. When a frame fails, no word the chip may not hold
-    // stays in the model, so that no later copy, state or group write
-    // carries it, and the controls show the model again:
-    // - a write the chip's own reply refused, and an address after it that
-    //   was not sent, go back to the chip's word as the last good read or
-    //   write of the address since the resume gave it;
-    // - a write whose outcome is not known (no reply, or a reply that does
-    //   not check) and any of those addresses whose word is not known (the
-    //   raw frame wrote it, the channel changed, a refresh) are read back,
-    //   and the model takes what the chip holds;
+    // addresses written. A write is taken when the chip's reply takes it,
+    // or, where the reply does not tell (lost, or not checking), when the
+    // address read back holds the word sent. Whatever else happens, no word
+    // the chip may not hold stays in the model, so that no later copy,
+    // state or group write carries it, and the controls show the model again:
+    // - a write the chip's own reply refused, and an address after a failed
+    //   frame that was not sent, go back to the chip's word as the last good
+    //   read or write of the address since the resume gave it;
+    // - a write whose outcome is not known and any of those addresses whose
+    //   word is not known (the raw frame wrote it, the channel changed, a
+    //   refresh) are read back, and the model takes what the chip holds; a
+    //   read-back that shows another word than the one sent is a write the
+    //   chip did not take;
     // - when that read fails too (no reply, a refusal, or a reply that does
     //   not check), the address goes back to what the model
     //   held before the user's edit (a control's binding may have stored it
     //   before its handler runs), and the box says that the chip's value is
     //   not known.
-    // Then "SPI write failed!" names the fields and the register (logged,
-    // a box for the user's action). Putting back writes nothing: while it
-    // runs a call here does nothing and answers true, and handlers that take
-    // values from their widgets first ask puttingBack. True when every
-    // frame was good.
+    // A write not taken is reported as "SPI write failed!" with the fields
+    // and the register of the first such address (logged, a box for the
+    // user's action). Putting back writes nothing: while it runs a call here
+    // does nothing and answers true, and handlers that take values from their
+    // widgets first ask puttingBack. True when every write was taken.
     bool writeControlFields(const QList<QPair<QString, uint>> &fields, const QList<quint32> &addresses);
     // True while a failed control write puts its addresses back.
     bool puttingBack() const { return restoringWords; }
@@ -347,14 +350,19 @@ private:
     // exists to learn what the chip holds, fails as well when its reply does
     // not check, and then stores nothing; a plain read keeps such a word.
     bool transferOne(quint32 address, bool write, bool readBack = false);
-    // After a control's write (writeControlFields): each address from
-    // `from` on takes the word the chip holds, its confirmed word or one read
-    // back, or the value before the edit (`before`) where neither is known.
-    // The controls are brought in line when anything was read back, or
-    // always with showAlways. Answers the index of the first address whose
-    // value is not known, -1 when none.
-    qsizetype settleToChip(const QList<quint32> &addresses, const QList<uint> &before, qsizetype from,
-                           bool showAlways);
+    // After a control's write (writeControlFields): each address takes the
+    // word the chip holds, its confirmed word or one read back, or the value
+    // before the edit (`before`) where neither is known. `sent` holds the
+    // word each address's frame sent where the chip may have taken it (none
+    // for a write refused or not sent). The controls are brought in line
+    // when anything was read back, or always with showAlways.
+    struct Settled
+    {
+        qsizetype failed = -1;       // the first address whose write was not taken
+        bool valueUnknown = false;   // an address's word could not be read back
+    };
+    Settled settleToChip(const QList<quint32> &addresses, const QList<uint> &before,
+                         const QList<std::optional<uint>> &sent, bool showAlways);
     // The map changed: an address the user's edit changed (a control's
     // binding, a handler) remembers what the model held before, until the
     // address is written or read or the program sets it.

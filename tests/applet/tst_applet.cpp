@@ -27,6 +27,12 @@ int countSyncs(const TestApplet &applet, int direction, const QString &name)
     return n;
 }
 
+// The item a reference names: "REGA[HIGH]" -> "REGA".
+QString keyOfName(const QString &name)
+{
+    return name.section(u'[', 0, 0);
+}
+
 } // namespace
 
 class TestAppletFramework : public QObject
@@ -67,6 +73,9 @@ private slots:
     void setRefusesWhatDoesNotParse();
     void outsideSetRefusesWhatDoesNotFit_data();
     void outsideSetRefusesWhatDoesNotFit();
+    void outsideFractionForAWholeNumberIsRefused_data();
+    void outsideFractionForAWholeNumberIsRefused();
+    void restoredFractionForAWholeNumberIsSkipped();
     void ownSetKeepsLowBits();
     void getOfWhatNamesNothingReadsNothing_data();
     void getOfWhatNamesNothingReadsNothing();
@@ -649,6 +658,76 @@ void TestAppletFramework::outsideSetRefusesWhatDoesNotFit()
         QVERIFY(!applet->syncCalls.isEmpty());
     else
         QVERIFY(applet->syncCalls.isEmpty());
+}
+
+// A register reference and an integer variable hold whole numbers: a value
+// from outside with a fraction is refused, as their edits refuse "1.5",
+// while a real with none (2.0, as the pipe's "f2" gives it) is that number.
+// A real variable takes fractions.
+void TestAppletFramework::outsideFractionForAWholeNumberIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<double>("after");      // the item afterwards; each starts at 1
+
+    const struct
+    {
+        const char *what;
+        const char *name;
+    } items[] = { { "register", "REGA" },
+                  { "field", "REGA[HIGH]" },
+                  { "range", "REGA[3:0]" },
+                  { "integer variable", "COUNT" } };
+    for (const auto &item : items) {
+        QTest::addRow("%s, 1.5", item.what) << item.name << QVariant(1.5) << false << 1.0;
+        QTest::addRow("%s, -0.5", item.what) << item.name << QVariant(-0.5) << false << 1.0;
+        QTest::addRow("%s, 2.0", item.what) << item.name << QVariant(2.0) << true << 2.0;
+        QTest::addRow("%s, integer 2", item.what) << item.name << QVariant(2) << true << 2.0;
+    }
+    QTest::newRow("bit, 0.5") << "REGA[0]" << QVariant(0.5) << false << 1.0;
+    QTest::newRow("bit, 0.0") << "REGA[0]" << QVariant(0.0) << true << 0.0;
+    QTest::newRow("real variable, 1.5") << "FREQ" << QVariant(1.5) << true << 1.5;
+}
+
+void TestAppletFramework::outsideFractionForAWholeNumberIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(bool, taken);
+    QFETCH(double, after);
+    Variable count { 1, QStringLiteral("COUNT"), QStringLiteral("Count"), -10, 10 };
+    QVERIFY(applet->addVariable(&count));
+    const auto unlist = qScopeGuard([this] { applet->removeParameter(QStringLiteral("COUNT")); });
+    applet->rega.setUInt(name.startsWith(QLatin1String("REGA[HIGH]")) ? 0x10 : 0x01, true);
+    applet->freq.setValue(1.0);
+    // Every set asks for a board write, so a refused one that wrote would show.
+    applet->rega.setUpdateMode(Register::UpdateAlways);
+    count.setUpdateMode(Variable::UpdateAlways);
+    applet->resume();
+    applet->syncCalls.clear();
+
+    QCOMPARE(applet->setFromOutside(name, value), taken);
+    QCOMPARE(applet->get(name).toDouble(), after);
+    QCOMPARE(countSyncs(*applet, 0, keyOfName(name)), taken ? 1 : 0);
+}
+
+// A state's line with a fraction for a register or an integer variable is
+// skipped like any value that does not fit.
+void TestAppletFramework::restoredFractionForAWholeNumberIsSkipped()
+{
+    Variable count { 1, QStringLiteral("COUNT"), QStringLiteral("Count"), -10, 10 };
+    QVERIFY(applet->addVariable(&count));
+    const auto unlist = qScopeGuard([this] { applet->removeParameter(QStringLiteral("COUNT")); });
+    applet->rega.setUInt(0x01, true);
+
+    QVERIFY(applet->restoreState("REGA:1.5\nCOUNT:2.500000\nFREQ:2.500000\n"));
+    QCOMPARE(applet->rega.toUInt(), 0x01u);
+    QCOMPARE(count.value(), 1.0);
+    QCOMPARE(applet->freq.value(), 2.5);
+    // The state's own text for a whole number is taken.
+    QVERIFY(applet->restoreState("COUNT:3.000000\n"));
+    QCOMPARE(count.value(), 3.0);
 }
 
 // The applet's own code stores computed words as the register model does.

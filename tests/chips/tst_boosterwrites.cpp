@@ -7,14 +7,17 @@
 // - the chip's reply refuses the write: the model and the window show the
 //   chip's value again, and nothing more is sent;
 // - the chip takes the write but its reply is lost: the address is read
-//   back, and the model and the window show what the chip holds;
+//   back, shows the word sent, and the write counts as taken (no box);
+// - the chip refuses the write, but its reply loses SPIERR and fails its
+//   check: the read back shows the chip's old word, so the write failed;
 // - the chip refuses a write of an address whose word the applet no longer
 //   knows (the raw frame wrote it): read back, as above;
 // - the reply and the read back are both lost: the model stays as it was
 //   before the user's edit, and the box says the chip's value is not known;
 // - the reply is lost and the read back's reply fails its check: as above,
 //   since its word may not be the chip's (a plain Read keeps such a word).
-// The box carries the window's title and names the field and the register;
+// Every failure's box carries the window's title and names the field and
+// the register;
 // a copy save, a state save and a group write afterwards hold the model,
 // and reading the address from the chip changes nothing the window shows.
 #include "chips/l561/SpiL561.h"
@@ -75,7 +78,7 @@ const Family &family(const QString &board)
 enum class Act { Click, Pick, Step, Spin, DialRelease, DialReturn };
 
 // What goes wrong with the write.
-enum class Fault { Refused, ReplyLost, UnknownRefused, ReadFails, ReadBackUnchecked, RepliesUnchecked };
+enum class Fault { Refused, ReplyLost, GarbledRefusal, UnknownRefused, ReadFails, ReadBackUnchecked, RepliesUnchecked };
 
 // The booster's controls as the window shows them, and the buck channel 2
 // enable where the form has it.
@@ -243,6 +246,8 @@ private slots:
         };
         const QList<QPair<const char *, Fault>> faults = { { "refused", Fault::Refused },
                                                            { "reply lost", Fault::ReplyLost },
+                                                           { "refused, reply fails its check",
+                                                             Fault::GarbledRefusal },
                                                            { "unknown word, refused", Fault::UnknownRefused },
                                                            { "read back fails", Fault::ReadFails },
                                                            { "read-back reply fails its check",
@@ -310,7 +315,9 @@ private slots:
             QVERIFY(runCommand(raw));
             QCOMPARE(chip->reg(address), word);
         }
-        chip->setRefuseWrites(fault == Fault::Refused || fault == Fault::UnknownRefused);
+        chip->setRefuseWrites(fault == Fault::Refused || fault == Fault::UnknownRefused
+                              || fault == Fault::GarbledRefusal);
+        chip->setGarbledWriteReplies(fault == Fault::GarbledRefusal);
         // The chip cannot be asked: the read back is lost, or its reply
         // does not check.
         // A write whose reply does not check went, but what the chip did
@@ -335,6 +342,7 @@ private slots:
             act(how, control);
         }
         chip->setRefuseWrites(false);
+        chip->setGarbledWriteReplies(false);
         chip->setLostReplies(false, false);
         chip->setCorruptEcrc(false);
 
@@ -355,10 +363,12 @@ private slots:
                            .arg(field, QString::number(address, 16).toUpper().rightJustified(2, u'0'));
         if (notKnown)
             text += QStringLiteral("; the chip's value is not known: read it");
-        QCOMPARE(shownBoxes, QStringList { text });
-        QCOMPARE(titles, QStringList { applet->windowTitle() });
+        // A write the read back shows taken is no failure.
+        const bool failed = fault != Fault::ReplyLost;
+        QCOMPARE(shownBoxes, failed ? QStringList { text } : QStringList());
+        QCOMPARE(titles, failed ? QStringList { applet->windowTitle() } : QStringList());
         QVERIFY(!applet->windowTitle().isEmpty());
-        QCOMPARE(log.count(text, -1), 1);
+        QCOMPARE(log.count(text, -1), failed ? 1 : 0);
         QCOMPARE(log.count(QStringLiteral("SPI read failed!"), -1), 0);
         if (fault != Fault::ReplyLost) {
             // The window, the state and the copy as before the edit.

@@ -9,6 +9,7 @@
 #include "model/Variable.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/chips/MapFieldAddress.h"
 #include "tests/support/BoxDriving.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/MockupLink.h"
@@ -328,6 +329,41 @@ private slots:
         QCOMPARE(request("run", "Write", "s1"), QByteArray("i1"));
         QCOMPARE(frames(), QByteArrayList({ "8200032b" }));
         QCOMPARE(chip->reg(1), 50u);
+    }
+
+    // A whole-number field refuses a value with a fraction as its edit
+    // refuses "1.5": the model keeps its code, so the address's next write
+    // sends that code; a real without a fraction is that number.
+    void pipeRefusesAFractionForAWholeNumber_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("taken");
+        for (const char *field : { "VLED1", "VBST", "BST_VSETPOINT" }) {
+            QTest::addRow("%s f1.5", field) << field << QByteArray("f1.5") << false;
+            QTest::addRow("%s f-0.5", field) << field << QByteArray("f-0.5") << false;
+            QTest::addRow("%s f2", field) << field << QByteArray("f2") << true;
+            QTest::addRow("%s f2.0", field) << field << QByteArray("f2.0") << true;
+            QTest::addRow("%s i2", field) << field << QByteArray("i2") << true;
+        }
+    }
+
+    void pipeRefusesAFractionForAWholeNumber()
+    {
+        QFETCH(QString, field);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, taken);
+        const QByteArray item = "SPI_MAPL589[" + field.toLatin1() + ']';
+        const int address = mapAddressOf(*applet, field);
+        QVERIFY(address >= 0);
+        QVERIFY(applet->set(QString::fromLatin1(item), 7));
+
+        QCOMPARE(request("set", item, value), taken ? QByteArray("ok") : QByteArray("err"));
+        const uint code = taken ? 2 : 7;
+        QCOMPARE(request("get", item, ""), 'i' + QByteArray::number(code));
+        QCOMPARE(request("run", "Write", 's' + QByteArray::number(address)), QByteArray("i1"));
+        // The chip got the model's word, whose field holds the code.
+        QCOMPARE(chip->reg(address), applet->mapValue(address));
     }
 
     // A frame with SPIERR fails its own list there and then, and nothing

@@ -24,6 +24,7 @@
 
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <functional>
@@ -205,6 +206,54 @@ private slots:
         QCOMPARE(edit->styleSheet(),
                  taken ? QString() : QString::fromLatin1(CustomControls::EditField::ErrorStyle));
         QCOMPARE(edit->text(), text);
+    }
+
+    // In the window as the user works it (the field clicked into, its page
+    // shown), a refused text stays refused whether Return applies it or Tab
+    // leaves the field: the same text, in the error style, the model's code
+    // and the monitor's read-outs as they were.
+    void refusedTextOnEitherKey_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("key");
+        for (const char *text : { "abc", "", "600" }) {
+            QTest::addRow("\"%s\", Return", text) << QString::fromLatin1(text) << int(Qt::Key_Return);
+            QTest::addRow("\"%s\", Tab", text) << QString::fromLatin1(text) << int(Qt::Key_Tab);
+        }
+    }
+    void refusedTextOnEitherKey()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        Map32Applet *applet = start(QStringLiteral("KXL40589"));
+        QVERIFY(applet);
+        applet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(applet));
+        auto *edit = applet->findChild<QLineEdit *>(QStringLiteral("leVBST"));
+        QVERIFY(edit);
+        for (QWidget *page = edit; page; page = page->parentWidget()) {
+            if (auto *pages = qobject_cast<QStackedWidget *>(page->parentWidget()))
+                pages->setCurrentWidget(page);
+        }
+        QVERIFY(QTest::qWaitFor([edit] { return edit->isVisible(); }, 1000));
+        applet->setField(QStringLiteral("VBST"), 293);
+        applet->slot_updateAllControls();
+        QVERIFY(applet->monitorKnown(QStringLiteral("VBST")));
+
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(edit->hasFocus());
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key(key));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(edit->styleSheet(), QString::fromLatin1(CustomControls::EditField::ErrorStyle));
+        QCOMPARE(applet->field(QStringLiteral("VBST")), 293u);
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leVBST_V"))->text(), QStringLiteral("40.1 V"));
     }
 
     // The code the model already holds (0, never read), typed and applied,

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QIntValidator>
 #include <QMenu>
 
 #include "controls/LineEdit.h"
@@ -50,6 +51,8 @@ private slots:
     void typedText_data();
     void typedText();
     void unchangedEmitsNothing();
+    void refusedTextStaysRefused_data();
+    void refusedTextStaysRefused();
     void setupReadsFormText_data();
     void setupReadsFormText();
     void showsValues_data();
@@ -138,6 +141,64 @@ void TstLineEdit::unchangedEmitsNothing()
     QTest::keyClick(f.edit, Qt::Key_Return);
     f.edit->clearFocus();
     QCOMPARE(f.activated->count(), 1);
+}
+
+// A text that gives no value is refused whether Return applies it or the
+// focus leaves the field (Tab): it stays as typed, in the error style, and
+// the model keeps its value. The field here is bound as an 8-bit field (the
+// applet refuses 600), or as a slave address whose validator takes -1 to 31
+// (an emptied field or a lone sign, which QLineEdit applies nothing for).
+void TstLineEdit::refusedTextStaysRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("validated");
+    QTest::addColumn<int>("key");
+    const struct
+    {
+        const char *what;
+        const char *typed;
+        bool validated;
+    } texts[] = { { "no number", "abc", false }, { "emptied", "", false }, { "out of range", "600", false },
+                  { "emptied, validated", "", true }, { "lone sign, validated", "-", true },
+                  { "out of range, validated", "60", true } };
+    for (const auto &text : texts) {
+        QTest::addRow("%s, Return", text.what) << text.typed << text.validated << int(Qt::Key_Return);
+        QTest::addRow("%s, Tab", text.what) << text.typed << text.validated << int(Qt::Key_Tab);
+    }
+}
+
+void TstLineEdit::refusedTextStaysRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, validated);
+    QFETCH(int, key);
+    Fixture f(QStringLiteral("5"));
+    // Where Tab takes the focus.
+    auto *next = new QLineEdit(&f.window);
+    next->move(0, 30);
+    next->show();
+    if (validated)
+        f.edit->setValidator(new QIntValidator(-1, 31, f.edit));
+    // The model behind the field, as the applet keeps it: a value beyond the
+    // field is refused, any other is stored and shown back.
+    double model = 5;
+    connect(f.edit, &LineEdit::signal_activated, f.edit, [&f, &model] {
+        if (f.edit->value() > 255) {
+            f.edit->showRefused();
+            return;
+        }
+        model = f.edit->value();
+        f.edit->setValue(model);
+    });
+
+    f.clickIn();
+    typeOver(f.edit, typed);
+    QCOMPARE(f.edit->text(), typed);
+    QTest::keyClick(f.edit, Qt::Key(key));
+    QCOMPARE(f.edit->hasFocus(), key == Qt::Key_Return);
+    QCOMPARE(f.edit->styleSheet(), QStringLiteral("color:red"));
+    QCOMPARE(f.edit->text(), typed);
+    QCOMPARE(model, 5.0);
 }
 
 void TstLineEdit::setupReadsFormText_data()

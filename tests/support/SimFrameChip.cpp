@@ -45,6 +45,12 @@ void SimFrameChip::setCorruptEcrc(bool on)
     corrupt = on;
 }
 
+void SimFrameChip::setGarbledWriteReplies(bool on)
+{
+    std::lock_guard lock(mutex);
+    garbledWrites = on;
+}
+
 void SimFrameChip::setReplyFlags(quint32 flags)
 {
     std::lock_guard lock(mutex);
@@ -98,9 +104,12 @@ QByteArray SimFrameChip::clock(const QByteArray &out)
     const bool crcOk = crc4(word >> 4, 28) == (word & 0xF);
     seen.append({ bool(word >> 31), int((word >> 25) & 63), (word >> 4) & 0x1FFFFF, crcOk });
     quint32 reply = answer(word >> 31, int((word >> 25) & 63), (word >> 4) & 0x1FFFFF, crcOk) & ~0xFu;
+    const bool garbled = garbledWrites && (word >> 31);
+    if (garbled)
+        reply &= ~(1u << 31);
     const quint64 bits = (quint64(reply >> 4) << 8) | (word >> 25);
     quint8 ecrc = crc4(bits, 36);
-    if (corrupt)
+    if (corrupt || garbled)
         ecrc = (ecrc + 1) & 0xF;
     reply |= ecrc;
     QByteArray in(4, '\0');

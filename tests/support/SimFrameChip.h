@@ -25,6 +25,9 @@ public:
     void setReg(int address, quint32 value);
     // Sends replies whose ECRC is off by one.
     void setCorruptEcrc(bool on);
+    // The replies to writes lose SPIERR on the way back and their ECRC is
+    // off by one: a refusal arrives as a reply that does not check.
+    void setGarbledWriteReplies(bool on);
     // The flags (reply bits 31..25, SPIERR in the top one) of every read
     // reply to a good request.
     void setReplyFlags(quint32 flags);
@@ -59,6 +62,7 @@ protected:
 
 private:
     bool corrupt = false;
+    bool garbledWrites = false;
     bool lostWriteReplies = false;
     bool lostReadReplies = false;
     QList<Frame> seen;
