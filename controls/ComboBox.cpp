@@ -158,7 +158,7 @@ void ComboBox::activate()
     if (!hasValue()) {
         // No item chosen, or a typed text that is not a number: nothing to apply.
         if (m_itemsCarryValues && isTextEditable() && !currentText().isEmpty())
-            setStyleSheet(QString::fromLatin1(EditField::ErrorStyle));
+            setStyleSheet(QStringLiteral("color:red"));
         return;
     }
     emit signal_activated();

@@ -7,7 +7,7 @@
 namespace CustomControls {
 
 const char *const EditField::EditedStyle = "color:blue;";
-const char *const EditField::ErrorStyle = "color:red";
+const char *const EditField::ErrorStyle = "color:red; border:1px solid red;";
 
 EditField::EditField(QWidget *parent)
     : ScriptDragging(parent)

@@ -41,7 +41,9 @@ public:
     bool isWheelArmed() const { return m_wheelArmed; }
 
     static const char *const EditedStyle;   // "color:blue;"
-    static const char *const ErrorStyle;    // "color:red"
+    // Red text in a red frame: the frame shows the refusal of an emptied
+    // field too.
+    static const char *const ErrorStyle;    // "color:red; border:1px solid red;"
 
 signals:
     void signal_activated();

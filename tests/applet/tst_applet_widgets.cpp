@@ -221,14 +221,14 @@ void TestAppletWidgets::typedIntoNumberAndTextFields()
     const QString item = numberItem ? QStringLiteral("0:DAC") : QStringLiteral("0:NAME");
     QCOMPARE(applet.syncs, written ? QStringList{item} : QStringList());
     QCOMPARE(edit->text(), shown);
-    QCOMPARE(edit->styleSheet(), written ? QString() : QStringLiteral("color:red"));
+    QCOMPARE(edit->styleSheet(), written ? QString() : QString::fromLatin1(CustomControls::EditField::ErrorStyle));
 
     // Leaving the field applies nothing more, and a refused text stays red.
     edit->clearFocus();
     QCOMPARE(applet.dac.value(QStringLiteral("[8:0]")), level);
     QCOMPARE(applet.syncs.size(), written ? 1 : 0);
     QCOMPARE(edit->text(), shown);
-    QCOMPARE(edit->styleSheet(), written ? QString() : QStringLiteral("color:red"));
+    QCOMPARE(edit->styleSheet(), written ? QString() : QString::fromLatin1(CustomControls::EditField::ErrorStyle));
 }
 
 // A spin box has a range of its own: a value beyond its field is clamped to

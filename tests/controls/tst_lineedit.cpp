@@ -115,11 +115,11 @@ void TstLineEdit::typedText()
         f.edit->setValue(f.edit->value());     // the applet shows the item back
     } else {
         // Refused: red, still marked, and leaving the field applies nothing either.
-        QCOMPARE(f.edit->styleSheet(), QStringLiteral("color:red"));
+        QCOMPARE(f.edit->styleSheet(), QString::fromLatin1(CustomControls::EditField::ErrorStyle));
         QVERIFY(f.edit->isEdited());
         f.edit->clearFocus();
         QCOMPARE(f.activated->count(), 0);
-        QCOMPARE(f.edit->styleSheet(), QStringLiteral("color:red"));
+        QCOMPARE(f.edit->styleSheet(), QString::fromLatin1(CustomControls::EditField::ErrorStyle));
     }
     QCOMPARE(f.edit->text(), shown);
 }
@@ -196,7 +196,7 @@ void TstLineEdit::refusedTextStaysRefused()
     QCOMPARE(f.edit->text(), typed);
     QTest::keyClick(f.edit, Qt::Key(key));
     QCOMPARE(f.edit->hasFocus(), key == Qt::Key_Return);
-    QCOMPARE(f.edit->styleSheet(), QStringLiteral("color:red"));
+    QCOMPARE(f.edit->styleSheet(), QString::fromLatin1(CustomControls::EditField::ErrorStyle));
     QCOMPARE(f.edit->text(), typed);
     QCOMPARE(model, 5.0);
 }
@@ -226,7 +226,7 @@ void TstLineEdit::setupReadsFormText()
     QCOMPARE(f.edit->text(), text);
     QCOMPARE(f.edit->base(), base);
     QCOMPARE(f.edit->isArrayMode(), array);
-    QCOMPARE(f.edit->styleSheet() == QLatin1String("color:red"), red);
+    QCOMPARE(f.edit->styleSheet() == QLatin1String(CustomControls::EditField::ErrorStyle), red);
     // The first value shown ends any error style.
     f.edit->setValue(3);
     QCOMPARE(f.edit->styleSheet(), QString());
@@ -389,7 +389,7 @@ void TstLineEdit::wheelSteps()
     typeOver(f.edit, QStringLiteral("xyz"));
     wheel(f.edit, 120);
     QCOMPARE(f.edit->text(), QStringLiteral("xyz"));
-    QCOMPARE(f.edit->styleSheet(), QStringLiteral("color:red"));
+    QCOMPARE(f.edit->styleSheet(), QString::fromLatin1(CustomControls::EditField::ErrorStyle));
 }
 
 void TstLineEdit::keySteps()

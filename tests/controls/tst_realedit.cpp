@@ -147,7 +147,7 @@ void TstRealEdit::typed()
         QCOMPARE(f.edit->styleSheet(), QString());
         f.edit->setValue(f.edit->value());
     } else {
-        QCOMPARE(f.edit->styleSheet(), QStringLiteral("color:red"));
+        QCOMPARE(f.edit->styleSheet(), QString::fromLatin1(CustomControls::EditField::ErrorStyle));
         f.edit->clearFocus();       // leaving does not apply it either
         QCOMPARE(f.activated->count(), 0);
     }
