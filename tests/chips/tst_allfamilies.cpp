@@ -617,10 +617,13 @@ const QHash<QString, WindowReadouts> &windowReadouts()
             const QStringList totals { QStringLiteral("leBoostTotalLossL589"), QStringLiteral("leBoostTotalEfficiencyL589") };
             l589.stages = { { { { QStringLiteral("cbBST1EN"), phase(1) }, { QStringLiteral("cbBST2EN"), phase(2) } },
                               phase(1) + phase(2) + totals } };
-            // 1 W: each phase's current would fall below zero within a
-            // period. The booster shows none of its figures, the bucks theirs.
+            // 1 W through the board's booster parts (coils of 4 and 6 uH,
+            // sense resistors of 10 and 11 mOhm): phase 1's average current
+            // would be below zero, and each phase's valley is. The booster
+            // shows none of its figures, the bucks theirs.
             WindowReadouts::BenchRead light = l589.benchReads.last();
-            light.typed << std::make_pair("leTotalOutPowerL589", "1");
+            light.typed << std::make_pair("leTotalOutPowerL589", "1") << std::make_pair("leBSTL1", "4")
+                        << std::make_pair("leBSTL2", "6") << std::make_pair("leR1", "10") << std::make_pair("leR2", "11");
             light.withheld = l589.stages.first().figures;
             light.shows.removeIf([&light](const QString &name) { return light.withheld.contains(name); });
             l589.benchReads << light;
