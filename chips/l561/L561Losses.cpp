@@ -103,14 +103,13 @@ Result compute(const Inputs &in, const Components &c)
             + (counted(0, r.inductor[0]) + counted(1, r.inductor[1])) / 1000
             + (counted(0, r.diode[0]) + counted(1, r.diode[1])) / 1000
             + (counted(0, r.mosfet[0]) + counted(1, r.mosfet[1])) / 1000 + (counted(0, h1) + counted(1, h2)) / 1000;
-    if (!std::isfinite(r.external) || !std::isfinite(r.device)) {
-        r.external = NaN;
-    } else {
-        r.total = r.device + r.external;
-        r.efficiency = p / (r.device + r.external + p) * 100.0;
-    }
+    // A sum past any number is none either.
     if (!std::isfinite(r.device))
         r.device = NaN;
+    if (!std::isfinite(r.external))
+        r.external = NaN;
+    r.total = r.device + r.external;
+    r.efficiency = p / (r.device + r.external + p) * 100.0;
     return r;
 }
 

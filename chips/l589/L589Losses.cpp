@@ -84,8 +84,8 @@ BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, do
         gain[n] = phases[n].divider * phases[n].senseMilliOhm / 1000.0;
     }
     // The common control level at which the phases that run together
-    // deliver the output current (summed from the second phase down, as
-    // the two-phase balance has always been taken).
+    // deliver the output current (summed from the second phase down, the
+    // order the balance is written in).
     double terms = 0.0, weights = 0.0;
     for (size_t n = 2; n-- > 0;) {
         if (!phases[n].on)
@@ -94,9 +94,6 @@ BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, do
         weights += over(duty - 1.0, gain[n]);
     }
     const double level = over(terms - over(outputWatts, boostVolts), weights);
-    // A loss below zero is none the booster can have (a part typed below
-    // zero gives one).
-    const auto loss = [](double watts) { return watts < 0.0 ? NaN : watts; };
     // The balance holds for coil currents that never stop: where a phase
     // that runs would have a valley below zero, or an average not above
     // zero, the level it gives the phases is not theirs, and no phase has an
@@ -107,6 +104,9 @@ BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, do
         if (phases[n].on && !(currents[n] > 0.0 && currents[n] - ripple[n] / 2.0 >= 0.0))
             return result;
     }
+    // A loss below zero is none the booster can have (a part typed below
+    // zero gives one).
+    const auto loss = [](double watts) { return watts < 0.0 ? NaN : watts; };
     double losses = 0.0;
     for (size_t n = 0; n < 2; ++n) {
         const BoostPhase &p = phases[n];
