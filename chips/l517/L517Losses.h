@@ -22,15 +22,16 @@ struct Inputs
     double dcr[3] = {};      // mOhm
     // Descriptor and parameter block both valid.
     bool boardValid = false;
-    // The phases switched on (the enable bits); with none on the stage
-    // runs no estimate.
+    // The phases switched on (the enable bits): the estimate is taken over
+    // the phases that run; with none on there is none.
     bool enabled[3] = { true, true, true };
 };
 
 struct Losses
 {
-    // Per phase, in mW; the third phase's inductor, diode and MOSFET
-    // losses only when thirdPhase (its sense loss is 0 otherwise).
+    // Per phase, in mW (NaN where there is no figure); the third phase's
+    // inductor, diode and MOSFET losses only when thirdPhase (its sense
+    // loss is 0 otherwise).
     double rsense[3] = {};
     double inductor[3] = {};
     double diode[3] = {};
@@ -42,10 +43,17 @@ struct Losses
     double efficiency = 0; // %
 };
 
-// Without valid board data the device's fixed loss is given, but no
-// external loss, total or efficiency: the phases' losses are not the
-// board's, and a total without them would stand below its parts. With every
-// phase switched off no figure is given.
+// With every phase switched off no figure is given. Otherwise the phases
+// that run share the input current by their sense resistors, and a phase
+// switched off has no figures. A running phase whose current is not above
+// zero, or would fall below zero within a period (its valley below 0), has
+// no figures. Each MOSFET's switching term is taken at a phase's currents
+// (the first phase's for phases 1 and 2, the second's for phase 3): while
+// that phase has no figures, neither has the MOSFET. No loss is below zero.
+// The device's loss is given whatever the phases carry; the external loss,
+// total and efficiency only with valid board data and every running phase
+// with all its figures (without board data the phases' losses are not the
+// board's, and a total without them would stand below its parts).
 Losses calculate(const Inputs &in);
 
 // The divider's ratio (RD1 + RD2) / RD2 as a whole number, "-" when it is

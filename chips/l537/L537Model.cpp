@@ -94,10 +94,14 @@ BoostLosses boostLosses(const Parts &parts, const BoostInputs &in)
     const double ripple =
         supplyVoltage * (vb + vd - supplyVoltage) / ((parts.boostInductance / 1000) * in.frequency * (vb + vd));
     const double duty = (vb + boostDrop - supplyVoltage) / vb;
-    const double valley = std::max(iin - ripple / 2, 0.0);
+    const double valley = iin - ripple / 2;
     const double peak = iin + ripple / 2;
 
     BoostLosses out;
+    // The estimate holds for a coil current that never stops: none where
+    // the input current is not above zero or its valley would fall below.
+    if (!(iin > 0 && valley >= 0))
+        return out;
     out.inductor = iin * iin * parts.boostDcr + ripple * ripple * parts.boostDcr / 12;
     out.diode = in.frequency * boostDiodeCharge * vb / 1000 + 1000 * iout * vd;
     out.mosfet = duty * parts.boostRdsOn * iin * iin + duty * parts.boostRdsOn * ripple * ripple / 12

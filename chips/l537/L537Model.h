@@ -55,7 +55,8 @@ struct BoostInputs
     double iaverage[2] {}; // mA
 };
 
-// All four in mW.
+// All four in mW; not valid where the boost coil's current would stop (its
+// input current not above zero, or its valley below zero).
 struct BoostLosses
 {
     double inductor = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 // The KXL40561 two-phase booster's loss model: the losses of each phase's
 // sense resistor, inductor, diode and MOSFET, the device's own loss, the
 // totals and the efficiency, from the booster voltage, the output power,
@@ -7,6 +9,8 @@
 // function of its inputs and the components below; the input voltage is
 // fixed at 12 V.
 namespace L561Losses {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The board's fixed components (the values of the evaluation board).
 struct Components
@@ -41,25 +45,32 @@ struct Inputs
     double inductor1 = 0, inductor2 = 0;   // uH
     double frequencyHz = 0;
     Stage stage = Stage::Boost;
-    // The phases switched on; with neither on the booster runs no
-    // estimate. One phase off keeps the two-phase estimate: there is no
-    // one-phase form of it.
+    // The phases switched on: the estimate is taken over the phases that
+    // run; with neither on there is none.
     bool phaseOn[2] = { true, true };
 };
 
-// Per phase in mW; device, external and total in W; efficiency in %.
+// Per phase in mW; device, external and total in W; efficiency in %. A
+// figure the estimate does not give is NaN.
 struct Result
 {
-    bool valid = false;
-    double rsense[2] {}, inductor[2] {}, diode[2] {}, mosfet[2] {};
-    double device = 0, external = 0, total = 0, efficiency = 0;
+    double rsense[2] { NaN, NaN }, inductor[2] { NaN, NaN }, diode[2] { NaN, NaN }, mosfet[2] { NaN, NaN };
+    double device = NaN, external = NaN, total = NaN, efficiency = NaN;
 };
 
 constexpr double InputVolts = 12.0;
 
-// Not valid with both phases off, when Vb, a sense resistor, a coil or the
-// frequency is not above 0, when the duty is not strictly between 0 and 1 (Vb at or below the
-// input less the diode drop) or when a result is not finite.
+// No figure at all with both phases off, when Vb, the frequency or a running
+// phase's sense resistor or coil is not above 0, or when the duty is not
+// strictly between 0 and 1 (Vb at or below the input less the diode drop).
+// Otherwise the phases that run share the input current by their sense
+// resistors (a phase running alone carries all of it) and the device's loss
+// counts their gate drives; a phase switched off has no figures. A running
+// phase whose coil current is not above zero, or would fall below zero
+// within a period (its valley below 0), has no figures; on a SEPIC stage
+// neither has the second phase while the first, whose currents it switches,
+// has none. External loss, total and efficiency are given only where every
+// running phase has its figures; the device's loss whatever the load.
 Result compute(const Inputs &in, const Components &c = {});
 
 } // namespace L561Losses

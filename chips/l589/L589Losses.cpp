@@ -68,44 +68,60 @@ BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, do
                   const std::array<BoostPhase, 2> &phases)
 {
     BoostResult result {};
-    if (!phases[0].on && !phases[1].on) {
-        result.phase.fill({ NaN, NaN, NaN, NaN, NaN });
-        result.total = result.efficiency = NaN;
+    result.phase.fill({ NaN, NaN, NaN, NaN, NaN });
+    result.total = result.efficiency = NaN;
+    if (!phases[0].on && !phases[1].on)
         return result;
-    }
     const double duty = over(boostVolts - batteryVolts, boostVolts);
     // A booster whose output is not above its battery has no on-time to
     // estimate from.
-    if (!(duty > 0.0 && duty < 1.0)) {
-        result.phase.fill({ NaN, NaN, NaN, NaN, NaN });
-        result.total = result.efficiency = NaN;
+    if (!(duty > 0.0 && duty < 1.0))
         return result;
-    }
     std::array<double, 2> slope {}, ripple {}, gain {};
     for (size_t n = 0; n < 2; ++n) {
         slope[n] = over(duty * phases[n].slope, kiloHertz);
         ripple[n] = over(over(batteryVolts * duty, kiloHertz), phases[n].microHenry) * 1000.0;
         gain[n] = phases[n].divider * phases[n].senseMilliOhm / 1000.0;
     }
-    // The common control level at which both phases together deliver the
-    // output current.
-    const double level = over(((slope[1] + boostSlopeOffset) / gain[1] + ripple[1] / 2.0) * (duty - 1.0)
-                                  + ((slope[0] + boostSlopeOffset) / gain[0] + ripple[0] / 2.0) * (duty - 1.0)
-                                  - over(outputWatts, boostVolts),
-                              over(duty - 1.0, gain[1]) + over(duty - 1.0, gain[0]));
+    // The common control level at which the phases that run together
+    // deliver the output current (summed from the second phase down, the
+    // order the balance is written in).
+    double terms = 0.0, weights = 0.0;
+    for (size_t n = 2; n-- > 0;) {
+        if (!phases[n].on)
+            continue;
+        terms += ((slope[n] + boostSlopeOffset) / gain[n] + ripple[n] / 2.0) * (duty - 1.0);
+        weights += over(duty - 1.0, gain[n]);
+    }
+    const double level = over(terms - over(outputWatts, boostVolts), weights);
+    // The balance holds for coil currents that never stop: where a phase
+    // that runs would have a valley below zero, or an average not above
+    // zero, the level it gives the phases is not theirs, and no phase has an
+    // estimate.
+    std::array<double, 2> currents {};
+    for (size_t n = 0; n < 2; ++n) {
+        currents[n] = over(level - slope[n] - boostSlopeOffset, gain[n]) - ripple[n] / 2.0;
+        if (phases[n].on && !(currents[n] > 0.0 && currents[n] - ripple[n] / 2.0 >= 0.0))
+            return result;
+    }
+    // A loss below zero is none the booster can have (a part typed below
+    // zero gives one).
+    const auto loss = [](double watts) { return watts < 0.0 ? NaN : watts; };
     double losses = 0.0;
     for (size_t n = 0; n < 2; ++n) {
         const BoostPhase &p = phases[n];
-        const double current = over(level - slope[n] - boostSlopeOffset, gain[n]) - ripple[n] / 2.0;
+        if (!p.on)
+            continue;
+        const double current = currents[n];
         const double squares = 12.0 * current * current + ripple[n] * ripple[n];
         const double gateCurrent = over(driveVolts, p.gateOhm + p.driverOhm);
         BoostLosses &l = result.phase[n];
-        l.sense = current * p.senseMilliOhm * duty * current / 1000.0;
-        l.inductor = squares * p.coilMilliOhm / 12000.0;
-        l.diode = p.diodeVolts * current * (1.0 - duty);
-        l.mosfet = p.onMilliOhm * duty * squares / 12.0 / 1000.0
-            + over(kiloHertz * current * (boostVolts * 0.5) * (p.gateSourceNc + p.gateDrainNc), gateCurrent) / 1e6
-            + p.gateTotalNc * kiloHertz * driveVolts / 1e6;
+        l.sense = loss(current * p.senseMilliOhm * duty * current / 1000.0);
+        l.inductor = loss(squares * p.coilMilliOhm / 12000.0);
+        l.diode = loss(p.diodeVolts * current * (1.0 - duty));
+        const double switching = kiloHertz * current * (boostVolts * 0.5) * (p.gateSourceNc + p.gateDrainNc);
+        l.mosfet = loss(p.onMilliOhm * duty * squares / 12.0 / 1000.0 + over(switching, gateCurrent) / 1e6
+                        + p.gateTotalNc * kiloHertz * driveVolts / 1e6);
         l.total = l.sense + l.inductor + l.diode + l.mosfet;
         losses = l.total + losses;
     }

@@ -85,9 +85,15 @@ struct BoostResult
     double total, efficiency; // W, %
 };
 
-// With both phases switched off, or an output not above the battery, the
-// booster runs no estimate: every figure is NaN. With one phase off the estimate is still the two-phase one; there
-// is no one-phase form of it.
+// The estimate is taken over the phases that run: they share the output at
+// one control level, so a phase running alone carries all of it, and a phase
+// switched off has no figures (NaN). With both phases off, or an output not
+// above the battery, every figure is NaN. So is every figure where a running
+// phase's coil current would fall below zero within a period (its valley,
+// the average less half the ripple, below 0) or its average is not above
+// zero: the level that balances the phases does not hold there, for that
+// phase nor for the others. No loss is below zero: one that would be (a part
+// typed below zero) is NaN.
 BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, double kiloHertz, double driveVolts,
                   const std::array<BoostPhase, 2> &phases);
 

@@ -8,10 +8,11 @@
 // and board lines with the window built or never built, and the window opens
 // with only the frequency and duty widgets of the outputs not running
 // disabled; its read-outs follow their inputs and its read buttons give the
-// figures a working bench allows, totals never below their parts, no
-// booster figures with every phase off, average currents that fit their
-// peaks and drawn waves. A new family is checked here once it is registered and has its
-// board row.
+// figures a working bench allows, no loss below zero, totals never below
+// their parts, no booster figures with every phase off, none of a phase
+// switched off alone or at a light load, average currents that fit their
+// peaks and drawn waves. A new family is checked here once it is registered
+// and has its board row.
 #include "applet/ApplicationFont.h"
 #include "applet/ChipApplets.h"
 #include "chips/ChipFamilies.h"
@@ -277,6 +278,10 @@ struct WindowReadouts
         // Write sends them, so that the chip holds the typed settings the
         // buttons read back.
         QList<quint32> written = {};
+        // Figures that show "-" at this point: a light load, where a coil's
+        // current would stop within a period and the estimate written for
+        // one that never stops does not hold.
+        QStringList withheld = {};
     };
     QList<BenchRead> benchReads;
     // A total shown beside its own parts: never below their sum. The parts
@@ -289,10 +294,20 @@ struct WindowReadouts
     };
     QList<TotalOf> totals;
     // A stage of phases (a booster): with every phase switched off, none
-    // of its figures (losses, totals, efficiency) shows a number.
+    // of its figures (losses, totals, efficiency) shows a number. With one
+    // phase switched off alone, its own figures show none, and neither do
+    // the stage's figures that need it running (another phase's loss worked
+    // out at its currents, totals that cannot be taken without it); the
+    // stage's other figures show as with every phase on.
+    struct Phase
+    {
+        QString enable;
+        QStringList figures;
+        QStringList needIt = {};
+    };
     struct PhasedStage
     {
-        QStringList phases;
+        QList<Phase> phases;
         QStringList figures;
     };
     QList<PhasedStage> stages;
@@ -593,11 +608,26 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         }
         l589.totals << WindowReadouts::TotalOf { "leBuckTotalLossL589", perChannel("leBuck%1TotalLossL589", { 1, 2 }) }
                     << WindowReadouts::TotalOf { "leBoostTotalLossL589", perChannel("leBoost%1TotalLossL589", { 1, 2 }) };
-        l589.stages = { { { QStringLiteral("cbBST1EN"), QStringLiteral("cbBST2EN") },
-                          perChannel({ "leRSensLoss%1L589", "leIndLoss%1L589", "leDiodeLoss%1L589",
-                                       "leMOSFETLoss%1L589", "leBoost%1TotalLossL589" },
-                                     { 1, 2 })
-                              << QStringLiteral("leBoostTotalLossL589") << QStringLiteral("leBoostTotalEfficiencyL589") } };
+        {
+            const auto phase = [](int n) {
+                return perChannel({ "leRSensLoss%1L589", "leIndLoss%1L589", "leDiodeLoss%1L589", "leMOSFETLoss%1L589",
+                                    "leBoost%1TotalLossL589" },
+                                  { n });
+            };
+            const QStringList totals { QStringLiteral("leBoostTotalLossL589"), QStringLiteral("leBoostTotalEfficiencyL589") };
+            l589.stages = { { { { QStringLiteral("cbBST1EN"), phase(1) }, { QStringLiteral("cbBST2EN"), phase(2) } },
+                              phase(1) + phase(2) + totals } };
+            // 1 W through the board's booster parts (coils of 4 and 6 uH,
+            // sense resistors of 10 and 11 mOhm): phase 1's average current
+            // would be below zero, and each phase's valley is. The booster
+            // shows none of its figures, the bucks theirs.
+            WindowReadouts::BenchRead light = l589.benchReads.last();
+            light.typed << std::make_pair("leTotalOutPowerL589", "1") << std::make_pair("leBSTL1", "4")
+                        << std::make_pair("leBSTL2", "6") << std::make_pair("leR1", "10") << std::make_pair("leR2", "11");
+            light.withheld = l589.stages.first().figures;
+            light.shows.removeIf([&light](const QString &name) { return light.withheld.contains(name); });
+            l589.benchReads << light;
+        }
         t.insert(QStringLiteral("KXL40589"), l589);
 
         // The booster's figures come from the booster voltage read and the
@@ -619,9 +649,21 @@ const QHash<QString, WindowReadouts> &windowReadouts()
                 if (r.shows == Figure)
                     figures << QLatin1String(r.widget);
             }
+            // 1 W: each phase's current would fall below zero within a
+            // period. The phases show no figures, nor the totals they enter;
+            // the device its own loss.
+            const QStringList phases = perChannel({ "leIndLoss%1L561", "leRSensLoss%1L561", "leDiodeLoss%1L561",
+                                                    "leMOSFETLoss%1L561" },
+                                                  { 1, 2 });
+            const QStringList totals { QStringLiteral("leExtTotalLossL561"), QStringLiteral("leTotalLossL561"),
+                                       QStringLiteral("leEfficiencyL561") };
             l561.benchReads = { { l561.readButtons, {}, figures + QStringList { "leVBSTV", "leVBST_V" } },
-                                { { QStringLiteral("pbReadAllStatus2") }, {}, runningReadouts(l561) } };
-            l561.stages = { { { QStringLiteral("cbBST1EN"), QStringLiteral("cbBST2EN") }, figures } };
+                                { { QStringLiteral("pbReadAllStatus2") }, {}, runningReadouts(l561) },
+                                { l561.readButtons, { { "leTotalOutPowerL561", "1" } },
+                                  { QStringLiteral("leDevTotalLossL561"), QStringLiteral("leVBSTV"), QStringLiteral("leVBST_V") },
+                                  {}, phases + totals } };
+            l561.stages = { { { { QStringLiteral("cbBST1EN"), phases.mid(0, 4) }, { QStringLiteral("cbBST2EN"), phases.mid(4) } },
+                              figures } };
         }
         // The phases' losses in mW, the totals in W.
         l561.totals = { { "leTotalLossL561", { QStringLiteral("leDevTotalLossL561"), QStringLiteral("leExtTotalLossL561") } },
@@ -630,7 +672,12 @@ const QHash<QString, WindowReadouts> &windowReadouts()
                                      { 1, 2 }),
                           0.001 } };
         t.insert(QStringLiteral("KXL40561"), l561);
-        t.insert(QStringLiteral("KXL40561 SEPIC"), l561);
+        // The SEPIC stage's second MOSFET switches the first phase's
+        // currents: no figure for it, nor the totals, while phase 1 is off.
+        WindowReadouts sepic = l561;
+        sepic.stages.first().phases.first().needIt = { QStringLiteral("leMOSFETLoss2L561"), QStringLiteral("leExtTotalLossL561"),
+                                                       QStringLiteral("leTotalLossL561"), QStringLiteral("leEfficiencyL561") };
+        t.insert(QStringLiteral("KXL40561 SEPIC"), sepic);
 
         // The boost losses need the booster enabled and a channel running;
         // the peaks, ripples, booster voltage and clock come from the
@@ -650,15 +697,26 @@ const QHash<QString, WindowReadouts> &windowReadouts()
             l537.readouts << Readout { name, Setting };
         l537.readButtons = { QStringLiteral("pbSpiL537_adcALL") };
         l537.zeroCountIsNoReading = true;
+        // A 100 uH boost coil keeps the boost current flowing at the light
+        // load of the channels (the form's 10 uH lets it stop: no boost
+        // losses there).
         l537.workingPoint = { { "leVBATL537", "12" }, { "leVBOOSTL537", "45" }, { "leVLED1L537", "20" },
-                              { "leVLED2L537", "20" }, { "leJunction", "38" } };
+                              { "leVLED2L537", "20" }, { "leJunction", "38" }, { "leBoostInd", "100" } };
         l537.switches = { QStringLiteral("cbBUCKEN1"), QStringLiteral("cbBUCKEN2") };
         l537.enables = { QStringLiteral("cbBOOSTEN") };
         l537.peakRipple = { { "leIPEAK1L537", "leIRIPPLE1L537" }, { "leIPEAK2L537", "leIRIPPLE2L537" } };
-        l537.benchReads = { { l537.readButtons, {}, runningReadouts(l537) } };
-        l537.stages = { { { QStringLiteral("cbBOOSTEN") },
-                          { QStringLiteral("leIndLoss"), QStringLiteral("leDiodeLoss"), QStringLiteral("leMOSFETLoss"),
-                            QStringLiteral("leRSensLoss") } } };
+        {
+            const QStringList boost { QStringLiteral("leIndLoss"), QStringLiteral("leDiodeLoss"),
+                                      QStringLiteral("leMOSFETLoss"), QStringLiteral("leRSensLoss") };
+            // The bench's load through the form's 10 uH boost coil: its
+            // current would stop within a period, so the boost stage shows
+            // no losses; through 100 uH it does.
+            WindowReadouts::BenchRead light { l537.readButtons, {}, runningReadouts(l537) };
+            light.shows.removeIf([&boost](const QString &name) { return boost.contains(name); });
+            light.withheld = boost;
+            l537.benchReads = { { l537.readButtons, { { "leBoostInd", "100" } }, runningReadouts(l537) }, light };
+            l537.stages = { { { { QStringLiteral("cbBOOSTEN"), boost } }, boost } };
+        }
         l537.averages = averagesBesidePeaks(QStringLiteral("L537"), { 1, 2 });
         t.insert(QStringLiteral("KXL40537"), l537);
 
@@ -675,14 +733,40 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         l517.benchReads = { { {}, {}, runningReadouts(l517) } };
         // The phases' losses in mW (the first two phases: every board has
         // them), the totals in W.
-        const QStringList l517Phases = perChannel({ "leRSensLoss%1", "leIndLoss%1", "leDiodeLoss%1", "leMOSFETLoss%1" },
-                                                  { 1, 2 });
+        const auto l517Phase = [](int n) {
+            return perChannel({ "leRSensLoss%1", "leIndLoss%1", "leDiodeLoss%1", "leMOSFETLoss%1" }, { n });
+        };
+        const QStringList l517Phases = l517Phase(1) + l517Phase(2);
+        const QStringList l517Totals { QStringLiteral("leExtTotalLoss"), QStringLiteral("leTotalLoss"),
+                                       QStringLiteral("leEfficiency") };
         l517.totals = { { "leTotalLoss", { QStringLiteral("leDevTotalLoss"), QStringLiteral("leExtTotalLoss") } },
                         { "leExtTotalLoss", l517Phases, 0.001 } };
-        l517.stages = { { { QStringLiteral("cbBOOSTEN1"), QStringLiteral("cbBOOSTEN2"), QStringLiteral("cbBOOSTEN3") },
-                          l517Phases + QStringList { "leDevTotalLoss", "leExtTotalLoss", "leTotalLoss", "leEfficiency" } } };
-        for (const char *key : { "KXL40517", "KXL40516", "KXL40516CSTSSOP", "KXL40516TSSOP" })
+        // Phase 2's MOSFET switches at phase 1's currents, phase 3's at phase
+        // 2's. Two phases: phase 1 alone carries the stage; the third
+        // enable switches nothing.
+        l517.stages = { { { { QStringLiteral("cbBOOSTEN1"), l517Phase(1), QStringList { "leMOSFETLoss2" } + l517Totals },
+                            { QStringLiteral("cbBOOSTEN2"), l517Phase(2) },
+                            { QStringLiteral("cbBOOSTEN3"), {} } },
+                          l517Phases + QStringList { "leDevTotalLoss" } + l517Totals } };
+        // 1 W: each phase's current would fall below zero within a period.
+        // The phases show no figures, nor the totals they enter; the device
+        // its own loss.
+        l517.benchReads << WindowReadouts::BenchRead { {}, { { "leTotalOutPower", "1" } },
+                                                       { QStringLiteral("leBoostVoltageL517"), QStringLiteral("leDevTotalLoss") },
+                                                       {}, l517Phases + l517Totals };
+        for (const char *key : { "KXL40516", "KXL40516CSTSSOP", "KXL40516TSSOP" })
             t.insert(QLatin1String(key), l517);
+        // Three phases: phase 3 runs on phase 2's currents, phases 1 and 2
+        // alone carry the stage.
+        WindowReadouts l517three = l517;
+        const QStringList l517ThreePhases = l517Phases + l517Phase(3);
+        l517three.totals.last().parts = l517ThreePhases;
+        l517three.stages = { { { { QStringLiteral("cbBOOSTEN1"), l517Phase(1), QStringList { "leMOSFETLoss2" } + l517Totals },
+                                 { QStringLiteral("cbBOOSTEN2"), l517Phase(2), QStringList { "leMOSFETLoss3" } + l517Totals },
+                                 { QStringLiteral("cbBOOSTEN3"), l517Phase(3) } },
+                               l517ThreePhases + QStringList { "leDevTotalLoss" } + l517Totals } };
+        l517three.benchReads.last().withheld = l517ThreePhases + l517Totals;
+        t.insert(QStringLiteral("KXL40517"), l517three);
         return t;
     }();
     return table;
@@ -782,15 +866,30 @@ std::optional<double> waveMean(const QList<QPointF> &wave)
     return area / (wave.constLast().x() - wave.constFirst().x());
 }
 
-// The checks that hold whatever the window shows: a total shown beside all
-// of its parts is never below their sum (within the rounding of what is
-// shown); an average current shown beside its peak lies between 0 and the
-// peak, and where its channel's wave is drawn it is that wave's mean (to a
-// whole mA, as the chip counts, and a hundredth of the peak). Answers what
-// fails.
+// The checks that hold whatever the window shows: no loss shows below zero
+// (a total or its part, or a read-out whose name says it is a loss); a
+// total shown beside all of its parts is never below their sum (within the
+// rounding of what is shown); an average current shown beside its peak lies
+// between 0 and the peak, and where its channel's wave is drawn it is that
+// wave's mean (to a whole mA, as the chip counts, and a hundredth of the
+// peak). Answers what fails.
 QStringList figuresHold(const ChipApplet &applet, const WindowReadouts &w)
 {
     QStringList wrong;
+    QStringList losses;
+    for (const Readout &r : w.readouts)
+        losses << QLatin1String(r.widget);
+    for (const WindowReadouts::PhasedStage &stage : w.stages)
+        losses << stage.figures;
+    losses.removeIf([](const QString &name) { return !name.contains(QLatin1String("loss"), Qt::CaseInsensitive); });
+    for (const WindowReadouts::TotalOf &t : w.totals)
+        losses << QLatin1String(t.total) << t.parts;
+    losses.removeDuplicates();
+    for (const QString &loss : std::as_const(losses)) {
+        const std::optional<Shown> shown = shownNumber(applet, loss);
+        if (shown && shown->value < 0)
+            wrong << QStringLiteral("%1 %2 below zero").arg(loss).arg(shown->value);
+    }
     for (const WindowReadouts::TotalOf &t : w.totals) {
         const std::optional<Shown> total = shownNumber(applet, QLatin1String(t.total));
         if (!total)
@@ -1103,12 +1202,14 @@ private slots:
     // the inputs show it, unless the chip's count 0 is no measurement, and
     // the figures that need a working point still show "-"; with the
     // working point typed, the enables and every channel switched on the
-    // figures show, and a channel switched off shows no frequency, losses or
-    // plot (the chip-wide totals and efficiency none once no channel runs;
-    // a booster's figures whatever the channels). Peak and ripple shown side
-    // by side never show a ripple above its peak; at every step the totals
-    // and average currents hold (figuresHold), and a channel switched off
-    // shows no average current.
+    // figures show; each phase of a booster switched off alone shows none
+    // of its own figures or of those that need it, the rest as before; and
+    // a channel switched off shows no frequency, losses or plot (the
+    // chip-wide totals and efficiency none once no channel runs; a
+    // booster's figures whatever the channels). Peak and ripple shown side
+    // by side never show a ripple above its peak; at every step the losses,
+    // totals and average currents hold (figuresHold), and a channel switched
+    // off shows no average current.
     void readOutsFollowTheirInputs_data()
     {
         QTest::addColumn<QString>("key");
@@ -1133,7 +1234,8 @@ private slots:
             return;
 
         enum class Stage { Open, ReadZero, Running };
-        const auto check = [&](Stage stage, const QSet<int> &off, const char *when) {
+        // `withheld`: figures a phase switched off alone takes with it.
+        const auto check = [&](Stage stage, const QSet<int> &off, const char *when, const QStringList &withheld = {}) {
             const bool allOff = !off.isEmpty() && off.size() == w.switches.size() - w.switches.count(QString());
             QStringList wrong;
             const bool reads = !w.readButtons.isEmpty() || !w.mapReads.isEmpty();
@@ -1160,6 +1262,7 @@ private slots:
                     number = stage == Stage::Running && !off.contains(r.channel);
                     break;
                 }
+                number = number && !withheld.contains(QLatin1String(r.widget));
                 QString shown;
                 bool isNumber = false;
                 if (const auto *plot = applet.findChild<QCustomPlot *>(QLatin1String(r.widget))) {
@@ -1179,6 +1282,10 @@ private slots:
                     wrong << QLatin1String(r.widget) + QStringLiteral(" shows \"") + shown
                                + (number ? QStringLiteral("\", not a number") : QStringLiteral("\", not \"-\""));
                 }
+            }
+            for (const QString &name : withheld) {
+                if (shownNumber(applet, name))
+                    wrong << name + QStringLiteral(" shows a figure with its phase off");
             }
             for (const auto &[peak, ripple] : w.peakRipple) {
                 const std::optional<Shown> p = shownNumber(applet, QLatin1String(peak));
@@ -1241,6 +1348,17 @@ private slots:
         for (int channel = 1; channel <= w.switches.size(); ++channel)
             switchChannel(channel, true);
         check(Stage::Running, {}, "every channel on");
+        // Each phase of a stage switched off alone: its own figures and those
+        // that need it show none, every other read-out as before.
+        for (const WindowReadouts::PhasedStage &stage : w.stages) {
+            for (const WindowReadouts::Phase &phase : stage.phases) {
+                if (QTest::currentTestFailed())
+                    return;
+                switchOn(phase.enable, false);
+                check(Stage::Running, {}, qPrintable(phase.enable + QStringLiteral(" off")), phase.figures + phase.needIt);
+                switchOn(phase.enable, true);
+            }
+        }
         QSet<int> off;
         for (int channel = 1; channel <= w.switches.size() && !QTest::currentTestFailed(); ++channel) {
             if (w.switches.at(channel - 1).isEmpty())
@@ -1256,8 +1374,11 @@ private slots:
     // window: with the enables and every channel on and the values typed
     // that no reading gives, the buttons pressed, each input read shows the
     // bench's figure, every figure the group lists and every input those
-    // figures need shows a number, and the totals and average currents hold. Then each stage of phases switched
-    // off shows none of its figures (and switched on again, shows them).
+    // figures need shows a number, the figures it withholds (a light load)
+    // show "-", and the totals, losses and average currents hold. Then each
+    // stage of phases switched off shows none of its figures (and switched
+    // on again, shows them), and each phase switched off alone shows none of
+    // its own or of those that need it while the rest still show.
     void benchReadingsShowTheirFigures_data()
     {
         QTest::addColumn<QString>("key");
@@ -1273,7 +1394,8 @@ private slots:
             for (int i = 0; i < groups.size(); ++i) {
                 const QString buttons = groups.at(i).buttons.isEmpty() ? QStringLiteral("no button")
                                                                        : groups.at(i).buttons.join(u'+');
-                QTest::newRow(qPrintable(look + QStringLiteral(": ") + buttons)) << key << look << i;
+                const QString load = groups.at(i).withheld.isEmpty() ? QString() : QStringLiteral(" at a light load");
+                QTest::newRow(qPrintable(look + QStringLiteral(": ") + buttons + load)) << key << look << i;
             }
         }
     }
@@ -1337,18 +1459,34 @@ private slots:
                 wrong << QStringLiteral("%1 %2").arg(QLatin1String(r.widget)).arg(shown->value);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("no bench reading: ") + wrong.join(QStringLiteral("; "))));
-        wrong = numbers(reads.shows, true) + figuresHold(applet, w);
+        wrong = numbers(reads.shows, true) + numbers(reads.withheld, false) + figuresHold(applet, w);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("every channel on: ") + wrong.join(QStringLiteral("; "))));
 
         for (const WindowReadouts::PhasedStage &stage : w.stages) {
-            for (const QString &phase : stage.phases)
+            QStringList enables;
+            for (const WindowReadouts::Phase &phase : stage.phases)
+                enables << phase.enable;
+            const QString all = enables.join(u'+');
+            for (const QString &phase : std::as_const(enables))
                 QVERIFY2(setSwitch(applet, phase, false), qPrintable(phase));
             wrong = numbers(stage.figures, false) + figuresHold(applet, w);
-            QVERIFY2(wrong.isEmpty(), qPrintable(stage.phases.join(u'+') + QStringLiteral(" off: ") + wrong.join(QStringLiteral("; "))));
-            for (const QString &phase : stage.phases)
+            QVERIFY2(wrong.isEmpty(), qPrintable(all + QStringLiteral(" off: ") + wrong.join(QStringLiteral("; "))));
+            for (const QString &phase : std::as_const(enables))
                 QVERIFY(setSwitch(applet, phase, true));
             wrong = numbers(reads.shows, true);
-            QVERIFY2(wrong.isEmpty(), qPrintable(stage.phases.join(u'+') + QStringLiteral(" on again: ") + wrong.join(QStringLiteral("; "))));
+            QVERIFY2(wrong.isEmpty(), qPrintable(all + QStringLiteral(" on again: ") + wrong.join(QStringLiteral("; "))));
+            // Each phase off alone, while the others run.
+            if (stage.phases.size() < 2)
+                continue;
+            for (const WindowReadouts::Phase &phase : stage.phases) {
+                QVERIFY(setSwitch(applet, phase.enable, false));
+                const QStringList gone = phase.figures + phase.needIt;
+                QStringList stay = reads.shows;
+                stay.removeIf([&gone](const QString &name) { return gone.contains(name); });
+                wrong = numbers(gone, false) + numbers(stay, true) + figuresHold(applet, w);
+                QVERIFY2(wrong.isEmpty(), qPrintable(phase.enable + QStringLiteral(" off alone: ") + wrong.join(QStringLiteral("; "))));
+                QVERIFY(setSwitch(applet, phase.enable, true));
+            }
         }
     }
 

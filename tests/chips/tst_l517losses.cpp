@@ -5,8 +5,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 namespace {
@@ -121,38 +121,93 @@ private slots:
         QCOMPARE(mw(out.efficiency), QStringLiteral("-"));
     }
 
-    // A stage with every phase switched off gives no figure; one phase
-    // still on keeps the estimate as it is.
-    void phasesSwitchedOff_data()
+    // The estimate over the phases that run: a phase switched off has no
+    // figures and the phases that run share the whole current; a running
+    // phase whose coil current would stop within a period (its valley below
+    // zero, or no current at all) has none either; a MOSFET has none while
+    // the phase whose currents it switches (phase 1 for phases 1 and 2,
+    // phase 2 for phase 3) has none. External loss, total and efficiency
+    // only where every running phase has all its figures; the device's loss
+    // wherever a phase runs. Every loss given is zero or more.
+    void phasesThatRun_data()
     {
         QTest::addColumn<int>("phases");
         QTest::addColumn<int>("enabled"); // bit k: phase k + 1 on
-        QTest::addColumn<bool>("figures");
-        QTest::newRow("three phases, all off") << 2 << 0 << false;
-        QTest::newRow("two phases, all off") << 1 << 0 << false;
-        QTest::newRow("three phases, phase 3 on") << 2 << 4 << true;
-        QTest::newRow("three phases, all on") << 2 << 7 << true;
+        QTest::addColumn<double>("watts");
+        QTest::addColumn<int>("own");     // bit k: phase k + 1's sense, coil and diode losses
+        QTest::addColumn<int>("mosfets"); // bit k: phase k + 1's MOSFET loss
+        QTest::addColumn<bool>("totals");
+
+        // 20.3 V at 300 kHz on 10 uH: a ripple of 1.70 A, so a phase needs
+        // 0.85 A or more to keep its current above zero. 84 W draws 7.2 A.
+        QTest::newRow("three phases, all on") << 2 << 7 << 84.0 << 7 << 7 << true;
+        QTest::newRow("three phases, phase 3 off") << 2 << 3 << 84.0 << 3 << 3 << true;
+        QTest::newRow("three phases, phase 2 off") << 2 << 5 << 84.0 << 5 << 1 << false;
+        QTest::newRow("three phases, phase 1 off") << 2 << 6 << 84.0 << 6 << 4 << false;
+        QTest::newRow("three phases, phase 3 alone") << 2 << 4 << 84.0 << 4 << 0 << false;
+        QTest::newRow("three phases, all off") << 2 << 0 << 84.0 << 0 << 0 << false;
+        QTest::newRow("two phases, all on") << 1 << 3 << 84.0 << 3 << 3 << true;
+        QTest::newRow("two phases, phase 2 off") << 1 << 1 << 84.0 << 1 << 1 << true;
+        QTest::newRow("two phases, phase 1 off") << 1 << 2 << 84.0 << 2 << 0 << false;
+        QTest::newRow("two phases, all off") << 1 << 0 << 84.0 << 0 << 0 << false;
+        // A two-phase board has no third phase to run.
+        QTest::newRow("two phases, only the third enable") << 1 << 4 << 84.0 << 0 << 0 << false;
+        // 5 W draws 0.43 A; 12 W 1.03 A: half of it each is too little, all
+        // of it through one phase enough.
+        QTest::newRow("three phases, light load") << 2 << 7 << 5.0 << 0 << 0 << false;
+        QTest::newRow("two phases, light load") << 1 << 3 << 12.0 << 0 << 0 << false;
+        QTest::newRow("two phases, light load, phase 2 off") << 1 << 1 << 12.0 << 1 << 1 << true;
+        QTest::newRow("two phases, no output") << 1 << 3 << 0.0 << 0 << 0 << false;
     }
-    void phasesSwitchedOff()
+    void phasesThatRun()
     {
         QFETCH(int, phases);
         QFETCH(int, enabled);
-        QFETCH(bool, figures);
+        QFETCH(double, watts);
+        QFETCH(int, own);
+        QFETCH(int, mosfets);
+        QFETCH(bool, totals);
         L517Losses::Inputs in = bench(phases);
+        in.power = watts;
         for (int k = 0; k < 3; ++k)
             in.enabled[k] = (enabled >> k) & 1;
         const L517Losses::Losses out = L517Losses::calculate(in);
-        const L517Losses::Losses all = L517Losses::calculate(bench(phases));
-        const double shown[] = { out.rsense[0], out.inductor[1], out.diode[0], out.mosfet[1],
-                                 out.device, out.external, out.total, out.efficiency };
-        const double expected[] = { all.rsense[0], all.inductor[1], all.diode[0], all.mosfet[1],
-                                    all.device, all.external, all.total, all.efficiency };
-        for (size_t i = 0; i < std::size(shown); ++i) {
-            if (figures)
-                QCOMPARE(shown[i], expected[i]);
-            else
-                QVERIFY2(std::isnan(shown[i]), qPrintable(QStringLiteral("figure %1").arg(i)));
+        const auto given = [](std::initializer_list<double> figures, bool shown) {
+            return std::ranges::all_of(figures, [shown](double v) { return shown ? v >= 0 : std::isnan(v); });
+        };
+        double parts = 0;
+        for (int k = 0; k < (phases == 2 ? 3 : 2); ++k) {
+            const QByteArray phase = "phase " + QByteArray::number(k + 1);
+            QVERIFY2(given({ out.rsense[k], out.inductor[k], out.diode[k] }, (own >> k) & 1), phase.constData());
+            QVERIFY2(given({ out.mosfet[k] }, (mosfets >> k) & 1), phase.constData());
+            if ((enabled >> k) & 1)
+                parts += out.rsense[k] + out.inductor[k] + out.diode[k] + out.mosfet[k];
         }
+        const bool running = (enabled & (phases == 2 ? 7 : 3)) != 0;
+        QCOMPARE(out.device > 0, running);
+        QVERIFY(given({ out.external, out.total, out.efficiency }, totals));
+        if (!totals)
+            return;
+        QCOMPARE(out.total, out.external + out.device);
+        QVERIFY(out.external * 1000 >= parts);
+        QVERIFY(out.efficiency > 0 && out.efficiency < 100);
+    }
+
+    // A three-phase stage with its third phase off is the two-phase stage.
+    void thirdPhaseOffIsTheTwoPhaseStage()
+    {
+        L517Losses::Inputs in = bench(2);
+        in.enabled[2] = false;
+        const L517Losses::Losses three = L517Losses::calculate(in);
+        const L517Losses::Losses two = L517Losses::calculate(bench(1));
+        for (int k = 0; k < 2; ++k) {
+            QCOMPARE(three.rsense[k], two.rsense[k]);
+            QCOMPARE(three.inductor[k], two.inductor[k]);
+            QCOMPARE(three.diode[k], two.diode[k]);
+            QCOMPARE(three.mosfet[k], two.mosfet[k]);
+        }
+        QCOMPARE(three.total, two.total);
+        QCOMPARE(three.efficiency, two.efficiency);
     }
 
     // An input that is not a number or a zero divisor gives dashes in the

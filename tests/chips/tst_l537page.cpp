@@ -88,6 +88,10 @@ class TestL537Page : public QObject
             list << text(name);
         return list;
     }
+    // The form's 10 uH boost coil at 300 kHz lets the boost current stop at
+    // the start values' load, where its losses have no estimate: 47 uH typed
+    // keeps it flowing, also at half that load.
+    void flowingBoost() { type("leBoostInd", QStringLiteral("47")); }
     // A field typed into as the user would: its text changed.
     void type(const char *name, const QString &typed)
     {
@@ -225,6 +229,35 @@ private slots:
         QVERIFY(!L537Model::channelSwing(parts, 0, threshold, offConstant));
     }
 
+    // The boost stage's losses hold for a coil current that never stops:
+    // none where its valley (the input current less half the ripple) would
+    // fall below zero, or with no current at all. Where they hold every
+    // loss is above zero.
+    void boostModel_data()
+    {
+        QTest::addColumn<double>("inductance"); // uH
+        QTest::addColumn<double>("average");    // mA on each channel, 12 V LEDs
+        QTest::addColumn<bool>("valid");
+        // 22.8 V from 13 V at 300 kHz: 430 mA a channel draws 0.85 A, a
+        // ripple of 1.91 A over 10 uH, 0.87 A over 22 uH.
+        QTest::newRow("10 uH") << 10.0 << 430.0 << false;
+        QTest::newRow("22 uH") << 22.0 << 430.0 << true;
+        QTest::newRow("10 uH, twice the load") << 10.0 << 860.0 << true;
+        QTest::newRow("no load") << 22.0 << 0.0 << false;
+    }
+    void boostModel()
+    {
+        QFETCH(double, inductance);
+        QFETCH(double, average);
+        QFETCH(bool, valid);
+        L537Model::Parts parts;
+        parts.boostInductance = inductance;
+        const L537Model::BoostLosses losses = L537Model::boostLosses(parts, { 22.8, 300, { 12, 12 }, { average, average } });
+        QCOMPARE(losses.valid, valid);
+        if (valid)
+            QVERIFY(losses.inductor > 0 && losses.diode > 0 && losses.mosfet > 0 && losses.rsense > 0);
+    }
+
     // The default parts and the form's start values, recalculated without a
     // window. At open nothing is measured: the voltage and junction fields
     // show "-", and so do the losses worked out from them, with empty plots,
@@ -246,7 +279,11 @@ private slots:
         QCOMPARE(texts({ "leIPEAK1L537", "leIRIPPLE1L537", "leIAVERAGE1L537" }), QStringList({ "680", "500", "430" }));
 
         typeVoltages();
-        QCOMPARE(texts(boostLossFields), QStringList({ "26.8", "248.6", "37.4", "3.3" }));
+        // The boost coil's current would stop within a period: no boost
+        // losses until it keeps flowing.
+        QCOMPARE(texts(boostLossFields), dashes(boostLossFields.size()));
+        flowingBoost();
+        QCOMPARE(texts(boostLossFields), QStringList({ "19.2", "248.6", "33.2", "3.3" }));
         QCOMPARE(texts(channelLossFields(1)), QStringList({ "22.6", "19.5", "122.4" }));
         QCOMPARE(texts(channelLossFields(2)), QStringList({ "22.6", "19.5", "122.4" }));
         QCustomPlot *plot = applet->ui->plotCH1;
@@ -278,7 +315,8 @@ private slots:
         QCOMPARE(value("IRIPPLE1L537"), value("IPEAK1L537"));
         QCOMPARE(qRound(value("IAVERAGE1L537") * 10), 4189);
         QCOMPARE(text(QStringLiteral("leBoostInd")), QStringLiteral("4.7"));
-        QCOMPARE(text(QStringLiteral("leIndLoss")), QStringLiteral("65.2"));
+        // Over 4.7 uH the boost current would stop within a period.
+        QCOMPARE(text(QStringLiteral("leIndLoss")), FigureText::noValue());
         // Typed as a decimal number, the inductance is taken as it reads.
         type("leBoostInd", QStringLiteral("47"));
         QCOMPARE(text(QStringLiteral("leIndLoss")), QStringLiteral("24.3"));
@@ -310,6 +348,7 @@ private slots:
         QFETCH(double, ripple1);
         switchOn();
         typeVoltages();
+        flowingBoost();
         for (qsizetype i = 0; i + 1 < edits.size(); i += 2)
             type(qPrintable(edits.at(i)), edits.at(i + 1));
         const auto shown = [this](const QStringList &fields) {
@@ -382,6 +421,7 @@ private slots:
         QCOMPARE(pointCounts(), QList<qsizetype>({ 0, 0 }));
 
         typeVoltages();
+        flowingBoost();
         const QList<QPointF> wave = points(applet->ui->plotCH1);
         QCOMPARE(wave.size(), 7);
         QCOMPARE(wave.at(0).y(), 0.0);
@@ -433,6 +473,7 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(bool, worked);
         switchOn();
+        flowingBoost();
         QCOMPARE(texts(measuredFields), dashes(measuredFields.size()));
         QCOMPARE(texts(lossFields()), dashes(lossFields().size()));
         QCOMPARE(pointCounts(), QList<qsizetype>({ 0, 0 }));
@@ -500,16 +541,18 @@ private slots:
             check->click();
         };
         // The figures of the start values with both channels on.
-        const QStringList bothOn { "26.8", "248.6", "37.4", "3.3" };
+        const QStringList bothOn { "19.2", "248.6", "33.2", "3.3" };
         const QStringList channel2 { "22.6", "19.5", "122.4" };
         if (!throughThePipe) {
             typeVoltages();
+            flowingBoost();
             QCOMPARE(texts(boostLossFields), bothOn);
         }
         setField("REG06L537[1]", 0, "REG06L537");
         if (throughThePipe) {
             QVERIFY(!applet->windowBuilt());
             typeVoltages();
+            flowingBoost();
         }
         QCOMPARE(texts(channelLossFields(1)), dashes(3));
         QCOMPARE(texts(channelLossFields(2)), channel2);

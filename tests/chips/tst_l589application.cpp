@@ -257,12 +257,13 @@ private slots:
         QTest::newRow("booster") << boostFields << boostEdits << QStringLiteral("84") << boostOutputs
                                  << QStringList { "0.086", "0.086", "0.165", "0.165", "0.524", "0.524", "0.302",
                                                   "0.302", "1.076", "1.076", "2.153", "97.501" };
-        // One phase off keeps the two-phase estimate; with none running
-        // there is none.
+        // A phase off shows no figure, and the one that runs carries the
+        // whole output: twice the diode loss; with none running there is
+        // none.
         QTest::newRow("booster phase 2 off")
             << (Fields(boostFields) << QPair<QByteArray, uint> { "BST2_EN", 0 }) << boostEdits << QStringLiteral("84")
-            << QStringList { "leBoost2TotalLossL589", "leBoostTotalLossL589", "leBoostTotalEfficiencyL589" }
-            << QStringList { "1.076", "2.153", "97.501" };
+            << boostOutputs
+            << QStringList { "0.343", "-", "0.650", "-", "1.048", "-", "0.911", "-", "2.953", "-", "2.953", "96.604" };
         QTest::newRow("booster phases off")
             << (Fields(boostFields) << QPair<QByteArray, uint> { "BST1_EN", 0 } << QPair<QByteArray, uint> { "BST2_EN", 0 })
             << boostEdits << QStringLiteral("84") << boostOutputs << QStringList(boostOutputs.size(), QStringLiteral("-"));
@@ -273,6 +274,15 @@ private slots:
             << asymmetric << boostEdits << QStringLiteral("80") << boostOutputs
             << QStringList { "0.062", "0.096", "0.120", "0.183", "0.445", "0.553", "0.238", "0.327", "0.865", "1.159",
                              "2.024", "97.533" };
+        // At 10 W each phase's current would fall below zero within a
+        // period, and at 1 W the asymmetric phase 1's average is below zero:
+        // no phase has an estimate, nor the totals.
+        QTest::newRow("booster light load")
+            << boostFields << boostEdits << QStringLiteral("10") << boostOutputs
+            << QStringList(boostOutputs.size(), QStringLiteral("-"));
+        QTest::newRow("booster asymmetric light load")
+            << asymmetric << boostEdits << QStringLiteral("1") << boostOutputs
+            << QStringList(boostOutputs.size(), QStringLiteral("-"));
         Fields undriven = boostFields;
         undriven[5].second = 0;
         QTest::newRow("booster drive not measured")

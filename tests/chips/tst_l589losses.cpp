@@ -1,5 +1,5 @@
-// The KXL40589's loss estimates as pure functions: where each holds (a buck
-// coil current that never stops, a booster with a phase running), that a
+// The KXL40589's loss estimates as pure functions: where each holds (a coil
+// current that never stops, taken over the booster phases that run), that a
 // total is never below its parts, and that the figures of a point where the
 // estimate holds stay exactly what the estimate gives.
 #include "chips/l589/L589Losses.h"
@@ -118,44 +118,98 @@ private slots:
         QVERIFY(r.efficiency == 0x1.82a1995f36547p+6);
     }
 
-    // The booster with its phase enables: both on and one off give the
-    // two-phase estimate (there is no one-phase form), to the bit; both off
-    // give no figure at all.
+    // The booster's estimate over the phases that run: they share the
+    // output, so a phase running alone carries all of it (its diode passes
+    // the whole output current), and a phase switched off has no figures.
+    // Where a running phase's coil current would stop within a period (its
+    // valley below zero, or its average not above zero) the balance does
+    // not hold: no phase has figures, nor the totals. Every figure given is a loss of zero or more, and a
+    // total is never below its parts.
     void boostPhases_data()
     {
         QTest::addColumn<bool>("oneOn");
         QTest::addColumn<bool>("twoOn");
-        QTest::newRow("both on") << true << true;
-        QTest::newRow("phase 1 off") << false << true;
-        QTest::newRow("phase 2 off") << true << false;
-        QTest::newRow("both off") << false << false;
+        QTest::addColumn<double>("twoSlope"); // mV/us; phase 1's is 150
+        QTest::addColumn<double>("watts");
+        QTest::addColumn<bool>("oneShown");
+        QTest::addColumn<bool>("twoShown");
+        QTest::addColumn<bool>("totalsShown");
+
+        // 40 V from 12 V at 500 kHz on 10 uH: a ripple of 1.68 A, so a phase
+        // needs 0.84 A or more to keep its current above zero.
+        QTest::newRow("both on") << true << true << 150.0 << 84.0 << true << true << true;
+        QTest::newRow("phase 1 off") << false << true << 150.0 << 84.0 << false << true << true;
+        QTest::newRow("phase 2 off") << true << false << 150.0 << 84.0 << true << false << true;
+        QTest::newRow("both off") << false << false << 150.0 << 84.0 << false << false << false;
+        // 10 W: 0.42 A per phase, its valley at -0.42 A.
+        QTest::newRow("light load") << true << true << 150.0 << 10.0 << false << false << false;
+        // Alone a phase carries 0.83 A at 10 W: still just below.
+        QTest::newRow("light load, phase 2 off") << true << false << 150.0 << 10.0 << false << false << false;
+        // 30 W: 1.25 A per phase, or 2.5 A for one alone.
+        QTest::newRow("30 W") << true << true << 150.0 << 30.0 << true << true << true;
+        QTest::newRow("30 W, phase 1 off") << false << true << 150.0 << 30.0 << false << true << true;
+        QTest::newRow("no output") << true << true << 150.0 << 0.0 << false << false << false;
+        // Phase 2 without a slope takes 8.4 A more than phase 1 at the same
+        // level: at 30 W phase 1's average would be -3 A. The level that
+        // balances them does not hold, for phase 2 either; with phase 1 off
+        // phase 2 carries the 2.5 A alone.
+        QTest::newRow("phase 1 below zero") << true << true << 0.0 << 30.0 << false << false << false;
+        QTest::newRow("phase 1 below zero, switched off") << false << true << 0.0 << 30.0 << false << true << true;
     }
     void boostPhases()
     {
         QFETCH(bool, oneOn);
         QFETCH(bool, twoOn);
+        QFETCH(double, twoSlope);
+        QFETCH(double, watts);
+        QFETCH(bool, oneShown);
+        QFETCH(bool, twoShown);
+        QFETCH(bool, totalsShown);
         BoostPhase one = phase, two = phase;
         one.on = oneOn;
         two.on = twoOn;
-        const L589Losses::BoostResult r = L589Losses::boost(40.0, 12.0, 84.0, 500.0, 5.0, { one, two });
-        if (!oneOn && !twoOn) {
-            for (const L589Losses::BoostLosses &l : r.phase)
-                QVERIFY(allNaN({ l.sense, l.inductor, l.diode, l.mosfet, l.total }));
+        two.slope = twoSlope;
+        const L589Losses::BoostResult r = L589Losses::boost(40.0, 12.0, watts, 500.0, 5.0, { one, two });
+        const bool shown[] = { oneShown, twoShown };
+        double phaseTotals = 0.0, diodes = 0.0;
+        for (size_t n = 0; n < 2; ++n) {
+            const L589Losses::BoostLosses &l = r.phase[n];
+            const auto figures = { l.sense, l.inductor, l.diode, l.mosfet, l.total };
+            const QByteArray which = QByteArray("phase ") + QByteArray::number(int(n + 1));
+            if (!shown[n]) {
+                QVERIFY2(allNaN(figures), which.constData());
+                continue;
+            }
+            QVERIFY2(allFinite(figures), which.constData());
+            QVERIFY2(std::ranges::all_of(figures, [](double v) { return v >= 0.0; }), which.constData());
+            QVERIFY(l.total >= l.sense + l.inductor + l.diode + l.mosfet);
+            phaseTotals += l.total;
+            diodes += l.diode;
+        }
+        if (!totalsShown) {
             QVERIFY(allNaN({ r.total, r.efficiency }));
             return;
         }
+        // The phases that run pass the whole output current through their
+        // diodes (0.4 V each).
+        QVERIFY(qFuzzyCompare(diodes, 0.4 * watts / 40.0));
+        QVERIFY(r.total >= phaseTotals);
+        QVERIFY(r.efficiency > 0.0 && r.efficiency < 100.0);
+    }
+
+    // Where the estimate holds with both phases on its figures are the
+    // estimate's, to the bit.
+    void boostContinuousFigures()
+    {
+        const L589Losses::BoostResult r = L589Losses::boost(40.0, 12.0, 84.0, 500.0, 5.0, { phase, phase });
         const double expected[] = { 0x1.5f3b645a1cac6p-4, 0x1.ff64cf8d716dap-3, 0x1.ae147ae147ae7p-2,
                                     0x1.5565ddaa6aa26p-2, 0x1.16bee65a3c8cap+0 };
-        double phaseTotals = 0.0;
         for (const L589Losses::BoostLosses &l : r.phase) {
             const double shown[] = { l.sense, l.inductor, l.diode, l.mosfet, l.total };
             for (size_t i = 0; i < 5; ++i)
                 QVERIFY2(shown[i] == expected[i], qPrintable(QStringLiteral("figure %1").arg(i)));
-            QVERIFY(l.total >= l.sense + l.inductor + l.diode + l.mosfet);
-            phaseTotals += l.total;
         }
         QVERIFY(r.total == 0x1.16bee65a3c8cap+1);
-        QVERIFY(r.total >= phaseTotals);
         QVERIFY(r.efficiency == 0x1.85e45d0ff9c7dp+6);
     }
 

@@ -5,6 +5,7 @@
 #include "app/LocalServer.h"
 #include "applet/ApplicationFont.h"
 #include "applet/ChipApplets.h"
+#include "chips/common/FigureText.h"
 #include "chips/l517/SpiL517.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -382,22 +383,25 @@ private slots:
     }
 
     // The power field takes whole numbers, clamped to 0..200; other text
-    // moves neither the slider nor the losses.
+    // moves neither the slider nor the losses. No power draws no current:
+    // no estimate.
     void powerField_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("slider");
-        QTest::newRow("250") << QStringLiteral("250") << QStringLiteral("200") << 200;
-        QTest::newRow("-5") << QStringLiteral("-5") << QStringLiteral("0") << 0;
-        QTest::newRow("40000") << QStringLiteral("40000") << QStringLiteral("200") << 200;
-        QTest::newRow("abc") << QStringLiteral("abc") << QStringLiteral("abc") << 84;
+        QTest::addColumn<bool>("figure");
+        QTest::newRow("250") << QStringLiteral("250") << QStringLiteral("200") << 200 << true;
+        QTest::newRow("-5") << QStringLiteral("-5") << QStringLiteral("0") << 0 << false;
+        QTest::newRow("40000") << QStringLiteral("40000") << QStringLiteral("200") << 200 << true;
+        QTest::newRow("abc") << QStringLiteral("abc") << QStringLiteral("abc") << 84 << false;
     }
     void powerField()
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QFETCH(int, slider);
+        QFETCH(bool, figure);
         applet->ensureWindow();
         // A phase's sense loss follows the power (the bench has no board
         // data, so no total or efficiency is shown), with the phases on as
@@ -410,7 +414,7 @@ private slots:
         if (slider == 84)
             QCOMPARE(applet->ui->leRSensLoss1->text(), loss);
         else
-            QVERIFY(applet->ui->leRSensLoss1->text() != loss);
+            QCOMPARE(applet->ui->leRSensLoss1->text() != FigureText::noValue(), figure);
         QVERIFY(chip->words().isEmpty());
     }
 

@@ -4,6 +4,7 @@
 // are PWM0 to PWM2. Requests come as pipe lines, as a script sends them.
 #include "app/LocalServer.h"
 #include "applet/AppletRegistry.h"
+#include "chips/common/FigureText.h"
 #include "chips/l561/L561Losses.h"
 #include "chips/l561/L561Tables.h"
 #include "chips/l561/SpiL561.h"
@@ -33,6 +34,9 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -896,12 +900,12 @@ private slots:
         QCOMPARE(text("leEfficiencyL561"), QStringLiteral("93.8"));
     }
 
-    // The loss model at the board's figures, and the inputs it cannot use.
+    // The loss model at the board's figures, and the inputs it cannot use:
+    // no figure at all.
     void lossModel()
     {
         L561Losses::Inputs in { 41, 84, 10, 10, 10, 10, 600000 };
         const L561Losses::Result r = L561Losses::compute(in);
-        QVERIFY(r.valid);
         for (int p : { 0, 1 }) {
             QCOMPARE(QString::number(r.rsense[p], 'f', 1), QStringLiteral("91.0"));
             QCOMPARE(QString::number(r.inductor[p], 'f', 1), QStringLiteral("255.6"));
@@ -913,19 +917,99 @@ private slots:
         QCOMPARE(QString::number(r.external, 'f', 2), QStringLiteral("5.27"));
         QCOMPARE(QString::number(r.total, 'f', 2), QStringLiteral("5.54"));
         QCOMPARE(QString::number(r.efficiency, 'f', 1), QStringLiteral("93.8"));
+        const auto none = [](const L561Losses::Result &x) {
+            return std::ranges::all_of(std::initializer_list<double> { x.rsense[0], x.rsense[1], x.inductor[0],
+                                                                       x.inductor[1], x.diode[0], x.diode[1],
+                                                                       x.mosfet[0], x.mosfet[1], x.device,
+                                                                       x.external, x.total, x.efficiency },
+                                       [](double v) { return std::isnan(v); });
+        };
         for (double volts : { 0.0, 11.0, 11.4 }) {
             in.boostVolts = volts;
-            QVERIFY2(!L561Losses::compute(in).valid, qPrintable(QString::number(volts)));
+            QVERIFY2(none(L561Losses::compute(in)), qPrintable(QString::number(volts)));
         }
         in.boostVolts = 41;
-        // One phase off keeps the two-phase estimate; both off give none.
-        in.phaseOn[1] = false;
-        QCOMPARE(L561Losses::compute(in).total, r.total);
-        in.phaseOn[0] = false;
-        QVERIFY(!L561Losses::compute(in).valid);
+        in.phaseOn[0] = in.phaseOn[1] = false;
+        QVERIFY(none(L561Losses::compute(in)));
         in.phaseOn[0] = in.phaseOn[1] = true;
         in.inductor2 = 0;
-        QVERIFY(!L561Losses::compute(in).valid);
+        QVERIFY(none(L561Losses::compute(in)));
+        // A coil of a phase switched off takes no part.
+        in.phaseOn[1] = false;
+        QVERIFY(std::isfinite(L561Losses::compute(in).total));
+    }
+
+    // The estimate over the phases that run, on either stage: a phase
+    // switched off has no figures and the phase that runs carries the whole
+    // input current (four times the sense loss of its half); a running
+    // phase whose coil current would stop within a period (its valley below
+    // zero, or no current at all) has none either; the SEPIC stage's second
+    // MOSFET, which switches the first phase's currents, none while the
+    // first phase has none. External loss, total and efficiency only where
+    // every running phase has all its figures; the device's loss wherever a
+    // phase runs. Every loss given is zero or more.
+    void lossModelOverThePhasesThatRun_data()
+    {
+        QTest::addColumn<bool>("sepic");
+        QTest::addColumn<int>("running"); // bit k: phase k + 1 on
+        QTest::addColumn<double>("watts");
+        QTest::addColumn<double>("rsense1"); // mOhm; phase 2's is 10
+        QTest::addColumn<QString>("sense1"); // phase 1's sense loss, mW
+        QTest::addColumn<bool>("two");       // phase 2's sense, coil and diode losses
+        QTest::addColumn<bool>("mosfet2");
+        QTest::addColumn<bool>("totals");
+
+        // 41 V at 600 kHz on 10 uH: a ripple of 1.42 A, so a phase needs
+        // 0.71 A or more to keep its current above zero. 84 W draws 7.1 A.
+        for (const bool sepic : { false, true }) {
+            const QByteArray stage = sepic ? "SEPIC, " : "booster, ";
+            const auto row = [&stage](const char *name) -> QTestData & { return QTest::newRow((stage + name).constData()); };
+            row("both on") << sepic << 3 << 84.0 << 10.0 << QStringLiteral("91.0") << true << true << true;
+            row("phase 2 off") << sepic << 1 << 84.0 << 10.0 << QStringLiteral("364.2") << false << false << true;
+            row("phase 1 off") << sepic << 2 << 84.0 << 10.0 << QStringLiteral("-") << true << !sepic << !sepic;
+            // 5 W: 0.21 A a phase, 0.42 A for one alone.
+            row("light load") << sepic << 3 << 5.0 << 10.0 << QStringLiteral("-") << false << false << false;
+            row("light load, phase 2 off") << sepic << 1 << 5.0 << 10.0 << QStringLiteral("-") << false << false << false;
+            row("no output") << sepic << 3 << 0.0 << 10.0 << QStringLiteral("-") << false << false << false;
+        }
+        // 12 W draws 1.01 A: 0.20 A through 40 mOhm, 0.81 A through 10.
+        QTest::newRow("booster, phase 1 at a light share")
+            << false << 3 << 12.0 << 40.0 << QStringLiteral("-") << true << true << false;
+        QTest::newRow("SEPIC, phase 1 at a light share")
+            << true << 3 << 12.0 << 40.0 << QStringLiteral("-") << true << false << false;
+    }
+    void lossModelOverThePhasesThatRun()
+    {
+        QFETCH(bool, sepic);
+        QFETCH(int, running);
+        QFETCH(double, watts);
+        QFETCH(double, rsense1);
+        QFETCH(QString, sense1);
+        QFETCH(bool, two);
+        QFETCH(bool, mosfet2);
+        QFETCH(bool, totals);
+        L561Losses::Inputs in { 41, watts, rsense1, 10, 10, 10, 600000,
+                                sepic ? L561Losses::Stage::Sepic : L561Losses::Stage::Boost };
+        in.phaseOn[0] = running & 1;
+        in.phaseOn[1] = running & 2;
+        const L561Losses::Result r = L561Losses::compute(in);
+        const auto given = [](std::initializer_list<double> figures, bool shown) {
+            return std::ranges::all_of(figures, [shown](double v) { return shown ? v >= 0 : std::isnan(v); });
+        };
+        const bool one = sense1 != QLatin1String("-");
+        QCOMPARE(FigureText::fixed(r.rsense[0], 1), sense1);
+        QVERIFY(given({ r.rsense[0], r.inductor[0], r.diode[0], r.mosfet[0] }, one));
+        QVERIFY(given({ r.rsense[1], r.inductor[1], r.diode[1] }, two));
+        QVERIFY(given({ r.mosfet[1] }, mosfet2));
+        QVERIFY(r.device > 0);
+        QVERIFY(given({ r.external, r.total, r.efficiency }, totals));
+        if (!totals)
+            return;
+        QCOMPARE(r.total, r.device + r.external);
+        const double phases = (std::isnan(r.rsense[0]) ? 0 : r.rsense[0] + r.inductor[0] + r.diode[0] + r.mosfet[0])
+            + (std::isnan(r.rsense[1]) ? 0 : r.rsense[1] + r.inductor[1] + r.diode[1] + r.mosfet[1]);
+        QVERIFY(r.external * 1000 >= phases);
+        QVERIFY(r.efficiency > 0 && r.efficiency < 100);
     }
 
     // --- commands -----------------------------------------------------------

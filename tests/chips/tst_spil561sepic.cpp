@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 constexpr int EepromChannel = 2;
@@ -223,7 +225,7 @@ private slots:
         sepic.stage = L561Losses::Stage::Sepic;
         const L561Losses::Result b = L561Losses::compute(boost);
         const L561Losses::Result s = L561Losses::compute(sepic);
-        QVERIFY(b.valid && s.valid);
+        QVERIFY(std::isfinite(b.total) && std::isfinite(s.total));
         QVERIFY(s.mosfet[1] > b.mosfet[1] + 1);
         QCOMPARE(s.mosfet[0], b.mosfet[0]);
         QCOMPARE(s.diode[1], b.diode[1]);
