@@ -316,8 +316,11 @@ QVariant Applet::get(const QString &name, int /*tag*/)
 
     QMutexLocker locker(itemLock());
     syncItem(1, key);
+    // An item withheld after the read has no value, as its read-out shows.
     QVariant result;
-    if (entry->kind == ParameterEntry::RegisterItem)
+    if (withholds(key))
+        result = QVariant();
+    else if (entry->kind == ParameterEntry::RegisterItem)
         result = QVariant::fromValue(entry->reg->value(name));
     else if (entry->var->type() == Variable::String)
         result = QString::fromLatin1(upToZero(entry->var->text()));
@@ -335,6 +338,11 @@ bool Applet::sync(int, const QString &)
 QRecursiveMutex *Applet::itemLock()
 {
     return nullptr;
+}
+
+bool Applet::withholds(const QString &) const
+{
+    return false;
 }
 
 void Applet::itemWritten(const QString &, bool) {}

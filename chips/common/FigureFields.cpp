@@ -11,9 +11,21 @@ FigureFields::FigureFields(ChipApplet &owner)
 {
 }
 
+FigureFields::~FigureFields()
+{
+    // The fields outlive this part of the applet.
+    for (const Field &field : std::as_const(fields))
+        QObject::disconnect(field.keeping);
+}
+
 void FigureFields::add(const QString &item, const QString &field, bool given)
 {
-    fields.insert(item, Field { field, nullptr, !given });
+    if (fields.contains(item))
+        return;
+    Field entry;
+    entry.objectName = field;
+    entry.withheld = !given;
+    fields.insert(item, entry);
 }
 
 void FigureFields::withhold(const QString &item)
@@ -45,12 +57,14 @@ void FigureFields::written(const QString &item, bool taken)
 void FigureFields::attach()
 {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it->edit)
+            continue;
         // An empty name would find any line edit.
         QLineEdit *edit = it->objectName.isEmpty() ? nullptr : applet.findChild<QLineEdit *>(it->objectName);
         it->edit = edit;
         if (!edit)
             continue;
-        QObject::connect(edit, &QLineEdit::textChanged, &applet, [this, item = it.key()] { keepDash(item); });
+        it->keeping = QObject::connect(edit, &QLineEdit::textChanged, &applet, [this, item = it.key()] { keepDash(item); });
         if (it->withheld)
             showDash(edit);
     }

@@ -69,12 +69,14 @@ SpiL537::~SpiL537() = default;
 void SpiL537::buildModel()
 {
     makeModel(L537Tables::table());
+    // The current fields show the variable's value, or "-" while the
+    // channel has no such figure and nothing wrote the variable since. The
+    // peak and ripple start at the figures of the page's start settings;
+    // the average has none until the channel is worked out and switched on.
     for (int c = 0; c < 2; ++c) {
-        // The variables' start values are the figures of the page's start
-        // values.
         for (const char *name : { "IPEAK%1L537", "IRIPPLE%1L537", "IAVERAGE%1L537" }) {
             const QString item = channelName(c, name);
-            figureFields.add(item, QStringLiteral("le") + item, true);
+            figureFields().add(item, QStringLiteral("le") + item, !item.startsWith(QLatin1String("IAVERAGE")));
         }
     }
     for (const QString &name : tableNames(L537Tables::table(), 0, L537Tables::ChipRegisterCount))
@@ -127,7 +129,6 @@ void SpiL537::buildWindow()
     showFlags(0x17);
     showFlags(0x18);
 
-    figureFields.attach();
     graphs[0].setPlot(ui->plotCH1);
     graphs[1].setPlot(ui->plotCH2);
     for (CurrentGraph &graph : graphs)
@@ -302,15 +303,15 @@ void SpiL537::setCurrents(int channel)
     const bool peakTaken = std::isfinite(peakCurrent) && set(peak, peakCurrent);
     const bool rippleTaken = peakTaken && swings[channel] && set(ripple, swings[channel]->ripple);
     if (!peakTaken)
-        figureFields.withhold(peak);
+        figureFields().withhold(peak);
     if (!rippleTaken)
-        figureFields.withhold(ripple);
+        figureFields().withhold(ripple);
     currentsValid[channel] = rippleTaken;
 }
 
 void SpiL537::itemWritten(const QString &key, bool taken)
 {
-    figureFields.written(key, taken);
+    Word16Applet::itemWritten(key, taken);
     if (taken && !chipRegisters.isEmpty() && (key == QLatin1String("REG02L537") || key == QLatin1String("REG06L537")))
         showLosses();
 }
@@ -358,7 +359,7 @@ void SpiL537::showLosses()
         const QString item = channelName(c, "IAVERAGE%1L537");
         averageValid[c] = current && set(item, *current);
         if (!averageValid[c])
-            figureFields.withhold(item);
+            figureFields().withhold(item);
         average[c] = current.value_or(0);
 
         L537Model::BuckLosses losses;

@@ -2,7 +2,6 @@
 
 #include "chips/common/BoardParts.h"
 #include "chips/common/CurrentGraph.h"
-#include "chips/common/FigureFields.h"
 #include "chips/common/Word16Applet.h"
 #include "chips/common/WordAdc.h"
 #include "chips/l537/L537Model.h"
@@ -152,9 +151,6 @@ private:
     std::array<bool, 2> currentsValid { false, false };
     std::array<bool, 2> averageValid { true, true };
     std::array<L537Model::BuckChannel, 2> channels {};
-    // The current fields: the variable's value, or "-" while the channel has
-    // no such figure and nothing wrote the variable since.
-    FigureFields figureFields { *this };
     std::array<CurrentGraph, 2> graphs { CurrentGraph(), CurrentGraph() };
     // What the Application page's combo boxes and booster enable box show,
     // by field: one that a write's follow-up moves writes its register once

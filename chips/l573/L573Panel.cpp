@@ -16,7 +16,7 @@
 
 L573Panel::L573Panel(SpiL573 &owner)
     : applet(owner)
-    , figures(owner)
+    , figures(owner.figureFields())
 {
     for (int c = 0; c < Channels; ++c) {
         for (const char *name : { "VIN%1L573", "VLED%1L573", "IAVERAGE%1L573", "IPEAK%1L573", "IRIPPLE%1L573" }) {

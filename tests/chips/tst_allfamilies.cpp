@@ -18,6 +18,7 @@
 #include "chips/common/ChipApplet.h"
 #include "chips/common/Map32Applet.h"
 #include "chips/l531/SpiL531.h"
+#include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
 #include "model/Variable.h"
@@ -830,6 +831,56 @@ QStringList figuresHold(const ChipApplet &applet, const WindowReadouts &w)
     return wrong;
 }
 
+
+// Every read-out of the family's line that is bound to a pipe item (a bound
+// control of the form, whose item the applet finds by its accessible name,
+// else by its object name as a binding; a plain field and a control bound to
+// nothing are skipped), asked for through the pipe: a read-out that shows
+// "-" answers err, one that shows a figure answers that figure (within the
+// rounding of the digits shown). The field is read after the request, which
+// may read the item from the chip first. Answers what differs.
+QStringList pipeAnswersWhatIsShown(ChipApplet &applet, const WindowReadouts &w, const AppletPipe &pipe)
+{
+    QStringList names;
+    for (const Readout &r : w.readouts)
+        names << QLatin1String(r.widget);
+    for (const WindowReadouts::AverageOf &a : w.averages)
+        names << a.average << a.peak;
+    for (const auto &[peak, ripple] : w.peakRipple)
+        names << QLatin1String(peak) << QLatin1String(ripple);
+    names.removeDuplicates();
+
+    QStringList wrong;
+    for (const QString &name : std::as_const(names)) {
+        auto *edit = applet.findChild<QLineEdit *>(name);
+        if (!dynamic_cast<CustomControls::UniversalControl *>(edit))
+            continue;
+        const QString binding = edit->accessibleName().isEmpty()
+            ? CustomControls::UniversalControl::objectNameToField(name)
+            : edit->accessibleName();
+        QString item;
+        CustomControls::UniversalControl::parseName(binding, nullptr, &item, nullptr);
+        if (item.isEmpty() || !applet.parameter(item))
+            continue;
+        const QByteArray answer = pipe.request("get\t" + applet.objectName().toLatin1() + '.' + binding.toLatin1() + '\n');
+        const QString shown = edit->text();
+        const QString said = QStringLiteral("%1 shows \"%2\", the pipe's get of %3 answers \"%4\"")
+                                 .arg(name, shown, binding, QString::fromLatin1(answer.trimmed()));
+        if (shown == QLatin1String("-")) {
+            if (answer != "err\n")
+                wrong << said;
+            continue;
+        }
+        const std::optional<Shown> figure = shownNumber(applet, name);
+        bool ok = false;
+        const double value = answer.mid(1).toDouble(&ok);
+        if (!figure || !ok || !QByteArray("fi").contains(answer.left(1))
+            || std::abs(value - figure->value) > rounding(*figure) * (1 + 1e-9))
+            wrong << said;
+    }
+    return wrong;
+}
+
 } // namespace
 
 class TestAllFamilies : public QObject
@@ -1131,6 +1182,8 @@ private slots:
         openWindow(w);
         if (QTest::currentTestFailed())
             return;
+        AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesReadouts"));
+        QVERIFY(pipe.start());
 
         enum class Stage { Open, ReadZero, Running };
         const auto check = [&](Stage stage, const QSet<int> &off, const char *when) {
@@ -1189,6 +1242,7 @@ private slots:
                 }
             }
             wrong << figuresHold(applet, w);
+            wrong << pipeAnswersWhatIsShown(applet, w, pipe);
             for (const WindowReadouts::AverageOf &a : w.averages) {
                 if (off.contains(a.channel) && shownNumber(applet, a.average))
                     wrong << a.average + QStringLiteral(" shows a current on a channel switched off");
@@ -1289,6 +1343,8 @@ private slots:
         openWindow(w);
         if (QTest::currentTestFailed())
             return;
+        AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesBench"));
+        QVERIFY(pipe.start());
 
         for (const QString &name : w.enables + w.switches) {
             if (!name.isEmpty())
@@ -1338,16 +1394,19 @@ private slots:
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("no bench reading: ") + wrong.join(QStringLiteral("; "))));
         wrong = numbers(reads.shows, true) + figuresHold(applet, w);
+        wrong << pipeAnswersWhatIsShown(applet, w, pipe);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("every channel on: ") + wrong.join(QStringLiteral("; "))));
 
         for (const WindowReadouts::PhasedStage &stage : w.stages) {
             for (const QString &phase : stage.phases)
                 QVERIFY2(setSwitch(applet, phase, false), qPrintable(phase));
             wrong = numbers(stage.figures, false) + figuresHold(applet, w);
+            wrong << pipeAnswersWhatIsShown(applet, w, pipe);
             QVERIFY2(wrong.isEmpty(), qPrintable(stage.phases.join(u'+') + QStringLiteral(" off: ") + wrong.join(QStringLiteral("; "))));
             for (const QString &phase : stage.phases)
                 QVERIFY(setSwitch(applet, phase, true));
             wrong = numbers(reads.shows, true);
+            wrong << pipeAnswersWhatIsShown(applet, w, pipe);
             QVERIFY2(wrong.isEmpty(), qPrintable(stage.phases.join(u'+') + QStringLiteral(" on again: ") + wrong.join(QStringLiteral("; "))));
         }
     }

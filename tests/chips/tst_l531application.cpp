@@ -431,13 +431,15 @@ private slots:
         QTest::addColumn<QByteArray>("peak");
         QTest::addColumn<double>("ripple");
         QTest::addColumn<double>("average");
+        QTest::addColumn<QByteArray>("answer"); // the pipe's get of the average
         for (const bool first : { false, true }) {
             const char *how = first ? "window shown first" : "no window";
             // The current stops at zero: its average needs the working
             // point, which no voltage read or typed gives yet. The field
-            // shows "-" and the variable keeps the form's value.
-            QTest::addRow("400, %s", how) << first << QByteArray("f400") << 400.0 << 14.0;
-            QTest::addRow("2000, %s", how) << first << QByteArray("f2000") << 1063.0 << 1468.5;
+            // shows "-", the pipe answers none and the variable keeps the
+            // form's value.
+            QTest::addRow("400, %s", how) << first << QByteArray("f400") << 400.0 << 14.0 << QByteArray("err\n");
+            QTest::addRow("2000, %s", how) << first << QByteArray("f2000") << 1063.0 << 1468.5 << QByteArray("f1468.5");
         }
     }
     void peakThroughThePipe()
@@ -446,6 +448,7 @@ private slots:
         QFETCH(QByteArray, peak);
         QFETCH(double, ripple);
         QFETCH(double, average);
+        QFETCH(QByteArray, answer);
         const Watchdog watchdog(30s, "a peak set through the pipe");
         QVERIFY(makeBench());
         if (windowFirst)
@@ -455,7 +458,7 @@ private slots:
         QCOMPARE(var("IAVERAGE1L531"), average);
         QCOMPARE(applet->ui->leIAVERAGE1L531->text() == QLatin1String("-"), ripple == 400.0);
         const QByteArray answers = request("get\tSpiBuck531_0.IRIPPLE1L531\nget\tSpiBuck531_0.IAVERAGE1L531\n");
-        QCOMPARE(answers, "f" + QByteArray::number(ripple) + "f" + QByteArray::number(average));
+        QCOMPARE(answers, "f" + QByteArray::number(ripple) + answer);
         QVERIFY(words().isEmpty());
     }
 
