@@ -1109,6 +1109,76 @@ private slots:
         compareTraffic(script);
     }
 
+    // An item whose read-out the program withholds answers the pipe alike
+    // whether the window was never built, built or shown: no value (err) at
+    // open, the figure once it is worked out or given ("f?": any figure),
+    // no value again once it is withheld. Each way on a fresh bench.
+    void withheldItemsAnswerAlikeWindowOrNot_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QList<QByteArray>>("script");
+        QTest::addColumn<QList<QByteArray>>("answers");
+        const auto peakBuck = [](const char *key, const QByteArray &suffix) {
+            const QByteArray peak = "set\tIPEAK1" + suffix + "\t";
+            const QByteArray average = "get\tIAVERAGE1" + suffix;
+            // 2000 mA stays above zero; at 100 mA the current stops at zero,
+            // where no working point is known yet.
+            QTest::newRow(key) << QString::fromLatin1(key)
+                               << QList<QByteArray> { average, peak + "f2000", average, peak + "f100", average }
+                               << QList<QByteArray> { "err\n", "ok\n", "f?", "ok\n", "err\n" };
+        };
+        peakBuck("KXL40531", "L531");
+        peakBuck("KXL40552", "L552");
+        // Channel 1 switched on, its threshold (136 mV: 680 mA) written: its
+        // average is worked out; switched off, it has none.
+        QTest::newRow("KXL40537") << QStringLiteral("KXL40537")
+                                  << QList<QByteArray> { "get\tIAVERAGE1L537", "set\tREG06L537[1]\ti1",
+                                                         "set\tREG04L537[]\ti145", "run\tWriteREG04L537\ts",
+                                                         "get\tIAVERAGE1L537", "set\tREG06L537[1]\ti0",
+                                                         "get\tIAVERAGE1L537" }
+                                  << QList<QByteArray> { "err\n", "ok\n", "ok\n", "i1", "f?", "ok\n", "err\n" };
+        // An input not yet read or typed, then given; an average given, then
+        // one no channel can carry.
+        QTest::newRow("KXL40573") << QStringLiteral("KXL40573")
+                                  << QList<QByteArray> { "get\tVIN1L573", "set\tVIN1L573\tf24", "get\tVIN1L573",
+                                                         "get\tIAVERAGE1L573", "set\tIAVERAGE1L573\tf100",
+                                                         "get\tIAVERAGE1L573", "set\tIAVERAGE1L573\tf-50",
+                                                         "get\tIAVERAGE1L573" }
+                                  << QList<QByteArray> { "err\n", "ok\n", "f24", "err\n", "ok\n", "f100", "ok\n", "err\n" };
+    }
+    void withheldItemsAnswerAlikeWindowOrNot()
+    {
+        QFETCH(QList<QByteArray>, script);
+        QFETCH(QList<QByteArray>, answers);
+        Watchdog watchdog(60s, "withheld items through the pipe");
+        static const QRegularExpression anyFigure(QStringLiteral("^f-?[0-9.]+(e[-+]?[0-9]+)?$"));
+        enum class Window { NeverBuilt, Built, Shown };
+        for (const Window window : { Window::NeverBuilt, Window::Built, Window::Shown }) {
+            bench.reset();
+            startBench();
+            QVERIFY(bench);
+            ChipApplet &applet = *bench->applet;
+            if (window == Window::Built)
+                applet.ensureWindow();
+            else if (window == Window::Shown)
+                applet.showWindow();
+            AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesWithheld"));
+            QVERIFY(pipe.start());
+            for (qsizetype i = 0; i < script.size(); ++i) {
+                QList<QByteArray> fields = script.at(i).split('\t');
+                fields[1] = applet.objectName().toLatin1() + '.' + fields.at(1);
+                const QByteArray answer = pipe.request(fields.join('\t') + '\n');
+                const bool expected = answers.at(i) == "f?" ? anyFigure.match(QString::fromLatin1(answer)).hasMatch()
+                                                             : answer == answers.at(i);
+                QVERIFY2(expected, qPrintable(QStringLiteral("window %1, %2: \"%3\", not \"%4\"")
+                                                   .arg(int(window))
+                                                   .arg(QString::fromLatin1(script.at(i)),
+                                                        QString::fromLatin1(answer.trimmed()),
+                                                        QString::fromLatin1(answers.at(i).trimmed()))));
+            }
+        }
+    }
+
     // The window opens with the frequency and duty widgets of each output
     // row as its family's line in rowsAtOpen() says, with the row's PWM
     // variable untouched or as the line turns it.
