@@ -18,7 +18,8 @@ class QLineEdit;
 // a figure that is not there). Any write the item takes (the calculator's
 // own figure, an ADC reading, the pipe, a restored state, the user's edit)
 // shows the item's value again. A field the user is typing into is left as
-// it is.
+// it is. A variable entered as a figure (showAsFigure) shows its value as
+// a worked-out figure whose control would cut it to a whole number.
 //
 // Each chip applet has one (ChipApplet::figureFields()); the family enters
 // its items from the applet's construction, so the state is the same
@@ -27,8 +28,8 @@ class QLineEdit;
 //
 // Only for fields whose text drives nothing else: every refresh of a
 // withheld item (a get() is one) still sets the value as the field's text
-// before the dash comes back, so another receiver of the field's
-// textChanged would see the value each time.
+// before the dash (or the figure) comes back, so another receiver of the
+// field's textChanged would see the control's text each time.
 class FigureFields
 {
 public:
@@ -41,6 +42,12 @@ public:
     // written unless the item's start value is given already. An item
     // entered before stays as it is.
     void add(const QString &item, const QString &field, bool given = false);
+
+    // The variable's field shows its value as a worked-out figure
+    // (FigureText::figure with the decimals given: never 0 for a value that
+    // is not 0) in place of its control's own text, while it is not
+    // withheld.
+    void showAsFigure(const QString &item, int decimals);
 
     // The item has no figure now: its field shows "-" until the item takes
     // a write.
@@ -61,11 +68,11 @@ private:
         QPointer<QLineEdit> edit;
         QMetaObject::Connection keeping;
         bool withheld = true;
+        int figureDecimals = -1; // none: the control's own text
     };
     // The refresh of a bound control sets the item's value as its text: a
-    // withheld field takes "-" back at once.
-    void keepDash(const QString &item);
-    static void showDash(QLineEdit *edit);
+    // withheld field takes "-" back at once, a figure its figure's text.
+    void keepShown(const QString &item);
 
     ChipApplet &applet;
     QHash<QString, Field> fields; // by item

@@ -335,7 +335,7 @@ void SpiL537::recalculate()
 
 void SpiL537::showLosses()
 {
-    const auto figure = [](bool valid, double mw) { return valid ? FigureText::fixed(mw, 1) : FigureText::noValue(); };
+    const auto figure = [](bool valid, double mw) { return valid ? FigureText::figure(mw, 1) : FigureText::noValue(); };
     std::array<double, 2> average {};
     for (int c = 0; c < 2; ++c) {
         // The working point needs both voltages.

@@ -321,9 +321,14 @@ private slots:
         const double average = value("IAVERAGE1L531");
         QVERIFY2(qAbs(average - area / period) < 1e-9, qPrintable(QString::number(average)));
         QVERIFY2(qAbs(average - 0.56) < 0.01, qPrintable(QString::number(average)));
-        // The field shows the variable as its binding does, in whole mA.
-        bool shown = false;
-        QVERIFY(ui.leIAVERAGE1L531->text().toDouble(&shown) < 1 && shown);
+        // A figure that is not 0 never shows as 0: the average below 1 mA,
+        // and the conduction and coil losses below 1 mW, show their first
+        // two digits.
+        QCOMPARE(ui.leIAVERAGE1L531->text(), QString::number(average, 'f', 2));
+        for (const QLineEdit *loss : { ui.leConduction1, ui.leInductor1 }) {
+            const double shown = loss->text().toDouble();
+            QVERIFY2(shown > 0 && shown < 1 && loss->text().size() > 3, qPrintable(loss->text()));
+        }
         // The totals count the channel's losses as shown and the power that
         // average carries, channel 2 being off.
         BuckLosses::TotalInputs in;
