@@ -316,16 +316,16 @@ QVariant Applet::get(const QString &name, int /*tag*/)
 
     QMutexLocker locker(itemLock());
     syncItem(1, key);
-    // An item withheld after the read has no value, as its read-out shows.
     QVariant result;
-    if (withholds(key))
-        result = QVariant();
-    else if (entry->kind == ParameterEntry::RegisterItem)
-        result = QVariant::fromValue(entry->reg->value(name));
-    else if (entry->var->type() == Variable::String)
-        result = QString::fromLatin1(upToZero(entry->var->text()));
-    else
-        result = entry->var->value();
+    // An item withheld after the read has no value, as its read-out shows.
+    if (!withholds(key)) {
+        if (entry->kind == ParameterEntry::RegisterItem)
+            result = QVariant::fromValue(entry->reg->value(name));
+        else if (entry->var->type() == Variable::String)
+            result = QString::fromLatin1(upToZero(entry->var->text()));
+        else
+            result = entry->var->value();
+    }
     refreshControlsSafely(key);
     return result;
 }

@@ -73,11 +73,13 @@ void SpiL537::buildModel()
     // channel has no such figure and nothing wrote the variable since. The
     // peak and ripple start at the figures of the page's start settings;
     // the average has none until the channel is worked out and switched on.
+    const auto enter = [this](const QString &item, bool given) {
+        figureFields().add(item, QStringLiteral("le") + item, given);
+    };
     for (int c = 0; c < 2; ++c) {
-        for (const char *name : { "IPEAK%1L537", "IRIPPLE%1L537", "IAVERAGE%1L537" }) {
-            const QString item = channelName(c, name);
-            figureFields().add(item, QStringLiteral("le") + item, !item.startsWith(QLatin1String("IAVERAGE")));
-        }
+        enter(channelName(c, "IPEAK%1L537"), true);
+        enter(channelName(c, "IRIPPLE%1L537"), true);
+        enter(channelName(c, "IAVERAGE%1L537"), false);
     }
     for (const QString &name : tableNames(L537Tables::table(), 0, L537Tables::ChipRegisterCount))
         chipRegisters.append(register_(name));
