@@ -336,12 +336,15 @@ QVariant Applet::get(const QString &name, int /*tag*/)
     QMutexLocker locker(itemLock());
     syncItem(1, key);
     QVariant result;
-    if (entry->kind == ParameterEntry::RegisterItem)
-        result = QVariant::fromValue(entry->reg->value(name));
-    else if (entry->var->type() == Variable::String)
-        result = QString::fromLatin1(upToZero(entry->var->text()));
-    else
-        result = entry->var->value();
+    // An item withheld after the read has no value, as its read-out shows.
+    if (!withholds(key)) {
+        if (entry->kind == ParameterEntry::RegisterItem)
+            result = QVariant::fromValue(entry->reg->value(name));
+        else if (entry->var->type() == Variable::String)
+            result = QString::fromLatin1(upToZero(entry->var->text()));
+        else
+            result = entry->var->value();
+    }
     refreshControlsSafely(key);
     return result;
 }
@@ -354,6 +357,11 @@ bool Applet::sync(int, const QString &)
 QRecursiveMutex *Applet::itemLock()
 {
     return nullptr;
+}
+
+bool Applet::withholds(const QString &) const
+{
+    return false;
 }
 
 void Applet::itemWritten(const QString &, bool) {}

@@ -85,7 +85,9 @@ public:
     // the value. The tag changes nothing.
     virtual bool set(const QString &name, const QVariant &value, int tag = 0);
     // Reads an item from the board, then returns the model's value; invalid,
-    // with nothing read, for a name or reference that names nothing.
+    // with nothing read, for a name or reference that names nothing, and
+    // invalid too for an item whose value the applet withholds after that
+    // read (withholds()).
     virtual QVariant get(const QString &name, int tag = 0);
     // Runs a named command; subclasses enter their commands into functionHelp.
     virtual QVariant run(const QString &command, QVariant &argument) = 0;
@@ -312,6 +314,13 @@ protected:
     // answers a value (get, the text state), so no other thread sees or
     // changes an item half-way.
     virtual QRecursiveMutex *itemLock();
+    // Whether the item (by its name) holds no value the applet stands by:
+    // its read-out shows "-" (a figure worked out from inputs not yet
+    // known, a result that cannot be true, an input not yet read or
+    // typed). get() answers such an item with no value, as it does a name
+    // that names nothing. Asked with itemLock() held, after get()'s read of
+    // the item. None by default.
+    virtual bool withholds(const QString &key) const;
     // Told of every write of an item right after it, whatever path made it
     // (set, a control's edit, a restored text state), with itemLock() held:
     // taken is false when the value was refused (not a number, out of range,

@@ -6,22 +6,23 @@
 
 namespace {
 
+// Whole mW, and the digits a loss below that needs not to show as 0.
 QString wholeText(double v, bool valid)
 {
-    return valid ? FigureText::fixed(v, 0) : FigureText::noValue();
+    return valid ? FigureText::figure(v, 0) : FigureText::noValue();
 }
 
-// A value rounded as QString::number(v, 'f', 0) shows it.
+// A value rounded as its field shows it.
 double asShown(double v)
 {
-    return QString::number(v, 'f', 0).toDouble();
+    return FigureText::figure(v, 0).toDouble();
 }
 
 } // namespace
 
 QString BuckLosses::summaryText(double value, int decimals)
 {
-    return FigureText::bounded(value, decimals, 0, 100);
+    return value >= 0 && value <= 100 ? FigureText::figure(value, decimals) : FigureText::noValue();
 }
 
 QString BuckLosses::ChannelResult::conductionText() const { return wholeText(conduction, valid); }

@@ -57,7 +57,9 @@ public:
         double coil = 0;
         double external = 0;
         bool valid = false; // false when any of the four is not finite
-        // The values as the fields show them (whole mW); a dash when not valid.
+        // The values as the fields show them (whole mW, a loss below 1 mW
+        // with the digits it needs, FigureText::figure); a dash when not
+        // valid.
         QString conductionText() const;
         QString switchingText() const;
         QString coilText() const;
@@ -96,7 +98,8 @@ public:
     static ChannelResult channel(const Constants &chip, const ChannelInputs &in);
     static TotalResult totals(const Constants &chip, const TotalInputs &in);
 
-    // Text for a summary value: fixed with the given decimals within
-    // 0 to 100, a dash outside and when not finite.
+    // Text for a summary value: a figure with the given decimals
+    // (FigureText::figure) within 0 to 100, a dash outside and when not
+    // finite.
     static QString summaryText(double value, int decimals);
 };

@@ -61,6 +61,16 @@ ChipApplet::ChipApplet(QWidget *parent)
 
 ChipApplet::~ChipApplet() = default;
 
+bool ChipApplet::withholds(const QString &key) const
+{
+    return figures.isWithheld(key);
+}
+
+void ChipApplet::itemWritten(const QString &key, bool taken)
+{
+    figures.written(key, taken);
+}
+
 QVariant ChipApplet::run(const QString &command, QVariant &argument)
 {
     const auto it = commands.constFind(command);
@@ -167,6 +177,8 @@ void ChipApplet::ensureWindow()
     buildWindow();
     setWindowTitle(title);
     formState = FormState::Built;
+    // The withheld fields show "-" before the model is shown in the form.
+    figures.attach();
     attachChannelEdits();
     connectOutputBoxes();
     bindForm();

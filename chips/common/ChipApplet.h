@@ -18,6 +18,7 @@
 #include "applet/ChipApplets.h"
 #include "chips/common/BoardParts.h"
 #include "chips/common/ChipTable.h"
+#include "chips/common/FigureFields.h"
 #include "link/DeviceConfig.h"
 
 class ChipLink;
@@ -80,6 +81,11 @@ class Variable;
 //    (the family's model takes the parts at once, takeBoardParts).
 //    A subclass whose constructor builds its form has its window from the
 //    start.
+//  - Withheld read-outs: the items whose bound fields may show no figure
+//    (figureFields(), see FigureFields), entered by the family from its
+//    construction on. Every write of an item reaches them, and get()
+//    answers a withheld item with no value (the pipe's "err"), window or
+//    not.
 class ChipApplet : public Applet, public ChipApplets::FormFields
 {
     Q_OBJECT
@@ -270,7 +276,18 @@ public:
     // The variable bound under the item name (nullptr for none).
     Variable *itemVariable(const QString &name);
 
+    // The items of the applet whose read-outs may show no figure: the family
+    // and its page components enter them and say when one has none.
+    FigureFields &figureFields() { return figures; }
+    const FigureFields &figureFields() const { return figures; }
+
 protected:
+    // A withheld item (figureFields()) has no value to answer.
+    bool withholds(const QString &key) const override;
+    // Tells figureFields() of the write; a family that hears of writes too
+    // calls this first.
+    void itemWritten(const QString &key, bool taken) override;
+
     Register *makeRegister(const QString &description, const QString &name);
     Variable *makeVariable(const QString &description);
     // Makes the table's registers, then its variables, in table order.
@@ -445,6 +462,7 @@ private:
 
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;
+    FigureFields figures { *this };
     QMap<QString, Action> commands;
     QStringList commandRepeats;
     std::vector<SyncStep> syncSteps;

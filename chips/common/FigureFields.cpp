@@ -2,6 +2,7 @@
 
 #include "chips/common/ChipApplet.h"
 #include "chips/common/FigureText.h"
+#include "model/Variable.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -11,9 +12,30 @@ FigureFields::FigureFields(ChipApplet &owner)
 {
 }
 
+FigureFields::~FigureFields()
+{
+    // The fields outlive this part of the applet.
+    for (const Field &field : std::as_const(fields))
+        QObject::disconnect(field.keeping);
+}
+
 void FigureFields::add(const QString &item, const QString &field, bool given)
 {
-    fields.insert(item, Field { field, nullptr, !given });
+    if (fields.contains(item))
+        return;
+    Field entry;
+    entry.objectName = field;
+    entry.withheld = !given;
+    fields.insert(item, entry);
+}
+
+void FigureFields::showAsFigure(const QString &item, int decimals)
+{
+    const auto it = fields.find(item);
+    if (it == fields.end())
+        return;
+    it->figureDecimals = decimals;
+    keepShown(item);
 }
 
 void FigureFields::withhold(const QString &item)
@@ -22,8 +44,7 @@ void FigureFields::withhold(const QString &item)
     if (it == fields.end())
         return;
     it->withheld = true;
-    if (it->edit && !it->edit->isModified())
-        showDash(it->edit);
+    keepShown(item);
 }
 
 bool FigureFields::isWithheld(const QString &item) const
@@ -45,30 +66,38 @@ void FigureFields::written(const QString &item, bool taken)
 void FigureFields::attach()
 {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it->edit)
+            continue;
         // An empty name would find any line edit.
         QLineEdit *edit = it->objectName.isEmpty() ? nullptr : applet.findChild<QLineEdit *>(it->objectName);
         it->edit = edit;
         if (!edit)
             continue;
-        QObject::connect(edit, &QLineEdit::textChanged, &applet, [this, item = it.key()] { keepDash(item); });
-        if (it->withheld)
-            showDash(edit);
+        it->keeping = QObject::connect(edit, &QLineEdit::textChanged, &applet, [this, item = it.key()] { keepShown(item); });
+        keepShown(it.key());
     }
 }
 
-void FigureFields::keepDash(const QString &item)
+void FigureFields::keepShown(const QString &item)
 {
     const auto it = fields.constFind(item);
-    if (it == fields.constEnd() || !it->withheld || !it->edit)
-        return;
     // The user's typing stays: once applied it is a write of the item.
-    if (!it->edit->isModified() && it->edit->text() != FigureText::noValue())
-        showDash(it->edit);
-}
-
-void FigureFields::showDash(QLineEdit *edit)
-{
-    // Quietly: the dash is no edit of the field's.
-    const QSignalBlocker quiet(edit);
-    edit->setText(FigureText::noValue());
+    if (it == fields.constEnd() || !it->edit || it->edit->isModified())
+        return;
+    QString text;
+    if (it->withheld) {
+        text = FigureText::noValue();
+    } else if (it->figureDecimals >= 0) {
+        const Variable *variable = applet.variable(item);
+        if (!variable)
+            return;
+        text = FigureText::figure(variable->value(), it->figureDecimals);
+    } else {
+        return;
+    }
+    if (it->edit->text() != text) {
+        // Quietly: what the program shows is no edit of the field's.
+        const QSignalBlocker quiet(it->edit.data());
+        it->edit->setText(text);
+    }
 }

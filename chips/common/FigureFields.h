@@ -1,38 +1,53 @@
 #pragma once
 
 #include <QHash>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
 class ChipApplet;
 class QLineEdit;
 
-// The bound fields of an applet that show a figure or an input which may
-// not be known: a figure its calculator has none for (an input not yet
+// The items of an applet whose bound fields show a figure or an input which
+// may not be known: a figure its calculator has none for (an input not yet
 // measured, a result that cannot be physically true), or an input voltage
 // before anything was read or typed. While such an item is withheld its
-// field shows "-", and the applet's refreshes of its controls do not bring
-// the item's old value back; the item itself keeps that value (nothing is
-// written from a figure that is not there). Any write the item takes (the
-// calculator's own figure, an ADC reading, the pipe, a restored state, the
-// user's edit) shows the item's value again. A field the user is typing
-// into is left as it is.
+// field shows "-", the applet's refreshes of its controls do not bring the
+// item's old value back, and the applet's get() answers no value (the
+// pipe's "err"); the item itself keeps that value (nothing is written from
+// a figure that is not there). Any write the item takes (the calculator's
+// own figure, an ADC reading, the pipe, a restored state, the user's edit)
+// shows the item's value again. A field the user is typing into is left as
+// it is. A variable entered as a figure (showAsFigure) shows its value as
+// a worked-out figure whose control would cut it to a whole number.
 //
-// The applet keeps the state whether its window is built or not; the fields
-// follow it once the form is built (attach). GUI thread only.
+// Each chip applet has one (ChipApplet::figureFields()); the family enters
+// its items from the applet's construction, so the state is the same
+// whether the window is built or not, and the fields follow it once the
+// form is built (attach). GUI thread only.
 //
 // Only for fields whose text drives nothing else: every refresh of a
 // withheld item (a get() is one) still sets the value as the field's text
-// before the dash comes back, so another receiver of the field's
-// textChanged would see the value each time.
+// before the dash (or the figure) comes back, so another receiver of the
+// field's textChanged would see the control's text each time.
 class FigureFields
 {
 public:
     explicit FigureFields(ChipApplet &applet);
+    ~FigureFields();
+    FigureFields(const FigureFields &) = delete;
+    FigureFields &operator=(const FigureFields &) = delete;
 
     // The item and the object name of its bound field; withheld until
-    // written unless the item's start value is given already.
+    // written unless the item's start value is given already. An item
+    // entered before stays as it is.
     void add(const QString &item, const QString &field, bool given = false);
+
+    // The variable's field shows its value as a worked-out figure
+    // (FigureText::figure with the decimals given: never 0 for a value that
+    // is not 0) in place of its control's own text, while it is not
+    // withheld.
+    void showAsFigure(const QString &item, int decimals);
 
     // The item has no figure now: its field shows "-" until the item takes
     // a write.
@@ -42,7 +57,8 @@ public:
     void written(const QString &item, bool taken);
 
     // Once the form is built, before its controls are bound: finds the
-    // fields and shows "-" in those withheld.
+    // fields and shows "-" in those withheld. Again later, it finds only the
+    // fields not found before.
     void attach();
 
 private:
@@ -50,12 +66,13 @@ private:
     {
         QString objectName;
         QPointer<QLineEdit> edit;
+        QMetaObject::Connection keeping;
         bool withheld = true;
+        int figureDecimals = -1; // none: the control's own text
     };
     // The refresh of a bound control sets the item's value as its text: a
-    // withheld field takes "-" back at once.
-    void keepDash(const QString &item);
-    static void showDash(QLineEdit *edit);
+    // withheld field takes "-" back at once, a figure its figure's text.
+    void keepShown(const QString &item);
 
     ChipApplet &applet;
     QHash<QString, Field> fields; // by item

@@ -1,5 +1,6 @@
 #include "chips/common/FigureText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace FigureText {
@@ -22,6 +23,19 @@ QString fixed(double value, int decimals, QLatin1StringView unit)
 QString bounded(double value, int decimals, double low, double high)
 {
     return std::isfinite(value) && value >= low && value <= high ? QString::number(value, 'f', decimals) : noValue();
+}
+
+QString figure(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return noValue();
+    int shown = std::max(decimals, 0);
+    if (value != 0 && std::abs(value) < std::pow(10.0, -shown)) {
+        // The decimal of the first significant digit, and one more.
+        const int first = -int(std::floor(std::log10(std::abs(value))));
+        shown = std::clamp(first + 1, shown, 15);
+    }
+    return QString::number(value, 'f', shown);
 }
 
 } // namespace FigureText

@@ -18,4 +18,10 @@ QString fixed(double value, int decimals, QLatin1StringView unit);
 // Fixed-point within low to high, a dash outside and when not finite.
 QString bounded(double value, int decimals, double low, double high);
 
+// A worked-out figure: fixed-point with the given decimals, but a value
+// that is not 0 and below one unit of the last decimal (which would show
+// as 0, or rounded up to that unit) shows its first two significant digits
+// ("0.56", "0.0040"). A dash when not finite.
+QString figure(double value, int decimals);
+
 } // namespace FigureText

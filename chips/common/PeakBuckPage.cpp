@@ -61,12 +61,48 @@ PeakBuckPage::ChannelItems PeakBuckPage::channelItems(const QString &suffix, int
     return c;
 }
 
+void PeakBuckPage::prepareApplet(ChipApplet &applet, const Layout &layout)
+{
+    enterAverages(applet, layout);
+    for (const ChannelItems &c : layout.channels) {
+        for (const QString &current : { c.peak, c.rippleCurrent }) {
+            QObject::connect(applet.variable(current), &Variable::signal_updateSet, &applet, [&applet] {
+                if (!applet.windowBuilt())
+                    applet.ensureWindow();
+            });
+        }
+    }
+}
+
+void PeakBuckPage::enterAverages(ChipApplet &applet, const Layout &layout)
+{
+    const auto field = [&applet](const QString &name) {
+        Register *reg = applet.register_(name.left(name.indexOf(u'[')));
+        return reg && reg->value(name) != 0;
+    };
+    for (int i = 0; i < layout.channels.size(); ++i) {
+        const ChannelItems &c = layout.channels.at(i);
+        // The mode the channel starts in, as its fields give it (or its
+        // mode without a box): only a running synchronous channel with
+        // reverse current never stops at zero.
+        const bool enabled = c.enableField.isEmpty() || field(c.enableField);
+        const bool reverseCurrent = enabled
+            && (c.lowSideField.isEmpty() ? layout.modeWithoutBox == BuckTiming::SyncRev
+                                         : field(c.lowSideField) && field(c.noZeroCurrentField));
+        const bool stops = CurrentWave::peakRegulatedStops(applet.variable(c.peak)->value(),
+                                                           applet.variable(c.rippleCurrent)->value(), reverseCurrent);
+        applet.figureFields().add(c.average, numbered(layout.widgets.averageEdit, i + 1), !stops);
+        // In whole mA, as the field's control shows a number; an average
+        // below 1 mA (a current stopping at zero) with the digits it needs.
+        applet.figureFields().showAsFigure(c.average, 0);
+    }
+}
+
 PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
     : QObject(&owner)
     , applet(owner)
     , layout(pageLayout)
     , chan(std::size_t(pageLayout.channels.size()))
-    , figures(owner)
 {
     const PageNames &p = layout.page;
     vboost = edit(p.vboost);
@@ -86,10 +122,9 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
         c.rdson = layout.lossDefaults.rdson;
         findChannel(c, i + 1);
         connectChannel(i);
-        // The form's start value stands until the channel is worked out.
-        figures.add(c.items.average, numbered(layout.widgets.averageEdit, i + 1), true);
     }
-    figures.attach();
+    enterAverages(applet, layout);
+    applet.figureFields().attach();
     if (vboost) {
         connect(vboost, &QLineEdit::textChanged, this, [this] {
             // The off-times do not depend on VBOOST.
@@ -134,16 +169,6 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
         c.offTime = r.offTime;
         c.onTime = r.onTime;
         c.timingValid = r.valid;
-    }
-}
-
-PeakBuckPage::~PeakBuckPage()
-{
-    // The average fields keep their dashes through a handler on the
-    // applet's side that reaches into this page: it goes with the page.
-    for (const Channel &c : chan) {
-        if (c.average)
-            disconnect(c.average, &QLineEdit::textChanged, &applet, nullptr);
     }
 }
 
@@ -639,7 +664,7 @@ void PeakBuckPage::rippleCurrentChanged(int channel)
 std::optional<double> PeakBuckPage::average(int channel) const
 {
     const QString &item = chan[std::size_t(channel)].items.average;
-    if (figures.isWithheld(item))
+    if (applet.figureFields().isWithheld(item))
         return std::nullopt;
     return variableValue(item);
 }
@@ -658,7 +683,7 @@ void PeakBuckPage::showWaveMean(int channel)
     const QString &item = chan[std::size_t(channel)].items.average;
     const std::optional<double> mean = waveMean(channel);
     if (!mean || !applet.set(item, *mean))
-        figures.withhold(item);
+        applet.figureFields().withhold(item);
 }
 
 std::optional<double> PeakBuckPage::waveMean(int channel) const

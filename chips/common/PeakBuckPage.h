@@ -10,8 +10,8 @@
 #include "chips/common/BuckLosses.h"
 #include "chips/common/CurrentGraph.h"
 #include "chips/common/CurrentWave.h"
-#include "chips/common/FigureFields.h"
 
+class ChipApplet;
 class QComboBox;
 class QDial;
 class QLineEdit;
@@ -36,9 +36,13 @@ struct BoardParts;
 // The average beside a peak is the mean of the drawn wave: mid-way between
 // valley and peak while the current stays above zero, and while it stops
 // at zero (the ripple at the peak) the mean over the working point, which
-// only a channel running at a known working point has; without one its
-// field shows "-" (FigureFields) and no loss, total or plot is worked out
-// from it. The applet hands every write of its items to itemWritten.
+// only a channel running at a known working point has; without one the
+// average is withheld (the applet's FigureFields: its field shows "-", a
+// get of it answers no value) and no loss, total or plot is worked out
+// from it.
+//
+// The page is part of the window; what its model needs before the window
+// exists the applet sets up from its construction (prepareApplet).
 //
 // The page reaches the chip only through the applet's model items (set,
 // get, the register of an address) and its register write; everything runs
@@ -190,10 +194,19 @@ public:
         bool timingValid = false;
     };
 
+    // For the applet's constructor, before any window: enters each
+    // channel's average among the applet's withheld figures, the form's
+    // start average given only beside start currents that stay above zero
+    // (where they stop at zero the average waits for a working point); and
+    // has a change of a peak or ripple current build the window, where the
+    // page works it out, so what follows is the same whether the window
+    // was built before or not.
+    static void prepareApplet(ChipApplet &applet, const Layout &layout);
+
     // Finds the widgets among the applet's children, connects the handlers
-    // and takes the switching times of the form's start values.
+    // and takes the switching times of the form's start values. Enters the
+    // averages as prepareApplet does where the applet has not.
     PeakBuckPage(Word16Applet &applet, const Layout &layout);
-    ~PeakBuckPage() override;
 
     int channelCount() const { return int(chan.size()); }
     Channel &channel(int index) { return chan[index]; }
@@ -240,8 +253,6 @@ public:
     // new peak does.
     void recomputeFromPeak(int channel) { peakCurrentChanged(channel); }
 
-    // For the applet's itemWritten: an average the item took shows again.
-    void itemWritten(const QString &item, bool taken) { figures.written(item, taken); }
     // The channel's average as the page shows it; none while it shows "-".
     std::optional<double> average(int channel) const;
 
@@ -259,6 +270,7 @@ private:
     void rippleConstantChanged(int channel);
     enum class RippleSource { Peak, OffConstant, Coil };
     static QString dialField(const ChannelItems &items);
+    static void enterAverages(ChipApplet &applet, const Layout &layout);
     void applyRipple(int channel, RippleSource source, bool deriveAverage);
     bool channel2Only() const;
     void peakDialChanged(int channel, int value);
@@ -287,6 +299,4 @@ private:
     QLineEdit *chipLosses = nullptr, *totalLosses = nullptr, *totalLossesMax = nullptr, *efficiency = nullptr;
     QWidget *schematic = nullptr;
     double boardDiodeVoltage = 0;
-    // The average fields, "-" while a channel has no average.
-    FigureFields figures;
 };

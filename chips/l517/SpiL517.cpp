@@ -401,18 +401,18 @@ void SpiL517::calcLosses()
     QLineEdit *diode[] = { ui->leDiodeLoss1, ui->leDiodeLoss2, ui->leDiodeLoss3 };
     QLineEdit *mosfet[] = { ui->leMOSFETLoss1, ui->leMOSFETLoss2, ui->leMOSFETLoss3 };
     for (int k = 0; k < 3; ++k) {
-        rsense[k]->setText(FigureText::fixed(out.rsense[k], 1));
+        rsense[k]->setText(FigureText::figure(out.rsense[k], 1));
         // Without a third phase its other figures keep their texts.
         if (k == 2 && !out.thirdPhase)
             continue;
-        inductor[k]->setText(FigureText::fixed(out.inductor[k], 1));
-        diode[k]->setText(FigureText::fixed(out.diode[k], 1));
-        mosfet[k]->setText(FigureText::fixed(out.mosfet[k], 1));
+        inductor[k]->setText(FigureText::figure(out.inductor[k], 1));
+        diode[k]->setText(FigureText::figure(out.diode[k], 1));
+        mosfet[k]->setText(FigureText::figure(out.mosfet[k], 1));
     }
-    ui->leDevTotalLoss->setText(FigureText::fixed(out.device, 2));
-    ui->leExtTotalLoss->setText(FigureText::fixed(out.external, 2));
-    ui->leTotalLoss->setText(FigureText::fixed(out.total, 2));
-    ui->leEfficiency->setText(FigureText::fixed(out.efficiency, 1));
+    ui->leDevTotalLoss->setText(FigureText::figure(out.device, 2));
+    ui->leExtTotalLoss->setText(FigureText::figure(out.external, 2));
+    ui->leTotalLoss->setText(FigureText::figure(out.total, 2));
+    ui->leEfficiency->setText(FigureText::figure(out.efficiency, 1));
 }
 
 void SpiL517::showFields(quint32 address)

@@ -29,7 +29,7 @@ SpiL531::SpiL531(QWidget *parent)
     fixedWidth = true;
     buildSyncSteps();
     buildCommands();
-    followCurrents();
+    PeakBuckPage::prepareApplet(*this, L531Page::layout());
 }
 
 SpiL531::~SpiL531()
@@ -37,13 +37,6 @@ SpiL531::~SpiL531()
     // The page goes before the form's widgets: their last signals must not
     // reach it.
     delete page;
-}
-
-void SpiL531::itemWritten(const QString &key, bool taken)
-{
-    Word16Applet::itemWritten(key, taken);
-    if (page)
-        page->itemWritten(key, taken);
 }
 
 void SpiL531::buildWindow()
@@ -193,16 +186,6 @@ void SpiL531::showBoardParts(const BoardParts &)
     // out the same whether the coils or the peak arrived first.
     for (int c = 0; c < buckPage().channelCount(); ++c)
         buckPage().recomputeFromPeak(c);
-}
-
-void SpiL531::followCurrents()
-{
-    for (const char *name : { "IPEAK1L531", "IPEAK2L531", "IRIPPLE1L531", "IRIPPLE2L531" }) {
-        connect(variable(QLatin1String(name)), &Variable::signal_updateSet, this, [this] {
-            if (!windowBuilt())
-                ensureWindow();
-        });
-    }
 }
 
 // ---------------------------------------------------------------------------

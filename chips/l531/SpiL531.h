@@ -36,7 +36,9 @@ class SpiL531;
 // with this chip's layout (L531Page): the converter model of both channels
 // and the peak, range and ripple controls. Its model chain lives in the
 // window: a change of a peak or ripple current before the window exists
-// builds it, so the currents that follow answer the same either way.
+// builds it, so the currents that follow answer the same either way; the
+// averages are withheld from the start where the page would show none
+// (PeakBuckPage::prepareApplet).
 //
 // The ADC poll runs every 10 s in the GUI thread while PERIODICALLYL531 was
 // last synced as 1 and the applet is active and bound; suspend, unbinding
@@ -96,8 +98,6 @@ protected:
     void takeBoardParts(const BoardParts &parts) override;
     // Shows the two coils and works the channels out with them.
     void showBoardParts(const BoardParts &parts) override;
-    // The Application page's average fields follow every write of an item.
-    void itemWritten(const QString &key, bool taken) override;
     // All work on the form: the widgets and their set-up.
     void buildWindow() override;
     // The change check of the ADC poll and, when the readings moved, the
@@ -114,9 +114,6 @@ private:
     // until the window is built); the boxes act on a click only, so this
     // writes no item and sends nothing.
     void showEnables();
-    // Builds the window when a current the page's model chain starts from
-    // changes before it exists.
-    void followCurrents();
 
     BoardParts parts;
     PeakBuckPage *page = nullptr;

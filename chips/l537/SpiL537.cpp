@@ -69,13 +69,17 @@ SpiL537::~SpiL537() = default;
 void SpiL537::buildModel()
 {
     makeModel(L537Tables::table());
+    // The current fields show the variable's value, or "-" while the
+    // channel has no such figure and nothing wrote the variable since. The
+    // peak and ripple start at the figures of the page's start settings;
+    // the average has none until the channel is worked out and switched on.
+    const auto enter = [this](const QString &item, bool given) {
+        figureFields().add(item, QStringLiteral("le") + item, given);
+    };
     for (int c = 0; c < 2; ++c) {
-        // The variables' start values are the figures of the page's start
-        // values.
-        for (const char *name : { "IPEAK%1L537", "IRIPPLE%1L537", "IAVERAGE%1L537" }) {
-            const QString item = channelName(c, name);
-            figureFields.add(item, QStringLiteral("le") + item, true);
-        }
+        enter(channelName(c, "IPEAK%1L537"), true);
+        enter(channelName(c, "IRIPPLE%1L537"), true);
+        enter(channelName(c, "IAVERAGE%1L537"), false);
     }
     for (const QString &name : tableNames(L537Tables::table(), 0, L537Tables::ChipRegisterCount))
         chipRegisters.append(register_(name));
@@ -127,7 +131,6 @@ void SpiL537::buildWindow()
     showFlags(0x17);
     showFlags(0x18);
 
-    figureFields.attach();
     graphs[0].setPlot(ui->plotCH1);
     graphs[1].setPlot(ui->plotCH2);
     for (CurrentGraph &graph : graphs)
@@ -302,15 +305,15 @@ void SpiL537::setCurrents(int channel)
     const bool peakTaken = std::isfinite(peakCurrent) && set(peak, peakCurrent);
     const bool rippleTaken = peakTaken && swings[channel] && set(ripple, swings[channel]->ripple);
     if (!peakTaken)
-        figureFields.withhold(peak);
+        figureFields().withhold(peak);
     if (!rippleTaken)
-        figureFields.withhold(ripple);
+        figureFields().withhold(ripple);
     currentsValid[channel] = rippleTaken;
 }
 
 void SpiL537::itemWritten(const QString &key, bool taken)
 {
-    figureFields.written(key, taken);
+    Word16Applet::itemWritten(key, taken);
     if (taken && !chipRegisters.isEmpty() && (key == QLatin1String("REG02L537") || key == QLatin1String("REG06L537")))
         showLosses();
 }
@@ -334,7 +337,7 @@ void SpiL537::recalculate()
 
 void SpiL537::showLosses()
 {
-    const auto figure = [](bool valid, double mw) { return valid ? FigureText::fixed(mw, 1) : FigureText::noValue(); };
+    const auto figure = [](bool valid, double mw) { return valid ? FigureText::figure(mw, 1) : FigureText::noValue(); };
     std::array<double, 2> average {};
     for (int c = 0; c < 2; ++c) {
         // The working point needs both voltages.
@@ -358,7 +361,7 @@ void SpiL537::showLosses()
         const QString item = channelName(c, "IAVERAGE%1L537");
         averageValid[c] = current && set(item, *current);
         if (!averageValid[c])
-            figureFields.withhold(item);
+            figureFields().withhold(item);
         average[c] = current.value_or(0);
 
         L537Model::BuckLosses losses;

@@ -2,7 +2,6 @@
 
 #include "chips/common/BoardParts.h"
 #include "chips/common/CurrentGraph.h"
-#include "chips/common/FigureFields.h"
 #include "chips/common/Word16Applet.h"
 #include "chips/common/WordAdc.h"
 #include "chips/l537/L537Model.h"
@@ -48,9 +47,11 @@ class SpiL537;
 // from the chip's settings alone; the ripple is the swing the wave draws,
 // the peak itself when the current stops at zero. The average comes from
 // the settings while the current stays above zero, otherwise from the
-// working point. The on- and off-times, the losses and the plots need the
-// boost and LED voltages: without them they show "-" and the plots are
-// empty. A buck channel switched off (BUCKn_EN) shows no average, no losses
+// working point; it has none before the channel is worked out and switched
+// on. A current the page shows as "-" is withheld (figureFields): get()
+// answers it with no value, window or not. The on- and off-times, the
+// losses and the plots need the boost and LED voltages: without them they
+// show "-" and the plots are empty. A buck channel switched off (BUCKn_EN) shows no average, no losses
 // and no plot, and carries nothing through the boost stage; the boost stage's
 // losses need BOOST_EN, at least one channel on and the working point of
 // each channel on.
@@ -152,9 +153,6 @@ private:
     std::array<bool, 2> currentsValid { false, false };
     std::array<bool, 2> averageValid { true, true };
     std::array<L537Model::BuckChannel, 2> channels {};
-    // The current fields: the variable's value, or "-" while the channel has
-    // no such figure and nothing wrote the variable since.
-    FigureFields figureFields { *this };
     std::array<CurrentGraph, 2> graphs { CurrentGraph(), CurrentGraph() };
     // What the Application page's combo boxes and booster enable box show,
     // by field: one that a write's follow-up moves writes its register once

@@ -23,6 +23,7 @@ SpiL552::SpiL552(QWidget *parent)
     buildModel();
     buildSyncSteps();
     buildCommands();
+    PeakBuckPage::prepareApplet(*this, L552Tables::buckPage());
 }
 
 SpiL552::~SpiL552()
@@ -30,13 +31,6 @@ SpiL552::~SpiL552()
     // The page goes before the form's widgets: their last signals must not
     // reach it.
     delete page;
-}
-
-void SpiL552::itemWritten(const QString &key, bool taken)
-{
-    Word16Applet::itemWritten(key, taken);
-    if (page)
-        page->itemWritten(key, taken);
 }
 
 void SpiL552::buildWindow()

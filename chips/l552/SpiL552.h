@@ -14,8 +14,12 @@ class SpiL552;
 // parameters, the LEDCTRL output rows and the sync steps are the 16-bit
 // toolkit's (Word16Applet, ChipApplet), filled with this chip's tables
 // (L552Tables); the "Application" page is the peak buck page component
-// (PeakBuckPage) with the chip's layout. What stays here are the chip's
-// hooks: its sync steps, commands and the few controls of its own form.
+// (PeakBuckPage) with the chip's layout, whose model chain lives in the
+// window: a change of a peak or ripple current before the window exists
+// builds it, and the averages are withheld from the start where the page
+// would show none (PeakBuckPage::prepareApplet). What stays here are the
+// chip's hooks: its sync steps, commands and the few controls of its own
+// form.
 //
 // Editing a register item changes only the model: a register reaches the
 // chip through a Write command ("WriteREG05L552", "WriteCRALL", a Write
@@ -68,8 +72,6 @@ protected:
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
     void showBoardParts(const BoardParts &parts) override;
-    // The Application page's average fields follow every write of an item.
-    void itemWritten(const QString &key, bool taken) override;
     void buildWindow() override;
     // Runs the ADC poll and, when the readings moved, the four ADC commands.
     void adcPoll() override;

@@ -178,7 +178,7 @@ void SpiL561::updateBoostCalculations()
     in.phaseOn[1] = field(QStringLiteral("BST2_EN")) != 0;
     const L561Losses::Result r = L561Losses::compute(in);
     const auto show = [this](const char *name, double value, int decimals) {
-        showText(QLatin1String(name), FigureText::fixed(value, decimals));
+        showText(QLatin1String(name), FigureText::figure(value, decimals));
     };
     show("leRSensLoss1L561", r.rsense[0], 1);
     show("leRSensLoss2L561", r.rsense[1], 1);

@@ -16,7 +16,7 @@
 
 L573Panel::L573Panel(SpiL573 &owner)
     : applet(owner)
-    , figures(owner)
+    , figures(owner.figureFields())
 {
     for (int c = 0; c < Channels; ++c) {
         for (const char *name : { "VIN%1L573", "VLED%1L573", "IAVERAGE%1L573", "IPEAK%1L573", "IRIPPLE%1L573" }) {
@@ -158,6 +158,10 @@ void L573Panel::update(int c)
     const QString average = item("IAVERAGE%1L573", c);
     const QString vin = item("VIN%1L573", c);
     const QString vled = item("VLED%1L573", c);
+    // An average below zero is no current a channel can carry, whatever
+    // else is known.
+    if (!figures.isWithheld(average) && applet.get(average).toDouble() < 0)
+        figures.withhold(average);
     std::optional<L573Model::Result> result;
     if (!figures.isWithheld(average) && !figures.isWithheld(vin) && !figures.isWithheld(vled)) {
         L573Model::Inputs in;
@@ -168,9 +172,6 @@ void L573Panel::update(int c)
         in.ledVoltage = applet.get(vled).toDouble();
         in.zeroCurrentDetectionOff = fieldValue(c, "ZCDDIS", true) != 0;
         in.range = ch.range;
-        // An average below zero is no current a channel can carry.
-        if (in.averageCurrent < 0)
-            figures.withhold(average);
         result = L573Model::compute(in);
     }
     // A figure outside its variable's limits is refused: its field shows

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "chips/common/CurrentGraph.h"
-#include "chips/common/FigureFields.h"
 
+class FigureFields;
 class QComboBox;
 class QDial;
 class QLineEdit;
@@ -32,7 +32,9 @@ class SpiL573;
 // give no working point (see L573Model::compute), IPEAKn and IRIPPLEn keep
 // their values and their fields, the frequency and the plot show nothing
 // ("-", an empty plot). The input fields show "-" until their item is
-// given, as does the average field while its item is not given or below 0.
+// given, as does the average field while its item is not given or below 0:
+// the panel enters these items among the applet's withheld figures
+// (ChipApplet::figureFields), which follow every write of an item.
 class L573Panel
 {
 public:
@@ -60,9 +62,6 @@ public:
     // The channel's model: IRIPPLE, IPEAK, the frequency and the plot.
     void update(int c);
     void updateAll();
-    // Every write of one of the applet's items (Applet::itemWritten): an
-    // input or figure item that took a write is given.
-    void itemWritten(const QString &item, bool taken) { figures.written(item, taken); }
 
     // After a read or a write of a control register: the widgets follow the
     // fields (a read, and a write of a current register, also work the
@@ -110,6 +109,6 @@ private:
 
     SpiL573 &applet;
     std::array<Channel, Channels> channels;
-    FigureFields figures;
+    FigureFields &figures;
     bool attached = false;
 };

@@ -150,11 +150,6 @@ void SpiL573::channelsChanged()
     adc.stopPoll();
 }
 
-void SpiL573::itemWritten(const QString &key, bool taken)
-{
-    channelPanel.itemWritten(key, taken);
-}
-
 void SpiL573::buildCommands()
 {
     RegisterTable table = L573Tables::registerTable();

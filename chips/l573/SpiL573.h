@@ -81,8 +81,6 @@ protected:
     void takeBoardParts(const BoardParts &parts) override;
     // Unbound or moved to another channel: the periodic check stops.
     void channelsChanged() override;
-    // The channels' inputs and figures follow the writes of their items.
-    void itemWritten(const QString &key, bool taken) override;
 
 private:
     void buildCommands();

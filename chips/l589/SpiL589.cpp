@@ -163,7 +163,7 @@ void SpiL589::updateBuckCalculations()
         c.topOhm = double(L589Losses::buckTopResistance.at(range));
     }
     const L589Losses::BuckResult r = L589Losses::buck(boosterVolts(), channels);
-    const auto show = [](QLineEdit *edit, double value) { edit->setText(FigureText::fixed(value, 3)); };
+    const auto show = [](QLineEdit *edit, double value) { edit->setText(FigureText::figure(value, 3)); };
     show(ui->leTopLoss1, r.channel[0].top);
     show(ui->leTopLoss2, r.channel[1].top);
     show(ui->leBotLoss1, r.channel[0].bottom);
@@ -208,7 +208,7 @@ void SpiL589::updateBoostCalculations()
     const L589Losses::BoostResult r = L589Losses::boost(
         boosterVolts(), number("leVBATV"), number("leTotalOutPowerL589"),
         BoostChoices::sourceFrequency(int(field(QStringLiteral("BST_SRC_FREQ")))), driveVolts, phases);
-    const auto show = [](QLineEdit *edit, double value) { edit->setText(FigureText::fixed(value, 3)); };
+    const auto show = [](QLineEdit *edit, double value) { edit->setText(FigureText::figure(value, 3)); };
     show(ui->leRSensLoss1L589, r.phase[0].sense);
     show(ui->leRSensLoss2L589, r.phase[1].sense);
     show(ui->leIndLoss1L589, r.phase[0].inductor);

@@ -19,6 +19,7 @@
 #include "chips/common/ChipApplet.h"
 #include "chips/common/Map32Applet.h"
 #include "chips/l531/SpiL531.h"
+#include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
 #include "model/Variable.h"
@@ -451,6 +452,9 @@ WindowReadouts mapBuck(const QString &suffix, int channels)
             w.readouts << Readout { keptName(QStringLiteral("leFREQ%1%2_2").arg(c, suffix)), WhileRunning, n };
             for (const char *loss : { "leConduction%1", "leSwitching%1", "leTopLosses%1", "leBottomLosses%1" })
                 w.readouts << Readout { keptName(QString::fromLatin1(loss).arg(c)), Placeholder, n };
+        } else {
+            // The KXL40589's status panel has no frequency of its own.
+            w.readouts << Readout { keptName(QStringLiteral("leFREQ%1L589_2").arg(c)), Placeholder, n };
         }
         w.readButtons << QStringLiteral("pbBCK%1VLED").arg(c);
         w.switches << QStringLiteral("cbBUCK%1EN").arg(c);
@@ -929,6 +933,56 @@ QStringList figuresHold(const ChipApplet &applet, const WindowReadouts &w)
     return wrong;
 }
 
+
+// Every read-out of the family's line that is bound to a pipe item (a bound
+// control of the form, whose item the applet finds by its accessible name,
+// else by its object name as a binding; a plain field and a control bound to
+// nothing are skipped), asked for through the pipe: a read-out that shows
+// "-" answers err, one that shows a figure answers that figure (within the
+// rounding of the digits shown). The field is read after the request, which
+// may read the item from the chip first. Answers what differs.
+QStringList pipeAnswersWhatIsShown(ChipApplet &applet, const WindowReadouts &w, const AppletPipe &pipe)
+{
+    QStringList names;
+    for (const Readout &r : w.readouts)
+        names << QLatin1String(r.widget);
+    for (const WindowReadouts::AverageOf &a : w.averages)
+        names << a.average << a.peak;
+    for (const auto &[peak, ripple] : w.peakRipple)
+        names << QLatin1String(peak) << QLatin1String(ripple);
+    names.removeDuplicates();
+
+    QStringList wrong;
+    for (const QString &name : std::as_const(names)) {
+        auto *edit = applet.findChild<QLineEdit *>(name);
+        if (!dynamic_cast<CustomControls::UniversalControl *>(edit))
+            continue;
+        const QString binding = edit->accessibleName().isEmpty()
+            ? CustomControls::UniversalControl::objectNameToField(name)
+            : edit->accessibleName();
+        QString item;
+        CustomControls::UniversalControl::parseName(binding, nullptr, &item, nullptr);
+        if (item.isEmpty() || !applet.parameter(item))
+            continue;
+        const QByteArray answer = pipe.request("get\t" + applet.objectName().toLatin1() + '.' + binding.toLatin1() + '\n');
+        const QString shown = edit->text();
+        const QString said = QStringLiteral("%1 shows \"%2\", the pipe's get of %3 answers \"%4\"")
+                                 .arg(name, shown, binding, QString::fromLatin1(answer.trimmed()));
+        if (shown == QLatin1String("-")) {
+            if (answer != "err\n")
+                wrong << said;
+            continue;
+        }
+        const std::optional<Shown> figure = shownNumber(applet, name);
+        bool ok = false;
+        const double value = answer.mid(1).toDouble(&ok);
+        if (!figure || !ok || !QByteArray("fi").contains(answer.left(1))
+            || std::abs(value - figure->value) > rounding(*figure) * (1 + 1e-9))
+            wrong << said;
+    }
+    return wrong;
+}
+
 } // namespace
 
 class TestAllFamilies : public QObject
@@ -1157,6 +1211,76 @@ private slots:
         compareTraffic(script);
     }
 
+    // An item whose read-out the program withholds answers the pipe alike
+    // whether the window was never built, built or shown: no value (err) at
+    // open, the figure once it is worked out or given ("f?": any figure),
+    // no value again once it is withheld. Each way on a fresh bench.
+    void withheldItemsAnswerAlikeWindowOrNot_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QList<QByteArray>>("script");
+        QTest::addColumn<QList<QByteArray>>("answers");
+        const auto peakBuck = [](const char *key, const QByteArray &suffix) {
+            const QByteArray peak = "set\tIPEAK1" + suffix + "\t";
+            const QByteArray average = "get\tIAVERAGE1" + suffix;
+            // 2000 mA stays above zero; at 100 mA the current stops at zero,
+            // where no working point is known yet.
+            QTest::newRow(key) << QString::fromLatin1(key)
+                               << QList<QByteArray> { average, peak + "f2000", average, peak + "f100", average }
+                               << QList<QByteArray> { "err\n", "ok\n", "f?", "ok\n", "err\n" };
+        };
+        peakBuck("KXL40531", "L531");
+        peakBuck("KXL40552", "L552");
+        // Channel 1 switched on, its threshold (136 mV: 680 mA) written: its
+        // average is worked out; switched off, it has none.
+        QTest::newRow("KXL40537") << QStringLiteral("KXL40537")
+                                  << QList<QByteArray> { "get\tIAVERAGE1L537", "set\tREG06L537[1]\ti1",
+                                                         "set\tREG04L537[]\ti145", "run\tWriteREG04L537\ts",
+                                                         "get\tIAVERAGE1L537", "set\tREG06L537[1]\ti0",
+                                                         "get\tIAVERAGE1L537" }
+                                  << QList<QByteArray> { "err\n", "ok\n", "ok\n", "i1", "f?", "ok\n", "err\n" };
+        // An input not yet read or typed, then given; an average given, then
+        // one no channel can carry.
+        QTest::newRow("KXL40573") << QStringLiteral("KXL40573")
+                                  << QList<QByteArray> { "get\tVIN1L573", "set\tVIN1L573\tf24", "get\tVIN1L573",
+                                                         "get\tIAVERAGE1L573", "set\tIAVERAGE1L573\tf100",
+                                                         "get\tIAVERAGE1L573", "set\tIAVERAGE1L573\tf-50",
+                                                         "get\tIAVERAGE1L573" }
+                                  << QList<QByteArray> { "err\n", "ok\n", "f24", "err\n", "ok\n", "f100", "ok\n", "err\n" };
+    }
+    void withheldItemsAnswerAlikeWindowOrNot()
+    {
+        QFETCH(QList<QByteArray>, script);
+        QFETCH(QList<QByteArray>, answers);
+        Watchdog watchdog(60s, "withheld items through the pipe");
+        static const QRegularExpression anyFigure(QStringLiteral("^f-?[0-9.]+(e[-+]?[0-9]+)?$"));
+        enum class Window { NeverBuilt, Built, Shown };
+        for (const Window window : { Window::NeverBuilt, Window::Built, Window::Shown }) {
+            bench.reset();
+            startBench();
+            QVERIFY(bench);
+            ChipApplet &applet = *bench->applet;
+            if (window == Window::Built)
+                applet.ensureWindow();
+            else if (window == Window::Shown)
+                applet.showWindow();
+            AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesWithheld"));
+            QVERIFY(pipe.start());
+            for (qsizetype i = 0; i < script.size(); ++i) {
+                QList<QByteArray> fields = script.at(i).split('\t');
+                fields[1] = applet.objectName().toLatin1() + '.' + fields.at(1);
+                const QByteArray answer = pipe.request(fields.join('\t') + '\n');
+                const bool expected = answers.at(i) == "f?" ? anyFigure.match(QString::fromLatin1(answer)).hasMatch()
+                                                             : answer == answers.at(i);
+                QVERIFY2(expected, qPrintable(QStringLiteral("window %1, %2: \"%3\", not \"%4\"")
+                                                   .arg(int(window))
+                                                   .arg(QString::fromLatin1(script.at(i)),
+                                                        QString::fromLatin1(answer.trimmed()),
+                                                        QString::fromLatin1(answers.at(i).trimmed()))));
+            }
+        }
+    }
+
     // The window opens with the frequency and duty widgets of each output
     // row as its family's line in rowsAtOpen() says, with the row's PWM
     // variable untouched or as the line turns it.
@@ -1232,6 +1356,8 @@ private slots:
         openWindow(w);
         if (QTest::currentTestFailed())
             return;
+        AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesReadouts"));
+        QVERIFY(pipe.start());
 
         enum class Stage { Open, ReadZero, Running };
         // `withheld`: figures a phase switched off alone takes with it.
@@ -1296,6 +1422,7 @@ private slots:
                 }
             }
             wrong << figuresHold(applet, w);
+            wrong << pipeAnswersWhatIsShown(applet, w, pipe);
             for (const WindowReadouts::AverageOf &a : w.averages) {
                 if (off.contains(a.channel) && shownNumber(applet, a.average))
                     wrong << a.average + QStringLiteral(" shows a current on a channel switched off");
@@ -1411,6 +1538,8 @@ private slots:
         openWindow(w);
         if (QTest::currentTestFailed())
             return;
+        AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesBench"));
+        QVERIFY(pipe.start());
 
         for (const QString &name : w.enables + w.switches) {
             if (!name.isEmpty())
@@ -1460,6 +1589,7 @@ private slots:
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("no bench reading: ") + wrong.join(QStringLiteral("; "))));
         wrong = numbers(reads.shows, true) + numbers(reads.withheld, false) + figuresHold(applet, w);
+        wrong << pipeAnswersWhatIsShown(applet, w, pipe);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("every channel on: ") + wrong.join(QStringLiteral("; "))));
 
         for (const WindowReadouts::PhasedStage &stage : w.stages) {
@@ -1470,10 +1600,12 @@ private slots:
             for (const QString &phase : std::as_const(enables))
                 QVERIFY2(setSwitch(applet, phase, false), qPrintable(phase));
             wrong = numbers(stage.figures, false) + figuresHold(applet, w);
+            wrong << pipeAnswersWhatIsShown(applet, w, pipe);
             QVERIFY2(wrong.isEmpty(), qPrintable(all + QStringLiteral(" off: ") + wrong.join(QStringLiteral("; "))));
             for (const QString &phase : std::as_const(enables))
                 QVERIFY(setSwitch(applet, phase, true));
             wrong = numbers(reads.shows, true);
+            wrong << pipeAnswersWhatIsShown(applet, w, pipe);
             QVERIFY2(wrong.isEmpty(), qPrintable(all + QStringLiteral(" on again: ") + wrong.join(QStringLiteral("; "))));
             // Each phase off alone, while the others run.
             if (stage.phases.size() < 2)
@@ -1484,6 +1616,7 @@ private slots:
                 QStringList stay = reads.shows;
                 stay.removeIf([&gone](const QString &name) { return gone.contains(name); });
                 wrong = numbers(gone, false) + numbers(stay, true) + figuresHold(applet, w);
+                wrong << pipeAnswersWhatIsShown(applet, w, pipe);
                 QVERIFY2(wrong.isEmpty(), qPrintable(phase.enable + QStringLiteral(" off alone: ") + wrong.join(QStringLiteral("; "))));
                 QVERIFY(setSwitch(applet, phase.enable, true));
             }

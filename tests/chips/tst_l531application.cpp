@@ -321,9 +321,14 @@ private slots:
         const double average = value("IAVERAGE1L531");
         QVERIFY2(qAbs(average - area / period) < 1e-9, qPrintable(QString::number(average)));
         QVERIFY2(qAbs(average - 0.56) < 0.01, qPrintable(QString::number(average)));
-        // The field shows the variable as its binding does, in whole mA.
-        bool shown = false;
-        QVERIFY(ui.leIAVERAGE1L531->text().toDouble(&shown) < 1 && shown);
+        // A figure that is not 0 never shows as 0: the average below 1 mA,
+        // and the conduction and coil losses below 1 mW, show their first
+        // two digits.
+        QCOMPARE(ui.leIAVERAGE1L531->text(), QString::number(average, 'f', 2));
+        for (const QLineEdit *loss : { ui.leConduction1, ui.leInductor1 }) {
+            const double shown = loss->text().toDouble();
+            QVERIFY2(shown > 0 && shown < 1 && loss->text().size() > 3, qPrintable(loss->text()));
+        }
         // The totals count the channel's losses as shown and the power that
         // average carries, channel 2 being off.
         BuckLosses::TotalInputs in;
@@ -431,13 +436,15 @@ private slots:
         QTest::addColumn<QByteArray>("peak");
         QTest::addColumn<double>("ripple");
         QTest::addColumn<double>("average");
+        QTest::addColumn<QByteArray>("answer"); // the pipe's get of the average
         for (const bool first : { false, true }) {
             const char *how = first ? "window shown first" : "no window";
             // The current stops at zero: its average needs the working
             // point, which no voltage read or typed gives yet. The field
-            // shows "-" and the variable keeps the form's value.
-            QTest::addRow("400, %s", how) << first << QByteArray("f400") << 400.0 << 14.0;
-            QTest::addRow("2000, %s", how) << first << QByteArray("f2000") << 1063.0 << 1468.5;
+            // shows "-", the pipe answers none and the variable keeps the
+            // form's value.
+            QTest::addRow("400, %s", how) << first << QByteArray("f400") << 400.0 << 14.0 << QByteArray("err\n");
+            QTest::addRow("2000, %s", how) << first << QByteArray("f2000") << 1063.0 << 1468.5 << QByteArray("f1468.5");
         }
     }
     void peakThroughThePipe()
@@ -446,6 +453,7 @@ private slots:
         QFETCH(QByteArray, peak);
         QFETCH(double, ripple);
         QFETCH(double, average);
+        QFETCH(QByteArray, answer);
         const Watchdog watchdog(30s, "a peak set through the pipe");
         QVERIFY(makeBench());
         if (windowFirst)
@@ -455,7 +463,7 @@ private slots:
         QCOMPARE(var("IAVERAGE1L531"), average);
         QCOMPARE(applet->ui->leIAVERAGE1L531->text() == QLatin1String("-"), ripple == 400.0);
         const QByteArray answers = request("get\tSpiBuck531_0.IRIPPLE1L531\nget\tSpiBuck531_0.IAVERAGE1L531\n");
-        QCOMPARE(answers, "f" + QByteArray::number(ripple) + "f" + QByteArray::number(average));
+        QCOMPARE(answers, "f" + QByteArray::number(ripple) + answer);
         QVERIFY(words().isEmpty());
     }
 

@@ -81,6 +81,8 @@ class TestL537Page : public QObject
         return applet->findChild<QLineEdit *>(name)->text();
     }
     double value(const char *name) const { return applet->get(QLatin1String(name)).toDouble(); }
+    // What the model keeps in a variable, shown or withheld.
+    double kept(const char *name) const { return applet->variable(QLatin1String(name))->value(); }
     QStringList texts(const QStringList &names)
     {
         QStringList list;
@@ -365,7 +367,7 @@ private slots:
         QVERIFY(shown(channelLossFields(2)));
         QCOMPARE(points(applet->ui->plotCH1).size() > 0, channel1Shown);
         QCOMPARE(points(applet->ui->plotCH2).size(), 5);
-        QCOMPARE(value("IRIPPLE1L537"), ripple1);
+        QCOMPARE(kept("IRIPPLE1L537"), ripple1);
         QCOMPARE(value("IPEAK1L537"), 680.0);
         // A ripple with no figure shows none; its variable keeps its value.
         QCOMPARE(text(QStringLiteral("leIRIPPLE1L537")) == FigureText::noValue(),
@@ -375,8 +377,8 @@ private slots:
     // A current that stops at zero: the ripple is the peak (not the fall
     // the off-time would give), so the pair can be true, and the average
     // needs the working point. Before the voltages are known the average
-    // field shows "-" and its variable keeps its last figure, as the pipe
-    // reads it as well; the losses and plots show none. Once they are typed
+    // field shows "-", the pipe answers none (err) and the variable keeps
+    // its last figure; the losses and plots show none. Once they are typed
     // the average is the mean of the drawn wave, which rests at zero.
     // Reached by a 25 uH coil typed in, or by threshold code 0 written
     // through the pipe with no window built.
@@ -407,9 +409,8 @@ private slots:
         }
         QCOMPARE(value("IPEAK1L537"), peak);
         QCOMPARE(value("IRIPPLE1L537"), peak);
-        const QByteArray average = server.request("get\t" + item + "\n");
-        QVERIFY2(!average.contains('-'), average.constData());
-        QCOMPARE(value("IAVERAGE1L537"), 430.0);
+        QCOMPARE(server.request("get\t" + item + "\n"), QByteArray("err\n"));
+        QCOMPARE(kept("IAVERAGE1L537"), 430.0);
         QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), FigureText::noValue());
         QCOMPARE(text(QStringLiteral("leIRIPPLE1L537")), text(QStringLiteral("leIPEAK1L537")));
         // Channel 2's current stays above zero: its average is its settings'.

@@ -223,8 +223,9 @@ private slots:
         QTest::addColumn<QString>("chip");
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("efficiency");
-        QTest::newRow("SYNC") << 2 << QStringList{"0", "91", "0", "190"} << "0.21" << "0.59" << "4.4";
-        QTest::newRow("ASYNC") << 1 << QStringList{"0", "64", "0", "22"} << "0.15" << "0.22" << "11.0";
+        // The conduction and coil losses below 1 mW show their first two digits.
+        QTest::newRow("SYNC") << 2 << QStringList{"0.037", "91", "0.034", "190"} << "0.21" << "0.59" << "4.4";
+        QTest::newRow("ASYNC") << 1 << QStringList{"0.0093", "64", "0.0086", "22"} << "0.15" << "0.22" << "11.0";
     }
     void workedFigures()
     {

@@ -66,11 +66,12 @@ private slots:
         QTest::addColumn<BuckLosses::ChannelInputs>("in");
         QTest::addColumn<QStringList>("shown"); // conduction, switching, coil, external (mW)
 
-        QTest::newRow("start values, sync") << startChannel(2) << QStringList{"0", "91", "0", "190"};
-        QTest::newRow("start values, async") << startChannel(1) << QStringList{"0", "67", "0", "29"};
+        // Whole mW; a loss below 1 mW with its first two digits, never 0.
+        QTest::newRow("start values, sync") << startChannel(2) << QStringList{"0.037", "91", "0.034", "190"};
+        QTest::newRow("start values, async") << startChannel(1) << QStringList{"0.035", "67", "0.032", "29"};
         // Disabled and sync rev use the synchronous formulas.
-        QTest::newRow("start values, disabled") << startChannel(0) << QStringList{"0", "91", "0", "190"};
-        QTest::newRow("start values, sync rev") << startChannel(3) << QStringList{"0", "91", "0", "190"};
+        QTest::newRow("start values, disabled") << startChannel(0) << QStringList{"0.037", "91", "0.034", "190"};
+        QTest::newRow("start values, sync rev") << startChannel(3) << QStringList{"0.037", "91", "0.034", "190"};
 
         // Hand-computed with every term well above rounding: range 4 at
         // 160 degC (0.64 Ohm), D = 0.25, 1 A peak, 0.4 A ripple, 0.8 A
@@ -138,7 +139,7 @@ private slots:
         QTest::newRow("start values, async") << start(1, 1) << QStringList{"0.16", "0.24", "58.5"};
         // Only channel 1's mode picks the supply terms: 0.0231 + 0.134 and
         // 0.0231 + 0.091 + 0.19 + 0.067 + 0.029.
-        QTest::newRow("async, then sync") << start(1, 2) << QStringList{"0.18", "0.42", "44.3"};
+        QTest::newRow("async, then sync") << start(1, 2) << QStringList{"0.18", "0.42", "44.2"};
         QTest::newRow("sync, then async") << start(2, 1) << QStringList{"0.18", "0.40", "45.6"};
 
         // The totals add the values as shown, rounded to whole mW.
@@ -166,7 +167,8 @@ private slots:
         nothing.mode1 = 1;
         nothing.channel1.switching = -46.2;
         nothing.channel1 = nothing.channel1.shown();
-        QTest::newRow("negative chip loss, no output") << nothing << QStringList{"-", "0.00", "0.0"};
+        // 0.2 mW of total: not 0, so not shown as 0.
+        QTest::newRow("negative chip loss, no output") << nothing << QStringList{"-", "0.00020", "0.0"};
     }
     void totals()
     {

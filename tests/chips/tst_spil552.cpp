@@ -197,7 +197,9 @@ private slots:
         QVERIFY(applet->set(QStringLiteral("REG03L552[5:3]"), 4));
         QCOMPARE(reg(QStringLiteral("REG03L552")), 0x20u);
         QCOMPARE(applet->get(QStringLiteral("RSTBL552")).toDouble(), 1.0);
-        QCOMPARE(applet->get(QStringLiteral("IAVERAGE1L552")).toDouble(), 14.0);
+        // The start average stands beside no working point: kept, not shown.
+        QCOMPARE(applet->variable(QStringLiteral("IAVERAGE1L552"))->value(), 14.0);
+        QVERIFY(!applet->get(QStringLiteral("IAVERAGE1L552")).isValid());
         QVERIFY(applet->set(QStringLiteral("IAVERAGE1L552"), -1000));
         QVERIFY(!applet->set(QStringLiteral("IAVERAGE1L552"), -1001));
         QVERIFY(!applet->set(QStringLiteral("IPEAK1L552"), 3801));

@@ -1162,8 +1162,11 @@ private slots:
         QVERIFY(shownText("leFREQ1L573") != QStringLiteral("-"));
         QVERIFY(!wave(1).isEmpty());
 
+        // Taken, but no current a channel can carry: the pipe answers none,
+        // as the field shows none.
         QCOMPARE(pipe("set\tSpiBuck573_0.IAVERAGE1L573\tf-50"), QByteArray("ok\n"));
-        QCOMPARE(variableOverPipe("IAVERAGE1L573"), -50.0);
+        QCOMPARE(number(QStringLiteral("IAVERAGE1L573")), -50.0);
+        QCOMPARE(pipe("get\tSpiBuck573_0.IAVERAGE1L573"), QByteArray("err\n"));
         for (const char *name : { "leIAVERAGE1L573", "leIPEAK1L573", "leIRIPPLE1L573", "leFREQ1L573" })
             QCOMPARE(shownText(QLatin1String(name)), QStringLiteral("-"));
         QCOMPARE(wave(1).size(), 0);
