@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -11,6 +12,7 @@
 #include "chips/common/BoostConversions.h"
 #include "chips/common/Map32Applet.h"
 #include "chips/common/UserAction.h"
+#include "controls/EditField.h"
 #include "controls/MySwitch.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -170,15 +172,20 @@ void BoosterPanel::connectCodeFigures()
         if (!box || !edit)
             continue;
         const bool setpoint = figure.setpoint;
-        connect(box, &QSpinBox::valueChanged, edit,
-                [edit, setpoint](int code) { edit->setText(figureText(setpoint, code)); });
+        connect(box, &QSpinBox::valueChanged, edit, [edit, setpoint](int code) {
+            edit->setText(figureText(setpoint, code));
+            edit->setStyleSheet(QString());
+        });
         edit->installEventFilter(this);
     }
 }
 
 bool BoosterPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut)
+    const bool returnKey = event->type() == QEvent::KeyPress
+                           && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                               || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+    if (event->type() == QEvent::FocusOut || returnKey)
         takeTypedFigure(watched);
     return QObject::eventFilter(watched, event);
 }
@@ -186,11 +193,12 @@ bool BoosterPanel::eventFilter(QObject *watched, QEvent *event)
 // Only text the user changed converts: the figure the program wrote (with
 // its unit, rounded) is left alone, however often the edit gets and loses
 // the focus. The figure may carry the unit the edit shows; text that is no
-// finite number changes nothing. The code, truncated and kept within the
-// box's range, goes to the spin box and its figure back into the edit; a
-// threshold also goes into its field (the map only, no frame). The set
-// point's box, set by the program, leaves its field as it is until the user
-// confirms the box.
+// finite number changes nothing and stays, in the bound edits' error style,
+// until the user changes it or the program shows the code's figure. The
+// code, truncated and kept within the box's range, goes to the spin box and
+// its figure back into the edit; a threshold also goes into its field (the
+// map only, no frame). The set point's box, set by the program, leaves its
+// field as it is until the user confirms the box.
 void BoosterPanel::takeTypedFigure(QObject *watched)
 {
     for (const CodeFigure &figure : codeFigures) {
@@ -203,12 +211,15 @@ void BoosterPanel::takeTypedFigure(QObject *watched)
         using namespace BoostConversions;
         const std::optional<double> value =
             typedFigure(edit->text(), figure.setpoint ? QLatin1StringView("V") : QLatin1StringView("mV"));
-        if (!value)
+        if (!value) {
+            edit->setStyleSheet(QString::fromLatin1(CustomControls::EditField::ErrorStyle));
             return;
+        }
         const int code = figure.setpoint ? setpointCode(*value) : thresholdCode(*value);
         box->setValue(code);
         // Also when the code did not change: the edit shows the code's own figure.
         edit->setText(figureText(figure.setpoint, box->value()));
+        edit->setStyleSheet(QString());
         if (!figure.setpoint)
             applet.setField(QLatin1String(figure.field), uint(box->value()));
         return;

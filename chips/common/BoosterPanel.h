@@ -46,7 +46,8 @@ public:
     bool takeSourceFromControls();
 
 protected:
-    // A figure edit losing the focus converts what the user typed into it.
+    // A figure edit losing the focus, or its Return key, converts what the
+    // user typed into it.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

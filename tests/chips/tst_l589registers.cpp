@@ -19,6 +19,7 @@
 #include "app/MainApp.h"
 #include "chips/l589/L589Tables.h"
 #include "chips/l589/SpiL589.h"
+#include "controls/EditField.h"
 #include "controls/LineEdit.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
@@ -469,7 +470,8 @@ void TestL589Registers::codeFiguresBesideTheSpinBoxes()
 // threshold's field takes the box's value, the set point's field stays until
 // the box itself is confirmed. Nothing reaches the chip. The program's own
 // figure, left untouched, converts nothing (code 1's "10.1 V" would give 0),
-// and text that is no number changes nothing.
+// and text that is no number changes nothing and shows the error style.
+// Return converts as leaving does.
 void TestL589Registers::typedFigureConvertsOnLeaving_data()
 {
     QTest::addColumn<QString>("box");
@@ -479,18 +481,28 @@ void TestL589Registers::typedFigureConvertsOnLeaving_data()
     QTest::addColumn<int>("boxAfter");
     QTest::addColumn<QString>("shown");      // null: the typed text stays
     QTest::addColumn<uint>("fieldAfter");
-    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+    QTest::addColumn<bool>("returnKey");     // Return in the edit, else the focus leaves it
+    // Each case with either key; a null text is none.
+    const auto row = [](const char *name, const char *box, const char *edit, const char *field, const char *typed,
+                        int boxAfter, const char *shown, uint fieldAfter) {
+        for (const bool returnKey : { false, true }) {
+            QTest::addRow("%s, %s", name, returnKey ? "Return" : "leaving")
+                << QString::fromLatin1(box) << QString::fromLatin1(edit) << QString::fromLatin1(field)
+                << (typed ? QString::fromLatin1(typed) : QString()) << boxAfter
+                << (shown ? QString::fromLatin1(shown) : QString()) << fieldAfter << returnKey;
+        }
+    };
     // Threshold 1 starts at code 1, the set point at code 1.
-    row("130 mV") << "sbBST1_VLIM_THR" << "leBST1_VLIM_THR_V" << "BST1_VLIM_THR" << "130" << 54 << "128.9 mV" << 54u;
-    row("with its unit") << "sbBST1_VLIM_THR" << "leBST1_VLIM_THR_V" << "BST1_VLIM_THR" << "130 mV" << 54 << "128.9 mV" << 54u;
-    row("above the range") << "sbBST1_VLIM_THR" << "leBST1_VLIM_THR_V" << "BST1_VLIM_THR" << "700" << 255 << "601.3 mV" << 255u;
-    row("phase 2, above the range") << "sbBST2_VLIM_THR" << "leBST2_VLIM_THR_V" << "BST2_VLIM_THR" << "700" << 255 << "601.3 mV" << 255u;
-    row("negative") << "sbBST1_VLIM_THR" << "leBST1_VLIM_THR_V" << "BST1_VLIM_THR" << "-5" << 0 << "2.0 mV" << 0u;
-    row("no number") << "sbBST1_VLIM_THR" << "leBST1_VLIM_THR_V" << "BST1_VLIM_THR" << "1x3" << 1 << QString() << 1u;
-    row("threshold untouched") << "sbBST1_VLIM_THR" << "leBST1_VLIM_THR_V" << "BST1_VLIM_THR" << QString() << 1 << "4.3 mV" << 1u;
-    row("set point 30 V") << "sbBST_VSETPOINT" << "leBST_VSETPOINT_V" << "BST_VSETPOINT" << "30" << 49 << "29.9 V" << 1u;
-    row("set point untouched") << "sbBST_VSETPOINT" << "leBST_VSETPOINT_V" << "BST_VSETPOINT" << QString() << 1 << "10.1 V" << 1u;
-    row("set point, no number") << "sbBST_VSETPOINT" << "leBST_VSETPOINT_V" << "BST_VSETPOINT" << "" << 1 << QString() << 1u;
+    row("130 mV", "sbBST1_VLIM_THR", "leBST1_VLIM_THR_V", "BST1_VLIM_THR", "130", 54, "128.9 mV", 54u);
+    row("with its unit", "sbBST1_VLIM_THR", "leBST1_VLIM_THR_V", "BST1_VLIM_THR", "130 mV", 54, "128.9 mV", 54u);
+    row("above the range", "sbBST1_VLIM_THR", "leBST1_VLIM_THR_V", "BST1_VLIM_THR", "700", 255, "601.3 mV", 255u);
+    row("phase 2, above the range", "sbBST2_VLIM_THR", "leBST2_VLIM_THR_V", "BST2_VLIM_THR", "700", 255, "601.3 mV", 255u);
+    row("negative", "sbBST1_VLIM_THR", "leBST1_VLIM_THR_V", "BST1_VLIM_THR", "-5", 0, "2.0 mV", 0u);
+    row("no number", "sbBST1_VLIM_THR", "leBST1_VLIM_THR_V", "BST1_VLIM_THR", "1x3", 1, nullptr, 1u);
+    row("threshold untouched", "sbBST1_VLIM_THR", "leBST1_VLIM_THR_V", "BST1_VLIM_THR", nullptr, 1, "4.3 mV", 1u);
+    row("set point 30 V", "sbBST_VSETPOINT", "leBST_VSETPOINT_V", "BST_VSETPOINT", "30", 49, "29.9 V", 1u);
+    row("set point untouched", "sbBST_VSETPOINT", "leBST_VSETPOINT_V", "BST_VSETPOINT", nullptr, 1, "10.1 V", 1u);
+    row("set point, no number", "sbBST_VSETPOINT", "leBST_VSETPOINT_V", "BST_VSETPOINT", "", 1, nullptr, 1u);
 }
 
 void TestL589Registers::typedFigureConvertsOnLeaving()
@@ -502,6 +514,7 @@ void TestL589Registers::typedFigureConvertsOnLeaving()
     QFETCH(int, boxAfter);
     QFETCH(QString, shown);
     QFETCH(uint, fieldAfter);
+    QFETCH(bool, returnKey);
     auto *spin = widget<QSpinBox>(box);
     auto *figure = widget<QLineEdit>(edit);
     QVERIFY(spin && figure);
@@ -520,10 +533,19 @@ void TestL589Registers::typedFigureConvertsOnLeaving()
         QTest::keyClick(figure, Qt::Key_Delete);
         QTest::keyClicks(figure, typed);
     }
+    if (returnKey) {
+        // Return converts while the edit keeps the focus.
+        QTest::keyClick(figure, Qt::Key_Return);
+        QVERIFY(figure->hasFocus());
+        QCOMPARE(spin->value(), boxAfter);
+    }
     QVERIFY(focus(widget(QStringLiteral("leBUCK1_IAVG_I"))));
 
     QCOMPARE(spin->value(), boxAfter);
     QCOMPARE(figure->text(), shown.isNull() ? typed : shown);
+    // Text that is no number stays in the error style, whichever key ended it.
+    const bool refused = !typed.isNull() && shown.isNull();
+    QCOMPARE(figure->styleSheet(), refused ? QString::fromLatin1(CustomControls::EditField::ErrorStyle) : QString());
     if (typed.isNull())
         QCOMPARE(figure->text(), before);
     QCOMPARE(map().value(QStringLiteral("[%1]").arg(field)), fieldAfter);
