@@ -446,6 +446,7 @@ WindowReadouts mapBuck(const QString &suffix, int channels)
                    << Readout { keptName(QStringLiteral("leIPEAK%1").arg(c) + suffix), Placeholder, n }
                    << Readout { keptName(QStringLiteral("leIRIPPLE%1").arg(c) + suffix), Placeholder, n }
                    << Readout { keptName(QStringLiteral("le_BUCK%1CURRENT").arg(c)), Setting, n }
+                   << Readout { keptName(QStringLiteral("leIAVERAGE%1").arg(c) + suffix), Setting, n }
                    << Readout { keptName(QStringLiteral("plotCH%1").arg(c)), Placeholder, n };
         if (suffix != QLatin1String("L589")) {
             // The status panel's frequency: the chosen one, while the channel runs.
