@@ -20,6 +20,11 @@ bool isTime(double time)
     return std::isfinite(time) && time > 0;
 }
 
+bool neverStops(double mean, double valley)
+{
+    return mean > 0 && valley >= 0;
+}
+
 std::optional<Times> times(const Swing &swing, double inductance, double inputVoltage, double ledVoltage)
 {
     if (!std::isfinite(inductance) || !std::isfinite(inputVoltage) || !std::isfinite(ledVoltage) || inductance <= 0

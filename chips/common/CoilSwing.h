@@ -28,6 +28,13 @@ std::optional<Swing> atPeak(double peak, double fall);
 // Whether a time (us) is one: finite and above zero.
 bool isTime(double time);
 
+// Whether an estimate written for a coil current that never stops holds
+// for a current of this mean and valley (any one unit): the mean above zero
+// and the valley not below zero. A buck's or a booster phase's losses are
+// estimated only where it does; a mean or valley that is not a number
+// gives no.
+bool neverStops(double mean, double valley);
+
 struct Times
 {
     double onTime = 0;   // us: the rise from the valley to the peak

@@ -1,5 +1,6 @@
 #include "chips/l517/L517Losses.h"
 
+#include "chips/common/CoilSwing.h"
 #include "chips/common/FigureText.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ Losses calculate(const Inputs &in)
                   / (V + DiodeVoltage);
         peak[k] = ripple[k] * 0.5 + I[k];
         rms2[k] = ripple[k] * (ripple[k] / 3) + (peak[k] * peak[k] - peak[k] * ripple[k]);
-        holds[k] = runs[k] && I[k] > 0 && peak[k] - ripple[k] >= 0;
+        holds[k] = runs[k] && CoilSwing::neverStops(I[k], peak[k] - ripple[k]);
         if (!holds[k])
             continue;
         out.rsense[k] = in.rsense[k] * I[k] * I[k] * duty;

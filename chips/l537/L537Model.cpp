@@ -100,7 +100,7 @@ BoostLosses boostLosses(const Parts &parts, const BoostInputs &in)
     BoostLosses out;
     // The estimate holds for a coil current that never stops: none where
     // the input current is not above zero or its valley would fall below.
-    if (!(iin > 0 && valley >= 0))
+    if (!CoilSwing::neverStops(iin, valley))
         return out;
     out.inductor = iin * iin * parts.boostDcr + ripple * ripple * parts.boostDcr / 12;
     out.diode = in.frequency * boostDiodeCharge * vb / 1000 + 1000 * iout * vd;

@@ -1,5 +1,7 @@
 #include "chips/l561/L561Losses.h"
 
+#include "chips/common/CoilSwing.h"
+
 #include <cmath>
 #include <initializer_list>
 
@@ -44,9 +46,8 @@ Result compute(const Inputs &in, const Components &c)
     // The estimate holds for a coil current that never stops: a running
     // phase whose current is not above zero, or whose valley would fall
     // below zero, has no figures.
-    const auto continuous = [](double mean, const Ripple &wave) { return mean > 0 && wave.valley >= 0; };
-    const bool has1 = on1 && continuous(i1, p1);
-    const bool has2 = on2 && continuous(i2, p2);
+    const bool has1 = on1 && CoilSwing::neverStops(i1, p1.valley);
+    const bool has2 = on2 && CoilSwing::neverStops(i2, p2.valley);
 
     // Gate charge at the drive voltage and the gate loss inside each MOSFET.
     const double g1 = c.mosfetGateCharge1 / 10 * c.gateDriveVoltage;

@@ -1,5 +1,7 @@
 #include "chips/l589/L589Losses.h"
 
+#include "chips/common/CoilSwing.h"
+
 #include <cmath>
 #include <limits>
 
@@ -101,7 +103,7 @@ BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, do
     std::array<double, 2> currents {};
     for (size_t n = 0; n < 2; ++n) {
         currents[n] = over(level - slope[n] - boostSlopeOffset, gain[n]) - ripple[n] / 2.0;
-        if (phases[n].on && !(currents[n] > 0.0 && currents[n] - ripple[n] / 2.0 >= 0.0))
+        if (phases[n].on && !CoilSwing::neverStops(currents[n], currents[n] - ripple[n] / 2.0))
             return result;
     }
     // A loss below zero is none the booster can have (a part typed below
