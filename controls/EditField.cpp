@@ -58,13 +58,18 @@ void EditField::slot_triggered()
 bool EditField::event(QEvent *event)
 {
     const bool handled = ScriptDragging::event(event);
-    const bool applying = event->type() == QEvent::FocusOut
-                          || (event->type() == QEvent::KeyPress
-                              && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
-                                  || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter));
+    const bool applying = event->type() == QEvent::FocusOut || isReturnKey(event);
     if (applying && m_edited && !hasAcceptableInput())
         showError();
     return handled;
+}
+
+bool EditField::isReturnKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 bool EditField::showRefused()

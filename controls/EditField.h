@@ -40,6 +40,9 @@ public:
     bool isEdited() const { return m_edited; }
     bool isWheelArmed() const { return m_wheelArmed; }
 
+    // A key press of Return or Enter: the keys that apply an edit.
+    static bool isReturnKey(const QEvent *event);
+
     static const char *const EditedStyle;   // "color:blue;"
     // Red text in a red frame: the frame shows the refusal of an emptied
     // field too.

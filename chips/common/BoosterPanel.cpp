@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -182,10 +181,7 @@ void BoosterPanel::connectCodeFigures()
 
 bool BoosterPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool returnKey = event->type() == QEvent::KeyPress
-                           && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
-                               || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
-    if (event->type() == QEvent::FocusOut || returnKey)
+    if (event->type() == QEvent::FocusOut || CustomControls::EditField::isReturnKey(event))
         takeTypedFigure(watched);
     return QObject::eventFilter(watched, event);
 }

@@ -2,7 +2,6 @@
 #include "chips/common/Map32Applet.h"
 
 #include <QDial>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "chips/common/BuckConversions.h"
 #include "chips/common/FigureText.h"
 #include "chips/common/UserAction.h"
+#include "controls/EditField.h"
 #include "model/RegisterBit.h"
 
 namespace {
@@ -161,10 +161,7 @@ void Map32Applet::addReturnDial(const QString &objectName, quint32 address, cons
 
 bool Map32Applet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != this || returnDials.isEmpty() || event->type() != QEvent::KeyPress)
-        return Frame32Applet::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+    if (watched != this || returnDials.isEmpty() || !CustomControls::EditField::isReturnKey(event))
         return Frame32Applet::eventFilter(watched, event);
     for (const ReturnDial &dial : std::as_const(returnDials)) {
         const auto *widget = findChild<QDial *>(dial.objectName);
