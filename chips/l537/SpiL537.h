@@ -51,10 +51,11 @@ class SpiL537;
 // on. A current the page shows as "-" is withheld (figureFields): get()
 // answers it with no value, window or not. The on- and off-times, the
 // losses and the plots need the boost and LED voltages: without them they
-// show "-" and the plots are empty. A buck channel switched off (BUCKn_EN) shows no average, no losses
-// and no plot, and carries nothing through the boost stage; the boost stage's
-// losses need BOOST_EN, at least one channel on and the working point of
-// each channel on.
+// show "-" and the plots are empty. A buck channel switched off
+// (BUCKn_EN) shows no average, no losses and no plot, and carries nothing
+// through the boost stage; the boost stage's losses need BOOST_EN, at least
+// one channel on, the working point of each channel on and a boost coil
+// current that never stops.
 //
 // After a write of 0x01 to 0x06 the Application page's controls follow the
 // register; a combo box (or the booster enable box) that moves that way
