@@ -160,14 +160,20 @@ void L573Panel::update(int c)
     const QString vled = item("VLED%1L573", c);
     // An average below zero is no current a channel can carry, whatever
     // else is known.
-    if (!figures.isWithheld(average) && applet.get(average).toDouble() < 0)
-        figures.withhold(average);
+    std::optional<double> current;
+    if (!figures.isWithheld(average)) {
+        current = applet.get(average).toDouble();
+        if (*current < 0) {
+            figures.withhold(average);
+            current.reset();
+        }
+    }
     std::optional<L573Model::Result> result;
-    if (!figures.isWithheld(average) && !figures.isWithheld(vin) && !figures.isWithheld(vled)) {
+    if (current && !figures.isWithheld(vin) && !figures.isWithheld(vled)) {
         L573Model::Inputs in;
         in.rippleConstant = ch.rippleConstant;
         in.inductance = ch.inductance;
-        in.averageCurrent = applet.get(average).toDouble();
+        in.averageCurrent = *current;
         in.inputVoltage = applet.get(vin).toDouble();
         in.ledVoltage = applet.get(vled).toDouble();
         in.zeroCurrentDetectionOff = fieldValue(c, "ZCDDIS", true) != 0;
