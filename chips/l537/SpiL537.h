@@ -141,6 +141,15 @@ private:
     void connectModelInputs();
     void moveRipple(int channel, int code);
     void writeRipple(int channel);
+    // A channel's comparator threshold: its code's field, the code shown
+    // (its threshold in the edit, the dial's position) and worked out from,
+    // the register written as the dial's release writes it, and a figure
+    // typed into the edit taken as the nearest code.
+    static QString thresholdField(int channel);
+    void showThreshold(int channel, int code);
+    void moveThreshold(int channel, int code);
+    void writeThreshold(int channel);
+    void takeThreshold(int channel);
 
     QList<Register *> chipRegisters;
     BoardParts parts;
