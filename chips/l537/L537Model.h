@@ -15,7 +15,7 @@ struct BuckBoostParams;
 // calculation: the applet keeps the inputs (what the Application page
 // shows) and shows what comes back. A result that cannot be computed is not
 // finite (a zero divisor, a boost voltage at or below the LED voltage) and
-// its `valid` is false.
+// its `valid` is false; a boost-stage figure without an estimate is NaN.
 namespace L537Model {
 
 // The parts of the board (its parameter block, or these defaults).
