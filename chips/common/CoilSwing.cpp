@@ -1,6 +1,7 @@
 #include "chips/common/CoilSwing.h"
 
 #include <cmath>
+#include <limits>
 
 namespace CoilSwing {
 
@@ -23,6 +24,16 @@ bool isTime(double time)
 bool neverStops(double mean, double valley)
 {
     return mean > 0 && valley >= 0;
+}
+
+bool isDuty(double duty)
+{
+    return duty > 0 && duty < 1;
+}
+
+double loss(double estimate)
+{
+    return estimate < 0 ? std::numeric_limits<double>::quiet_NaN() : estimate;
 }
 
 std::optional<Times> times(const Swing &swing, double inductance, double inputVoltage, double ledVoltage)

@@ -35,6 +35,16 @@ bool isTime(double time);
 // gives no.
 bool neverStops(double mean, double valley);
 
+// Whether a switching stage runs at a duty (the share of a period its
+// switch is on): a number strictly between 0 and 1. A booster whose output
+// is not above its input less the drops has none, and no estimate of its
+// losses holds.
+bool isDuty(double duty);
+
+// A loss estimate (any unit) as a figure: the estimate, or NaN where it is
+// below zero, which no part can lose (a part given below zero gives one).
+double loss(double estimate);
+
 struct Times
 {
     double onTime = 0;   // us: the rise from the valley to the peak

@@ -98,17 +98,23 @@ BoostLosses boostLosses(const Parts &parts, const BoostInputs &in)
     const double peak = iin + ripple / 2;
 
     BoostLosses out;
-    // The estimate holds for a coil current that never stops: none where
+    // Below the battery less the drops the duty and the ripple turn
+    // negative (the valley would lie above the mean): the stage does not
+    // boost there, and no figure of it holds; nor without a load.
+    if (!CoilSwing::isDuty(duty) || !(ripple > 0) || !std::isfinite(ripple) || !(iout > 0))
+        return out;
+    // The diode carries the output current and takes its charge each
+    // period, whatever the coil current does in between.
+    out.diode = CoilSwing::loss(in.frequency * boostDiodeCharge * vb / 1000 + 1000 * iout * vd);
+    // The other three hold for a coil current that never stops: none where
     // the input current is not above zero or its valley would fall below.
     if (!CoilSwing::neverStops(iin, valley))
         return out;
-    out.inductor = iin * iin * parts.boostDcr + ripple * ripple * parts.boostDcr / 12;
-    out.diode = in.frequency * boostDiodeCharge * vb / 1000 + 1000 * iout * vd;
-    out.mosfet = duty * parts.boostRdsOn * iin * iin + duty * parts.boostRdsOn * ripple * ripple / 12
-        + (valley * vb / mosfetTurnOnDivisor + peak * vb / mosfetTurnOffDivisor) * vb * in.frequency / 6 / 1000
-            * mosfetSwitchingFactor;
-    out.rsense = iin * iin * parts.boostRSense * duty;
-    out.valid = vb > 0 && finite({ out.inductor, out.diode, out.mosfet, out.rsense });
+    out.inductor = CoilSwing::loss(iin * iin * parts.boostDcr + ripple * ripple * parts.boostDcr / 12);
+    out.mosfet = CoilSwing::loss(duty * parts.boostRdsOn * iin * iin + duty * parts.boostRdsOn * ripple * ripple / 12
+                                 + (valley * vb / mosfetTurnOnDivisor + peak * vb / mosfetTurnOffDivisor) * vb
+                                     * in.frequency / 6 / 1000 * mosfetSwitchingFactor);
+    out.rsense = CoilSwing::loss(iin * iin * parts.boostRSense * duty);
     return out;
 }
 

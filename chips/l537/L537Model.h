@@ -3,6 +3,7 @@
 #include "chips/common/CoilSwing.h"
 #include "chips/common/CurrentWave.h"
 
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -14,7 +15,7 @@ struct BuckBoostParams;
 // calculation: the applet keeps the inputs (what the Application page
 // shows) and shows what comes back. A result that cannot be computed is not
 // finite (a zero divisor, a boost voltage at or below the LED voltage) and
-// its `valid` is false.
+// its `valid` is false; a boost-stage figure without an estimate is NaN.
 namespace L537Model {
 
 // The parts of the board (its parameter block, or these defaults).
@@ -55,15 +56,19 @@ struct BoostInputs
     double iaverage[2] {}; // mA
 };
 
-// All four in mW; not valid where the boost coil's current would stop (its
-// input current not above zero, or its valley below zero).
+// All four in mW; NaN where the estimate gives none. The stage boosts
+// only with a duty between 0 and 1 and a ripple above zero (its output above
+// the battery less the drops) and a load to carry: otherwise it has no
+// figure. The diode's loss (the output current at its forward voltage and
+// its charge each period) needs nothing more; the inductor's, the MOSFET's
+// and the sense resistor's hold for a coil current that never stops, and
+// are NaN where its valley would fall below zero. No figure is below zero.
 struct BoostLosses
 {
-    double inductor = 0;
-    double diode = 0;
-    double mosfet = 0;
-    double rsense = 0;
-    bool valid = false;
+    double inductor = std::numeric_limits<double>::quiet_NaN();
+    double diode = std::numeric_limits<double>::quiet_NaN();
+    double mosfet = std::numeric_limits<double>::quiet_NaN();
+    double rsense = std::numeric_limits<double>::quiet_NaN();
 };
 BoostLosses boostLosses(const Parts &parts, const BoostInputs &in);
 

@@ -249,4 +249,18 @@ double expCodeValue(int code)
     return 31.5 * std::pow(1.010133493, code);
 }
 
+std::optional<int> thresholdCode(double millivolts)
+{
+    // Each code's threshold to a tenth, as the page shows it.
+    const auto shown = [](int code) { return std::round(expCodeValue(code) * 10) / 10; };
+    if (!(millivolts >= shown(0) && millivolts <= shown(ThresholdCodeMax)))
+        return std::nullopt;
+    int nearest = 0;
+    for (int code = 1; code <= ThresholdCodeMax; ++code) {
+        if (std::abs(expCodeValue(code) - millivolts) < std::abs(expCodeValue(nearest) - millivolts))
+            nearest = code;
+    }
+    return nearest;
+}
+
 } // namespace L537Tables

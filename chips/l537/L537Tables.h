@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 #include "chips/common/BoardParts.h"
 #include "chips/common/ChipApplet.h"
 #include "chips/common/ChipTable.h"
@@ -73,5 +75,10 @@ QStringList displayOnlyBoxes();
 // threshold (mV) of a threshold code.
 double boostVoltageFromCode(int code);
 double expCodeValue(int code);
+// The threshold code whose threshold lies nearest to a figure (mV); none
+// for a figure outside the thresholds of codes 0 to 255 as the page shows
+// them (31.5 to 412.0 mV), or for no number.
+constexpr int ThresholdCodeMax = 255;
+std::optional<int> thresholdCode(double millivolts);
 
 } // namespace L537Tables

@@ -5,6 +5,7 @@
 #include "chips/common/ChipLog.h"
 #include "chips/common/FigureText.h"
 #include "controls/EngineeringText.h"
+#include "controls/RealEdit.h"
 #include "chips/l537/L537Tables.h"
 #include "link/BoardEeprom.h"
 #include "link/ChipLink.h"
@@ -183,7 +184,7 @@ void SpiL537::connectModelInputs()
     const std::array<QLineEdit *, 2> vled { ui->leVLED1L537, ui->leVLED2L537 };
     const std::array<QLineEdit *, 2> rsense { ui->leBuckRSense1L537, ui->leBuckRSense2L537 };
     const std::array<QLineEdit *, 2> inductance { ui->leBuckInd1, ui->leBuckInd2 };
-    const std::array<QLineEdit *, 2> threshold { ui->leBUCK1L537, ui->leBUCK2L537 };
+    const std::array<CustomControls::RealEdit *, 2> threshold { ui->leBUCK1L537, ui->leBUCK2L537 };
     const std::array<QDial *, 2> dial { ui->dialBUCK1, ui->dialBUCK2 };
     const std::array<QSlider *, 2> ripple { ui->hsRIPPLE1L537, ui->hsRIPPLE2L537 };
     const std::array<QLineEdit *, 2> rippleCode { ui->leRIPPLE1L537, ui->leRIPPLE2L537 };
@@ -191,18 +192,13 @@ void SpiL537::connectModelInputs()
         measured(vled[c], &page.vled[c]);
         follow(rsense[c], &model.buckRSense[c], [this, c] { updateChannel(c); });
         follow(inductance[c], &model.buckInductance[c], [this, c] { updateChannel(c); });
-        // The threshold a dial or a write shows; the peak follows the dial.
-        follow(threshold[c], &page.threshold[c], nullptr);
 
         // A drag changes the model only; the release writes the register.
-        const quint32 address = c == 0 ? 0x04 : 0x05;
-        connect(dial[c], &QDial::sliderMoved, this, [this, c, address](int code) {
-            page.threshold[c] = number(QString::number(L537Tables::expCodeValue(code), 'f', 1)).value_or(0);
-            showText(channelName(c, "leBUCK%1L537"), QString::number(page.threshold[c], 'f', 1));
-            set(registerItem(address) + QStringLiteral("[7:0]"), code);
-            updateChannel(c);
-        });
-        connect(dial[c], &QDial::sliderReleased, this, [this, address] { runCommands({ writeCommand(address) }); });
+        // A threshold typed into the edit beside the dial is a position of
+        // the dial: taken on Return or on leaving the field.
+        connect(dial[c], &QDial::sliderMoved, this, [this, c](int code) { moveThreshold(c, code); });
+        connect(dial[c], &QDial::sliderReleased, this, [this, c] { writeThreshold(c); });
+        connect(threshold[c], &CustomControls::EditField::signal_activated, this, [this, c] { takeThreshold(c); });
         connect(ripple[c], &QSlider::sliderMoved, this, [this, c](int code) { moveRipple(c, code); });
         connect(ripple[c], &QSlider::sliderReleased, this, [this, c] { writeRipple(c); });
         // A typed code is kept within the slider's range, so slider, field
@@ -222,6 +218,49 @@ void SpiL537::connectModelInputs()
         set(QStringLiteral("REG03L537[6:0]"), code);
     });
     connect(ui->dialBoostVoltage, &QDial::sliderReleased, this, [this] { runCommands({ writeCommand(0x03) }); });
+}
+
+QString SpiL537::thresholdField(int channel)
+{
+    return registerItem(channel == 0 ? 0x04 : 0x05) + QStringLiteral("[7:0]");
+}
+
+void SpiL537::showThreshold(int channel, int code)
+{
+    // The channel works with the threshold as the page shows it.
+    const QString text = QString::number(L537Tables::expCodeValue(code), 'f', 1);
+    page.threshold[channel] = number(text).value_or(0);
+    showText(channelName(channel, "leBUCK%1L537"), text);
+    setFormProperty(channelName(channel, "dialBUCK%1"), "value", code);
+    updateChannel(channel);
+}
+
+void SpiL537::moveThreshold(int channel, int code)
+{
+    set(thresholdField(channel), code);
+    showThreshold(channel, code);
+}
+
+void SpiL537::writeThreshold(int channel)
+{
+    runCommands({ writeCommand(channel == 0 ? 0x04 : 0x05) });
+}
+
+// Only text the user typed is taken: the figure the page shows stands for
+// the code the model holds already. A text that is no number the edit
+// refuses itself; a figure outside the codes' thresholds is refused alike.
+void SpiL537::takeThreshold(int channel)
+{
+    auto *edit = findChild<CustomControls::RealEdit *>(channelName(channel, "leBUCK%1L537"));
+    if (!edit || !edit->isModified())
+        return;
+    const std::optional<int> code = L537Tables::thresholdCode(edit->value());
+    if (!code) {
+        edit->showRefused();
+        return;
+    }
+    moveThreshold(channel, *code);
+    writeThreshold(channel);
 }
 
 void SpiL537::moveRipple(int channel, int code)
@@ -389,10 +428,11 @@ void SpiL537::showLosses()
     }
     if (loads)
         losses = L537Model::boostLosses(model, boost);
-    showText(QStringLiteral("leIndLoss"), figure(losses.valid, losses.inductor));
-    showText(QStringLiteral("leDiodeLoss"), figure(losses.valid, losses.diode));
-    showText(QStringLiteral("leMOSFETLoss"), figure(losses.valid, losses.mosfet));
-    showText(QStringLiteral("leRSensLoss"), figure(losses.valid, losses.rsense));
+    // Each figure the estimate gives; a dash for one it has none for.
+    showText(QStringLiteral("leIndLoss"), FigureText::figure(losses.inductor, 1));
+    showText(QStringLiteral("leDiodeLoss"), FigureText::figure(losses.diode, 1));
+    showText(QStringLiteral("leMOSFETLoss"), FigureText::figure(losses.mosfet, 1));
+    showText(QStringLiteral("leRSensLoss"), FigureText::figure(losses.rsense, 1));
     plot(0);
     plot(1);
 }
@@ -612,17 +652,9 @@ void SpiL537::showWritten(quint32 address)
         setFormProperty(QStringLiteral("dialBoostVoltage"), "value", bits(6, 0));
         break;
     case 0x04:
-    case 0x05: {
-        const int code = bits(7, 0);
-        const QString n = address == 0x04 ? QStringLiteral("1") : QStringLiteral("2");
-        const int c = address == 0x04 ? 0 : 1;
-        setFormProperty(QStringLiteral("dialBUCK") + n, "value", code);
-        const QString text = QString::number(L537Tables::expCodeValue(code), 'f', 1);
-        page.threshold[c] = number(text).value_or(0);
-        showText(QStringLiteral("leBUCK%1L537").arg(n), text);
-        updateChannel(c);
+    case 0x05:
+        showThreshold(address == 0x04 ? 0 : 1, bits(7, 0));
         break;
-    }
     case 0x06:
         setFormProperty(QStringLiteral("cbBUCKEN1"), "checked", bits(1, 1) != 0);
         setFormProperty(QStringLiteral("cbBUCKEN2"), "checked", bits(0, 0) != 0);

@@ -38,7 +38,11 @@ class SpiL537;
 // whether the window was ever shown or not. The page's fields feed the
 // inputs: a text that is not a number is refused and changes nothing; a
 // figure that cannot be computed shows "-", writes no variable and clears
-// its plot.
+// its plot. A threshold edit shows its code's threshold; a figure typed
+// into it (Return, or leaving the field) is a position of the dial beside
+// it: the nearest code, written as the dial's release writes it, and one
+// outside the codes' thresholds is refused. The channel works with the
+// code the model holds, never with the edit's text.
 //
 // The measured fields (VBAT, VBOOST, VLED1, VLED2, the junction) show "-"
 // until read or typed: a reading of 0 counts is no measurement (the chip
@@ -53,9 +57,10 @@ class SpiL537;
 // losses and the plots need the boost and LED voltages: without them they
 // show "-" and the plots are empty. A buck channel switched off
 // (BUCKn_EN) shows no average, no losses and no plot, and carries nothing
-// through the boost stage; the boost stage's losses need BOOST_EN, at least
-// one channel on, the working point of each channel on and a boost coil
-// current that never stops.
+// through the boost stage. The boost stage's losses need BOOST_EN, at least
+// one channel on, the working point of each channel on and a VBOOST at
+// which the stage boosts (L537Model::boostLosses); all but the diode's also
+// need a boost coil current that never stops.
 //
 // After a write of 0x01 to 0x06 the Application page's controls follow the
 // register; a combo box (or the booster enable box) that moves that way
@@ -141,6 +146,15 @@ private:
     void connectModelInputs();
     void moveRipple(int channel, int code);
     void writeRipple(int channel);
+    // A channel's comparator threshold: its code's field, the code shown
+    // (its threshold in the edit, the dial's position) and worked out from,
+    // the register written as the dial's release writes it, and a figure
+    // typed into the edit taken as the nearest code.
+    static QString thresholdField(int channel);
+    void showThreshold(int channel, int code);
+    void moveThreshold(int channel, int code);
+    void writeThreshold(int channel);
+    void takeThreshold(int channel);
 
     QList<Register *> chipRegisters;
     BoardParts parts;

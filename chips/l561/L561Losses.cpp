@@ -28,7 +28,7 @@ Result compute(const Inputs &in, const Components &c)
     const double i1 = on1 ? (1 / r1) / share * current : 0.0;
     const double i2 = on2 ? current * (1 / r2) / share : 0.0;
     const double duty = (c.diodeForwardVoltage1 + vb - vin) / vb;
-    if (!(duty > 0 && duty < 1))
+    if (!CoilSwing::isDuty(duty))
         return r;
 
     const double f = in.frequencyHz / 1000; // kHz

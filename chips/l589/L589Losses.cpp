@@ -77,7 +77,7 @@ BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, do
     const double duty = over(boostVolts - batteryVolts, boostVolts);
     // A booster whose output is not above its battery has no on-time to
     // estimate from.
-    if (!(duty > 0.0 && duty < 1.0))
+    if (!CoilSwing::isDuty(duty))
         return result;
     std::array<double, 2> slope {}, ripple {}, gain {};
     for (size_t n = 0; n < 2; ++n) {
@@ -107,8 +107,7 @@ BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, do
             return result;
     }
     // A loss below zero is none the booster can have (a part typed below
-    // zero gives one).
-    const auto loss = [](double watts) { return watts < 0.0 ? NaN : watts; };
+    // zero gives one): it has no figure.
     double losses = 0.0;
     for (size_t n = 0; n < 2; ++n) {
         const BoostPhase &p = phases[n];
@@ -118,12 +117,12 @@ BoostResult boost(double boostVolts, double batteryVolts, double outputWatts, do
         const double squares = 12.0 * current * current + ripple[n] * ripple[n];
         const double gateCurrent = over(driveVolts, p.gateOhm + p.driverOhm);
         BoostLosses &l = result.phase[n];
-        l.sense = loss(current * p.senseMilliOhm * duty * current / 1000.0);
-        l.inductor = loss(squares * p.coilMilliOhm / 12000.0);
-        l.diode = loss(p.diodeVolts * current * (1.0 - duty));
+        l.sense = CoilSwing::loss(current * p.senseMilliOhm * duty * current / 1000.0);
+        l.inductor = CoilSwing::loss(squares * p.coilMilliOhm / 12000.0);
+        l.diode = CoilSwing::loss(p.diodeVolts * current * (1.0 - duty));
         const double switching = kiloHertz * current * (boostVolts * 0.5) * (p.gateSourceNc + p.gateDrainNc);
-        l.mosfet = loss(p.onMilliOhm * duty * squares / 12.0 / 1000.0 + over(switching, gateCurrent) / 1e6
-                        + p.gateTotalNc * kiloHertz * driveVolts / 1e6);
+        l.mosfet = CoilSwing::loss(p.onMilliOhm * duty * squares / 12.0 / 1000.0 + over(switching, gateCurrent) / 1e6
+                                   + p.gateTotalNc * kiloHertz * driveVolts / 1e6);
         l.total = l.sense + l.inductor + l.diode + l.mosfet;
         losses = l.total + losses;
     }

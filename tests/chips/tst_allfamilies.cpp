@@ -281,7 +281,8 @@ struct WindowReadouts
         QList<quint32> written = {};
         // Figures that show "-" at this point: a light load, where a coil's
         // current would stop within a period and the estimate written for
-        // one that never stops does not hold.
+        // one that never stops does not hold, or a booster voltage below the
+        // battery, where the stage does not boost.
         QStringList withheld = {};
     };
     QList<BenchRead> benchReads;
@@ -715,11 +716,24 @@ const QHash<QString, WindowReadouts> &windowReadouts()
                                       QStringLiteral("leMOSFETLoss"), QStringLiteral("leRSensLoss") };
             // The bench's load through the form's 10 uH boost coil: its
             // current would stop within a period, so the boost stage shows
-            // no losses; through 100 uH it does.
+            // the diode's loss alone (it needs no current that never
+            // stops); through 100 uH it shows all four.
+            const QStringList coilBound { QStringLiteral("leIndLoss"), QStringLiteral("leMOSFETLoss"),
+                                          QStringLiteral("leRSensLoss") };
             WindowReadouts::BenchRead light { l537.readButtons, {}, runningReadouts(l537) };
-            light.shows.removeIf([&boost](const QString &name) { return boost.contains(name); });
-            light.withheld = boost;
-            l537.benchReads = { { l537.readButtons, { { "leBoostInd", "100" } }, runningReadouts(l537) }, light };
+            light.shows.removeIf([&coilBound](const QString &name) { return coilBound.contains(name); });
+            light.withheld = coilBound;
+            // VBOOST typed below the battery less the drops, with no reading:
+            // the stage does not boost, and shows none of its losses; the
+            // channels, whose LEDs lie below VBOOST, show theirs.
+            WindowReadouts::BenchRead below { {}, { { "leVBOOSTL537", "10" }, { "leVLED1L537", "3" },
+                                                    { "leVLED2L537", "3" }, { "leBoostInd", "100" } },
+                                              {}, {}, boost };
+            for (const Readout &r : std::as_const(l537.readouts)) {
+                if (r.shows == Figure && !boost.contains(QLatin1String(r.widget)))
+                    below.shows << QLatin1String(r.widget);
+            }
+            l537.benchReads = { { l537.readButtons, { { "leBoostInd", "100" } }, runningReadouts(l537) }, light, below };
             l537.stages = { { { { QStringLiteral("cbBOOSTEN"), boost } }, boost } };
         }
         l537.averages = averagesBesidePeaks(QStringLiteral("L537"), { 1, 2 });
@@ -1522,7 +1536,7 @@ private slots:
             for (int i = 0; i < groups.size(); ++i) {
                 const QString buttons = groups.at(i).buttons.isEmpty() ? QStringLiteral("no button")
                                                                        : groups.at(i).buttons.join(u'+');
-                const QString load = groups.at(i).withheld.isEmpty() ? QString() : QStringLiteral(" at a light load");
+                const QString load = groups.at(i).withheld.isEmpty() ? QString() : QStringLiteral(" withholding figures");
                 QTest::newRow(qPrintable(look + QStringLiteral(": ") + buttons + load)) << key << look << i;
             }
         }

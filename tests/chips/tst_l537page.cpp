@@ -3,6 +3,7 @@
 // board's EEPROM on channel 3): the converter model's figures, the fields
 // that feed it, the dials and ripple controls, and the form's bindings.
 #include "chips/common/FigureText.h"
+#include "controls/EditField.h"
 #include "chips/l537/L537Model.h"
 #include "chips/l537/L537Tables.h"
 #include "chips/l537/SpiL537.h"
@@ -231,33 +232,62 @@ private slots:
         QVERIFY(!L537Model::channelSwing(parts, 0, threshold, offConstant));
     }
 
-    // The boost stage's losses hold for a coil current that never stops:
-    // none where its valley (the input current less half the ripple) would
-    // fall below zero, or with no current at all. Where they hold every
-    // loss is above zero.
+    // The boost stage's losses. The stage boosts only with its output above
+    // the battery (13 V) less the drops: below that it has no figure at all,
+    // where its terms would turn negative. Where it boosts, the diode's loss
+    // holds whatever the coil current does; the inductor's, the MOSFET's and
+    // the sense resistor's hold only for a coil current that never stops
+    // (its valley, the input current less half the ripple, not below zero),
+    // and there every figure is above zero.
     void boostModel_data()
     {
+        QTest::addColumn<double>("vboost");     // V
         QTest::addColumn<double>("inductance"); // uH
-        QTest::addColumn<double>("average");    // mA on each channel, 12 V LEDs
-        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("vled");       // V on each channel that is on
+        QTest::addColumn<double>("average");    // mA on each channel that is on
+        QTest::addColumn<bool>("bothOn");
+        QTest::addColumn<bool>("diode");
+        QTest::addColumn<bool>("others");
         // 22.8 V from 13 V at 300 kHz: 430 mA a channel draws 0.85 A, a
         // ripple of 1.91 A over 10 uH, 0.87 A over 22 uH.
-        QTest::newRow("10 uH") << 10.0 << 430.0 << false;
-        QTest::newRow("22 uH") << 22.0 << 430.0 << true;
-        QTest::newRow("10 uH, twice the load") << 10.0 << 860.0 << true;
-        QTest::newRow("no load") << 22.0 << 0.0 << false;
+        QTest::newRow("10 uH") << 22.8 << 10.0 << 12.0 << 430.0 << true << true << false;
+        QTest::newRow("22 uH") << 22.8 << 22.0 << 12.0 << 430.0 << true << true << true;
+        QTest::newRow("10 uH, twice the load") << 22.8 << 10.0 << 12.0 << 860.0 << true << true << true;
+        QTest::newRow("no load") << 22.8 << 22.0 << 12.0 << 0.0 << true << false << false;
+        // Channel 1 alone at threshold code 145 (679.5 mA of peak, 429.5 mA
+        // of average), VBOOST below the battery less the drops.
+        const std::optional<CoilSwing::Swing> swing = L537Model::channelSwing(
+            L537Model::Parts(), 0, L537Tables::expCodeValue(145), L537Model::offConstant(0));
+        const double code145 = swing ? L537Model::swingAverage(*swing).value_or(0) : 0;
+        QTest::newRow("12 V LEDs, 12.5 V") << 12.5 << 10.0 << 12.0 << code145 << false << false << false;
+        QTest::newRow("3 V LEDs, 10 V") << 10.0 << 10.0 << 3.0 << code145 << false << false << false;
+        QTest::newRow("3 V LEDs, 5 V") << 5.0 << 10.0 << 3.0 << code145 << false << false << false;
+        QTest::newRow("at the battery less the drop") << 12.55 << 10.0 << 3.0 << code145 << false << false << false;
     }
     void boostModel()
     {
+        QFETCH(double, vboost);
         QFETCH(double, inductance);
+        QFETCH(double, vled);
         QFETCH(double, average);
-        QFETCH(bool, valid);
+        QFETCH(bool, bothOn);
+        QFETCH(bool, diode);
+        QFETCH(bool, others);
         L537Model::Parts parts;
         parts.boostInductance = inductance;
-        const L537Model::BoostLosses losses = L537Model::boostLosses(parts, { 22.8, 300, { 12, 12 }, { average, average } });
-        QCOMPARE(losses.valid, valid);
-        if (valid)
-            QVERIFY(losses.inductor > 0 && losses.diode > 0 && losses.mosfet > 0 && losses.rsense > 0);
+        const double second = bothOn ? 1 : 0;
+        const L537Model::BoostLosses losses =
+            L537Model::boostLosses(parts, { vboost, 300, { vled, vled * second }, { average, average * second } });
+        const auto shown = [](double mw) { return std::isfinite(mw) && mw > 0; };
+        QCOMPARE(shown(losses.diode), diode);
+        QVERIFY2(diode || std::isnan(losses.diode), qPrintable(QString::number(losses.diode)));
+        for (const double mw : { losses.inductor, losses.mosfet, losses.rsense }) {
+            QCOMPARE(shown(mw), others);
+            QVERIFY2(others || std::isnan(mw), qPrintable(QString::number(mw)));
+        }
+        // The start values' 248.6 mW, whatever the coil.
+        if (diode && vboost == 22.8 && average == 430.0)
+            QCOMPARE(FigureText::figure(losses.diode, 1), QStringLiteral("248.6"));
     }
 
     // The default parts and the form's start values, recalculated without a
@@ -281,9 +311,9 @@ private slots:
         QCOMPARE(texts({ "leIPEAK1L537", "leIRIPPLE1L537", "leIAVERAGE1L537" }), QStringList({ "680", "500", "430" }));
 
         typeVoltages();
-        // The boost coil's current would stop within a period: no boost
-        // losses until it keeps flowing.
-        QCOMPARE(texts(boostLossFields), dashes(boostLossFields.size()));
+        // The boost coil's current would stop within a period: the diode's
+        // loss alone, the others once it keeps flowing.
+        QCOMPARE(texts(boostLossFields), QStringList({ "-", "248.6", "-", "-" }));
         flowingBoost();
         QCOMPARE(texts(boostLossFields), QStringList({ "19.2", "248.6", "33.2", "3.3" }));
         QCOMPARE(texts(channelLossFields(1)), QStringList({ "22.6", "19.5", "122.4" }));
@@ -635,6 +665,91 @@ private slots:
         QCOMPARE(applet->register_(QStringLiteral("REG06L537"))->bitsValue(9, 6), 15u);
         QCOMPARE(bench->chip->words().last(), Word16Applet::writeRequest(0x06, 15 << 6));
         QCOMPARE(text(QStringLiteral("leRIPPLE1CurrentL537")), QStringLiteral("10.0"));
+    }
+
+    // A threshold typed into a channel's edit is a position of its dial,
+    // taken alike on Return and on leaving the field: the nearest code goes
+    // into the field, the dial and the chip (written twice, as the dial's
+    // release writes it), the edit shows that code's threshold, and the
+    // peak, in the window and through the pipe, is the code's. A text that
+    // is no number, or a figure outside the codes' thresholds, stays in the
+    // edits' error style and changes nothing. The figures follow the code
+    // the model holds, never the edit's text: also after the next
+    // recalculation (a sense resistor typed).
+    void typedThreshold_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("code"); // -1: refused
+        for (const int channel : { 1, 2 }) {
+            for (const auto &[typed, code] : { std::pair { "200", 183 }, { "500", -1 }, { "abc", -1 } }) {
+                QTest::addRow("channel %d, \"%s\", Return", channel, typed)
+                    << channel << QString::fromLatin1(typed) << int(Qt::Key_Return) << code;
+                QTest::addRow("channel %d, \"%s\", Tab", channel, typed)
+                    << channel << QString::fromLatin1(typed) << int(Qt::Key_Tab) << code;
+            }
+        }
+    }
+    void typedThreshold()
+    {
+        QFETCH(int, channel);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(int, code);
+        AppletPipe server(QStringLiteral("LumatrixL537Test"));
+        QVERIFY(server.start());
+        applet->ensureWindow();
+        applet->show();
+        applet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(applet));
+        const QString n = QString::number(channel);
+        auto *edit = applet->findChild<QLineEdit *>(QStringLiteral("leBUCK%1L537").arg(n));
+        auto *dial = applet->findChild<QDial *>(QStringLiteral("dialBUCK%1").arg(n));
+        QVERIFY(edit && dial);
+        const Register *reg = applet->register_(QStringLiteral("REG0%1L537").arg(channel + 3));
+        const quint32 address = quint32(channel + 3);
+        const QString before = edit->text();
+        const int dialBefore = dial->value();
+        const uint fieldBefore = reg->bitsValue(7, 0);
+        const QByteArray peakItem = "SpiBuckBoost537_0.IPEAK" + n.toLatin1() + "L537";
+        const auto peakThroughThePipe = [&] {
+            const QByteArray answer = server.request("get\t" + peakItem + "\n");
+            bool ok = false;
+            const double value = answer.mid(1).toDouble(&ok);
+            return answer.startsWith('f') && ok ? value : std::nan("");
+        };
+        bench->chip->clearFrames();
+
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key(key));
+        QCoreApplication::processEvents();
+
+        const double threshold = code < 0 ? before.toDouble() : L537Tables::expCodeValue(code);
+        if (code < 0) {
+            QCOMPARE(edit->text(), typed);
+            QCOMPARE(edit->styleSheet(), QString::fromLatin1(CustomControls::EditField::ErrorStyle));
+            QCOMPARE(dial->value(), dialBefore);
+            QCOMPARE(reg->bitsValue(7, 0), fieldBefore);
+            QVERIFY(bench->chip->words().isEmpty());
+        } else {
+            QCOMPARE(edit->text(), QString::number(threshold, 'f', 1));
+            QCOMPARE(edit->styleSheet(), QString());
+            QCOMPARE(dial->value(), code);
+            QCOMPARE(reg->bitsValue(7, 0), uint(code));
+            const quint16 word = Word16Applet::writeRequest(address, reg->toUInt(true));
+            QCOMPARE(bench->chip->words(), QList<quint16>({ word, word }));
+        }
+        // The peak of the threshold shown, over 200 mOhm and then 151.
+        const auto peak = [&threshold](double rsense) { return std::round(threshold * 10) / 10 / rsense * 1000; };
+        QVERIFY2(qAbs(peakThroughThePipe() - peak(200)) < 1e-6, qPrintable(QString::number(peakThroughThePipe())));
+        type(qPrintable(QStringLiteral("leBuckRSense%1L537").arg(n)), QStringLiteral("151"));
+        QVERIFY2(qAbs(peakThroughThePipe() - peak(151)) < 1e-6, qPrintable(QString::number(peakThroughThePipe())));
+        const QString shown = text(QStringLiteral("leIPEAK%1L537").arg(n));
+        QVERIFY2(qAbs(shown.toDouble() - peak(151)) < 1, qPrintable(shown));
     }
 
     // The page's controls stay clear of what the form check cannot see

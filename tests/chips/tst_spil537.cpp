@@ -228,12 +228,12 @@ private slots:
         for (int i = 0x10; i <= 0x13; ++i)
             chip->setRegister(i, 0);
         QCOMPARE(readoutTexts(measured), QStringList({ "-", "22.7", "12.1", "12.1", "-" }));
-        // The channels' losses; the boost stage's none: a ripple of 4 A over
-        // the board's 4.7 uH at 300 kHz, far above twice the current drawn,
-        // would stop its coil's current within a period.
+        // The channels' losses; the boost stage's diode loss alone: a ripple
+        // of 4 A over the board's 4.7 uH at 300 kHz, far above twice the
+        // current drawn, would stop its coil's current within a period.
         for (const QString &text : readoutTexts(losses.mid(4)))
             QVERIFY2(text != QLatin1String("-"), qPrintable(text));
-        QCOMPARE(readoutTexts(losses.mid(0, 4)), dashes(4));
+        QCOMPARE(readoutTexts(losses.mid(0, 4)), QStringList({ "-", "64.8", "-", "-" }));
         for (QCustomPlot *plot : { ui.plotCH1, ui.plotCH2 }) {
             // Up to the peak, down to zero, resting there to the period's end.
             const QSharedPointer<QCPGraphDataContainer> wave = plot->graph(0)->data();
