@@ -40,7 +40,8 @@ void PowerSlider::takeTyped()
     following = true;
     slider.setValue(int(std::lround(*typed)));
     following = false;
-    take(*typed);
+    // "-0" is 0.
+    take(*typed + 0.0);
 }
 
 // Every change of the sheet restyles the edit, which would cost more than the

@@ -838,14 +838,7 @@ bool setSwitch(ChipApplet &applet, const QString &name, bool on)
 bool typeInto(ChipApplet &applet, const char *field, const char *text)
 {
     if (auto *box = applet.findChild<QComboBox *>(QLatin1String(field))) {
-        applet.window()->show();
-        applet.window()->activateWindow();
-        for (QWidget *w = box; w && w != &applet; w = w->parentWidget()) {
-            if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
-                stack->setCurrentWidget(w);
-        }
-        box->setFocus(Qt::OtherFocusReason);
-        if (!QTest::qWaitFor([box] { return box->hasFocus(); }, 1000))
+        if (!focusOn(applet, box))
             return false;
         box->setCurrentIndex(QByteArray(text).toInt());
         emit box->activated(box->currentIndex());
