@@ -44,6 +44,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,6 +166,8 @@ L507::L507(QWidget *parent, const QString &port)
     csvReader = new CSVReader(this);
     connect(ui->listWidget, &QListWidget::itemDoubleClicked, this, &L507::onListItemDoubleClicked);
     dimFrequency = QVector<int>(DeviceAddresses, 0);
+    connect(&L507Tables::bank(), &Register::changed, this, &L507::showMeasurements);
+    showMeasurements();
 }
 
 L507::~L507()
@@ -452,52 +455,32 @@ void L507::on_pbReadNTCs_clicked()
             set(QStringLiteral("BANK[ADC_SEL]"), QVariant(AdcSelectThermistor));
             measured = writeBankRegisters(AdcSelectBank, 1) && readBankRegister(MeasurementBank);
         }
-        // The figure comes from the voltages as shown, rounded.
-        results[device - 1]->setText(measured ? L507Readouts::ntcText(ui->leVDD->text(), ui->leADCX->text())
+        // The figure comes from the voltages of the codes read, rounded as
+        // they are shown.
+        const auto code = [](const char *field) { return int(L507Tables::bank().value(QLatin1String(field))); };
+        results[device - 1]->setText(measured ? L507Readouts::ntcText(L507Readouts::vddText(code("[VDD_RES]")),
+                                                                      L507Readouts::adcxText(code("[ADCX_RES]")))
                                               : QStringLiteral("n/a"));
     }
 }
 
 // --- readouts of the measurement codes -------------------------------------
 
-namespace {
-
-QString readout(const QString &codeText, QString (*format)(int))
+// The codes the model holds, whatever changed them (a read, a code typed
+// that its field took, the pipe); a code still being typed, or one its field
+// refused, converts nothing. The temperature follows its own code: it keeps
+// the shutdown code it was worked out with until its code changes.
+void L507::showMeasurements()
 {
-    const std::optional<int> code = L507Readouts::codeFromText(codeText);
-    return code ? format(*code) : QStringLiteral("-");
-}
-
-} // namespace
-
-void L507::on_leREG11_15_8_textChanged(const QString &text)
-{
-    ui->leVDD->setText(readout(text, L507Readouts::vddText));
-}
-
-void L507::on_leREG11_23_16_textChanged(const QString &text)
-{
-    ui->leADCX->setText(readout(text, L507Readouts::adcxText));
-}
-
-void L507::on_leREG12_7_0_textChanged(const QString &text)
-{
-    ui->leVBB->setText(readout(text, L507Readouts::vbbText));
-}
-
-void L507::on_leREG12_15_8_textChanged(const QString &text)
-{
-    ui->leVLED->setText(readout(text, L507Readouts::vledText));
-}
-
-void L507::on_leREG11_7_0_textChanged(const QString &text)
-{
-    const std::optional<int> code = L507Readouts::codeFromText(text);
-    // An empty shutdown code counts as the device's default.
-    const QString tsdText = ui->leREG12_23_16->text();
-    const std::optional<int> tsd = tsdText.isEmpty() ? std::optional<int>(0)
-                                                     : L507Readouts::codeFromText(tsdText);
-    ui->leTemp->setText(code && tsd ? L507Readouts::temperatureText(*code, *tsd) : QStringLiteral("-"));
+    Register &banks = L507Tables::bank();
+    const auto code = [&banks](const char *field) { return int(banks.value(QLatin1String(field))); };
+    ui->leVDD->setText(L507Readouts::vddText(code("[VDD_RES]")));
+    ui->leADCX->setText(L507Readouts::adcxText(code("[ADCX_RES]")));
+    ui->leVBB->setText(L507Readouts::vbbText(code("[VBB_RES]")));
+    ui->leVLED->setText(L507Readouts::vledText(code("[VLED_RES]")));
+    const int temperature = code("[TEMP_RES]");
+    if (temperature != std::exchange(temperatureCode, temperature))
+        ui->leTemp->setText(L507Readouts::temperatureText(temperature, code("[TSD_CODE]")));
 }
 
 // The "Auto addressing" and "Save CSV" buttons have no action.

@@ -208,11 +208,6 @@ public slots:
     void on_cbRight_clicked(bool checked);
     void on_pbAA_clicked();
     void addressChangedSlot();
-    void on_leREG11_15_8_textChanged(const QString &text);
-    void on_leREG12_7_0_textChanged(const QString &text);
-    void on_leREG12_15_8_textChanged(const QString &text);
-    void on_leREG11_7_0_textChanged(const QString &text);
-    void on_leREG11_23_16_textChanged(const QString &text);
     void on_pbLoadCSV_clicked();
     void onListItemDoubleClicked(QListWidgetItem *item);
     void on_pbFlashMCU_clicked();
@@ -282,6 +277,11 @@ private:
     enum class Transfer { ReadAll1, WriteAll, WriteOnOff, ReadAll2 };
 
     void setupValidators();
+    // The figures of the measurement codes of banks 17 and 18 that BANK
+    // holds, beside their code fields.
+    void showMeasurements();
+    // The temperature code the temperature shown was worked out from.
+    int temperatureCode = -1;
     // The address in SA, or none (with a level -1 line) outside 0 to 31.
     bool busAddress(int *address, const char *what);
     bool runTransfer(Transfer transfer);

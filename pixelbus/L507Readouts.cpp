@@ -19,15 +19,6 @@ QString fixed(double value, int decimals)
 
 } // namespace
 
-std::optional<int> codeFromText(const QString &text)
-{
-    bool ok = false;
-    const uint value = text.toUInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return int(value & 0xFF);
-}
-
 QString vddText(int code)
 {
     return fixed(code * (4.0 / 255.0), 1);

@@ -2,17 +2,11 @@
 
 #include <QString>
 
-#include <optional>
-
 // The figures the matrix applet shows for the measurement codes of a device
 // (banks 17 and 18) and the NTC temperature it derives from them. Pure
 // functions; a figure that cannot be computed is "n/a" (NTC) or "-", never
 // "nan" or "inf".
 namespace L507Readouts {
-
-// The code of a code edit: its text as a decimal number, low 8 bits; none
-// for a text that is no decimal number.
-std::optional<int> codeFromText(const QString &text);
 
 // The result texts of the codes, as the status page shows them.
 QString vddText(int code);      // volts, 1 decimal

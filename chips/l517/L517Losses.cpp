@@ -133,14 +133,4 @@ QString dividerRatio(double rd1, double rd2)
     return FigureText::bounded(ratio, 0, 0, 65535);
 }
 
-bool outputPower(const QString &text, int *watts)
-{
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return false;
-    *watts = int(std::clamp<qlonglong>(value, 0, MaxOutputPower));
-    return true;
-}
-
 } // namespace L517Losses

@@ -60,9 +60,4 @@ Losses calculate(const Inputs &in);
 // not finite or outside 0 to 65535.
 QString dividerRatio(double rd1, double rd2);
 
-// The total output power a text gives: a whole number clamped to 0..200;
-// false (nothing taken) when the text is no whole number.
-bool outputPower(const QString &text, int *watts);
-constexpr int MaxOutputPower = 200;
-
 } // namespace L517Losses

@@ -4,6 +4,7 @@
 
 #include "chips/common/ChipLog.h"
 #include "chips/common/FigureText.h"
+#include "chips/common/PowerSlider.h"
 #include "chips/l517/L517Losses.h"
 #include "chips/l517/L517Tables.h"
 #include "link/ChipLink.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QDial>
 #include <QLineEdit>
-#include <QSlider>
 
 namespace {
 
@@ -51,6 +51,7 @@ void SpiL517::buildWindow()
     for (QLineEdit *edit : { ui->leRSense1, ui->leRSense2, ui->leRSense3, ui->leL1, ui->leL2, ui->leL3,
                              static_cast<QLineEdit *>(ui->leCLKFreqL517) })
         connect(edit, &QLineEdit::textChanged, this, &SpiL517::calcLosses);
+    power = new PowerSlider(*ui->hsTotalOutPower, *ui->leTotalOutPower, [this] { calcLosses(); }, this);
     for (QLabel *indicator : { ui->lbBOOSTEN1L517, ui->lbBOOSTEN2L517, ui->lbBOOSTEN3L517, ui->lbPWML517 })
         indicator->setStyleSheet(QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
 }
@@ -349,25 +350,6 @@ void SpiL517::on_dialVoltage_sliderReleased()
     writeSetpoint(uint(ui->dialVoltage->value()));
 }
 
-void SpiL517::on_hsTotalOutPower_sliderMoved(int value)
-{
-    ui->leTotalOutPower->setText(QString::number(value));
-}
-
-void SpiL517::on_leTotalOutPower_textChanged(const QString &text)
-{
-    int watts = 0;
-    if (!L517Losses::outputPower(text, &watts))
-        return;
-    // The clamped text raises this slot once more.
-    if (text != QString::number(watts)) {
-        ui->leTotalOutPower->setText(QString::number(watts));
-        return;
-    }
-    ui->hsTotalOutPower->setValue(watts);
-    calcLosses();
-}
-
 void SpiL517::bstdivCalc()
 {
     ui->leBSTDIV_RATIO->setText(L517Losses::dividerRatio(fieldValue(ui->leRD1), fieldValue(ui->leRD2)));
@@ -379,7 +361,7 @@ void SpiL517::calcLosses()
     if (!windowBuilt())
         return;
     L517Losses::Inputs in;
-    in.power = fieldValue(ui->leTotalOutPower);
+    in.power = power->watts();
     in.voltage = variable(QStringLiteral("BoostVoltageL517"))->value();
     in.frequency = variable(QStringLiteral("CLKFreqL517"))->value();
     in.phases = config.phases;

@@ -2,6 +2,8 @@
 
 #include "chips/common/Word16Applet.h"
 
+class PowerSlider;
+
 namespace Ui {
 class SpiL517;
 }
@@ -69,10 +71,6 @@ private slots:
     // release writes the threshold and the set-point.
     void on_dialVoltage_sliderMoved(int code);
     void on_dialVoltage_sliderReleased();
-    void on_hsTotalOutPower_sliderMoved(int value);
-    // A whole number, clamped to 0..200; other text is refused (the slider
-    // and the losses stay).
-    void on_leTotalOutPower_textChanged(const QString &text);
 
 private:
     // The figures of the Application page (window only): the stage's
@@ -110,6 +108,8 @@ private:
     bool setTwoPhaseLayout();
 
     double inductorDcr[3] = { 20, 20, 20 };
+    // The output power the losses are worked out for (window only).
+    PowerSlider *power = nullptr;
 
     QList<Register *> chipRegisters;
 };

@@ -11,6 +11,7 @@
 #include "chips/common/BoostConversions.h"
 #include "chips/common/BuckChoices.h"
 #include "chips/common/FigureText.h"
+#include "chips/common/PowerSlider.h"
 #include "chips/common/UserAction.h"
 
 #include "chips/common/ChipLog.h"
@@ -142,12 +143,10 @@ void SpiL561::connectHandlers()
         });
     }
 
-    if (auto *slider = findChild<QSlider *>(QStringLiteral("hsTotalOutPowerL561"))) {
-        connect(slider, &QSlider::sliderMoved, this, [this](int position) {
-            showText(QStringLiteral("leTotalOutPowerL561"), QString::number(position));
-            updateBoostCalculations();
-        });
-    }
+    auto *slider = findChild<QSlider *>(QStringLiteral("hsTotalOutPowerL561"));
+    auto *watts = findChild<QLineEdit *>(QStringLiteral("leTotalOutPowerL561"));
+    if (slider && watts)
+        power = new PowerSlider(*slider, *watts, [this] { updateBoostCalculations(); }, this);
     if (auto *read = findChild<QAbstractButton *>(QStringLiteral("pbReadVBOOST"))) {
         connect(read, &QAbstractButton::clicked, this, [this] {
             // A failed read is reported by the read; the figures follow
@@ -166,7 +165,7 @@ void SpiL561::updateBoostCalculations()
     };
     L561Losses::Inputs in;
     in.boostVolts = boosterVolts();
-    in.powerWatts = number("leTotalOutPowerL561");
+    in.powerWatts = power ? power->watts() : qQNaN();
     in.rsense1 = number("leR1");
     in.rsense2 = number("leR2");
     in.inductor1 = number("leBSTL1");

@@ -9,6 +9,8 @@
 #include "chips/common/Map32Applet.h"
 #include "chips/l561/L561Losses.h"
 
+class PowerSlider;
+
 // The applet of the two-phase booster KXL40561 ("SpiBoost561_0", and on a
 // SEPIC board "SpiBoost561_SEPIC_0"): its 64-address map "SPI_MAPL561", the
 // frame registers, the six variables of the booster sync signal and the clock
@@ -78,4 +80,6 @@ private:
     const Variant variant;
     InternalEepromPage intEepromPage { this };
     BoosterPanel *booster = nullptr;
+    // The output power, from the Application page's slider and edit.
+    PowerSlider *power = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "chips/common/BuckConversions.h"
 #include "chips/common/ChipLog.h"
 #include "chips/common/FigureText.h"
+#include "chips/common/PowerSlider.h"
 #include "chips/l589/L589Losses.h"
 #include "model/Register.h"
 #include "chips/l589/L589Tables.h"
@@ -16,7 +17,6 @@
 
 #include <QDial>
 #include <QLineEdit>
-#include <QSlider>
 
 #include <array>
 #include <cmath>
@@ -107,12 +107,11 @@ void SpiL589::setUpApplicationPage()
         setField(QStringLiteral("BST_VSETPOINT"), uint(value));
         ui->leVBSTSET->setText(FigureText::fixed(double(BoostConversions::setpointVolts(value)), 1));
     });
-    connect(ui->hsTotalOutPowerL589, &QSlider::sliderMoved, this, [this](int position) {
-        ui->leTotalOutPowerL589->setText(QString::number(position));
+    power = new PowerSlider(*ui->hsTotalOutPowerL589, *ui->leTotalOutPowerL589, [this] {
         updateBoostCalculations();
         updateBuckCalculations();
-    });
-    for (QLineEdit *edit : std::initializer_list<QLineEdit *> { ui->leVBATV, ui->leTotalOutPowerL589, ui->leRLBST1, ui->leRLBST2, ui->leVFD1, ui->leVFD2,
+    }, this);
+    for (QLineEdit *edit : std::initializer_list<QLineEdit *> { ui->leVBATV, ui->leRLBST1, ui->leRLBST2, ui->leVFD1, ui->leVFD2,
                              ui->leRDSONBST1, ui->leRDSONBST2, ui->leQGSBST1, ui->leQGSBST2, ui->leQGDBST1,
                              ui->leQGDBST2, ui->leQGTOTALBST1, ui->leQGTOTALBST2, ui->leDRIVERRESDBST1,
                              ui->leDRIVERRESDBST2, ui->leGATERESDBST1, ui->leGATERESDBST2 })
@@ -206,7 +205,7 @@ void SpiL589::updateBoostCalculations()
                                   ? double(field(QStringLiteral("VDRV")) * BuckConversions::VccScale)
                                   : std::numeric_limits<double>::quiet_NaN();
     const L589Losses::BoostResult r = L589Losses::boost(
-        boosterVolts(), number("leVBATV"), number("leTotalOutPowerL589"),
+        boosterVolts(), number("leVBATV"), power->watts(),
         BoostChoices::sourceFrequency(int(field(QStringLiteral("BST_SRC_FREQ")))), driveVolts, phases);
     const auto show = [](QLineEdit *edit, double value) { edit->setText(FigureText::figure(value, 3)); };
     show(ui->leRSensLoss1L589, r.phase[0].sense);

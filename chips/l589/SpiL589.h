@@ -5,6 +5,8 @@
 #include "chips/common/InternalEepromPage.h"
 #include "chips/common/Map32Applet.h"
 
+class PowerSlider;
+
 namespace Ui {
 class SpiL589;
 }
@@ -70,11 +72,12 @@ private:
     void setUpApplicationPage();
     // The number in an edit of the page; NaN when it holds none. Only for
     // the values the user types that no register holds (parts, battery
-    // voltage, output power).
+    // voltage).
     double number(const char *objectName);
 
-
     Buck32Page *page = nullptr;
+    // The booster's output power, from its slider and edit.
+    PowerSlider *power = nullptr;
     // The Application page's widgets are set up: the calculators may show.
     bool pageReady = false;
     InternalEepromPage intEepromPage { this };

@@ -19,6 +19,7 @@
 #include "chips/common/ChipApplet.h"
 #include "chips/common/Map32Applet.h"
 #include "chips/l531/SpiL531.h"
+#include "controls/EditField.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
@@ -35,6 +36,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -791,6 +793,43 @@ const QHash<QString, WindowReadouts> &windowReadouts()
     return table;
 }
 
+// The booster's "Total Booster Power" of each family whose form has one:
+// the edit and the slider beside it.
+struct PowerControls
+{
+    const char *edit;
+    const char *slider;
+};
+
+const QHash<QString, PowerControls> &typedPowers()
+{
+    static const PowerControls l561 { "leTotalOutPowerL561", "hsTotalOutPowerL561" };
+    static const PowerControls l517 { "leTotalOutPower", "hsTotalOutPower" };
+    static const QHash<QString, PowerControls> table = {
+        { QStringLiteral("KXL40561"), l561 },         { QStringLiteral("KXL40561 SEPIC"), l561 },
+        { QStringLiteral("KXL40589"), { "leTotalOutPowerL589", "hsTotalOutPowerL589" } },
+        { QStringLiteral("KXL40516"), l517 },         { QStringLiteral("KXL40516CSTSSOP"), l517 },
+        { QStringLiteral("KXL40516TSSOP"), l517 },    { QStringLiteral("KXL40517"), l517 },
+    };
+    return table;
+}
+
+// A widget's page made current up the window's stacks, the window shown and
+// active and the widget given the keyboard focus; false when it takes none.
+bool focusOn(ChipApplet &applet, QWidget *widget)
+{
+    applet.window()->show();
+    applet.window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(applet.window()))
+        return false;
+    for (QWidget *w = widget; w && w != &applet; w = w->parentWidget()) {
+        if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+            stack->setCurrentWidget(w);
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([widget] { return widget->hasFocus(); }, 1000);
+}
+
 // A switch as the user sets it: a check box clicked, a mode box set (off at
 // index 0); a name of no switch of the form: false.
 bool setSwitch(ChipApplet &applet, const QString &name, bool on)
@@ -813,14 +852,7 @@ bool setSwitch(ChipApplet &applet, const QString &name, bool on)
 bool typeInto(ChipApplet &applet, const char *field, const char *text)
 {
     if (auto *box = applet.findChild<QComboBox *>(QLatin1String(field))) {
-        applet.window()->show();
-        applet.window()->activateWindow();
-        for (QWidget *w = box; w && w != &applet; w = w->parentWidget()) {
-            if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
-                stack->setCurrentWidget(w);
-        }
-        box->setFocus(Qt::OtherFocusReason);
-        if (!QTest::qWaitFor([box] { return box->hasFocus(); }, 1000))
+        if (!focusOn(applet, box))
             return false;
         box->setCurrentIndex(QByteArray(text).toInt());
         emit box->activated(box->currentIndex());
@@ -1035,6 +1067,30 @@ class TestAllFamilies : public QObject
         board->fill(*bench->eeprom);
         QVERIFY(bench->start(appletName(key, 0), [key](ChipLink *link) { return make(key, link); }));
         bench->link.sim->clearReceived();
+    }
+
+    // A group of the family's line on its window: the enables and every
+    // channel on, the values typed that no reading gives, the settings
+    // written and the read buttons pressed.
+    void readBench(const WindowReadouts &w, const WindowReadouts::BenchRead &reads)
+    {
+        ChipApplet &applet = *bench->applet;
+        for (const QString &name : w.enables + w.switches) {
+            if (!name.isEmpty())
+                QVERIFY2(setSwitch(applet, name, true), qPrintable(name));
+        }
+        for (const auto &[field, text] : reads.typed)
+            QVERIFY2(typeInto(applet, field, text), field);
+        if (!reads.written.isEmpty()) {
+            auto *map = qobject_cast<Map32Applet *>(&applet);
+            QVERIFY(map);
+            QVERIFY(map->writeMap(reads.written));
+        }
+        for (const QString &button : reads.buttons) {
+            auto *read = applet.findChild<QAbstractButton *>(button);
+            QVERIFY2(read, qPrintable(button));
+            read->click();
+        }
     }
 
     static void families()
@@ -1555,23 +1611,9 @@ private slots:
             return;
         AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesBench"));
         QVERIFY(pipe.start());
-
-        for (const QString &name : w.enables + w.switches) {
-            if (!name.isEmpty())
-                QVERIFY2(setSwitch(applet, name, true), qPrintable(name));
-        }
-        for (const auto &[field, text] : reads.typed)
-            QVERIFY2(typeInto(applet, field, text), field);
-        if (!reads.written.isEmpty()) {
-            auto *map = qobject_cast<Map32Applet *>(&applet);
-            QVERIFY(map);
-            QVERIFY(map->writeMap(reads.written));
-        }
-        for (const QString &button : reads.buttons) {
-            auto *read = applet.findChild<QAbstractButton *>(button);
-            QVERIFY2(read, qPrintable(button));
-            read->click();
-        }
+        readBench(w, reads);
+        if (QTest::currentTestFailed())
+            return;
 
         const auto numbers = [&](const QStringList &names, bool shown) {
             QStringList wrong;
@@ -1636,6 +1678,91 @@ private slots:
                 QVERIFY(setSwitch(applet, phase.enable, true));
             }
         }
+    }
+
+    // The booster's power typed into its edit, through the keyboard, and
+    // finished with Return or Tab, on a working bench at the form's 84 W: a
+    // figure within the slider's range moves the slider to it and the
+    // figures to what the slider there gives (at 1 W a light load, where
+    // the phases show none); a text that is no number or lies outside the
+    // range takes the error style and changes nothing. The chip is not
+    // asked.
+    void typedPowerMovesFiguresAndSlider_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("finish");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            if (!typedPowers().contains(key))
+                continue;
+            for (const auto &[finish, keyName] : { std::pair { Qt::Key_Return, "Return" }, { Qt::Key_Tab, "Tab" } }) {
+                for (const auto &[typed, taken] : { std::pair { "1", true }, { "50", true }, { "abc", false }, { "250", false } }) {
+                    QTest::newRow(qPrintable(key + QStringLiteral(": %1 and %2").arg(QLatin1String(typed), QLatin1String(keyName))))
+                        << key << int(finish) << QString::fromLatin1(typed) << taken;
+                }
+            }
+        }
+    }
+    void typedPowerMovesFiguresAndSlider()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, finish);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        const WindowReadouts &w = windowReadouts()[key];
+        ChipApplet &applet = *bench->applet;
+        openWindow(w);
+        if (QTest::currentTestFailed())
+            return;
+        const auto group = std::ranges::find_if(w.benchReads, [](const WindowReadouts::BenchRead &reads) {
+            return reads.withheld.isEmpty();
+        });
+        QVERIFY(group != w.benchReads.end());
+        readBench(w, *group);
+        if (QTest::currentTestFailed())
+            return;
+        auto *edit = applet.findChild<QLineEdit *>(QLatin1String(typedPowers()[key].edit));
+        auto *slider = applet.findChild<QSlider *>(QLatin1String(typedPowers()[key].slider));
+        QVERIFY(edit && slider);
+        QVERIFY(!w.stages.isEmpty());
+        const QStringList figureNames = w.stages.first().figures;
+        const auto figures = [&applet, &figureNames] {
+            QStringList shown;
+            for (const QString &name : figureNames)
+                shown << name + u'=' + applet.findChild<QLineEdit *>(name)->text();
+            return shown;
+        };
+        QCOMPARE(slider->value(), 84);
+        const QStringList before = figures();
+        QVERIFY2(!before.join(u' ').contains(QLatin1String("=-")), qPrintable(before.join(u' ')));
+
+        QVERIFY(focusOn(applet, edit));
+        bench->link.sim->clearReceived();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key(finish));
+        const QStringList after = figures();
+        QCOMPARE(edit->text(), typed);
+        QVERIFY(bench->link.lines().isEmpty());
+        if (!taken) {
+            QCOMPARE(edit->styleSheet(), QString::fromLatin1(CustomControls::EditField::ErrorStyle));
+            QCOMPARE(slider->value(), 84);
+            QCOMPARE(after, before);
+            return;
+        }
+        QVERIFY2(after != before, qPrintable(after.join(u' ')));
+        QCOMPARE(slider->value(), typed.toInt());
+        QCOMPARE(edit->styleSheet(), QString());
+        if (typed == QLatin1String("1"))
+            QVERIFY2(after.join(u' ').contains(QLatin1String("=-")), qPrintable(after.join(u' ')));
+        // The same power from the slider, dragged away and back.
+        for (int position : { 84, typed.toInt() }) {
+            slider->setSliderDown(true);
+            slider->setSliderPosition(position);
+            slider->setSliderDown(false);
+        }
+        QCOMPARE(after, figures());
     }
 
     // The form: every handler met its signal, every explicit binding names

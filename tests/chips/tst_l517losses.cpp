@@ -257,30 +257,6 @@ private slots:
         QFETCH(QString, ratio);
         QCOMPARE(L517Losses::dividerRatio(rd1, rd2), ratio);
     }
-
-    void outputPower_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("taken");
-        QTest::addColumn<int>("watts");
-        QTest::newRow("84") << QStringLiteral("84") << true << 84;
-        QTest::newRow("250") << QStringLiteral("250") << true << 200;
-        QTest::newRow("-5") << QStringLiteral("-5") << true << 0;
-        QTest::newRow("40000") << QStringLiteral("40000") << true << 200;
-        QTest::newRow("70000") << QStringLiteral("70000") << true << 200;
-        QTest::newRow("abc") << QStringLiteral("abc") << false << -1;
-        QTest::newRow("12.5") << QStringLiteral("12.5") << false << -1;
-        QTest::newRow("empty") << QString() << false << -1;
-    }
-    void outputPower()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, taken);
-        QFETCH(int, watts);
-        int got = -1;
-        QCOMPARE(L517Losses::outputPower(text, &got), taken);
-        QCOMPARE(got, watts);
-    }
 };
 
 QTEST_MAIN(TstL517Losses)

@@ -76,6 +76,12 @@ class TestL589Application : public QObject
     }
     bool focusElsewhere() { return focus(widget("leVBATV")); }
     void setEdit(const char *name, const QString &value) { widget<QLineEdit>(name)->setText(value); }
+    // The power as the user types it: taken once its editing is finished.
+    void typePower(const QString &watts)
+    {
+        setEdit("leTotalOutPowerL589", watts);
+        emit widget<QLineEdit>("leTotalOutPowerL589")->editingFinished();
+    }
 
 private slots:
     void initTestCase()
@@ -312,9 +318,9 @@ private slots:
             setField(f.first.constData(), f.second);
         for (const auto &e : edits)
             setEdit(e.first.constData(), e.second);
-        // The power edit recomputes the booster, a coil resistance the bucks.
-        setEdit("leTotalOutPowerL589", QString());
-        setEdit("leTotalOutPowerL589", watts.isEmpty() ? QStringLiteral("84") : watts);
+        // A typed power recomputes the booster, a coil resistance the bucks.
+        if (!watts.isEmpty())
+            typePower(watts);
         setEdit("leRLBCK1", text("leRLBCK1") + QStringLiteral(" "));
         QStringList shown;
         for (const QString &name : outputs)
@@ -429,7 +435,7 @@ private slots:
     }
 
     // Dragging the slider puts its position into the power edit and
-    // recomputes both groups; typing into the edit leaves the slider.
+    // recomputes both groups; a typed power moves the slider back.
     void powerSlider()
     {
         setField("VBST", 293);
@@ -448,8 +454,8 @@ private slots:
         QVERIFY(!text("leBuckTotalLossL589").isEmpty());
         const QString at100 = text("leBoostTotalLossL589");
         QVERIFY(!at100.isEmpty() && at100 != QStringLiteral("-"));
-        setEdit("leTotalOutPowerL589", QStringLiteral("84"));
-        QCOMPARE(slider->value(), 100);
+        typePower(QStringLiteral("84"));
+        QCOMPARE(slider->value(), 84);
         QCOMPARE(text("leBoostTotalLossL589"), QStringLiteral("2.153"));
     }
 

@@ -382,42 +382,6 @@ private slots:
         QCOMPARE(var(QStringLiteral("BoostVoltageL517")), std::round((code * 0.5175 + 0.1155) * 10) / 10);
     }
 
-    // The power field takes whole numbers, clamped to 0..200; other text
-    // moves neither the slider nor the losses. No power draws no current:
-    // no estimate.
-    void powerField_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<int>("slider");
-        QTest::addColumn<bool>("figure");
-        QTest::newRow("250") << QStringLiteral("250") << QStringLiteral("200") << 200 << true;
-        QTest::newRow("-5") << QStringLiteral("-5") << QStringLiteral("0") << 0 << false;
-        QTest::newRow("40000") << QStringLiteral("40000") << QStringLiteral("200") << 200 << true;
-        QTest::newRow("abc") << QStringLiteral("abc") << QStringLiteral("abc") << 84 << false;
-    }
-    void powerField()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, shown);
-        QFETCH(int, slider);
-        QFETCH(bool, figure);
-        applet->ensureWindow();
-        // A phase's sense loss follows the power (the bench has no board
-        // data, so no total or efficiency is shown), with the phases on as
-        // the booster's start leaves them.
-        applet->set(QStringLiteral("REG05L517[2:0]"), 7);
-        const QString loss = applet->ui->leRSensLoss1->text();
-        applet->ui->leTotalOutPower->setText(text);
-        QCOMPARE(applet->ui->leTotalOutPower->text(), shown);
-        QCOMPARE(applet->ui->hsTotalOutPower->value(), slider);
-        if (slider == 84)
-            QCOMPARE(applet->ui->leRSensLoss1->text(), loss);
-        else
-            QCOMPARE(applet->ui->leRSensLoss1->text() != FigureText::noValue(), figure);
-        QVERIFY(chip->words().isEmpty());
-    }
-
     // The divider's fields give its ratio; RD2 0 gives a dash.
     void dividerRatio()
     {

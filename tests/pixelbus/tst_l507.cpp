@@ -416,6 +416,9 @@ private slots:
     {
         Watchdog watchdog(60s, "the NTC read");
         const int before = int(chain->frames().size());
+        // Text typed into the voltages' boxes is none of the figure's inputs.
+        applet().ui->leVDD->setText(QStringLiteral("9.9"));
+        applet().ui->leADCX->setText(QStringLiteral("0.5"));
         applet().ui->pbReadNTCs->click();
         for (int device = 1; device <= 12; ++device) {
             auto *edit = applet().findChild<QLineEdit *>(QStringLiteral("leNTC_%1").arg(device));
@@ -448,7 +451,6 @@ private slots:
             { temperatureText(193, 0), QStringLiteral("170.0") },
             { temperatureText(100, 193), QStringLiteral("60.7") },
             { temperatureText(100, 128), QStringLiteral("60.7") },
-            { vddText(*codeFromText(QStringLiteral("300"))), vddText(44) },
             { ntcText(QStringLiteral("3.3"), QStringLiteral("0.302")), QStringLiteral("98.6 \u00B0C") },
             { ntcText(QStringLiteral("2.0"), QStringLiteral("1.000")), QStringLiteral("25.0 \u00B0C") },
             { ntcText(QStringLiteral("0.0"), QStringLiteral("0.000")), QStringLiteral("n/a") },
@@ -457,10 +459,11 @@ private slots:
         };
         for (const auto &c : cases)
             QCOMPARE(c.shown, c.expected);
-        QVERIFY(!codeFromText(QStringLiteral("D1")));
     }
 
-    void readoutsFollowTheCodeEdits()
+    // The figures beside the code fields are those of the codes the model
+    // holds, whatever set them; a code typed and not taken converts nothing.
+    void readoutsFollowTheModelsCodes()
     {
         // A fresh applet over a zero bank 17 and 18: 0 with the default
         // shutdown code.
@@ -470,13 +473,15 @@ private slots:
         QVERIFY(fresh.setup());
         QCOMPARE(fresh.ui->leTemp->text(), QStringLiteral("-56.8"));
         QCOMPARE(fresh.ui->leVDD->text(), QStringLiteral("0.0"));
-        fresh.ui->leREG12_23_16->setText(QStringLiteral("193"));
-        fresh.ui->leREG11_7_0->setText(QStringLiteral("100"));
+        QVERIFY(bank().setValue(QStringLiteral("[TSD_CODE]"), 193));
+        QVERIFY(bank().setValue(QStringLiteral("[TEMP_RES]"), 100));
         QCOMPARE(fresh.ui->leTemp->text(), QStringLiteral("60.7"));
-        fresh.ui->leREG12_15_8->setText(QStringLiteral("200"));
+        QVERIFY(bank().setValue(QStringLiteral("[VLED_RES]"), 200));
         QCOMPARE(fresh.ui->leVLED->text(), QStringLiteral("51.8"));
+        fresh.ui->leREG11_23_16->setText(QStringLiteral("255"));
+        QCOMPARE(fresh.ui->leADCX->text(), QStringLiteral("0.000"));
         fresh.ui->leREG11_23_16->setText(QStringLiteral("abc"));
-        QCOMPARE(fresh.ui->leADCX->text(), QStringLiteral("-"));
+        QCOMPARE(fresh.ui->leADCX->text(), QStringLiteral("0.000"));
     }
 
     // Last, as it closes the pixel-bus tools: the matrix applet reads and

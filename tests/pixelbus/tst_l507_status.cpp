@@ -591,10 +591,10 @@ private slots:
         QCOMPARE(ui().leTemp->text(), QStringLiteral("170.0"));
     }
 
-    // A typed code converts at every keystroke without a frame; Return
-    // writes it into the applet's copy. Text typed into a value box stays
-    // until its code changes.
-    void typedCodeConvertsAtOnce()
+    // A typed code converts once its field takes it (Return), not at its
+    // keystrokes, and sends no frame. Text typed into a figure's box stays
+    // only until the bank changes, and no figure is worked out from it.
+    void typedCodeConvertsOnceTaken()
     {
         readFromDevice(ui().pbBoard_readReg11, 17, 0x40D100);  // VDD_RES 209, ADCX_RES 64
         link.sim->clearReceived();
@@ -602,21 +602,25 @@ private slots:
         CustomControls::LineEdit *vddCode = ui().leREG11_15_8;
         vddCode->selectAll();
         QTest::keyClicks(vddCode, QStringLiteral("255"));
-        QCOMPARE(ui().leVDD->text(), QStringLiteral("4.0"));
+        QCOMPARE(ui().leVDD->text(), QStringLiteral("3.3"));
         QCOMPARE(bank().value(QStringLiteral("[VDD_RES]")), 209u);
         QTest::keyClick(vddCode, Qt::Key_Return);
         QCOMPARE(bank().value(QStringLiteral("[VDD_RES]")), 255u);
         QCOMPARE(ui().leVDD->text(), QStringLiteral("4.0"));
         QCOMPARE(framesSoFar(), before);
         QCOMPARE(link.sim->receivedLines(), QByteArrayList());
+        // A code the field refuses converts nothing either.
+        vddCode->selectAll();
+        QTest::keyClicks(vddCode, QStringLiteral("300"));
+        QTest::keyClick(vddCode, Qt::Key_Return);
+        QCOMPARE(bank().value(QStringLiteral("[VDD_RES]")), 255u);
+        QCOMPARE(ui().leVDD->text(), QStringLiteral("4.0"));
 
         ui().leADCX->selectAll();
         QTest::keyClicks(ui().leADCX, QStringLiteral("1.5"));
         readFromDevice(ui().pbBoard_readReg11, 17, 0x40D100);
-        QCOMPARE(ui().leADCX->text(), QStringLiteral("1.5"));
+        QCOMPARE(ui().leADCX->text(), QStringLiteral("0.302"));
         QCOMPARE(ui().leVDD->text(), QStringLiteral("3.3"));
-        readFromDevice(ui().pbBoard_readReg11, 17, 0xFFD100);
-        QCOMPARE(ui().leADCX->text(), QStringLiteral("1.205"));
     }
 };
 
