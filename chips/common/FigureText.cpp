@@ -1,5 +1,7 @@
 #include "chips/common/FigureText.h"
 
+#include "controls/EditField.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,7 @@ namespace FigureText {
 
 QString noValue()
 {
-    return QStringLiteral("-");
+    return QString::fromLatin1(CustomControls::EditField::NoFigureText);
 }
 
 QString fixed(double value, int decimals)

@@ -8,7 +8,8 @@
 // it writes no variable from it and clears its plot.
 namespace FigureText {
 
-// The text of a figure that cannot be computed.
+// The text of a figure that cannot be computed; a bound edit shows it in
+// its no-figure style.
 QString noValue();
 
 // Fixed-point with the given decimals; a dash when not finite.

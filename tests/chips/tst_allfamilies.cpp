@@ -935,6 +935,19 @@ QStringList figuresHold(const ChipApplet &applet, const WindowReadouts &w)
 }
 
 
+// Every field of the window that shows "-" (a read-out with no figure, an
+// input not yet known) keeps a read-out's look: no frame, which marks an
+// entry the field refused. Answers the fields that draw one.
+QStringList dashesDrawNoFrame(const ChipApplet &applet)
+{
+    QStringList wrong;
+    for (const QLineEdit *edit : applet.findChildren<QLineEdit *>()) {
+        if (edit->text() == QLatin1String("-") && edit->styleSheet().contains(QLatin1String("border")))
+            wrong << QStringLiteral("%1 shows \"-\" in a frame (\"%2\")").arg(edit->objectName(), edit->styleSheet());
+    }
+    return wrong;
+}
+
 // Every read-out of the family's line that is bound to a pipe item (a bound
 // control of the form, whose item the applet finds by its accessible name,
 // else by its object name as a binding; a plain field and a control bound to
@@ -1423,6 +1436,7 @@ private slots:
                 }
             }
             wrong << figuresHold(applet, w);
+            wrong << dashesDrawNoFrame(applet);
             wrong << pipeAnswersWhatIsShown(applet, w, pipe);
             for (const WindowReadouts::AverageOf &a : w.averages) {
                 if (off.contains(a.channel) && shownNumber(applet, a.average))
