@@ -92,7 +92,7 @@ void FigureFields::keepShown(const QString &item)
         const Variable *variable = applet.variable(item);
         if (!variable)
             return;
-        text = FigureText::figure(variable->value(), it->figureDecimals);
+        text = FigureText::cutFigure(variable->value(), it->figureDecimals);
     } else {
         return;
     }

@@ -19,6 +19,7 @@
 #include "chips/common/ChipApplet.h"
 #include "chips/common/Map32Applet.h"
 #include "chips/l531/SpiL531.h"
+#include "controls/LineEdit.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
@@ -953,8 +954,9 @@ QStringList dashesDrawNoFrame(const ChipApplet &applet)
 // else by its object name as a binding; a plain field and a control bound to
 // nothing are skipped), asked for through the pipe: a read-out that shows
 // "-" answers err, one that shows a figure answers that figure (within the
-// rounding of the digits shown). The field is read after the request, which
-// may read the item from the chip first. Answers what differs.
+// rounding of the digits shown; a whole-number edit may show it cut toward
+// zero there, as its control does). The field is read after the request,
+// which may read the item from the chip first. Answers what differs.
 QStringList pipeAnswersWhatIsShown(ChipApplet &applet, const WindowReadouts &w, const AppletPipe &pipe)
 {
     QStringList names;
@@ -990,8 +992,14 @@ QStringList pipeAnswersWhatIsShown(ChipApplet &applet, const WindowReadouts &w, 
         const std::optional<Shown> figure = shownNumber(applet, name);
         bool ok = false;
         const double value = answer.mid(1).toDouble(&ok);
-        if (!figure || !ok || !QByteArray("fi").contains(answer.left(1))
-            || std::abs(value - figure->value) > rounding(*figure) * (1 + 1e-9))
+        if (!figure || !ok || !QByteArray("fi").contains(answer.left(1))) {
+            wrong << said;
+            continue;
+        }
+        const double off = value - figure->value;
+        const bool cut = qobject_cast<CustomControls::LineEdit *>(edit) && off * value >= 0
+                         && std::abs(off) < 2 * rounding(*figure);
+        if (!cut && std::abs(off) > rounding(*figure) * (1 + 1e-9))
             wrong << said;
     }
     return wrong;
