@@ -510,7 +510,9 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         // Channel 2 alone.
         WindowReadouts l519 = peakBuck(QStringLiteral("leVLED%1L531"), QStringLiteral("leVBOOSTL531"),
                                        QStringLiteral("leJunctionL531"), QStringLiteral("leIFREQ%1L531"), { 2 });
-        l519.readouts << Readout { "leIPEAK2L531", Setting, 2 };
+        // Channel 1, switched off on this board, has no average: its item
+        // answers no value.
+        l519.readouts << Readout { "leIPEAK2L531", Setting, 2 } << Readout { "leIAVERAGE1L531", Placeholder };
         l519.readButtons = l531.readButtons;
         l519.switches = { QString(), QStringLiteral("cbBUCKEN2L531") };
         l519.oneChannel = true;
