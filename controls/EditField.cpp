@@ -8,6 +8,8 @@ namespace CustomControls {
 
 const char *const EditField::EditedStyle = "color:blue;";
 const char *const EditField::ErrorStyle = "color:red; border:1px solid red;";
+const char *const EditField::NoFigureText = "-";
+const char *const EditField::NoFigureStyle = "color:red;";
 
 EditField::EditField(QWidget *parent)
     : ScriptDragging(parent)
@@ -36,8 +38,12 @@ void EditField::disconnectActivated()
 
 void EditField::slot_TextChanged()
 {
-    if (!m_showingModel)
-        markEdited();
+    if (m_showingModel)
+        return;
+    // setText() leaves the field unmodified; typing modifies it.
+    if (!isModified() && styleNoFigure())
+        return;
+    markEdited();
 }
 
 void EditField::slot_triggered()
@@ -79,6 +85,11 @@ bool EditField::showRefused()
     return true;
 }
 
+void EditField::setup()
+{
+    styleNoFigure();
+}
+
 void EditField::showModelText(const QString &shown)
 {
     const bool ends = m_edited || shown != text();
@@ -86,6 +97,8 @@ void EditField::showModelText(const QString &shown)
         const QScopedValueRollback<bool> quiet(m_showingModel, true);
         setText(shown);
     }
+    if (styleNoFigure())
+        return;
     if (!ends)
         return;
     m_edited = false;
@@ -109,6 +122,15 @@ void EditField::clearEditStyle()
 void EditField::showError()
 {
     restyle(QString::fromLatin1(ErrorStyle));
+}
+
+bool EditField::styleNoFigure()
+{
+    if (text() != QLatin1String(NoFigureText))
+        return false;
+    m_edited = false;
+    restyle(QString::fromLatin1(NoFigureStyle));
+    return true;
 }
 
 void EditField::restyle(const QString &sheet)

@@ -14,7 +14,10 @@ namespace CustomControls {
 // shown the same way, and wheel notches collected in a counter per class.
 // A text the field's validator does not accept (emptied, a partial number),
 // for which QLineEdit applies nothing, is refused alike on Return or when
-// the field loses the focus.
+// the field loses the focus. The no-figure mark ("-") that the program
+// shows, as a read-out with no figure does (the form's start text, a text
+// set, a model's text), is no edit and no refused entry: it shows in the
+// no-figure style, whichever way it came; typed, it is an edit as any text.
 class EditField : public ScriptDragging<QLineEdit>, public TextlessControl
 {
     Q_OBJECT
@@ -36,6 +39,13 @@ public:
     // The applet refused the applied value: the text stays, marked and red,
     // as for a text that is not a number.
     bool showRefused() override;
+    // The form's start text: the no-figure mark takes its style.
+    void setup() override;
+
+    // Shows a text of the program's. It is no edit: it leaves no edit mark,
+    // and it ends an edit in progress and its style, as does any text of the
+    // program's that differs from the one shown (an error style included).
+    void showModelText(const QString &shown);
 
     bool isEdited() const { return m_edited; }
     bool isWheelArmed() const { return m_wheelArmed; }
@@ -47,6 +57,10 @@ public:
     // Red text in a red frame: the frame shows the refusal of an emptied
     // field too.
     static const char *const ErrorStyle;    // "color:red; border:1px solid red;"
+    // What a read-out shows for a figure it has none of, and its look: red
+    // text with no frame, for the frame marks a refused entry.
+    static const char *const NoFigureText;  // "-"
+    static const char *const NoFigureStyle; // "color:red;"
 
 signals:
     void signal_activated();
@@ -60,13 +74,12 @@ protected:
     // Reads the text before it is applied; false refuses the edit.
     virtual bool acceptEdit() = 0;
 
-    // Shows a text of the model's. It is no edit: it leaves no edit mark,
-    // and it ends an edit in progress and its style, as does any text of the
-    // model's that differs from the one shown (an error style included).
-    void showModelText(const QString &shown);
     void markEdited();
     void clearEditStyle();
     void showError();
+    // When the field shows the no-figure mark: ends any edit and takes the
+    // no-figure style; true. False for any other text.
+    bool styleNoFigure();
     // Adds the wheel delta to the counter; returns the whole notches taken
     // out of it (the counter keeps the remainder).
     static int takeNotches(int &counter, int delta);

@@ -97,6 +97,8 @@ void LineEdit::setData(const QByteArray &bytes)
 
 void LineEdit::setup()
 {
+    if (styleNoFigure())
+        return;     // a read-out with no figure, not a failed number
     double ignored = 0.0;
     readValue(&ignored);
 }

@@ -22,7 +22,6 @@ public:
     // The value of the text; 0 for a text that is not a number (such a text
     // is never applied).
     double value() const override;
-    void setup() override {}
 
     // Decimals shown, bounded to 0..15; shows the value again.
     void setPrecision(int decimals);

@@ -2,6 +2,7 @@
 
 #include "chips/common/ChipApplet.h"
 #include "chips/common/FigureText.h"
+#include "controls/EditField.h"
 #include "model/Variable.h"
 
 #include <QLineEdit>
@@ -91,13 +92,17 @@ void FigureFields::keepShown(const QString &item)
         const Variable *variable = applet.variable(item);
         if (!variable)
             return;
-        text = FigureText::figure(variable->value(), it->figureDecimals);
+        text = FigureText::cutFigure(variable->value(), it->figureDecimals);
     } else {
         return;
     }
     if (it->edit->text() != text) {
-        // Quietly: what the program shows is no edit of the field's.
+        // Quietly: what the program shows is no edit of the field's (a
+        // bound edit also takes the look of what it shows).
         const QSignalBlocker quiet(it->edit.data());
-        it->edit->setText(text);
+        if (auto *bound = qobject_cast<CustomControls::EditField *>(it->edit.data()))
+            bound->showModelText(text);
+        else
+            it->edit->setText(text);
     }
 }

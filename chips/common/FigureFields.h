@@ -18,8 +18,10 @@ class QLineEdit;
 // a figure that is not there). Any write the item takes (the calculator's
 // own figure, an ADC reading, the pipe, a restored state, the user's edit)
 // shows the item's value again. A field the user is typing into is left as
-// it is. A variable entered as a figure (showAsFigure) shows its value as
-// a worked-out figure whose control would cut it to a whole number.
+// it is. A variable entered as a figure (showAsFigure) shows its value
+// cut as its whole-number control would show it, but a value below one
+// unit that is not 0 with the digits it needs, where the control would
+// show 0.
 //
 // Each chip applet has one (ChipApplet::figureFields()); the family enters
 // its items from the applet's construction, so the state is the same
@@ -43,10 +45,10 @@ public:
     // entered before stays as it is.
     void add(const QString &item, const QString &field, bool given = false);
 
-    // The variable's field shows its value as a worked-out figure
-    // (FigureText::figure with the decimals given: never 0 for a value that
-    // is not 0) in place of its control's own text, while it is not
-    // withheld.
+    // The variable's field shows its value as a worked-out figure cut
+    // toward zero at the decimals given (FigureText::cutFigure: never 0 for
+    // a value that is not 0) in place of its control's own text, while it
+    // is not withheld.
     void showAsFigure(const QString &item, int decimals);
 
     // The item has no figure now: its field shows "-" until the item takes

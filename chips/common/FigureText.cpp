@@ -1,5 +1,7 @@
 #include "chips/common/FigureText.h"
 
+#include "controls/EditField.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,7 @@ namespace FigureText {
 
 QString noValue()
 {
-    return QStringLiteral("-");
+    return QString::fromLatin1(CustomControls::EditField::NoFigureText);
 }
 
 QString fixed(double value, int decimals)
@@ -36,6 +38,17 @@ QString figure(double value, int decimals)
         shown = std::clamp(first + 1, shown, 15);
     }
     return QString::number(value, 'f', shown);
+}
+
+QString cutFigure(double value, int decimals)
+{
+    const double unit = std::pow(10.0, -std::max(decimals, 0));
+    if (!std::isfinite(value) || std::abs(value) < unit)
+        return figure(value, decimals);
+    // In units of the last decimal; the scaling's rounding error is no cut.
+    const double units = value / unit;
+    const double cut = std::trunc(units + std::copysign(1e-9, units));
+    return QString::number(cut * unit, 'f', std::max(decimals, 0));
 }
 
 } // namespace FigureText

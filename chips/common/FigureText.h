@@ -8,7 +8,8 @@
 // it writes no variable from it and clears its plot.
 namespace FigureText {
 
-// The text of a figure that cannot be computed.
+// The text of a figure that cannot be computed; a bound edit shows it in
+// its no-figure style.
 QString noValue();
 
 // Fixed-point with the given decimals; a dash when not finite.
@@ -23,5 +24,9 @@ QString bounded(double value, int decimals, double low, double high);
 // as 0, or rounded up to that unit) shows its first two significant digits
 // ("0.56", "0.0040"). A dash when not finite.
 QString figure(double value, int decimals);
+// The same, but a value of one unit of the last decimal and more is cut
+// toward zero there, as a whole-number field shows its value ("1468.5" at
+// no decimals shows "1468").
+QString cutFigure(double value, int decimals);
 
 } // namespace FigureText

@@ -334,9 +334,9 @@ bool Map32Applet::writeMap(const QList<quint32> &addresses)
 
 // Each address ends with the word the chip holds. A write is taken when the
 // chip's reply took it, or when the reply did not tell (lost, or not
-// checking) and the read-back shows the word sent; a write the chip refused,
-// one whose read-back shows another word and one never sent (after a failed
-// frame) are not.
+// checking) and the read-back shows the fields sent; a write the chip
+// refused, one whose read-back shows another value in a field it set and one
+// never sent (after a failed frame) are not.
 bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, const QList<quint32> &addresses)
 {
     if (restoringWords)
@@ -347,8 +347,11 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
     for (const auto &entry : fields)
         setField(entry.first, entry.second);
     QList<std::optional<uint>> sent;
-    for (const quint32 address : addresses)
+    QList<uint> judged;
+    for (const quint32 address : addresses) {
         sent.append(mapValue(address));
+        judged.append(fieldBits(address, fields));
+    }
     const bool allSent = mapTransfer(addresses, true, false);
     if (!allSent) {
         // The failed frame's word is the chip's only when its outcome is not
@@ -357,7 +360,7 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
         for (qsizetype i = std::max<qsizetype>(went, 0); i < sent.size(); ++i)
             sent[i].reset();
     }
-    const Settled settled = settleToChip(addresses, before, sent, !allSent);
+    const Settled settled = settleToChip(addresses, before, sent, judged, !allSent);
     if (settled.failed < 0)
         return true;
     warnSpiFailed(true, writtenText(addresses.at(settled.failed), fields),
@@ -368,9 +371,12 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
 // A word the chip confirmed is what the address holds (a write taken holds
 // the model's word already); one that is not known (never confirmed, or
 // forgotten after a write of unknown outcome) is read back, and when that
-// fails too the address goes back to the value before the edit.
+// fails too the address goes back to the value before the edit. A read-back
+// is judged on the bits the write set: a bit the chip does not keep (an
+// unused field) may read back otherwise.
 Map32Applet::Settled Map32Applet::settleToChip(const QList<quint32> &addresses, const QList<uint> &before,
-                                               const QList<std::optional<uint>> &sent, bool showAlways)
+                                               const QList<std::optional<uint>> &sent, const QList<uint> &judged,
+                                               bool showAlways)
 {
     Settled settled;
     bool readBack = false;
@@ -387,7 +393,7 @@ Map32Applet::Settled Map32Applet::settleToChip(const QList<quint32> &addresses, 
         } else {
             readBack = true;
             if (transferOne(address, false, true)) {
-                taken = sent.at(i) == mapValue(address);
+                taken = sent.at(i) && ((*sent.at(i) ^ mapValue(address)) & judged.at(i)) == 0;
             } else {
                 settled.valueUnknown = true;
                 if (mapValue(address) != before.at(i))
@@ -402,6 +408,18 @@ Map32Applet::Settled Map32Applet::settleToChip(const QList<quint32> &addresses, 
     if (showAlways || readBack)
         slot_updateControls(*spiMap);
     return settled;
+}
+
+uint Map32Applet::fieldBits(quint32 address, const QList<QPair<QString, uint>> &fields) const
+{
+    uint mask = 0;
+    const QList<RegisterBit *> &bits = bitsAt(address);
+    for (int i = 0; i < bits.size() && i < 32; ++i) {
+        const QString &name = bits.at(i)->fieldName();
+        if (std::any_of(fields.cbegin(), fields.cend(), [&name](const auto &entry) { return entry.first == name; }))
+            mask |= 1u << i;
+    }
+    return mask != 0 ? mask : ~0u;
 }
 
 QString Map32Applet::writtenText(quint32 address, const QList<QPair<QString, uint>> &fields) const

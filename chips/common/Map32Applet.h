@@ -136,8 +136,9 @@ public:
     // - a write whose outcome is not known and any of those addresses whose
     //   word is not known (the raw frame wrote it, the channel changed, a
     //   refresh) are read back, and the model takes what the chip holds; a
-    //   read-back that shows another word than the one sent is a write the
-    //   chip did not take;
+    //   read-back that shows other values than those sent in the fields the
+    //   write set is a write the chip did not take (a bit the chip does not
+    //   keep, in an unused field, is not judged);
     // - when that read fails too (no reply, a refusal, or a reply that does
     //   not check), the address goes back to what the model
     //   held before the user's edit (a control's binding may have stored it
@@ -354,15 +355,20 @@ private:
     // word the chip holds, its confirmed word or one read back, or the value
     // before the edit (`before`) where neither is known. `sent` holds the
     // word each address's frame sent where the chip may have taken it (none
-    // for a write refused or not sent). The controls are brought in line
-    // when anything was read back, or always with showAlways.
+    // for a write refused or not sent); `judged` the bits of each address's
+    // word that the write set, on which a read-back is judged. The controls
+    // are brought in line when anything was read back, or always with
+    // showAlways.
     struct Settled
     {
         qsizetype failed = -1;       // the first address whose write was not taken
         bool valueUnknown = false;   // an address's word could not be read back
     };
     Settled settleToChip(const QList<quint32> &addresses, const QList<uint> &before,
-                         const QList<std::optional<uint>> &sent, bool showAlways);
+                         const QList<std::optional<uint>> &sent, const QList<uint> &judged, bool showAlways);
+    // The bits of the address's word that hold the fields given; the whole
+    // word when none of them is at the address.
+    uint fieldBits(quint32 address, const QList<QPair<QString, uint>> &fields) const;
     // The map changed: an address the user's edit changed (a control's
     // binding, a handler) remembers what the model held before, until the
     // address is written or read or the program sets it.

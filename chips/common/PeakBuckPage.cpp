@@ -92,8 +92,9 @@ void PeakBuckPage::enterAverages(ChipApplet &applet, const Layout &layout)
         const bool stops = CurrentWave::peakRegulatedStops(applet.variable(c.peak)->value(),
                                                            applet.variable(c.rippleCurrent)->value(), reverseCurrent);
         applet.figureFields().add(c.average, numbered(layout.widgets.averageEdit, i + 1), !stops);
-        // In whole mA, as the field's control shows a number; an average
-        // below 1 mA (a current stopping at zero) with the digits it needs.
+        // In whole mA cut toward zero, as the field's control and the bound
+        // edits show a number; an average below 1 mA (a current stopping at
+        // zero) with the digits it needs.
         applet.figureFields().showAsFigure(c.average, 0);
     }
 }

@@ -47,7 +47,7 @@ BuckResult buck(double boostVolts, const std::array<BuckChannel, 2> &channels)
         // valley would fall below zero the current stops for part of the
         // period, which it does not describe. An LED voltage at or above the
         // booster's leaves no on- and off-time: no estimate either.
-        if (valley < 0.0 || !(on > 0.0 && off > 0.0)) {
+        if (!CoilSwing::neverStops(c.amperes, valley) || !(on > 0.0 && off > 0.0)) {
             l.top = l.bottom = l.switching = l.inductor = l.total = NaN;
             losses = NaN;
             continue;

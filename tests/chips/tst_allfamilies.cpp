@@ -20,6 +20,7 @@
 #include "chips/common/Map32Applet.h"
 #include "chips/l531/SpiL531.h"
 #include "controls/EditField.h"
+#include "controls/LineEdit.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
@@ -512,7 +513,9 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         // Channel 2 alone.
         WindowReadouts l519 = peakBuck(QStringLiteral("leVLED%1L531"), QStringLiteral("leVBOOSTL531"),
                                        QStringLiteral("leJunctionL531"), QStringLiteral("leIFREQ%1L531"), { 2 });
-        l519.readouts << Readout { "leIPEAK2L531", Setting, 2 };
+        // Channel 1, switched off on this board, has no average: its item
+        // answers no value.
+        l519.readouts << Readout { "leIPEAK2L531", Setting, 2 } << Readout { "leIAVERAGE1L531", Placeholder };
         l519.readButtons = l531.readButtons;
         l519.switches = { QString(), QStringLiteral("cbBUCKEN2L531") };
         l519.oneChannel = true;
@@ -981,13 +984,27 @@ QStringList figuresHold(const ChipApplet &applet, const WindowReadouts &w)
 }
 
 
+// Every field of the window that shows "-" (a read-out with no figure, an
+// input not yet known) keeps a read-out's look: no frame, which marks an
+// entry the field refused. Answers the fields that draw one.
+QStringList dashesDrawNoFrame(const ChipApplet &applet)
+{
+    QStringList wrong;
+    for (const QLineEdit *edit : applet.findChildren<QLineEdit *>()) {
+        if (edit->text() == QLatin1String("-") && edit->styleSheet().contains(QLatin1String("border")))
+            wrong << QStringLiteral("%1 shows \"-\" in a frame (\"%2\")").arg(edit->objectName(), edit->styleSheet());
+    }
+    return wrong;
+}
+
 // Every read-out of the family's line that is bound to a pipe item (a bound
 // control of the form, whose item the applet finds by its accessible name,
 // else by its object name as a binding; a plain field and a control bound to
 // nothing are skipped), asked for through the pipe: a read-out that shows
 // "-" answers err, one that shows a figure answers that figure (within the
-// rounding of the digits shown). The field is read after the request, which
-// may read the item from the chip first. Answers what differs.
+// rounding of the digits shown; a whole-number edit may show it cut toward
+// zero there, as its control does). The field is read after the request,
+// which may read the item from the chip first. Answers what differs.
 QStringList pipeAnswersWhatIsShown(ChipApplet &applet, const WindowReadouts &w, const AppletPipe &pipe)
 {
     QStringList names;
@@ -1023,8 +1040,14 @@ QStringList pipeAnswersWhatIsShown(ChipApplet &applet, const WindowReadouts &w, 
         const std::optional<Shown> figure = shownNumber(applet, name);
         bool ok = false;
         const double value = answer.mid(1).toDouble(&ok);
-        if (!figure || !ok || !QByteArray("fi").contains(answer.left(1))
-            || std::abs(value - figure->value) > rounding(*figure) * (1 + 1e-9))
+        if (!figure || !ok || !QByteArray("fi").contains(answer.left(1))) {
+            wrong << said;
+            continue;
+        }
+        const double off = value - figure->value;
+        const bool cut = qobject_cast<CustomControls::LineEdit *>(edit) && off * value >= 0
+                         && std::abs(off) < 2 * rounding(*figure);
+        if (!cut && std::abs(off) > rounding(*figure) * (1 + 1e-9))
             wrong << said;
     }
     return wrong;
@@ -1493,6 +1516,7 @@ private slots:
                 }
             }
             wrong << figuresHold(applet, w);
+            wrong << dashesDrawNoFrame(applet);
             wrong << pipeAnswersWhatIsShown(applet, w, pipe);
             for (const WindowReadouts::AverageOf &a : w.averages) {
                 if (off.contains(a.channel) && shownNumber(applet, a.average))

@@ -16,6 +16,10 @@
 //   before the user's edit, and the box says the chip's value is not known;
 // - the reply is lost and the read back's reply fails its check: as above,
 //   since its word may not be the chip's (a plain Read keeps such a word).
+// An enable's write is also made with a bit of an unused field of its
+// address set in the model, which the chip does not keep: a read back that
+// differs only there is a write taken, one that differs in the field written
+// is not.
 // Every failure's box carries the window's title and names the field and
 // the register;
 // a copy save, a state save and a group write afterwards hold the model,
@@ -159,6 +163,18 @@ class TestBoosterWrites : public QObject
         return bench->eeprom->memory(0, 1024);
     }
 
+    // The first field of the address whose name marks it unused ("NA...").
+    QString unusedFieldAt(int address) const
+    {
+        Register &map = applet->mapRegister();
+        for (int i = 0; i < map.size(); ++i) {
+            const RegisterBit *bit = map.bitAt(i);
+            if (bit->attribute(QStringLiteral("ADD")).toInt() == address && bit->fieldName().startsWith(QLatin1String("NA")))
+                return bit->fieldName();
+        }
+        return {};
+    }
+
     // The user's action on the control, with its new value.
     void act(Act how, const QString &name)
     {
@@ -218,6 +234,7 @@ private slots:
         QTest::addColumn<Act>("how");
         QTest::addColumn<QString>("field");
         QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("unkept");   // a bit the chip does not keep is set in the model
 
         struct Handler
         {
@@ -263,7 +280,17 @@ private slots:
             for (const auto &[faultName, fault] : faults) {
                 for (const Handler &handler : std::as_const(handlers)) {
                     QTest::addRow("%s: %s, %s", qPrintable(board), handler.what, faultName)
-                        << board << handler.control << handler.how << handler.field << fault;
+                        << board << handler.control << handler.how << handler.field << fault << false;
+                }
+            }
+            QList<Handler> enables = { booster.first() };
+            if (board == QLatin1String("KXL40589"))
+                enables << buck.first();
+            for (const Fault fault : { Fault::ReplyLost, Fault::GarbledRefusal }) {
+                for (const Handler &handler : std::as_const(enables)) {
+                    QTest::addRow("%s: %s, %s, a bit not kept", qPrintable(board), handler.what,
+                                  fault == Fault::ReplyLost ? "reply lost" : "refused, reply fails its check")
+                        << board << handler.control << handler.how << handler.field << fault << true;
                 }
             }
         }
@@ -276,6 +303,7 @@ private slots:
         QFETCH(Act, how);
         QFETCH(QString, field);
         QFETCH(Fault, fault);
+        QFETCH(bool, unkept);
 
         const Family &chosen = family(board);
         const SimBoardFamily *row = SimBoardFamilies::find(board);
@@ -303,6 +331,16 @@ private slots:
         const QByteArrayList state = storedState();
         const QByteArray copy = savedCopy();
 
+        if (unkept) {
+            // The lowest bit of the address's first unused field, set in the
+            // model only: the chip holds it as 0 and keeps it so.
+            const QString unused = unusedFieldAt(address);
+            QVERIFY2(!unused.isEmpty(), qPrintable(QStringLiteral("no unused field at %1").arg(address)));
+            applet->setField(unused, 1);
+            const quint32 bit = applet->mapValue(address) ^ word;
+            QVERIFY(bit != 0);
+            chip->setUnkeptBits(bit);
+        }
         if (fault == Fault::UnknownRefused) {
             // The raw frame writes the chip's own word: the chip is as it
             // was, but the applet no longer knows its word.
@@ -345,6 +383,7 @@ private slots:
         chip->setGarbledWriteReplies(false);
         chip->setLostReplies(false, false);
         chip->setCorruptEcrc(false);
+        chip->setUnkeptBits(0);
 
         // The model holds what the chip holds; when the chip could not be
         // asked, what it held before the user's edit.

@@ -437,14 +437,19 @@ private slots:
         QTest::addColumn<double>("ripple");
         QTest::addColumn<double>("average");
         QTest::addColumn<QByteArray>("answer"); // the pipe's get of the average
+        QTest::addColumn<QString>("shown");     // the average's field
         for (const bool first : { false, true }) {
             const char *how = first ? "window shown first" : "no window";
             // The current stops at zero: its average needs the working
             // point, which no voltage read or typed gives yet. The field
             // shows "-", the pipe answers none and the variable keeps the
             // form's value.
-            QTest::addRow("400, %s", how) << first << QByteArray("f400") << 400.0 << 14.0 << QByteArray("err\n");
-            QTest::addRow("2000, %s", how) << first << QByteArray("f2000") << 1063.0 << 1468.5 << QByteArray("f1468.5");
+            QTest::addRow("400, %s", how) << first << QByteArray("f400") << 400.0 << 14.0 << QByteArray("err\n")
+                                          << QStringLiteral("-");
+            // The field cuts the average toward zero, as the bound edits
+            // show a number; the pipe answers the model's value.
+            QTest::addRow("2000, %s", how) << first << QByteArray("f2000") << 1063.0 << 1468.5 << QByteArray("f1468.5")
+                                           << QStringLiteral("1468");
         }
     }
     void peakThroughThePipe()
@@ -454,6 +459,7 @@ private slots:
         QFETCH(double, ripple);
         QFETCH(double, average);
         QFETCH(QByteArray, answer);
+        QFETCH(QString, shown);
         const Watchdog watchdog(30s, "a peak set through the pipe");
         QVERIFY(makeBench());
         if (windowFirst)
@@ -461,7 +467,7 @@ private slots:
         QCOMPARE(request("set\tSpiBuck531_0.IPEAK1L531\t" + peak + '\n'), QByteArray("ok\n"));
         QCOMPARE(var("IRIPPLE1L531"), ripple);
         QCOMPARE(var("IAVERAGE1L531"), average);
-        QCOMPARE(applet->ui->leIAVERAGE1L531->text() == QLatin1String("-"), ripple == 400.0);
+        QCOMPARE(applet->ui->leIAVERAGE1L531->text(), shown);
         const QByteArray answers = request("get\tSpiBuck531_0.IRIPPLE1L531\nget\tSpiBuck531_0.IAVERAGE1L531\n");
         QCOMPARE(answers, "f" + QByteArray::number(ripple) + answer);
         QVERIFY(words().isEmpty());

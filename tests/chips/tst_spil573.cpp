@@ -1170,12 +1170,14 @@ private slots:
         for (const char *name : { "leIAVERAGE1L573", "leIPEAK1L573", "leIRIPPLE1L573", "leFREQ1L573" })
             QCOMPARE(shownText(QLatin1String(name)), QStringLiteral("-"));
         QCOMPARE(wave(1).size(), 0);
-        // A refresh of every control leaves the dashes, shown as the model's
-        // text, not as an edit of the user's.
+        // A refresh of every control leaves the dashes, shown as read-outs
+        // with no figure, not as an edit of the user's.
         applet->slot_updateAllControls();
         QCOMPARE(shownText("leIPEAK1L573"), QStringLiteral("-"));
-        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leIPEAK1L573"))->styleSheet(), QString());
-        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leVIN2L573"))->styleSheet(), QString());
+        QCOMPARE(shownText("leVIN2L573"), QStringLiteral("-"));
+        const QString noFigure = QString::fromLatin1(CustomControls::EditField::NoFigureStyle);
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leIPEAK1L573"))->styleSheet(), noFigure);
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leVIN2L573"))->styleSheet(), noFigure);
 
         applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(200);
         QCOMPARE(shownText("leIAVERAGE1L573"), QStringLiteral("83"));

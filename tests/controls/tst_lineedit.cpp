@@ -55,6 +55,8 @@ private slots:
     void refusedTextStaysRefused();
     void setupReadsFormText_data();
     void setupReadsFormText();
+    void noFigureMark_data();
+    void noFigureMark();
     void showsValues_data();
     void showsValues();
     void valuesLeaveTheStyleAlone();
@@ -231,6 +233,38 @@ void TstLineEdit::setupReadsFormText()
     f.edit->setValue(3);
     QCOMPARE(f.edit->styleSheet(), QString());
     QCOMPARE(f.activated->count(), 0);
+}
+
+// The "-" the program shows (a read-out with no figure) is no edit and no
+// refused entry, however it comes: red text with no frame, and nothing to
+// apply on Return; the next value shown ends that style. Typed, "-" is an
+// edit like any text (refusedTextStaysRefused).
+void TstLineEdit::noFigureMark_data()
+{
+    QTest::addColumn<QString>("formText");
+    QTest::addColumn<bool>("typing");     // an edit in progress when "-" comes
+    QTest::newRow("form text") << "-" << false;
+    QTest::newRow("set over a value") << "7" << false;
+    QTest::newRow("set over an edit") << "7" << true;
+}
+
+void TstLineEdit::noFigureMark()
+{
+    QFETCH(QString, formText);
+    QFETCH(bool, typing);
+    Fixture f(formText);
+    f.clickIn();
+    if (typing)
+        typeOver(f.edit, QStringLiteral("12"));
+    f.edit->setText(QStringLiteral("-"));
+    QCOMPARE(f.edit->styleSheet(), QString::fromLatin1(CustomControls::EditField::NoFigureStyle));
+    QVERIFY(!f.edit->isEdited());
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    f.edit->clearFocus();
+    QCOMPARE(f.activated->count(), 0);
+    QCOMPARE(f.edit->styleSheet(), QString::fromLatin1(CustomControls::EditField::NoFigureStyle));
+    f.edit->setValue(3);
+    QCOMPARE(f.edit->styleSheet(), QString());
 }
 
 void TstLineEdit::showsValues_data()

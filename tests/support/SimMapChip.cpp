@@ -82,6 +82,11 @@ void SimMapChip::setRefuseWrites(bool on)
     setLocked(refuseWrites, on);
 }
 
+void SimMapChip::setUnkeptBits(quint32 mask)
+{
+    setLocked(unkeptBits, mask);
+}
+
 void SimMapChip::setBadCell(int address)
 {
     setLocked(badCell, address);
@@ -107,7 +112,7 @@ quint32 SimMapChip::answer(bool write, int address, quint32 data, bool crcOk)
     if (!crcOk || address == errorAddress || (write && refuseWrites))
         return 1u << 31;
     if (write) {
-        regs[address] = data;
+        regs[address] = data & ~unkeptBits;
         if (address == config.controlAddress)
             control(data);
         return (quint32(address) << 25) | (data << 4);

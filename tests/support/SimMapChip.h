@@ -65,6 +65,9 @@ public:
     // Refuses every write: SPIERR in its reply, the register kept as it
     // was. Reads are answered as usual.
     void setRefuseWrites(bool on);
+    // Bits of every register that the chip does not keep: a write stores
+    // them as 0 (its reply still echoes the data written).
+    void setUnkeptBits(quint32 mask);
     // This cell reads back with its lowest bit flipped (-1: none).
     void setBadCell(int address);
 
@@ -90,5 +93,6 @@ private:
     bool writeFail = false;
     int errorAddress = -1;
     bool refuseWrites = false;
+    quint32 unkeptBits = 0;
     int badCell = -1;
 };
