@@ -798,6 +798,10 @@ bool MainApp::get(const QString &name, QVariant *result)
         *result = applet->get(item);
         if (!result->isNull())
             return true;
+        // A withheld item answers no value either, as its read-out shows
+        // "-"; the request itself was good, so it logs nothing.
+        if (applet->withholdsItem(item))
+            return false;
     }
     emit signal_log(-1, QStringLiteral("Error GET %1").arg(name));
     return false;

@@ -166,6 +166,8 @@ public:
     void setPipeNamePrompt(PipeNamePrompt *prompt) { m_pipePrompt = prompt; }
 
     // --- automation (the pipe) ------------------------------------------
+    // A request that cannot be served writes an error line to the log; a get
+    // of an item whose read-out is withheld answers no value and writes none.
 public slots:
     bool set(const QString &name, QVariant &value) override;
     bool get(const QString &name, QVariant *result) override;

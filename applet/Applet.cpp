@@ -322,15 +322,26 @@ void Applet::commitChange(const QString &key, bool toBoard)
     emit signal_RegisterChanged();
 }
 
+namespace {
+
+// The item a name or reference names, and its key; null when it names
+// nothing of an item.
+ParameterEntry *namedItem(Applet &applet, const QString &name, QString *key)
+{
+    *key = keyOf(name);
+    ParameterEntry *entry = key->isEmpty() ? nullptr : applet.parameter(*key);
+    return entry && namesItem(*entry, name, *key) ? entry : nullptr;
+}
+
+} // namespace
+
 QVariant Applet::get(const QString &name, int /*tag*/)
 {
-    if (name.isEmpty())
-        return {};
-    const QString key = keyOf(name);
-    ParameterEntry *entry = parameter(key);
+    QString key;
+    ParameterEntry *entry = namedItem(*this, name, &key);
     // A reference that names nothing of the item is no value: nothing is
     // read, and the answer is invalid rather than a 0 the item does not hold.
-    if (key.isEmpty() || !entry || !namesItem(*entry, name, key))
+    if (!entry)
         return {};
 
     QMutexLocker locker(itemLock());
@@ -347,6 +358,15 @@ QVariant Applet::get(const QString &name, int /*tag*/)
     }
     refreshControlsSafely(key);
     return result;
+}
+
+bool Applet::withholdsItem(const QString &name)
+{
+    QString key;
+    if (!namedItem(*this, name, &key))
+        return false;
+    QMutexLocker locker(itemLock());
+    return withholds(key);
 }
 
 bool Applet::sync(int, const QString &)

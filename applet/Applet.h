@@ -125,6 +125,11 @@ public:
     // variable, as their edits refuse it; nothing is written then and
     // nothing goes to the board.
     bool setFromOutside(const QString &name, const QVariant &value);
+    // Whether the name names an item whose value the applet withholds now
+    // (withholds()): get() answers it with no value, as its read-out shows
+    // "-", though the request was good. False for a name or reference that
+    // names nothing.
+    bool withholdsItem(const QString &name);
 
     // --- window container and menu action ---------------------------------
     QWidget *createContainer(int mode, QWidget *parent);

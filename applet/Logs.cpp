@@ -207,10 +207,13 @@ void Logs::addRow(int type, const QString &html, const QString &plain)
     }
 
     logList->addItem(row);
-    logList->setCurrentRow(logList->count() - 1);
+    // Once per turn of the event loop, however many lines a batch brings.
+    logList->followLastRow();
 
-    if (!isVisible() && statusButton)
-        statusButton->setStyleSheet(QString::fromLatin1(StatusAlarmStyle));
+    // Set once: each setting parses the style sheet and restyles the button.
+    const QString alarm = QString::fromLatin1(StatusAlarmStyle);
+    if (!isVisible() && statusButton && statusButton->styleSheet() != alarm)
+        statusButton->setStyleSheet(alarm);
 }
 
 void Logs::slot_ButtonClicked()

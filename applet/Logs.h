@@ -20,7 +20,8 @@ class HtmlListBox;
 
 // The log window (a dock widget): one coloured HTML row per line, optionally
 // appended to the daily file "yyyyMMdd.log" in the current directory as
-// "C(<level>)  ::: <text> \n".
+// "C(<level>)  ::: <text> \n". The list moves to its newest row once per
+// turn of the event loop, not once per line.
 //
 // Log level: below 0 an error ("red", prefixed "C(<level>) [<date time>]",
 // and the tone "1000:100;1200:200;2000:100" while the sound button is on);

@@ -23,6 +23,7 @@ HtmlListBox::HtmlListBox(int rowCount, QWidget *parent)
 {
     m_delegate->setItemSize(width() / 2 - 10, rowHeight);
     setItemDelegate(m_delegate);
+    setUniformItemSizes(true);
     setModel(m_model);
 }
 
@@ -56,6 +57,7 @@ void HtmlListBox::setItemText(int row, const QString &html)
 
 void HtmlListBox::setItems(const QStringList &htmlRows)
 {
+    m_delegate->forgetWidths();
     m_model->setRowCount(int(htmlRows.size()));
     for (int row = 0; row < htmlRows.size(); ++row)
         setItemText(row, htmlRows.at(row));
@@ -82,10 +84,26 @@ void HtmlListBox::setCurrentRow(int row)
     setCurrentIndex(m_model->index(row, 0));
 }
 
+void HtmlListBox::followLastRow()
+{
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    // Dropped with the list should it go first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_followPending = false;
+            setCurrentRow(count() - 1);
+        },
+        Qt::QueuedConnection);
+}
+
 void HtmlListBox::clear()
 {
     m_model->clear();
     m_model->setColumnCount(1);
+    m_delegate->forgetWidths();
 }
 
 } // namespace CustomControls

@@ -82,20 +82,44 @@ void HtmlTextItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     document.drawContents(painter, clip);
 
     painter->restore();
+
+    // A row shown wider than the rows so far widens them all.
+    const int width = qCeil(document.idealWidth());
+    if (width > m_widest) {
+        m_widest = width;
+        if (!m_layoutAsked) {
+            m_layoutAsked = true;
+            // Not while the view paints: it lays its rows out again after.
+            auto *self = const_cast<HtmlTextItemDelegate *>(this);
+            QMetaObject::invokeMethod(
+                self,
+                [self] {
+                    self->m_layoutAsked = false;
+                    emit self->sizeHintChanged(QModelIndex());
+                },
+                Qt::QueuedConnection);
+        }
+    }
 }
 
 // Rows keep their height; a row whose text is wider than the set width is
-// as wide as its text, so the list scrolls sideways to show all of it.
+// as wide as its text, and every row as wide as the widest, so the list
+// scrolls sideways to show all of it.
 QSize HtmlTextItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    QSize size = itemSize();
     const QString html = index.data(Qt::DisplayRole).toString();
-    if (html.isEmpty())
-        return size;
-    RowDocument document;
-    document.setRowHtml(html);
-    size.setWidth(qMax(size.width(), qCeil(document.idealWidth())));
-    return size;
+    if (!html.isEmpty()) {
+        RowDocument document;
+        document.setRowHtml(html);
+        m_widest = qMax(m_widest, qCeil(document.idealWidth()));
+    }
+    return { qMax(m_itemWidth, m_widest), m_itemHeight };
+}
+
+void HtmlTextItemDelegate::forgetWidths()
+{
+    m_widest = 0;
+    emit sizeHintChanged(QModelIndex());
 }
 
 QWidget *HtmlTextItemDelegate::createEditor(QWidget *, const QStyleOptionViewItem &,

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "app/MainApp.h"
 #include "applet/ApplicationFont.h"
@@ -74,10 +75,13 @@ public:
         ++syncs;
         return true;
     }
+    // The item named here shows "-" (none by default).
+    bool withholds(const QString &key) const override { return key == withheld; }
 
     Register reg{QStringLiteral("LOW[8]#Low byte;HIGH[8]#High byte"), QStringLiteral("REG01L999")};
     Variable freq{1000.0, QStringLiteral("FREQ1L999"), QStringLiteral("Frequency"), 1, 60000};
     int syncs = 0;
+    QString withheld;
 };
 
 // Closes every modal box that opens while it lives and keeps their texts.
@@ -411,6 +415,25 @@ void TestShell::pipeWhileConnected()
              QByteArray("i1err\nerr\nerr\nok\n"));
     QVERIFY(logged(QStringLiteral("Error GET NoSuch.X")));
     QCOMPARE(pipeRequest("get\tSpiRaw.SPIChannel\n"), QByteArray("f4"));
+
+    // A withheld item answers err, as its read-out shows "-": the request
+    // was good, so no error line and no alarm. A reference that names
+    // nothing of that item, or a name that names no item, still logs.
+    Logs *logs = app->logs();
+    QMetaObject::invokeMethod(logs, "slot_ButtonClicked");
+    QVERIFY(!logs->isVisible());
+    const int rows = logs->list()->count();
+    bound->withheld = QStringLiteral("FREQ1L999");
+    QCOMPARE(pipeRequest("get\tChipBound.FREQ1L999\nget\tChipBound.REG01L999[7:0]\n"), QByteArray("err\ni0"));
+    QCOMPARE(logs->list()->count(), rows);
+    QVERIFY(logs->status()->styleSheet().isEmpty());
+    QCOMPARE(pipeRequest("get\tChipBound.FREQ1L999[3:0]\nget\tNoSuch.Y\n"), QByteArray("err\nerr\n"));
+    QCOMPARE(logLines().mid(rows).size(), 2);
+    QVERIFY(logged(QStringLiteral("Error GET ChipBound.FREQ1L999[3:0]")));
+    QVERIFY(logged(QStringLiteral("Error GET NoSuch.Y")));
+    QVERIFY(!logs->status()->styleSheet().isEmpty());
+    bound->withheld.clear();
+    QCOMPARE(pipeRequest("get\tChipBound.FREQ1L999\n"), QByteArray("f2500"));
 }
 
 // A chip applet left suspended (bound to no position) refuses automation,

@@ -71,6 +71,7 @@ private slots:
     void logCommand_data();
     void logCommand();
     void hiddenLogMarksStatusButton();
+    void followsNewestRowOncePerTurn();
     void lineFromWorkerThreadArrivesInOrder();
 
 private:
@@ -179,7 +180,6 @@ void TestLogs::errorLineHasPrefixAndBeeps()
                  .match(row)
                  .hasMatch(),
              qPrintable(row));
-    QCOMPARE(logs->list()->currentRow(), 0);
 
     const QList<Beeper::Tone> expected = {{1000, 100}, {1200, 200}, {2000, 100}};
     QCOMPARE(recorder.played(), expected);
@@ -279,6 +279,8 @@ void TestLogs::copyAndCopyAll()
     logs->slot_addLog(114, QStringLiteral("a<b>&c"));
     logs->slot_addLog(0, QStringLiteral("x <b>bold</b> y"));
 
+    // Copy takes the current row: the newest, once the list has followed it.
+    QCoreApplication::processEvents();
     QMetaObject::invokeMethod(logs, "slot_ActionCopy");
     // Up to the first closing tag, as the row holds it.
     QCOMPARE(clipboard->text(), QStringLiteral(" x <b>bold"));
@@ -330,6 +332,34 @@ void TestLogs::hiddenLogMarksStatusButton()
     QVERIFY(logs->status()->styleSheet().contains(QStringLiteral("#cc1212")));
     QMetaObject::invokeMethod(logs, "slot_ButtonClicked");
     QVERIFY(logs->status()->styleSheet().isEmpty());
+}
+
+// A batch of lines in one turn of the event loop moves the list once, to
+// its newest row, shown or hidden.
+void TestLogs::followsNewestRowOncePerTurn()
+{
+    CustomControls::HtmlListBox *list = logs->list();
+    QSignalSpy moves(list->selectionModel(), &QItemSelectionModel::currentChanged);
+    for (bool shown : {false, true}) {
+        logs->container()->setVisible(shown);
+        QCOMPARE(logs->isVisible(), shown);
+        moves.clear();
+        const int before = list->count();
+        for (int i = 0; i < 500; ++i)
+            logs->slot_addText(i % 2 ? 0 : 110, QStringLiteral("line %1").arg(i));
+        QCOMPARE(list->count(), before + 500);
+        QCOMPARE(moves.count(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(moves.count(), 1);
+        QCOMPARE(list->currentRow(), list->count() - 1);
+        QVERIFY(list->itemText(list->currentRow()).contains(QStringLiteral("line 499")));
+    }
+    // A list cleared before its turn comes has no row to move to.
+    logs->slot_addText(0, QStringLiteral("gone"));
+    QMetaObject::invokeMethod(logs, "slot_pbClear_clicked");
+    QCoreApplication::processEvents();
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->currentRow(), -1);
 }
 
 void TestLogs::lineFromWorkerThreadArrivesInOrder()

@@ -1308,7 +1308,8 @@ private slots:
     // An item whose read-out the program withholds answers the pipe alike
     // whether the window was never built, built or shown: no value (err) at
     // open, the figure once it is worked out or given ("f?": any figure),
-    // no value again once it is withheld. Each way on a fresh bench.
+    // no value again once it is withheld, and the applet tells that answer
+    // from a name that names nothing. Each way on a fresh bench.
     void withheldItemsAnswerAlikeWindowOrNot_data()
     {
         QTest::addColumn<QString>("key");
@@ -1362,8 +1363,13 @@ private slots:
             QVERIFY(pipe.start());
             for (qsizetype i = 0; i < script.size(); ++i) {
                 QList<QByteArray> fields = script.at(i).split('\t');
+                const QString item = QString::fromLatin1(fields.at(1));
                 fields[1] = applet.objectName().toLatin1() + '.' + fields.at(1);
                 const QByteArray answer = pipe.request(fields.join('\t') + '\n');
+                // A withheld answer is told from a failed request (the
+                // program logs only the latter).
+                if (fields.first() == "get")
+                    QCOMPARE(applet.withholdsItem(item), answer == "err\n");
                 const bool expected = answers.at(i) == "f?" ? anyFigure.match(QString::fromLatin1(answer)).hasMatch()
                                                              : answer == answers.at(i);
                 QVERIFY2(expected, qPrintable(QStringLiteral("window %1, %2: \"%3\", not \"%4\"")

@@ -27,6 +27,7 @@ private slots:
     void rowSizeFollowsWidth();
     void rowsAreNotEditable();
     void longRowScrollsSideways();
+    void layoutReadsFewRows();
     void rowIsPaintedAsHtml();
     void rowLoadsNoExternalImage_data();
     void rowLoadsNoExternalImage();
@@ -124,8 +125,9 @@ void TestHtmlListBox::rowsAreNotEditable()
     QVERIFY(!list.findChild<QLineEdit *>());
 }
 
-// A row longer than the list is as wide as its text and keeps its height:
-// the list scrolls sideways to its end instead of cutting it.
+// A row longer than the list is as wide as its text and keeps its height,
+// once shown: the list scrolls sideways to its end instead of cutting it.
+// Every row takes that width, last row or not.
 void TestHtmlListBox::longRowScrollsSideways()
 {
     HtmlListBox list;
@@ -135,12 +137,47 @@ void TestHtmlListBox::longRowScrollsSideways()
     list.resize(300, 200);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    const QRect longRow = list.visualRect(list.model()->index(1, 0));
     const QFontMetrics metrics(list.font());
-    QVERIFY2(longRow.width() > metrics.horizontalAdvance(QString(200, QLatin1Char('w')) + tail),
-             qPrintable(QString::number(longRow.width())));
-    QCOMPARE(longRow.height(), 20);
+    const int text = metrics.horizontalAdvance(QString(200, QLatin1Char('w')) + tail);
+    QTRY_VERIFY2(list.visualRect(list.model()->index(1, 0)).width() > text,
+                 qPrintable(QString::number(list.visualRect(list.model()->index(1, 0)).width())));
+    QCOMPARE(list.visualRect(list.model()->index(1, 0)).height(), 20);
+    QCOMPARE(list.visualRect(list.model()->index(2, 0)).width(), list.visualRect(list.model()->index(1, 0)).width());
     QTRY_VERIFY(list.horizontalScrollBar()->maximum() > 0);
+
+    // Rows that replace them all start narrow again.
+    list.setItems({ QStringLiteral("a"), QStringLiteral("b") });
+    QTRY_COMPARE(list.horizontalScrollBar()->maximum(), 0);
+}
+
+// However many rows the list holds, laying it out and moving to its last
+// row read the rich text of a row or two, not of every row.
+void TestHtmlListBox::layoutReadsFewRows()
+{
+    struct Counting : HtmlTextItemDelegate
+    {
+        QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+        {
+            ++asked;
+            return HtmlTextItemDelegate::sizeHint(option, index);
+        }
+        mutable int asked = 0;
+    } counting;
+    HtmlListBox list;
+    counting.setItemSize(100, 20);
+    list.setItemDelegate(&counting);
+    list.resize(300, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 2000; ++i)
+            list.addItem(QStringLiteral("<font color=\"red\"> row %1</font> <br>").arg(i));
+        counting.asked = 0;
+        list.followLastRow();
+        QCoreApplication::processEvents();
+        QCOMPARE(list.currentRow(), list.count() - 1);
+        QVERIFY2(counting.asked <= 3, qPrintable(QString::number(counting.asked)));
+    }
 }
 
 QImage TestHtmlListBox::paintRow(HtmlListBox &list)
