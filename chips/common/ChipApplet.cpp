@@ -69,6 +69,17 @@ bool ChipApplet::withholds(const QString &key) const
 void ChipApplet::itemWritten(const QString &key, bool taken)
 {
     figures.written(key, taken);
+    if (!taken)
+        return;
+    // A copy: a follower may enter followers (a window it builds).
+    const QMap<QString, std::function<void()>> followers = itemFollowers.value(key);
+    for (const std::function<void()> &follower : followers)
+        follower();
+}
+
+void ChipApplet::followItem(const QString &key, const QString &name, std::function<void()> follower)
+{
+    itemFollowers[key].insert(name, std::move(follower));
 }
 
 QVariant ChipApplet::run(const QString &command, QVariant &argument)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMessageBox>
@@ -281,10 +282,20 @@ public:
     FigureFields &figureFields() { return figures; }
     const FigureFields &figureFields() const { return figures; }
 
+    // Runs the follower after every write the item (a register or variable
+    // name) takes, whatever its road (a set, a read from the chip, a
+    // control's edit, a restored state, a copy), window or not, with
+    // itemLock() held: for what follows a register in the model, a figure
+    // worked out from its fields or a control that shows them. A follower
+    // entered again under its name replaces the one before; an item's
+    // followers run in the order of their names.
+    void followItem(const QString &key, const QString &name, std::function<void()> follower);
+
 protected:
     // A withheld item (figureFields()) has no value to answer.
     bool withholds(const QString &key) const override;
-    // Tells figureFields() of the write; a family that hears of writes too
+    // Tells figureFields() of the write, then runs the item's followers
+    // (followItem) for a write it took; a family that hears of writes too
     // calls this first.
     void itemWritten(const QString &key, bool taken) override;
 
@@ -463,6 +474,7 @@ private:
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;
     FigureFields figures { *this };
+    QHash<QString, QMap<QString, std::function<void()>>> itemFollowers;
     QMap<QString, Action> commands;
     QStringList commandRepeats;
     std::vector<SyncStep> syncSteps;

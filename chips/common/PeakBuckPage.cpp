@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "chips/common/BoardParts.h"
 #include "chips/common/BuckTiming.h"
@@ -47,6 +48,18 @@ QString numbered(const QString &pattern, int number)
     return pattern.arg(number);
 }
 
+QString registerOf(const QString &field)
+{
+    return field.left(field.indexOf(u'['));
+}
+
+// A field's value in the model; 0 for a field of no register.
+uint fieldOf(const ChipApplet &applet, const QString &field)
+{
+    Register *reg = applet.register_(registerOf(field));
+    return reg ? reg->value(field) : 0;
+}
+
 } // namespace
 
 PeakBuckPage::ChannelItems PeakBuckPage::channelItems(const QString &suffix, int channel)
@@ -64,6 +77,7 @@ PeakBuckPage::ChannelItems PeakBuckPage::channelItems(const QString &suffix, int
 void PeakBuckPage::prepareApplet(ChipApplet &applet, const Layout &layout)
 {
     enterAverages(applet, layout);
+    followPeakSettings(applet, layout);
     for (const ChannelItems &c : layout.channels) {
         for (const QString &current : { c.peak, c.rippleCurrent }) {
             QObject::connect(applet.variable(current), &Variable::signal_updateSet, &applet, [&applet] {
@@ -125,6 +139,7 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
         connectChannel(i);
     }
     enterAverages(applet, layout);
+    followPeakSettings(applet, layout);
     applet.figureFields().attach();
     if (vboost) {
         connect(vboost, &QLineEdit::textChanged, this, [this] {
@@ -171,6 +186,8 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
         c.onTime = r.onTime;
         c.timingValid = r.valid;
     }
+    for (int i = 0; i < channelCount(); ++i)
+        showPeakSetting(i);
 }
 
 QLineEdit *PeakBuckPage::edit(const QString &name) const
@@ -344,7 +361,7 @@ void PeakBuckPage::calcLosses(int channel)
     const std::optional<double> current = average(channel);
     if (c.timingValid && current && layout.losses) {
         BuckLosses::ChannelInputs in = layout.lossDefaults;
-        in.range = textOf(c.range).toUInt();
+        in.range = modelField(c.items.rangeField);
         in.junction = valueOf(junction);
         in.vboost = valueOf(vboost);
         in.frequency = valueOf(c.frequency);
@@ -455,7 +472,7 @@ void PeakBuckPage::plotCurrent(int channel)
         return;
     }
     WaveInputs in;
-    in.range = textOf(c.range).toUInt();
+    in.range = modelField(c.items.rangeField);
     in.onTime = c.onTime;
     in.offTime = c.offTime;
     in.ipeak = variableValue(c.items.peak);
@@ -484,8 +501,38 @@ QString PeakBuckPage::dialField(const ChannelItems &items)
 
 uint PeakBuckPage::modelField(const QString &field) const
 {
-    Register *reg = applet.register_(field.left(field.indexOf(u'[')));
-    return reg ? reg->value(field) : 0;
+    return fieldOf(applet, field);
+}
+
+std::optional<PeakBuckPage::PeakSetting> PeakBuckPage::peakSetting(const ChipApplet &applet, const Layout &layout,
+                                                                 const ChannelItems &items)
+{
+    const PeakSetting s { fieldOf(applet, items.thresholdField), fieldOf(applet, items.rangeField) };
+    if (s.threshold > layout.thresholdMax || s.range > layout.rangeMax)
+        return std::nullopt;
+    return s;
+}
+
+void PeakBuckPage::followPeakSettings(ChipApplet &applet, const Layout &layout)
+{
+    const auto shared = std::make_shared<const Layout>(layout);
+    for (int i = 0; i < layout.channels.size(); ++i) {
+        const ChannelItems &items = layout.channels.at(i);
+        const auto follow = [&applet, shared, i] {
+            const ChannelItems &c = shared->channels.at(i);
+            const std::optional<PeakSetting> s = peakSetting(applet, *shared, c);
+            if (!s)
+                return;
+            if (const std::optional<double> peak = shared->peakCurrent(s->threshold, s->range))
+                applet.set(c.peak, *peak);
+            if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly))
+                page->showPeakSetting(i);
+        };
+        const QString name = QStringLiteral("peak setting %1").arg(i + 1);
+        applet.followItem(registerOf(items.thresholdField), name, follow);
+        if (registerOf(items.rangeField) != registerOf(items.thresholdField))
+            applet.followItem(registerOf(items.rangeField), name, follow);
+    }
 }
 
 bool PeakBuckPage::writeRegister(quint32 address)
@@ -494,14 +541,10 @@ bool PeakBuckPage::writeRegister(quint32 address)
     return reg && applet.spiWrite(address, reg->toUInt(true));
 }
 
+// The peak current and the displays follow the field the dial writes.
 void PeakBuckPage::peakDialChanged(int channel, int value)
 {
-    const Channel &c = chan[std::size_t(channel)];
-    const std::optional<double> peak = layout.peakCurrent(unsigned(value), textOf(c.range).toUInt());
-    show(c.threshold, QString::number(value));
-    if (peak)
-        applet.set(c.items.peak, *peak);
-    applet.set(dialField(c.items), uint(value));
+    applet.set(dialField(chan[std::size_t(channel)].items), uint(value));
 }
 
 void PeakBuckPage::writePeakRegisters(int channel)
@@ -517,33 +560,30 @@ void PeakBuckPage::rangeChanged(int channel, int index)
 {
     if (index < 0)
         return;
-    const Channel &c = chan[std::size_t(channel)];
-    const uint threshold = textOf(c.threshold).toUInt() & 0xFFFF;
-    const std::optional<double> peak = layout.peakCurrent(threshold, uint(index));
-    show(c.range, QString::number(index));
-    if (peak)
-        applet.set(c.items.peak, *peak);
-    applet.set(dialField(c.items), threshold);
-    applet.set(c.items.rangeField, uint(index));
+    // The threshold the model holds goes out with the new range; the peak
+    // current and the displays follow the fields.
+    const ChannelItems &items = chan[std::size_t(channel)].items;
+    applet.set(dialField(items), modelField(items.thresholdField));
+    applet.set(items.rangeField, uint(index));
     writePeakRegisters(channel);
 }
 
-void PeakBuckPage::updatePeakControls(int channel)
+void PeakBuckPage::showPeakSetting(int channel)
 {
     const Channel &c = chan[std::size_t(channel)];
-    const uint threshold = applet.get(c.items.thresholdField).toUInt();
-    const uint range = applet.get(c.items.rangeField).toUInt();
-    if (threshold > layout.thresholdMax || range > layout.rangeMax)
+    const std::optional<PeakSetting> s = peakSetting(applet, layout, c.items);
+    if (!s)
         return;
-    show(c.range, QString::number(range));
-    peakDialChanged(channel, int(threshold));
-    // Showing the register's range is no choice of the user's: the box's
-    // own handler would write the register once more.
+    show(c.range, QString::number(s->range));
+    show(c.threshold, QString::number(s->threshold));
+    // Showing the model is no choice of the user's: the box's and the
+    // dial's own handlers would write the fields once more.
     if (c.rangeBox)
-        ChipApplet::showChoice(c.rangeBox, int(range));
+        ChipApplet::showChoice(c.rangeBox, int(s->range));
     if (c.dial) {
-        c.dial->setSliderPosition(int(threshold));
-        c.dial->setValue(int(threshold));
+        const QSignalBlocker quiet(c.dial);
+        c.dial->setSliderPosition(int(s->threshold));
+        c.dial->setValue(int(s->threshold));
     }
 }
 

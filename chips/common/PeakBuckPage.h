@@ -41,6 +41,13 @@ struct BoardParts;
 // get of it answers no value) and no loss, total or plot is worked out
 // from it.
 //
+// The peak settings follow the channel's threshold and range fields in the
+// model, whatever wrote them (the dial, the range box, a read from the chip,
+// the pipe, a restored state, a copy), window or not: the peak current is
+// worked out from the two codes the model holds, and the dial, the range
+// and threshold displays and the range box show them. The losses and the
+// plot take the range from the model too, never from a display's text.
+//
 // The page is part of the window; what its model needs before the window
 // exists the applet sets up from its construction (prepareApplet).
 //
@@ -197,15 +204,19 @@ public:
     // For the applet's constructor, before any window: enters each
     // channel's average among the applet's withheld figures, the form's
     // start average given only beside start currents that stay above zero
-    // (where they stop at zero the average waits for a working point); and
-    // has a change of a peak or ripple current build the window, where the
-    // page works it out, so what follows is the same whether the window
-    // was built before or not.
+    // (where they stop at zero the average waits for a working point); has
+    // every write of a threshold or range register set the channel's peak
+    // current from the codes the model holds (a range the chip defines no
+    // current for leaves it) and bring the page's peak controls in line
+    // once it exists; and has a change of a peak or ripple current build
+    // the window, where the page works it out, so what follows is the same
+    // whether the window was built before or not.
     static void prepareApplet(ChipApplet &applet, const Layout &layout);
 
-    // Finds the widgets among the applet's children, connects the handlers
-    // and takes the switching times of the form's start values. Enters the
-    // averages as prepareApplet does where the applet has not.
+    // Finds the widgets among the applet's children, connects the handlers,
+    // takes the switching times of the form's start values and shows the
+    // model's peak settings. Enters the averages and the peak settings'
+    // following as prepareApplet does where the applet has not.
     PeakBuckPage(Word16Applet &applet, const Layout &layout);
 
     int channelCount() const { return int(chan.size()); }
@@ -241,9 +252,6 @@ public:
     void updateSchematicImage();
 
     // --- after a register write ------------------------------------------------
-    // Puts dial, range display and range box in line with the threshold and
-    // range fields.
-    void updatePeakControls(int channel);
     // Puts the ripple codes and sliders in line with the off-time fields.
     void showRippleCodes();
     // Puts the mode boxes in line with the mode fields (no write) and works
@@ -271,6 +279,18 @@ private:
     enum class RippleSource { Peak, OffConstant, Coil };
     static QString dialField(const ChannelItems &items);
     static void enterAverages(ChipApplet &applet, const Layout &layout);
+    // The threshold and range codes the model holds for the channel; none
+    // beyond the codes the page shows.
+    struct PeakSetting
+    {
+        unsigned threshold = 0, range = 0;
+    };
+    static std::optional<PeakSetting> peakSetting(const ChipApplet &applet, const Layout &layout,
+                                                  const ChannelItems &items);
+    static void followPeakSettings(ChipApplet &applet, const Layout &layout);
+    // Dial, range and threshold displays and range box in line with the
+    // model's codes, without their handlers: showing them writes nothing.
+    void showPeakSetting(int channel);
     void applyRipple(int channel, RippleSource source, bool deriveAverage);
     bool channel2Only() const;
     void peakDialChanged(int channel, int value);

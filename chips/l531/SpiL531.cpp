@@ -208,17 +208,11 @@ void SpiL531::buildCommands()
         { 0x0E, { QString(), adc(L531Tables::junctionReading()) } },
         { 0x0F, { QString(), adc(L531Tables::vboostReading()) } },
     };
-    // The peak controls follow their registers (the off-time register
-    // brings both in line too); the controls' handlers write the model, so
-    // the window is built for them.
+    // A written off-time register shows its codes, a written enable
+    // register its boxes (the peak controls follow their fields in the
+    // model, PeakBuckPage).
     table.writeFollowUps = {
-        { 0x01, [this] { buckPage().updatePeakControls(0); } },
-        { 0x02, [this] { buckPage().updatePeakControls(1); } },
-        { 0x03, [this] {
-              showOffTimeCodes();
-              buckPage().updatePeakControls(0);
-              buckPage().updatePeakControls(1);
-          } },
+        { 0x03, [this] { showOffTimeCodes(); } },
         { 0x04, [this] { showEnables(); } },
     };
     addRegisterCommands(table);

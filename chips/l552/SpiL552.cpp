@@ -165,14 +165,11 @@ void SpiL552::buildCommands()
         { 0x10, { tr("Reads the junction temperature ADC (register 0x10)"), adc(L552Tables::junctionReading()) } },
         { 0x11, { tr("Reads the VBOOST ADC (register 0x11)"), adc(L552Tables::vboostReading()) } },
     };
-    // Controls that show a written register follow it: the peak controls
-    // their threshold and the range (0x03), the ripple codes 0x04, the mode
-    // boxes 0x05 and 0x06. The controls' handlers write the model, so the
-    // window is built for them.
+    // Controls that show a written register follow it: the ripple codes
+    // 0x04, the mode boxes 0x05 and 0x06 (the peak controls follow their
+    // fields in the model, PeakBuckPage). The controls' handlers write the
+    // model, so the window is built for them.
     table.writeFollowUps = {
-        { 0x01, [this] { buckPage().updatePeakControls(0); } },
-        { 0x02, [this] { buckPage().updatePeakControls(1); } },
-        { 0x03, [this] { buckPage().updatePeakControls(0); buckPage().updatePeakControls(1); } },
         { 0x04, [this] { buckPage().showRippleCodes(); } },
         { 0x05, [this] { buckPage().decodeModes(); } },
         { 0x06, [this] { buckPage().decodeModes(); } },

@@ -30,11 +30,13 @@
 #include "tests/support/BenchReadings.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimBoardFamilies.h"
+#include "tests/support/SimWordChip.h"
 #include "tests/support/Watchdog.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDial>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSlider>
@@ -1053,6 +1055,61 @@ QStringList pipeAnswersWhatIsShown(ChipApplet &applet, const WindowReadouts &w, 
     return wrong;
 }
 
+// A peak buck channel whose threshold and range reach the model: the chip's
+// words that hold threshold 200 in range 3, and the words it holds once
+// range 2 is picked on the page.
+struct PeakSettings
+{
+    QString suffix;
+    int channel;
+    QList<std::pair<int, quint16>> held;
+    QList<std::pair<int, quint16>> picked;
+};
+
+const QHash<QString, PeakSettings> &peakSettings()
+{
+    static const QHash<QString, PeakSettings> table = {
+        // The threshold at 0x01, both ranges at 0x03.
+        { QStringLiteral("KXL40552"), { QStringLiteral("L552"), 1, { { 1, 200 }, { 3, 3 << 3 } },
+                                        { { 1, 200 }, { 3, 2 << 3 } } } },
+        // Range and threshold in one word; the KXL40519 is channel 2 alone.
+        { QStringLiteral("KXL40531"), { QStringLiteral("L531"), 1, { { 1, 3 << 8 | 200 } }, { { 1, 2 << 8 | 200 } } } },
+        { QStringLiteral("KXL40519"), { QStringLiteral("L531"), 2, { { 2, 3 << 8 | 200 } }, { { 2, 2 << 8 | 200 } } } },
+    };
+    return table;
+}
+
+QString registerName(const PeakSettings &p, int address)
+{
+    return QStringLiteral("REG%1").arg(address, 2, 16, QLatin1Char('0')).toUpper() + p.suffix;
+}
+
+// What the channel's peak settings give: its currents through the pipe and,
+// with `readouts`, every read-out of the family's line as shown.
+QStringList peakFigures(const ChipApplet &applet, const WindowReadouts &w, const PeakSettings &p,
+                        const AppletPipe &pipe, bool readouts)
+{
+    QStringList figures;
+    for (const char *current : { "IPEAK", "IRIPPLE", "IAVERAGE" }) {
+        const QByteArray item = current + QByteArray::number(p.channel) + p.suffix.toLatin1();
+        figures << item + " -> " + pipe.request("get\t" + applet.objectName().toLatin1() + '.' + item + '\n').trimmed();
+    }
+    if (!readouts)
+        return figures;
+    for (const Readout &r : w.readouts) {
+        const QString name = QLatin1String(r.widget);
+        if (const auto *edit = applet.findChild<QLineEdit *>(name)) {
+            figures << name + QStringLiteral(": ") + edit->text();
+            continue;
+        }
+        QStringList points;
+        for (const QPointF &point : plotted(applet, name))
+            points << QStringLiteral("%1/%2").arg(point.x()).arg(point.y());
+        figures << name + QStringLiteral(": ") + points.join(u' ');
+    }
+    return figures;
+}
+
 } // namespace
 
 class TestAllFamilies : public QObject
@@ -1793,6 +1850,122 @@ private slots:
             slider->setSliderDown(false);
         }
         QCOMPARE(after, figures());
+    }
+
+    // A peak buck channel's threshold and range follow the fields the model
+    // holds, whatever road brings them there (a read of the chip's words, a
+    // pipe set, a restored state), with the window built before or only
+    // after: the pipe's currents, the dial, the range and threshold
+    // displays, the range box and every figure of the window (the losses,
+    // the totals, the plot) are those the dial and the range box give for
+    // the same codes, and a range picked afterwards goes out with the
+    // threshold the chip holds.
+    void peakSettingsFollowTheModel_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("windowFirst");
+        for (const char *look : { "KXL40552", "KXL40531", "KXL40519" }) {
+            const char *key = QByteArray(look) == "KXL40519" ? "KXL40531" : look;
+            for (const char *road : { "read", "pipe", "state" }) {
+                for (const bool windowFirst : { true, false }) {
+                    // The one-channel layout writes channel 1's peak: its
+                    // window is built from the start.
+                    if (!windowFirst && QByteArray(look) == "KXL40519")
+                        continue;
+                    QTest::addRow("%s %s, window %s", look, road, windowFirst ? "first" : "after")
+                        << QString::fromLatin1(key) << QString::fromLatin1(look) << QString::fromLatin1(road)
+                        << windowFirst;
+                }
+            }
+        }
+    }
+    void peakSettingsFollowTheModel()
+    {
+        QFETCH(QString, look);
+        QFETCH(QString, road);
+        QFETCH(bool, windowFirst);
+        Watchdog watchdog(60s, "the peak settings of the model");
+        const WindowReadouts &w = windowReadouts()[look];
+        const PeakSettings &p = peakSettings()[look];
+        const QString n = QString::number(p.channel);
+        AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesPeak"));
+        QVERIFY(pipe.start());
+
+        // The window, its working point typed and its channels switched on.
+        const auto workingPoint = [&] {
+            openWindow(w);
+            for (const auto &[field, text] : w.workingPoint)
+                QVERIFY2(typeInto(*bench->applet, field, text), field);
+            for (const QString &name : w.switches) {
+                if (!name.isEmpty())
+                    QVERIFY2(setSwitch(*bench->applet, name, true), qPrintable(name));
+            }
+        };
+        const auto prepare = [&] {
+            if (w.oneChannel)
+                qobject_cast<SpiL531 *>(bench->applet)->setSingleChannelLayout();
+            if (windowFirst)
+                workingPoint();
+        };
+        // What the window's own controls give: the dial turned to 200, then
+        // range 3 picked.
+        prepare();
+        bench->applet->ensureWindow();
+        QVERIFY(!QTest::currentTestFailed());
+        auto *dial = bench->applet->findChild<QDial *>(QStringLiteral("dialPeak") + n);
+        auto *box = bench->applet->findChild<QComboBox *>(QStringLiteral("cmRange") + n);
+        QVERIFY(dial && box);
+        dial->setValue(200);
+        box->setCurrentIndex(3);
+        QStringList expected = peakFigures(*bench->applet, w, p, pipe, windowFirst);
+        if (!windowFirst) {
+            workingPoint();
+            expected += peakFigures(*bench->applet, w, p, pipe, true);
+        }
+
+        // A fresh bench: the same codes by the road.
+        bench.reset();
+        startBench();
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        auto *chip = dynamic_cast<SimWordChip *>(bench->chip.get());
+        QVERIFY(chip);
+        prepare();
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(applet.windowBuilt(), windowFirst);
+        const QByteArray name = applet.objectName().toLatin1();
+        QByteArray state;
+        for (const auto &[address, word] : p.held) {
+            const QByteArray reg = registerName(p, address).toLatin1();
+            if (road == QLatin1String("read")) {
+                chip->setRegister(address, word);
+                QCOMPARE(pipe.request("run\t" + name + ".Read" + reg + "\ts\n"), QByteArray("i1"));
+            } else if (road == QLatin1String("pipe")) {
+                QCOMPARE(pipe.request("set\t" + name + '.' + reg + "[]\ti" + QByteArray::number(word) + '\n'),
+                         QByteArray("ok\n"));
+            } else {
+                state += reg + ':' + QByteArray::number(word) + '\n';
+            }
+        }
+        if (!state.isEmpty())
+            QVERIFY(applet.restoreState(state));
+        QStringList shown = peakFigures(applet, w, p, pipe, windowFirst);
+        if (!windowFirst) {
+            workingPoint();
+            shown += peakFigures(applet, w, p, pipe, true);
+        }
+        QCOMPARE(shown, expected);
+        QCOMPARE(applet.findChild<QDial *>(QStringLiteral("dialPeak") + n)->value(), 200);
+        QCOMPARE(applet.findChild<QComboBox *>(QStringLiteral("cmRange") + n)->currentIndex(), 3);
+        QCOMPARE(applet.findChild<QLineEdit *>(QStringLiteral("leTHR") + n)->text(), QStringLiteral("200"));
+        QCOMPARE(applet.findChild<QLineEdit *>(QStringLiteral("leRANGE") + n)->text(), QStringLiteral("3"));
+
+        // Range 2 picked: the chip's threshold goes out with it.
+        applet.findChild<QComboBox *>(QStringLiteral("cmRange") + n)->setCurrentIndex(2);
+        for (const auto &[address, word] : p.picked)
+            QCOMPARE(chip->registerValue(address), word);
     }
 
     // The form: every handler met its signal, every explicit binding names

@@ -434,11 +434,11 @@ private slots:
         QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::readRequest(0x04) }));
         QCOMPARE(request("get\tSpiBuck531_0.BUCKEN1L531\n"), QByteArray("f0"));
         QVERIFY(!applet->windowBuilt());
-        // The off-time register's write brings the peak controls in line
-        // too, whose handlers write the model: the window is built for them.
+        // The off-time register's write shows its codes: kept for the form
+        // too, no window is built for them.
         setByPipe("REG03L531[]", 0x3E1);
         QVERIFY(runByPipe("WriteREG03L531"));
-        QVERIFY(applet->windowBuilt());
+        QVERIFY(!applet->windowBuilt());
 
         applet->showWindow();
         QCOMPARE(applet->ui->leRIPPLE1->text(), QStringLiteral("31"));
