@@ -71,6 +71,12 @@ void ChipApplet::itemWritten(const QString &key, bool taken)
     figures.written(key, taken);
 }
 
+void ChipApplet::itemRestored(const QString &name, bool withheld)
+{
+    if (withheld)
+        figures.withhold(name);
+}
+
 QVariant ChipApplet::run(const QString &command, QVariant &argument)
 {
     const auto it = commands.constFind(command);

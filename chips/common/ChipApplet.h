@@ -287,6 +287,9 @@ protected:
     // Tells figureFields() of the write; a family that hears of writes too
     // calls this first.
     void itemWritten(const QString &key, bool taken) override;
+    // An item a restored state holds as withheld is withheld again
+    // (figureFields()); a value it holds shows, as any write does.
+    void itemRestored(const QString &name, bool withheld) override;
 
     Register *makeRegister(const QString &description, const QString &name);
     Variable *makeVariable(const QString &description);
