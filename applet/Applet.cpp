@@ -421,11 +421,15 @@ QByteArray Applet::saveState()
 // numbers and values that do not fit their item are skipped; every other
 // line is a change of its item like any set, written to the board while the
 // applet is active. A line of "-" withholds its item or field
-// (restoreWithheld). Every control is refreshed at the end.
+// (restoreWithheld) once every value is in. Every control is refreshed at
+// the end.
 bool Applet::restoreState(const QByteArray &state)
 {
     const QList<QByteArray> lines = state.split('\n');
     QMutexLocker locker(itemLock());
+    // Withheld last: what the values worked out on their way in (an average
+    // from a current register's write) does not outlast the state's "-".
+    QStringList withheld;
     for (QByteArray line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -435,7 +439,7 @@ bool Applet::restoreState(const QByteArray &state)
         const QString name = QString::fromLatin1(upToZero(pieces.at(0)));
         const QByteArray text = pieces.at(1).trimmed();
         if (text == WithheldText) {
-            restoreWithheld(name);
+            withheld.append(name);
             continue;
         }
         ParameterEntry *entry = name.isEmpty() ? nullptr : parameter(name);
@@ -453,23 +457,24 @@ bool Applet::restoreState(const QByteArray &state)
             commitChange(name, active);
         }
     }
+    for (const QString &name : std::as_const(withheld))
+        restoreWithheld(name);
     slot_updateAllControls();
     return true;
 }
 
 // The item (or the field of a register item) was withheld when the state
 // was saved: it is withheld again, whatever it shows now, and keeps its
-// value. Nothing goes to the board; a variable's line is synced as a change
-// while the applet is active, so that what the applet works out from the
-// item follows. A name of nothing is skipped.
+// value; its controls follow, and nothing goes to the board. A name of
+// nothing is skipped.
 void Applet::restoreWithheld(const QString &name)
 {
     const QString key = keyOf(name);
-    ParameterEntry *entry = key.isEmpty() ? nullptr : parameter(key);
+    const ParameterEntry *entry = key.isEmpty() ? nullptr : parameter(key);
     if (!entry || !namesItem(*entry, name, key))
         return;
     itemRestored(name, true);
-    commitChange(key, active && name == key && entry->kind == ParameterEntry::VariableItem);
+    commitChange(key, false);
 }
 
 // Applies one line's value; false when it wrote nothing.

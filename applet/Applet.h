@@ -106,9 +106,9 @@ public:
     // names follows the item's line as "name[field]:-". restoreState reads
     // "0x", "0b" or decimal for registers, skips lines that do not parse or
     // do not fit, applies each other line as a change of its item (written
-    // to the board while the applet is active, see above), hands each line
-    // of "-" to itemRestored() with nothing written, and refreshes every
-    // control. A state saved before items were stored as withheld holds a
+    // to the board while the applet is active, see above), then hands each
+    // line of "-" to itemRestored() with nothing written, and refreshes
+    // every control. A state saved before items were stored as withheld holds a
     // value for every item: it is taken as any other.
     virtual QByteArray saveState();
     virtual bool restoreState(const QByteArray &state);

@@ -73,8 +73,12 @@ void ChipApplet::itemWritten(const QString &key, bool taken)
 
 void ChipApplet::itemRestored(const QString &name, bool withheld)
 {
-    if (withheld)
-        figures.withhold(name);
+    if (!withheld)
+        return;
+    figures.withhold(name);
+    // Only an item that can be withheld: no other item's steps run.
+    if (isActive() && figures.isWithheld(name))
+        runSyncSteps(name);
 }
 
 QVariant ChipApplet::run(const QString &command, QVariant &argument)

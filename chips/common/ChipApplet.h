@@ -288,7 +288,10 @@ protected:
     // calls this first.
     void itemWritten(const QString &key, bool taken) override;
     // An item a restored state holds as withheld is withheld again
-    // (figureFields()); a value it holds shows, as any write does.
+    // (figureFields()), and while the applet is active the item's own sync
+    // steps run, as for any restored change of it: what the family works
+    // out from an input follows. A value the state holds shows, as any
+    // write does.
     void itemRestored(const QString &name, bool withheld) override;
 
     Register *makeRegister(const QString &description, const QString &name);
