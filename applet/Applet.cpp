@@ -427,8 +427,9 @@ bool Applet::restoreState(const QByteArray &state)
 {
     const QList<QByteArray> lines = state.split('\n');
     QMutexLocker locker(itemLock());
-    // Withheld last: what the values worked out on their way in (an average
-    // from a current register's write) does not outlast the state's "-".
+    // Withheld last, whatever the order of the lines: no value after it (a
+    // setting the applet works the item out from again) shows the item
+    // once more.
     QStringList withheld;
     for (QByteArray line : lines) {
         if (line.endsWith('\r'))

@@ -102,14 +102,14 @@ public:
     // is read-only as a whole); a variable its value with 6 decimals; a text
     // variable "s" and its percent-encoded text. The state holds what the
     // window shows: an item the applet withholds (withholds()) is stored as
-    // "name:-", with no value, and each field of an item that withheldFields()
-    // names follows the item's line as "name[field]:-". restoreState reads
-    // "0x", "0b" or decimal for registers, skips lines that do not parse or
-    // do not fit, applies each other line as a change of its item (written
-    // to the board while the applet is active, see above), then hands each
-    // line of "-" to itemRestored() with nothing written, and refreshes
-    // every control. A state saved before items were stored as withheld holds a
-    // value for every item: it is taken as any other.
+    // "name:-", with no value, and each field of an item that
+    // withheldFields() names follows the item's line as "name[field]:-".
+    // restoreState reads "0x", "0b" or decimal for registers, skips lines
+    // that do not parse or do not fit, applies each other line as a change
+    // of its item (written to the board while the applet is active, see
+    // above), then hands each line of "-" to itemRestored() with nothing
+    // written, and refreshes every control. A state saved before items were
+    // stored as withheld holds a value for every item: each is taken.
     virtual QByteArray saveState();
     virtual bool restoreState(const QByteArray &state);
     // What a stored copy of a register (the state, a register file) holds

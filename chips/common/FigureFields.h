@@ -19,8 +19,9 @@ class QLineEdit;
 // own figure, an ADC reading, the pipe, a restored state, the user's edit)
 // shows the item's value again; a restored state that holds the item as
 // withheld withholds it again (ChipApplet::itemRestored). A field the user
-// is typing into is left as it is. A variable entered as a figure (showAsFigure) shows its value as
-// a worked-out figure whose control would cut it to a whole number.
+// is typing into is left as it is. A variable entered as a figure
+// (showAsFigure) shows its value as a worked-out figure whose control would
+// cut it to a whole number.
 //
 // Each chip applet has one (ChipApplet::figureFields()); the family enters
 // its items from the applet's construction, so the state is the same

@@ -1185,8 +1185,7 @@ private slots:
 
     // A state saved at open holds the channel's inputs and figures as
     // withheld. Restored into the running applet after typed inputs and the
-    // dial gave the channel its figures (the state's own writes give an
-    // average again on their way in), every one shows "-" again, with no
+    // dial gave the channel its figures, every one shows "-" again, with no
     // frequency or plot, and the pipe answers none of them.
     void restoredStateWithholdsWhatItWithheld()
     {
