@@ -13,6 +13,7 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QThread>
 
 #include <algorithm>
@@ -384,6 +385,13 @@ bool Applet::withholds(const QString &) const
     return false;
 }
 
+QStringList Applet::withheldFields(const QString &) const
+{
+    return {};
+}
+
+void Applet::itemRestored(const QString &, bool) {}
+
 void Applet::itemWritten(const QString &, bool) {}
 
 void Applet::closeApplet() {}
@@ -393,17 +401,23 @@ void Applet::refresh() {}
 void Applet::emptyHook(const QVariant &) {}
 
 // One line per parameter, "name:value\n":
+//   withheld  "-": the window shows no value of the item, and the state
+//             holds none (a restore gives it to no item);
 //   register  "0b" and its bits, bit 0 first; nothing after the colon for a
 //             register that is read-only as a whole;
 //   variable  its value with 6 decimals; a text variable "s" and its text
 //             percent-encoded, so that ":" and line feeds survive.
+// After an item's line, "name[field]:-" for each of its withheld fields.
 QByteArray Applet::saveState()
 {
     QMutexLocker locker(itemLock());
     QByteArray state;
     for (const auto &[name, entry] : parameters) {
-        state += name.toLatin1() + ':';
-        if (entry.kind == ParameterEntry::RegisterItem) {
+        const QByteArray key = name.toLatin1();
+        state += key + ':';
+        if (withholds(name)) {
+            state += WithheldText;
+        } else if (entry.kind == ParameterEntry::RegisterItem) {
             if (!entry.reg->isReadOnly()) {
                 Register stored(*entry.reg);
                 idleStoredOperations(name, stored);
@@ -415,6 +429,8 @@ QByteArray Applet::saveState()
             state += QByteArray::number(entry.var->value(), 'f', 6);
         }
         state += '\n';
+        for (const QString &field : withheldFields(name))
+            state += key + '[' + field.toLatin1() + "]:" + WithheldText + '\n';
     }
     return state;
 }
@@ -424,11 +440,17 @@ QByteArray Applet::saveState()
 // percent-encoded text. Malformed lines, unknown names, values that are not
 // numbers and values that do not fit their item are skipped; every other
 // line is a change of its item like any set, written to the board while the
-// applet is active. Every control is refreshed at the end.
+// applet is active. A line of "-" withholds its item or field
+// (restoreWithheld) once every value is in. Every control is refreshed at
+// the end.
 bool Applet::restoreState(const QByteArray &state)
 {
     const QList<QByteArray> lines = state.split('\n');
     QMutexLocker locker(itemLock());
+    // Withheld last, whatever the order of the lines: no value after it (a
+    // setting the applet works the item out from again) shows the item
+    // once more.
+    QStringList withheld;
     for (QByteArray line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -436,21 +458,44 @@ bool Applet::restoreState(const QByteArray &state)
         if (pieces.size() != 2)
             continue;
         const QString name = QString::fromLatin1(upToZero(pieces.at(0)));
+        const QByteArray text = pieces.at(1).trimmed();
+        if (text == WithheldText) {
+            withheld.append(name);
+            continue;
+        }
         ParameterEntry *entry = name.isEmpty() ? nullptr : parameter(name);
         if (!entry)
             continue;
         ItemChange change(*this, name);
-        const bool taken = restoreLine(name, *entry, pieces.at(1).trimmed());
+        const bool taken = restoreLine(name, *entry, text);
         if (taken && entry->kind == ParameterEntry::RegisterItem)
             idleStoredOperations(name, *entry->reg);
         change.finish();
         itemWritten(name, taken);
-        // A restored state goes to the board only while the applet is active.
-        if (taken)
+        if (taken) {
+            itemRestored(name, false);
+            // A restored state goes to the board only while the applet is active.
             commitChange(name, active);
+        }
     }
+    for (const QString &name : std::as_const(withheld))
+        restoreWithheld(name);
     slot_updateAllControls();
     return true;
+}
+
+// The item (or the field of a register item) was withheld when the state
+// was saved: it is withheld again, whatever it shows now, and keeps its
+// value; its controls follow, and nothing goes to the board. A name of
+// nothing is skipped.
+void Applet::restoreWithheld(const QString &name)
+{
+    const QString key = keyOf(name);
+    const ParameterEntry *entry = key.isEmpty() ? nullptr : parameter(key);
+    if (!entry || !namesItem(*entry, name, key))
+        return;
+    itemRestored(name, true);
+    commitChange(key, false);
 }
 
 // Applies one line's value; false when it wrote nothing.
@@ -466,7 +511,15 @@ bool Applet::restoreLine(const QString &name, ParameterEntry &entry, const QByte
                 || !std::all_of(bits.begin(), bits.end(),
                                 [](char c) { return c == '0' || c == '1'; }))
                 return false;
-            entry.reg->setBinary(bits, true);
+            {
+                // The bits go in quietly and the register tells of its new
+                // word once: a receiver of every bit's change (a register
+                // map's monitors and figures) would otherwise work out each
+                // half-restored word of thousands.
+                const QSignalBlocker quiet(entry.reg);
+                entry.reg->setBinary(bits, true);
+            }
+            emit entry.reg->changed();
             return true;
         }
         const qulonglong word = text.startsWith("0x") ? text.mid(2).toULongLong(&ok, 16)

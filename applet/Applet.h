@@ -100,11 +100,16 @@ public:
     // Text state, one "name:value\n" line per parameter in name order:
     // a register "0b" and its bits, bit 0 first (nothing for a register that
     // is read-only as a whole); a variable its value with 6 decimals; a text
-    // variable "s" and its percent-encoded text. restoreState reads "0x",
-    // "0b" or decimal for registers, skips lines that do not parse or do not
-    // fit, applies each other line as a change of its item (written to the
-    // board while the applet is active, see above), and refreshes every
-    // control.
+    // variable "s" and its percent-encoded text. The state holds what the
+    // window shows: an item the applet withholds (withholds()) is stored as
+    // "name:-", with no value, and each field of an item that
+    // withheldFields() names follows the item's line as "name[field]:-".
+    // restoreState reads "0x", "0b" or decimal for registers, skips lines
+    // that do not parse or do not fit, applies each other line as a change
+    // of its item (written to the board while the applet is active, see
+    // above), then hands each line of "-" to itemRestored() with nothing
+    // written, and refreshes every control. A state saved before items were
+    // stored as withheld holds a value for every item: each is taken.
     virtual QByteArray saveState();
     virtual bool restoreState(const QByteArray &state);
     // What a stored copy of a register (the state, a register file) holds
@@ -326,6 +331,17 @@ protected:
     // that names nothing. Asked with itemLock() held, after get()'s read of
     // the item. None by default.
     virtual bool withholds(const QString &key) const;
+    // The fields of a register item (by its name) whose figures the window
+    // withholds while the item itself shows (a chip's monitor not yet
+    // measured: its code shows, its conversions "-"). A saved state holds
+    // them as withheld after the item's line. None by default.
+    virtual QStringList withheldFields(const QString &key) const;
+    // A restored state gave the item (or, with withheld set, a field of a
+    // register item, "name[field]"): withheld says its line held "-" (the
+    // window withheld it when the state was saved), otherwise the item's
+    // value was just taken. Asked with itemLock() held. Does nothing by
+    // default.
+    virtual void itemRestored(const QString &name, bool withheld);
     // Told of every write of an item right after it, whatever path made it
     // (set, a control's edit, a restored text state), with itemLock() held:
     // taken is false when the value was refused (not a number, out of range,
@@ -362,6 +378,9 @@ private:
     // item goes to the board (when asked) and the change is signalled.
     void commitChange(const QString &key, bool toBoard);
     bool restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text);
+    void restoreWithheld(const QString &name);
+    // A stored state's text of an item or field that the window withheld.
+    static constexpr char WithheldText[] = "-";
     // A change of one item under way in one thread, from just before its
     // value goes in until it is committed.
     class ItemChange;

@@ -82,6 +82,16 @@ void ChipApplet::followItem(const QString &key, const QString &name, std::functi
     itemFollowers[key].insert(name, std::move(follower));
 }
 
+void ChipApplet::itemRestored(const QString &name, bool withheld)
+{
+    if (!withheld)
+        return;
+    figures.withhold(name);
+    // Only an item that can be withheld: no other item's steps run.
+    if (isActive() && figures.isWithheld(name))
+        runSyncSteps(name);
+}
+
 QVariant ChipApplet::run(const QString &command, QVariant &argument)
 {
     const auto it = commands.constFind(command);

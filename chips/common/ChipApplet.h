@@ -298,6 +298,12 @@ protected:
     // (followItem) for a write it took; a family that hears of writes too
     // calls this first.
     void itemWritten(const QString &key, bool taken) override;
+    // An item a restored state holds as withheld is withheld again
+    // (figureFields()), and while the applet is active the item's own sync
+    // steps run, as for any restored change of it: what the family works
+    // out from an input follows. A value the state holds shows, as any
+    // write does.
+    void itemRestored(const QString &name, bool withheld) override;
 
     Register *makeRegister(const QString &description, const QString &name);
     Variable *makeVariable(const QString &description);

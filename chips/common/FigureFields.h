@@ -17,11 +17,12 @@ class QLineEdit;
 // pipe's "err"); the item itself keeps that value (nothing is written from
 // a figure that is not there). Any write the item takes (the calculator's
 // own figure, an ADC reading, the pipe, a restored state, the user's edit)
-// shows the item's value again. A field the user is typing into is left as
-// it is. A variable entered as a figure (showAsFigure) shows its value
-// cut as its whole-number control would show it, but a value below one
-// unit that is not 0 with the digits it needs, where the control would
-// show 0.
+// shows the item's value again; a restored state that holds the item as
+// withheld withholds it again (ChipApplet::itemRestored). A field the user
+// is typing into is left as it is. A variable entered as a figure
+// (showAsFigure) shows its value cut as its whole-number control would show
+// it, but a value below one unit that is not 0 with the digits it needs,
+// where the control would show 0.
 //
 // Each chip applet has one (ChipApplet::figureFields()); the family enters
 // its items from the applet's construction, so the state is the same

@@ -156,13 +156,16 @@ public:
     // --- chip monitors ---------------------------------------------------------
     // A monitor field holds a measurement the chip reports in its map (a
     // voltage, the temperature). It is known once its address was read from
-    // the chip, or once the field was given a new code in the model: the
-    // pipe, a loaded state or copy, or a code typed into a bound field that
-    // the field stored (it read as a number within the field's width). A
-    // text the field refused (no number, emptied, out of range) gives
-    // nothing. Until then its conversions, and every figure worked out from
-    // it, show "-", and no variable is written from it; once known it stays
-    // known until the channels change (another chip may sit there). The chip-wide
+    // the chip, once the field was given a new code in the model (the pipe,
+    // a copy, or a code typed into a bound field that the field stored: it
+    // read as a number within the field's width), or once a restored state
+    // gave the map (any code: the state holds it). A text the field refused
+    // (no number, emptied, out of range) gives nothing. Until then its
+    // conversions, and every figure worked out from it, show "-", and no
+    // variable is written from it; once known it stays known until the
+    // channels change (another chip may sit there) or a restored state holds
+    // it as not known: a saved state holds each monitor not known as a
+    // withheld field of the map (withheldFields). The chip-wide
     // monitors (VINT, VCC, VDRV, VTEMP, VBST) are watched wherever the map
     // has them; a family or its page adds its own (a field the map lacks is
     // left out).
@@ -237,6 +240,11 @@ protected:
     // Another chip may sit on the new channel: what the chip held, and
     // what its monitors measured, is forgotten.
     void channelsChanged() override;
+    // The monitors not known, as fields of the map.
+    QStringList withheldFields(const QString &key) const override;
+    // A restored map makes every monitor known; a monitor the state holds
+    // as withheld is not known again.
+    void itemRestored(const QString &name, bool withheld) override;
 
     // The frame registers and the map, owned by the family. Call once.
     void setFrameRegisters(Register *request, Register *writeReply, Register *readReply, Register *crcExt,
@@ -441,5 +449,6 @@ private:
     // The model holds a new code of the monitor: it becomes known, or, known
     // already, its conversions show the new code.
     void takeMonitorCode(Monitor &watched);
+    void forgetMonitor(Monitor &watched);
     void forgetMonitors();
 };

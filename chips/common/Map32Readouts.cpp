@@ -102,15 +102,50 @@ void Map32Applet::takeMonitorCode(Monitor &watched)
     emit monitorCodeChanged(watched.field);
 }
 
+void Map32Applet::forgetMonitor(Monitor &watched)
+{
+    // The code the model holds now is no new code.
+    watched.seen = field(watched.field);
+    if (!std::exchange(watched.known, false))
+        return;
+    for (const std::function<void()> &show : std::as_const(watched.shows))
+        show();
+    emit monitorKnownChanged(watched.field);
+}
+
 void Map32Applet::forgetMonitors()
 {
-    for (Monitor &watched : monitors) {
-        if (!std::exchange(watched.known, false))
-            continue;
-        watched.seen = field(watched.field);
-        for (const std::function<void()> &show : std::as_const(watched.shows))
-            show();
-        emit monitorKnownChanged(watched.field);
+    for (Monitor &watched : monitors)
+        forgetMonitor(watched);
+}
+
+QStringList Map32Applet::withheldFields(const QString &key) const
+{
+    QStringList fields = Frame32Applet::withheldFields(key);
+    if (spiMap && key == spiMap->name()) {
+        for (const Monitor &watched : monitors) {
+            if (!watched.known)
+                fields << watched.field;
+        }
+    }
+    return fields;
+}
+
+void Map32Applet::itemRestored(const QString &name, bool withheld)
+{
+    Frame32Applet::itemRestored(name, withheld);
+    if (!spiMap)
+        return;
+    const QString map = spiMap->name();
+    if (!withheld && name == map) {
+        for (Monitor &watched : monitors)
+            markKnown(watched);
+        return;
+    }
+    const QString prefix = map + u'[';
+    if (withheld && name.startsWith(prefix) && name.endsWith(u']')) {
+        if (Monitor *watched = monitor(name.sliced(prefix.size()).chopped(1)))
+            forgetMonitor(*watched);
     }
 }
 

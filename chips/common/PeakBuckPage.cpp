@@ -518,11 +518,19 @@ void PeakBuckPage::followPeakSettings(ChipApplet &applet, const Layout &layout)
     const auto shared = std::make_shared<const Layout>(layout);
     for (int i = 0; i < layout.channels.size(); ++i) {
         const ChannelItems &items = layout.channels.at(i);
-        const auto follow = [&applet, shared, i] {
+        // The peak follows a change of the codes: a write that leaves them
+        // as they were (a read of the same word, a state restored with the
+        // codes it was saved with) leaves the peak the channel shows, so a
+        // restored state shows the peak it was saved with.
+        auto followed = std::make_shared<std::optional<PeakSetting>>(peakSetting(applet, layout, items));
+        const auto follow = [&applet, shared, i, followed] {
             const ChannelItems &c = shared->channels.at(i);
             const std::optional<PeakSetting> s = peakSetting(applet, *shared, c);
             if (!s)
                 return;
+            if (*followed && (*followed)->threshold == s->threshold && (*followed)->range == s->range)
+                return;
+            *followed = s;
             if (const std::optional<double> peak = shared->peakCurrent(s->threshold, s->range))
                 applet.set(c.peak, *peak);
             if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly))

@@ -431,6 +431,17 @@ void SpiL517::showFields(quint32 address)
     }
 }
 
+void SpiL517::itemRestored(const QString &name, bool withheld)
+{
+    Word16Applet::itemRestored(name, withheld);
+    if (withheld || !windowBuilt())
+        return;
+    for (const quint32 address : ShownRegisters) {
+        if (chipRegisters.at(int(address))->name() == name)
+            showFields(address);
+    }
+}
+
 void SpiL517::followWrite(quint32 address)
 {
     if (address == 0x04) {

@@ -19,9 +19,9 @@ class SpiL517;
 //
 // Editing a register item changes only the model: a register reaches the
 // chip through a Write command ("WriteREG05L517", "WriteCRALL", a Write
-// button, a script, the pipe). After a write the Application page's boxes
-// and dial follow the written fields without writing them again: one write
-// sends its word once, window or not.
+// button, a script, the pipe). After a write, and after a restored state,
+// the Application page's boxes, dial and losses follow the fields without
+// writing them again: one write sends its word once, window or not.
 //
 // Every command answers its real outcome: true only when all of its
 // transfers worked. A failed read leaves its register as it was.
@@ -47,6 +47,8 @@ protected:
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
     void showBoardParts(const BoardParts &parts) override;
+    // A restored register shows its fields on the Application page.
+    void itemRestored(const QString &name, bool withheld) override;
     // Every piece of form work: the form and the handlers of its plain
     // widgets, which then show the model's fields.
     void buildWindow() override;

@@ -70,6 +70,20 @@ public:
     int refreshCalls = 0;
     int closeCalls = 0;
 
+    // The items the window withholds, REGA's fields whose figures it
+    // withholds, and what restored states handed over (name, withheld).
+    QStringList withheldItems;
+    QStringList withheldRegaFields;
+    QList<QPair<QString, bool>> restoredItems;
+
+protected:
+    bool withholds(const QString &key) const override { return withheldItems.contains(key); }
+    QStringList withheldFields(const QString &key) const override
+    {
+        return key == QLatin1String("REGA") ? withheldRegaFields : QStringList();
+    }
+    void itemRestored(const QString &name, bool withheld) override { restoredItems.append({ name, withheld }); }
+
 private slots:
     void on_pbPlain_clicked();
 };

@@ -90,6 +90,7 @@ private slots:
     void restoreStateReads_data();
     void restoreStateReads();
     void restoreChangesEachItemLikeASet();
+    void withheldItemsAreStoredWithheld();
 
     // Window, life cycle, help, script
     void subWindowContainerAndAction();
@@ -917,6 +918,47 @@ void TestAppletFramework::restoreChangesEachItemLikeASet()
     }
     QCOMPARE(synced, QStringList({QStringLiteral("REGA"), QStringLiteral("FREQ"), QStringLiteral("LABEL")}));
     QCOMPARE(ui->leREGA_7_0->shown(), QStringLiteral("5"));
+}
+
+// What the window withholds is stored with no value: an item as "name:-",
+// a register's withheld field right after the register's line as
+// "name[field]:-". Restored, such a line writes nothing and reaches no
+// board; once every value is in, the applet is told the item is withheld,
+// and its controls follow.
+// A value line is taken and told as given, also for an item withheld now
+// (a state saved before items were stored as withheld holds a value for
+// each); a "-" of a name or field of nothing is skipped.
+void TestAppletFramework::withheldItemsAreStoredWithheld()
+{
+    applet->rega.setUInt(3, true);
+    applet->freq.setValue(1234.0);
+    applet->withheldItems = { QStringLiteral("FREQ") };
+    applet->withheldRegaFields = { QStringLiteral("HIGH") };
+    const QByteArray state = applet->saveState();
+    const QList<QByteArray> lines = state.split('\n');
+    QVERIFY(lines.contains("FREQ:-"));
+    QVERIFY(!state.contains("1234"));
+    const qsizetype rega = lines.indexOf("REGA:0b11000000");
+    QVERIFY(rega >= 0);
+    QCOMPARE(lines.value(rega + 1), QByteArray("REGA[HIGH]:-"));
+
+    applet->freq.setValue(5.0);
+    applet->resume();
+    applet->syncCalls.clear();
+    QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
+    QVERIFY(applet->restoreState("FREQ:-\nREGA:0x12\nREGA[HIGH]:-\nREGA[NONE]:-\nOTHER:-\n"));
+    QCOMPARE(applet->freq.value(), 5.0);
+    QCOMPARE(applet->rega.toUInt(), 0x12u);
+    using Told = QList<QPair<QString, bool>>;
+    QCOMPARE(applet->restoredItems, (Told { { "REGA", false }, { "FREQ", true }, { "REGA[HIGH]", true } }));
+    QCOMPARE(applet->syncCalls.size(), 1);
+    QCOMPARE(applet->syncCalls.first().name, QStringLiteral("REGA"));
+    QCOMPARE(changed.count(), 3);
+
+    applet->restoredItems.clear();
+    QVERIFY(applet->restoreState("FREQ:250.000000\n"));
+    QCOMPARE(applet->freq.value(), 250.0);
+    QCOMPARE(applet->restoredItems, (Told { { "FREQ", false } }));
 }
 
 // A sub-window made when first shown: until then the applet has its menu

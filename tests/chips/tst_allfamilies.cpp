@@ -11,8 +11,10 @@
 // figures a working bench allows, no loss below zero, totals never below
 // their parts, no booster figures with every phase off, none of a phase
 // switched off alone or at a light load, average currents that fit their
-// peaks and drawn waves. A new family is checked here once it is registered
-// and has its board row.
+// peaks and drawn waves; and at each of these steps the state it saves,
+// restored into a fresh applet of its family, shows and answers what its
+// window shows, withheld read-outs included. A new family is checked here
+// once it is registered and has its board row.
 #include "applet/ApplicationFont.h"
 #include "applet/ChipApplets.h"
 #include "chips/ChipFamilies.h"
@@ -269,6 +271,13 @@ struct WindowReadouts
     // The applet's own resume steps that its figures need, run once the
     // window is built (the board's data and the chip's start-up set-up).
     QStringList syncSteps;
+    // Read-outs the family's page keeps outside its model (plain input
+    // fields, the frequency a box last chose for the status panel): no state
+    // holds them.
+    QStringList unstored;
+    // The figures come from such inputs: worked out again after a restore,
+    // a figure may show "-" where the window showed one, never another.
+    bool figuresFromUnstored = false;
 
     // What the form's own read buttons give against a chip that reads a
     // working bench: the buttons pressed together, the values typed beside
@@ -416,6 +425,9 @@ WindowReadouts peakBuck(const QString &vled, const QString &vboost, const QStrin
     w.workingPoint = { { keptName(vboost), "45" }, { keptName(junction), "38" } };
     for (int n : channels)
         w.workingPoint.append(std::make_pair(keptName(vled.arg(n)), "12"));
+    for (const auto &[field, text] : std::as_const(w.workingPoint))
+        w.unstored << QLatin1String(field);
+    w.figuresFromUnstored = true;
     // The channels' losses in mW, the chip's and the application's in W.
     w.totals = { { "leApplication",
                    perChannel({ "leConduction%1", "leSwitching%1", "leInductor%1", "leMOSFET%1" }, channels), 0.001 },
@@ -466,8 +478,10 @@ WindowReadouts mapBuck(const QString &suffix, int channels)
         w.readButtons << QStringLiteral("pbBCK%1VLED").arg(c);
         w.switches << QStringLiteral("cbBUCK%1EN").arg(c);
         // The frequency chosen on the Application page: 410 kHz.
-        if (suffix != QLatin1String("L589"))
+        if (suffix != QLatin1String("L589")) {
             w.workingPoint.append(std::make_pair(keptName(QStringLiteral("cmBCK%1FREQ").arg(c)), "20"));
+            w.unstored << QStringLiteral("leFREQ%1%2_2").arg(c, suffix);
+        }
     }
     w.readouts << mapMonitors(suffix == QLatin1String("L589"), channels);
     w.mapReads = monitorAddresses(channels);
@@ -539,6 +553,7 @@ const QHash<QString, WindowReadouts> &windowReadouts()
                 l573.readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Placeholder, n };
         }
         l573.readButtons = { QStringLiteral("pbSpiL573_adcALL") };
+        l573.unstored = { QStringLiteral("leJunctionL573") };
         // The ADCs give the inputs; the figures wait for the channels'
         // current settings as well.
         {
@@ -715,6 +730,9 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         // losses there).
         l537.workingPoint = { { "leVBATL537", "12" }, { "leVBOOSTL537", "45" }, { "leVLED1L537", "20" },
                               { "leVLED2L537", "20" }, { "leJunction", "38" }, { "leBoostInd", "100" } };
+        l537.unstored = { QStringLiteral("leVBATL537"), QStringLiteral("leVBOOSTL537"), QStringLiteral("leVLED1L537"),
+                          QStringLiteral("leVLED2L537"), QStringLiteral("leJunction") };
+        l537.figuresFromUnstored = true;
         l537.switches = { QStringLiteral("cbBUCKEN1"), QStringLiteral("cbBUCKEN2") };
         l537.enables = { QStringLiteral("cbBOOSTEN") };
         l537.peakRipple = { { "leIPEAK1L537", "leIRIPPLE1L537" }, { "leIPEAK2L537", "leIRIPPLE2L537" } };
@@ -999,6 +1017,70 @@ QStringList dashesDrawNoFrame(const ChipApplet &applet)
     return wrong;
 }
 
+// Every read-out the family's line names: its read-outs, its averages and
+// their peaks, its peaks and ripples.
+QStringList readoutNames(const WindowReadouts &w)
+{
+    QStringList names;
+    for (const Readout &r : w.readouts)
+        names << QLatin1String(r.widget);
+    for (const WindowReadouts::AverageOf &a : w.averages)
+        names << a.average << a.peak;
+    for (const auto &[peak, ripple] : w.peakRipple)
+        names << QLatin1String(peak) << QLatin1String(ripple);
+    names.removeDuplicates();
+    return names;
+}
+
+// What each read-out shows, by name: a line edit its text, a plot the
+// points it draws.
+QHash<QString, QString> shownTexts(const ChipApplet &applet, const QStringList &names)
+{
+    QHash<QString, QString> shown;
+    for (const QString &name : names) {
+        if (applet.findChild<QCustomPlot *>(name)) {
+            QStringList points;
+            for (const QPointF &point : plotted(applet, name))
+                points << QStringLiteral("%1,%2").arg(point.x()).arg(point.y());
+            shown.insert(name, points.join(u' '));
+        } else if (const auto *edit = applet.findChild<QLineEdit *>(name)) {
+            shown.insert(name, edit->text());
+        }
+    }
+    return shown;
+}
+
+// The read-outs that show otherwise than before, each with both texts; the
+// figures named in mayLose may show none (a plot: no points) where they
+// showed one.
+QStringList shownOtherwise(const QHash<QString, QString> &before, const QHash<QString, QString> &now,
+                           const QStringList &mayLose = {})
+{
+    QStringList wrong;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        const QString shown = now.value(it.key());
+        const bool lost = shown == QLatin1String("-") || shown.isEmpty();
+        if (shown != it.value() && !(lost && mayLose.contains(it.key())))
+            wrong << QStringLiteral("%1 shows \"%2\", not \"%3\"").arg(it.key(), shown.left(60), it.value().left(60));
+    }
+    return wrong;
+}
+
+// The item (or the reference of one) that a bound line edit of the form
+// stands for: its accessible name, else its object name as a binding; empty
+// for a plain field and a control bound to nothing.
+QString boundItem(ChipApplet &applet, const QString &name)
+{
+    const auto *edit = applet.findChild<QLineEdit *>(name);
+    if (!dynamic_cast<const CustomControls::UniversalControl *>(edit))
+        return {};
+    const QString binding = edit->accessibleName().isEmpty() ? CustomControls::UniversalControl::objectNameToField(name)
+                                                             : edit->accessibleName();
+    QString item;
+    CustomControls::UniversalControl::parseName(binding, nullptr, &item, nullptr);
+    return item.isEmpty() || !applet.parameter(item) ? QString() : binding;
+}
+
 // Every read-out of the family's line that is bound to a pipe item (a bound
 // control of the form, whose item the applet finds by its accessible name,
 // else by its object name as a binding; a plain field and a control bound to
@@ -1009,27 +1091,12 @@ QStringList dashesDrawNoFrame(const ChipApplet &applet)
 // which may read the item from the chip first. Answers what differs.
 QStringList pipeAnswersWhatIsShown(ChipApplet &applet, const WindowReadouts &w, const AppletPipe &pipe)
 {
-    QStringList names;
-    for (const Readout &r : w.readouts)
-        names << QLatin1String(r.widget);
-    for (const WindowReadouts::AverageOf &a : w.averages)
-        names << a.average << a.peak;
-    for (const auto &[peak, ripple] : w.peakRipple)
-        names << QLatin1String(peak) << QLatin1String(ripple);
-    names.removeDuplicates();
-
     QStringList wrong;
-    for (const QString &name : std::as_const(names)) {
-        auto *edit = applet.findChild<QLineEdit *>(name);
-        if (!dynamic_cast<CustomControls::UniversalControl *>(edit))
+    for (const QString &name : readoutNames(w)) {
+        const QString binding = boundItem(applet, name);
+        if (binding.isEmpty())
             continue;
-        const QString binding = edit->accessibleName().isEmpty()
-            ? CustomControls::UniversalControl::objectNameToField(name)
-            : edit->accessibleName();
-        QString item;
-        CustomControls::UniversalControl::parseName(binding, nullptr, &item, nullptr);
-        if (item.isEmpty() || !applet.parameter(item))
-            continue;
+        const auto *edit = applet.findChild<QLineEdit *>(name);
         const QByteArray answer = pipe.request("get\t" + applet.objectName().toLatin1() + '.' + binding.toLatin1() + '\n');
         const QString shown = edit->text();
         const QString said = QStringLiteral("%1 shows \"%2\", the pipe's get of %3 answers \"%4\"")
@@ -1047,7 +1114,7 @@ QStringList pipeAnswersWhatIsShown(ChipApplet &applet, const WindowReadouts &w, 
             continue;
         }
         const double off = value - figure->value;
-        const bool cut = qobject_cast<CustomControls::LineEdit *>(edit) && off * value >= 0
+        const bool cut = qobject_cast<const CustomControls::LineEdit *>(edit) && off * value >= 0
                          && std::abs(off) < 2 * rounding(*figure);
         if (!cut && std::abs(off) > rounding(*figure) * (1 + 1e-9))
             wrong << said;
@@ -1118,12 +1185,15 @@ class TestAllFamilies : public QObject
 
     std::unique_ptr<FamilyBench> bench;
     const SimBoardFamily *board = nullptr;
+    // The applet of the bench's family that its saved states are restored
+    // into (restoredAsShown); it goes before the bench.
+    std::unique_ptr<ChipApplet> second;
 
     // The family's window as its line describes it: its look, built and
     // showing the model, after the resume steps its figures need.
-    void openWindow(const WindowReadouts &w)
+    void openWindow(const WindowReadouts &w) { openWindow(*bench->applet, w); }
+    void openWindow(ChipApplet &applet, const WindowReadouts &w)
     {
-        ChipApplet &applet = *bench->applet;
         if (w.oneChannel) {
             auto *l531 = qobject_cast<SpiL531 *>(&applet);
             QVERIFY(l531);
@@ -1171,6 +1241,83 @@ class TestAllFamilies : public QObject
             QVERIFY2(read, qPrintable(button));
             read->click();
         }
+    }
+
+    // The state the bench's applet saves, restored into a second applet of
+    // its family beside it: made fresh at a test's first restore (its window
+    // built as the line says, on the same channels, with the values typed
+    // into the bench's plain fields, which no state holds, typed into it
+    // first), and restored into again at each later one, whatever the
+    // earlier ones left it showing. Each read-out shows what the bench's
+    // window shows (what the page keeps outside its model aside), and the
+    // pipe answers what the second window shows. Then each input the second
+    // window withholds is typed (its own field, or the code field beside a
+    // monitor's conversion), and the same state restored again shows the
+    // same once more. Answers what differs.
+    QStringList restoredAsShown(const WindowReadouts &w, const AppletPipe &pipe,
+                                const QList<std::pair<const char *, const char *>> &typedBefore = {})
+    {
+        QFETCH(QString, key);
+        QStringList names = readoutNames(w);
+        names.removeIf([&w](const QString &name) { return w.unstored.contains(name); });
+        QStringList mayLose;
+        if (w.figuresFromUnstored) {
+            for (const Readout &r : w.readouts) {
+                if (r.shows == Shows::Figure)
+                    mayLose << QLatin1String(r.widget);
+            }
+            for (const WindowReadouts::AverageOf &a : w.averages)
+                mayLose << a.average;
+        }
+        const QHash<QString, QString> shown = shownTexts(*bench->applet, names);
+        const QByteArray state = bench->applet->saveState();
+
+        const bool made = !second;
+        if (made) {
+            second.reset(make(key, bench->link.chipLink.get()));
+            if (!second)
+                return { QStringLiteral("no second applet") };
+            second->setName(appletName(key, 1));
+            appletRegistry.append(second.get());
+            if (!second->setup() || !ChipApplets::setChannels(second.get(), Position, board->chipChannel(Position)))
+                return { QStringLiteral("the second applet does not set up") };
+            openWindow(*second, w);
+            for (const auto &[field, text] : typedBefore) {
+                if (second->findChild<QLineEdit *>(QLatin1String(field)) && boundItem(*second, QLatin1String(field)).isEmpty())
+                    typeInto(*second, field, text);
+            }
+        }
+        ChipApplet &other = *second;
+        const auto restore = [&](const QString &when) {
+            other.restoreState(state);
+            QStringList wrong = shownOtherwise(shown, shownTexts(other, names), mayLose);
+            wrong << pipeAnswersWhatIsShown(other, w, pipe);
+            if (!wrong.isEmpty())
+                wrong.prepend(when + u':');
+            return wrong;
+        };
+        QStringList wrong = restore(made ? QStringLiteral("restored into a fresh applet")
+                                         : QStringLiteral("restored into the applet restored before"));
+        if (!wrong.isEmpty())
+            return wrong;
+
+        static const QRegularExpression unit(QStringLiteral("(_V|_degC|V)$"));
+        QStringList typed;
+        for (const Readout &r : w.readouts) {
+            const auto *readout = other.findChild<QLineEdit *>(QLatin1String(r.widget));
+            if (r.shows != Shows::Input || !readout || readout->text() != QLatin1String("-"))
+                continue;
+            QString field = QLatin1String(r.widget);
+            if (boundItem(other, field).isEmpty())
+                field.remove(unit);
+            const auto *edit = other.findChild<QLineEdit *>(field);
+            if (edit && !edit->isReadOnly() && !boundItem(other, field).isEmpty() && !typed.contains(field)
+                && typeInto(other, field.toLatin1().constData(), "10"))
+                typed << field;
+        }
+        if (typed.isEmpty())
+            return {};
+        return restore(QStringLiteral("restored again after typing ") + typed.join(u' '));
     }
 
     static void families()
@@ -1237,7 +1384,11 @@ private slots:
     void cleanupTestCase() { ChipApplets::clearFactories(); }
 
     void init() { startBench(); }
-    void cleanup() { bench.reset(); }
+    void cleanup()
+    {
+        second.reset();
+        bench.reset();
+    }
 
     // Set up on the bench's link, bound to the board's channels.
     void setsUpOnItsOwnLink_data() { families(); }
@@ -1489,8 +1640,9 @@ private slots:
     // chip-wide totals and efficiency none once no channel runs; a
     // booster's figures whatever the channels). Peak and ripple shown side
     // by side never show a ripple above its peak; at every step the losses,
-    // totals and average currents hold (figuresHold), and a channel switched
-    // off shows no average current.
+    // totals and average currents hold (figuresHold), a channel switched
+    // off shows no average current, and the state saved then shows the same
+    // once restored (restoredAsShown).
     void readOutsFollowTheirInputs_data()
     {
         QTest::addColumn<QString>("key");
@@ -1585,6 +1737,7 @@ private slots:
                 if (off.contains(a.channel) && shownNumber(applet, a.average))
                     wrong << a.average + QStringLiteral(" shows a current on a channel switched off");
             }
+            wrong << restoredAsShown(w, pipe);
             QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1String(when) + QStringLiteral(": ") + wrong.join(QStringLiteral("; "))));
         };
         const auto switchOn = [&](const QString &name, bool on) {
@@ -1660,7 +1813,8 @@ private slots:
     // that no reading gives, the buttons pressed, each input read shows the
     // bench's figure, every figure the group lists and every input those
     // figures need shows a number, the figures it withholds (a light load)
-    // show "-", and the totals, losses and average currents hold. Then each
+    // show "-", the totals, losses and average currents hold, and the state
+    // saved then shows the same once restored (restoredAsShown). Then each
     // stage of phases switched off shows none of its figures (and switched
     // on again, shows them), and each phase switched off alone shows none of
     // its own or of those that need it while the rest still show.
@@ -1734,6 +1888,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("no bench reading: ") + wrong.join(QStringLiteral("; "))));
         wrong = numbers(reads.shows, true) + numbers(reads.withheld, false) + figuresHold(applet, w);
         wrong << pipeAnswersWhatIsShown(applet, w, pipe);
+        wrong << restoredAsShown(w, pipe, reads.typed);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("every channel on: ") + wrong.join(QStringLiteral("; "))));
 
         for (const WindowReadouts::PhasedStage &stage : w.stages) {

@@ -1185,6 +1185,34 @@ private slots:
         QVERIFY(!wave(1).isEmpty());
     }
 
+    // A state saved at open holds the channel's inputs and figures as
+    // withheld. Restored into the running applet after typed inputs and the
+    // dial gave the channel its figures, every one shows "-" again, with no
+    // frequency or plot, and the pipe answers none of them.
+    void restoredStateWithholdsWhatItWithheld()
+    {
+        applet->resume();
+        applet->showWindow();
+        const QByteArray state = applet->saveState();
+        for (const auto &[field, typed] : { std::pair { "leVIN1L573", "24" }, { "leVLED1L573", "12" } }) {
+            auto *edit = applet->findChild<QLineEdit *>(QLatin1String(field));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QLatin1String(typed));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(300);
+        QVERIFY(shownText("leFREQ1L573") != QStringLiteral("-"));
+
+        QVERIFY(applet->restoreState(state));
+        for (const char *item : { "VIN1L573", "VLED1L573", "IAVERAGE1L573", "IPEAK1L573", "IRIPPLE1L573" }) {
+            QCOMPARE(shownText(QStringLiteral("le") + QLatin1String(item)), QStringLiteral("-"));
+            QCOMPARE(pipe("get\tSpiBuck573_0." + QByteArray(item)), QByteArray("err\n"));
+        }
+        QCOMPARE(shownText("leFREQ1L573"), QStringLiteral("-"));
+        QCOMPARE(wave(1).size(), 0);
+    }
+
     // --- the register pages ---------------------------------------------------
 
     // Each page holds its groups (a grid each) and controls; the status
