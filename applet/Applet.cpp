@@ -13,7 +13,6 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QThread>
 
 #include <algorithm>
@@ -511,15 +510,7 @@ bool Applet::restoreLine(const QString &name, ParameterEntry &entry, const QByte
                 || !std::all_of(bits.begin(), bits.end(),
                                 [](char c) { return c == '0' || c == '1'; }))
                 return false;
-            {
-                // The bits go in quietly and the register tells of its new
-                // word once: a receiver of every bit's change (a register
-                // map's monitors and figures) would otherwise work out each
-                // half-restored word of thousands.
-                const QSignalBlocker quiet(entry.reg);
-                entry.reg->setBinary(bits, true);
-            }
-            emit entry.reg->changed();
+            entry.reg->setBinaryAtOnce(bits, true);
             return true;
         }
         const qulonglong word = text.startsWith("0x") ? text.mid(2).toULongLong(&ok, 16)

@@ -28,7 +28,7 @@ QList<RegisterConfigFile::Line> RegisterConfigFile::parse(const QByteArray &cont
 void RegisterConfigFile::apply(const Line &line, Register &reg)
 {
     // Characters past the register's width name no bit.
-    reg.setBinary(line.bits.left(reg.size()), true);
+    reg.setBinaryAtOnce(line.bits.left(reg.size()), true);
 }
 
 QString RegisterConfigFile::nameFilter(const QString &objectName)

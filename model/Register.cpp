@@ -1,6 +1,7 @@
 #include "model/Register.h"
 
 #include <QSet>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -374,6 +375,15 @@ void Register::setBinary(const QByteArray &text, bool straight)
         if (c != '0' && c != '1')
             continue;
         setBit(straight ? i : length - 1 - i, c == '1');
+    }
+    emit changed();
+}
+
+void Register::setBinaryAtOnce(const QByteArray &text, bool straight)
+{
+    {
+        const QSignalBlocker quiet(this);
+        setBinary(text, straight);
     }
     emit changed();
 }

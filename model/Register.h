@@ -116,6 +116,11 @@ public:
     void fill(bool value, int end, int start);
     bool fromByteArray(const QByteArray &bytes, int count, int offset, int mode, bool msbFirst);
     void setBinary(const QByteArray &text, bool straight);
+    // setBinary for a whole register taken from a copy (a state, a register
+    // file): changed() follows once, for the new word, not after every bit,
+    // so a receiver that works figures out of the word (a register map of
+    // thousands of bits) does not work out each half-taken word.
+    void setBinaryAtOnce(const QByteArray &text, bool straight);
     bool setBytes(const QByteArray &bytes, int count, int mode, bool msbFirst);
     bool setHex(const QString &hex, int count, int mode, bool msbFirst);
     bool copyFrom(const Register &other);

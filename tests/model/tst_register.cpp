@@ -51,6 +51,7 @@ void tst_Register::updateSignals_data()
         {"setBit", Never, 1}, {"fill", Always, 8},
         {"operator|=", Always, 1}, {"operator|=(reg)", Always, 1},
         {"invert", Always, 0}, {"setBinary", Never, 9},
+        {"setBinaryAtOnce", Never, 1},
         {"setBytes", Never, 9}, {"setHex", Never, 9},
         {"fromByteArray", Never, 8}, {"copyFrom", Never, 8},
     };
@@ -103,6 +104,7 @@ void tst_Register::updateSignals()
     }
     else if (operation == "invert") reg.invert();
     else if (operation == "setBinary") reg.setBinary(change ? "00100101" : "00000000", false);
+    else if (operation == "setBinaryAtOnce") reg.setBinaryAtOnce(change ? "00100101" : "00000000", false);
     else if (operation == "setBytes") QVERIFY(reg.setBytes(byte, 8, 1, false));
     else if (operation == "setHex") QVERIFY(reg.setHex(QString::fromLatin1(byte.toHex()), 8, 1, false));
     else if (operation == "fromByteArray") QVERIFY(reg.fromByteArray(byte, 8, 0, 1, false));
