@@ -489,9 +489,8 @@ bool Applet::restoreState(const QByteArray &state)
 // nothing is skipped.
 void Applet::restoreWithheld(const QString &name)
 {
-    const QString key = keyOf(name);
-    const ParameterEntry *entry = key.isEmpty() ? nullptr : parameter(key);
-    if (!entry || !namesItem(*entry, name, key))
+    QString key;
+    if (!namedItem(*this, name, &key))
         return;
     itemRestored(name, true);
     commitChange(key, false);
