@@ -58,6 +58,12 @@ constexpr int AdcSelectThermistor = 2;
 constexpr int LastWritableBank = 14;
 constexpr int DimFrequencyBank = 14;
 
+// A measurement code the model holds ("[VDD_RES]").
+int measurementCode(const char *field)
+{
+    return int(L507Tables::bank().value(QLatin1String(field)));
+}
+
 // A bus address typed as a whole decimal number 0 to 31; signs, blanks,
 // letters and numbers beyond an int are none.
 std::optional<int> addressFromText(const QString &text)
@@ -457,9 +463,8 @@ void L507::on_pbReadNTCs_clicked()
         }
         // The figure comes from the voltages of the codes read, rounded as
         // they are shown.
-        const auto code = [](const char *field) { return int(L507Tables::bank().value(QLatin1String(field))); };
-        results[device - 1]->setText(measured ? L507Readouts::ntcText(L507Readouts::vddText(code("[VDD_RES]")),
-                                                                      L507Readouts::adcxText(code("[ADCX_RES]")))
+        results[device - 1]->setText(measured ? L507Readouts::ntcText(L507Readouts::vddText(measurementCode("[VDD_RES]")),
+                                                                      L507Readouts::adcxText(measurementCode("[ADCX_RES]")))
                                               : QStringLiteral("n/a"));
     }
 }
@@ -472,15 +477,13 @@ void L507::on_pbReadNTCs_clicked()
 // the shutdown code it was worked out with until its code changes.
 void L507::showMeasurements()
 {
-    Register &banks = L507Tables::bank();
-    const auto code = [&banks](const char *field) { return int(banks.value(QLatin1String(field))); };
-    ui->leVDD->setText(L507Readouts::vddText(code("[VDD_RES]")));
-    ui->leADCX->setText(L507Readouts::adcxText(code("[ADCX_RES]")));
-    ui->leVBB->setText(L507Readouts::vbbText(code("[VBB_RES]")));
-    ui->leVLED->setText(L507Readouts::vledText(code("[VLED_RES]")));
-    const int temperature = code("[TEMP_RES]");
+    ui->leVDD->setText(L507Readouts::vddText(measurementCode("[VDD_RES]")));
+    ui->leADCX->setText(L507Readouts::adcxText(measurementCode("[ADCX_RES]")));
+    ui->leVBB->setText(L507Readouts::vbbText(measurementCode("[VBB_RES]")));
+    ui->leVLED->setText(L507Readouts::vledText(measurementCode("[VLED_RES]")));
+    const int temperature = measurementCode("[TEMP_RES]");
     if (temperature != std::exchange(temperatureCode, temperature))
-        ui->leTemp->setText(L507Readouts::temperatureText(temperature, code("[TSD_CODE]")));
+        ui->leTemp->setText(L507Readouts::temperatureText(temperature, measurementCode("[TSD_CODE]")));
 }
 
 // The "Auto addressing" and "Save CSV" buttons have no action.
