@@ -41,11 +41,12 @@ struct BoardParts;
 // get of it answers no value) and no loss, total or plot is worked out
 // from it.
 //
-// The peak settings follow the channel's threshold and range fields in the
-// model, whatever wrote them (the dial, the range box, a read from the chip,
-// the pipe, a restored state, a copy), window or not: the peak current is
-// worked out from the two codes the model holds, and the dial, the range
-// and threshold displays and the range box show them. The losses and the
+// The peak settings follow each change of the channel's threshold and
+// range fields in the model, whatever wrote them (the dial, the range box, a
+// read from the chip, the pipe, a restored state, a copy), window or not:
+// the peak current is worked out from the two codes the model holds, and
+// the dial, the range and threshold displays and the range box show them. A
+// write that leaves both codes as they were leaves the peak as it is. The losses and the
 // plot take the range from the model too, never from a display's text.
 //
 // The page is part of the window; what its model needs before the window
@@ -205,8 +206,8 @@ public:
     // channel's average among the applet's withheld figures, the form's
     // start average given only beside start currents that stay above zero
     // (where they stop at zero the average waits for a working point); has
-    // every write of a threshold or range register set the channel's peak
-    // current from the codes the model holds (a range the chip defines no
+    // every write that changes a threshold or range code set the channel's
+    // peak current from the codes the model holds (a range the chip defines no
     // current for leaves it) and bring the page's peak controls in line
     // once it exists; and has a change of a peak or ripple current build
     // the window, where the page works it out, so what follows is the same
