@@ -157,6 +157,18 @@ class TestSpiL573 : public QObject
     // A field's text in the window.
     QString shownText(const QString &name) const { return applet->findChild<QLineEdit *>(name)->text(); }
     QString shownText(const char *name) const { return shownText(QLatin1String(name)); }
+    // The user types channel 1's input and LED voltages, 24 V and 12 V, each
+    // taken with Return.
+    void typeChannel1Voltages()
+    {
+        for (const auto &[field, typed] : { std::pair { "leVIN1L573", "24" }, { "leVLED1L573", "12" } }) {
+            auto *edit = applet->findChild<QLineEdit *>(QLatin1String(field));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QLatin1String(typed));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+    }
     // The points channel n's plot draws, (time, current).
     QList<QPointF> wave(int n) const
     {
@@ -1149,13 +1161,7 @@ private slots:
     void typedInputsAndANegativeAverage()
     {
         applet->showWindow();
-        for (const auto &[field, typed] : { std::pair { "leVIN1L573", "24" }, { "leVLED1L573", "12" } }) {
-            auto *edit = applet->findChild<QLineEdit *>(QLatin1String(field));
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClicks(edit, QLatin1String(typed));
-            QTest::keyClick(edit, Qt::Key_Return);
-        }
+        typeChannel1Voltages();
         QCOMPARE(shownText("leVIN1L573"), QStringLiteral("24.00"));
         QCOMPARE(shownText("leFREQ1L573"), QStringLiteral("-"));
         applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(300);
@@ -1194,13 +1200,7 @@ private slots:
         applet->resume();
         applet->showWindow();
         const QByteArray state = applet->saveState();
-        for (const auto &[field, typed] : { std::pair { "leVIN1L573", "24" }, { "leVLED1L573", "12" } }) {
-            auto *edit = applet->findChild<QLineEdit *>(QLatin1String(field));
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClicks(edit, QLatin1String(typed));
-            QTest::keyClick(edit, Qt::Key_Return);
-        }
+        typeChannel1Voltages();
         applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(300);
         QVERIFY(shownText("leFREQ1L573") != QStringLiteral("-"));
 
