@@ -97,10 +97,8 @@ Losses calculate(const Inputs &in)
     // A loss below zero is none the stage can have (a part typed below zero
     // gives one): it has no figure.
     for (double *figures : { out.rsense, out.inductor, out.diode, out.mosfet }) {
-        for (int k = 0; k < 3; ++k) {
-            if (figures[k] < 0)
-                figures[k] = NaN;
-        }
+        for (int k = 0; k < 3; ++k)
+            figures[k] = CoilSwing::loss(figures[k]);
     }
 
     const bool withBoard = in.boardValid && (two || three);
