@@ -3,17 +3,19 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "chips/common/BoostConversions.h"
 #include "controls/EditField.h"
 
-PowerSlider::PowerSlider(QSlider &powerSlider, QLineEdit &powerEdit, std::function<void()> onChange,
-                         QObject *parent)
+PowerSlider::PowerSlider(QSlider &powerSlider, QLineEdit &powerEdit, Range typedRange,
+                         std::function<void()> onChange, QObject *parent)
     : QObject(parent)
     , slider(powerSlider)
     , edit(powerEdit)
+    , range(typedRange)
     , changed(std::move(onChange))
     , held(powerSlider.value())
 {
@@ -32,13 +34,17 @@ void PowerSlider::takeSlider(int position)
 
 void PowerSlider::takeTyped()
 {
-    const std::optional<double> typed = BoostConversions::typedFigure(edit.text(), QLatin1StringView("W"));
-    if (!typed || *typed < slider.minimum() || *typed > slider.maximum()) {
+    std::optional<double> typed = BoostConversions::typedFigure(edit.text(), QLatin1StringView("W"));
+    const double least = slider.minimum(), most = slider.maximum();
+    if (typed && range == Range::ClampedToSlider)
+        typed = std::clamp(*typed, least, most);
+    if (!typed || *typed < least) {
         restyle(QString::fromLatin1(CustomControls::EditField::ErrorStyle));
         return;
     }
     following = true;
-    slider.setValue(int(std::lround(*typed)));
+    // A figure beyond the slider's end leaves it there.
+    slider.setValue(int(std::lround(std::min(*typed, most))));
     following = false;
     // "-0" is 0.
     take(*typed + 0.0);

@@ -51,7 +51,9 @@ void SpiL517::buildWindow()
     for (QLineEdit *edit : { ui->leRSense1, ui->leRSense2, ui->leRSense3, ui->leL1, ui->leL2, ui->leL3,
                              static_cast<QLineEdit *>(ui->leCLKFreqL517) })
         connect(edit, &QLineEdit::textChanged, this, &SpiL517::calcLosses);
-    power = new PowerSlider(*ui->hsTotalOutPower, *ui->leTotalOutPower, [this] { calcLosses(); }, this);
+    // A typed power beyond the slider's ends is limited to them.
+    power = new PowerSlider(*ui->hsTotalOutPower, *ui->leTotalOutPower, PowerSlider::Range::ClampedToSlider,
+                            [this] { calcLosses(); }, this);
     for (QLabel *indicator : { ui->lbBOOSTEN1L517, ui->lbBOOSTEN2L517, ui->lbBOOSTEN3L517, ui->lbPWML517 })
         indicator->setStyleSheet(QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
 }

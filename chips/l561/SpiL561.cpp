@@ -146,7 +146,8 @@ void SpiL561::connectHandlers()
     auto *slider = findChild<QSlider *>(QStringLiteral("hsTotalOutPowerL561"));
     auto *watts = findChild<QLineEdit *>(QStringLiteral("leTotalOutPowerL561"));
     if (slider && watts)
-        power = new PowerSlider(*slider, *watts, [this] { updateBoostCalculations(); }, this);
+        power = new PowerSlider(*slider, *watts, PowerSlider::Range::FromMinimumUp,
+                                [this] { updateBoostCalculations(); }, this);
     if (auto *read = findChild<QAbstractButton *>(QStringLiteral("pbReadVBOOST"))) {
         connect(read, &QAbstractButton::clicked, this, [this] {
             // A failed read is reported by the read; the figures follow

@@ -107,7 +107,9 @@ void SpiL589::setUpApplicationPage()
         setField(QStringLiteral("BST_VSETPOINT"), uint(value));
         ui->leVBSTSET->setText(FigureText::fixed(double(BoostConversions::setpointVolts(value)), 1));
     });
-    power = new PowerSlider(*ui->hsTotalOutPowerL589, *ui->leTotalOutPowerL589, [this] {
+    // A typed power above the slider's end is the power, the slider there.
+    const PowerSlider::Range range = PowerSlider::Range::FromMinimumUp;
+    power = new PowerSlider(*ui->hsTotalOutPowerL589, *ui->leTotalOutPowerL589, range, [this] {
         updateBoostCalculations();
         updateBuckCalculations();
     }, this);

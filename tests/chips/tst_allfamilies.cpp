@@ -20,6 +20,7 @@
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
 #include "chips/common/Map32Applet.h"
+#include "chips/common/PowerSlider.h"
 #include "chips/l531/SpiL531.h"
 #include "controls/EditField.h"
 #include "controls/LineEdit.h"
@@ -817,24 +818,36 @@ const QHash<QString, WindowReadouts> &windowReadouts()
 }
 
 // The booster's "Total Booster Power" of each family whose form has one:
-// the edit and the slider beside it.
+// the edit and the slider beside it, and whether a typed figure beyond the
+// slider's ends is limited to them (else any figure from 0 up is the power).
 struct PowerControls
 {
     const char *edit;
     const char *slider;
+    bool clamped;
 };
 
 const QHash<QString, PowerControls> &typedPowers()
 {
-    static const PowerControls l561 { "leTotalOutPowerL561", "hsTotalOutPowerL561" };
-    static const PowerControls l517 { "leTotalOutPower", "hsTotalOutPower" };
+    static const PowerControls l561 { "leTotalOutPowerL561", "hsTotalOutPowerL561", false };
+    static const PowerControls l517 { "leTotalOutPower", "hsTotalOutPower", true };
     static const QHash<QString, PowerControls> table = {
         { QStringLiteral("KXL40561"), l561 },         { QStringLiteral("KXL40561 SEPIC"), l561 },
-        { QStringLiteral("KXL40589"), { "leTotalOutPowerL589", "hsTotalOutPowerL589" } },
+        { QStringLiteral("KXL40589"), { "leTotalOutPowerL589", "hsTotalOutPowerL589", false } },
         { QStringLiteral("KXL40516"), l517 },         { QStringLiteral("KXL40516CSTSSOP"), l517 },
         { QStringLiteral("KXL40516TSSOP"), l517 },    { QStringLiteral("KXL40517"), l517 },
     };
     return table;
+}
+
+// The power an applet's booster holds, which its figures take.
+double heldPower(const ChipApplet &applet)
+{
+    for (QObject *child : applet.children()) {
+        if (const auto *power = dynamic_cast<const PowerSlider *>(child))
+            return power->watts();
+    }
+    return qQNaN();
 }
 
 // A widget's page made current up the window's stacks, the window shown and
@@ -1923,35 +1936,52 @@ private slots:
     }
 
     // The booster's power typed into its edit, through the keyboard, and
-    // finished with Return or Tab, on a working bench at the form's 84 W: a
-    // figure within the slider's range moves the slider to it and the
-    // figures to what the slider there gives (at 1 W a light load, where
-    // the phases show none); a text that is no number or lies outside the
-    // range takes the error style and changes nothing. The chip is not
-    // asked.
-    void typedPowerMovesFiguresAndSlider_data()
+    // finished with Return or Tab, on a working bench at the form's 84 W.
+    // The KXL40561, its SEPIC and the KXL40589 take any figure from 0 up: one
+    // above the slider's end is the power, the slider standing at its end.
+    // The KXL40517/516 limit a figure to the slider's 0 to 200, and the edit
+    // shows the figure taken. A figure taken moves the slider and the
+    // figures to what the power held gives (at 1 W a light load, where the
+    // phases show none); a text that is no number, or a figure below 0 where
+    // the family does not limit it, takes the error style and changes
+    // nothing, and the figures worked out again keep the power held. The
+    // chip is not asked.
+    void typedPowerKeepsTheFamilysRange_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("finish");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("taken");
+        QTest::addColumn<double>("watts"); // NaN: refused
+        const double Refused = qQNaN();
+        // The power each kind of family takes for the text typed.
+        struct Row
+        {
+            const char *typed;
+            double fromZeroUp;
+            double clamped;
+        };
+        const Row rows[] = {
+            { "1", 1, 1 },         { "150", 150, 150 }, { "250", 250, 200 }, { "-5", Refused, 0 },
+            { "abc", Refused, Refused }, { "0", 0, 0 }, { "200", 200, 200 },
+        };
         for (const QString &key : ChipApplets::registeredKeys()) {
             if (!typedPowers().contains(key))
                 continue;
             for (const auto &[finish, keyName] : { std::pair { Qt::Key_Return, "Return" }, { Qt::Key_Tab, "Tab" } }) {
-                for (const auto &[typed, taken] : { std::pair { "1", true }, { "50", true }, { "abc", false }, { "250", false } }) {
-                    QTest::newRow(qPrintable(key + QStringLiteral(": %1 and %2").arg(QLatin1String(typed), QLatin1String(keyName))))
-                        << key << int(finish) << QString::fromLatin1(typed) << taken;
+                for (const Row &row : rows) {
+                    QTest::newRow(qPrintable(key + QStringLiteral(": %1 and %2").arg(QLatin1String(row.typed), QLatin1String(keyName))))
+                        << key << int(finish) << QString::fromLatin1(row.typed)
+                        << (typedPowers()[key].clamped ? row.clamped : row.fromZeroUp);
                 }
             }
         }
     }
-    void typedPowerMovesFiguresAndSlider()
+    void typedPowerKeepsTheFamilysRange()
     {
         QFETCH(QString, key);
         QFETCH(int, finish);
         QFETCH(QString, typed);
-        QFETCH(bool, taken);
+        QFETCH(double, watts);
         const WindowReadouts &w = windowReadouts()[key];
         ChipApplet &applet = *bench->applet;
         openWindow(w);
@@ -1967,7 +1997,7 @@ private slots:
         auto *edit = applet.findChild<QLineEdit *>(QLatin1String(typedPowers()[key].edit));
         auto *slider = applet.findChild<QSlider *>(QLatin1String(typedPowers()[key].slider));
         QVERIFY(edit && slider);
-        QVERIFY(!w.stages.isEmpty());
+        QVERIFY(!w.stages.isEmpty() && !w.stages.first().phases.isEmpty());
         const QStringList figureNames = w.stages.first().figures;
         const auto figures = [&applet, &figureNames] {
             QStringList shown;
@@ -1975,7 +2005,20 @@ private slots:
                 shown << name + u'=' + applet.findChild<QLineEdit *>(name)->text();
             return shown;
         };
+        // Every figure worked out again, from a phase switched off and on.
+        const QString phase = w.stages.first().phases.first().enable;
+        const auto workedOutAgain = [&applet, &phase, &figures] {
+            if (!setSwitch(applet, phase, false) || !setSwitch(applet, phase, true))
+                return QStringList { phase + QStringLiteral(" is no switch") };
+            return figures();
+        };
+        const auto slideTo = [slider](int position) {
+            slider->setSliderDown(true);
+            slider->setSliderPosition(position);
+            slider->setSliderDown(false);
+        };
         QCOMPARE(slider->value(), 84);
+        QCOMPARE(heldPower(applet), 84.0);
         const QStringList before = figures();
         QVERIFY2(!before.join(u' ').contains(QLatin1String("=-")), qPrintable(before.join(u' ')));
 
@@ -1985,26 +2028,35 @@ private slots:
         QTest::keyClicks(edit, typed);
         QTest::keyClick(edit, Qt::Key(finish));
         const QStringList after = figures();
-        QCOMPARE(edit->text(), typed);
         QVERIFY(bench->link.lines().isEmpty());
-        if (!taken) {
+        if (qIsNaN(watts)) {
+            QCOMPARE(heldPower(applet), 84.0);
+            QCOMPARE(edit->text(), typed);
             QCOMPARE(edit->styleSheet(), QString::fromLatin1(CustomControls::EditField::ErrorStyle));
             QCOMPARE(slider->value(), 84);
             QCOMPARE(after, before);
+            QCOMPARE(workedOutAgain(), before);
             return;
         }
-        QVERIFY2(after != before, qPrintable(after.join(u' ')));
-        QCOMPARE(slider->value(), typed.toInt());
+        QCOMPARE(heldPower(applet), watts);
+        QCOMPARE(edit->text(), QString::number(watts));
         QCOMPARE(edit->styleSheet(), QString());
-        if (typed == QLatin1String("1"))
+        const int position = int(std::min(watts, double(slider->maximum())));
+        QCOMPARE(slider->value(), position);
+        QVERIFY2(after != before, qPrintable(after.join(u' ')));
+        if (watts == 1)
             QVERIFY2(after.join(u' ').contains(QLatin1String("=-")), qPrintable(after.join(u' ')));
-        // The same power from the slider, dragged away and back.
-        for (int position : { 84, typed.toInt() }) {
-            slider->setSliderDown(true);
-            slider->setSliderPosition(position);
-            slider->setSliderDown(false);
-        }
-        QCOMPARE(after, figures());
+        QCOMPARE(workedOutAgain(), after);
+        // The slider, dragged away and back, gives the figures of its
+        // position: those of the power taken, or within the slider's range
+        // others than those of a power beyond it.
+        slideTo(84);
+        slideTo(position);
+        QCOMPARE(heldPower(applet), double(position));
+        if (position == watts)
+            QCOMPARE(figures(), after);
+        else
+            QVERIFY2(figures() != after, qPrintable(after.join(u' ')));
     }
 
     // A peak buck channel's threshold and range follow the fields the model
