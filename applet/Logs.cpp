@@ -56,6 +56,7 @@ Logs::Logs(QWidget *parent)
     logList = new CustomControls::HtmlListBox(this);
     logList->setObjectName(QStringLiteral("logList"));
     logList->clear();
+    logList->setRowLimit(HeldLines);
     logList->setContextMenuPolicy(Qt::CustomContextMenu);
     pbClear = new QPushButton(tr("Clear"), this);
     pbClear->setObjectName(QStringLiteral("pbClear"));
@@ -206,8 +207,9 @@ void Logs::addRow(int type, const QString &html, const QString &plain)
         logFile->flush();
     }
 
+    // The row goes in with the rest of the turn's lines, and the list moves
+    // to the newest once then, however many lines a batch brings.
     logList->addItem(row);
-    // Once per turn of the event loop, however many lines a batch brings.
     logList->followLastRow();
 
     // Set once: each setting parses the style sheet and restyles the button.
@@ -267,6 +269,7 @@ void Logs::slot_ActionCopy()
     QApplication::clipboard()->setText(copiedText(logList->itemText(row)));
 }
 
+// Every row the window holds, those of this turn too.
 void Logs::slot_ActionCopyAll()
 {
     QString all;

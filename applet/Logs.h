@@ -20,8 +20,11 @@ class HtmlListBox;
 
 // The log window (a dock widget): one coloured HTML row per line, optionally
 // appended to the daily file "yyyyMMdd.log" in the current directory as
-// "C(<level>)  ::: <text> \n". The list moves to its newest row once per
-// turn of the event loop, not once per line.
+// "C(<level>)  ::: <text> \n". The window keeps the newest HeldLines rows;
+// the file, when on, takes every line at once. The list takes the lines of
+// one turn of the event loop together (one insertion, the oldest beyond
+// the bound dropped in one removal) and moves to its newest row once per
+// turn, not once per line.
 //
 // Log level: below 0 an error ("red", prefixed "C(<level>) [<date time>]",
 // and the tone "1000:100;1200:200;2000:100" while the sound button is on);
@@ -44,6 +47,8 @@ class Logs : public Applet
 
 public:
     static constexpr const char *ErrorTones = "1000:100;1200:200;2000:100";
+    // The rows the window keeps, the newest.
+    static constexpr int HeldLines = 10000;
 
     // Builds the widgets and its dock widget (window mode 1) without a parent:
     // the main window takes the dock when it adds the applet.
