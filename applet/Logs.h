@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QVariant>
 
@@ -27,7 +28,10 @@ class HtmlListBox;
 // turn, not once per line.
 //
 // Log level: below 0 an error ("red", prefixed "C(<level>) [<date time>]",
-// and the tone "1000:100;1200:200;2000:100" while the sound button is on);
+// and the tone "1000:100;1200:200;2000:100" while the sound button is on;
+// an error line that comes while the tones of an earlier one still sound
+// adds none, so a burst of errors sounds once, not for as long as it has
+// lines);
 // 0 "black"; 1 to 100 the list's default colour; 101 to 119 Qt's global
 // colour number level - 100 as #rrggbb; above 119 dark red.
 //
@@ -101,6 +105,8 @@ private:
     QPointer<QToolButton> statusButton;
     QPointer<QPushButton> soundButton;
     QFile *logFile = nullptr;
+    // Since the error tones last began; invalid before the first.
+    QElapsedTimer tonesBegan;
     QMenu *contextMenu = nullptr;
     QString logFileName;
 };

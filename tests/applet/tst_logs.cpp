@@ -62,6 +62,7 @@ private slots:
     void rowFormat();
     void errorLineHasPrefixAndBeeps();
     void noBeepWithoutErrorOrSound();
+    void burstOfErrorsSoundsOnce();
     void dailyFileLines();
     void fileAppendsAcrossToggles();
     void clearKeepsFile();
@@ -206,6 +207,20 @@ void TestLogs::noBeepWithoutErrorOrSound()
     logs->slot_addLog(-1, QStringLiteral("quiet error"));
     QVERIFY(recorder.played().isEmpty());
     QCOMPARE(logs->list()->count(), 3);
+}
+
+// Error lines that come while the tones sound add none; once they have
+// ended, the next error line sounds them again.
+void TestLogs::burstOfErrorsSoundsOnce()
+{
+    const QList<Beeper::Tone> once = {{1000, 100}, {1200, 200}, {2000, 100}};
+    for (int i = 0; i < 50; ++i)
+        logs->slot_addLog(-1, QStringLiteral("error %1").arg(i));
+    QCOMPARE(recorder.played(), once);
+    QTest::qWait(100 + 200 + 100 + 20);
+    logs->slot_addLog(-1, QStringLiteral("later error"));
+    QCOMPARE(recorder.played(), once + once);
+    QCOMPARE(logs->list()->count(), 51);
 }
 
 void TestLogs::dailyFileLines()
