@@ -55,7 +55,9 @@ public:
     static constexpr int HeldLines = 10000;
 
     // Builds the widgets and its dock widget (window mode 1) without a parent:
-    // the main window takes the dock when it adds the applet.
+    // the main window takes the dock when it adds the applet. Where no main
+    // window takes it, whoever made the applet deletes the dock
+    // (container()), which takes the applet with it.
     explicit Logs(QWidget *parent = nullptr);
     ~Logs() override;
 
