@@ -41,8 +41,9 @@ public:
     // the oldest rows now.
     void setRowLimit(int rows);
     int rowLimit() const { return m_rowLimit; }
-    // Both put the rows that wait in first.
+    // Puts the rows that wait in first.
     void setItemText(int row, const QString &html);
+    // Replaces every row, those that wait too (the newest up to the limit).
     void setItems(const QStringList &htmlRows);
     QString itemText(int row) const;       // empty for a row that does not exist
     int count() const;

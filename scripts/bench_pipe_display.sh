@@ -146,13 +146,17 @@ if display:
     # Every read asks the program, as a client that has cached nothing.
     application.set_cache_mask(Atspi.Cache.NONE)
     ROWS = {pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TREE_ITEM}
+    LISTS = {pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE}
 
-    def nodes_below(accessible):
-        """The accessible and every node below it, depth first."""
+    def nodes_below(accessible, rows=True):
+        """The accessible and every node below it, depth first; without the
+        rows of lists and tables unless `rows`."""
         stack = [accessible]
         while stack:
             node = stack.pop()
             yield node
+            if not rows and node.getRole() in LISTS:
+                continue
             for i in range(node.childCount):
                 child = node.getChildAtIndex(i)
                 if child is not None:
@@ -172,9 +176,9 @@ if display:
 
     def menu_item(menu, text):
         """The enabled entry of a menu bar menu whose name holds `text`."""
-        for node in nodes_below(application):
+        for node in nodes_below(application, rows=False):
             if node.getRole() == pyatspi.ROLE_MENU_ITEM and node.name == menu:
-                for item in nodes_below(node):
+                for item in nodes_below(node, rows=False):
                     if (item.getRole() == pyatspi.ROLE_MENU_ITEM and text in item.name
                             and item.getState().contains(pyatspi.STATE_ENABLED)):
                         return item
@@ -189,7 +193,7 @@ if display:
         sys.exit('%r cannot be pressed: no bench' % item.name)
 
     def window_shown(title):
-        for node in nodes_below(application):
+        for node in nodes_below(application, rows=False):
             if node.getRole() == pyatspi.ROLE_FRAME and title in node.name:
                 return node.getState().contains(pyatspi.STATE_VISIBLE)
         return False
