@@ -35,6 +35,20 @@ QString unescaped(QString text)
     return text;
 }
 
+// How long the error tones sound, in milliseconds.
+int errorTonesLength()
+{
+    static const int length = [] {
+        QList<Beeper::Tone> tones;
+        Beeper::parse(QString::fromLatin1(Logs::ErrorTones), &tones);
+        int sum = 0;
+        for (const Beeper::Tone &tone : std::as_const(tones))
+            sum += tone.duration;
+        return sum;
+    }();
+    return length;
+}
+
 const char *const StatusAlarmStyle =
     "background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #f4a3a3,stop: 1 #cc1212);"
     "border-width: 1px;border-color: #d91414;padding: 1px;border-radius: 3px;color:#000;";
@@ -56,6 +70,7 @@ Logs::Logs(QWidget *parent)
     logList = new CustomControls::HtmlListBox(this);
     logList->setObjectName(QStringLiteral("logList"));
     logList->clear();
+    logList->setRowLimit(HeldLines);
     logList->setContextMenuPolicy(Qt::CustomContextMenu);
     pbClear = new QPushButton(tr("Clear"), this);
     pbClear->setObjectName(QStringLiteral("pbClear"));
@@ -195,9 +210,14 @@ void Logs::addRow(int type, const QString &html, const QString &plain)
         return;
     }
 
-    // Fire and forget: the tones play on the beeper's own worker.
-    if (type < 0 && soundButton && soundButton->isChecked())
+    // Fire and forget: the tones play on the beeper's own worker. Once at a
+    // time: tones queued for each line of a burst would sound long after it
+    // and hold memory for every line.
+    if (type < 0 && soundButton && soundButton->isChecked()
+        && (!tonesBegan.isValid() || tonesBegan.elapsed() >= errorTonesLength())) {
         Beeper::play(QString::fromLatin1(ErrorTones));
+        tonesBegan.start();
+    }
     const QString row = rowText(type, html, QDateTime::currentDateTime());
 
     if (logFile && logFile->isOpen()) {
@@ -206,8 +226,9 @@ void Logs::addRow(int type, const QString &html, const QString &plain)
         logFile->flush();
     }
 
+    // The row goes in with the rest of the turn's lines, and the list moves
+    // to the newest once then, however many lines a batch brings.
     logList->addItem(row);
-    // Once per turn of the event loop, however many lines a batch brings.
     logList->followLastRow();
 
     // Set once: each setting parses the style sheet and restyles the button.
@@ -267,6 +288,7 @@ void Logs::slot_ActionCopy()
     QApplication::clipboard()->setText(copiedText(logList->itemText(row)));
 }
 
+// Every row the window holds, those of this turn too.
 void Logs::slot_ActionCopyAll()
 {
     QString all;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QVariant>
 
@@ -20,11 +21,17 @@ class HtmlListBox;
 
 // The log window (a dock widget): one coloured HTML row per line, optionally
 // appended to the daily file "yyyyMMdd.log" in the current directory as
-// "C(<level>)  ::: <text> \n". The list moves to its newest row once per
-// turn of the event loop, not once per line.
+// "C(<level>)  ::: <text> \n". The window keeps the newest HeldLines rows;
+// the file, when on, takes every line at once. The list takes the lines of
+// one turn of the event loop together (one insertion, the oldest beyond
+// the bound dropped in one removal) and moves to its newest row once per
+// turn, not once per line.
 //
 // Log level: below 0 an error ("red", prefixed "C(<level>) [<date time>]",
-// and the tone "1000:100;1200:200;2000:100" while the sound button is on);
+// and the tone "1000:100;1200:200;2000:100" while the sound button is on;
+// an error line that comes while the tones of an earlier one still sound
+// adds none, so a burst of errors sounds once, not for as long as it has
+// lines);
 // 0 "black"; 1 to 100 the list's default colour; 101 to 119 Qt's global
 // colour number level - 100 as #rrggbb; above 119 dark red.
 //
@@ -44,9 +51,13 @@ class Logs : public Applet
 
 public:
     static constexpr const char *ErrorTones = "1000:100;1200:200;2000:100";
+    // The rows the window keeps, the newest.
+    static constexpr int HeldLines = 10000;
 
     // Builds the widgets and its dock widget (window mode 1) without a parent:
-    // the main window takes the dock when it adds the applet.
+    // the main window takes the dock when it adds the applet. Where no main
+    // window takes it, whoever made the applet deletes the dock
+    // (container()), which takes the applet with it.
     explicit Logs(QWidget *parent = nullptr);
     ~Logs() override;
 
@@ -96,6 +107,8 @@ private:
     QPointer<QToolButton> statusButton;
     QPointer<QPushButton> soundButton;
     QFile *logFile = nullptr;
+    // Since the error tones last began; invalid before the first.
+    QElapsedTimer tonesBegan;
     QMenu *contextMenu = nullptr;
     QString logFileName;
 };

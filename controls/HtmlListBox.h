@@ -3,10 +3,9 @@
 #include <QListView>
 #include <QStringList>
 
-class QStandardItemModel;
-
 namespace CustomControls {
 
+class HtmlRows;
 class HtmlTextItemDelegate;
 
 // One-column list whose rows are HTML fragments (the log). Row texts are
@@ -14,6 +13,15 @@ class HtmlTextItemDelegate;
 // (QString::toHtmlEscaped) before it goes into a row. All rows have one
 // size (see HtmlTextItemDelegate), so laying the list out, or moving to a
 // row, costs no reading of every row's text however long the list grows.
+//
+// A list that takes a row per event changes its model once per turn of the
+// event loop: the rows added (addItem) wait until the loop next turns and
+// then go in together, one insertion on the model, and when a row limit is
+// set the oldest rows beyond it go out first, one removal. Whatever reads
+// the model (the view, an assistive tool that knows its rows) pays for a
+// change in proportion to the rows it knows, so this keeps a batch of rows
+// from costing that once per row. count() and itemText() see the rows
+// still waiting as the list's own, at the places they will take.
 class HtmlListBox : public QListView
 {
     Q_OBJECT
@@ -23,18 +31,29 @@ public:
     HtmlListBox(int rowCount, QWidget *parent = nullptr);
 
     void setItemSize(int width, int height);
+    // Adds a row after the last; it reaches the model when the event loop
+    // next turns, or at flush().
     void addItem(const QString &html);
+    // Puts the rows that wait into the model now, in one insertion, after
+    // dropping the oldest beyond the row limit in one removal.
+    void flush();
+    // Keeps only the newest `rows` rows (0: no limit). A smaller limit drops
+    // the oldest rows now.
+    void setRowLimit(int rows);
+    int rowLimit() const { return m_rowLimit; }
+    // Puts the rows that wait in first.
     void setItemText(int row, const QString &html);
+    // Replaces every row, those that wait too (the newest up to the limit).
     void setItems(const QStringList &htmlRows);
     QString itemText(int row) const;       // empty for a row that does not exist
     int count() const;
     int currentRow() const;                // -1 when no row is current
-    void setCurrentRow(int row);
+    void setCurrentRow(int row);           // puts the rows that wait in first
     // Makes the last row current once the event loop next turns, however
     // often it is asked in between: a list that takes a row per event moves
     // to its newest once per turn, not once per row.
     void followLastRow();
-    void clear();                          // no row left
+    void clear();                          // no row left, none waiting
 
     HtmlTextItemDelegate *delegate() const { return m_delegate; }
 
@@ -42,9 +61,20 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Asks for one call at the next turn of the event loop that puts the
+    // waiting rows in and follows the last row when asked.
+    void askTurn();
+    // The rows of the model that stay at the next flush.
+    int keptRows() const;
+
     HtmlTextItemDelegate *m_delegate = nullptr;
-    QStandardItemModel *m_model = nullptr;
-    bool m_followPending = false;
+    HtmlRows *m_rows = nullptr;
+    // Rows added since the last flush, oldest first; never more than the
+    // row limit.
+    QStringList m_waiting;
+    int m_rowLimit = 0;
+    bool m_turnAsked = false;
+    bool m_followAsked = false;
 };
 
 } // namespace CustomControls

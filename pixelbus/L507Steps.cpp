@@ -140,9 +140,13 @@ void L507::clearDeviceRows()
 
 void L507::showSteps()
 {
-    ui->listWidget->clear();
+    // All steps in one insertion on the list's model, not one per step.
+    QStringList names;
+    names.reserve(csvReader->rows.size());
     for (const QStringList &step : std::as_const(csvReader->rows))
-        ui->listWidget->addItem(QLatin1String(StepPrefix) + step.value(0));
+        names.append(QLatin1String(StepPrefix) + step.value(0));
+    ui->listWidget->clear();
+    ui->listWidget->addItems(names);
     ui->lbSteps->setText(QStringLiteral("Steps %1").arg(csvReader->rows.size()));
 }
 

@@ -62,6 +62,7 @@ private slots:
     void rowFormat();
     void errorLineHasPrefixAndBeeps();
     void noBeepWithoutErrorOrSound();
+    void burstOfErrorsSoundsOnce();
     void dailyFileLines();
     void fileAppendsAcrossToggles();
     void clearKeepsFile();
@@ -72,9 +73,14 @@ private slots:
     void logCommand();
     void hiddenLogMarksStatusButton();
     void followsNewestRowOncePerTurn();
+    void linesOfATurnAreOneInsertion();
+    void keepsTheNewestLinesFileTakesAll();
+    void copyAllCopiesTheHeldRows();
     void lineFromWorkerThreadArrivesInOrder();
 
 private:
+    void deleteLogs();
+
     QTemporaryDir dir;
     QString previousDir;
     ToneRecorder recorder;
@@ -110,7 +116,15 @@ void TestLogs::init()
 
 void TestLogs::cleanup()
 {
-    delete logs;
+    deleteLogs();
+}
+
+// No main window takes the dock here: it is the fixture's, and it takes the
+// applet with it.
+void TestLogs::deleteLogs()
+{
+    if (logs)
+        delete logs->container();
     logs = nullptr;
 }
 
@@ -195,6 +209,20 @@ void TestLogs::noBeepWithoutErrorOrSound()
     QCOMPARE(logs->list()->count(), 3);
 }
 
+// Error lines that come while the tones sound add none; once they have
+// ended, the next error line sounds them again.
+void TestLogs::burstOfErrorsSoundsOnce()
+{
+    const QList<Beeper::Tone> once = {{1000, 100}, {1200, 200}, {2000, 100}};
+    for (int i = 0; i < 50; ++i)
+        logs->slot_addLog(-1, QStringLiteral("error %1").arg(i));
+    QCOMPARE(recorder.played(), once);
+    QTest::qWait(100 + 200 + 100 + 20);
+    logs->slot_addLog(-1, QStringLiteral("later error"));
+    QCOMPARE(recorder.played(), once + once);
+    QCOMPARE(logs->list()->count(), 51);
+}
+
 void TestLogs::dailyFileLines()
 {
     const QString name = Logs::fileNameFor(QDate::currentDate());
@@ -224,7 +252,7 @@ void TestLogs::fileAppendsAcrossToggles()
     logs->slot_addLog(0, QStringLiteral("not saved"));
     logs->saveBox()->setChecked(true);
     logs->slot_addLog(0, QStringLiteral("two"));
-    delete logs;
+    deleteLogs();
 
     // A new run appends to the day's file.
     logs = new Logs;
@@ -360,6 +388,94 @@ void TestLogs::followsNewestRowOncePerTurn()
     QCoreApplication::processEvents();
     QCOMPARE(list->count(), 0);
     QCOMPARE(list->currentRow(), -1);
+}
+
+// However many lines a turn of the event loop brings, shown or hidden, the
+// log's model takes them in one insertion.
+void TestLogs::linesOfATurnAreOneInsertion()
+{
+    QAbstractItemModel *model = logs->list()->model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    for (bool shown : {false, true}) {
+        logs->container()->setVisible(shown);
+        inserted.clear();
+        const int before = model->rowCount();
+        for (int i = 0; i < 4000; ++i)
+            logs->slot_addText(i % 3 ? -1 : 110, QStringLiteral("line %1").arg(i));
+        QCOMPARE(inserted.count(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(model->rowCount(), before + 4000);
+    }
+}
+
+// The window keeps the newest lines, dropping the oldest in one removal per
+// turn; the daily file gets every line, each at once.
+void TestLogs::keepsTheNewestLinesFileTakesAll()
+{
+    const int bound = Logs::HeldLines;
+    QCOMPARE(bound, 10000);
+    logs->saveBox()->setChecked(true);
+    QAbstractItemModel *model = logs->list()->model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removals(model, &QAbstractItemModel::rowsRemoved);
+    int most = 0;
+    connect(model, &QAbstractItemModel::rowsInserted, logs,
+            [&] { most = qMax(most, model->rowCount()); });
+    const auto addLines = [this](int from, int to) {
+        for (int i = from; i < to; ++i)
+            logs->slot_addText(0, QStringLiteral("line %1").arg(i));
+    };
+
+    addLines(0, bound - 100);
+    QCoreApplication::processEvents();
+    QCOMPARE(removals.count(), 0);
+
+    addLines(bound - 100, bound + 2400);
+    // The file has them all before the list takes them.
+    QCOMPARE(readFile(logs->fileName()).count('\n'), bound + 2400);
+    QCoreApplication::processEvents();
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(removals.count(), 1);
+    QCOMPARE(removals.first().at(1).toInt(), 0);
+    QCOMPARE(removals.first().at(2).toInt(), 2399);
+    QCOMPARE(most, bound);
+    QCOMPARE(model->rowCount(), bound);
+    QCOMPARE(logs->list()->itemText(0), QStringLiteral("<font color=\"black\"> line 2400</font> <br>"));
+    QVERIFY(logs->list()->itemText(bound - 1).contains(QStringLiteral(" line %1<").arg(bound + 2399)));
+    QCOMPARE(logs->list()->currentRow(), bound - 1);
+
+    // Each later turn drops as many as it brings.
+    addLines(bound + 2400, bound + 2410);
+    QCoreApplication::processEvents();
+    QCOMPARE(removals.count(), 2);
+    QCOMPARE(removals.last().at(2).toInt(), 9);
+    QCOMPARE(model->rowCount(), bound);
+    QVERIFY(logs->list()->itemText(0).contains(QStringLiteral(" line 2410<")));
+    const QByteArray file = readFile(logs->fileName());
+    QCOMPARE(file.count('\n'), bound + 2410);
+    QVERIFY(file.startsWith("C(0)  ::: line 0 \n"));
+}
+
+// Copy All copies the rows the window holds, in order, those of the turn
+// not yet in the model too.
+void TestLogs::copyAllCopiesTheHeldRows()
+{
+    const int bound = Logs::HeldLines;
+    const int lines = bound + 1500;
+    for (int i = 0; i < lines; ++i)
+        logs->slot_addText(i % 2 ? 0 : 114, QStringLiteral("line %1").arg(i));
+    QStringList expected;
+    for (int i = lines - bound; i < lines; ++i)
+        expected.append(QStringLiteral(" line %1").arg(i));
+    const QString all = expected.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (int turn = 0; turn < 2; ++turn) {
+        clipboard->clear();
+        QMetaObject::invokeMethod(logs, "slot_ActionCopyAll");
+        QCOMPARE(clipboard->text(), all);
+        QCoreApplication::processEvents();
+    }
 }
 
 void TestLogs::lineFromWorkerThreadArrivesInOrder()

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,11 @@ class TestHtmlListBox : public QObject
 
 private slots:
     void rowsAreAppendedAfterTheEmptyFirstRow();
+    void rowsOfATurnGoInAsOneInsertion();
+    void rowLimitDropsTheOldestInOneRemoval_data();
+    void rowLimitDropsTheOldestInOneRemoval();
+    void smallerRowLimitDropsTheOldestNow();
+    void clearDropsRowsStillWaiting();
     void clearLeavesNoRow();
     void setItemsResizes_data();
     void setItemsResizes();
@@ -33,6 +39,8 @@ private slots:
     void rowLoadsNoExternalImage();
 
 private:
+    // The rows "row 0", "row 1", ... up to `to` (excluded), from `from`.
+    static void addRows(HtmlListBox &list, int from, int to);
     // Paints row 0 of the list into an image and returns it.
     static QImage paintRow(HtmlListBox &list);
 };
@@ -50,6 +58,125 @@ void TestHtmlListBox::rowsAreAppendedAfterTheEmptyFirstRow()
     list.setItemText(0, "zero");
     QCOMPARE(list.itemText(0), QString("zero"));
     QCOMPARE(list.model()->columnCount(), 1);
+}
+
+void TestHtmlListBox::addRows(HtmlListBox &list, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        list.addItem(QStringLiteral("row %1").arg(i));
+}
+
+// The rows added in one turn of the event loop reach the model together,
+// in one insertion after the rows it holds; the list counts and reads them
+// at their places meanwhile.
+void TestHtmlListBox::rowsOfATurnGoInAsOneInsertion()
+{
+    HtmlListBox list;
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+    for (int turn = 0; turn < 2; ++turn) {
+        const int before = list.model()->rowCount();
+        addRows(list, 0, 500);
+        QCOMPARE(list.model()->rowCount(), before);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(list.count(), before + 500);
+        QCOMPARE(list.itemText(before + 499), QStringLiteral("row 499"));
+        QCoreApplication::processEvents();
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), before);
+        QCOMPARE(inserted.first().at(2).toInt(), before + 499);
+        QCOMPARE(list.model()->rowCount(), before + 500);
+        QCOMPARE(list.itemText(before), QStringLiteral("row 0"));
+        inserted.clear();
+    }
+    // A turn without a new row changes nothing.
+    QCoreApplication::processEvents();
+    QCOMPARE(inserted.count(), 0);
+}
+
+void TestHtmlListBox::rowLimitDropsTheOldestInOneRemoval_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("removed");
+    // With a limit of 100 rows.
+    QTest::newRow("below the limit") << 40 << 50 << 0;
+    QTest::newRow("up to the limit") << 40 << 60 << 0;
+    QTest::newRow("past the limit") << 90 << 25 << 15;
+    QTest::newRow("a full list") << 100 << 1 << 1;
+    QTest::newRow("a turn longer than the limit") << 100 << 250 << 100;
+}
+
+// The list never holds more rows than its limit: the oldest go out in one
+// removal before the turn's rows go in, and a turn's rows beyond the limit
+// never reach the model.
+void TestHtmlListBox::rowLimitDropsTheOldestInOneRemoval()
+{
+    QFETCH(int, held);
+    QFETCH(int, added);
+    QFETCH(int, removed);
+    const int limit = 100;
+    HtmlListBox list;
+    list.clear();
+    list.setRowLimit(limit);
+    addRows(list, 0, held);
+    list.flush();
+    QCOMPARE(list.model()->rowCount(), held);
+
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removals(list.model(), &QAbstractItemModel::rowsRemoved);
+    int most = 0;
+    connect(list.model(), &QAbstractItemModel::rowsInserted, &list,
+            [&] { most = qMax(most, list.model()->rowCount()); });
+    addRows(list, held, held + added);
+    const int total = held + added;
+    const int kept = qMin(total, limit);
+    // Counted and read as they will stand.
+    QCOMPARE(list.count(), kept);
+    QCOMPARE(list.itemText(0), QStringLiteral("row %1").arg(total - kept));
+    QCOMPARE(list.itemText(kept - 1), QStringLiteral("row %1").arg(total - 1));
+    QCOMPARE(list.itemText(kept), QString());
+
+    QCoreApplication::processEvents();
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(removals.count(), removed ? 1 : 0);
+    if (removed) {
+        QCOMPARE(removals.first().at(1).toInt(), 0);
+        QCOMPARE(removals.first().at(2).toInt(), removed - 1);
+    }
+    QCOMPARE(most, kept);
+    QCOMPARE(list.model()->rowCount(), kept);
+    for (int row = 0; row < kept; ++row)
+        QCOMPARE(list.itemText(row), QStringLiteral("row %1").arg(total - kept + row));
+}
+
+void TestHtmlListBox::smallerRowLimitDropsTheOldestNow()
+{
+    HtmlListBox list;
+    list.clear();
+    addRows(list, 0, 30);
+    list.flush();
+    addRows(list, 30, 40);
+    QSignalSpy removals(list.model(), &QAbstractItemModel::rowsRemoved);
+    list.setRowLimit(15);
+    QCOMPARE(removals.count(), 1);
+    QCOMPARE(list.count(), 15);
+    QCOMPARE(list.itemText(0), QStringLiteral("row 25"));
+    QCOMPARE(list.itemText(14), QStringLiteral("row 39"));
+    QCoreApplication::processEvents();
+    QCOMPARE(list.model()->rowCount(), 15);
+    QCOMPARE(list.itemText(0), QStringLiteral("row 25"));
+}
+
+void TestHtmlListBox::clearDropsRowsStillWaiting()
+{
+    HtmlListBox list;
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+    addRows(list, 0, 10);
+    list.clear();
+    QCOMPARE(list.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(list.model()->rowCount(), 0);
 }
 
 void TestHtmlListBox::clearLeavesNoRow()
