@@ -21,6 +21,7 @@
 #include "applet/AppletLog.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "applet/RegisterConfigFile.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -494,6 +495,21 @@ void Applet::restoreWithheld(const QString &name)
         return;
     itemRestored(name, true);
     commitChange(key, false);
+}
+
+bool Applet::loadRegisterBits(const QString &name, const QByteArray &bits)
+{
+    ParameterEntry *entry = name.isEmpty() ? nullptr : parameter(name);
+    if (!entry || entry->kind != ParameterEntry::RegisterItem || !entry->reg)
+        return false;
+    QMutexLocker locker(itemLock());
+    ItemChange change(*this, name);
+    RegisterConfigFile::apply({ name, bits }, *entry->reg);
+    idleStoredOperations(name, *entry->reg);
+    change.finish();
+    itemWritten(name, true);
+    commitChange(name, false);
+    return true;
 }
 
 // Applies one line's value; false when it wrote nothing.
