@@ -440,9 +440,11 @@ QByteArray Applet::saveState()
 // percent-encoded text. Malformed lines, unknown names, values that are not
 // numbers and values that do not fit their item are skipped; every other
 // line is a change of its item like any set, written to the board while the
-// applet is active. A line of "-" withholds its item or field
-// (restoreWithheld) once every value is in. Every control is refreshed at
-// the end.
+// applet is active; whether active or not, each taken line is told
+// (itemWritten, itemRestored), so what the applet works out from the item
+// follows the state in a suspended applet too. A line of "-" withholds its
+// item or field (restoreWithheld) once every value is in. Every control is
+// refreshed at the end.
 bool Applet::restoreState(const QByteArray &state)
 {
     const QList<QByteArray> lines = state.split('\n');
