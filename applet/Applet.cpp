@@ -21,6 +21,7 @@
 #include "applet/AppletLog.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
+#include "applet/RegisterConfigFile.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -439,9 +440,11 @@ QByteArray Applet::saveState()
 // percent-encoded text. Malformed lines, unknown names, values that are not
 // numbers and values that do not fit their item are skipped; every other
 // line is a change of its item like any set, written to the board while the
-// applet is active. A line of "-" withholds its item or field
-// (restoreWithheld) once every value is in. Every control is refreshed at
-// the end.
+// applet is active; whether active or not, each taken line is told
+// (itemWritten, itemRestored), so what the applet works out from the item
+// follows the state in a suspended applet too. A line of "-" withholds its
+// item or field (restoreWithheld) once every value is in. Every control is
+// refreshed at the end.
 bool Applet::restoreState(const QByteArray &state)
 {
     const QList<QByteArray> lines = state.split('\n');
@@ -494,6 +497,21 @@ void Applet::restoreWithheld(const QString &name)
         return;
     itemRestored(name, true);
     commitChange(key, false);
+}
+
+bool Applet::loadRegisterBits(const QString &name, const QByteArray &bits)
+{
+    ParameterEntry *entry = name.isEmpty() ? nullptr : parameter(name);
+    if (!entry || entry->kind != ParameterEntry::RegisterItem || !entry->reg)
+        return false;
+    QMutexLocker locker(itemLock());
+    ItemChange change(*this, name);
+    RegisterConfigFile::apply({ name, bits }, *entry->reg);
+    idleStoredOperations(name, *entry->reg);
+    change.finish();
+    itemWritten(name, true);
+    commitChange(name, false);
+    return true;
 }
 
 // Applies one line's value; false when it wrote nothing.

@@ -112,6 +112,13 @@ public:
     // stored as withheld holds a value for every item: each is taken.
     virtual QByteArray saveState();
     virtual bool restoreState(const QByteArray &state);
+    // Takes the bits of a register file's line (RegisterConfigFile::apply)
+    // into the register item of that name, as a restored state takes its
+    // register lines: the operation fields idle, the write told as any
+    // write of the item is (itemWritten: what follows the register
+    // follows), the item's controls refreshed; nothing goes to the board.
+    // False for a name of no register item.
+    bool loadRegisterBits(const QString &name, const QByteArray &bits);
     // What a stored copy of a register (the state, a register file) holds
     // and gives back: a chip applet puts the fields whose code would start
     // an irreversible operation of the chip to their idle codes. Nothing by

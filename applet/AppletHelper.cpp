@@ -508,14 +508,10 @@ bool AppletHelper::importFile(const QString &fileName)
     const QByteArray content = file.readAll();
     file.close();
 
-    // Only registers of this applet are set.
-    for (const RegisterConfigFile::Line &line : RegisterConfigFile::parse(content)) {
-        const ParameterEntry *entry = m_applet->parameter(line.name);
-        if (entry && entry->kind == ParameterEntry::RegisterItem && entry->reg) {
-            RegisterConfigFile::apply(line, *entry->reg);
-            m_applet->idleStoredOperations(line.name, *entry->reg);
-        }
-    }
+    // Only registers of this applet are set, each as a write of its item:
+    // what follows a register in the applet follows the file.
+    for (const RegisterConfigFile::Line &line : RegisterConfigFile::parse(content))
+        m_applet->loadRegisterBits(line.name, line.bits);
 
     showItemHelp(QStringLiteral("nodes"));
     m_applet->slot_updateAllControls();

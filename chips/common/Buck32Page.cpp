@@ -148,10 +148,12 @@ void Buck32Page::attachForm()
         }
     }
     applet.connectMonitorReadouts();
-    // "-" until each is read or given, whatever the form's start text.
+    // "-" until each is read or given, whatever the form's start text; the
+    // average current the codes give.
     for (int n = 1; n <= buckChannels(); ++n) {
         for (const char *monitor : ChannelMonitors)
             showMonitor(name(monitor, n));
+        showAverageCurrent(n);
     }
 }
 

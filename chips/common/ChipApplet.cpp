@@ -69,12 +69,8 @@ bool ChipApplet::withholds(const QString &key) const
 void ChipApplet::itemWritten(const QString &key, bool taken)
 {
     figures.written(key, taken);
-    if (!taken)
-        return;
-    // A copy: a follower may enter followers (a window it builds).
-    const QMap<QString, std::function<void()>> followers = itemFollowers.value(key);
-    for (const std::function<void()> &follower : followers)
-        follower();
+    if (taken)
+        runFollowers(key);
 }
 
 void ChipApplet::followItem(const QString &key, const QString &name, std::function<void()> follower)
@@ -82,14 +78,40 @@ void ChipApplet::followItem(const QString &key, const QString &name, std::functi
     itemFollowers[key].insert(name, std::move(follower));
 }
 
+void ChipApplet::runFollowers(const QString &key)
+{
+    QMutexLocker locker(itemLock());
+    // A copy: a follower may enter followers (a window it builds).
+    const QMap<QString, std::function<void()>> followers = itemFollowers.value(key);
+    for (const std::function<void()> &follower : followers)
+        follower();
+}
+
+bool ChipApplet::restoreState(const QByteArray &state)
+{
+    restoring.emplace();
+    const bool restored = Applet::restoreState(state);
+    restoring.reset();
+    return restored;
+}
+
+bool ChipApplet::restoredSoFar(const QString &name) const
+{
+    return restoring && restoring->contains(name);
+}
+
 void ChipApplet::itemRestored(const QString &name, bool withheld)
 {
-    if (!withheld)
+    if (!withheld) {
+        if (restoring)
+            restoring->insert(name);
         return;
+    }
     figures.withhold(name);
-    // Only an item that can be withheld: no other item's steps run.
-    if (isActive() && figures.isWithheld(name))
-        runSyncSteps(name);
+    // Only an item that can be withheld: what follows it works its figures
+    // out again, active or not; nothing goes to the board.
+    if (figures.isWithheld(name))
+        runFollowers(name);
 }
 
 QVariant ChipApplet::run(const QString &command, QVariant &argument)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QMessageBox>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -283,13 +284,30 @@ public:
     const FigureFields &figureFields() const { return figures; }
 
     // Runs the follower after every write the item (a register or variable
-    // name) takes, whatever its road (a set, a read from the chip, a
-    // control's edit, a restored state, a copy), window or not, with
-    // itemLock() held: for what follows a register in the model, a figure
-    // worked out from its fields or a control that shows them. A follower
-    // entered again under its name replaces the one before; an item's
-    // followers run in the order of their names.
+    // name) takes, whatever its road (a set, a read from the chip, the pipe,
+    // a control's edit, a restored state, a register file, a copy), after a
+    // register command wrote the register to the chip (runFollowers), and
+    // when a restored state withholds the item; window or not, active or
+    // suspended, with itemLock() held. It is the one road of what follows an
+    // item in the model: a figure worked out from it, a control that shows
+    // its fields. A follower sends nothing to the board (that is a sync
+    // step's, and a suspended applet runs none). A follower entered again
+    // under its name replaces the one before; an item's followers run in
+    // the order of their names.
     void followItem(const QString &key, const QString &name, std::function<void()> follower);
+    // Runs the item's followers, as a write of it does: for a command that
+    // wrote the register's word to the chip, after which what shows the
+    // register follows the word sent.
+    void runFollowers(const QString &key);
+
+    // Restores the state (Applet::restoreState), telling its followers
+    // which items it gave (restoredSoFar).
+    bool restoreState(const QByteArray &state) override;
+    // While a state is being restored: whether a line of it gave the item
+    // its value so far. A follower that would work out an item the state
+    // holds itself (a peak current and the codes it comes from) leaves the
+    // state's figure.
+    bool restoredSoFar(const QString &name) const;
 
 protected:
     // A withheld item (figureFields()) has no value to answer.
@@ -299,10 +317,10 @@ protected:
     // calls this first.
     void itemWritten(const QString &key, bool taken) override;
     // An item a restored state holds as withheld is withheld again
-    // (figureFields()), and while the applet is active the item's own sync
-    // steps run, as for any restored change of it: what the family works
-    // out from an input follows. A value the state holds shows, as any
-    // write does.
+    // (figureFields()) and its followers run, active or not, so that what
+    // the family works out from it (followItem) is withheld with it; nothing
+    // goes to the board. A value the state holds shows, as any write does,
+    // and is noted for restoredSoFar.
     void itemRestored(const QString &name, bool withheld) override;
 
     Register *makeRegister(const QString &description, const QString &name);
@@ -481,6 +499,8 @@ private:
     std::vector<std::unique_ptr<Variable>> variables;
     FigureFields figures { *this };
     QHash<QString, QMap<QString, std::function<void()>>> itemFollowers;
+    // The items a state being restored gave so far; none outside a restore.
+    std::optional<QSet<QString>> restoring;
     QMap<QString, Action> commands;
     QStringList commandRepeats;
     std::vector<SyncStep> syncSteps;

@@ -518,28 +518,42 @@ void PeakBuckPage::followPeakSettings(ChipApplet &applet, const Layout &layout)
     const auto shared = std::make_shared<const Layout>(layout);
     for (int i = 0; i < layout.channels.size(); ++i) {
         const ChannelItems &items = layout.channels.at(i);
-        // The peak follows a change of the codes: a write that leaves them
-        // as they were (a read of the same word, a state restored with the
-        // codes it was saved with) leaves the peak the channel shows, so a
-        // restored state shows the peak it was saved with.
-        auto followed = std::make_shared<std::optional<PeakSetting>>(peakSetting(applet, layout, items));
-        const auto follow = [&applet, shared, i, followed] {
+        // Every write of the registers sets the peak current from the codes
+        // the model holds, whatever the channel showed before (a Read, a
+        // Write command, the pipe, a register file, a copy), as the dial
+        // does. The one road that differs is a restored state that holds the
+        // peak itself: it shows the peak it was saved with (a peak set
+        // through the pipe, saved beside codes that give another), as it
+        // shows every figure it holds.
+        const auto follow = [&applet, shared, i] {
             const ChannelItems &c = shared->channels.at(i);
             const std::optional<PeakSetting> s = peakSetting(applet, *shared, c);
             if (!s)
                 return;
-            if (*followed && (*followed)->threshold == s->threshold && (*followed)->range == s->range)
-                return;
-            *followed = s;
-            if (const std::optional<double> peak = shared->peakCurrent(s->threshold, s->range))
-                applet.set(c.peak, *peak);
-            if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly))
+            bool newPeak = false;
+            if (!applet.restoredSoFar(c.peak)) {
+                if (const std::optional<double> peak = shared->peakCurrent(s->threshold, s->range)) {
+                    const double before = applet.variable(c.peak)->value();
+                    newPeak = applet.set(c.peak, *peak) && applet.variable(c.peak)->value() != before;
+                }
+            }
+            if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly)) {
                 page->showPeakSetting(i);
+                // The ripple, average, times, losses and plot follow the new
+                // peak, also where its edit, in whole mA, shows no change
+                // and the ripple stays at the peak.
+                if (newPeak) {
+                    page->recomputeFromPeak(i);
+                    page->recalculate(i);
+                }
+            }
         };
+        QStringList followed { registerOf(items.thresholdField), registerOf(items.rangeField) };
+        followed += layout.peakWriteRegisters;
+        followed.removeDuplicates();
         const QString name = QStringLiteral("peak setting %1").arg(i + 1);
-        applet.followItem(registerOf(items.thresholdField), name, follow);
-        if (registerOf(items.rangeField) != registerOf(items.thresholdField))
-            applet.followItem(registerOf(items.rangeField), name, follow);
+        for (const QString &reg : std::as_const(followed))
+            applet.followItem(reg, name, follow);
     }
 }
 

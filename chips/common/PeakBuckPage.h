@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -41,13 +42,16 @@ struct BoardParts;
 // get of it answers no value) and no loss, total or plot is worked out
 // from it.
 //
-// The peak settings follow each change of the channel's threshold and
-// range fields in the model, whatever wrote them (the dial, the range box, a
-// read from the chip, the pipe, a restored state, a copy), window or not:
-// the peak current is worked out from the two codes the model holds, and
-// the dial, the range and threshold displays and the range box show them. A
-// write that leaves both codes as they were leaves the peak as it is. The losses and the
-// plot take the range from the model too, never from a display's text.
+// The peak settings follow every write of the channel's threshold and range
+// registers, whatever made it (the dial, the range box, a Read or a Write
+// command, the pipe, a register file, a copy), window or not, active or
+// suspended: the peak current is set from the two codes the model holds,
+// whatever it showed before, and the dial, the range and threshold displays
+// and the range box show them; the ripple, average, losses and plot follow
+// the peak as they follow any new peak. A restored state that holds the
+// peak keeps it: the state shows the figures it holds, the peak it was
+// saved with among them. The losses and the plot take the range from the
+// model too, never from a display's text.
 //
 // The page is part of the window; what its model needs before the window
 // exists the applet sets up from its construction (prepareApplet).
@@ -168,6 +172,10 @@ public:
         bool singlePhaseRunsChannel2 = false;
         unsigned thresholdMax = 0;
         unsigned rangeMax = 0;
+        // Registers besides the channels' threshold and range registers
+        // whose every write sets the peak currents from their codes (a chip
+        // whose Write of its off-time register puts the peaks in line too).
+        QStringList peakWriteRegisters;
         // Peak current in mA of a threshold code in a range; none when the
         // chip defines none.
         std::function<std::optional<double>(unsigned threshold, unsigned range)> peakCurrent;
@@ -206,10 +214,12 @@ public:
     // channel's average among the applet's withheld figures, the form's
     // start average given only beside start currents that stay above zero
     // (where they stop at zero the average waits for a working point); has
-    // every write that changes a threshold or range code set the channel's
-    // peak current from the codes the model holds (a range the chip defines no
-    // current for leaves it) and bring the page's peak controls in line
-    // once it exists; and has a change of a peak or ripple current build
+    // every write of a threshold or range register (and of the layout's
+    // peakWriteRegisters) set the channel's peak current from the codes the
+    // model holds (a range the chip defines no current for leaves it; a
+    // restored state that holds the peak keeps its own) and bring the
+    // page's peak controls in line once it exists; and has a change of a
+    // peak or ripple current build
     // the window, where the page works it out, so what follows is the same
     // whether the window was built before or not.
     static void prepareApplet(ChipApplet &applet, const Layout &layout);

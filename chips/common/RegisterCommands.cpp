@@ -65,6 +65,11 @@ bool RegisterCommands::write(quint32 address)
 {
     const Register *reg = chipRegister(address);
     const bool ok = reg && access.writeRegister(address, reg->toUInt(true));
+    // What follows the register shows the word the command sent, whatever
+    // it showed before (a Write of the peak registers sets the peak current
+    // from their codes), as after any write of the register.
+    if (reg)
+        access.chipApplet().runFollowers(registerName(address));
     if (const auto followUp = registers.writeFollowUps.constFind(address); followUp != registers.writeFollowUps.constEnd())
         (*followUp)();
     return ok;

@@ -49,8 +49,10 @@ struct RegisterTable
         std::function<bool()> action;
     };
     QMap<quint32, Special> specialReads;
-    // Run after a write command, whatever its outcome (controls that show
-    // the register follow it).
+    // Run after a write command, whatever its outcome, after the register's
+    // followers (ChipApplet::followItem, which every road runs): a
+    // family's controls that show the register and follow only what the
+    // chip was sent.
     QMap<quint32, std::function<void()>> writeFollowUps;
     // Commands that run a list of commands: every one runs, the answer is
     // all of their outcomes and-ed; a group never zaps the OTP (see
@@ -76,8 +78,9 @@ private:
 // The per-address register commands of a table over an applet's register
 // access: "Read<name>" (one read; the masked reply stored into the register
 // and its top copies, nothing on failure), "Write<name>" (one write of the
-// register's value, then its follow-up) and the groups. Each answers its
-// real outcome. Runs in the GUI thread.
+// register's value, then the register's followers and its follow-up,
+// whatever the outcome) and the groups. Each answers its real outcome. Runs
+// in the GUI thread.
 class RegisterCommands
 {
 public:

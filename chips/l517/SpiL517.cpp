@@ -30,6 +30,11 @@ SpiL517::SpiL517(QWidget *parent)
     makeModel(L517Tables::table());
     for (const QString &name : tableNames(L517Tables::table(), 0, L517Tables::ChipRegisterCount))
         chipRegisters.append(register_(name));
+    // The page follows its registers on every road: a Read or Write
+    // command, the pipe, a control, a restored state, a register file, a
+    // copy.
+    for (const quint32 address : ShownRegisters)
+        followItem(chipRegisters.at(int(address))->name(), QStringLiteral("page"), [this, address] { followRegister(address); });
     setWindowTitle(tr("KXL40517 - BOOSTER"));
     fixedHeight = true;
     fixedWidth = true;
@@ -241,10 +246,7 @@ bool SpiL517::setTwoPhaseLayout()
 
 void SpiL517::buildCommands()
 {
-    RegisterTable table = L517Tables::registerTable();
-    for (const quint32 address : ShownRegisters)
-        table.writeFollowUps.insert(address, [this, address] { followWrite(address); });
-    addRegisterCommands(table);
+    addRegisterCommands(L517Tables::registerTable());
 
     addCommand(QStringLiteral("setCLKFreqL517"), QString(), [this] { return setClockFrequency(); });
     addCommand(QStringLiteral("Write2EEPROM"), QString(), [this] { return writeRegistersToEeprom(); });
@@ -433,23 +435,15 @@ void SpiL517::showFields(quint32 address)
     }
 }
 
-void SpiL517::itemRestored(const QString &name, bool withheld)
+void SpiL517::followRegister(quint32 address)
 {
-    Word16Applet::itemRestored(name, withheld);
-    if (withheld || !windowBuilt())
-        return;
-    for (const quint32 address : ShownRegisters) {
-        if (chipRegisters.at(int(address))->name() == name)
-            showFields(address);
-    }
-}
-
-void SpiL517::followWrite(quint32 address)
-{
-    if (address == 0x04) {
+    // A restored state that holds the boost voltage shows the one it was
+    // saved with, as it shows every figure it holds.
+    const QString boost = QStringLiteral("BoostVoltageL517");
+    if (address == 0x04 && !restoredSoFar(boost)) {
         const double volts = L517Tables::boostVoltage(chipRegisters.at(0x04)->bitsValue(6, 0));
         if (volts >= 0)
-            set(QStringLiteral("BoostVoltageL517"), volts);
+            set(boost, volts);
     }
     if (windowBuilt())
         showFields(address);

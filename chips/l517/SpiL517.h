@@ -19,9 +19,11 @@ class SpiL517;
 //
 // Editing a register item changes only the model: a register reaches the
 // chip through a Write command ("WriteREG05L517", "WriteCRALL", a Write
-// button, a script, the pipe). After a write, and after a restored state,
-// the Application page's boxes, dial and losses follow the fields without
-// writing them again: one write sends its word once, window or not.
+// button, a script, the pipe). After every write of a register, whatever its
+// road (a Read or Write command, the pipe, a control, a restored state, a
+// register file, a copy), the Application page's boxes, dial, boost voltage
+// and losses follow the fields without writing them again: one write sends
+// its word once, window or not.
 //
 // Every command answers its real outcome: true only when all of its
 // transfers worked. A failed read leaves its register as it was.
@@ -47,8 +49,6 @@ protected:
     int bytesPerRegister() const override { return 2; }
     int parameterBlockSize() const override;
     void showBoardParts(const BoardParts &parts) override;
-    // A restored register shows its fields on the Application page.
-    void itemRestored(const QString &name, bool withheld) override;
     // Every piece of form work: the form and the handlers of its plain
     // widgets, which then show the model's fields.
     void buildWindow() override;
@@ -88,9 +88,9 @@ private:
     // The Application page's plain widgets of a register show its fields;
     // nothing is written.
     void showFields(quint32 address);
-    // After a write: the boost voltage and, once the window is built, the
-    // widgets follow the written fields.
-    void followWrite(quint32 address);
+    // After every write of a shown register (followItem): the boost voltage
+    // and, once the window is built, the widgets follow its fields.
+    void followRegister(quint32 address);
     bool setClockFrequency();
     // Stores the field and writes its register (the window's controls).
     bool writeField(const QString &field, uint value, quint32 address);

@@ -92,6 +92,8 @@ PeakBuckPage::Layout layout()
     page.offCodeBits = offCodeBits;
     page.thresholdMax = thresholdMax;
     page.rangeMax = rangeMax;
+    // A Write of the off-time register puts both peaks in line as well.
+    page.peakWriteRegisters = { QStringLiteral("REG03L531") };
     page.modeWithoutBox = 1;
     page.singlePhaseRunsChannel2 = true;
     page.peakCurrent = &peakCurrent;

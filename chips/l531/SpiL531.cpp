@@ -209,8 +209,8 @@ void SpiL531::buildCommands()
         { 0x0F, { QString(), adc(L531Tables::vboostReading()) } },
     };
     // A written off-time register shows its codes, a written enable
-    // register its boxes (the peak controls follow their fields in the
-    // model, PeakBuckPage).
+    // register its boxes. The peak controls and currents follow their
+    // registers on every road, a Write among them (PeakBuckPage).
     table.writeFollowUps = {
         { 0x03, [this] { showOffTimeCodes(); } },
         { 0x04, [this] { showEnables(); } },

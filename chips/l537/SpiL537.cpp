@@ -350,13 +350,6 @@ void SpiL537::setCurrents(int channel)
     currentsValid[channel] = rippleTaken;
 }
 
-void SpiL537::itemWritten(const QString &key, bool taken)
-{
-    Word16Applet::itemWritten(key, taken);
-    if (taken && !chipRegisters.isEmpty() && (key == QLatin1String("REG02L537") || key == QLatin1String("REG06L537")))
-        showLosses();
-}
-
 bool SpiL537::channelOn(int channel) const
 {
     return chipRegisters.at(0x06)->bitsValue(channel == 0 ? 1 : 0, channel == 0 ? 1 : 0) != 0;
@@ -511,11 +504,11 @@ void SpiL537::buildSyncSteps()
         recalculate();
         return read;
     });
-    // The booster clock's frequency feeds the boost losses.
-    addSyncStep(QStringLiteral("BOOSTCLKFreqL537"), [this] {
-        showLosses();
-        return true;
-    }, SyncStepRun::ByNameOnly);
+    // The booster clock's frequency and the enable bits (0x02, 0x06) feed
+    // the losses, whatever gave them (a restored state too, active or not);
+    // nothing goes out.
+    for (const char *item : { "BOOSTCLKFreqL537", "REG02L537", "REG06L537" })
+        followItem(QLatin1String(item), QStringLiteral("losses"), [this] { showLosses(); });
 }
 
 bool SpiL537::driveBoostClock()

@@ -106,9 +106,6 @@ protected:
     // The board's parts (or the defaults) into the model, whether the
     // window is built or not; the fields follow.
     void takeBoardParts(const BoardParts &taken) override;
-    // The current fields follow the writes of their variables; a write of
-    // an enable bit (0x02, 0x06) works the page out again.
-    void itemWritten(const QString &key, bool taken) override;
 
 private:
     void buildModel();

@@ -166,9 +166,10 @@ void SpiL552::buildCommands()
         { 0x11, { tr("Reads the VBOOST ADC (register 0x11)"), adc(L552Tables::vboostReading()) } },
     };
     // Controls that show a written register follow it: the ripple codes
-    // 0x04, the mode boxes 0x05 and 0x06 (the peak controls follow their
-    // fields in the model, PeakBuckPage). The controls' handlers write the
-    // model, so the window is built for them.
+    // 0x04, the mode boxes 0x05 and 0x06 (the peak controls and currents
+    // follow their registers on every road, a Write among them,
+    // PeakBuckPage). The controls' handlers write the model, so the window
+    // is built for them.
     table.writeFollowUps = {
         { 0x04, [this] { buckPage().showRippleCodes(); } },
         { 0x05, [this] { buckPage().decodeModes(); } },

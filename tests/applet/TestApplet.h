@@ -75,6 +75,8 @@ public:
     QStringList withheldItems;
     QStringList withheldRegaFields;
     QList<QPair<QString, bool>> restoredItems;
+    // The items whose writes were taken, in order.
+    QStringList writtenItems;
 
 protected:
     bool withholds(const QString &key) const override { return withheldItems.contains(key); }
@@ -83,6 +85,11 @@ protected:
         return key == QLatin1String("REGA") ? withheldRegaFields : QStringList();
     }
     void itemRestored(const QString &name, bool withheld) override { restoredItems.append({ name, withheld }); }
+    void itemWritten(const QString &key, bool taken) override
+    {
+        if (taken)
+            writtenItems.append(key);
+    }
 
 private slots:
     void on_pbPlain_clicked();

@@ -91,6 +91,7 @@ private slots:
     void restoreStateReads();
     void restoreChangesEachItemLikeASet();
     void withheldItemsAreStoredWithheld();
+    void registerFileLineIsAWrite();
 
     // Window, life cycle, help, script
     void subWindowContainerAndAction();
@@ -959,6 +960,26 @@ void TestAppletFramework::withheldItemsAreStoredWithheld()
     QVERIFY(applet->restoreState("FREQ:250.000000\n"));
     QCOMPARE(applet->freq.value(), 250.0);
     QCOMPARE(applet->restoredItems, (Told { { "FREQ", false } }));
+}
+
+// A register file's line is a write of its register item, as a restored
+// state's is: the bits go in, bit 0 first (a character other than 0 and 1
+// keeps its bit), the write is told once and the control shows it, and
+// nothing is synced to the board. A name of no register item loads nothing.
+void TestAppletFramework::registerFileLineIsAWrite()
+{
+    applet->rega.setUInt(0x80, true);
+    applet->resume();
+    applet->syncCalls.clear();
+    applet->writtenItems.clear();
+    QVERIFY(applet->loadRegisterBits(QStringLiteral("REGA"), "1010000x"));
+    QCOMPARE(applet->rega.toUInt(), 0x85u);
+    QCOMPARE(applet->writtenItems, QStringList { QStringLiteral("REGA") });
+    QCOMPARE(applet->ui->leREGA_7_0->shown(), QStringLiteral("133"));
+    QVERIFY(applet->syncCalls.isEmpty());
+    QVERIFY(!applet->loadRegisterBits(QStringLiteral("FREQ"), "1"));
+    QVERIFY(!applet->loadRegisterBits(QStringLiteral("NOSUCH"), "1"));
+    QCOMPARE(applet->writtenItems, QStringList { QStringLiteral("REGA") });
 }
 
 // A sub-window made when first shown: until then the applet has its menu

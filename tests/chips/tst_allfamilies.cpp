@@ -15,13 +15,17 @@
 // restored into a fresh applet of its family, shows and answers what its
 // window shows, withheld read-outs included. A new family is checked here
 // once it is registered and has its board row.
+#include "applet/AppletHelper.h"
 #include "applet/ApplicationFont.h"
 #include "applet/ChipApplets.h"
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
 #include "chips/common/Map32Applet.h"
+#include "chips/common/PeakBuckPage.h"
 #include "chips/common/PowerSlider.h"
+#include "chips/l531/L531Page.h"
 #include "chips/l531/SpiL531.h"
+#include "chips/l552/L552Tables.h"
 #include "controls/EditField.h"
 #include "controls/LineEdit.h"
 #include "controls/UniversalControl.h"
@@ -44,10 +48,12 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <qcustomplot.h>
 
@@ -1267,12 +1273,35 @@ class TestAllFamilies : public QObject
     // window withholds is typed (its own field, or the code field beside a
     // monitor's conversion), and the same state restored again shows the
     // same once more. Answers what differs.
-    QStringList restoredAsShown(const WindowReadouts &w, const AppletPipe &pipe,
-                                const QList<std::pair<const char *, const char *>> &typedBefore = {})
+    // What a window showed when its state was saved: the state, and each
+    // stored read-out's text (a plot's points).
+    struct SavedView
     {
-        QFETCH(QString, key);
+        QByteArray state;
+        QHash<QString, QString> shown;
+    };
+    static QStringList storedReadouts(const WindowReadouts &w)
+    {
         QStringList names = readoutNames(w);
         names.removeIf([&w](const QString &name) { return w.unstored.contains(name); });
+        return names;
+    }
+    SavedView savedView(const WindowReadouts &w) const
+    {
+        return { bench->applet->saveState(), shownTexts(*bench->applet, storedReadouts(w)) };
+    }
+
+    // `earlier`: a view saved before, restored in place of the bench's
+    // window as it is now. Every restore goes into the second applet while
+    // it is suspended, as an applet whose board is not at its position is:
+    // what it shows follows the state all the same, and it sends the board
+    // nothing.
+    QStringList restoredAsShown(const WindowReadouts &w, const AppletPipe &pipe,
+                                const QList<std::pair<const char *, const char *>> &typedBefore = {},
+                                const std::optional<SavedView> &earlier = std::nullopt)
+    {
+        QFETCH(QString, key);
+        const QStringList names = storedReadouts(w);
         QStringList mayLose;
         if (w.figuresFromUnstored) {
             for (const Readout &r : w.readouts) {
@@ -1282,8 +1311,9 @@ class TestAllFamilies : public QObject
             for (const WindowReadouts::AverageOf &a : w.averages)
                 mayLose << a.average;
         }
-        const QHash<QString, QString> shown = shownTexts(*bench->applet, names);
-        const QByteArray state = bench->applet->saveState();
+        const SavedView view = earlier.value_or(savedView(w));
+        const QHash<QString, QString> &shown = view.shown;
+        const QByteArray &state = view.state;
 
         const bool made = !second;
         if (made) {
@@ -1301,9 +1331,14 @@ class TestAllFamilies : public QObject
             }
         }
         ChipApplet &other = *second;
+        if (other.isActive())
+            return { QStringLiteral("the second applet is active") };
         const auto restore = [&](const QString &when) {
+            const qsizetype sent = bench->link.lines().size();
             other.restoreState(state);
             QStringList wrong = shownOtherwise(shown, shownTexts(other, names), mayLose);
+            for (const QByteArray &line : bench->link.lines().mid(sent))
+                wrong << QStringLiteral("the restore sent \"%1\"").arg(QString::fromLatin1(line.trimmed()));
             wrong << pipeAnswersWhatIsShown(other, w, pipe);
             if (!wrong.isEmpty())
                 wrong.prepend(when + u':');
@@ -1762,6 +1797,7 @@ private slots:
         check(Stage::Open, {}, "at open");
         if (QTest::currentTestFailed())
             return;
+        const SavedView atOpen = savedView(w);
 
         const auto readInputs = [&] {
             for (const QString &button : w.readButtons) {
@@ -1799,6 +1835,13 @@ private slots:
         for (int channel = 1; channel <= w.switches.size(); ++channel)
             switchChannel(channel, true);
         check(Stage::Running, {}, "every channel on");
+        if (QTest::currentTestFailed())
+            return;
+        // The state saved at open, restored into the applet that took the
+        // running state: every input it withholds takes the figures worked
+        // out from it along, and their plots are cleared.
+        const QStringList fromOpen = restoredAsShown(w, pipe, {}, atOpen);
+        QVERIFY2(fromOpen.isEmpty(), qPrintable(QStringLiteral("the state at open: ") + fromOpen.join(QStringLiteral("; "))));
         // Each phase of a stage switched off alone: its own figures and those
         // that need it show none, every other read-out as before.
         for (const WindowReadouts::PhasedStage &stage : w.stages) {
@@ -2061,8 +2104,10 @@ private slots:
 
     // A peak buck channel's threshold and range follow the fields the model
     // holds, whatever road brings them there (a read of the chip's words, a
-    // pipe set, a restored state), with the window built before or only
-    // after: the pipe's currents, the dial, the range and threshold
+    // pipe set, a restored state without a peak of its own, a Write after
+    // the pipe set the peak to another figure, a register file's load, the
+    // board EEPROM's copy), with the window built before or only after: the
+    // pipe's currents, the dial, the range and threshold
     // displays, the range box and every figure of the window (the losses,
     // the totals, the plot) are those the dial and the range box give for
     // the same codes, and a range picked afterwards goes out with the
@@ -2075,7 +2120,7 @@ private slots:
         QTest::addColumn<bool>("windowFirst");
         for (const char *look : { "KXL40552", "KXL40531", "KXL40519" }) {
             const char *key = QByteArray(look) == "KXL40519" ? "KXL40531" : look;
-            for (const char *road : { "read", "pipe", "state" }) {
+            for (const char *road : { "read", "pipe", "state", "write", "file", "copy" }) {
                 for (const bool windowFirst : { true, false }) {
                     // The one-channel layout writes channel 1's peak: its
                     // window is built from the start.
@@ -2121,6 +2166,17 @@ private slots:
         prepare();
         bench->applet->ensureWindow();
         QVERIFY(!QTest::currentTestFailed());
+        // A copy writes every register: each channel's peak as its codes
+        // give it, the other channel's too.
+        if (road == QLatin1String("copy")) {
+            const QByteArray applet = bench->applet->objectName().toLatin1();
+            for (const int address : { 1, 2 }) {
+                const QString reg = registerName(p, address);
+                QCOMPARE(pipe.request("set\t" + applet + '.' + reg.toLatin1() + "[]\ti"
+                                      + QByteArray::number(bench->applet->get(reg + QStringLiteral("[]")).toUInt()) + '\n'),
+                         QByteArray("ok\n"));
+            }
+        }
         auto *dial = bench->applet->findChild<QDial *>(QStringLiteral("dialPeak") + n);
         auto *box = bench->applet->findChild<QComboBox *>(QStringLiteral("cmRange") + n);
         QVERIFY(dial && box);
@@ -2144,20 +2200,58 @@ private slots:
         QCOMPARE(applet.windowBuilt(), windowFirst);
         const QByteArray name = applet.objectName().toLatin1();
         QByteArray state;
+        QByteArray file;
+        const auto setWord = [&](const QByteArray &reg, quint16 word) {
+            QCOMPARE(pipe.request("set\t" + name + '.' + reg + "[]\ti" + QByteArray::number(word) + '\n'),
+                     QByteArray("ok\n"));
+        };
+        const auto runCommand = [&](const QByteArray &command) {
+            QCOMPARE(pipe.request("run\t" + name + '.' + command + "\ts\n"), QByteArray("i1"));
+        };
+        // The copy in the board's EEPROM holds the codes; the model holds 0
+        // when it is loaded.
+        if (road == QLatin1String("copy")) {
+            runCommand("EEPROMConfig");
+            for (const auto &[address, word] : p.held)
+                setWord(registerName(p, address).toLatin1(), word);
+            runCommand("Write2EEPROM");
+            for (const auto &[address, word] : p.held)
+                setWord(registerName(p, address).toLatin1(), 0);
+            runCommand("Read4EEPROM");
+        }
         for (const auto &[address, word] : p.held) {
             const QByteArray reg = registerName(p, address).toLatin1();
             if (road == QLatin1String("read")) {
                 chip->setRegister(address, word);
-                QCOMPARE(pipe.request("run\t" + name + ".Read" + reg + "\ts\n"), QByteArray("i1"));
+                runCommand("Read" + reg);
             } else if (road == QLatin1String("pipe")) {
-                QCOMPARE(pipe.request("set\t" + name + '.' + reg + "[]\ti" + QByteArray::number(word) + '\n'),
+                setWord(reg, word);
+            } else if (road == QLatin1String("write")) {
+                // The codes in the model, the peak set to another figure
+                // through the pipe: the Write sets it from the codes.
+                setWord(reg, word);
+                QCOMPARE(pipe.request("set\t" + name + ".IPEAK" + n.toLatin1() + p.suffix.toLatin1() + "\tf500\n"),
                          QByteArray("ok\n"));
-            } else {
+                runCommand("Write" + reg);
+            } else if (road == QLatin1String("file")) {
+                Register bits(*applet.register_(QString::fromLatin1(reg)));
+                bits.setValue(QString::fromLatin1(reg) + QStringLiteral("[]"), word);
+                file += reg + "::" + bits.toBinary(true) + '\n';
+            } else if (road == QLatin1String("state")) {
                 state += reg + ':' + QByteArray::number(word) + '\n';
             }
         }
         if (!state.isEmpty())
             QVERIFY(applet.restoreState(state));
+        if (!file.isEmpty()) {
+            // "Load" of a register file on the applet's help panel.
+            QTemporaryDir folder;
+            QFile saved(folder.filePath(QStringLiteral("peak.101")));
+            QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(file) == file.size());
+            saved.close();
+            AppletHelper helper(&applet, QStringLiteral("help"));
+            QVERIFY(helper.importFile(saved.fileName()));
+        }
         QStringList shown = peakFigures(applet, w, p, pipe, windowFirst);
         if (!windowFirst) {
             workingPoint();
@@ -2173,6 +2267,107 @@ private slots:
         applet.findChild<QComboBox *>(QStringLiteral("cmRange") + n)->setCurrentIndex(2);
         for (const auto &[address, word] : p.picked)
             QCOMPARE(chip->registerValue(address), word);
+    }
+
+    // Every Write command of a peak buck chip's peak registers (a channel's
+    // threshold register, the register of both ranges or of both off-time
+    // codes) sets the peak current of each channel it carries from the
+    // threshold and range codes the model holds, whatever the peak showed:
+    // at open, and after the pipe set the peak to another figure. The
+    // ripple, average, losses and plot then show what they showed after the
+    // Write at open, and the dial and displays the codes. A state saved
+    // with the peak the pipe set keeps that peak when restored, over the
+    // codes it holds.
+    void peakWritesSetThePeak_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QList<int>>("channels");
+        for (const char *look : { "KXL40552", "KXL40531", "KXL40519" }) {
+            const char *key = QByteArray(look) == "KXL40519" ? "KXL40531" : look;
+            for (const auto &[address, channels] : { std::pair { 1, QList<int> { 1 } }, { 2, { 2 } }, { 3, { 1, 2 } } }) {
+                QTest::addRow("%s Write 0x%02x", look, address)
+                    << QString::fromLatin1(key) << QString::fromLatin1(look) << address << channels;
+            }
+        }
+    }
+    void peakWritesSetThePeak()
+    {
+        QFETCH(QString, look);
+        QFETCH(int, address);
+        QFETCH(QList<int>, channels);
+        Watchdog watchdog(60s, "the peak a Write sets");
+        const WindowReadouts &w = windowReadouts()[look];
+        const PeakSettings &p = peakSettings()[look];
+        const PeakBuckPage::Layout layout = p.suffix == QLatin1String("L552") ? L552Tables::buckPage() : L531Page::layout();
+        ChipApplet &applet = *bench->applet;
+        const QByteArray name = applet.objectName().toLatin1();
+        AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesPeakWrite"));
+        QVERIFY(pipe.start());
+        openWindow(w);
+        for (const auto &[field, text] : w.workingPoint)
+            QVERIFY2(typeInto(applet, field, text), field);
+        for (const QString &s : w.switches) {
+            if (!s.isEmpty())
+                QVERIFY2(setSwitch(applet, s, true), qPrintable(s));
+        }
+        QVERIFY(!QTest::currentTestFailed());
+
+        const QByteArray write = "run\t" + name + ".Write" + registerName(p, address).toLatin1() + "\ts\n";
+        const auto peakItem = [&p](int channel) {
+            return "IPEAK" + QByteArray::number(channel) + p.suffix.toLatin1();
+        };
+        const auto figures = [&] {
+            QStringList all;
+            for (const int channel : std::as_const(channels)) {
+                PeakSettings one = p;
+                one.channel = channel;
+                all += peakFigures(applet, w, one, pipe, true);
+            }
+            return all;
+        };
+        // Each channel's peak, dial and displays as its codes give them.
+        const auto fromCodes = [&](const char *when) {
+            QStringList wrong;
+            for (const int channel : std::as_const(channels)) {
+                const PeakBuckPage::ChannelItems &c = layout.channels.at(channel - 1);
+                const uint threshold = applet.get(c.thresholdField).toUInt();
+                const uint range = applet.get(c.rangeField).toUInt();
+                const std::optional<double> peak = layout.peakCurrent(threshold, range);
+                const QByteArray answer = pipe.request("get\t" + name + '.' + peakItem(channel) + '\n');
+                if (!peak || !answer.startsWith('f') || std::abs(answer.mid(1).trimmed().toDouble() - *peak) > 1e-6)
+                    wrong << QStringLiteral("%1 answers %2 where codes %3/%4 give %5")
+                                 .arg(QString::fromLatin1(peakItem(channel)), QString::fromLatin1(answer.trimmed()))
+                                 .arg(threshold).arg(range).arg(peak.value_or(-1));
+                const QString n = QString::number(channel);
+                if (applet.findChild<QDial *>(QStringLiteral("dialPeak") + n)->value() != int(threshold)
+                    || applet.findChild<QLineEdit *>(QStringLiteral("leTHR") + n)->text() != QString::number(threshold)
+                    || applet.findChild<QLineEdit *>(QStringLiteral("leRANGE") + n)->text() != QString::number(range)
+                    || applet.findChild<QComboBox *>(QStringLiteral("cmRange") + n)->currentIndex() != int(range))
+                    wrong << QStringLiteral("channel %1's dial and displays show other codes").arg(channel);
+            }
+            QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1String(when) + QStringLiteral(": ") + wrong.join(QStringLiteral("; "))));
+        };
+
+        QCOMPARE(pipe.request(write), QByteArray("i1"));
+        fromCodes("at open");
+        const QStringList atCodes = figures();
+        for (const int channel : std::as_const(channels))
+            QCOMPARE(pipe.request("set\t" + name + '.' + peakItem(channel) + "\tf500\n"), QByteArray("ok\n"));
+        const QStringList atPipePeak = figures();
+        QVERIFY(atPipePeak != atCodes);
+        const QByteArray saved = applet.saveState();
+
+        QCOMPARE(pipe.request(write), QByteArray("i1"));
+        fromCodes("after the pipe set the peak to 500");
+        QCOMPARE(figures(), atCodes);
+
+        // The state holds the peak itself.
+        QVERIFY(applet.restoreState(saved));
+        for (const int channel : std::as_const(channels))
+            QCOMPARE(pipe.request("get\t" + name + '.' + peakItem(channel) + '\n').trimmed(), QByteArray("f500"));
+        QCOMPARE(figures(), atPipePeak);
     }
 
     // The form: every handler met its signal, every explicit binding names

@@ -359,6 +359,25 @@ private slots:
         QCOMPARE(chip->words().size(), 1);
     }
 
+    // A read of the chip's words moves the page as a write does: the dial,
+    // the boost voltage and the enable boxes take the fields read, and only
+    // the reads go out.
+    void pageFollowsARead()
+    {
+        applet->ensureWindow();
+        chip->setRegister(0x04, 60);
+        chip->setRegister(0x05, 5);
+        chip->clearFrames();
+        QCOMPARE(runByPipe("ReadREG04L517"), QByteArray("i1"));
+        QCOMPARE(runByPipe("ReadREG05L517"), QByteArray("i1"));
+        QCOMPARE(applet->ui->dialVoltage->value(), 60);
+        QCOMPARE(var(QStringLiteral("BoostVoltageL517")), 31.2);
+        QVERIFY(applet->ui->cbBOOSTEN1->isChecked());
+        QVERIFY(!applet->ui->cbBOOSTEN2->isChecked());
+        QVERIFY(applet->ui->cbBOOSTEN3->isChecked());
+        QCOMPARE(chip->words(), (QList<quint16> { Word16Applet::readRequest(0x04), Word16Applet::readRequest(0x05) }));
+    }
+
     // Releasing the dial writes the threshold five codes above the
     // set-point (at most 127), then the set-point.
     void dialRelease_data()

@@ -434,11 +434,15 @@ private slots:
         QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::readRequest(0x04) }));
         QCOMPARE(request("get\tSpiBuck531_0.BUCKEN1L531\n"), QByteArray("f0"));
         QVERIFY(!applet->windowBuilt());
-        // The off-time register's write shows its codes: kept for the form
-        // too, no window is built for them.
+        // The off-time register's write shows its codes. Like its Write,
+        // each write of it sets each channel's peak from the channel's own
+        // codes: 28.125 mA where the start figure was 29, so the window is
+        // built to work the new peaks out.
+        QCOMPARE(request("get\tSpiBuck531_0.IPEAK1L531\n"), QByteArray("f29"));
         setByPipe("REG03L531[]", 0x3E1);
         QVERIFY(runByPipe("WriteREG03L531"));
-        QVERIFY(!applet->windowBuilt());
+        QCOMPARE(request("get\tSpiBuck531_0.IPEAK1L531\n"), QByteArray("f28.125"));
+        QCOMPARE(request("get\tSpiBuck531_0.IPEAK2L531\n"), QByteArray("f28.125"));
 
         applet->showWindow();
         QCOMPARE(applet->ui->leRIPPLE1->text(), QStringLiteral("31"));

@@ -1192,25 +1192,49 @@ private slots:
     }
 
     // A state saved at open holds the channel's inputs and figures as
-    // withheld. Restored into the running applet after typed inputs and the
-    // dial gave the channel its figures, every one shows "-" again, with no
-    // frequency or plot, and the pipe answers none of them.
+    // withheld. Restored after typed inputs and the dial gave the channel
+    // its figures, every one shows "-" again, with no frequency or plot,
+    // and the pipe answers none of them; the state saved with the figures,
+    // restored then, shows them again. The same in an applet suspended
+    // before the restores (its board not at its position): what it shows
+    // follows the state, and the board gets nothing from it.
+    void restoredStateWithholdsWhatItWithheld_data()
+    {
+        QTest::addColumn<bool>("suspended");
+        QTest::newRow("active") << false;
+        QTest::newRow("suspended") << true;
+    }
     void restoredStateWithholdsWhatItWithheld()
     {
+        QFETCH(bool, suspended);
         applet->resume();
         applet->showWindow();
-        const QByteArray state = applet->saveState();
+        const QByteArray atOpen = applet->saveState();
         typeChannel1Voltages();
         applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(300);
-        QVERIFY(shownText("leFREQ1L573") != QStringLiteral("-"));
+        const QString frequency = shownText("leFREQ1L573");
+        const QList<QPointF> running = wave(1);
+        QVERIFY(frequency != QStringLiteral("-"));
+        QVERIFY(!running.isEmpty());
+        const QByteArray withFigures = applet->saveState();
+        if (suspended)
+            applet->suspend();
+        clearSent();
 
-        QVERIFY(applet->restoreState(state));
+        QVERIFY(applet->restoreState(atOpen));
         for (const char *item : { "VIN1L573", "VLED1L573", "IAVERAGE1L573", "IPEAK1L573", "IRIPPLE1L573" }) {
             QCOMPARE(shownText(QStringLiteral("le") + QLatin1String(item)), QStringLiteral("-"));
             QCOMPARE(pipe("get\tSpiBuck573_0." + QByteArray(item)), QByteArray("err\n"));
         }
         QCOMPARE(shownText("leFREQ1L573"), QStringLiteral("-"));
         QCOMPARE(wave(1).size(), 0);
+
+        QVERIFY(applet->restoreState(withFigures));
+        QCOMPARE(shownText("leVIN1L573"), QStringLiteral("24.00"));
+        QCOMPARE(shownText("leFREQ1L573"), frequency);
+        QCOMPARE(wave(1), running);
+        if (suspended)
+            QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>());
     }
 
     // --- the register pages ---------------------------------------------------
