@@ -87,6 +87,8 @@ bool FigureFields::show(const QString &item, QLineEdit *control)
     const std::optional<QString> text = ownText(item, *it);
     if (!text)
         return false;
+    // A "-" drives nothing, as when withhold() shows it; a figure reaches
+    // the field's receivers as the control's own text would.
     const QSignalBlocker quiet(it->withheld ? control : nullptr);
     showText(*control, *text);
     return true;
