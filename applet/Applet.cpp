@@ -1355,7 +1355,7 @@ void Applet::slot_updateControls(QString names)
         if (!entry)
             continue;
         for (UniversalControl *control : std::as_const(entry->controls)) {
-            if (control->controlType() == UniversalControl::TypePushButton)
+            if (control->controlType() == UniversalControl::TypePushButton || showInControl(name, control))
                 continue;
             if (entry->kind == ParameterEntry::RegisterItem) {
                 control->setValue(
@@ -1383,6 +1383,11 @@ void Applet::slot_updateAllControls()
 {
     for (const QString &name : parameterNames())
         slot_updateControls(name);
+}
+
+bool Applet::showInControl(const QString &, UniversalControl *)
+{
+    return false;
 }
 
 void Applet::refreshControlsSafely(const QString &key)

@@ -355,6 +355,12 @@ protected:
     // read-only). Does nothing by default.
     virtual void itemWritten(const QString &key, bool taken);
 
+    // Shows the item in one of its controls the applet's own way (a read-out
+    // with no figure, a figure cut to its digits) and answers true; false leaves the control to show the item's value,
+    // as it does by default. Every refresh of the item's controls asks, so
+    // a control never shows the value on its way to the applet's text.
+    virtual bool showInControl(const QString &key, CustomControls::UniversalControl *control);
+
     // Binds the form's controls and on_<object>_<signal> slots and shows the
     // model in them: set-up does it for a form that exists then, a form
     // built on first use does it once built.

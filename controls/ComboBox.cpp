@@ -66,7 +66,7 @@ void ComboBox::setValue(double value)
         if (match >= 0)
             setCurrentIndex(match);
         if (match < 0 || isTextEditable())
-            setEditText(formatEngineering(value));
+            showEditText(formatEngineering(value));
     }
     clearEditStyle();
 }
@@ -113,7 +113,14 @@ QByteArray ComboBox::data() const
 void ComboBox::setData(const QByteArray &bytes)
 {
     const int end = bytes.indexOf('\0');
-    setEditText(QString::fromLatin1(end < 0 ? bytes : bytes.left(end)));
+    showEditText(QString::fromLatin1(end < 0 ? bytes : bytes.left(end)));
+}
+
+void ComboBox::showEditText(const QString &text)
+{
+    // Set again, the same text would still go out as a new one.
+    if (currentText() != text)
+        setEditText(text);
 }
 
 QString ComboBox::formatEngineering(double value)

@@ -70,6 +70,8 @@ protected:
 
 private:
     void clearEditStyle();
+    // Sets the edit's text unless it shows that text already.
+    void showEditText(const QString &text);
     // Emits the activation when the box holds a value; a typed text that is
     // not a number turns red instead.
     void activate();

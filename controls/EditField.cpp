@@ -93,9 +93,14 @@ void EditField::setup()
 void EditField::showModelText(const QString &shown)
 {
     const bool ends = m_edited || shown != text();
-    {
+    // The text shown already is not set again: each set of a text, the
+    // same or not, tells an assistive tool of a new one and moves the
+    // cursor. What the user typed that reads the same is no edit now.
+    if (shown != text()) {
         const QScopedValueRollback<bool> quiet(m_showingModel, true);
         setText(shown);
+    } else {
+        setModified(false);
     }
     if (styleNoFigure())
         return;

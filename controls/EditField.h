@@ -45,6 +45,7 @@ public:
     // Shows a text of the program's. It is no edit: it leaves no edit mark,
     // and it ends an edit in progress and its style, as does any text of the
     // program's that differs from the one shown (an error style included).
+    // The text the field shows already is not set again, nor its style.
     void showModelText(const QString &shown);
 
     bool isEdited() const { return m_edited; }

@@ -92,7 +92,10 @@ QByteArray LineEdit::data() const
 void LineEdit::setData(const QByteArray &bytes)
 {
     const int end = bytes.indexOf('\0');
-    setText(QString::fromLatin1(end < 0 ? bytes : bytes.left(end)));
+    const QString shown = QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
+    // Set again, the same text would still go out as a new one.
+    if (shown != text())
+        setText(shown);
 }
 
 void LineEdit::setup()

@@ -18,7 +18,10 @@ SpinBox::SpinBox(QWidget *parent)
 
 void SpinBox::setValue(double value)
 {
-    QSpinBox::setValue(IntegerValue::truncate(value));
+    const int shown = IntegerValue::truncate(value);
+    // Set again, the value shown already would still repaint the box.
+    if (shown != QSpinBox::value() || cleanText() != textFromValue(shown))
+        QSpinBox::setValue(shown);
     m_shownValue = QSpinBox::value();
 }
 

@@ -66,6 +66,11 @@ bool ChipApplet::withholds(const QString &key) const
     return figures.isWithheld(key);
 }
 
+bool ChipApplet::showInControl(const QString &key, CustomControls::UniversalControl *control)
+{
+    return figures.show(key, dynamic_cast<QLineEdit *>(control));
+}
+
 void ChipApplet::itemWritten(const QString &key, bool taken)
 {
     figures.written(key, taken);

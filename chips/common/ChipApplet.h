@@ -312,6 +312,8 @@ public:
 protected:
     // A withheld item (figureFields()) has no value to answer.
     bool withholds(const QString &key) const override;
+    // A field of figureFields() shows its "-" or its figure.
+    bool showInControl(const QString &key, CustomControls::UniversalControl *control) override;
     // Tells figureFields() of the write, then runs the item's followers
     // (followItem) for a write it took; a family that hears of writes too
     // calls this first.

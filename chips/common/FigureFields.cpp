@@ -79,30 +79,52 @@ void FigureFields::attach()
     }
 }
 
+bool FigureFields::show(const QString &item, QLineEdit *control)
+{
+    const auto it = fields.constFind(item);
+    if (it == fields.constEnd() || !control || it->edit != control)
+        return false;
+    const std::optional<QString> text = ownText(item, *it);
+    if (!text)
+        return false;
+    // A "-" drives nothing, as when withhold() shows it; a figure reaches
+    // the field's receivers as the control's own text would.
+    const QSignalBlocker quiet(it->withheld ? control : nullptr);
+    showText(*control, *text);
+    return true;
+}
+
 void FigureFields::keepShown(const QString &item)
 {
     const auto it = fields.constFind(item);
     // The user's typing stays: once applied it is a write of the item.
     if (it == fields.constEnd() || !it->edit || it->edit->isModified())
         return;
-    QString text;
-    if (it->withheld) {
-        text = FigureText::noValue();
-    } else if (it->figureDecimals >= 0) {
-        const Variable *variable = applet.variable(item);
-        if (!variable)
-            return;
-        text = FigureText::cutFigure(variable->value(), it->figureDecimals);
-    } else {
+    const std::optional<QString> text = ownText(item, *it);
+    if (!text || it->edit->text() == *text)
         return;
-    }
-    if (it->edit->text() != text) {
-        // Quietly: what the program shows is no edit of the field's (a
-        // bound edit also takes the look of what it shows).
-        const QSignalBlocker quiet(it->edit.data());
-        if (auto *bound = qobject_cast<CustomControls::EditField *>(it->edit.data()))
-            bound->showModelText(text);
-        else
-            it->edit->setText(text);
-    }
+    // Quietly: what the program shows is no edit of the field's.
+    const QSignalBlocker quiet(it->edit.data());
+    showText(*it->edit, *text);
+}
+
+std::optional<QString> FigureFields::ownText(const QString &item, const Field &field) const
+{
+    if (field.withheld)
+        return FigureText::noValue();
+    if (field.figureDecimals < 0)
+        return std::nullopt;
+    const Variable *variable = applet.variable(item);
+    if (!variable)
+        return std::nullopt;
+    return FigureText::cutFigure(variable->value(), field.figureDecimals);
+}
+
+void FigureFields::showText(QLineEdit &edit, const QString &text)
+{
+    // A bound edit also takes the look of what it shows.
+    if (auto *bound = qobject_cast<CustomControls::EditField *>(&edit))
+        bound->showModelText(text);
+    else if (edit.text() != text)
+        edit.setText(text);
 }

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class ChipApplet;
 class QLineEdit;
 
@@ -29,10 +31,11 @@ class QLineEdit;
 // whether the window is built or not, and the fields follow it once the
 // form is built (attach). GUI thread only.
 //
-// Only for fields whose text drives nothing else: every refresh of a
-// withheld item (a get() is one) still sets the value as the field's text
-// before the dash (or the figure) comes back, so another receiver of the
-// field's textChanged would see the control's text each time.
+// The applet's refresh of the item's controls (a write's, a get()'s) shows
+// the field's text through show(), never the value on its way to it, and
+// sets nothing when the field shows that text already. A text set on the
+// field another way (the form's start text, a kept property) is put back
+// quietly: a withheld field's "-" reaches no receiver of textChanged.
 class FigureFields
 {
 public:
@@ -58,6 +61,12 @@ public:
     bool isWithheld(const QString &item) const;
     // For the applet's itemWritten: a write the item took shows its value.
     void written(const QString &item, bool taken);
+    // For the applet's refresh of the item's controls: when the control is
+    // the item's field and shows a text of its own ("-", a figure), shows
+    // that text as the program's (an edit in progress ends, as with any
+    // refresh) and answers true. A figure's text reaches the field's
+    // receivers as the control's own would; a "-" none.
+    bool show(const QString &item, QLineEdit *control);
 
     // Once the form is built, before its controls are bound: finds the
     // fields and shows "-" in those withheld. Again later, it finds only the
@@ -73,9 +82,14 @@ private:
         bool withheld = true;
         int figureDecimals = -1; // none: the control's own text
     };
-    // The refresh of a bound control sets the item's value as its text: a
-    // withheld field takes "-" back at once, a figure its figure's text.
+    // A text set on the field another way: a withheld field takes "-" back
+    // at once, a figure its figure's text, the user's typing aside.
     void keepShown(const QString &item);
+    // The text the field shows in place of its control's own: "-" while
+    // withheld, the figure's text for a variable shown as a figure; none
+    // for a field that shows its control's text.
+    std::optional<QString> ownText(const QString &item, const Field &field) const;
+    static void showText(QLineEdit &edit, const QString &text);
 
     ChipApplet &applet;
     QHash<QString, Field> fields; // by item

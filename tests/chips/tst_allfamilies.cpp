@@ -41,6 +41,7 @@
 #include "tests/support/Watchdog.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
@@ -2388,6 +2389,120 @@ private slots:
         if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
         QCOMPARE(FormCheck::clippedTexts(*bench->applet), QStringList());
+    }
+
+    // A get changes nothing on screen: with the window shown, one batch
+    // through the pipe that gets every item of the family (withheld
+    // read-outs, figures, inputs, registers), a name the applet lacks and an
+    // applet that is not there sets no text again and no style sheet in the
+    // window (each costs an event to an assistive tool), and leaves every
+    // widget showing what it showed. A text set puts the field's cursor at
+    // its end, the same text or not: each field's cursor starts at 0. Once
+    // at open, and again once each item withheld at open is given 0.25 (a
+    // figure shows digits its control's own text lacks) and a peak-current
+    // page's peak gives its average a figure.
+    void getsChangeNothingOnScreen_data() { families(); }
+    void getsChangeNothingOnScreen()
+    {
+        ChipApplet &applet = *bench->applet;
+        // Its sub-window, as the workspace makes it, holds the applet.
+        const std::unique_ptr<QWidget> box(applet.createContainer(Applet::SubWindow, nullptr));
+        applet.showWindow();
+        QVERIFY(applet.isVisible());
+        const QList<QLineEdit *> edits = applet.findChildren<QLineEdit *>();
+        const auto shown = [&applet] {
+            QStringList widgets;
+            for (const QWidget *widget : applet.findChildren<QWidget *>()) {
+                QString look = widget->objectName() + u' ' + widget->styleSheet() + u' ';
+                if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+                    look += edit->text() + u' ' + QString::number(edit->cursorPosition());
+                else if (const auto *box = qobject_cast<const QComboBox *>(widget))
+                    look += box->currentText();
+                else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+                    look += QString::number(button->isChecked());
+                else if (const auto *slider = qobject_cast<const QAbstractSlider *>(widget))
+                    look += QString::number(slider->value());
+                widgets << look;
+            }
+            return widgets;
+        };
+
+        // What the window tells during a batch: each text change, style
+        // change and, where a platform's accessibility bridge is on (Qt
+        // hands out no event otherwise), each accessibility event of a
+        // widget in it.
+        static QPointer<QWidget> window;
+        static QStringList told;
+        static bool watching = false;
+        window = &applet;
+        struct Watch : QObject
+        {
+            static void tell(QObject *object, const QString &what)
+            {
+                auto *widget = qobject_cast<QWidget *>(object);
+                if (watching && window && widget && (widget == window || window->isAncestorOf(widget)))
+                    told << widget->objectName() + QStringLiteral(": ") + what;
+            }
+            bool eventFilter(QObject *object, QEvent *event) override
+            {
+                if (event->type() == QEvent::StyleChange)
+                    tell(object, QStringLiteral("style change"));
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            Watch::tell(event->object(), QStringLiteral("accessibility event %1").arg(int(event->type())));
+        });
+        const auto unwatch = qScopeGuard([&watch] {
+            watching = false;
+            qApp->removeEventFilter(&watch);
+            QAccessible::installUpdateHandler(nullptr);
+        });
+        for (QLineEdit *edit : edits) {
+            connect(edit, &QLineEdit::textChanged, &watch,
+                    [edit](const QString &text) { Watch::tell(edit, QStringLiteral("text ") + text); });
+        }
+
+        QByteArray batch;
+        const QByteArray prefix = "get\t" + applet.objectName().toLatin1() + '.';
+        QStringList withheld;
+        for (const QString &name : applet.parameterNames()) {
+            const bool isRegister = applet.parameter(name)->kind == ParameterEntry::RegisterItem;
+            batch += prefix + name.toLatin1() + (isRegister ? "[]\n" : "\n");
+            if (applet.withholdsItem(name))
+                withheld << name;
+        }
+        batch += prefix + "NOSUCH\nget\tNOSUCH.X\n";
+        AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesQuietGet"));
+        QVERIFY(pipe.start());
+        for (const char *when : { "at open", "with values given" }) {
+            if (qstrcmp(when, "at open") != 0) {
+                for (const QString &name : std::as_const(withheld))
+                    QVERIFY2(applet.set(name, 0.25), qPrintable(name));
+                // A peak current that does not stop at zero: the average
+                // shows as a figure.
+                QFETCH(QString, key);
+                if (const auto peak = peakSettings().constFind(key); peak != peakSettings().constEnd()) {
+                    const QString channel = QString::number(peak->channel) + peak->suffix;
+                    QVERIFY(applet.set(QStringLiteral("IPEAK") + channel, 2000));
+                    QVERIFY(!applet.withholdsItem(QStringLiteral("IAVERAGE") + channel));
+                }
+            }
+            for (QLineEdit *edit : edits)
+                edit->setCursorPosition(0);
+            QCoreApplication::processEvents();
+            const QStringList before = shown();
+            told.clear();
+            watching = true;
+            const QByteArray answers = pipe.request(batch);
+            QCoreApplication::processEvents();
+            watching = false;
+            // The whole batch was served.
+            QVERIFY2(answers.endsWith("err\nerr\n"), answers.right(100).constData());
+            QVERIFY2(told.isEmpty(), qPrintable(when + QStringLiteral(": ") + told.join(u'\n')));
+            QCOMPARE(shown(), before);
+        }
     }
 };
 
