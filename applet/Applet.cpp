@@ -438,7 +438,8 @@ QByteArray Applet::saveState()
 // Reads registers as "0x" hexadecimal, "0b" bits (first digit to bit 0) or
 // decimal, variables as a real number or (text variables) "s" and the
 // percent-encoded text. Malformed lines, unknown names, values that are not
-// numbers and values that do not fit their item are skipped; every other
+// numbers and values that do not fit their item are skipped, a register's
+// with an error line in the log; every other
 // line is a change of its item like any set, written to the board while the
 // applet is active; whether active or not, each taken line is told
 // (itemWritten, itemRestored), so what the applet works out from the item
@@ -473,6 +474,14 @@ bool Applet::restoreState(const QByteArray &state)
         if (taken && entry->kind == ParameterEntry::RegisterItem)
             idleStoredOperations(name, *entry->reg);
         change.finish();
+        // A register's word that does not fit it (bits beyond its width, a
+        // number too large, no number) is told: the register keeps what it
+        // held, which is not what the file says. The empty line of a
+        // read-only register holds nothing to take.
+        if (!taken && entry->kind == ParameterEntry::RegisterItem && !entry->reg->isReadOnly())
+            emit signal_log(-1, QStringLiteral("Error LOAD:%1:%2 does not fit the register; it keeps 0x%3")
+                                    .arg(name, QString::fromLatin1(text))
+                                    .arg(entry->reg->toUInt(), 0, 16));
         itemWritten(name, taken);
         if (taken) {
             itemRestored(name, false);
