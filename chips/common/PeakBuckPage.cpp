@@ -78,6 +78,7 @@ void PeakBuckPage::prepareApplet(ChipApplet &applet, const Layout &layout)
 {
     enterAverages(applet, layout);
     followPeakSettings(applet, layout);
+    followCodes(applet, layout);
     for (const ChannelItems &c : layout.channels) {
         for (const QString &current : { c.peak, c.rippleCurrent }) {
             QObject::connect(applet.variable(current), &Variable::signal_updateSet, &applet, [&applet] {
@@ -140,6 +141,7 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
     }
     enterAverages(applet, layout);
     followPeakSettings(applet, layout);
+    followCodes(applet, layout);
     applet.figureFields().attach();
     if (vboost) {
         connect(vboost, &QLineEdit::textChanged, this, [this] {
@@ -278,6 +280,10 @@ void PeakBuckPage::setUp()
     // above zero.
     for (int i = 0; i < channelCount(); ++i)
         showWaveMean(i);
+    // The codes and modes the model holds, whatever wrote them before the
+    // window was built.
+    showRippleCodes();
+    decodeModes();
 }
 
 void PeakBuckPage::setBoardParts(const BoardParts &parts)
@@ -557,6 +563,42 @@ void PeakBuckPage::followPeakSettings(ChipApplet &applet, const Layout &layout)
     }
 }
 
+void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
+{
+    // Only the page's controls follow: before the window is built there is
+    // nothing to bring in line (setUp shows the model), and the window is
+    // not built for them.
+    const auto onPage = [&applet](void (PeakBuckPage::*show)()) {
+        return [&applet, show] {
+            if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly))
+                (page->*show)();
+        };
+    };
+    QStringList offRegisters;
+    QStringList modeRegisters;
+    for (const ChannelItems &c : layout.channels) {
+        if (!c.offField.isEmpty())
+            offRegisters << registerOf(c.offField);
+        // A channel with a mode box (its low-side field): the box shows
+        // the enable, low-side and zero-current fields.
+        if (!c.lowSideField.isEmpty()) {
+            for (const QString &field : { c.enableField, c.lowSideField, c.noZeroCurrentField }) {
+                if (!field.isEmpty())
+                    modeRegisters << registerOf(field);
+            }
+        }
+    }
+    offRegisters.removeDuplicates();
+    modeRegisters.removeDuplicates();
+    // Named to run after the peak settings of the same register: the new
+    // peak first, then the ripple of the new off-time, as a Write always
+    // had them.
+    for (const QString &reg : std::as_const(offRegisters))
+        applet.followItem(reg, QStringLiteral("ripple codes"), onPage(&PeakBuckPage::showRippleCodes));
+    for (const QString &reg : std::as_const(modeRegisters))
+        applet.followItem(reg, QStringLiteral("mode boxes"), onPage(&PeakBuckPage::decodeModes));
+}
+
 bool PeakBuckPage::writeRegister(quint32 address)
 {
     const Register *reg = applet.chipRegister(address);
@@ -812,4 +854,5 @@ void PeakBuckPage::decodeModes()
                                        modelField(c.items.lowSideField) != 0));
         recalculate(i);
     }
+    updateSchematicImage();
 }

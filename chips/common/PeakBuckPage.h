@@ -51,7 +51,10 @@ struct BoardParts;
 // the peak as they follow any new peak. A restored state that holds the
 // peak keeps it: the state shows the figures it holds, the peak it was
 // saved with among them. The losses and the plot take the range from the
-// model too, never from a display's text.
+// model too, never from a display's text. The ripple codes and sliders
+// follow the off-time register, and the mode boxes the enable, low-side
+// and zero-current fields, on the same roads once the page exists
+// (followCodes); the page shows them from the model when it is set up.
 //
 // The page is part of the window; what its model needs before the window
 // exists the applet sets up from its construction (prepareApplet).
@@ -235,8 +238,8 @@ public:
     const Channel &channel(int index) const { return chan[index]; }
     double diodeVoltage() const { return boardDiodeVoltage; }
 
-    // Once the form's controls are bound: sets the graphs up and colours
-    // the limit fields.
+    // Once the form's controls are bound: sets the graphs up, colours the
+    // limit fields and shows the ripple codes and modes the model holds.
     void setUp();
     // The board's parts: the coils into the inductance fields, the
     // resistances and the diode voltage into the loss model.
@@ -263,10 +266,15 @@ public:
     void updateSchematicImage();
 
     // --- after a register write ------------------------------------------------
-    // Puts the ripple codes and sliders in line with the off-time fields.
+    // Run after every write of their registers, whatever its road, and
+    // when the page is set up (setUp): the page shows what the model holds.
+    // Puts the ripple codes and sliders in line with the off-time fields
+    // (the off-time constants and what follows them with them; nothing is
+    // written).
     void showRippleCodes();
-    // Puts the mode boxes in line with the mode fields (no write) and works
-    // each channel out again in its mode.
+    // Puts the mode boxes in line with the mode fields (no write), works
+    // each channel out again in its mode and shows the schematic of the
+    // modes.
     void decodeModes();
     // Works the channel's ripple and average out again from its peak, as a
     // new peak does.
@@ -299,6 +307,11 @@ private:
     static std::optional<PeakSetting> peakSetting(const ChipApplet &applet, const Layout &layout,
                                                   const ChannelItems &items);
     static void followPeakSettings(ChipApplet &applet, const Layout &layout);
+    // Has every write of the off-time register put the ripple codes and
+    // sliders in line (showRippleCodes), and every write of a mode box's
+    // fields the mode boxes (decodeModes), once the page exists; nothing is
+    // written or sent.
+    static void followCodes(ChipApplet &applet, const Layout &layout);
     // Dial, range and threshold displays and range box in line with the
     // model's codes, without their handlers: showing them writes nothing.
     void showPeakSetting(int channel);

@@ -50,8 +50,7 @@ void SpiL531::buildWindow()
         for (QCheckBox *flag : group->findChildren<QCheckBox *>())
             flag->setAttribute(Qt::WA_TransparentForMouseEvents);
     disablePwmWidgets();
-    // The fields that mirror registers show the model.
-    showOffTimeCodes();
+    // The enable boxes show the model (the page its off-time codes).
     showEnables();
     if (oneChannel)
         L531OneChannel::reshape(*ui);
@@ -198,23 +197,16 @@ void SpiL531::buildCommands()
         return [this, reading] { return registerAdc().read(reading); };
     };
     // The ADC outputs 0x0E and 0x0F are read as their ADC commands read
-    // them; a read of 0x04 also shows the enables.
+    // them.
     table.specialReads = {
-        { 0x04, { QString(), [this] {
-              const bool read = registerCommands().read(0x04);
-              showEnables();
-              return read;
-          } } },
         { 0x0E, { QString(), adc(L531Tables::junctionReading()) } },
         { 0x0F, { QString(), adc(L531Tables::vboostReading()) } },
     };
-    // A written off-time register shows its codes, a written enable
-    // register its boxes. The peak controls and currents follow their
-    // registers on every road, a Write among them (PeakBuckPage).
-    table.writeFollowUps = {
-        { 0x03, [this] { showOffTimeCodes(); } },
-        { 0x04, [this] { showEnables(); } },
-    };
+    // The enable boxes show the enable register after every write of it,
+    // whatever its road (a Read, a Write, the pipe, a restored state, a
+    // register file, a copy). The page's peak controls and currents and its
+    // off-time codes follow their registers alike (PeakBuckPage).
+    followItem(QStringLiteral("REG04L531"), QStringLiteral("enable boxes"), [this] { showEnables(); });
     addRegisterCommands(table);
 
     for (int c = 0; c < 2; ++c) {
@@ -269,18 +261,6 @@ void SpiL531::showDeviceInfo()
 void SpiL531::adcPoll()
 {
     registerAdc().poll(L531Tables::adcWatch());
-}
-
-// Shows the raw SPI tool's window; the chip does not talk through it.
-void SpiL531::showOffTimeCodes()
-{
-    const Register *offTimes = chipRegister(0x03);
-    const int first = int(offTimes->bitsValue(9, 5));
-    const int second = int(offTimes->bitsValue(4, 0));
-    showText(QStringLiteral("leRIPPLE1"), QString::number(first));
-    showText(QStringLiteral("leRIPPLE2"), QString::number(second));
-    setFormProperty(QStringLiteral("hsRIPPLE1"), "value", first);
-    setFormProperty(QStringLiteral("hsRIPPLE2"), "value", second);
 }
 
 void SpiL531::showEnables()

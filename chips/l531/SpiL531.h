@@ -14,7 +14,7 @@ class SpiL531;
 // register copy in the board EEPROM, the board parts and the OTP zap are the
 // 16-bit toolkit's (Word16Applet, ChipApplet), filled with this chip's
 // tables (L531Tables). What stays here are the chip's hooks: its sync steps,
-// the follow-ups that show a register on the form, the answer to an unknown
+// the enable boxes that follow their register, the answer to an unknown
 // command and the form.
 //
 // Editing a register item changes only the model: a register reaches the
@@ -107,9 +107,6 @@ protected:
 private:
     void buildSyncSteps();
     void buildCommands();
-    // The off-time codes of REG03 in their edits and sliders (kept for the
-    // form until the window is built).
-    void showOffTimeCodes();
     // The channel-enable boxes from REG04's enable bits (kept for the form
     // until the window is built); the boxes act on a click only, so this
     // writes no item and sends nothing.

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include <qcustomplot.h>
@@ -84,6 +85,8 @@ void SpiL537::buildModel()
     }
     for (const QString &name : tableNames(L537Tables::table(), 0, L537Tables::ChipRegisterCount))
         chipRegisters.append(register_(name));
+    for (const quint32 address : { 0x04u, 0x05u, 0x06u })
+        inputWords.insert(address, chipRegisters.at(int(address))->toUInt(true));
     parts = *L537Tables::boardParts().defaults;
 }
 
@@ -93,26 +96,24 @@ void SpiL537::buildWindow()
     ui->tabWindow->setCurrentIndex(0);
 
     // The controls of register fields store their field and write the
-    // register at once. The combo boxes and the booster enable box show
-    // what the applet keeps for them (a write's follow-up moves it, and
-    // writes again itself): only a change the user made writes.
+    // register at once. The combo boxes and the booster enable box show the
+    // model without their handlers (showControls): only a change the user
+    // made writes.
     for (const L537Tables::PageControl &control : L537Tables::rewritingControls()) {
         const QString field = control.field;
         const quint32 address = control.address;
         const auto changed = [this, field, address](int value) {
-            if (value >= 0 && uint(value) != shownFields.value(field)) {
-                shownFields.insert(field, uint(value));
+            if (value >= 0 && uint(value) != chipRegisters.at(int(address))->value(field)) {
+                sentFields.insert(field, uint(value));
                 writeField(field, uint(value), address);
             }
         };
-        if (auto *combo = findChild<QComboBox *>(control.widget)) {
-            combo->setCurrentIndex(int(shownFields.value(field)));
+        if (auto *combo = findChild<QComboBox *>(control.widget))
             connect(combo, &QComboBox::currentIndexChanged, this, changed);
-        } else if (auto *check = findChild<QCheckBox *>(control.widget)) {
-            check->setChecked(shownFields.value(field) != 0);
+        else if (auto *check = findChild<QCheckBox *>(control.widget))
             connect(check, &QCheckBox::toggled, this, [changed](bool checked) { changed(checked ? 1 : 0); });
-        }
     }
+    showControls();
     const auto box = [this](QCheckBox *check, const char *field, quint32 address) {
         connect(check, &QCheckBox::clicked, this,
                 [this, field, address](bool checked) { writeField(QLatin1String(field), checked, address); });
@@ -341,8 +342,11 @@ void SpiL537::setCurrents(int channel)
     const QString peak = channelName(channel, "IPEAK%1L537");
     const QString ripple = channelName(channel, "IRIPPLE%1L537");
     const double peakCurrent = L537Model::peakCurrent(page.threshold[channel], model.buckRSense[channel]);
-    const bool peakTaken = std::isfinite(peakCurrent) && set(peak, peakCurrent);
-    const bool rippleTaken = peakTaken && swings[channel] && set(ripple, swings[channel]->ripple);
+    // A restored state that holds a current shows the one it was saved
+    // with, as it shows every figure it holds.
+    const auto take = [this](const QString &item, double value) { return restoredSoFar(item) || set(item, value); };
+    const bool peakTaken = std::isfinite(peakCurrent) && take(peak, peakCurrent);
+    const bool rippleTaken = peakTaken && swings[channel] && take(ripple, swings[channel]->ripple);
     if (!peakTaken)
         figureFields().withhold(peak);
     if (!rippleTaken)
@@ -565,8 +569,19 @@ void SpiL537::buildCommands()
         { 0x17, { QString(), [this] { return readFlags(0x17); } } },
         { 0x18, { QString(), [this] { return readFlags(0x18); } } },
     };
+    // The page follows its registers on every road (followRegister). What
+    // a Write does beyond that is its own: one that carries a new value of
+    // a combo box's or the booster enable box's field sends its register
+    // once more, as that control's own change does (a follower sends
+    // nothing), and the thresholds and ripple codes it sends are the
+    // page's inputs, also where they stand for other figures than the
+    // page's start ones.
     for (quint32 a = 0x01; a <= 0x06; ++a)
-        table.writeFollowUps.insert(a, [this, a] { showWritten(a); });
+        followItem(registerItem(a), QStringLiteral("page"), [this, a] { followRegister(a); });
+    for (quint32 a = 0x01; a <= 0x03; ++a)
+        table.writeFollowUps.insert(a, [this, a] { sendAgain(a); });
+    for (quint32 a = 0x04; a <= 0x06; ++a)
+        table.writeFollowUps.insert(a, [this, a] { followInputs(a, true); });
     addRegisterCommands(table);
 
     addCommand(QStringLiteral("Write2EEPROM"), QString(), [this] { return writeRegistersToEeprom(); });
@@ -618,44 +633,83 @@ void SpiL537::showFlags(quint32 address)
         setFormProperty(QLatin1String(box), "checked", bool((value >> bit) & 1));
 }
 
-void SpiL537::showWritten(quint32 address)
+void SpiL537::followRegister(quint32 address)
 {
     const Register &reg = *chipRegisters.at(int(address));
     const auto bits = [&reg](int high, int low) { return int(reg.bitsValue(high, low)); };
-    // A combo box or the booster enable box that moves writes its field and
-    // its register once more; that write's own follow-up finds the others.
-    for (const L537Tables::PageControl &control : L537Tables::rewritingControls()) {
-        if (control.address != address)
-            continue;
-        const uint value = reg.bitsValue(control.high, control.low);
-        if (shownFields.value(control.field) == value)
-            continue;
-        shownFields.insert(control.field, value);
-        setFormProperty(control.widget, control.widget.startsWith(QLatin1String("cm")) ? "currentIndex" : "checked",
-                        control.widget.startsWith(QLatin1String("cm")) ? QVariant(int(value)) : QVariant(value != 0));
-        writeField(control.field, value, address);
-    }
     switch (address) {
     case 0x01:
         setFormProperty(QStringLiteral("cbBOOSTSRC"), "checked", bits(0, 0) != 0);
         break;
-    case 0x03:
-        // A voltage outside the variable's limits is refused: it keeps its value.
-        set(QStringLiteral("BoostVoltageL537"), L537Tables::boostVoltageFromCode(bits(6, 0)));
+    case 0x03: {
+        // A voltage outside the variable's limits is refused: it keeps its
+        // value. A restored state that holds the voltage shows the one it
+        // was saved with, as it shows every figure it holds.
+        const QString boost = QStringLiteral("BoostVoltageL537");
+        if (!restoredSoFar(boost))
+            set(boost, L537Tables::boostVoltageFromCode(bits(6, 0)));
         setFormProperty(QStringLiteral("dialBoostVoltage"), "value", bits(6, 0));
         break;
+    }
     case 0x04:
     case 0x05:
-        showThreshold(address == 0x04 ? 0 : 1, bits(7, 0));
+        followInputs(address, false);
         break;
     case 0x06:
         setFormProperty(QStringLiteral("cbBUCKEN1"), "checked", bits(1, 1) != 0);
         setFormProperty(QStringLiteral("cbBUCKEN2"), "checked", bits(0, 0) != 0);
-        moveRipple(0, bits(9, 6));
-        moveRipple(1, bits(5, 2));
+        followInputs(address, false);
         break;
     default:
         break;
+    }
+    showControls(address);
+}
+
+void SpiL537::followInputs(quint32 address, bool always)
+{
+    const Register &reg = *chipRegisters.at(int(address));
+    const uint word = reg.toUInt(true);
+    if (!always && inputWords.value(address) == word)
+        return;
+    inputWords.insert(address, word);
+    if (address == 0x06) {
+        moveRipple(0, int(reg.bitsValue(9, 6)));
+        moveRipple(1, int(reg.bitsValue(5, 2)));
+    } else {
+        showThreshold(address == 0x04 ? 0 : 1, int(reg.bitsValue(7, 0)));
+    }
+}
+
+void SpiL537::showControls(std::optional<quint32> address)
+{
+    // Before the window is built there is no widget to find: it shows the
+    // model when it is.
+    for (const L537Tables::PageControl &control : L537Tables::rewritingControls()) {
+        if (address && control.address != *address)
+            continue;
+        const int value = int(chipRegisters.at(int(control.address))->bitsValue(control.high, control.low));
+        if (auto *combo = findChild<QComboBox *>(control.widget)) {
+            const QSignalBlocker quiet(combo);
+            combo->setCurrentIndex(value);
+        } else if (auto *check = findChild<QCheckBox *>(control.widget)) {
+            const QSignalBlocker quiet(check);
+            check->setChecked(value != 0);
+        }
+    }
+}
+
+void SpiL537::sendAgain(quint32 address)
+{
+    const Register &reg = *chipRegisters.at(int(address));
+    for (const L537Tables::PageControl &control : L537Tables::rewritingControls()) {
+        if (control.address != address)
+            continue;
+        const uint value = reg.bitsValue(control.high, control.low);
+        if (sentFields.value(control.field) == value)
+            continue;
+        sentFields.insert(control.field, value);
+        writeField(control.field, value, address);
     }
 }
 

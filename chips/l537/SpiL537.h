@@ -118,8 +118,24 @@ private:
     // A flag register's read (0x17, 0x18) and the Application page's boxes.
     bool readFlags(quint32 address);
     void showFlags(quint32 address);
-    // The Application page's controls of a written register follow it.
-    void showWritten(quint32 address);
+    // The Application page's controls and inputs of a register follow
+    // every write of it, whatever its road (a Read, a Write, the pipe, a
+    // restored state, a register file, a copy), window or not; nothing is
+    // sent. The page shows the rest from the model when it is built.
+    void followRegister(quint32 address);
+    // The combo boxes and the booster enable box (those of the register;
+    // none: all) show the model, without their handlers, once the window
+    // is built.
+    void showControls(std::optional<quint32> address = std::nullopt);
+    // The page's inputs of a threshold register (0x04, 0x05) or of the
+    // ripple codes (0x06) follow the model, and the channels are worked
+    // out again: always after a Write of it, else when the register holds
+    // another word than when they last followed it (the page's start
+    // figures stand until the model's word changes or a Write sends it).
+    void followInputs(quint32 address, bool always);
+    // After a Write of the register: a field of those controls whose value
+    // differs from the one last sent for it is sent once more.
+    void sendAgain(quint32 address);
     // A control's field into the model, then its register's write.
     void writeField(const QString &field, uint value, quint32 address);
 
@@ -166,8 +182,12 @@ private:
     std::array<bool, 2> averageValid { true, true };
     std::array<L537Model::BuckChannel, 2> channels {};
     std::array<CurrentGraph, 2> graphs { CurrentGraph(), CurrentGraph() };
-    // What the Application page's combo boxes and booster enable box show,
-    // by field: one that a write's follow-up moves writes its register once
-    // more, whether the window is built or not.
-    QHash<QString, uint> shownFields;
+    // By field of the Application page's combo boxes and booster enable
+    // box, the value last sent for it by its control or a Write (0 before
+    // any): a Write that carries another value sends its register once
+    // more (sendAgain), whether the window is built or not.
+    QHash<QString, uint> sentFields;
+    // By address, the word of the registers the page's inputs follow as
+    // they last followed it (followInputs).
+    QHash<quint32, uint> inputWords;
 };

@@ -165,16 +165,9 @@ void SpiL552::buildCommands()
         { 0x10, { tr("Reads the junction temperature ADC (register 0x10)"), adc(L552Tables::junctionReading()) } },
         { 0x11, { tr("Reads the VBOOST ADC (register 0x11)"), adc(L552Tables::vboostReading()) } },
     };
-    // Controls that show a written register follow it: the ripple codes
-    // 0x04, the mode boxes 0x05 and 0x06 (the peak controls and currents
-    // follow their registers on every road, a Write among them,
-    // PeakBuckPage). The controls' handlers write the model, so the window
-    // is built for them.
-    table.writeFollowUps = {
-        { 0x04, [this] { buckPage().showRippleCodes(); } },
-        { 0x05, [this] { buckPage().decodeModes(); } },
-        { 0x06, [this] { buckPage().decodeModes(); } },
-    };
+    // The page's peak controls and currents, ripple codes and mode boxes
+    // follow their registers on every road, a Write among them
+    // (PeakBuckPage::prepareApplet).
     addRegisterCommands(table);
 
     addCommand(QStringLiteral("ReadVTEMPCOMP"), tr("Reads the 6-bit VTEMP trimming value"),

@@ -115,11 +115,12 @@ bool L573Panel::rippleEdited(int c, const QString &text)
         return false;
     }
     channels[c].rippleText = text;
-    // The slider stops at its end; the field keeps the code.
+    // The field's code into the model: the widgets follow it (the slider
+    // stops at its end).
+    setField(c, "TOFF", true, uint(code));
     const int position = qMin(code, L573Model::RippleSteps - 1);
     if (position != channels[c].ripple)
         sliderMoved(c, position);
-    setField(c, "TOFF", true, uint(code));
     writeRegister(offTimeAddress(c));
     return true;
 }
@@ -206,33 +207,7 @@ void L573Panel::updateAll()
 
 // --- register commands -----------------------------------------------------------------
 
-void L573Panel::registerRead(quint32 address)
-{
-    if (address == 0x01) {
-        registerWritten(address);
-        return;
-    }
-    for (int c = 0; c < Channels; ++c) {
-        if (address == currentAddress(c)) {
-            // The widgets take the fields read without their handlers; the
-            // channel is then worked out once with the code read.
-            const int range = int(fieldValue(c, "ISENS_THR", false));
-            channels[c].range = range < L573Model::RangeCount ? range : -1;
-            channels[c].code = int(fieldValue(c, "IAVG", false));
-            show(c, "leRANGE%1", QString::number(range));
-            showSettings(c);
-            dialMoved(c, channels[c].code);
-        } else if (address == offTimeAddress(c)) {
-            const uint code = fieldValue(c, "TOFF", true);
-            showRippleText(c, QString::number(code));
-            const int position = qMin(int(code), L573Model::RippleSteps - 1);
-            if (position != channels[c].ripple)
-                sliderMoved(c, position);
-        }
-    }
-}
-
-void L573Panel::registerWritten(quint32 address)
+void L573Panel::registerFollowed(quint32 address)
 {
     if (address == 0x01) {
         // Only the boxes: the enable variables keep their values.
@@ -242,20 +217,25 @@ void L573Panel::registerWritten(quint32 address)
         return;
     }
     for (int c = 0; c < Channels; ++c) {
+        Channel &ch = channels[c];
         if (address == currentAddress(c)) {
-            // What was sent is the channel's setting: its average is worked
-            // out as after a read.
+            // The widgets take the fields without their handlers, and the
+            // channel's average the code's current: the dial's work, but
+            // the field holds the code already.
             const int range = int(fieldValue(c, "ISENS_THR", false));
-            channels[c].range = range < L573Model::RangeCount ? range : -1;
-            channels[c].code = int(fieldValue(c, "IAVG", false));
+            ch.range = range < L573Model::RangeCount ? range : -1;
+            ch.code = int(fieldValue(c, "IAVG", false));
             show(c, "leRANGE%1", QString::number(range));
+            show(c, "leTHR%1", QString::number(ch.code));
             showSettings(c);
-            dialMoved(c, channels[c].code);
+            applet.set(item("IAVERAGE%1L573", c), L573Model::currentForCode(ch.range, ch.code));
+            // A new range with the same average is a new working point too.
+            update(c);
         } else if (address == offTimeAddress(c)) {
             const uint code = fieldValue(c, "TOFF", true);
             showRippleText(c, QString::number(code));
             const int position = qMin(int(code), L573Model::RippleSteps - 1);
-            if (position != channels[c].ripple)
+            if (position != ch.ripple)
                 sliderMoved(c, position);
         }
     }

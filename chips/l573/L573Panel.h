@@ -27,8 +27,8 @@ class SpiL573;
 // A channel's currents, frequency and plot are worked out only from inputs
 // the program has: VINn and VLEDn once an ADC reading, the user (the field,
 // the pipe) or a restored state gave them, and IAVERAGEn once the channel's
-// code gave it (the dial, a range pick, a read or write of its current
-// register) or it was set the same ways. Until then, and while the inputs
+// code gave it (the dial, a range pick, any write of its current register)
+// or it was set the same ways. Until then, and while the inputs
 // give no working point (see L573Model::compute), IPEAKn and IRIPPLEn keep
 // their values and their fields, the frequency and the plot show nothing
 // ("-", an empty plot). The input fields show "-" until their item is
@@ -63,11 +63,13 @@ public:
     void update(int c);
     void updateAll();
 
-    // After a read or a write of a control register: the widgets follow the
-    // fields (a read, and a write of a current register, also work the
-    // channel out again); nothing is sent.
-    void registerRead(quint32 address);
-    void registerWritten(quint32 address);
+    // After every write of a register the page shows (the enables 0x01, a
+    // channel's current and off-time registers), whatever its road (a Read,
+    // a Write, the pipe, a restored state, a register file, a copy), window
+    // or not: the widgets follow the fields without their handlers, and a
+    // channel's current register gives its average as the dial does and
+    // works the channel out again. Nothing is written or sent.
+    void registerFollowed(quint32 address);
 
     // The coils of the board (uH), as their fields show them.
     void setInductance(int c, double microhenry);

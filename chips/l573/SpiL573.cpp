@@ -149,18 +149,13 @@ void SpiL573::channelsChanged()
 
 void SpiL573::buildCommands()
 {
-    RegisterTable table = L573Tables::registerTable();
-    // The Application page follows its channels' registers: a read works
-    // the channel out again, a write shows what was sent.
-    for (const quint32 address : { 0x01u, 0x02u, 0x03u, 0x06u, 0x07u, 0x0Au, 0x0Bu }) {
-        table.specialReads.insert(address, { table.commandHelp(false, address), [this, address] {
-                                                if (!commands.read(address))
-                                                    return false;
-                                                channelPanel.registerRead(address);
-                                                return true;
-                                            } });
-        table.writeFollowUps.insert(address, [this, address] { channelPanel.registerWritten(address); });
-    }
+    const RegisterTable table = L573Tables::registerTable();
+    // The Application page follows its channels' registers on every road (a
+    // Read, a Write, the pipe, a restored state, a register file, a copy),
+    // active or suspended; nothing goes out.
+    for (const quint32 address : { 0x01u, 0x02u, 0x03u, 0x06u, 0x07u, 0x0Au, 0x0Bu })
+        followItem(L573Tables::registerName(address), QStringLiteral("page"),
+                   [this, address] { channelPanel.registerFollowed(address); });
     for (const RegisterCommands::Command &command : commands.setTable(table))
         addCommand(command.name, command.help, command.action);
     for (int channel = 1; channel <= 3; ++channel) {

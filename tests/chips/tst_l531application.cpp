@@ -385,12 +385,13 @@ private slots:
         emit ui.dialPeak1->sliderReleased();
         QCOMPARE(words(), QList<quint16>({ Word16Applet::writeRequest(1, 0x200 | 100) }));
 
-        // Both ripple sliders share 0x03: channel 1 in bits 9 to 5.
+        // Both ripple sliders share 0x03: channel 1 in bits 9 to 5. A
+        // slider goes out when it is let go.
         bench->chip->clearFrames();
         ui.hsRIPPLE1->setValue(3);
-        ui.hsRIPPLE2->setValue(7);
         QVERIFY(words().isEmpty());
         emit ui.hsRIPPLE1->sliderReleased();
+        ui.hsRIPPLE2->setValue(7);
         emit ui.hsRIPPLE2->sliderReleased();
         QCOMPARE(words(), QList<quint16>({ Word16Applet::writeRequest(3, 3 << 5), 0x9c67 }));
         QCOMPARE(ui.leRIPPLE2->text(), QStringLiteral("7"));
