@@ -23,8 +23,11 @@
 #include "chips/common/Map32Applet.h"
 #include "chips/common/PeakBuckPage.h"
 #include "chips/common/PowerSlider.h"
+#include "chips/common/Word16Applet.h"
 #include "chips/l531/L531Page.h"
 #include "chips/l531/SpiL531.h"
+#include "chips/l537/L537Tables.h"
+#include "chips/l552/L552Controls.h"
 #include "chips/l552/L552Tables.h"
 #include "controls/EditField.h"
 #include "controls/LineEdit.h"
@@ -37,6 +40,7 @@
 #include "tests/support/BenchReadings.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimBoardFamilies.h"
+#include "tests/support/SimFrameChip.h"
 #include "tests/support/SimWordChip.h"
 #include "tests/support/Watchdog.h"
 
@@ -1197,6 +1201,119 @@ QStringList peakFigures(const ChipApplet &applet, const WindowReadouts &w, const
     return figures;
 }
 
+// A word the chip or the model holds for one of the family's registers.
+struct RegisterWord
+{
+    int address;
+    QString reg;
+    quint32 word;
+};
+
+// A register word with the named fields set (the rest 0).
+RegisterWord fieldsWord(const ChipApplet &applet, int address, const QString &reg,
+                        const QList<std::pair<const char *, uint>> &fields)
+{
+    Register bits(*applet.register_(reg));
+    bits.setValue(reg + QStringLiteral("[]"), 0u);
+    for (const auto &[field, value] : fields)
+        bits.setValue(reg + u'[' + QLatin1String(field) + u']', value);
+    return { address, reg, bits.toUInt(true) };
+}
+
+// The controls of a family's window that show its registers (those no
+// binding keeps in line): the words brought into the model, and what each
+// control then shows (a box's index, a slider's or dial's position, a
+// check box's tick, an edit's text) and each item answers the pipe.
+struct FollowedPage
+{
+    QList<RegisterWord> words;
+    QList<std::pair<QString, QVariant>> shown;
+    QList<std::pair<QByteArray, QByteArray>> answers;
+    // Enable boxes bound to a variable that drives the field on a sync
+    // (the box, the field): they show the field the model holds (a file's
+    // load syncs the applet, which sends the field from the variable). A
+    // restored state ends by showing every bound control's item, the
+    // variable, where the window is built: those are not asked there.
+    QList<std::pair<QString, QString>> boundBoxes;
+};
+
+FollowedPage followedPage(const QString &look, const ChipApplet &applet)
+{
+    const auto word = [](int address, const char *suffix, quint32 value) {
+        return RegisterWord { address, QStringLiteral("REG%1").arg(address, 2, 16, QLatin1Char('0')).toUpper()
+                                           + QLatin1String(suffix), value };
+    };
+    const auto number = [](double value) { return QString::number(value, 'f', 1); };
+    FollowedPage page;
+    if (look == QLatin1String("KXL40531")) {
+        // Off-time codes 9 and 21; channel 1 enabled, channel 2 not.
+        page.words = { word(3, "L531", 9 << 5 | 21), word(4, "L531", 0b10) };
+        page.shown = { { "leRIPPLE1", "9" },  { "hsRIPPLE1", 9 },  { "leRIPPLE1Curr", L531Page::offConstantText(9) },
+                       { "leRIPPLE2", "21" }, { "hsRIPPLE2", 21 }, { "leRIPPLE2Curr", L531Page::offConstantText(21) },
+                     };
+        page.boundBoxes = { { "cbBUCKEN1L531", "REG04L531[1]" }, { "cbBUCKEN2L531", "REG04L531[0]" } };
+    } else if (look == QLatin1String("KXL40552")) {
+        // Off-time codes 9 and 21; channel 1 enabled with its low side and
+        // no zero-current stop (mode 3), channel 2 with its low side (2).
+        page.words = { word(4, "L552", 9 << 5 | 21), word(5, "L552", 0b11), word(6, "L552", 1 << 4 | 1 << 3 | 1 << 2) };
+        page.shown = { { "leRIPPLE1", "9" },  { "hsRIPPLE1", 9 },  { "leRIPPLE1Curr", L552Controls::offConstantText(9) },
+                       { "leRIPPLE2", "21" }, { "hsRIPPLE2", 21 }, { "leRIPPLE2Curr", L552Controls::offConstantText(21) },
+                       { "cmMODE1", 3 },      { "cmMODE2", 2 } };
+    } else if (look == QLatin1String("KXL40537")) {
+        page.words = { word(1, "L537", 2 << 8 | 1), word(2, "L537", 1 << 5 | 2 << 3 | 5), word(3, "L537", 1 << 7 | 40),
+                       word(4, "L537", 100), word(5, "L537", 120), word(6, "L537", 9 << 6 | 5 << 2 | 0b10) };
+        page.shown = { { "cbBOOSTSRC", true },     { "cmBoostOtaGain", 2 },  { "cbBOOSTEN", true },
+                       { "cmBoostOvSd", 5 },       { "cmBoostOvReact", 2 },  { "dialBoostVoltage", 40 },
+                       { "cmBoostVLIMIT", 1 },     { "dialBUCK1", 100 },     { "leBUCK1L537", number(L537Tables::expCodeValue(100)) },
+                       { "dialBUCK2", 120 },       { "leBUCK2L537", number(L537Tables::expCodeValue(120)) },
+                       { "cbBUCKEN1", true },      { "cbBUCKEN2", false },   { "leRIPPLE1L537", "9" },
+                       { "hsRIPPLE1L537", 9 },     { "leRIPPLE2L537", "5" }, { "hsRIPPLE2L537", 5 } };
+        page.answers = { { "BoostVoltageL537", 'f' + QByteArray::number(L537Tables::boostVoltageFromCode(40)) } };
+    } else if (look == QLatin1String("KXL40573")) {
+        // Channels 1 and 3 enabled; channel 1 at code 300 in range 2, its
+        // ripple code 40.
+        page.words = { fieldsWord(applet, 1, QStringLiteral("REG01L573"), { { "BUCK1_EN", 1 }, { "BUCK3_EN", 1 } }),
+                       fieldsWord(applet, 2, QStringLiteral("REG02L573"), { { "BUCK1_ISENS_THR", 2 }, { "BUCK1_IAVG", 300 } }),
+                       fieldsWord(applet, 3, QStringLiteral("REG03L573"), { { "BUCK1_TOFF", 40 } }) };
+        page.shown = { { "cmRange1", 2 },   { "dialPeak1", 300 },  { "leRANGE1", "2" },
+                       { "leTHR1", "300" }, { "leRIPPLE1", "40" }, { "hsRIPPLE1", 40 } };
+        for (int c = 1; c <= 3; ++c)
+            page.boundBoxes.append({ QStringLiteral("cbBUCKEN%1L573").arg(c), QStringLiteral("REG01L573[BUCK%1_EN]").arg(c) });
+    }
+    return page;
+}
+
+// What differs between the controls and the page's words (the bound boxes:
+// the model's fields, unless `restored`).
+QStringList shownOtherwise(ChipApplet &applet, const FollowedPage &page, const AppletPipe &pipe, bool restored)
+{
+    QStringList wrong;
+    for (const auto &[name, field] : page.boundBoxes) {
+        const auto *box = applet.findChild<QAbstractButton *>(name);
+        if (!restored && (!box || box->isChecked() != (applet.get(field).toUInt() != 0)))
+            wrong << QStringLiteral("%1 does not show %2").arg(name, field);
+    }
+    for (const auto &[name, expected] : page.shown) {
+        QVariant shown;
+        if (const auto *box = applet.findChild<QComboBox *>(name))
+            shown = box->currentIndex();
+        else if (const auto *slider = applet.findChild<QAbstractSlider *>(name))
+            shown = slider->value();
+        else if (const auto *check = applet.findChild<QAbstractButton *>(name))
+            shown = check->isChecked();
+        else if (const auto *edit = applet.findChild<QLineEdit *>(name))
+            shown = edit->text();
+        if (shown != expected)
+            wrong << QStringLiteral("%1 shows %2, not %3").arg(name, shown.toString(), expected.toString());
+    }
+    for (const auto &[item, answer] : page.answers) {
+        const QByteArray said = pipe.request("get\t" + applet.objectName().toLatin1() + '.' + item + '\n').trimmed();
+        if (said != answer)
+            wrong << QString::fromLatin1(item + " answers " + said + ", not " + answer);
+    }
+    return wrong;
+}
+
 } // namespace
 
 class TestAllFamilies : public QObject
@@ -1414,6 +1531,74 @@ class TestAllFamilies : public QObject
         for (qsizetype i = 0; i < qMin(hidden.size(), shown.size()); ++i)
             QCOMPARE(shown.at(i), hidden.at(i));
         QCOMPARE(shown.size(), hidden.size());
+    }
+
+    // Brings the words into the bench applet's model by the road: "read"
+    // (the chip holds them, each register's Read command), "pipe" (a set of
+    // each register), "state" (a restored state of them alone), "write" (a
+    // set, `beforeWrite`, then the register's Write command), "file" (a
+    // register file of them loaded on the help panel) or "copy" (written to
+    // the board EEPROM's copy, the model's registers set to 0, the copy
+    // loaded).
+    void byRoad(const QString &road, const QList<RegisterWord> &words, const AppletPipe &pipe,
+                const std::function<void(const RegisterWord &)> &beforeWrite = {})
+    {
+        ChipApplet &applet = *bench->applet;
+        const QByteArray name = applet.objectName().toLatin1();
+        const auto setWord = [&](const QString &reg, quint32 word) {
+            QCOMPARE(pipe.request("set\t" + name + '.' + reg.toLatin1() + "[]\ti" + QByteArray::number(word) + '\n'),
+                     QByteArray("ok\n"));
+        };
+        const auto runCommand = [&](const QByteArray &command) {
+            QCOMPARE(pipe.request("run\t" + name + '.' + command + "\ts\n"), QByteArray("i1"));
+        };
+        QByteArray state;
+        QByteArray file;
+        if (road == QLatin1String("copy")) {
+            runCommand("EEPROMConfig");
+            for (const RegisterWord &w : words)
+                setWord(w.reg, w.word);
+            runCommand("Write2EEPROM");
+            for (const RegisterWord &w : words)
+                setWord(w.reg, 0);
+            runCommand("Read4EEPROM");
+        }
+        for (const RegisterWord &w : words) {
+            const QByteArray reg = w.reg.toLatin1();
+            if (road == QLatin1String("read")) {
+                if (auto *chip = dynamic_cast<SimWordChip *>(bench->chip.get()))
+                    chip->setRegister(w.address, quint16(w.word));
+                else if (auto *frames = dynamic_cast<SimFrameChip *>(bench->chip.get()))
+                    frames->setReg(w.address, w.word);
+                else
+                    QFAIL("the chip holds no registers");
+                runCommand("Read" + reg);
+            } else if (road == QLatin1String("pipe")) {
+                setWord(w.reg, w.word);
+            } else if (road == QLatin1String("write")) {
+                setWord(w.reg, w.word);
+                if (beforeWrite)
+                    beforeWrite(w);
+                runCommand("Write" + reg);
+            } else if (road == QLatin1String("file")) {
+                Register bits(*applet.register_(w.reg));
+                bits.setValue(w.reg + QStringLiteral("[]"), w.word);
+                file += reg + "::" + bits.toBinary(true) + '\n';
+            } else if (road == QLatin1String("state")) {
+                state += reg + ':' + QByteArray::number(w.word) + '\n';
+            }
+        }
+        if (!state.isEmpty())
+            QVERIFY(applet.restoreState(state));
+        if (!file.isEmpty()) {
+            // "Load" of a register file on the applet's help panel.
+            QTemporaryDir folder;
+            QFile saved(folder.filePath(QStringLiteral("road.101")));
+            QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(file) == file.size());
+            saved.close();
+            AppletHelper helper(&applet, QStringLiteral("help"));
+            QVERIFY(helper.importFile(saved.fileName()));
+        }
     }
 
 private slots:
@@ -2200,59 +2385,16 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(applet.windowBuilt(), windowFirst);
         const QByteArray name = applet.objectName().toLatin1();
-        QByteArray state;
-        QByteArray file;
-        const auto setWord = [&](const QByteArray &reg, quint16 word) {
-            QCOMPARE(pipe.request("set\t" + name + '.' + reg + "[]\ti" + QByteArray::number(word) + '\n'),
+        QList<RegisterWord> words;
+        for (const auto &[address, word] : p.held)
+            words.append({ address, registerName(p, address), word });
+        // The codes in the model, the peak set to another figure through
+        // the pipe: the Write sets it from the codes.
+        byRoad(road, words, pipe, [&](const RegisterWord &) {
+            QCOMPARE(pipe.request("set\t" + name + ".IPEAK" + n.toLatin1() + p.suffix.toLatin1() + "\tf500\n"),
                      QByteArray("ok\n"));
-        };
-        const auto runCommand = [&](const QByteArray &command) {
-            QCOMPARE(pipe.request("run\t" + name + '.' + command + "\ts\n"), QByteArray("i1"));
-        };
-        // The copy in the board's EEPROM holds the codes; the model holds 0
-        // when it is loaded.
-        if (road == QLatin1String("copy")) {
-            runCommand("EEPROMConfig");
-            for (const auto &[address, word] : p.held)
-                setWord(registerName(p, address).toLatin1(), word);
-            runCommand("Write2EEPROM");
-            for (const auto &[address, word] : p.held)
-                setWord(registerName(p, address).toLatin1(), 0);
-            runCommand("Read4EEPROM");
-        }
-        for (const auto &[address, word] : p.held) {
-            const QByteArray reg = registerName(p, address).toLatin1();
-            if (road == QLatin1String("read")) {
-                chip->setRegister(address, word);
-                runCommand("Read" + reg);
-            } else if (road == QLatin1String("pipe")) {
-                setWord(reg, word);
-            } else if (road == QLatin1String("write")) {
-                // The codes in the model, the peak set to another figure
-                // through the pipe: the Write sets it from the codes.
-                setWord(reg, word);
-                QCOMPARE(pipe.request("set\t" + name + ".IPEAK" + n.toLatin1() + p.suffix.toLatin1() + "\tf500\n"),
-                         QByteArray("ok\n"));
-                runCommand("Write" + reg);
-            } else if (road == QLatin1String("file")) {
-                Register bits(*applet.register_(QString::fromLatin1(reg)));
-                bits.setValue(QString::fromLatin1(reg) + QStringLiteral("[]"), word);
-                file += reg + "::" + bits.toBinary(true) + '\n';
-            } else if (road == QLatin1String("state")) {
-                state += reg + ':' + QByteArray::number(word) + '\n';
-            }
-        }
-        if (!state.isEmpty())
-            QVERIFY(applet.restoreState(state));
-        if (!file.isEmpty()) {
-            // "Load" of a register file on the applet's help panel.
-            QTemporaryDir folder;
-            QFile saved(folder.filePath(QStringLiteral("peak.101")));
-            QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(file) == file.size());
-            saved.close();
-            AppletHelper helper(&applet, QStringLiteral("help"));
-            QVERIFY(helper.importFile(saved.fileName()));
-        }
+        });
+        QVERIFY(!QTest::currentTestFailed());
         QStringList shown = peakFigures(applet, w, p, pipe, windowFirst);
         if (!windowFirst) {
             workingPoint();
@@ -2268,6 +2410,97 @@ private slots:
         applet.findChild<QComboBox *>(QStringLiteral("cmRange") + n)->setCurrentIndex(2);
         for (const auto &[address, word] : p.picked)
             QCOMPARE(chip->registerValue(address), word);
+    }
+
+    // The controls of a window that show a register's fields without a
+    // binding (the ripple codes and sliders, the enable and mode boxes, the
+    // KXL40537's and KXL40573's pages) show what the model holds after
+    // every road that brings a word there (a Read, the pipe, a restored
+    // state, a Write, a register file's load, the board EEPROM's copy):
+    // with the window built only afterwards, which shows the model from its
+    // first sight, and with the window built first. The road sends the
+    // board the same lines either way, and sends the chip nothing but its
+    // own reads and writes: only the Write of a KXL40537 register carrying
+    // a new combo box field goes out once more.
+    void pageFollowsItsRegisters_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("road");
+        for (const char *key : { "KXL40531", "KXL40552", "KXL40537", "KXL40573" }) {
+            for (const char *road : { "read", "pipe", "state", "write", "file", "copy" })
+                QTest::addRow("%s %s", key, road) << QString::fromLatin1(key) << QString::fromLatin1(road);
+        }
+    }
+    void pageFollowsItsRegisters()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, road);
+        Watchdog watchdog(60s, "the page controls of the model");
+        AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesPage"));
+        QVERIFY(pipe.start());
+        const FollowedPage page = followedPage(key, *bench->applet);
+        QVERIFY(!page.words.isEmpty());
+        // What the chip may be sent: each register's read, or its word.
+        QSet<quint32> allowed;
+        for (const RegisterWord &w : page.words) {
+            if (road == QLatin1String("read"))
+                allowed << Word16Applet::readRequest(quint32(w.address)) << (quint32(w.address) << 25);
+            else if (road == QLatin1String("write"))
+                allowed << Word16Applet::writeRequest(quint32(w.address), w.word)
+                        << (1u << 31 | quint32(w.address) << 25 | w.word << 4);
+        }
+        const auto sentToTheChip = [this] {
+            QStringList sent;
+            if (auto *chip = dynamic_cast<SimWordChip *>(bench->chip.get())) {
+                for (const quint16 word : chip->words())
+                    sent << QString::number(word, 16);
+            } else if (auto *frames = dynamic_cast<SimFrameChip *>(bench->chip.get())) {
+                for (const SimFrameChip::Frame &f : frames->requests())
+                    sent << QString::number(quint32(f.write) << 31 | quint32(f.address) << 25 | f.data << 4, 16);
+            }
+            return sent;
+        };
+        QList<QByteArray> lines[2];
+        for (const bool windowFirst : { false, true }) {
+            if (windowFirst) {
+                bench.reset();
+                startBench();
+                QVERIFY(bench);
+                bench->applet->ensureWindow();
+            }
+            bench->link.sim->clearReceived();
+            bench->chip->clearFrames();
+            if (auto *frames = dynamic_cast<SimFrameChip *>(bench->chip.get()))
+                frames->clearRequests();
+            byRoad(road, page.words, pipe);
+            QVERIFY(!QTest::currentTestFailed());
+            lines[windowFirst] = bench->link.lines();
+            // A register file's load syncs the applet in full, a copy reads
+            // the board EEPROM.
+            QStringList strange;
+            if (road != QLatin1String("copy") && road != QLatin1String("file")) {
+                for (const QString &sent : sentToTheChip()) {
+                    if (!allowed.contains(sent.toUInt(nullptr, 16)))
+                        strange << sent;
+                }
+            }
+            QVERIFY2(strange.isEmpty(), qPrintable(QStringLiteral("sent to the chip: ") + strange.join(u' ')));
+            if (road == QLatin1String("pipe") || road == QLatin1String("state"))
+                QCOMPARE(lines[windowFirst], QList<QByteArray>());
+            // (A new peak builds a peak buck chip's window.)
+            bench->applet->ensureWindow();
+            // Every road but the file's, whose sync sends the enables from
+            // their variables, leaves the words in the model.
+            QStringList wrong = shownOtherwise(*bench->applet, page, pipe, road == QLatin1String("state"));
+            for (const RegisterWord &w : page.words) {
+                const uint held = bench->applet->get(w.reg + QStringLiteral("[]")).toUInt();
+                if (road != QLatin1String("file") && held != w.word)
+                    wrong << QStringLiteral("%1 holds %2, not %3").arg(w.reg).arg(held).arg(w.word);
+            }
+            QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1String(windowFirst ? "window first: " : "window after: ")
+                                                 + wrong.join(QStringLiteral("; "))));
+        }
+        QCOMPARE(lines[true], lines[false]);
     }
 
     // Every Write command of a peak buck chip's peak registers (a channel's
