@@ -50,9 +50,11 @@ struct RegisterTable
     };
     QMap<quint32, Special> specialReads;
     // Run after a write command, whatever its outcome, after the register's
-    // followers (ChipApplet::followItem, which every road runs): a
-    // family's controls that show the register and follow only what the
-    // chip was sent.
+    // followers: what the family's Write does beyond them, and only a Write
+    // does. What shows the register is no follow-up: a follower
+    // (ChipApplet::followItem) shows it on every road and never sends,
+    // while a follow-up may (the KXL40537's Write sends a register once more
+    // when it carries a new value of a combo box's field).
     QMap<quint32, std::function<void()>> writeFollowUps;
     // Commands that run a list of commands: every one runs, the answer is
     // all of their outcomes and-ed; a group never zaps the OTP (see

@@ -27,7 +27,7 @@ constexpr int ReplyRegisterCount = 7;
 // Bits of a read reply that a register read stores, by address.
 uint readMask(quint32 address);
 // The Read/Write commands and their groups; the ADC reads of 0x0E and 0x0F
-// and the follow-ups are the applet's.
+// are the applet's.
 RegisterTable registerTable();
 
 // The ADC commands "adcVBOOST", "adcVLED1", "adcVLED2", "adcJunction".

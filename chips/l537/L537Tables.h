@@ -27,8 +27,8 @@ constexpr int ControlRegisterCount = 14;
 
 // The register commands: "Read"/"Write" per address with the bits each read
 // keeps, and the groups ("ReadCRALL", "ReadSRALL", "WriteCRALL",
-// "ReadREGTOP", "adcALL"). The applet adds the reads and follow-ups that act
-// on its form.
+// "ReadREGTOP", "adcALL"). The applet adds the reads that act on its form
+// and what its Writes do beyond sending.
 RegisterTable registerTable();
 
 // The ADC commands "adcVBOOST", "adcVBAT", "adcJunction", "adcVLED1" and
@@ -56,8 +56,8 @@ QList<QPair<QString, uint>> startFields();
 QList<quint32> startWrites();
 
 // The Application page's controls that write their register on every
-// change of what they show (the combo boxes and the booster enable box), in
-// the order a write's follow-up moves them.
+// change the user makes (the combo boxes and the booster enable box), in
+// the order a Write that carries new values of them sends them once more.
 struct PageControl
 {
     QString widget;

@@ -42,7 +42,12 @@ class SpiL537;
 // into it (Return, or leaving the field) is a position of the dial beside
 // it: the nearest code, written as the dial's release writes it, and one
 // outside the codes' thresholds is refused. The channel works with the
-// code the model holds, never with the edit's text.
+// code the model holds, never with the edit's text. The page's controls and
+// inputs follow their registers on every road that writes them (a Read, a
+// Write, the pipe, a restored state, a register file, a copy), active or
+// suspended, and send nothing (followRegister); the thresholds and ripple
+// codes keep the form's start figures until their register's word changes
+// or a Write sends it.
 //
 // The measured fields (VBAT, VBOOST, VLED1, VLED2, the junction) show "-"
 // until read or typed: a reading of 0 counts is no measurement (the chip

@@ -40,7 +40,7 @@ BoardPartsSource boardParts();
 
 // The register commands: "Read"/"Write" per address with their read masks
 // and flag shadows, and the groups ("ReadCRALL", "WriteCRALL", "adcALL" ...).
-// The applet adds the reads and follow-ups that act on its form.
+// The applet adds the reads that act on its form.
 Word16Applet::RegisterTable registerTable();
 // The two LEDCTRL outputs: set up by the PWM items (their values play no
 // part), driven by the LEDCTRL and PWM boxes, the PWM with the duty alone.
