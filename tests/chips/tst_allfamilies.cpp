@@ -2418,23 +2418,30 @@ private slots:
     // every road that brings a word there (a Read, the pipe, a restored
     // state, a Write, a register file's load, the board EEPROM's copy):
     // with the window built only afterwards, which shows the model from its
-    // first sight, and with the window built first. The road sends the
-    // board the same lines either way, and sends the chip nothing but its
-    // own reads and writes: only the Write of a KXL40537 register carrying
-    // a new combo box field goes out once more.
+    // first sight, and with the window built first; the applet suspended
+    // (as the bench starts it) or resumed. The road sends the board the same
+    // lines either way, and sends the chip nothing but its own reads and
+    // writes: only the Write of a KXL40537 register carrying a new combo
+    // box field goes out once more.
     void pageFollowsItsRegisters_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("active");
         for (const char *key : { "KXL40531", "KXL40552", "KXL40537", "KXL40573" }) {
-            for (const char *road : { "read", "pipe", "state", "write", "file", "copy" })
-                QTest::addRow("%s %s", key, road) << QString::fromLatin1(key) << QString::fromLatin1(road);
+            for (const char *road : { "read", "pipe", "state", "write", "file", "copy" }) {
+                for (const bool active : { false, true }) {
+                    QTest::addRow("%s %s, %s", key, road, active ? "active" : "suspended")
+                        << QString::fromLatin1(key) << QString::fromLatin1(road) << active;
+                }
+            }
         }
     }
     void pageFollowsItsRegisters()
     {
         QFETCH(QString, key);
         QFETCH(QString, road);
+        QFETCH(bool, active);
         Watchdog watchdog(60s, "the page controls of the model");
         AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesPage"));
         QVERIFY(pipe.start());
@@ -2468,6 +2475,9 @@ private slots:
                 QVERIFY(bench);
                 bench->applet->ensureWindow();
             }
+            if (active)
+                bench->applet->resume();
+            QCOMPARE(bench->applet->isActive(), active);
             bench->link.sim->clearReceived();
             bench->chip->clearFrames();
             if (auto *frames = dynamic_cast<SimFrameChip *>(bench->chip.get()))
