@@ -56,13 +56,10 @@ void L573Panel::show(int c, const char *pattern, const QString &text)
 
 // --- the widgets' actions --------------------------------------------------------------
 
+// The code goes into the model; the current register's follower
+// (registerFollowed) shows it and works the channel's average out.
 void L573Panel::dialMoved(int c, int code)
 {
-    Channel &ch = channels[c];
-    ch.code = code;
-    show(c, "leTHR%1", QString::number(code));
-    // The average's own step works the channel out.
-    applet.set(item("IAVERAGE%1L573", c), L573Model::currentForCode(ch.range, code));
     setField(c, "IAVG", false, uint(code));
     applet.slot_updateAllControls();
 }
@@ -76,10 +73,9 @@ void L573Panel::rangePicked(int c, int index)
 {
     if (index < 0 || index >= L573Model::RangeCount)
         return;
-    channels[c].range = index;
-    show(c, "leRANGE%1", QString::number(index));
+    // As the dial's code: the follower shows the range and works the
+    // channel out.
     setField(c, "ISENS_THR", false, uint(index));
-    dialMoved(c, channels[c].code);
     writeRegister(currentAddress(c));
 }
 
