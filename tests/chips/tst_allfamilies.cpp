@@ -13,8 +13,10 @@
 // switched off alone or at a light load, average currents that fit their
 // peaks and drawn waves; and at each of these steps the state it saves,
 // restored into a fresh applet of its family, shows and answers what its
-// window shows, withheld read-outs included. A new family is checked here
-// once it is registered and has its board row.
+// window shows, withheld read-outs included. Its whole-number variables
+// refuse a fraction from the pipe and send nothing, and an item it shows
+// only in plain read-outs answers as they show it. A new family is checked
+// here once it is registered and has its board row.
 #include "applet/AppletHelper.h"
 #include "applet/ApplicationFont.h"
 #include "applet/ChipApplets.h"
@@ -2920,16 +2922,18 @@ private slots:
         openWindow(w);
         AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesPlain"));
         QVERIFY(pipe.start());
-        const auto check = [&](ChipApplet &shown, const char *when, bool figures) {
+        // What differs; the read-outs themselves show "-" before any read,
+        // figures after.
+        const auto wrongIn = [&](ChipApplet &shown, bool figures) {
             QStringList wrong = plainReadoutsAnswerAsShown(shown, key, pipe);
-            // The read-outs themselves: "-" before any read, figures after.
             for (const auto &[readout, item] : plainReadouts().value(key)) {
                 if (shownNumber(shown, readout).has_value() != figures)
                     wrong << QStringLiteral("%1 shows \"%2\"").arg(readout, shown.findChild<QLineEdit *>(readout)->text());
             }
-            QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1String(when) + QStringLiteral(": ") + wrong.join(QStringLiteral("; "))));
+            return wrong.join(QStringLiteral("; "));
         };
-        check(applet, "at open", false);
+        QString wrong = wrongIn(applet, false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("at open: ") + wrong));
         const QByteArray atOpen = applet.saveState();
 
         for (const QString &button : w.readButtons) {
@@ -2940,7 +2944,8 @@ private slots:
         auto *map = qobject_cast<Map32Applet *>(&applet);
         QVERIFY(map);
         QVERIFY(map->readMap(w.mapReads));
-        check(applet, "after the reads", true);
+        wrong = wrongIn(applet, true);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("after the reads: ") + wrong));
         const QByteArray afterReads = applet.saveState();
 
         second.reset(make(key, bench->link.chipLink.get()));
@@ -2951,11 +2956,14 @@ private slots:
         QVERIFY(ChipApplets::setChannels(second.get(), Position, board->chipChannel(Position)));
         openWindow(*second, w);
         QVERIFY(second->restoreState(atOpen));
-        check(*second, "the state at open, restored into a fresh applet", false);
+        wrong = wrongIn(*second, false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the state at open, restored into a fresh applet: ") + wrong));
         QVERIFY(second->restoreState(afterReads));
-        check(*second, "the state after the reads, restored", true);
+        wrong = wrongIn(*second, true);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the state after the reads, restored: ") + wrong));
         QVERIFY(applet.restoreState(atOpen));
-        check(applet, "the state at open, restored after the reads", false);
+        wrong = wrongIn(applet, false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the state at open, restored after the reads: ") + wrong));
     }
 };
 
