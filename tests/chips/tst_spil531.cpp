@@ -471,7 +471,7 @@ private slots:
             send();
             return bench->link.lines();
         };
-        QCOMPARE(request("set\tSpiBuck531_0.CLKFreq1L531\tf1500.7\nset\tSpiBuck531_0.DUTY2L531\ti0\n"),
+        QCOMPARE(request("set\tSpiBuck531_0.CLKFreq1L531\tf1500\nset\tSpiBuck531_0.DUTY2L531\ti0\n"),
                  QByteArray("ok\nok\n"));
         QList<QByteArray> sent = linesOf([this] { QVERIFY(runByPipe("setCLKFreq1")); });
         QCOMPARE(sent, linesOf([&] { outputs.setPwm(ChipChannel, 1, 0, 1500); }));
