@@ -15,8 +15,8 @@ class QLineEdit;
 // measured, a result that cannot be physically true), or an input voltage
 // before anything was read or typed. An item's field is its bound field; an
 // item shown only in plain read-outs that its page fills has none here, and
-// the page shows "-" there while it withholds the item. While such an item is withheld its
-// field shows "-", the applet's refreshes of its controls do not bring the
+// the page shows "-" there while it withholds the item. While such an item
+// is withheld its field shows "-", the applet's refreshes of its controls do not bring the
 // item's old value back, and the applet's get() answers no value (the
 // pipe's "err"); the item itself keeps that value (nothing is written from
 // a figure that is not there). Any write the item takes (the calculator's
@@ -47,9 +47,8 @@ public:
     FigureFields &operator=(const FigureFields &) = delete;
 
     // The item and the object name of its bound field (empty for none);
-    // withheld until
-    // written unless the item's start value is given already. An item
-    // entered before stays as it is.
+    // withheld until written unless the item's start value is given already.
+    // An item entered before stays as it is.
     void add(const QString &item, const QString &field, bool given = false);
 
     // The variable's field shows its value as a worked-out figure cut
