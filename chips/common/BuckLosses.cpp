@@ -3,6 +3,7 @@
 #include "chips/common/FigureText.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -12,10 +13,12 @@ QString wholeText(double v, bool valid)
     return valid ? FigureText::figure(v, 0) : FigureText::noValue();
 }
 
-// A value rounded as its field shows it.
+// A value rounded as its field shows it; none where the field shows "-".
 double asShown(double v)
 {
-    return FigureText::figure(v, 0).toDouble();
+    bool ok = false;
+    const double shown = FigureText::figure(v, 0).toDouble(&ok);
+    return ok ? shown : std::numeric_limits<double>::quiet_NaN();
 }
 
 } // namespace

@@ -21,8 +21,11 @@ void CurrentGraph::setup()
     if (!m_plot)
         return;
     // A second set-up of the applet keeps the one graph.
-    if (m_plot->graphCount() == 0)
+    if (m_plot->graphCount() == 0) {
         m_plot->addGraph();
+        m_emptyTime = { m_plot->xAxis->range().lower, m_plot->xAxis->range().upper };
+        m_emptyCurrent = { m_plot->yAxis->range().lower, m_plot->yAxis->range().upper };
+    }
     QCPGraph *g = m_plot->graph(0);
     g->setPen(QPen(QColor(Qt::red)));
     m_plot->xAxis->setLabel(QStringLiteral("Time [us]"));
@@ -92,5 +95,7 @@ void CurrentGraph::clear()
     if (!g)
         return;
     g->data()->clear();
+    m_plot->xAxis->setRange(m_emptyTime.first, m_emptyTime.second);
+    m_plot->yAxis->setRange(m_emptyCurrent.first, m_emptyCurrent.second);
     m_plot->replot();
 }

@@ -21,8 +21,9 @@ public:
     void setPlot(QCustomPlot *plot) { m_plot = plot; }
     QCustomPlot *plot() const { return m_plot; }
 
-    // Adds the graph (once) with its pen, name and axis labels; touches
-    // nothing else.
+    // Adds the graph (once) with its pen, name and axis labels, and keeps
+    // the axes' ranges the plot has then, those of a plot that draws
+    // nothing; touches nothing else.
     void setup();
     // Optional title row above the axis rect (created on first use).
     void setTitle(const QString &title);
@@ -32,7 +33,9 @@ public:
     // the current axis to its range (each left as it was when not a valid
     // range), then replots.
     void show(const CurrentWave &wave);
-    // Removes the graph's points (nothing to draw), axes unchanged.
+    // Removes the graph's points (nothing to draw) and puts both axes back
+    // to the ranges kept at set-up: a plot that draws nothing keeps no
+    // axis of a wave it drew before.
     void clear();
 
     QCPGraph *graph() const;
@@ -49,4 +52,6 @@ public:
 private:
     QCustomPlot *m_plot = nullptr;
     QCPTextElement *m_title = nullptr;
+    // The axes of the plot drawing nothing (lower, upper): time, current.
+    std::pair<double, double> m_emptyTime { 0, 5 }, m_emptyCurrent { 0, 5 };
 };

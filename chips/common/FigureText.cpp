@@ -37,7 +37,8 @@ QString figure(double value, int decimals)
         const int first = -int(std::floor(std::log10(std::abs(value))));
         shown = std::clamp(first + 1, shown, 15);
     }
-    return QString::number(value, 'f', shown);
+    const QString text = QString::number(value, 'f', shown);
+    return text.size() <= MaxFigureLength || std::abs(value) < 1 ? text : noValue();
 }
 
 QString cutFigure(double value, int decimals)

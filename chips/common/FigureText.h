@@ -19,10 +19,18 @@ QString fixed(double value, int decimals, QLatin1StringView unit);
 // Fixed-point within low to high, a dash outside and when not finite.
 QString bounded(double value, int decimals, double low, double high);
 
+// The most characters of a worked-out figure of one unit and more: what a
+// loss read-out of the booster pages shows whole (64 pixels inside, some 8
+// digits of a desktop font). No figure a board's converter gives comes near
+// it; one past it (from a power typed far beyond any board's) would show
+// cut by its field, reading as another figure.
+constexpr int MaxFigureLength = 8;
+
 // A worked-out figure: fixed-point with the given decimals, but a value
 // that is not 0 and below one unit of the last decimal (which would show
 // as 0, or rounded up to that unit) shows its first two significant digits
-// ("0.56", "0.0040"). A dash when not finite.
+// ("0.56", "0.0040"). A dash when not finite, and for a figure longer than
+// MaxFigureLength: its field would show it cut, as if it were another.
 QString figure(double value, int decimals);
 // The same, but a value of one unit of the last decimal and more is cut
 // toward zero there, as a whole-number field shows its value ("1468.5" at

@@ -165,8 +165,11 @@ void L573Panel::update(int c)
             current.reset();
         }
     }
+    // A channel switched off carries no current: no working point, whatever
+    // its settings give.
+    ch.on = switchedOn(c);
     std::optional<L573Model::Result> result;
-    if (current && !figures.isWithheld(vin) && !figures.isWithheld(vled)) {
+    if (ch.on && current && !figures.isWithheld(vin) && !figures.isWithheld(vled)) {
         L573Model::Inputs in;
         in.rippleConstant = ch.rippleConstant;
         in.inductance = ch.inductance;
@@ -199,6 +202,19 @@ void L573Panel::updateAll()
 {
     for (int c = 0; c < Channels; ++c)
         update(c);
+}
+
+bool L573Panel::switchedOn(int c) const
+{
+    return applet.get(L573Tables::registerName(0x01) + QStringLiteral("[BUCK%1_EN]").arg(c + 1)).toUInt() != 0;
+}
+
+void L573Panel::enablesFollowed()
+{
+    for (int c = 0; c < Channels; ++c) {
+        if (switchedOn(c) != channels[c].on)
+            update(c);
+    }
 }
 
 // --- register commands -----------------------------------------------------------------

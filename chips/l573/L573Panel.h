@@ -31,7 +31,12 @@ class SpiL573;
 // or it was set the same ways. Until then, and while the inputs
 // give no working point (see L573Model::compute), IPEAKn and IRIPPLEn keep
 // their values and their fields, the frequency and the plot show nothing
-// ("-", an empty plot). The input fields show "-" until their item is
+// ("-", an empty plot). A channel switched off (its enable bit BUCKn_EN
+// in the model's register 0x01 is 0: the bit the chip is written and the
+// box shows) runs no current either: its peak, ripple, frequency and plot
+// show nothing, while what its settings give (the average of its code and
+// range, the range and threshold, the ripple code and its constant, the
+// coil) keeps showing. The input fields show "-" until their item is
 // given, as does the average field while its item is not given or below 0:
 // the panel enters these items among the applet's withheld figures
 // (ChipApplet::figureFields), which follow every write of an item.
@@ -62,6 +67,10 @@ public:
     // The channel's model: IRIPPLE, IPEAK, the frequency and the plot.
     void update(int c);
     void updateAll();
+    // After every write of the enables' register, whatever its road, window
+    // or not, active or suspended: each channel whose enable bit changed is
+    // worked out again. Nothing is written or sent.
+    void enablesFollowed();
 
     // After every write of a register the page shows (the enables 0x01, a
     // channel's current and off-time registers), whatever its road (a Read,
@@ -87,6 +96,8 @@ private:
         QString rippleText = QStringLiteral("0");
         int inductance = 100;
         QString frequency = QStringLiteral("-");
+        // The enable bit the channel was last worked out with.
+        bool on = false;
         QDial *dial = nullptr;
         QComboBox *rangeBox = nullptr;
         QSlider *slider = nullptr;
@@ -98,6 +109,8 @@ private:
     static quint32 currentAddress(int c) { return 0x02 + 4 * quint32(c); }
     static quint32 offTimeAddress(int c) { return 0x03 + 4 * quint32(c); }
     QString field(int c, const char *name, bool offTime) const;
+    // The channel's enable bit in the model.
+    bool switchedOn(int c) const;
     uint fieldValue(int c, const char *name, bool offTime) const;
     void setField(int c, const char *name, bool offTime, uint value);
     void writeRegister(quint32 address);

@@ -121,6 +121,10 @@ void SpiL573::buildSyncSteps()
         for (const char *input : { "VIN%1L573", "VLED%1L573", "IAVERAGE%1L573" })
             followItem(QString::fromLatin1(input).arg(c + 1), QStringLiteral("channel"), [this, c] { channelPanel.update(c); });
     }
+    // So does a channel switched on or off: its enable bit written by any
+    // road (the box's or the pipe's BUCKENn through its step, a Read, a
+    // Write, a restored state, a register file, a copy), active or not.
+    followItem(L573Tables::registerName(0x01), QStringLiteral("channel"), [this] { channelPanel.enablesFollowed(); });
     // The mock-up link stands for a board without parameters: a full sync
     // takes the default coils, "DevParam" alone reads nothing.
     addSyncStep(QStringLiteral("MockupDefaults"), [this] {

@@ -33,8 +33,9 @@ int main(int argc, char **argv)
         return 2;
     SpiL573 &applet = *bench.applet;
     applet.ensureWindow();
-    // The channel's voltages as a script gives them: figures come only from
-    // inputs given.
+    // The channel switched on and its voltages as a script gives them:
+    // figures come only from inputs given, for a channel that runs.
+    applet.set(QStringLiteral("REG01L573[BUCK1_EN]"), 1u);
     applet.set(QStringLiteral("VIN1L573"), 24.0);
     applet.set(QStringLiteral("VLED1L573"), 12.0);
 

@@ -55,6 +55,7 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -343,7 +344,8 @@ struct WindowReadouts
     QList<PhasedStage> stages;
     // An average current shown beside its channel's peak and current plot:
     // between 0 and the peak, and the mean of the drawn wave; none while
-    // the channel (from 1) is switched off.
+    // the channel (from 1) is switched off. An average that a code gives
+    // (Unswitched) is a setting, shown whatever the switch.
     struct AverageOf
     {
         QString average, peak, plot;
@@ -554,17 +556,25 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         t.insert(QStringLiteral("KXL40519"), l519);
 
         // Its figures need an average current a code gave as well: the
-        // working point is left to its own tests.
+        // working point turns each channel's dial to code 183 beside 40 V
+        // in and 12 V on the LEDs. The average is what the code gives, a
+        // setting that no switch governs; the peak, ripple, frequency and
+        // plot are the running channel's.
         WindowReadouts l573;
         l573.readouts = { { "leJunctionL573", Input }, { "leDevice", Placeholder }, { "leApplication", Placeholder },
                           { "leEfficiency", Placeholder } };
         for (int n = 1; n <= 3; ++n) {
             for (const char *name : { "leVIN%1L573", "leVLED%1L573" })
                 l573.readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Input, n };
-            for (const char *name : { "leIPEAK%1L573", "leIRIPPLE%1L573", "leIAVERAGE%1L573", "leFREQ%1L573", "plotCH%1" })
+            for (const char *name : { "leIPEAK%1L573", "leIRIPPLE%1L573", "leFREQ%1L573", "plotCH%1" })
                 l573.readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Figure, n };
+            l573.readouts << Readout { keptName(QStringLiteral("leIAVERAGE%1L573").arg(n)), Figure, Unswitched };
             for (const char *name : { "leConduction%1", "leSwitching%1", "leInductor%1", "leMOSFET%1" })
                 l573.readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Placeholder, n };
+            l573.workingPoint << std::make_pair(keptName(QStringLiteral("leVIN%1L573").arg(n)), "40")
+                              << std::make_pair(keptName(QStringLiteral("leVLED%1L573").arg(n)), "12")
+                              << std::make_pair(keptName(QStringLiteral("dialPeak%1").arg(n)), "183");
+            l573.switches << QStringLiteral("cbBUCKEN%1L573").arg(n);
         }
         l573.readButtons = { QStringLiteral("pbSpiL573_adcALL") };
         l573.unstored = { QStringLiteral("leJunctionL573") };
@@ -579,6 +589,8 @@ const QHash<QString, WindowReadouts> &windowReadouts()
             l573.benchReads = { { l573.readButtons, {}, inputs } };
         }
         l573.averages = averagesBesidePeaks(QStringLiteral("L573"), { 1, 2, 3 });
+        for (WindowReadouts::AverageOf &a : l573.averages)
+            a.channel = Unswitched;
         t.insert(QStringLiteral("KXL40573"), l573);
         t.insert(QStringLiteral("KXL40573LC"), l573);
 
@@ -895,11 +907,18 @@ bool setSwitch(ChipApplet &applet, const QString &name, bool on)
     return false;
 }
 
-// A value typed as the user types it (editing finished), or a choice picked
-// by its index as the user picks it, the box on its page with the focus;
-// false for a name of no such field (or a box that takes no focus).
+// A value typed as the user types it (editing finished), a choice picked
+// by its index as the user picks it, the box on its page with the focus, or
+// a dial turned to the value and let go; false for a name of no such field
+// (or a box that takes no focus).
 bool typeInto(ChipApplet &applet, const char *field, const char *text)
 {
+    if (auto *dial = applet.findChild<QDial *>(QLatin1String(field))) {
+        dial->setSliderDown(true);
+        dial->setValue(QByteArray(text).toInt());
+        dial->setSliderDown(false);
+        return true;
+    }
     if (auto *box = applet.findChild<QComboBox *>(QLatin1String(field))) {
         if (!focusOn(applet, box))
             return false;
@@ -2362,6 +2381,74 @@ private slots:
             QCOMPARE(figures(), after);
         else
             QVERIFY2(figures() != after, qPrintable(after.join(u' ')));
+    }
+
+    // A power typed far beyond any booster of these boards (the families
+    // that take any figure from 0 up): no figure of the booster's shows
+    // digits its field cuts off; one it cannot show whole shows "-" (at
+    // 1e300 W the diode losses, whose figures stay finite). An ordinary
+    // power still shows every figure, each whole.
+    void absurdPowerShowsNoCutFigure_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("noFigure");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            if (!typedPowers().contains(key) || typedPowers()[key].clamped)
+                continue;
+            const QStringList diodes = key == QLatin1String("KXL40589")
+                                           ? QStringList { "leDiodeLoss1L589", "leDiodeLoss2L589" }
+                                           : QStringList { "leDiodeLoss1L561", "leDiodeLoss2L561" };
+            QTest::newRow(qPrintable(key + QStringLiteral(": 1e300 W"))) << key << QStringLiteral("1e300") << diodes;
+            QTest::newRow(qPrintable(key + QStringLiteral(": 1e7 W"))) << key << QStringLiteral("1e7") << QStringList();
+            QTest::newRow(qPrintable(key + QStringLiteral(": 150 W"))) << key << QStringLiteral("150") << QStringList();
+        }
+    }
+    void absurdPowerShowsNoCutFigure()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, noFigure);
+        const WindowReadouts &w = windowReadouts()[key];
+        ChipApplet &applet = *bench->applet;
+        openWindow(w);
+        if (QTest::currentTestFailed())
+            return;
+        const auto group = std::ranges::find_if(w.benchReads, [](const WindowReadouts::BenchRead &reads) {
+            return reads.withheld.isEmpty();
+        });
+        QVERIFY(group != w.benchReads.end());
+        readBench(w, *group);
+        if (QTest::currentTestFailed())
+            return;
+        auto *edit = applet.findChild<QLineEdit *>(QLatin1String(typedPowers()[key].edit));
+        QVERIFY(edit && focusOn(applet, edit));
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(heldPower(applet), typed.toDouble());
+
+        QStringList wrong;
+        for (const QString &name : w.stages.first().figures) {
+            const auto *figure = applet.findChild<QLineEdit *>(name);
+            QVERIFY2(figure, qPrintable(name));
+            const QString text = figure->text();
+            if (noFigure.contains(name) && text != QLatin1String("-"))
+                wrong << name + QStringLiteral(" shows \"") + text + QStringLiteral("\", not \"-\"");
+            else if (typed == QLatin1String("150") && !shownNumber(applet, name))
+                wrong << name + QStringLiteral(" shows \"") + text + QStringLiteral("\", not a figure");
+            // The room the field gives its text: its contents less the
+            // edit's own margin of 2 pixels each side.
+            QStyleOptionFrame option;
+            option.initFrom(figure);
+            option.lineWidth = figure->hasFrame() ? figure->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, figure) : 0;
+            const QMargins margins = figure->textMargins();
+            const int room = figure->style()->subElementRect(QStyle::SE_LineEditContents, &option, figure).width()
+                             - margins.left() - margins.right() - 4;
+            if (figure->fontMetrics().horizontalAdvance(text) > room)
+                wrong << QStringLiteral("%1 shows \"%2\" cut to %3 pixels").arg(name, text).arg(room);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 
     // A peak buck channel's threshold and range follow the fields the model

@@ -384,6 +384,38 @@ private slots:
         QCOMPARE(plot.graph(0)->dataCount(), 0);
     }
 
+    // A cleared plot draws nothing: both axes go back to those it had at
+    // set-up, keeping no range of the wave drawn before; the next wave
+    // takes its own again.
+    void clearedPlotKeepsNoAxisOfItsWave()
+    {
+        QCustomPlot plot;
+        CurrentGraph graph(&plot);
+        graph.setup();
+        const QCPRange x = plot.xAxis->range(), y = plot.yAxis->range();
+        L552Graph::Inputs in = startInputs(3);
+        in.ipeak = 100;
+        in.iripple = 60;
+        in.iaverage = 70;
+        graph.show(L552Graph::wave(in));
+        QCOMPARE(plot.yAxis->range(), QCPRange(0, 110));
+        QVERIFY(plot.xAxis->range() != x);
+
+        graph.clear();
+        QCOMPARE(plot.graph(0)->dataCount(), 0);
+        QCOMPARE(plot.xAxis->range(), x);
+        QCOMPARE(plot.yAxis->range(), y);
+        // A second set-up (the applet's) keeps the axes of a plot drawing
+        // nothing.
+        graph.show(L552Graph::wave(in));
+        graph.setup();
+        graph.clear();
+        QCOMPARE(plot.yAxis->range(), y);
+
+        graph.show(L552Graph::wave(in));
+        QCOMPARE(plot.yAxis->range(), QCPRange(0, 110));
+    }
+
     // Ranges the plot cannot show leave the axes as they were.
     void unusableRangesKeepAxes()
     {

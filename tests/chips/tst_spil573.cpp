@@ -169,6 +169,13 @@ class TestSpiL573 : public QObject
             QTest::keyClick(edit, Qt::Key_Return);
         }
     }
+    // Every channel switched on, as a script switches them: a channel
+    // switched off shows no running figure.
+    void switchChannelsOn()
+    {
+        for (const QByteArray n : { "1", "2", "3" })
+            QCOMPARE(pipe("set\tSpiBuck573_0.BUCKEN" + n + "L573\ti1"), QByteArray("ok\n"));
+    }
     // The points channel n's plot draws, (time, current).
     QList<QPointF> wave(int n) const
     {
@@ -1025,6 +1032,7 @@ private slots:
     void readOutsWithoutAFigure()
     {
         applet->showWindow();
+        switchChannelsOn();
         // The voltages as a script gives them.
         for (int n = 1; n <= 3; ++n) {
             QCOMPARE(pipe(QByteArray("set\tSpiBuck573_0.VIN") + QByteArray::number(n) + "L573\tf24"), QByteArray("ok\n"));
@@ -1056,6 +1064,7 @@ private slots:
     void ledVoltageWithoutAPeriod()
     {
         applet->showWindow();
+        switchChannelsOn();
         QCOMPARE(pipe("set\tSpiBuck573_0.VIN1L573\tf24"), QByteArray("ok\n"));
         QCOMPARE(pipe("set\tSpiBuck573_0.VLED1L573\tf12"), QByteArray("ok\n"));
         applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(300);
@@ -1104,6 +1113,7 @@ private slots:
         QFETCH(bool, shown);
         QFETCH(bool, continuous);
         applet->showWindow();
+        switchChannelsOn();
         const QByteArray startPeak = pipe("get\tSpiBuck573_0.IPEAK1L573");
         const QByteArray startRipple = pipe("get\tSpiBuck573_0.IRIPPLE1L573");
         for (int n = 1; n <= 3; ++n) {
@@ -1161,6 +1171,7 @@ private slots:
     void typedInputsAndANegativeAverage()
     {
         applet->showWindow();
+        switchChannelsOn();
         typeChannel1Voltages();
         QCOMPARE(shownText("leVIN1L573"), QStringLiteral("24.00"));
         QCOMPARE(shownText("leFREQ1L573"), QStringLiteral("-"));
@@ -1209,6 +1220,7 @@ private slots:
         QFETCH(bool, suspended);
         applet->resume();
         applet->showWindow();
+        switchChannelsOn();
         const QByteArray atOpen = applet->saveState();
         typeChannel1Voltages();
         applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(300);
@@ -1235,6 +1247,118 @@ private slots:
         QCOMPARE(wave(1), running);
         if (suspended)
             QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>());
+    }
+
+    // A channel switched off (its enable bit 0) runs no current: its peak,
+    // ripple and frequency show "-", the pipe answers none of the peak and
+    // ripple, and its plot is cleared, its axes back to those of a plot
+    // that draws nothing; what its settings give (the average of its code,
+    // the range, the threshold, the ripple constant) keeps showing.
+    // Switched on again, it shows the same figures and wave as before. The
+    // same whichever road switches it, with the window built before or
+    // only after, and in an applet suspended before a restored state
+    // switches it (nothing then goes to the board).
+    void switchedOffChannelRunsNot_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("windowFirst");
+        for (const char *road : { "box", "pipe", "field", "read", "restore" })
+            QTest::newRow(road) << QString::fromLatin1(road) << true;
+        for (const char *road : { "pipe", "field", "read", "restore" })
+            QTest::newRow(qPrintable(QStringLiteral("%1, window after").arg(QLatin1String(road))))
+                << QString::fromLatin1(road) << false;
+    }
+    void switchedOffChannelRunsNot()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, windowFirst);
+        const auto plot = [this] { return applet->findChild<QCustomPlot *>(QStringLiteral("plotCH1")); };
+        if (windowFirst)
+            applet->showWindow();
+        const QCPRange emptyAxis = windowFirst ? plot()->yAxis->range() : QCPRange();
+        QCOMPARE(pipe("set\tSpiBuck573_0.VIN1L573\tf40"), QByteArray("ok\n"));
+        QCOMPARE(pipe("set\tSpiBuck573_0.VLED1L573\tf12"), QByteArray("ok\n"));
+        QCOMPARE(pipe("set\tSpiBuck573_0.REG02L573[BUCK1_IAVG]\ti183"), QByteArray("ok\n"));
+        QCOMPARE(pipe("set\tSpiBuck573_0.BUCKEN1L573\ti1"), QByteArray("ok\n"));
+        QCOMPARE(value(QStringLiteral("REG01L573[BUCK1_EN]")), 1u);
+        // The running figures: the frequency, and the peak and ripple as
+        // the pipe answers them and, once the window is built, as shown.
+        const auto figures = [this] {
+            QStringList texts { applet->fieldText(QStringLiteral("leFREQ1L573")),
+                                QString::fromLatin1(pipe("get\tSpiBuck573_0.IPEAK1L573").trimmed()),
+                                QString::fromLatin1(pipe("get\tSpiBuck573_0.IRIPPLE1L573").trimmed()) };
+            if (applet->windowBuilt())
+                texts << shownText("leIPEAK1L573") << shownText("leIRIPPLE1L573");
+            return texts;
+        };
+        // What the settings give, as shown.
+        const auto settings = [this] {
+            QStringList texts;
+            for (const char *name : { "leIAVERAGE1L573", "leRANGE1", "leTHR1", "leRIPPLE1Curr" })
+                texts << shownText(name);
+            return texts;
+        };
+        const QStringList running = figures();
+        QVERIFY2(running.first() != QLatin1String("-") && !running.contains(QStringLiteral("err")),
+                 qPrintable(running.join(u' ')));
+        const QStringList settingsShown = windowFirst ? settings() : QStringList();
+        const QByteArray average = pipe("get\tSpiBuck573_0.IAVERAGE1L573");
+        const QByteArray onState = applet->saveState();
+        // The state of the channel switched off, saved before the applet
+        // takes the running state back.
+        QByteArray offState;
+        if (road == QLatin1String("restore")) {
+            QCOMPARE(pipe("set\tSpiBuck573_0.BUCKEN1L573\ti0"), QByteArray("ok\n"));
+            offState = applet->saveState();
+            QVERIFY(applet->restoreState(onState));
+            QCOMPARE(figures(), running);
+            applet->suspend();
+        }
+
+        const auto switchTo = [&](bool on) {
+            const QByteArray bit = on ? "1" : "0";
+            if (road == QLatin1String("box")) {
+                auto *box = applet->findChild<QCheckBox *>(QStringLiteral("cbBUCKEN1L573"));
+                QCOMPARE(box->isChecked(), !on);
+                box->click();
+            } else if (road == QLatin1String("pipe")) {
+                QCOMPARE(pipe("set\tSpiBuck573_0.BUCKEN1L573\ti" + bit), QByteArray("ok\n"));
+            } else if (road == QLatin1String("field")) {
+                QCOMPARE(pipe("set\tSpiBuck573_0.REG01L573[BUCK1_EN]\ti" + bit), QByteArray("ok\n"));
+            } else if (road == QLatin1String("read")) {
+                chip->setReg(0x01, on ? 1 : 0);
+                QCOMPARE(run("ReadREG01L573"), QByteArray("i1"));
+            } else {
+                clearSent();
+                QVERIFY(applet->restoreState(on ? onState : offState));
+                QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>());
+            }
+            QCOMPARE(value(QStringLiteral("REG01L573[BUCK1_EN]")), on ? 1u : 0u);
+            applet->showWindow();
+        };
+
+        switchTo(false);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(figures(), (QStringList { "-", "err", "err", "-", "-" }));
+        QCOMPARE(wave(1).size(), 0);
+        if (windowFirst)
+            QCOMPARE(plot()->yAxis->range(), emptyAxis);
+        const QStringList settingsOff = settings();
+        QVERIFY2(!settingsOff.contains(QStringLiteral("-")), qPrintable(settingsOff.join(u' ')));
+        if (windowFirst)
+            QCOMPARE(settingsOff, settingsShown);
+        QCOMPARE(pipe("get\tSpiBuck573_0.IAVERAGE1L573"), average);
+
+        switchTo(true);
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList again = figures();
+        QCOMPARE(again.mid(0, 3), running.mid(0, 3));
+        QVERIFY2(!again.contains(QStringLiteral("-")), qPrintable(again.join(u' ')));
+        QVERIFY(!wave(1).isEmpty());
+        QVERIFY(plot()->yAxis->range() != emptyAxis);
+        QCOMPARE(settings(), settingsOff);
     }
 
     // --- the register pages ---------------------------------------------------
