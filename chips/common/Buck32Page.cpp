@@ -260,9 +260,12 @@ void Buck32Page::showAverageCurrent(int channel)
     applet.showText(name("leBUCK%1_IAVG_I", channel), shown);
     applet.showText(name("le_BUCK%1CURRENT", channel), shown);
     // The status group's "Iaverage" field shows the variable; no figure,
-    // no variable.
+    // no variable. A figure the pipe or a restored state gave stands while
+    // the window is built and against the state's codes
+    // (keepsGivenFigure).
     Variable *variable = channelVariable("IAVERAGE%1", channel);
-    if (variable && std::isfinite(current) && variable->setValue(double(current)))
+    if (variable && std::isfinite(current) && !applet.keepsGivenFigure(variable->name())
+        && variable->setValue(double(current)))
         applet.slot_updateControls(*variable);
 }
 

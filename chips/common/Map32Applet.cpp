@@ -764,7 +764,7 @@ void Map32Applet::mirrorFields(const QList<QPair<QString, QString>> &pairs)
     for (const auto &pair : pairs) {
         const uint code = field(pair.first);
         Variable *variable = itemVariable(pair.second);
-        if (variable && double(code) != variable->value())
+        if (variable && double(code) != variable->value() && !keepsGivenFigure(pair.second))
             variable->setValue(int(code));
     }
 }

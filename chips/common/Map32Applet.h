@@ -287,7 +287,8 @@ protected:
     // succeeded; the answer is whether every frame was good.
     bool writeDefaultConfig(const DefaultSetup &setup);
     // Sets each variable to its map field's value where the two differ
-    // (pairs of field and variable names).
+    // (pairs of field and variable names); one a restored state gave stands
+    // (keepsGivenFigure).
     void mirrorFields(const QList<QPair<QString, QString>> &pairs);
 
     // Called after every address of a map list went out and was answered
