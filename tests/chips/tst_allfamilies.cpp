@@ -13,7 +13,9 @@
 // switched off alone or at a light load, average currents that fit their
 // peaks and drawn waves; and at each of these steps the state it saves,
 // restored into a fresh applet of its family, shows and answers what its
-// window shows, withheld read-outs included. A new family is checked here
+// window shows, withheld read-outs included; every variable set from outside
+// stands through the window's build and through its state restored in
+// either line order, active or suspended. A new family is checked here
 // once it is registered and has its board row.
 #include "applet/AppletHelper.h"
 #include "applet/ApplicationFont.h"
@@ -2690,6 +2692,41 @@ private slots:
                 }
             }
         }
+    }
+
+    // A channel's new peak works out again only that channel: the figures
+    // the pipe gave the other channel stand, window built or not.
+    void newPeakLeavesTheOtherChannel_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("window");
+        for (const char *key : { "KXL40531", "KXL40552" }) {
+            for (const bool window : { false, true }) {
+                QTest::addRow("%s, window %s", key, window ? "built" : "not built")
+                    << QString::fromLatin1(key) << QStringLiteral("L") + QString::fromLatin1(key).right(3) << window;
+            }
+        }
+    }
+    void newPeakLeavesTheOtherChannel()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, window);
+        ChipApplet &applet = *bench->applet;
+        if (window)
+            applet.ensureWindow();
+        const Applet::AutomationScope automation(&applet);
+        const QStringList other = { QStringLiteral("IPEAK2") + suffix, QStringLiteral("IRIPPLE2") + suffix,
+                                    QStringLiteral("IAVERAGE2") + suffix };
+        for (const auto &[item, value] : { std::pair { other.at(0), 120.0 }, { other.at(1), 60.0 }, { other.at(2), 19.18 } })
+            QVERIFY2(applet.setFromOutside(item, value), qPrintable(item));
+        const QMap<QString, QString> before = answersOf(applet);
+        QVERIFY(applet.setFromOutside(QStringLiteral("IPEAK1") + suffix, 39.73));
+        const QMap<QString, QString> after = answersOf(applet);
+        for (const QString &item : other)
+            QVERIFY2(after.value(item) == before.value(item),
+                     qPrintable(QStringLiteral("%1 %2, not %3").arg(item, after.value(item), before.value(item))));
+        QCOMPARE(after.value(QStringLiteral("IAVERAGE2") + suffix), QStringLiteral("19.180000"));
     }
 
     // Every Write command of a peak buck chip's peak registers (a channel's
