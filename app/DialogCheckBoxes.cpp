@@ -57,7 +57,10 @@ void DialogCheckBoxes::setItems(const QStringList &texts)
             continue;
         }
         first = false;
+        // The row shows its button, not a text of its own: it is named for
+        // assistive tools as the button is.
         auto *item = new QListWidgetItem;
+        item->setData(Qt::AccessibleTextRole, text);
         button->setText(text);
         button->setFixedSize(150, 15);
         m_items.append(item);

@@ -487,7 +487,9 @@ QStringList MainApp::workspaceCandidates() const
         Applet *applet = appletRegistry.at(i);
         if (!applet || !isChipApplet(applet) || applet->objectName().isEmpty())
             continue;
-        if (ChipApplets::channel(applet, "leEEPROMChannel") != 0 && ChipApplets::channel(applet, "leSPIChannel") != 0)
+        // Bound as the resume counts it: a board at position 1 has its chip
+        // on SPI channel 0.
+        if (ChipApplets::isBound(applet))
             names.append(applet->objectName());
     }
     return names;
@@ -503,11 +505,20 @@ void MainApp::saveWorkspace()
     QStringList names;
     if (dialog.checkedItems(names) == 0)
         return;
-    const QString fileName = QFileDialog::getSaveFileName(nullptr, tr("Save workspace"), QString(),
-                                                          tr("Files (*.bench)"));
-    if (fileName.isEmpty())
+    QFileDialog files(nullptr, tr("Save workspace"), QString(), tr("Files (*.bench)"));
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an ending ("bench1") is the workspace's
+    // "bench1.bench", and the dialog asks before it replaces that file.
+    files.setDefaultSuffix(QStringLiteral("bench"));
+    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
         return;
-    writeWorkspace(fileName, names);
+    writeWorkspace(files.selectedFiles().constFirst(), names);
+}
+
+QString MainApp::workspaceFileName(const QString &fileName)
+{
+    const QString ending = QStringLiteral(".bench");
+    return fileName.endsWith(ending) ? fileName : fileName + ending;
 }
 
 bool MainApp::writeWorkspace(const QString &fileName, const QStringList &names)
@@ -519,9 +530,9 @@ bool MainApp::writeWorkspace(const QString &fileName, const QStringList &names)
             continue;
         text += applet->objectName().toLatin1() + "\n{\n" + applet->saveState() + "\n}\n";
     }
-    QSaveFile file(fileName);
+    QSaveFile file(workspaceFileName(fileName));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qCWarning(lcApp).noquote() << "cannot write" << fileName;
+        qCWarning(lcApp).noquote() << "cannot write" << file.fileName();
         return false;
     }
     return true;

@@ -115,10 +115,16 @@ public:
 
     // Workspaces (".bench"): asks which chip applets, then the file name.
     void saveWorkspace();
-    // Object names of the chip applets bound to both channels.
+    // Object names of the chip applets bound to a board (ChipApplets::isBound,
+    // as the resume counts them).
     QStringList workspaceCandidates() const;
-    // Writes the text state of the named applets, in registry order.
+    // Writes the text state of the named applets, in registry order, to the
+    // file of workspaceFileName(fileName).
     bool writeWorkspace(const QString &fileName, const QStringList &names);
+    // The file a workspace is saved to: the name with ".bench" added when it
+    // does not end so, since the Config menu and the Load dialog list only
+    // such files.
+    static QString workspaceFileName(const QString &fileName);
     // An empty name asks for the file first.
     void loadWorkspace(const QString &fileName);
 

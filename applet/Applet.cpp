@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "applet/AppletLog.h"
@@ -167,6 +168,29 @@ QByteArray upToZero(const QByteArray &bytes)
 {
     const qsizetype zero = bytes.indexOf('\0');
     return zero < 0 ? bytes : bytes.left(zero);
+}
+
+// What is wrong with the text of a saved register line that the register
+// did not take, in a user's words.
+QString misfitText(const QByteArray &text, int width)
+{
+    const QString shown = QString::fromLatin1(text);
+    if (text.startsWith("0b")) {
+        const QByteArray bits = text.mid(2);
+        if (bits.isEmpty())
+            return QStringLiteral("\"%1\" holds no bits").arg(shown);
+        if (!std::all_of(bits.begin(), bits.end(), [](char c) { return c == '0' || c == '1'; }))
+            return QStringLiteral("\"%1\" holds digits other than 0 and 1").arg(shown);
+        return QStringLiteral("%1 bits where the register has %2").arg(bits.size()).arg(width);
+    }
+    const bool hex = text.startsWith("0x");
+    const QByteArray digits = hex ? text.mid(2) : text;
+    const bool number = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [hex](char c) {
+        return hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (!number)
+        return QStringLiteral("\"%1\" is no number").arg(shown);
+    return QStringLiteral("%1 is too large for the register's %2 bits").arg(shown).arg(width);
 }
 
 // Script texts are VBScript string literals: a quote is written twice.
@@ -479,8 +503,8 @@ bool Applet::restoreState(const QByteArray &state)
         // held, which is not what the file says. The empty line of a
         // read-only register holds nothing to take.
         if (!taken && entry->kind == ParameterEntry::RegisterItem && !entry->reg->isReadOnly())
-            emit signal_log(-1, QStringLiteral("Error LOAD:%1:%2 does not fit the register; it keeps 0x%3")
-                                    .arg(name, QString::fromLatin1(text))
+            emit signal_log(-1, QStringLiteral("Error LOAD: workspace line %1: %2; skipped, the register keeps 0x%3")
+                                    .arg(name, misfitText(text, entry->reg->size()))
                                     .arg(entry->reg->toUInt(), 0, 16));
         itemWritten(name, taken);
         if (taken) {

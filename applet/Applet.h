@@ -295,6 +295,11 @@ signals:
     // and board replies as they are, and the log escapes them once where
     // they become a row (its file gets them unchanged).
     void signal_log(int level, QString text);
+    // A register's word went to the device: a family's link layer tells it
+    // for every write it made, whatever road asked for it, by the name of
+    // the register ("REG04L531", or "register 0x12" for an address the
+    // model has no register of). A write that never went out is not told.
+    void signal_registerSent(QString name);
 
 private slots:
     void slot_ActionTriggered();

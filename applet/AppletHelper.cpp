@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@
 
 #include "applet/Applet.h"
 #include "applet/AppletLog.h"
+#include "applet/ChipApplets.h"
 #include "applet/RegisterConfigFile.h"
 #include "controls/LineEdit.h"
 #include "controls/RealEdit.h"
@@ -32,6 +34,29 @@ using CustomControls::LineEdit;
 using CustomControls::RealEdit;
 
 namespace {
+
+// The log line of an Import: the file's name, the registers it set, those
+// the applet sent to the chip. The file's registers are named in the file's
+// order, the others sent after them as they went.
+QString importReport(const QString &file, const QStringList &loaded, const QStringList &sent)
+{
+    QStringList written;
+    QStringList waiting;
+    for (const QString &name : loaded)
+        (sent.contains(name) ? written : waiting).append(name);
+    for (const QString &name : sent) {
+        if (!loaded.contains(name))
+            written.append(name);
+    }
+    QString text = QStringLiteral("Import of %1: ").arg(file);
+    text += written.isEmpty() ? QStringLiteral("no register written to the chip")
+                              : QStringLiteral("%1 written to the chip").arg(written.join(QStringLiteral(", ")));
+    if (!waiting.isEmpty())
+        text += QStringLiteral("; %1 %2 for a Write")
+                    .arg(waiting.join(QStringLiteral(", ")),
+                         waiting.size() == 1 ? QStringLiteral("waits") : QStringLiteral("wait"));
+    return text;
+}
 
 std::unique_ptr<AppletHelperDialogs> &installedDialogs()
 {
@@ -510,12 +535,27 @@ bool AppletHelper::importFile(const QString &fileName)
 
     // Only registers of this applet are set, each as a write of its item:
     // what follows a register in the applet follows the file.
-    for (const RegisterConfigFile::Line &line : RegisterConfigFile::parse(content))
-        m_applet->loadRegisterBits(line.name, line.bits);
+    QStringList loaded;
+    for (const RegisterConfigFile::Line &line : RegisterConfigFile::parse(content)) {
+        if (m_applet->loadRegisterBits(line.name, line.bits) && !loaded.contains(line.name))
+            loaded.append(line.name);
+    }
 
     showItemHelp(QStringLiteral("nodes"));
     m_applet->slot_updateAllControls();
+    // What goes to the chip is what the applet's sync of its items sends,
+    // which may be fewer registers than the file set; the user is told
+    // which went, from the writes the applet made.
+    QStringList sent;
+    const QMetaObject::Connection told = connect(m_applet, &Applet::signal_registerSent, this,
+                                                 [&sent](const QString &name) {
+                                                     if (!sent.contains(name))
+                                                         sent.append(name);
+                                                 });
     m_applet->writeAll(QStringLiteral("*"));
+    disconnect(told);
+    if (ChipApplets::isChipApplet(m_applet))
+        emit m_applet->signal_log(0, importReport(QFileInfo(fileName).fileName(), loaded, sent));
     return true;
 }
 

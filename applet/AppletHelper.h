@@ -63,7 +63,9 @@ public:
     void fillConfigurations();
     // Loads a ".101" file (relative to the working directory or absolute)
     // into the applet's registers, then pushes every parameter to the board;
-    // false when the file cannot be opened (nothing changes then).
+    // false when the file cannot be opened (nothing changes then). A chip
+    // applet's log then tells in one line (importReport) which registers
+    // went to the chip, and that the file's others wait for a Write.
     bool importFile(const QString &fileName);
     // Asks for registers and a file, then writes it where chosen (".101" added when missing).
     void exportFile();

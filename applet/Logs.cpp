@@ -280,12 +280,14 @@ QString Logs::copiedText(const QString &row)
     return unescaped(row.mid(open + 1, end - open - 1));
 }
 
+// The row the user sees current, also one that the rows of this turn push
+// out of the list at its next flush.
 void Logs::slot_ActionCopy()
 {
-    const int row = logList->currentRow();
-    if (row < 0)
+    const QModelIndex current = logList->currentIndex();
+    if (!current.isValid())
         return;     // nothing to copy
-    QApplication::clipboard()->setText(copiedText(logList->itemText(row)));
+    QApplication::clipboard()->setText(copiedText(current.data(Qt::DisplayRole).toString()));
 }
 
 // Every row the window holds, those of this turn too.

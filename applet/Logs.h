@@ -30,8 +30,9 @@ class HtmlListBox;
 // Log level: below 0 an error ("red", prefixed "C(<level>) [<date time>]",
 // and the tone "1000:100;1200:200;2000:100" while the sound button is on;
 // an error line that comes while the tones of an earlier one still sound
-// adds none, so a burst of errors sounds once, not for as long as it has
-// lines);
+// adds none: while error lines keep coming, the tones sound back to back,
+// once per their length (0.4 s), never once per line, and a burst shorter
+// than the tones sounds them once);
 // 0 "black"; 1 to 100 the list's default colour; 101 to 119 Qt's global
 // colour number level - 100 as #rrggbb; above 119 dark red.
 //

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QResizeEvent>
+#include <QTextDocumentFragment>
 
 #include <utility>
 
@@ -11,7 +12,14 @@ namespace CustomControls {
 
 namespace {
 const int rowHeight = 20;
+
+// What a row says without its tags, for assistive tools: the row's text,
+// its runs of blanks and line breaks made one blank.
+QString plainText(const QString &html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText().remove(QChar::ObjectReplacementCharacter).simplified();
 }
+} // namespace
 
 // The list's rows, in order. Each change tells the views of it once,
 // whatever the number of rows it moves.
@@ -35,6 +43,8 @@ public:
     {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
             return {};
+        if (role == Qt::AccessibleTextRole)
+            return plainText(m_rows.at(index.row()));
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return {};
         return m_rows.at(index.row());
@@ -192,7 +202,10 @@ int HtmlListBox::count() const
 
 int HtmlListBox::currentRow() const
 {
-    return currentIndex().row();
+    const int row = currentIndex().row();
+    // The model's oldest rows that the next flush drops have no number.
+    const int leaving = m_rows->rowCount() - keptRows();
+    return row < leaving ? -1 : row - leaving;
 }
 
 void HtmlListBox::setCurrentRow(int row)

@@ -20,8 +20,17 @@ class HtmlTextItemDelegate;
 // set the oldest rows beyond it go out first, one removal. Whatever reads
 // the model (the view, an assistive tool that knows its rows) pays for a
 // change in proportion to the rows it knows, so this keeps a batch of rows
-// from costing that once per row. count() and itemText() see the rows
-// still waiting as the list's own, at the places they will take.
+// from costing that once per row.
+//
+// Rows are numbered as they will stand after the next flush: count(),
+// itemText(), currentRow(), setCurrentRow() and setItemText() all see the
+// rows still waiting as the list's own, at the places they will take, and
+// an oldest row that the flush drops has no number any more (currentRow()
+// answers -1 while it is current). So itemText(currentRow()) is the current
+// row's text, rows waiting or not.
+//
+// A row's display text is its HTML; its accessible text
+// (Qt::AccessibleTextRole, what a screen reader reads) is its plain text.
 class HtmlListBox : public QListView
 {
     Q_OBJECT
@@ -47,7 +56,7 @@ public:
     void setItems(const QStringList &htmlRows);
     QString itemText(int row) const;       // empty for a row that does not exist
     int count() const;
-    int currentRow() const;                // -1 when no row is current
+    int currentRow() const;                // -1 when no row is current, or it is dropped at the flush
     void setCurrentRow(int row);           // puts the rows that wait in first
     // Makes the last row current once the event loop next turns, however
     // often it is asked in between: a list that takes a row per event moves

@@ -17,6 +17,7 @@
 #include "chips/common/BoardParts.h"
 #include "chips/common/BuckChoices.h"
 #include "chips/common/BuckConversions.h"
+#include "chips/common/FigureFields.h"
 #include "chips/common/FigureText.h"
 #include "chips/common/UserAction.h"
 #include "controls/MySwitch.h"
@@ -45,6 +46,11 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
     for (int n = 1; n <= buckChannels(); ++n) {
         for (const char *monitor : ChannelMonitors)
             applet.addMonitor(name(monitor, n));
+        // A channel's LED voltage item has no figure until its monitor is
+        // read or the item given, as its read-outs show.
+        const QString ledVoltage = name("VLED%1", n) + buck.suffix;
+        if (applet.variable(ledVoltage))
+            applet.figureFields().add(ledVoltage, QString());
     }
     // The read-outs follow the monitors' codes in the model, never their
     // edits' text.
@@ -206,10 +212,18 @@ void Buck32Page::showLedVoltage(int channel)
     const QString shown = std::isfinite(value) ? voltText(value) : FigureText::noValue();
     applet.showText(name("leVLED%1_V", channel), shown);
     applet.showText(name("leBCK%1VLED", channel), shown);
-    // No figure, no variable; out of its range the variable keeps its value.
+    // No figure, no variable: the item is withheld as its read-outs are.
+    // Out of its range the variable keeps its value.
     Variable *variable = channelVariable("VLED%1", channel);
-    if (variable && std::isfinite(value) && variable->setValue(double(value)))
+    if (!variable)
+        return;
+    const QString item = variable->name();
+    if (!std::isfinite(value)) {
+        applet.figureFields().withhold(item);
+    } else if (variable->setValue(double(value))) {
+        applet.figureFields().written(item, true);
         applet.slot_updateControls(*variable);
+    }
 }
 
 void Buck32Page::showInputVoltage(int channel)

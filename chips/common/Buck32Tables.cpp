@@ -82,19 +82,23 @@ ChipTable chipTable(const Family &family, const char *const rows[64],
 
 QStringList variableDescriptions(const Family &family)
 {
-    QStringList texts;
-    const auto group = [&](const char *pattern) {
-        for (int channel = 1; channel <= family.channels(); ++channel)
-            texts << QString::fromLatin1(pattern).arg(channel).arg(family.suffix);
+    const auto group = [&family](std::initializer_list<const char *> patterns) {
+        QStringList texts;
+        for (const char *pattern : patterns) {
+            for (int channel = 1; channel <= family.channels(); ++channel)
+                texts << QString::fromLatin1(pattern).arg(channel).arg(family.suffix);
+        }
+        return texts;
     };
-    group("@variable=FREQ%1%2@value=1000@min=1 @max=60000");
-    group("@variable=DUTY%1%2@value=50@min=0 @max=100");
-    group("@variable=LEDCTRL%1%2@value=0@min=0 @max=1");
-    group("@variable=PWM%1%2@value=0@min=0 @max=1");
-    group("@variable=BCK%1MD%2 @value=0 @min=0 @max=3");
-    group("@variable=Var_BCK%1MD_2%2 @value=0 @min=0 @max=2");
-    group("@variable=IAVERAGE%1%2@value=0@min=-1000 @max=3800");
-    group("@variable=VLED%1%2@value=0@min=0 @max=70");
+    // The output rows' settings and switches, the mode switches; then the
+    // figures the buck page works out.
+    const QStringList texts = ChipTable::wholeNumbers(group({ "@variable=FREQ%1%2@value=1000@min=1 @max=60000",
+                                                              "@variable=DUTY%1%2@value=50@min=0 @max=100",
+                                                              "@variable=LEDCTRL%1%2@value=0@min=0 @max=1",
+                                                              "@variable=PWM%1%2@value=0@min=0 @max=1",
+                                                              "@variable=BCK%1MD%2 @value=0 @min=0 @max=3",
+                                                              "@variable=Var_BCK%1MD_2%2 @value=0 @min=0 @max=2" }))
+        + group({ "@variable=IAVERAGE%1%2@value=0@min=-1000 @max=3800", "@variable=VLED%1%2@value=0@min=0 @max=70" });
     return texts;
 }
 

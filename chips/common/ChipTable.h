@@ -19,6 +19,23 @@ struct ChipTable
     QList<Entry> registers;
     QStringList variables;
 
+    // The description of a variable that stands for a whole number: an
+    // enable, a reset, a switch, a mode, a source, a choice, or a setting
+    // its field edits as a whole number. A value with a fraction from
+    // outside the program (the pipe, a script, a saved state) is refused,
+    // as that field refuses one; the program's own figures stay real.
+    static QString wholeNumber(const QString &description)
+    {
+        return description + QStringLiteral(" @type=integer");
+    }
+    static QStringList wholeNumbers(const QStringList &descriptions)
+    {
+        QStringList whole;
+        for (const QString &description : descriptions)
+            whole << wholeNumber(description);
+        return whole;
+    }
+
     // A register row lists its fields from bit 0 upward, each ended by ";":
     // "NAME[high:low]#description;" for a field of high - low + 1 bits,
     // "NAME#description;" for a single bit (the description may be left

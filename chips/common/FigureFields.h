@@ -10,11 +10,13 @@
 class ChipApplet;
 class QLineEdit;
 
-// The items of an applet whose bound fields show a figure or an input which
-// may not be known: a figure its calculator has none for (an input not yet
+// The items of an applet whose fields show a figure or an input which may
+// not be known: a figure its calculator has none for (an input not yet
 // measured, a result that cannot be physically true), or an input voltage
-// before anything was read or typed. While such an item is withheld its
-// field shows "-", the applet's refreshes of its controls do not bring the
+// before anything was read or typed. An item's field is its bound field; an
+// item shown only in plain read-outs that its page fills has none here, and
+// the page shows "-" there while it withholds the item. While such an item
+// is withheld its field shows "-", the applet's refreshes of its controls do not bring the
 // item's old value back, and the applet's get() answers no value (the
 // pipe's "err"); the item itself keeps that value (nothing is written from
 // a figure that is not there). Any write the item takes (the calculator's
@@ -44,9 +46,9 @@ public:
     FigureFields(const FigureFields &) = delete;
     FigureFields &operator=(const FigureFields &) = delete;
 
-    // The item and the object name of its bound field; withheld until
-    // written unless the item's start value is given already. An item
-    // entered before stays as it is.
+    // The item and the object name of its bound field (empty for none);
+    // withheld until written unless the item's start value is given already.
+    // An item entered before stays as it is.
     void add(const QString &item, const QString &field, bool given = false);
 
     // The variable's field shows its value as a worked-out figure cut
@@ -59,7 +61,8 @@ public:
     // a write.
     void withhold(const QString &item);
     bool isWithheld(const QString &item) const;
-    // For the applet's itemWritten: a write the item took shows its value.
+    // For the applet's itemWritten, and for a page that writes a figure
+    // into its variable itself: a write the item took shows its value.
     void written(const QString &item, bool taken);
     // For the applet's refresh of the item's controls: when the control is
     // the item's field and shows a text of its own ("-", a figure), shows

@@ -79,7 +79,12 @@ Frame32Applet::Frame Frame32Applet::exchangeFrame(quint32 request)
 
 Frame32Applet::Frame Frame32Applet::writeFrame(quint32 address, quint32 value)
 {
-    return exchangeFrame((1u << 31) | ((address & 63) << 25) | ((value & 0x1FFFFF) << 4));
+    const Frame frame = exchangeFrame((1u << 31) | ((address & 63) << 25) | ((value & 0x1FFFFF) << 4));
+    if (frame.transferred) {
+        const Register *reg = chipRegister(address & 63);
+        emit signal_registerSent(reg ? reg->name() : registerText(address & 63));
+    }
+    return frame;
 }
 
 Frame32Applet::Frame Frame32Applet::readFrame(quint32 address)

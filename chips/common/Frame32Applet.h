@@ -61,7 +61,9 @@ public:
     // Exchanges the request (its CRC put in) on the applet's SPI channel and
     // judges the reply. A reply-CRC mismatch is reported (replyCrcFailed).
     Frame exchangeFrame(quint32 request);
-    // A write of the value's low 21 bits to the address's low 6 bits.
+    // A write of the value's low 21 bits to the address's low 6 bits; a
+    // frame that went out is told (signal_registerSent: the name of the
+    // address's chipRegister, else registerText).
     Frame writeFrame(quint32 address, quint32 value);
     Frame readFrame(quint32 address);
 

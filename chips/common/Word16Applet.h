@@ -77,7 +77,9 @@ public:
     // the OTP: it is confirmed first (see confirmOtpZap) and sends nothing,
     // answering false, when it is not; once it was sent, whatever its
     // outcome, the model's operation field holds the idle code again. A
-    // group write leaves the zap out before it comes here (setOtp).
+    // group write leaves the zap out before it comes here (setOtp). A word
+    // that went out is told (signal_registerSent, the table's name of the
+    // address).
     bool spiWrite(quint32 address, quint32 value);
 
     // The OTP image the model's registers give (see WordOtp::image), all of

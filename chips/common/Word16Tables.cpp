@@ -41,18 +41,19 @@ void appendTopCopies(ChipTable &table, const QString &suffix, const QList<quint3
 
 QStringList pwmVariables(const QString &suffix)
 {
-    return suffixed({ "@variable=CLKFreq1%1@value=1000@min=1 @max=60000",
-                      "@variable=CLKFreq2%1@value=1000@min=1 @max=60000",
-                      "@variable=DUTY1%1@value=50@min=0 @max=100",
-                      "@variable=DUTY2%1@value=50@min=0 @max=100" },
-                    suffix);
+    return ChipTable::wholeNumbers(suffixed({ "@variable=CLKFreq1%1@value=1000@min=1 @max=60000",
+                                              "@variable=CLKFreq2%1@value=1000@min=1 @max=60000",
+                                              "@variable=DUTY1%1@value=50@min=0 @max=100",
+                                              "@variable=DUTY2%1@value=50@min=0 @max=100" },
+                                            suffix));
 }
 
 QStringList ledControlVariables(const QString &suffix)
 {
-    return suffixed({ "@variable=LEDCTRL1%1@value=0@min=0 @max=1", "@variable=LEDCTRL2%1@value=0@min=0 @max=1",
-                      "@variable=PWM1%1@value=0@min=0 @max=1", "@variable=PWM2%1@value=0@min=0 @max=1" },
-                    suffix);
+    return ChipTable::wholeNumbers(
+        suffixed({ "@variable=LEDCTRL1%1@value=0@min=0 @max=1", "@variable=LEDCTRL2%1@value=0@min=0 @max=1",
+                   "@variable=PWM1%1@value=0@min=0 @max=1", "@variable=PWM2%1@value=0@min=0 @max=1" },
+                 suffix));
 }
 
 QStringList buckCurrentVariables(const QString &suffix)

@@ -64,14 +64,13 @@ const QStringList &replyRegisters()
 
 const QStringList &variableTexts()
 {
-    static const QStringList texts = {
+    static const QStringList texts = ChipTable::wholeNumbers({
         QStringLiteral("@variable=BOOSTEN1L517@value=1@min=0 @max=1"),
         QStringLiteral("@variable=BOOSTEN2L517@value=1@min=0 @max=1"),
         QStringLiteral("@variable=BOOSTEN3L517@value=1@min=0 @max=1"),
         QStringLiteral("@variable=PWML517@value=1@min=0 @max=1"),
         QStringLiteral("@variable=CLKFreqL517@value=300000@min=1000 @max=600000"),
-        QStringLiteral("@variable=BoostVoltageL517@value=20.3@min=11.5 @max=64.8"),
-    };
+    }) << QStringLiteral("@variable=BoostVoltageL517@value=20.3@min=11.5 @max=64.8");
     return texts;
 }
 

@@ -53,13 +53,13 @@ const QList<ChipTable::Entry> &chipRegisters()
 const QStringList &variableTexts()
 {
     static const QStringList texts = Word16Tables::pwmVariables(suffix)
-        + QStringList { QStringLiteral("@variable=RSTBL531@value=1@min=0 @max=1"),
-                        QStringLiteral("@variable=LEDCTRL1L531@value=0@min=0 @max=2"),
-                        QStringLiteral("@variable=LEDCTRL2L531@value=0@min=0 @max=2") }
+        + ChipTable::wholeNumbers({ QStringLiteral("@variable=RSTBL531@value=1@min=0 @max=1"),
+                                    QStringLiteral("@variable=LEDCTRL1L531@value=0@min=0 @max=2"),
+                                    QStringLiteral("@variable=LEDCTRL2L531@value=0@min=0 @max=2") })
         + Word16Tables::buckCurrentVariables(suffix)
-        + QStringList { QStringLiteral("@variable=PERIODICALLYL531@value=0@min=0 @max=1"),
-                        QStringLiteral("@variable=BUCKEN1L531@value=0@min=0 @max=1"),
-                        QStringLiteral("@variable=BUCKEN2L531@value=0@min=0 @max=1") };
+        + ChipTable::wholeNumbers({ QStringLiteral("@variable=PERIODICALLYL531@value=0@min=0 @max=1"),
+                                    QStringLiteral("@variable=BUCKEN1L531@value=0@min=0 @max=1"),
+                                    QStringLiteral("@variable=BUCKEN2L531@value=0@min=0 @max=1") });
     return texts;
 }
 

@@ -56,8 +56,8 @@ const ChipTable &table()
         t.registers += Word16Tables::replyRegisters(suffix);
         t.variables = Word16Tables::pwmVariables(suffix);
         t.variables += QStringList {
-            QStringLiteral("@variable=BOOSTPWML537@value=1@min=0 @max=1"),
-            QStringLiteral("@variable=BOOSTCLKFreqL537@value=300000@min=1000 @max=600000"),
+            ChipTable::wholeNumber(QStringLiteral("@variable=BOOSTPWML537@value=1@min=0 @max=1")),
+            ChipTable::wholeNumber(QStringLiteral("@variable=BOOSTCLKFreqL537@value=300000@min=1000 @max=600000")),
             QStringLiteral("@variable=BoostVoltageL537@value=22.8@min=15 @max=64.1"),
             QStringLiteral("@variable=IPEAK1L537@value=680@min=0 @max=3800"),
             QStringLiteral("@variable=IPEAK2L537@value=680@min=0 @max=3800"),

@@ -55,9 +55,9 @@ const QList<ChipTable::Entry> &chipRegisters()
 const QStringList &variableTexts()
 {
     static const QStringList texts = Word16Tables::pwmVariables(suffix)
-        + QStringList { QStringLiteral("@variable=RSTBL552@value=1@min=0 @max=1") }
+        + QStringList { ChipTable::wholeNumber(QStringLiteral("@variable=RSTBL552@value=1@min=0 @max=1")) }
         + Word16Tables::ledControlVariables(suffix) + Word16Tables::buckCurrentVariables(suffix)
-        + QStringList { QStringLiteral("@variable=PERIODICALLYL552@value=0@min=0 @max=1") };
+        + QStringList { ChipTable::wholeNumber(QStringLiteral("@variable=PERIODICALLYL552@value=0@min=0 @max=1")) };
     return texts;
 }
 

@@ -70,12 +70,12 @@ QString mapDescription()
 
 QStringList variableDescriptions()
 {
-    return { QStringLiteral("@variable=BSTFREQL561@value=600000@min=100000 @max=5999999"),
-             QStringLiteral("@variable=BSTDUTYL561@value=50@min=1 @max=99"),
-             QStringLiteral("@variable=BSTSYNCL561@value=1@min=0 @max=1"),
-             QStringLiteral("@variable=BSTSRCL561 @value=0 @min=0 @max=3"),
-             QStringLiteral("@variable=Var_BSTSRC_1L561 @value=0 @min=0 @max=1"),
-             QStringLiteral("@variable=Var_BSTSRC_2L561 @value=0 @min=0 @max=2") };
+    return ChipTable::wholeNumbers({ QStringLiteral("@variable=BSTFREQL561@value=600000@min=100000 @max=5999999"),
+                                     QStringLiteral("@variable=BSTDUTYL561@value=50@min=1 @max=99"),
+                                     QStringLiteral("@variable=BSTSYNCL561@value=1@min=0 @max=1"),
+                                     QStringLiteral("@variable=BSTSRCL561 @value=0 @min=0 @max=3"),
+                                     QStringLiteral("@variable=Var_BSTSRC_1L561 @value=0 @min=0 @max=1"),
+                                     QStringLiteral("@variable=Var_BSTSRC_2L561 @value=0 @min=0 @max=2") });
 }
 
 ChipTable chipTable()

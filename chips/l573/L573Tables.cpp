@@ -218,28 +218,32 @@ ChipTable chipTable()
         table.registers.append({ flag, flag });
     table.registers.append({ dataRegister(), QStringLiteral("DATAL573[20:0]") });
 
-    const auto perChannel = [&table](const char *name, const char *value, const char *min, const char *max) {
+    // A whole number (a switch, an output's setting) or a figure.
+    enum class Number { Whole, Real };
+    const auto add = [&table](const QString &name, const char *value, const char *min, const char *max, Number number) {
+        const QString text = QStringLiteral("@variable=%1L573@value=%2@min=%3 @max=%4")
+                                 .arg(name, QLatin1String(value), QLatin1String(min), QLatin1String(max));
+        table.variables << (number == Number::Whole ? ChipTable::wholeNumber(text) : text);
+    };
+    const auto perChannel = [&add](const char *name, const char *value, const char *min, const char *max, Number number) {
         for (int channel = 1; channel <= 3; ++channel)
-            table.variables << QStringLiteral("@variable=%1L573@value=%2@min=%3 @max=%4")
-                                   .arg(QString::fromLatin1(name).arg(channel), QLatin1String(value),
-                                        QLatin1String(min), QLatin1String(max));
+            add(QString::fromLatin1(name).arg(channel), value, min, max, number);
     };
-    const auto single = [&table](const char *name, const char *value, const char *min, const char *max) {
-        table.variables << QStringLiteral("@variable=%1L573@value=%2@min=%3 @max=%4")
-                               .arg(QLatin1String(name), QLatin1String(value), QLatin1String(min), QLatin1String(max));
+    const auto single = [&add](const char *name, const char *value, const char *min, const char *max, Number number) {
+        add(QLatin1String(name), value, min, max, number);
     };
-    perChannel("CLKFreq%1", "1000", "1", "60000");
-    perChannel("DUTY%1", "50", "0", "100");
-    single("RSTB", "1", "0", "1");
-    perChannel("LEDCTRL%1", "0", "0", "1");
-    perChannel("PWM%1", "0", "0", "1");
-    perChannel("IPEAK%1", "29", "0", "3800");
-    perChannel("IRIPPLE%1", "29", "0", "3800");
-    perChannel("IAVERAGE%1", "14", "-1000", "3800");
-    perChannel("VLED%1", "12.0", "0.0", "99.0");
-    perChannel("VIN%1", "24.0", "0.0", "99.0");
-    single("PERIODICALLY", "0", "0", "1");
-    perChannel("BUCKEN%1", "0", "0", "1");
+    perChannel("CLKFreq%1", "1000", "1", "60000", Number::Whole);
+    perChannel("DUTY%1", "50", "0", "100", Number::Whole);
+    single("RSTB", "1", "0", "1", Number::Whole);
+    perChannel("LEDCTRL%1", "0", "0", "1", Number::Whole);
+    perChannel("PWM%1", "0", "0", "1", Number::Whole);
+    perChannel("IPEAK%1", "29", "0", "3800", Number::Real);
+    perChannel("IRIPPLE%1", "29", "0", "3800", Number::Real);
+    perChannel("IAVERAGE%1", "14", "-1000", "3800", Number::Real);
+    perChannel("VLED%1", "12.0", "0.0", "99.0", Number::Real);
+    perChannel("VIN%1", "24.0", "0.0", "99.0", Number::Real);
+    single("PERIODICALLY", "0", "0", "1", Number::Whole);
+    perChannel("BUCKEN%1", "0", "0", "1", Number::Whole);
     return table;
 }
 

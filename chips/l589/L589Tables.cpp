@@ -142,6 +142,10 @@ QStringList variableDescriptions()
              "@variable=Var_BCK1MD_2L589 @value=0 @min=0 @max=2",
              "@variable=Var_BCK2MD_1L589 @value=0 @min=0 @max=1",
              "@variable=Var_BCK2MD_2L589 @value=0 @min=0 @max=2",
+         })
+        texts << ChipTable::wholeNumber(QString::fromLatin1(text));
+    // The figures the buck page works out.
+    for (const char *text : {
              "@variable=IAVERAGE1L589@value=0@min=-1000 @max=3800",
              "@variable=IAVERAGE2L589@value=0@min=-1000 @max=3800",
              "@variable=VLED1L589@value=0@min=0 @max=70",

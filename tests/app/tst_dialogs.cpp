@@ -1,10 +1,13 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -28,6 +31,7 @@ private slots:
     void radioModeIsSingleChoice();
     void pushButtonModeNeverChecked();
     void cancelRejectsAndKeepsStates();
+    void rowsAreNamedAsTheyShow();
 };
 
 void TestDialogs::progressLayout()
@@ -196,6 +200,26 @@ void TestDialogs::cancelRejectsAndKeepsStates()
     QStringList checked;
     QCOMPARE(dialog.checkedItems(checked), 1);
     QCOMPARE(checked, QStringList({QStringLiteral("b")}));
+}
+
+// A row shows its button and no text of its own; an assistive tool reads
+// it by the name the button shows (the workspace's applets, an export's
+// registers).
+void TestDialogs::rowsAreNamedAsTheyShow()
+{
+    DialogCheckBoxes dialog;
+    dialog.setWindowTitle(QStringLiteral("REGISTER"));
+    const QStringList texts = {QStringLiteral("REG01L531"), QStringLiteral("REG02L531")};
+    dialog.setItems(texts);
+    auto *list = dialog.findChild<QListWidget *>();
+    QVERIFY(list);
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(view && view->tableInterface());
+    for (int row = 0; row < texts.size(); ++row) {
+        QAccessibleInterface *cell = view->tableInterface()->cellAt(row, 0);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), texts.at(row));
+    }
 }
 
 QTEST_MAIN(TestDialogs)

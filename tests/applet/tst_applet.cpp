@@ -857,26 +857,32 @@ void TestAppletFramework::restoreStateReads_data()
     QTest::addColumn<QByteArray>("state");
     QTest::addColumn<uint>("rega");
     QTest::addColumn<double>("freq");
-    // Error lines: one for each register line that does not fit.
-    QTest::addColumn<int>("errors");
+    // The error line of a register line that does not fit, after its
+    // common head; empty for none.
+    QTest::addColumn<QString>("error");
 
-    // REGA starts at 0xF0, FREQ at 1000.
-    QTest::newRow("0b sets bit 0 only") << QByteArray("REGA:0b1") << 0xF1u << 1000.0 << 0;
-    QTest::newRow("0b first digit is bit 0") << QByteArray("REGA:0b0011") << 0xFCu << 1000.0 << 0;
-    QTest::newRow("0x whole register") << QByteArray("REGA:0x1") << 0x01u << 1000.0 << 0;
-    QTest::newRow("decimal") << QByteArray("REGA:1") << 0x01u << 1000.0 << 0;
-    QTest::newRow("CR LF lines") << QByteArray("REGA:0x2a\r\nFREQ:7.5\r\n") << 0x2Au << 7.5 << 0;
-    QTest::newRow("variable real") << QByteArray("FREQ:250.125000") << 0xF0u << 250.125 << 0;
-    QTest::newRow("no colon skipped") << QByteArray("REGA 0x1\nFREQ:5") << 0xF0u << 5.0 << 0;
-    QTest::newRow("two colons skipped") << QByteArray("REGA:0x1:2") << 0xF0u << 1000.0 << 0;
-    QTest::newRow("unknown name skipped") << QByteArray("OTHER:0x1") << 0xF0u << 1000.0 << 0;
-    QTest::newRow("not a number skipped") << QByteArray("REGA:zz\nFREQ:fast") << 0xF0u << 1000.0 << 1;
-    QTest::newRow("bad bits skipped") << QByteArray("REGA:0b12") << 0xF0u << 1000.0 << 1;
-    QTest::newRow("0x too wide skipped") << QByteArray("REGA:0x100") << 0xF0u << 1000.0 << 1;
-    QTest::newRow("decimal too wide skipped") << QByteArray("REGA:4294967297") << 0xF0u << 1000.0 << 1;
-    QTest::newRow("bits beyond the width skipped") << QByteArray("REGA:0b000000001") << 0xF0u << 1000.0 << 1;
-    QTest::newRow("variable out of range skipped") << QByteArray("FREQ:70000") << 0xF0u << 1000.0 << 0;
-    QTest::newRow("empty text") << QByteArray() << 0xF0u << 1000.0 << 0;
+    // REGA (8 bits) starts at 0xF0, FREQ at 1000.
+    QTest::newRow("0b sets bit 0 only") << QByteArray("REGA:0b1") << 0xF1u << 1000.0 << QString();
+    QTest::newRow("0b first digit is bit 0") << QByteArray("REGA:0b0011") << 0xFCu << 1000.0 << QString();
+    QTest::newRow("0x whole register") << QByteArray("REGA:0x1") << 0x01u << 1000.0 << QString();
+    QTest::newRow("decimal") << QByteArray("REGA:1") << 0x01u << 1000.0 << QString();
+    QTest::newRow("CR LF lines") << QByteArray("REGA:0x2a\r\nFREQ:7.5\r\n") << 0x2Au << 7.5 << QString();
+    QTest::newRow("variable real") << QByteArray("FREQ:250.125000") << 0xF0u << 250.125 << QString();
+    QTest::newRow("no colon skipped") << QByteArray("REGA 0x1\nFREQ:5") << 0xF0u << 5.0 << QString();
+    QTest::newRow("two colons skipped") << QByteArray("REGA:0x1:2") << 0xF0u << 1000.0 << QString();
+    QTest::newRow("unknown name skipped") << QByteArray("OTHER:0x1") << 0xF0u << 1000.0 << QString();
+    QTest::newRow("not a number skipped") << QByteArray("REGA:zz\nFREQ:fast") << 0xF0u << 1000.0
+                                          << "\"zz\" is no number";
+    QTest::newRow("bad bits skipped") << QByteArray("REGA:0b12") << 0xF0u << 1000.0
+                                      << "\"0b12\" holds digits other than 0 and 1";
+    QTest::newRow("0x too wide skipped") << QByteArray("REGA:0x100") << 0xF0u << 1000.0
+                                         << "0x100 is too large for the register's 8 bits";
+    QTest::newRow("decimal too wide skipped") << QByteArray("REGA:4294967297") << 0xF0u << 1000.0
+                                              << "4294967297 is too large for the register's 8 bits";
+    QTest::newRow("bits beyond the width skipped") << QByteArray("REGA:0b000000001") << 0xF0u << 1000.0
+                                                   << "9 bits where the register has 8";
+    QTest::newRow("variable out of range skipped") << QByteArray("FREQ:70000") << 0xF0u << 1000.0 << QString();
+    QTest::newRow("empty text") << QByteArray() << 0xF0u << 1000.0 << QString();
 }
 
 void TestAppletFramework::restoreStateReads()
@@ -884,20 +890,21 @@ void TestAppletFramework::restoreStateReads()
     QFETCH(QByteArray, state);
     QFETCH(uint, rega);
     QFETCH(double, freq);
-    QFETCH(int, errors);
+    QFETCH(QString, error);
     applet->rega.setUInt(0xF0, true);
     ui->leREGA_7_0->QLineEdit::setText(QStringLiteral("stale"));
     QSignalSpy log(applet, &Applet::signal_log);
     QVERIFY(applet->restoreState(state));
-    int errorLines = 0;
+    QStringList errors;
     for (const QList<QVariant> &line : std::as_const(log)) {
-        if (line.at(0).toInt() < 0) {
-            ++errorLines;
-            QVERIFY2(line.at(1).toString().startsWith(QLatin1String("Error LOAD:REGA:")),
-                     qPrintable(line.at(1).toString()));
-        }
+        if (line.at(0).toInt() < 0)
+            errors << line.at(1).toString();
     }
-    QCOMPARE(errorLines, errors);
+    // The line keeps the "Error LOAD" head the log and scripts look for.
+    const QStringList expected = error.isEmpty()
+        ? QStringList()
+        : QStringList{"Error LOAD: workspace line REGA: " + error + "; skipped, the register keeps 0xf0"};
+    QCOMPARE(errors, expected);
     QCOMPARE(applet->rega.toUInt(), rega);
     QCOMPARE(applet->freq.value(), freq);
     QCOMPARE(ui->leREGA_7_0->shown(), QString::number(rega));

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QMap>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,10 +16,13 @@
 #include "tests/support/FormCheck.h"
 #include "applet/AppletHelper.h"
 #include "applet/AppletHelperDialogs.h"
+#include "applet/ChipApplets.h"
 #include "controls/LineEdit.h"
 #include "controls/RealEdit.h"
 #include "model/Register.h"
 #include "model/Variable.h"
+
+#include <functional>
 
 using CustomControls::LineEdit;
 using CustomControls::RealEdit;
@@ -55,6 +59,8 @@ public:
     {
         // The value CTRL holds when the transfer happens.
         syncCalls.append({direction, name, ctrl.toUInt(true)});
+        if (onSync && direction == 0)
+            onSync(name);
         return true;
     }
 
@@ -77,6 +83,8 @@ public:
     Variable gain{2.5, QStringLiteral("GAIN"), QStringLiteral("Amplifier gain"), 0, 100};
     QList<SyncCall> syncCalls;
     QList<RunCall> runCalls;
+    // Run by every sync towards the board, with the item's name.
+    std::function<void(const QString &)> onSync;
     QVariant result;
 };
 
@@ -213,6 +221,8 @@ private slots:
     void importUnknownFileChangesNothing();
     void importTouchesOnlyItsApplet();
     void importPushesEveryParameter();
+    void importTellsWhatWentToTheChip_data();
+    void importTellsWhatWentToTheChip();
     void configurationList();
     void choosingAFileAppliesIt();
     void rebuildDoesNotApplyAgain();
@@ -833,6 +843,55 @@ void TestAppletHelper::importTouchesOnlyItsApplet()
     QCOMPARE(first.gain.value(), 2.5);
     QCOMPARE(second.ctrl.toUInt(true), 0x00F0u);
     QVERIFY(second.syncCalls.isEmpty());
+}
+
+// After an Import a chip applet's log tells in one line which registers
+// went to the chip, as the applet's writes told them (a register sent twice
+// named once), and which of the file's registers wait for a Write. Items
+// sync to the board as the table has them ("item>REG,REG").
+void TestAppletHelper::importTellsWhatWentToTheChip_data()
+{
+    QTest::addColumn<QStringList>("sends");
+    QTest::addColumn<bool>("chip");
+    QTest::addColumn<QStringList>("logged");
+
+    const QString head = QStringLiteral("Import of t.101.SpiT1: ");
+    QTest::newRow("some sent by another item") << QStringList{"GAIN>CTRL", "CTRL>CTRL"} << true
+                                              << QStringList{head + "CTRL written to the chip; CFG waits for a Write"};
+    QTest::newRow("none sent") << QStringList() << true
+                               << QStringList{head + "no register written to the chip; CTRL, CFG wait for a Write"};
+    QTest::newRow("all sent") << QStringList{"CFG>CFG", "CTRL>CTRL"} << true
+                              << QStringList{head + "CTRL, CFG written to the chip"};
+    QTest::newRow("beyond the file") << QStringList{"GAIN>STATUS,register 0x1F"} << true
+                                     << QStringList{head + "STATUS, register 0x1F written to the chip; CTRL, CFG wait for a Write"};
+    QTest::newRow("no chip applet") << QStringList{"CTRL>CTRL"} << false << QStringList();
+}
+
+void TestAppletHelper::importTellsWhatWentToTheChip()
+{
+    QFETCH(QStringList, sends);
+    QFETCH(bool, chip);
+    QFETCH(QStringList, logged);
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    if (chip)
+        ChipApplets::setKey(&applet, QStringLiteral("KXL40999"), 0);
+    // What an item's write sends, told as a family's link layer tells it.
+    QMap<QString, QStringList> sent;
+    for (const QString &entry : sends)
+        sent.insert(entry.section(u'>', 0, 0), entry.section(u'>', 1).split(u','));
+    applet.onSync = [&applet, sent](const QString &name) {
+        for (const QString &reg : sent.value(name))
+            emit applet.signal_registerSent(reg);
+    };
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+    writeFile(dir->filePath(QStringLiteral("t.101.SpiT1")), "CTRL::1\nCFG::1\nOTHER::1\n");
+    QSignalSpy log(&applet, &Applet::signal_log);
+
+    QVERIFY(panel.importFile(QStringLiteral("t.101.SpiT1")));
+    QStringList lines;
+    for (const QList<QVariant> &line : std::as_const(log))
+        lines << line.at(1).toString();
+    QCOMPARE(lines, logged);
 }
 
 void TestAppletHelper::importPushesEveryParameter()

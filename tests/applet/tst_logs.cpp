@@ -76,6 +76,8 @@ private slots:
     void linesOfATurnAreOneInsertion();
     void keepsTheNewestLinesFileTakesAll();
     void copyAllCopiesTheHeldRows();
+    void copyCopiesTheCurrentRowWhileRowsWait_data();
+    void copyCopiesTheCurrentRowWhileRowsWait();
     void lineFromWorkerThreadArrivesInOrder();
 
 private:
@@ -476,6 +478,35 @@ void TestLogs::copyAllCopiesTheHeldRows()
         QCOMPARE(clipboard->text(), all);
         QCoreApplication::processEvents();
     }
+}
+
+// The log at its bound, a row made current, then lines of the same turn
+// waiting when Copy is chosen: Copy copies the row the user made current,
+// also one those lines push out.
+void TestLogs::copyCopiesTheCurrentRowWhileRowsWait_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("added");
+
+    QTest::newRow("none waiting") << 1 << 0;
+    QTest::newRow("current row stays") << 5 << 3;
+    QTest::newRow("current row pushed out") << 1 << 3;
+    QTest::newRow("newest current") << Logs::HeldLines - 1 << 3;
+}
+
+void TestLogs::copyCopiesTheCurrentRowWhileRowsWait()
+{
+    QFETCH(int, current);
+    QFETCH(int, added);
+    const int bound = Logs::HeldLines;
+    for (int i = 0; i < bound; ++i)
+        logs->slot_addText(0, QStringLiteral("line %1").arg(i));
+    QCoreApplication::processEvents();
+    logs->list()->setCurrentRow(current);
+    for (int i = bound; i < bound + added; ++i)
+        logs->slot_addText(0, QStringLiteral("line %1").arg(i));
+    QMetaObject::invokeMethod(logs, "slot_ActionCopy");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral(" line %1").arg(current));
 }
 
 void TestLogs::lineFromWorkerThreadArrivesInOrder()

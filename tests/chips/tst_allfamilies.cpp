@@ -15,7 +15,9 @@
 // restored into a fresh applet of its family, shows and answers what its
 // window shows, withheld read-outs included; every variable set from outside
 // stands through the window's build and through its state restored in
-// either line order, active or suspended. A new family is checked here
+// either line order, active or suspended. Its whole-number variables refuse
+// a fraction from the pipe and send nothing, and an item it shows only in
+// plain read-outs answers as they show it. A new family is checked here
 // once it is registered and has its board row.
 #include "applet/AppletHelper.h"
 #include "applet/ApplicationFont.h"
@@ -1143,6 +1145,80 @@ QStringList pipeAnswersWhatIsShown(ChipApplet &applet, const WindowReadouts &w, 
         const bool cut = qobject_cast<const CustomControls::LineEdit *>(edit) && off * value >= 0
                          && std::abs(off) < 2 * rounding(*figure);
         if (!cut && std::abs(off) > rounding(*figure) * (1 + 1e-9))
+            wrong << said;
+    }
+    return wrong;
+}
+
+// The variables of a family that no control of its window edits, yet stand
+// for whole numbers: the modes and clock sources behind the switches, the
+// LEDCTRL choices its boxes make.
+const QHash<QString, QStringList> &unboundWholeNumbers()
+{
+    static const QHash<QString, QStringList> table = [] {
+        QHash<QString, QStringList> t;
+        const QStringList l531 = { QStringLiteral("LEDCTRL1L531"), QStringLiteral("LEDCTRL2L531") };
+        t.insert(QStringLiteral("KXL40531"), l531);
+        t.insert(QStringLiteral("KXL40531LC"), l531);
+        const QStringList l561 = { QStringLiteral("BSTSRCL561") };
+        t.insert(QStringLiteral("KXL40561"), l561);
+        t.insert(QStringLiteral("KXL40561 SEPIC"), l561);
+        t.insert(QStringLiteral("KXL40574"), perChannel("BCK%1MDL574", { 1, 2, 3 }));
+        t.insert(QStringLiteral("KXL40568"), perChannel("BCK%1MDL568", { 1, 2 }));
+        t.insert(QStringLiteral("KXL40589"), perChannel("BCK%1MDL589", { 1, 2 }) << QStringLiteral("BSTSRCL589"));
+        return t;
+    }();
+    return table;
+}
+
+// The items a family's window shows only in plain read-outs, which no
+// binding keeps in line (each read-out with its item): a map buck
+// channel's LED voltage, converted from its monitor.
+const QHash<QString, QList<std::pair<QString, QString>>> &plainReadouts()
+{
+    static const QHash<QString, QList<std::pair<QString, QString>>> table = [] {
+        QHash<QString, QList<std::pair<QString, QString>>> t;
+        const auto ledVoltages = [](const QString &suffix, int channels) {
+            QList<std::pair<QString, QString>> readouts;
+            for (int n = 1; n <= channels; ++n) {
+                const QString item = QStringLiteral("VLED%1").arg(n) + suffix;
+                readouts << std::make_pair(QStringLiteral("leVLED%1_V").arg(n), item)
+                         << std::make_pair(QStringLiteral("leBCK%1VLED").arg(n), item);
+            }
+            return readouts;
+        };
+        t.insert(QStringLiteral("KXL40574"), ledVoltages(QStringLiteral("L574"), 3));
+        t.insert(QStringLiteral("KXL40568"), ledVoltages(QStringLiteral("L568"), 2));
+        t.insert(QStringLiteral("KXL40589"), ledVoltages(QStringLiteral("L589"), 2));
+        return t;
+    }();
+    return table;
+}
+
+// Each plain read-out of the family's line in plainReadouts() against a
+// pipe get of its item: "-" answers err, a figure that figure (within the
+// rounding of its digits). Answers what differs.
+QStringList plainReadoutsAnswerAsShown(ChipApplet &applet, const QString &key, const AppletPipe &pipe)
+{
+    QStringList wrong;
+    for (const auto &[readout, item] : plainReadouts().value(key)) {
+        const auto *edit = applet.findChild<QLineEdit *>(readout);
+        if (!edit) {
+            wrong << readout + QStringLiteral(": no such read-out");
+            continue;
+        }
+        const QByteArray answer = pipe.request("get\t" + applet.objectName().toLatin1() + '.' + item.toLatin1() + '\n');
+        const QString said = QStringLiteral("%1 shows \"%2\", the pipe's get of %3 answers \"%4\"")
+                                 .arg(readout, edit->text(), item, QString::fromLatin1(answer.trimmed()));
+        const std::optional<Shown> figure = shownNumber(applet, readout);
+        if (!figure) {
+            if (edit->text() != QLatin1String("-") || answer != "err\n")
+                wrong << said;
+            continue;
+        }
+        bool ok = false;
+        const double value = answer.mid(1).toDouble(&ok);
+        if (!answer.startsWith('f') || !ok || std::abs(value - figure->value) > rounding(*figure) * (1 + 1e-9))
             wrong << said;
     }
     return wrong;
@@ -2962,6 +3038,148 @@ private slots:
             QVERIFY2(told.isEmpty(), qPrintable(when + QStringLiteral(": ") + told.join(u'\n')));
             QCOMPARE(shown(), before);
         }
+    }
+
+    // A variable that stands for a whole number refuses a value with a
+    // fraction from the pipe as its field refuses one, and nothing goes to
+    // the board: every variable whose window has an editing control and no
+    // such control that takes a fraction (a RealEdit), and those in
+    // unboundWholeNumbers(). One a RealEdit edits takes a fraction. Every
+    // variable that no control of the window shows is listed in
+    // unboundWholeNumbers() or plainReadouts().
+    void wholeNumbersRefuseAFraction_data() { families(); }
+    void wholeNumbersRefuseAFraction()
+    {
+        QFETCH(QString, key);
+        Watchdog watchdog(60s, "fractions through the pipe");
+        ChipApplet &applet = *bench->applet;
+        applet.ensureWindow();
+        QHash<QString, QList<const CustomControls::UniversalControl *>> editing;
+        QSet<QString> shown;
+        for (const CustomControls::UniversalControl *control : applet.customControls()) {
+            const QString item = const_cast<CustomControls::UniversalControl *>(control)->bindingName(BoundControl::NamePart);
+            shown.insert(item);
+            if (control->isEditable() && !control->isCommand())
+                editing[item] << control;
+        }
+        const QStringList unbound = unboundWholeNumbers().value(key);
+        QStringList plain;
+        for (const auto &[readout, item] : plainReadouts().value(key))
+            plain << item;
+        QStringList whole;
+        QStringList fractional;
+        QStringList unlisted;
+        for (const QString &name : applet.parameterNames()) {
+            if (!applet.parameter(name)->var)
+                continue;
+            const QList<const CustomControls::UniversalControl *> controls = editing.value(name);
+            const bool takesFractions = std::any_of(controls.cbegin(), controls.cend(), [](const auto *control) {
+                return control->controlType() == CustomControls::UniversalControl::TypeRealEdit;
+            });
+            if (takesFractions)
+                fractional << name;
+            else if (!controls.isEmpty() || unbound.contains(name))
+                whole << name;
+            if (!shown.contains(name) && !unbound.contains(name) && !plain.contains(name))
+                unlisted << name;
+        }
+        QVERIFY2(unlisted.isEmpty(), qPrintable(QStringLiteral("shown by no control: ") + unlisted.join(u' ')));
+        for (const QString &name : unbound)
+            QVERIFY2(whole.contains(name), qPrintable(name + QStringLiteral(": no such variable, or a field takes fractions")));
+
+        // Active, as the board page leaves a bound applet: a set is refused
+        // only for its value.
+        applet.resume();
+        QVERIFY(applet.isActive());
+        AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesWhole"));
+        QVERIFY(pipe.start());
+        const QByteArray prefix = "set\t" + applet.objectName().toLatin1() + '.';
+        const auto number = [](double value) { return QByteArray::number(value, 'g', 12); };
+        for (const QString &name : std::as_const(whole)) {
+            const Variable *var = applet.variable(name);
+            const double held = var->value();
+            // A fraction within the variable's limits.
+            const double fraction = held + 0.5 <= var->maximum() ? held + 0.5 : held - 0.5;
+            const qsizetype sent = bench->link.lines().size();
+            const QByteArray set = prefix + name.toLatin1() + "\tf";
+            QCOMPARE(pipe.request(set + number(fraction) + '\n'), QByteArray("err\n"));
+            QCOMPARE(bench->link.lines().mid(sent), QList<QByteArray>());
+            QCOMPARE(var->value(), held);
+            // The same road takes the whole number.
+            QVERIFY2(pipe.request(set + number(held) + '\n') == "ok\n", qPrintable(name));
+        }
+        for (const QString &name : std::as_const(fractional)) {
+            const Variable *var = applet.variable(name);
+            const double fraction = std::floor(var->minimum()) + 1.5;
+            QVERIFY2(pipe.request(prefix + name.toLatin1() + "\tf" + number(fraction) + '\n') == "ok\n", qPrintable(name));
+            QCOMPARE(var->value(), fraction);
+        }
+    }
+
+    // An item that the window shows only in plain read-outs
+    // (plainReadouts()) answers the pipe as they show it: err where they
+    // show "-", their figure where they show one. At open; after the
+    // window's reads; restored from the state saved at open and from the
+    // one saved after the reads, into a fresh applet and into the bench's.
+    void plainReadoutsAnswerWhatTheyShow_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            if (plainReadouts().contains(key))
+                QTest::newRow(qPrintable(key)) << key;
+        }
+    }
+    void plainReadoutsAnswerWhatTheyShow()
+    {
+        QFETCH(QString, key);
+        Watchdog watchdog(60s, "plain read-outs through the pipe");
+        const WindowReadouts &w = windowReadouts()[key];
+        ChipApplet &applet = *bench->applet;
+        openWindow(w);
+        AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesPlain"));
+        QVERIFY(pipe.start());
+        // What differs; the read-outs themselves show "-" before any read,
+        // figures after.
+        const auto wrongIn = [&](ChipApplet &shown, bool figures) {
+            QStringList wrong = plainReadoutsAnswerAsShown(shown, key, pipe);
+            for (const auto &[readout, item] : plainReadouts().value(key)) {
+                if (shownNumber(shown, readout).has_value() != figures)
+                    wrong << QStringLiteral("%1 shows \"%2\"").arg(readout, shown.findChild<QLineEdit *>(readout)->text());
+            }
+            return wrong.join(QStringLiteral("; "));
+        };
+        QString wrong = wrongIn(applet, false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("at open: ") + wrong));
+        const QByteArray atOpen = applet.saveState();
+
+        for (const QString &button : w.readButtons) {
+            auto *read = applet.findChild<QAbstractButton *>(button);
+            QVERIFY2(read, qPrintable(button));
+            read->click();
+        }
+        auto *map = qobject_cast<Map32Applet *>(&applet);
+        QVERIFY(map);
+        QVERIFY(map->readMap(w.mapReads));
+        wrong = wrongIn(applet, true);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("after the reads: ") + wrong));
+        const QByteArray afterReads = applet.saveState();
+
+        second.reset(make(key, bench->link.chipLink.get()));
+        QVERIFY(second);
+        second->setName(appletName(key, 1));
+        appletRegistry.append(second.get());
+        QVERIFY(second->setup());
+        QVERIFY(ChipApplets::setChannels(second.get(), Position, board->chipChannel(Position)));
+        openWindow(*second, w);
+        QVERIFY(second->restoreState(atOpen));
+        wrong = wrongIn(*second, false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the state at open, restored into a fresh applet: ") + wrong));
+        QVERIFY(second->restoreState(afterReads));
+        wrong = wrongIn(*second, true);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the state after the reads, restored: ") + wrong));
+        QVERIFY(applet.restoreState(atOpen));
+        wrong = wrongIn(applet, false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the state at open, restored after the reads: ") + wrong));
     }
 };
 

@@ -286,7 +286,7 @@ private slots:
         QFETCH(QList<QByteArray>, literal);
         QVERIFY(makeBench(spi, spi + 1));
         applet->resume();
-        QCOMPARE(set("CLKFreq1L531", "f1500.7") + set("DUTY2L531", "i30") + set("DUTY1L531", "i30"),
+        QCOMPARE(set("CLKFreq1L531", "f1500") + set("DUTY2L531", "i30") + set("DUTY1L531", "i30"),
                  QByteArray("ok\nok\nok\n"));
         McuCommunicate &board = bench->link.chipLink->outputs();
         bench->link.sim->clearReceived();

@@ -5,6 +5,7 @@
 #include "app/LocalServer.h"
 #include "applet/AppletHelper.h"
 #include "applet/AppletRegistry.h"
+#include "applet/ChipApplets.h"
 #include "applet/Logs.h"
 #include "chips/common/Word16Applet.h"
 #include "chips/l531/SpiL531.h"
@@ -470,7 +471,7 @@ private slots:
             send();
             return bench->link.lines();
         };
-        QCOMPARE(request("set\tSpiBuck531_0.CLKFreq1L531\tf1500.7\nset\tSpiBuck531_0.DUTY2L531\ti0\n"),
+        QCOMPARE(request("set\tSpiBuck531_0.CLKFreq1L531\tf1500\nset\tSpiBuck531_0.DUTY2L531\ti0\n"),
                  QByteArray("ok\nok\n"));
         QList<QByteArray> sent = linesOf([this] { QVERIFY(runByPipe("setCLKFreq1")); });
         QCOMPARE(sent, linesOf([&] { outputs.setPwm(ChipChannel, 1, 0, 1500); }));
@@ -721,6 +722,50 @@ private slots:
     // the model no operation (the fields beside it as stored), and writing
     // all control registers afterwards sends no zap word: the chip's OTP
     // stays blank.
+    // An Import of a register file saved at threshold code 100 in range 0,
+    // over a chip set to range 3 and threshold 200: the model takes the
+    // file, but only what this family's sync of its items sends goes to
+    // the chip, the enable bits of register 4. The log says in one line
+    // which registers went, as the chip took them, and that the file's
+    // others wait for a Write.
+    void importTellsWhatWentToTheChip()
+    {
+        ChipApplets::setKey(applet, QStringLiteral("KXL40531"), 0);
+        const uint chipWord = (3u << 8) | 200;
+        setByPipe("REG01L531[]", chipWord);
+        QVERIFY(runByPipe("WriteREG01L531"));
+        Register saved(*applet->register_(QStringLiteral("REG01L531")));
+        saved.setUInt(100, true);
+        Register enables(*applet->register_(QStringLiteral("REG04L531")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.101.SpiBuck531_0"));
+        QSaveFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("REG01L531::" + saved.toBinary(true) + "\nREG04L531::" + enables.toBinary(true) + '\n');
+        QVERIFY(file.commit());
+
+        clearTraffic();
+        AppletHelper panel(applet, QStringLiteral("HELP"));
+        QVERIFY(panel.importFile(path));
+        QCOMPARE(reg(QStringLiteral("REG01L531")), 100u);
+        QCOMPARE(chip->registerValue(1), quint16(chipWord));
+        QStringList written;
+        for (const quint16 word : chip->words()) {
+            const QString name = applet->registerName((word >> 11) & 0xF);
+            if ((word & 0x8000) && !written.contains(name))
+                written.append(name);
+        }
+        QCOMPARE(written, QStringList{QStringLiteral("REG04L531")});
+        QStringList told;
+        for (const auto &[level, text] : std::as_const(log->lines)) {
+            if (text.startsWith(QLatin1String("Import of ")))
+                told.append(text);
+        }
+        QCOMPARE(told, QStringList{QStringLiteral(
+                           "Import of saved.101.SpiBuck531_0: REG04L531 written to the chip; "
+                           "REG01L531 waits for a Write")});
+    }
+
     void copyGivesBackNoZapCode_data()
     {
         QTest::addColumn<QString>("copy");

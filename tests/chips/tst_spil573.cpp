@@ -543,7 +543,7 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("clock 1") << QByteArray("CLKFreq1L573\ti2000") << QByteArray("setCLKFreq1")
                                  << QByteArray("set PWM2FREQ=2000");
-        QTest::newRow("duty 3, whole percent") << QByteArray("DUTY3L573\tf49.9") << QByteArray("setDuty3")
+        QTest::newRow("duty 3, a whole real") << QByteArray("DUTY3L573\tf49") << QByteArray("setDuty3")
                                                << QByteArray("set PWM0DUTY=49");
         QTest::newRow("duty 2") << QByteArray("DUTY2L573\ti100") << QByteArray("setDuty2")
                                 << QByteArray("set PWM1DUTY=100");

@@ -464,7 +464,7 @@ private slots:
         QTest::addColumn<QByteArrayList>("requests"); // "kind item value", the last one judged
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<Lines>("lines");
-        QTest::newRow("PWM1 on") << QByteArrayList({ "set DUTY1L589 f37.9", "set FREQL589 f2000.6", "set PWM1L589 i1" })
+        QTest::newRow("PWM1 on") << QByteArrayList({ "set DUTY1L589 f37", "set FREQL589 f2000", "set PWM1L589 i1" })
                                  << QByteArray("ok") << Lines({ "set PWM1FREQ=2000", "set PWM1DUTY=37" });
         QTest::newRow("LEDCTRL2 high") << QByteArrayList({ "set LEDCTRL2L589 i1" }) << QByteArray("ok")
                                        << Lines({ "set DIO13=1", "set DIO26=1" });

@@ -30,6 +30,9 @@ private slots:
     void setItemsResizes_data();
     void setItemsResizes();
     void currentRowAndMissingRows();
+    void currentRowCountsAsItemText_data();
+    void currentRowCountsAsItemText();
+    void accessibleTextIsPlain();
     void rowSizeFollowsWidth();
     void rowsAreNotEditable();
     void longRowScrollsSideways();
@@ -222,6 +225,65 @@ void TestHtmlListBox::currentRowAndMissingRows()
     list.setCurrentRow(list.count() - 1);
     QCOMPARE(list.currentRow(), 1);
     QCOMPARE(list.itemText(list.currentRow()), QString("b"));
+}
+
+// The current row has the number itemText() and count() give it, rows
+// waiting or not: held r0..r4 (an empty list before them), one row current,
+// rows added in the same turn. A row the flush drops has no number.
+void TestHtmlListBox::currentRowCountsAsItemText_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("number"); // the current row's number before the flush
+
+    QTest::newRow("no limit") << 0 << 1 << 3 << 1;
+    QTest::newRow("at the limit, current row kept") << 5 << 3 << 3 << 0;
+    QTest::newRow("at the limit, newest current") << 5 << 4 << 2 << 2;
+    QTest::newRow("at the limit, current row dropped") << 5 << 1 << 3 << -1;
+    QTest::newRow("at the limit, nothing added") << 5 << 1 << 0 << 1;
+}
+
+void TestHtmlListBox::currentRowCountsAsItemText()
+{
+    QFETCH(int, limit);
+    QFETCH(int, current);
+    QFETCH(int, added);
+    QFETCH(int, number);
+    HtmlListBox list;
+    list.clear();
+    list.setRowLimit(limit);
+    addRows(list, 0, 5);
+    list.setCurrentRow(current);
+    addRows(list, 5, 5 + added);
+    QCOMPARE(list.model()->rowCount(), 5);
+
+    QCOMPARE(list.currentRow(), number);
+    const QString text = number < 0 ? QString() : QStringLiteral("row %1").arg(current);
+    QCOMPARE(list.itemText(list.currentRow()), text);
+    QVERIFY(list.currentRow() < list.count());
+    // Setting the row it answers keeps the same row current.
+    if (number >= 0) {
+        list.setCurrentRow(list.currentRow());
+        QCOMPARE(list.currentIndex().data().toString(), text);
+        QCOMPARE(list.itemText(list.currentRow()), text);
+    }
+}
+
+// An assistive tool reads a row's text, not its tags; the view still gets
+// the HTML.
+void TestHtmlListBox::accessibleTextIsPlain()
+{
+    HtmlListBox list;
+    list.clear();
+    list.addItem(QStringLiteral("<font color=\"red\"> Error GET a&lt;b&gt; &amp; c</font> <br>"));
+    list.addItem(QStringLiteral("plain"));
+    list.flush();
+    const QModelIndex first = list.model()->index(0, 0);
+    QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Error GET a<b> & c"));
+    QCOMPARE(first.data(Qt::DisplayRole).toString(),
+             QStringLiteral("<font color=\"red\"> Error GET a&lt;b&gt; &amp; c</font> <br>"));
+    QCOMPARE(list.model()->index(1, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("plain"));
 }
 
 void TestHtmlListBox::rowSizeFollowsWidth()
