@@ -213,9 +213,11 @@ void Buck32Page::showLedVoltage(int channel)
     applet.showText(name("leVLED%1_V", channel), shown);
     applet.showText(name("leBCK%1VLED", channel), shown);
     // No figure, no variable: the item is withheld as its read-outs are.
-    // Out of its range the variable keeps its value.
+    // Out of its range the variable keeps its value. A figure the pipe or a
+    // restored state gave stands while the window is built and against the
+    // state's monitor lines (keepsGivenFigure), as the average's does.
     Variable *variable = channelVariable("VLED%1", channel);
-    if (!variable)
+    if (!variable || applet.keepsGivenFigure(variable->name()))
         return;
     const QString item = variable->name();
     if (!std::isfinite(value)) {

@@ -2899,11 +2899,25 @@ private slots:
         fromCodes("after the pipe set the peak to 500");
         QCOMPARE(figures(), atCodes);
 
-        // The state holds the peak itself.
+        // The state holds the peak itself, and the ripple and average; each
+        // item answers the figure its line holds (to the line's 6 decimals:
+        // an average worked out from the wave may differ from it in its
+        // last bits; one withheld answers err as it did), and the window
+        // shows what it showed.
+        QStringList asSaved = atPipePeak;
+        for (QString &entry : asSaved) {
+            const QString item = entry.section(QStringLiteral(" -> "), 0, 0);
+            for (const QByteArray &line : saved.split('\n')) {
+                bool figure = false;
+                const double held = line.mid(item.size() + 1).toDouble(&figure);
+                if (figure && entry.contains(QStringLiteral(" -> ")) && line.startsWith(item.toLatin1() + ':'))
+                    entry = item + QStringLiteral(" -> f") + QVariant(held).toString();
+            }
+        }
         QVERIFY(applet.restoreState(saved));
         for (const int channel : std::as_const(channels))
             QCOMPARE(pipe.request("get\t" + name + '.' + peakItem(channel) + '\n').trimmed(), QByteArray("f500"));
-        QCOMPARE(figures(), atPipePeak);
+        QCOMPARE(figures(), asSaved);
     }
 
     // The form: every handler met its signal, every explicit binding names
