@@ -335,7 +335,7 @@ protected:
     // (figureFields()) and its followers run, active or not, so that what
     // the family works out from it (followItem) is withheld with it; nothing
     // goes to the board. A value the state holds shows, as any write does,
-    // and is noted for restoredSoFar.
+    // and is noted for keepsGivenFigure.
     void itemRestored(const QString &name, bool withheld) override;
 
     Register *makeRegister(const QString &description, const QString &name);
