@@ -11,7 +11,8 @@ class Map32Applet;
 //
 // The clock source: the field BST_SRC (0 off, 1 internal, 2 external,
 // 3 auto) and three variables of the family's suffix: BSTSRC<suffix>, the
-// value last taken from the controls, Var_BSTSRC_1<suffix>, the "clock on"
+// source the controls take and then the field's code as it changes (the
+// family's Map32Applet::addMirrorStep), Var_BSTSRC_1<suffix>, the "clock on"
 // box cb_BSTSRC_1, and Var_BSTSRC_2<suffix>, the switch switch_BSTSRC
 // (0 internal, 1 external, 2 auto). The box and the switch follow the field
 // in the model, whatever changes it (a read, the register page's box, the

@@ -213,9 +213,11 @@ void Buck32Page::showLedVoltage(int channel)
     applet.showText(name("leVLED%1_V", channel), shown);
     applet.showText(name("leBCK%1VLED", channel), shown);
     // No figure, no variable: the item is withheld as its read-outs are.
-    // Out of its range the variable keeps its value.
+    // Out of its range the variable keeps its value. A figure the pipe or a
+    // restored state gave stands while the window is built and against the
+    // state's monitor lines (keepsGivenFigure), as the average's does.
     Variable *variable = channelVariable("VLED%1", channel);
-    if (!variable)
+    if (!variable || applet.keepsGivenFigure(variable->name()))
         return;
     const QString item = variable->name();
     if (!std::isfinite(value)) {
@@ -274,9 +276,12 @@ void Buck32Page::showAverageCurrent(int channel)
     applet.showText(name("leBUCK%1_IAVG_I", channel), shown);
     applet.showText(name("le_BUCK%1CURRENT", channel), shown);
     // The status group's "Iaverage" field shows the variable; no figure,
-    // no variable.
+    // no variable. A figure the pipe or a restored state gave stands while
+    // the window is built and against the state's codes
+    // (keepsGivenFigure).
     Variable *variable = channelVariable("IAVERAGE%1", channel);
-    if (variable && std::isfinite(current) && variable->setValue(double(current)))
+    if (variable && std::isfinite(current) && !applet.keepsGivenFigure(variable->name())
+        && variable->setValue(double(current)))
         applet.slot_updateControls(*variable);
 }
 

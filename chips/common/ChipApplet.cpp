@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -100,18 +101,29 @@ bool ChipApplet::restoreState(const QByteArray &state)
     return restored;
 }
 
-bool ChipApplet::restoredSoFar(const QString &name) const
+bool ChipApplet::keepsGivenFigure(const QString &item) const
 {
-    return restoring && restoring->contains(name);
+    return buildingWindow || (restoring && restoring->contains(item));
+}
+
+std::optional<double> ChipApplet::followFigure(const QString &item, std::optional<double> figure)
+{
+    if (!keepsGivenFigure(item) && (!figure || !set(item, *figure)))
+        figures.withhold(item);
+    const Variable *held = variable(item);
+    if (!held || figures.isWithheld(item))
+        return std::nullopt;
+    return held->value();
 }
 
 void ChipApplet::itemRestored(const QString &name, bool withheld)
 {
-    if (!withheld) {
-        if (restoring)
-            restoring->insert(name);
+    // A line of "-" gives the item too: no follower of a later line shows
+    // a figure the state withholds.
+    if (restoring)
+        restoring->insert(name);
+    if (!withheld)
         return;
-    }
     figures.withhold(name);
     // Only an item that can be withheld: what follows it works its figures
     // out again, active or not; nothing goes to the board.
@@ -220,6 +232,7 @@ void ChipApplet::ensureWindow()
     if (formState != FormState::NotBuilt || windowBuilt())
         return;
     formState = FormState::Building;
+    const QScopedValueRollback<bool> building(buildingWindow, true);
     // The form's own title gives way to the one the applet was given.
     const QString title = windowTitle();
     buildWindow();

@@ -300,14 +300,27 @@ public:
     // register follows the word sent.
     void runFollowers(const QString &key);
 
-    // Restores the state (Applet::restoreState), telling its followers
-    // which items it gave (restoredSoFar).
+    // Restores the state (Applet::restoreState); a figure a line of it gave
+    // stands against what the followers work out (keepsGivenFigure).
     bool restoreState(const QByteArray &state) override;
-    // While a state is being restored: whether a line of it gave the item
-    // its value so far. A follower that would work out an item the state
-    // holds itself (a peak current and the codes it comes from) leaves the
-    // state's figure.
-    bool restoredSoFar(const QString &name) const;
+
+    // --- figures worked out from other items --------------------------------
+    // Whether a figure that a follower works out from other items (a peak
+    // current from its threshold and range codes, an average from its
+    // current code, a mode from its field) keeps what the item holds now:
+    // while a state is being restored whose lines gave the item (a value
+    // or "-") so far, and while the window is being built. So a restored
+    // state shows the figures it holds in whatever order its lines come,
+    // and building a window writes nothing to the model. Every follower
+    // that works out a figure a state also holds asks here, through
+    // followFigure where it can.
+    bool keepsGivenFigure(const QString &item) const;
+    // Gives the item (a variable) the figure a follower worked out; none,
+    // or a value the variable refuses, withholds it (figureFields(), where
+    // it is entered). Nothing changes while keepsGivenFigure(item). Answers
+    // the figure the item holds afterwards, none while it is withheld: what
+    // the follower works out further follows the figure kept.
+    std::optional<double> followFigure(const QString &item, std::optional<double> figure);
 
 protected:
     // A withheld item (figureFields()) has no value to answer.
@@ -322,7 +335,7 @@ protected:
     // (figureFields()) and its followers run, active or not, so that what
     // the family works out from it (followItem) is withheld with it; nothing
     // goes to the board. A value the state holds shows, as any write does,
-    // and is noted for restoredSoFar.
+    // and is noted for keepsGivenFigure.
     void itemRestored(const QString &name, bool withheld) override;
 
     Register *makeRegister(const QString &description, const QString &name);
@@ -503,6 +516,8 @@ private:
     QHash<QString, QMap<QString, std::function<void()>>> itemFollowers;
     // The items a state being restored gave so far; none outside a restore.
     std::optional<QSet<QString>> restoring;
+    // From the start of the window's build until its form shows the model.
+    bool buildingWindow = false;
     QMap<QString, Action> commands;
     QStringList commandRepeats;
     std::vector<SyncStep> syncSteps;

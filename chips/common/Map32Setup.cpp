@@ -50,6 +50,10 @@ void Map32Applet::addDefaultSetupStep(const DefaultSetup &setup)
 
 void Map32Applet::addMirrorStep(const QList<QPair<QString, QString>> &pairs)
 {
+    if (mirrors.isEmpty())
+        connect(spiMap, &Register::changed, this, &Map32Applet::followMirroredFields);
+    for (const auto &pair : pairs)
+        mirrors.append({ pair.first, pair.second, field(pair.first) });
     addSyncStep(
         spiMap->name(),
         [this, pairs] {

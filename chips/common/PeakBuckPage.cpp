@@ -223,8 +223,6 @@ void PeakBuckPage::findChannel(Channel &c, int number)
 void PeakBuckPage::connectChannel(int i)
 {
     const Channel &c = chan[std::size_t(i)];
-    const WidgetNames &n = layout.widgets;
-    const int number = i + 1;
     const auto recalculateOn = [this, i](QLineEdit *source) {
         if (source)
             connect(source, &QLineEdit::textChanged, this, [this, i] { recalculate(i); });
@@ -232,7 +230,15 @@ void PeakBuckPage::connectChannel(int i)
     if (c.offConstant)
         connect(c.offConstant, &QLineEdit::textChanged, this, [this, i] { rippleConstantChanged(i); });
     recalculateOn(c.vled);
-    recalculateOn(c.average);
+    // The times do not depend on the average: its losses and plot follow
+    // it, and the average itself stands (a figure the pipe gave is not
+    // worked out again from the working point).
+    if (c.average) {
+        connect(c.average, &QLineEdit::textChanged, this, [this, i] {
+            calcLosses(i);
+            plotCurrent(i);
+        });
+    }
     if (c.vled)
         connect(c.vled, &QLineEdit::editingFinished, this, &PeakBuckPage::clampBoostVoltage);
     if (c.dial) {
@@ -249,10 +255,8 @@ void PeakBuckPage::connectChannel(int i)
         connect(c.rippleCode, &QLineEdit::textEdited, this, [this, i](const QString &text) { rippleCodeTyped(i, text); });
     if (c.inductance)
         connect(c.inductance, &QLineEdit::textChanged, this, [this, i] { inductanceChanged(i); });
-    if (QLineEdit *peak = edit(numbered(n.peakEdit, number)))
-        connect(peak, &QLineEdit::textChanged, this, [this, i] { peakCurrentChanged(i); });
-    if (QLineEdit *ripple = edit(numbered(n.rippleCurrentEdit, number)))
-        connect(ripple, &QLineEdit::textChanged, this, [this, i] { rippleCurrentChanged(i); });
+    // The peak and ripple edits write their variables, whose followers
+    // work the channel out (followCodes).
     if (c.mode)
         connect(c.mode, &QComboBox::currentIndexChanged, this, [this, i](int index) { modeChanged(i, index); });
 }
@@ -536,23 +540,12 @@ void PeakBuckPage::followPeakSettings(ChipApplet &applet, const Layout &layout)
             const std::optional<PeakSetting> s = peakSetting(applet, *shared, c);
             if (!s)
                 return;
-            bool newPeak = false;
-            if (!applet.restoredSoFar(c.peak)) {
-                if (const std::optional<double> peak = shared->peakCurrent(s->threshold, s->range)) {
-                    const double before = applet.variable(c.peak)->value();
-                    newPeak = applet.set(c.peak, *peak) && applet.variable(c.peak)->value() != before;
-                }
-            }
-            if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly)) {
+            // The ripple, average, times, losses and plot follow the new
+            // peak as the peak's own follower works them out (followCodes).
+            if (const std::optional<double> peak = shared->peakCurrent(s->threshold, s->range))
+                applet.followFigure(c.peak, *peak);
+            if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly))
                 page->showPeakSetting(i);
-                // The ripple, average, times, losses and plot follow the new
-                // peak, also where its edit, in whole mA, shows no change
-                // and the ripple stays at the peak.
-                if (newPeak) {
-                    page->recomputeFromPeak(i);
-                    page->recalculate(i);
-                }
-            }
         };
         QStringList followed { registerOf(items.thresholdField), registerOf(items.rangeField) };
         followed += layout.peakWriteRegisters;
@@ -590,13 +583,30 @@ void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
     }
     offRegisters.removeDuplicates();
     modeRegisters.removeDuplicates();
-    // Named to run after the peak settings of the same register: the new
-    // peak first, then the ripple of the new off-time, as a Write always
-    // had them.
+    // Named to run after the peak settings of the same register. Only the
+    // codes and sliders follow here: the off-time constant they show moves
+    // the ripple of its own channel (rippleConstantChanged).
     for (const QString &reg : std::as_const(offRegisters))
         applet.followItem(reg, QStringLiteral("ripple codes"), onPage(&PeakBuckPage::showRippleCodes));
     for (const QString &reg : std::as_const(modeRegisters))
         applet.followItem(reg, QStringLiteral("mode boxes"), onPage(&PeakBuckPage::decodeModes));
+    // Every write of a channel's peak works its ripple, average, times,
+    // losses and plot out again, and every write of its ripple its average
+    // (whatever wrote it: the peak settings' follower, the pipe, a restored
+    // state, the user's edit), once each and that channel's only.
+    for (int i = 0; i < layout.channels.size(); ++i) {
+        const ChannelItems &c = layout.channels.at(i);
+        applet.followItem(c.peak, QStringLiteral("page"), [&applet, i] {
+            if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly)) {
+                page->peakCurrentChanged(i);
+                page->recalculate(i);
+            }
+        });
+        applet.followItem(c.rippleCurrent, QStringLiteral("page"), [&applet, i] {
+            if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly))
+                page->rippleCurrentChanged(i);
+        });
+    }
 }
 
 bool PeakBuckPage::writeRegister(quint32 address)
@@ -712,6 +722,10 @@ void PeakBuckPage::applyRipple(int channel, RippleSource source, bool deriveAver
         BuckTiming::rippleUpdate(valueOf(c.offConstant), valueOf(c.inductance), modeOf(channel),
                                  variableValue(c.items.peak), ripple->minimum(), ripple->maximum(),
                                  wholeMilliamps);
+    // A ripple written runs its follower, which works the average out
+    // (rippleCurrentChanged); one kept (a restored state's) leaves the
+    // average to follow it here.
+    const bool kept = applet.keepsGivenFigure(c.items.rippleCurrent);
     switch (u.action) {
     case BuckTiming::RippleUpdate::Skip:
         // No finite ripple (no coil value): the ripple stays, the average
@@ -720,13 +734,13 @@ void PeakBuckPage::applyRipple(int channel, RippleSource source, bool deriveAver
             rippleCurrentChanged(channel);
         break;
     case BuckTiming::RippleUpdate::StoreRipple:
-        applet.set(c.items.rippleCurrent, u.ripple);
-        if (deriveAverage)
+        applet.followFigure(c.items.rippleCurrent, u.ripple);
+        if (deriveAverage && kept)
             rippleCurrentChanged(channel);
         break;
     case BuckTiming::RippleUpdate::ClampToPeak:
         // Outside mode 3 the ripple never exceeds the peak.
-        applet.set(c.items.rippleCurrent, u.ripple);
+        applet.followFigure(c.items.rippleCurrent, u.ripple);
         break;
     }
 }
@@ -763,7 +777,7 @@ void PeakBuckPage::rippleCurrentChanged(int channel)
     // never stays behind at an old value.
     const Variable *average = applet.variable(c.items.average);
     const double value = variableValue(c.items.peak) - 0.5 * variableValue(c.items.rippleCurrent);
-    applet.set(c.items.average, std::clamp(value, average->minimum(), average->maximum()));
+    applet.followFigure(c.items.average, std::clamp(value, average->minimum(), average->maximum()));
 }
 
 std::optional<double> PeakBuckPage::average(int channel) const
@@ -785,10 +799,7 @@ void PeakBuckPage::showWaveMean(int channel)
 {
     if (!stopsAtZero(channel))
         return;
-    const QString &item = chan[std::size_t(channel)].items.average;
-    const std::optional<double> mean = waveMean(channel);
-    if (!mean || !applet.set(item, *mean))
-        applet.figureFields().withhold(item);
+    applet.followFigure(chan[std::size_t(channel)].items.average, waveMean(channel));
 }
 
 std::optional<double> PeakBuckPage::waveMean(int channel) const

@@ -54,7 +54,10 @@ struct RegisterTable
     // does. What shows the register is no follow-up: a follower
     // (ChipApplet::followItem) shows it on every road and never sends,
     // while a follow-up may (the KXL40537's Write sends a register once more
-    // when it carries a new value of a combo box's field).
+    // when it carries a new value of a combo box's field). A follow-up may
+    // show what a Write alone sets: the KXL40537's sets the page's
+    // thresholds and ripple codes from the words written, also where the
+    // register's follower left them (the word was the same).
     QMap<quint32, std::function<void()>> writeFollowUps;
     // Commands that run a list of commands: every one runs, the answer is
     // all of their outcomes and-ed; a group never zaps the OTP (see

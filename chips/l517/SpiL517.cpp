@@ -438,12 +438,11 @@ void SpiL517::showFields(quint32 address)
 void SpiL517::followRegister(quint32 address)
 {
     // A restored state that holds the boost voltage shows the one it was
-    // saved with, as it shows every figure it holds.
-    const QString boost = QStringLiteral("BoostVoltageL517");
-    if (address == 0x04 && !restoredSoFar(boost)) {
+    // saved with, as it shows every figure it holds (followFigure).
+    if (address == 0x04) {
         const double volts = L517Tables::boostVoltage(chipRegisters.at(0x04)->bitsValue(6, 0));
         if (volts >= 0)
-            set(boost, volts);
+            followFigure(QStringLiteral("BoostVoltageL517"), volts);
     }
     if (windowBuilt())
         showFields(address);

@@ -343,15 +343,12 @@ void SpiL537::setCurrents(int channel)
     const QString ripple = channelName(channel, "IRIPPLE%1L537");
     const double peakCurrent = L537Model::peakCurrent(page.threshold[channel], model.buckRSense[channel]);
     // A restored state that holds a current shows the one it was saved
-    // with, as it shows every figure it holds.
-    const auto take = [this](const QString &item, double value) { return restoredSoFar(item) || set(item, value); };
-    const bool peakTaken = std::isfinite(peakCurrent) && take(peak, peakCurrent);
-    const bool rippleTaken = peakTaken && swings[channel] && take(ripple, swings[channel]->ripple);
-    if (!peakTaken)
-        figureFields().withhold(peak);
-    if (!rippleTaken)
-        figureFields().withhold(ripple);
-    currentsValid[channel] = rippleTaken;
+    // with, as it shows every figure it holds (followFigure).
+    const std::optional<double> peakTaken =
+        followFigure(peak, std::isfinite(peakCurrent) ? std::optional(peakCurrent) : std::nullopt);
+    const std::optional<double> rippleTaken =
+        followFigure(ripple, peakTaken && swings[channel] ? std::optional(swings[channel]->ripple) : std::nullopt);
+    currentsValid[channel] = peakTaken && rippleTaken;
 }
 
 bool SpiL537::channelOn(int channel) const
@@ -394,11 +391,11 @@ void SpiL537::showLosses()
             current = swings[c]->continuous ? L537Model::swingAverage(*swings[c])
                 : channels[c].valid         ? std::make_optional(channels[c].average)
                                             : std::nullopt;
-        const QString item = channelName(c, "IAVERAGE%1L537");
-        averageValid[c] = current && set(item, *current);
-        if (!averageValid[c])
-            figureFields().withhold(item);
-        average[c] = current.value_or(0);
+        // A figure kept (a restored state's own, or while the window is
+        // built) is the one the losses take.
+        const std::optional<double> held = followFigure(channelName(c, "IAVERAGE%1L537"), current);
+        averageValid[c] = current && held;
+        average[c] = held.value_or(0);
 
         L537Model::BuckLosses losses;
         if (channelOn(c) && averageValid[c])
@@ -645,9 +642,7 @@ void SpiL537::followRegister(quint32 address)
         // A voltage outside the variable's limits is refused: it keeps its
         // value. A restored state that holds the voltage shows the one it
         // was saved with, as it shows every figure it holds.
-        const QString boost = QStringLiteral("BoostVoltageL537");
-        if (!restoredSoFar(boost))
-            set(boost, L537Tables::boostVoltageFromCode(bits(6, 0)));
+        followFigure(QStringLiteral("BoostVoltageL537"), L537Tables::boostVoltageFromCode(bits(6, 0)));
         setFormProperty(QStringLiteral("dialBoostVoltage"), "value", bits(6, 0));
         break;
     }
@@ -666,12 +661,20 @@ void SpiL537::followRegister(quint32 address)
     showControls(address);
 }
 
-void SpiL537::followInputs(quint32 address, bool always)
+void SpiL537::followInputs(quint32 address, bool onWrite)
 {
     const Register &reg = *chipRegisters.at(int(address));
     const uint word = reg.toUInt(true);
-    if (!always && inputWords.value(address) == word)
+    if (onWrite) {
+        // The register's follower ran before the follow-up of the Write.
+        if (inputsFollowed.contains(address))
+            return;
+    } else if (inputWords.value(address) == word) {
+        inputsFollowed.remove(address);
         return;
+    } else {
+        inputsFollowed.insert(address);
+    }
     inputWords.insert(address, word);
     if (address == 0x06) {
         moveRipple(0, int(reg.bitsValue(9, 6)));

@@ -6,6 +6,9 @@
 #include "chips/common/WordAdc.h"
 #include "chips/l537/L537Model.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <array>
 #include <cmath>
 #include <optional>
@@ -134,10 +137,13 @@ private:
     void showControls(std::optional<quint32> address = std::nullopt);
     // The page's inputs of a threshold register (0x04, 0x05) or of the
     // ripple codes (0x06) follow the model, and the channels are worked
-    // out again: always after a Write of it, else when the register holds
-    // another word than when they last followed it (the page's start
-    // figures stand until the model's word changes or a Write sends it).
-    void followInputs(quint32 address, bool always);
+    // out again: on every road when the register holds another word than
+    // when they last followed it, and after a Write (onWrite, the Write's
+    // follow-up) also where it holds the same word, unless the register's
+    // follower did it for that Write already (the page's start figures
+    // stand until the model's word changes or a Write sends it). Once per
+    // write either way.
+    void followInputs(quint32 address, bool onWrite);
     // After a Write of the register: a field of those controls whose value
     // differs from the one last sent for it is sent once more.
     void sendAgain(quint32 address);
@@ -193,6 +199,8 @@ private:
     // more (sendAgain), whether the window is built or not.
     QHash<QString, uint> sentFields;
     // By address, the word of the registers the page's inputs follow as
-    // they last followed it (followInputs).
+    // they last followed it (followInputs), and those whose inputs their
+    // last follower showed.
     QHash<quint32, uint> inputWords;
+    QSet<quint32> inputsFollowed;
 };

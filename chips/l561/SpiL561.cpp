@@ -61,22 +61,8 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
             readBoardParts(L561Tables::boardParts(deviceConfig().deviceCode));
         return true;
     });
-    addSyncStep(QStringLiteral("DefaultConfig"), [this] {
-        if (mockupLink())
-            return true;
-        const bool written = writeDefaultConfig(L561Tables::defaultSetup());
-        // A resume does not pass the map's change on as a request of its
-        // own: the clock source follows here at once.
-        mirrorFields(L561Tables::sourceMirror());
-        return written;
-    });
-    addSyncStep(
-        QStringLiteral("SPI_MAPL561"),
-        [this] {
-            mirrorFields(L561Tables::sourceMirror());
-            return true;
-        },
-        SyncStepRun::ByNameOnly);
+    addDefaultSetupStep(L561Tables::defaultSetup());
+    addMirrorStep(L561Tables::sourceMirror());
     addSyncStep(QStringLiteral("SETUPPWM"), [this] { return setUpOutputsAfterSyncPin(QStringLiteral("SETUPPWM")); });
     setOutputChannels(L561Tables::outputChannels(), OutputSetupOrder::WaveformsFirst);
 

@@ -184,10 +184,8 @@ void L573Panel::update(int c)
     // none rather than an older one.
     const QString peak = item("IPEAK%1L573", c);
     const QString ripple = item("IRIPPLE%1L573", c);
-    if (!result || !applet.set(ripple, result->ripple))
-        figures.withhold(ripple);
-    if (!result || !applet.set(peak, result->peak))
-        figures.withhold(peak);
+    applet.followFigure(ripple, result ? std::optional(result->ripple) : std::nullopt);
+    applet.followFigure(peak, result ? std::optional(result->peak) : std::nullopt);
     ch.frequency = result ? FigureText::fixed(result->frequency, 1) : FigureText::noValue();
     show(c, "leFREQ%1L573", ch.frequency);
     if (!attached)
@@ -232,17 +230,21 @@ void L573Panel::registerFollowed(quint32 address)
         Channel &ch = channels[c];
         if (address == currentAddress(c)) {
             // The widgets take the fields without their handlers, and the
-            // channel's average the code's current: the dial's work, but
-            // the field holds the code already.
+            // channel's average the code's current (the dial's work, but
+            // the field holds the code already), whose follower works the
+            // channel out. An average kept (a restored state's own) or
+            // refused, or a new range with the same average, is a new
+            // working point too: the channel is worked out here then, once.
             const int range = int(fieldValue(c, "ISENS_THR", false));
             ch.range = range < L573Model::RangeCount ? range : -1;
             ch.code = int(fieldValue(c, "IAVG", false));
             show(c, "leRANGE%1", QString::number(range));
             show(c, "leTHR%1", QString::number(ch.code));
             showSettings(c);
-            applet.set(item("IAVERAGE%1L573", c), L573Model::currentForCode(ch.range, ch.code));
-            // A new range with the same average is a new working point too.
-            update(c);
+            const QString average = item("IAVERAGE%1L573", c);
+            if (applet.keepsGivenFigure(average)
+                || !applet.set(average, L573Model::currentForCode(ch.range, ch.code)))
+                update(c);
         } else if (address == offTimeAddress(c)) {
             const uint code = fieldValue(c, "TOFF", true);
             showRippleText(c, QString::number(code));

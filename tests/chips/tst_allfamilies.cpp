@@ -13,10 +13,12 @@
 // switched off alone or at a light load, average currents that fit their
 // peaks and drawn waves; and at each of these steps the state it saves,
 // restored into a fresh applet of its family, shows and answers what its
-// window shows, withheld read-outs included. Its whole-number variables
-// refuse a fraction from the pipe and send nothing, and an item it shows
-// only in plain read-outs answers as they show it. A new family is checked
-// here once it is registered and has its board row.
+// window shows, withheld read-outs included; every variable set from outside
+// stands through the window's build and through its state restored in
+// either line order, active or suspended. Its whole-number variables refuse
+// a fraction from the pipe and send nothing, and an item it shows only in
+// plain read-outs answers as they show it. A new family is checked here
+// once it is registered and has its board row.
 #include "applet/AppletHelper.h"
 #include "applet/ApplicationFont.h"
 #include "applet/ChipApplets.h"
@@ -1409,6 +1411,74 @@ QStringList shownOtherwise(ChipApplet &applet, const FollowedPage &page, const A
     return wrong;
 }
 
+// A value the variable takes that no code of the chip gives it: a switch
+// (two values) its other value; any other variable a point within its
+// limits that depends on its name, a fraction where it takes one, a whole
+// number where it keeps whole numbers.
+double givenValue(const Variable &variable, const QString &name)
+{
+    const double low = variable.minimum();
+    const double high = variable.maximum();
+    if (high - low <= 1)
+        return variable.value() == high ? low : high;
+    const double share = 0.21 + 0.0023 * double(qHash(name) % 100);
+    double value = low + (high - low) * share;
+    if (variable.type() == Variable::Integer || high - low < 20)
+        value = std::round(value);
+    else
+        value = std::round(value) + 0.37;
+    return value == variable.value() ? value + 1 : value;
+}
+
+// What the pipe answers for each item a saved state holds: a register's
+// word, a variable's value (to the 6 decimals a state keeps) or text, "err"
+// where it is withheld.
+QMap<QString, QString> answersOf(ChipApplet &applet)
+{
+    QMap<QString, QString> answers;
+    const Applet::AutomationScope automation(&applet);
+    for (const QString &name : applet.parameterNames()) {
+        const ParameterEntry *entry = applet.parameter(name);
+        if (entry->kind == ParameterEntry::RegisterItem && entry->reg->isReadOnly())
+            continue;
+        const QVariant answer = applet.get(name);
+        if (!answer.isValid())
+            answers.insert(name, QStringLiteral("err"));
+        else if (answer.typeId() == QMetaType::Double)
+            answers.insert(name, QString::number(answer.toDouble(), 'f', 6));
+        else
+            answers.insert(name, answer.toString());
+    }
+    return answers;
+}
+
+// The items whose answers differ, with both answers.
+QStringList answeredOtherwise(const QMap<QString, QString> &expected, const QMap<QString, QString> &now)
+{
+    QStringList wrong;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (now.value(it.key()) != it.value())
+            wrong << QStringLiteral("%1 %2, not %3").arg(it.key(), now.value(it.key()), it.value());
+    }
+    return wrong;
+}
+
+// The state with its register lines (and the lines of their withheld
+// fields) first, then its variables, each part in its saved order.
+QByteArray registerLinesFirst(ChipApplet &applet, const QByteArray &state)
+{
+    QByteArray registers;
+    QByteArray others;
+    for (const QByteArray &line : state.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QByteArray name = line.left(line.indexOf(':')).split('[').first();
+        const ParameterEntry *entry = applet.parameter(QString::fromLatin1(name));
+        (entry && entry->kind == ParameterEntry::RegisterItem ? registers : others) += line + '\n';
+    }
+    return registers + others;
+}
+
 } // namespace
 
 class TestAllFamilies : public QObject
@@ -2676,6 +2746,152 @@ private slots:
         QCOMPARE(lines[true], lines[false]);
     }
 
+    // Every variable set from outside (as the pipe sets it) to a value its
+    // codes do not give stands: building and showing the window writes
+    // nothing to the model and sends nothing; the state saved then, restored
+    // in its saved order and with its register lines first, into the same
+    // applet and into a fresh one of the family, gives every item back as
+    // saved, window built or not, and a suspended applet's restore sends
+    // nothing. Active and suspended alike. A family's line names the
+    // variables left as they are, with the reason.
+    void givenFiguresStand_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("leftAlone");
+        QTest::addColumn<bool>("active");
+        // The periodic reads of the chip's readings would give the inputs
+        // the chip's figures while the test runs.
+        const QHash<QString, QStringList> leftAlone = {
+            { QStringLiteral("KXL40531"), { QStringLiteral("PERIODICALLYL531") } },
+            { QStringLiteral("KXL40552"), { QStringLiteral("PERIODICALLYL552") } },
+            { QStringLiteral("KXL40517"), { QStringLiteral("PERIODICALLYL517") } },
+            { QStringLiteral("KXL40516"), { QStringLiteral("PERIODICALLYL517") } },
+        };
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            for (const bool active : { false, true }) {
+                QTest::addRow("%s %s", qPrintable(key), active ? "active" : "suspended")
+                    << key << leftAlone.value(key) << active;
+            }
+        }
+    }
+    void givenFiguresStand()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, leftAlone);
+        QFETCH(bool, active);
+        Watchdog watchdog(120s, "figures given from outside");
+        ChipApplet &applet = *bench->applet;
+        if (active)
+            applet.resume();
+        QCOMPARE(applet.isActive(), active);
+        {
+            const Applet::AutomationScope automation(&applet);
+            for (const QString &name : applet.parameterNames()) {
+                Variable *variable = applet.parameter(name)->var;
+                if (!variable || variable->type() == Variable::String || variable->isReadOnly()
+                    || leftAlone.contains(name))
+                    continue;
+                QVariant value = givenValue(*variable, name);
+                applet.setFromOutside(name, value);
+            }
+        }
+        const QMap<QString, QString> given = answersOf(applet);
+        const auto sends = [this](const std::function<void()> &step) {
+            const qsizetype before = bench->link.lines().size();
+            step();
+            QCoreApplication::processEvents();
+            QStringList sent;
+            for (const QByteArray &line : bench->link.lines().mid(before))
+                sent << QString::fromLatin1(line.trimmed());
+            return sent;
+        };
+        // Each window in its sub-window, as the workspace makes it; the
+        // sub-windows go last.
+        std::vector<std::unique_ptr<QWidget>> boxes;
+        const auto build = [&sends, &boxes](ChipApplet &target) {
+            return sends([&target, &boxes] {
+                boxes.emplace_back(target.createContainer(Applet::SubWindow, nullptr));
+                target.showWindow();
+            });
+        };
+
+        QStringList sent = build(applet);
+        QVERIFY2(sent.isEmpty(), qPrintable(QStringLiteral("the window's build sent ") + sent.join(u' ')));
+        QStringList wrong = answeredOtherwise(given, answersOf(applet));
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("after the window's build: ") + wrong.join(QStringLiteral("; "))));
+
+        const QByteArray saved = applet.saveState();
+        const QByteArray reordered = registerLinesFirst(applet, saved);
+        QVERIFY(reordered != saved);
+        int instance = 1;
+        for (const bool fresh : { false, true }) {
+            for (const bool registersFirst : { false, true }) {
+                const QString when = QStringLiteral("restored %1 into %2")
+                                         .arg(QLatin1String(registersFirst ? "with the register lines first" : "in saved order"),
+                                              QLatin1String(fresh ? "a fresh applet" : "the same applet"));
+                std::unique_ptr<ChipApplet> other;
+                if (fresh) {
+                    other.reset(make(key, bench->link.chipLink.get()));
+                    QVERIFY(other);
+                    other->setName(appletName(key, instance++));
+                    appletRegistry.append(other.get());
+                    QVERIFY(other->setup());
+                    QVERIFY(ChipApplets::setChannels(other.get(), Position, board->chipChannel(Position)));
+                    if (active)
+                        other->resume();
+                }
+                ChipApplet &target = fresh ? *other : applet;
+                sent = sends([&] { QVERIFY(target.restoreState(registersFirst ? reordered : saved)); });
+                if (!active)
+                    QVERIFY2(sent.isEmpty(), qPrintable(when + QStringLiteral(": sent ") + sent.join(u' ')));
+                wrong = answeredOtherwise(given, answersOf(target));
+                QVERIFY2(wrong.isEmpty(), qPrintable(when + QStringLiteral(": ") + wrong.join(QStringLiteral("; "))));
+                if (fresh) {
+                    sent = build(target);
+                    QVERIFY2(sent.isEmpty(), qPrintable(when + QStringLiteral(", the window's build sent ") + sent.join(u' ')));
+                    wrong = answeredOtherwise(given, answersOf(target));
+                    QVERIFY2(wrong.isEmpty(), qPrintable(when + QStringLiteral(", its window built: ")
+                                                         + wrong.join(QStringLiteral("; "))));
+                }
+            }
+        }
+    }
+
+    // A channel's new peak works out again only that channel: the figures
+    // the pipe gave the other channel stand, window built or not.
+    void newPeakLeavesTheOtherChannel_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("window");
+        for (const char *key : { "KXL40531", "KXL40552" }) {
+            for (const bool window : { false, true }) {
+                QTest::addRow("%s, window %s", key, window ? "built" : "not built")
+                    << QString::fromLatin1(key) << QStringLiteral("L") + QString::fromLatin1(key).right(3) << window;
+            }
+        }
+    }
+    void newPeakLeavesTheOtherChannel()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, window);
+        ChipApplet &applet = *bench->applet;
+        if (window)
+            applet.ensureWindow();
+        const Applet::AutomationScope automation(&applet);
+        const QStringList other = { QStringLiteral("IPEAK2") + suffix, QStringLiteral("IRIPPLE2") + suffix,
+                                    QStringLiteral("IAVERAGE2") + suffix };
+        for (const auto &[item, value] : { std::pair { other.at(0), 120.0 }, { other.at(1), 60.0 }, { other.at(2), 19.18 } })
+            QVERIFY2(applet.setFromOutside(item, value), qPrintable(item));
+        const QMap<QString, QString> before = answersOf(applet);
+        QVERIFY(applet.setFromOutside(QStringLiteral("IPEAK1") + suffix, 39.73));
+        const QMap<QString, QString> after = answersOf(applet);
+        for (const QString &item : other)
+            QVERIFY2(after.value(item) == before.value(item),
+                     qPrintable(QStringLiteral("%1 %2, not %3").arg(item, after.value(item), before.value(item))));
+        QCOMPARE(after.value(QStringLiteral("IAVERAGE2") + suffix), QStringLiteral("19.180000"));
+    }
+
     // Every Write command of a peak buck chip's peak registers (a channel's
     // threshold register, the register of both ranges or of both off-time
     // codes) sets the peak current of each channel it carries from the
@@ -2770,11 +2986,25 @@ private slots:
         fromCodes("after the pipe set the peak to 500");
         QCOMPARE(figures(), atCodes);
 
-        // The state holds the peak itself.
+        // The state holds the peak itself, and the ripple and average; each
+        // item answers the figure its line holds (to the line's 6 decimals:
+        // an average worked out from the wave may differ from it in its
+        // last bits; one withheld answers err as it did), and the window
+        // shows what it showed.
+        QStringList asSaved = atPipePeak;
+        for (QString &entry : asSaved) {
+            const QString item = entry.section(QStringLiteral(" -> "), 0, 0);
+            for (const QByteArray &line : saved.split('\n')) {
+                bool figure = false;
+                const double held = line.mid(item.size() + 1).toDouble(&figure);
+                if (figure && entry.contains(QStringLiteral(" -> ")) && line.startsWith(item.toLatin1() + ':'))
+                    entry = item + QStringLiteral(" -> f") + QVariant(held).toString();
+            }
+        }
         QVERIFY(applet.restoreState(saved));
         for (const int channel : std::as_const(channels))
             QCOMPARE(pipe.request("get\t" + name + '.' + peakItem(channel) + '\n').trimmed(), QByteArray("f500"));
-        QCOMPARE(figures(), atPipePeak);
+        QCOMPARE(figures(), asSaved);
     }
 
     // The form: every handler met its signal, every explicit binding names

@@ -360,21 +360,22 @@ private slots:
         QCOMPARE(chip->reg(17), 2u);
     }
 
-    // The clock-on box and the source switch follow BST_SRC in the model,
-    // whatever sets it and whether or not the window was ever built: a
-    // source puts the box on and the switch at source - 1, off clears the
-    // box and leaves the switch. The window, once built, shows what they
-    // hold.
+    // The clock-on box, the source switch and the source variable follow
+    // BST_SRC in the model, whatever sets it and whether or not the window
+    // was ever built or the applet resumed: a source puts the box on and
+    // the switch at source - 1, off clears the box and leaves the switch.
+    // The window, once built, shows what they hold.
     void clockSourceFollowsTheFieldWithoutAWindow()
     {
         const auto variables = [this] {
             return QByteArrayList { pipe("get\t" + Name.toLatin1() + ".Var_BSTSRC_1L561"),
-                                    pipe("get\t" + Name.toLatin1() + ".Var_BSTSRC_2L561") };
+                                    pipe("get\t" + Name.toLatin1() + ".Var_BSTSRC_2L561"),
+                                    pipe("get\t" + Name.toLatin1() + ".BSTSRCL561") };
         };
         QCOMPARE(set("SPI_MAPL561[BST_SRC]", "i3"), QByteArray("ok\n"));
-        QCOMPARE(variables(), QByteArrayList({ "f1", "f2" }));
+        QCOMPARE(variables(), QByteArrayList({ "f1", "f2", "f3" }));
         QCOMPARE(set("SPI_MAPL561[BST_SRC]", "i0"), QByteArray("ok\n"));
-        QCOMPARE(variables(), QByteArrayList({ "f0", "f2" }));
+        QCOMPARE(variables(), QByteArrayList({ "f0", "f2", "f0" }));
         QVERIFY(frames().isEmpty());
 
         // A resume that reads an external source (both phases on, so no
@@ -383,7 +384,7 @@ private slots:
         chip->setReg(18, 3);
         applet->resume();
         QCOMPARE(field("BST_SRC"), 2u);
-        QCOMPARE(variables(), QByteArrayList({ "f1", "f1" }));
+        QCOMPARE(variables(), QByteArrayList({ "f1", "f1", "f2" }));
         QVERIFY(!applet->windowBuilt());
         applet->ensureWindow();
         QVERIFY(widget<QCheckBox>("cb_BSTSRC_1")->isChecked());
