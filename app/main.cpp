@@ -4,6 +4,7 @@
 
 #include "app/MainApp.h"
 #include "applet/ApplicationFont.h"
+#include "controls/AccessibleToggle.h"
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/cvlogo.ico")));
     // The forms' fixed geometry needs the font they were laid out for.
     ApplicationFont::install();
+    // A screen reader's toggle of a box clicks it, as the user's click does.
+    CustomControls::installAccessibleToggles();
 
     QFile styleSheet(QStringLiteral(":/stylesheet/stylesheet"));
     if (styleSheet.open(QIODevice::ReadOnly)) {

@@ -1,12 +1,17 @@
 // Check box, push button and radio button as bound controls.
+#include "controls/AccessibleToggle.h"
 #include "controls/CheckBox.h"
 #include "controls/PushButton.h"
 #include "controls/RadioButton.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QCheckBox>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <limits>
+#include <memory>
 
 using CustomControls::CheckBox;
 using CustomControls::PushButton;
@@ -25,6 +30,8 @@ private slots:
     void pushButtonKeepsItsLabel();
     void editableMeansCheckable();
     void interfaceText();
+    void accessibleToggleIsAClick_data();
+    void accessibleToggleIsAClick();
 };
 
 void TestButtons::valueMapping_data()
@@ -121,6 +128,65 @@ void TestButtons::interfaceText()
     QCOMPARE(box.toolTip(), QString("tip"));
     QCOMPARE(control->toolTip(), QString("tip"));
     QCOMPARE(control->data(), QByteArray());
+}
+
+// A screen reader's toggle changes the box and says it was clicked, as a
+// click does, so what runs on the click (the model's write) runs; the box
+// keeps its role, its name and its states.
+void TestButtons::accessibleToggleIsAClick_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("checkedBefore");
+    QTest::addColumn<bool>("checkedAfter");
+    QTest::newRow("bound check box, unticked") << "CheckBox" << true << false;
+    QTest::newRow("bound check box, ticked") << "CheckBox" << false << true;
+    QTest::newRow("plain check box") << "QCheckBox" << false << true;
+    QTest::newRow("radio button") << "RadioButton" << false << true;
+}
+
+void TestButtons::accessibleToggleIsAClick()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, checkedBefore);
+    QFETCH(bool, checkedAfter);
+    CustomControls::installAccessibleToggles();
+    CustomControls::installAccessibleToggles();     // once is enough
+
+    std::unique_ptr<QAbstractButton> button;
+    if (kind == "CheckBox")
+        button = std::make_unique<CheckBox>();
+    else if (kind == "RadioButton")
+        button = std::make_unique<RadioButton>();
+    else
+        button = std::make_unique<QCheckBox>();
+    button->setText("&Enable && run");
+    button->setChecked(checkedBefore);
+    const bool radio = kind == "RadioButton";
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button.get());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), radio ? QAccessible::RadioButton : QAccessible::CheckBox);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Enable & run"));
+    button->setAccessibleName("BUCKEN1L573");
+    QCOMPARE(accessible->text(QAccessible::Name), QString("BUCKEN1L573"));
+    QVERIFY(accessible->state().checkable);
+    QCOMPARE(bool(accessible->state().checked), checkedBefore);
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+    QSignalSpy clicked(button.get(), &QAbstractButton::clicked);
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicked.first().first().toBool(), checkedAfter);
+    QCOMPARE(button->isChecked(), checkedAfter);
+    QCOMPARE(bool(accessible->state().checked), checkedAfter);
+
+    // A disabled box takes no toggle.
+    button->setEnabled(false);
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(button->isChecked(), checkedAfter);
 }
 
 QTEST_MAIN(TestButtons)
