@@ -1689,6 +1689,20 @@ class TestAllFamilies : public QObject
 
     // The same script without a window and with one; the first line that
     // differs is named.
+    // Opens the window and reads the bench group that leaves no input
+    // withheld: every figure of the window has what it is worked out from.
+    void openOnAWorkingBench(const WindowReadouts &w)
+    {
+        openWindow(w);
+        if (QTest::currentTestFailed())
+            return;
+        const auto group = std::ranges::find_if(w.benchReads, [](const WindowReadouts::BenchRead &reads) {
+            return reads.withheld.isEmpty();
+        });
+        QVERIFY(group != w.benchReads.end());
+        readBench(w, *group);
+    }
+
     void compareTraffic(const QList<QByteArray> &script)
     {
         const QList<QByteArray> hidden = traffic(false, script);
@@ -2378,14 +2392,7 @@ private slots:
         QFETCH(double, watts);
         const WindowReadouts &w = windowReadouts()[key];
         ChipApplet &applet = *bench->applet;
-        openWindow(w);
-        if (QTest::currentTestFailed())
-            return;
-        const auto group = std::ranges::find_if(w.benchReads, [](const WindowReadouts::BenchRead &reads) {
-            return reads.withheld.isEmpty();
-        });
-        QVERIFY(group != w.benchReads.end());
-        readBench(w, *group);
+        openOnAWorkingBench(w);
         if (QTest::currentTestFailed())
             return;
         auto *edit = applet.findChild<QLineEdit *>(QLatin1String(typedPowers()[key].edit));
@@ -2481,14 +2488,7 @@ private slots:
         QFETCH(QStringList, noFigure);
         const WindowReadouts &w = windowReadouts()[key];
         ChipApplet &applet = *bench->applet;
-        openWindow(w);
-        if (QTest::currentTestFailed())
-            return;
-        const auto group = std::ranges::find_if(w.benchReads, [](const WindowReadouts::BenchRead &reads) {
-            return reads.withheld.isEmpty();
-        });
-        QVERIFY(group != w.benchReads.end());
-        readBench(w, *group);
+        openOnAWorkingBench(w);
         if (QTest::currentTestFailed())
             return;
         auto *edit = applet.findChild<QLineEdit *>(QLatin1String(typedPowers()[key].edit));
