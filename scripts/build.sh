@@ -53,7 +53,8 @@ if [ "$mode" = sanitize ]; then
     configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-        -DLUMATRIX_HAS_GOLD=OFF
+        -DLUMATRIX_HAS_GOLD=OFF \
+        -DLUMATRIX_TEST_TIMEOUT=1200
 else
     build=${BUILD_DIR:-build}
     configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
