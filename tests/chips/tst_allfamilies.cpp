@@ -33,6 +33,7 @@
 #include "chips/l537/L537Tables.h"
 #include "chips/l552/L552Controls.h"
 #include "chips/l552/L552Tables.h"
+#include "chips/l552/SpiL552.h"
 #include "controls/EditField.h"
 #include "controls/LineEdit.h"
 #include "controls/UniversalControl.h"
@@ -1703,9 +1704,23 @@ class TestAllFamilies : public QObject
         readBench(w, *group);
     }
 
+    // The applets whose peak buck page builds the window on any change of a
+    // peak or ripple current (a Read or Write of a threshold or range
+    // register, a set of one through the pipe): the page works the ripple
+    // and the average out from its coil and off-time fields, which only the
+    // window holds.
+    static bool peakPageBuildsWindow(const ChipApplet &applet)
+    {
+        return qobject_cast<const SpiL531 *>(&applet) || qobject_cast<const SpiL552 *>(&applet);
+    }
+
     void compareTraffic(const QList<QByteArray> &script)
     {
         const QList<QByteArray> hidden = traffic(false, script);
+        // The windowless run stays windowless, so the two runs compare a
+        // window never built with one built first.
+        if (bench && !peakPageBuildsWindow(*bench->applet))
+            QVERIFY2(!bench->applet->windowBuilt(), "the script built the window");
         const QList<QByteArray> shown = traffic(true, script);
         for (qsizetype i = 0; i < qMin(hidden.size(), shown.size()); ++i)
             QCOMPARE(shown.at(i), hidden.at(i));
