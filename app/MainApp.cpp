@@ -512,7 +512,19 @@ void MainApp::saveWorkspace()
     files.setDefaultSuffix(QStringLiteral("bench"));
     if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
         return;
-    writeWorkspace(files.selectedFiles().constFirst(), names);
+    const QString chosen = files.selectedFiles().constFirst();
+    const QString fileName = workspaceFileName(chosen);
+    // The dialog asked about the name it took; the ending added to a name
+    // with another one ("lab.v2") names another file, never replaced unasked.
+    if (fileName != chosen && QFileInfo::exists(fileName)
+        && QMessageBox::question(nullptr, tr("Save workspace"),
+                                 tr("%1 already exists.\nDo you want to replace it?")
+                                     .arg(QFileInfo(fileName).fileName()))
+               != QMessageBox::Yes)
+        return;
+    if (!writeWorkspace(fileName, names))
+        QMessageBox::warning(nullptr, tr("Save workspace"),
+                             tr("The workspace could not be written to %1.").arg(QDir::toNativeSeparators(fileName)));
 }
 
 QString MainApp::workspaceFileName(const QString &fileName)

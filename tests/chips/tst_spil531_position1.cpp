@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -31,9 +32,10 @@ namespace {
 class SaveDialogsAnswer
 {
 public:
-    explicit SaveDialogsAnswer(const QString &typed)
+    // A message box is answered with `reply` and its text kept.
+    explicit SaveDialogsAnswer(const QString &typed, QMessageBox::StandardButton reply = QMessageBox::NoButton)
     {
-        QObject::connect(&timer, &QTimer::timeout, [this, typed] {
+        QObject::connect(&timer, &QTimer::timeout, [this, typed, reply] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible())
                 return;
@@ -52,6 +54,10 @@ public:
                     return;
                 name->setText(typed);
                 QTest::keyClick(name, Qt::Key_Return);
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && reply != QMessageBox::NoButton) {
+                boxes.append(box->text());
+                if (QAbstractButton *button = box->button(box->standardButtons() & reply ? reply : QMessageBox::Ok))
+                    button->click();
             } else {
                 unexpected.append(modal->windowTitle());
                 modal->close();
@@ -61,6 +67,7 @@ public:
     }
 
     QStringList offered;
+    QStringList boxes;
     QStringList unexpected;
 
 private:
@@ -82,12 +89,17 @@ class TestSpiL531Position1 : public QObject
     }
 
     // Save config from the Config menu, the name typed in its file dialog.
-    void saveFromTheMenu(const QString &typed)
+    // Answers a message box with `reply` and gives the texts of those it
+    // answered.
+    QStringList saveFromTheMenu(const QString &typed, QMessageBox::StandardButton reply = QMessageBox::NoButton)
     {
-        SaveDialogsAnswer answer(typed);
-        QVERIFY(QMetaObject::invokeMethod(bench.app->mainWindow(), "slot_SaveConfig"));
-        QCOMPARE(answer.unexpected, QStringList());
-        QCOMPARE(answer.offered, QStringList{QStringLiteral("SpiBuck531_0")});
+        SaveDialogsAnswer answer(typed, reply);
+        [&] {
+            QVERIFY(QMetaObject::invokeMethod(bench.app->mainWindow(), "slot_SaveConfig"));
+            QCOMPARE(answer.unexpected, QStringList());
+            QCOMPARE(answer.offered, QStringList{QStringLiteral("SpiBuck531_0")});
+        }();
+        return answer.boxes;
     }
 
 private slots:
@@ -130,6 +142,59 @@ private slots:
             written.removeOne(name);
         QCOMPARE(written, QStringList{file});
         QVERIFY(QFile::remove(QDir(bench.workFolder()).filePath(file)));
+    }
+
+    // A name the ending is added to after the file dialog ("lab.v2") may name
+    // a file the dialog never asked about: it is replaced only after a Yes,
+    // and a workspace that cannot be written is told (here the name is a
+    // folder's).
+    void savingReplacesNothingUnasked_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<QStringList>("told");
+        const QString question = QStringLiteral("lab.v2.bench already exists.\nDo you want to replace it?");
+        QTest::newRow("No keeps the file") << false << int(QMessageBox::No) << QByteArray("old\n")
+                                           << QStringList{question};
+        QTest::newRow("Yes replaces it") << false << int(QMessageBox::Yes) << QByteArray() << QStringList{question};
+        QTest::newRow("a folder is not written")
+            << true << int(QMessageBox::Yes) << QByteArray()
+            << QStringList{question, QStringLiteral("The workspace could not be written to %1.")};
+    }
+    void savingReplacesNothingUnasked()
+    {
+        QFETCH(bool, folder);
+        QFETCH(int, reply);
+        QFETCH(QByteArray, kept);
+        QFETCH(QStringList, told);
+        const Watchdog watchdog(60s, "a workspace saved over another");
+        const QDir work(bench.workFolder());
+        const QString path = work.filePath(QStringLiteral("lab.v2.bench"));
+        if (folder) {
+            QVERIFY(work.mkdir(QStringLiteral("lab.v2.bench")));
+        } else {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old\n");
+        }
+        if (told.size() > 1)
+            told.last() = told.last().arg(QDir::toNativeSeparators(path));
+        QCOMPARE(saveFromTheMenu(QStringLiteral("lab.v2"), QMessageBox::StandardButton(reply)), told);
+        if (folder) {
+            QVERIFY(QFileInfo(path).isDir());
+            QVERIFY(work.rmdir(QStringLiteral("lab.v2.bench")));
+            return;
+        }
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        if (kept.isEmpty())
+            QVERIFY2(text.startsWith("SpiBuck531_0\n{\n"), text.constData());
+        else
+            QCOMPARE(text, kept);
+        saved.close();
+        QVERIFY(QFile::remove(path));
     }
 
     // A figure set through the pipe is saved with the board's block and given
