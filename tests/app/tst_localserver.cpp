@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <QDialog>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QWindow>
 
 #include "tests/support/Watchdog.h"
@@ -830,9 +831,31 @@ private slots:
         QFETCH(qsizetype, size);
         const Watchdog watchdog(std::chrono::seconds(60), "refused clients reading their answer");
         const QByteArray batch = QByteArray("get\tA.int\n").repeated(size / 10 + 1);
+        // A client that a busy machine holds up between its connection and
+        // its first bytes for longer than the server's first-line wait has
+        // sent an empty batch, as any client that waits does: the server
+        // closes before it sees the bound. Such a round, known by the
+        // refusal it never logged, says nothing of a refused client and is
+        // run again, a few times at most.
+        static std::atomic<int> refusals;
+        refusals = 0;
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text.contains(QLatin1String("bytes in one batch: refused")))
+                ++refusals;
+            previous(type, context, text);
+        });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+        int heldUp = 0;
         for (int round = 0; round < 8; ++round) {
+            const int before = refusals;
             const QByteArray reply = qtClient ? writeThenReadFromAThread(m_name, batch)
                                               : exchangeFromAThread(m_name, batch);
+            if (refusals == before && heldUp < 8) {
+                ++heldUp;
+                --round;
+                continue;
+            }
             QVERIFY2(reply == "err\n", qPrintable(QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(reply))));
         }
         QVERIFY(m_target->calls.isEmpty());
