@@ -170,29 +170,6 @@ QByteArray upToZero(const QByteArray &bytes)
     return zero < 0 ? bytes : bytes.left(zero);
 }
 
-// What is wrong with the text of a saved register line that the register
-// did not take, in a user's words.
-QString misfitText(const QByteArray &text, int width)
-{
-    const QString shown = QString::fromLatin1(text);
-    if (text.startsWith("0b")) {
-        const QByteArray bits = text.mid(2);
-        if (bits.isEmpty())
-            return QStringLiteral("\"%1\" holds no bits").arg(shown);
-        if (!std::all_of(bits.begin(), bits.end(), [](char c) { return c == '0' || c == '1'; }))
-            return QStringLiteral("\"%1\" holds digits other than 0 and 1").arg(shown);
-        return QStringLiteral("%1 bits where the register has %2").arg(bits.size()).arg(width);
-    }
-    const bool hex = text.startsWith("0x");
-    const QByteArray digits = hex ? text.mid(2) : text;
-    const bool number = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [hex](char c) {
-        return hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c));
-    });
-    if (!number)
-        return QStringLiteral("\"%1\" is no number").arg(shown);
-    return QStringLiteral("%1 is too large for the register's %2 bits").arg(shown).arg(width);
-}
-
 // Script texts are VBScript string literals: a quote is written twice.
 QByteArray vbQuoted(const QByteArray &text)
 {
@@ -494,7 +471,8 @@ bool Applet::restoreState(const QByteArray &state)
         if (!entry)
             continue;
         ItemChange change(*this, name);
-        const bool taken = restoreLine(name, *entry, text);
+        QString misfit;
+        const bool taken = restoreLine(name, *entry, text, &misfit);
         if (taken && entry->kind == ParameterEntry::RegisterItem)
             idleStoredOperations(name, *entry->reg);
         change.finish();
@@ -504,7 +482,7 @@ bool Applet::restoreState(const QByteArray &state)
         // read-only register holds nothing to take.
         if (!taken && entry->kind == ParameterEntry::RegisterItem && !entry->reg->isReadOnly())
             emit signal_log(-1, QStringLiteral("Error LOAD: workspace line %1: %2; skipped, the register keeps 0x%3")
-                                    .arg(name, misfitText(text, entry->reg->size()))
+                                    .arg(name, misfit)
                                     .arg(entry->reg->toUInt(), 0, 16));
         itemWritten(name, taken);
         if (taken) {
@@ -548,29 +526,45 @@ bool Applet::loadRegisterBits(const QString &name, const QByteArray &bits)
 }
 
 // Applies one line's value; false when it wrote nothing.
-bool Applet::restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text)
+bool Applet::restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text, QString *misfit)
 {
     if (entry.kind == ParameterEntry::RegisterItem) {
-        bool ok = false;
+        const int width = entry.reg->size();
+        const QString shown = QString::fromLatin1(text);
+        const auto misfits = [misfit](const QString &why) {
+            *misfit = why;
+            return false;
+        };
         if (text.startsWith("0b")) {
             // Bits, bit 0 first; a text with bits the register does not
             // have does not fit it.
             const QByteArray bits = text.mid(2);
-            if (bits.isEmpty() || bits.size() > entry.reg->size()
-                || !std::all_of(bits.begin(), bits.end(),
-                                [](char c) { return c == '0' || c == '1'; }))
-                return false;
+            if (bits.isEmpty())
+                return misfits(QStringLiteral("\"%1\" holds no bits").arg(shown));
+            if (!std::all_of(bits.begin(), bits.end(), [](char c) { return c == '0' || c == '1'; }))
+                return misfits(QStringLiteral("\"%1\" holds digits other than 0 and 1").arg(shown));
+            if (bits.size() > width)
+                return misfits(QStringLiteral("%1 bits where the register has %2").arg(bits.size()).arg(width));
             entry.reg->setBinaryAtOnce(bits, true);
             return true;
         }
-        const qulonglong word = text.startsWith("0x") ? text.mid(2).toULongLong(&ok, 16)
-                                                      : text.toULongLong(&ok, 10);
-        if (!ok)
-            return false;
+        const bool hex = text.startsWith("0x");
+        const QByteArray digits = hex ? text.mid(2) : text;
+        bool ok = false;
+        const qulonglong word = digits.toULongLong(&ok, hex ? 16 : 10);
+        const QString tooLarge = QStringLiteral("%1 is too large for the register's %2 bits").arg(shown).arg(width);
+        if (!ok) {
+            // Digits alone that make no number are more than 64 bits.
+            const bool onlyDigits = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [hex](char c) {
+                return hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c));
+            });
+            return misfits(onlyDigits ? tooLarge : QStringLiteral("\"%1\" is no number").arg(shown));
+        }
         // The whole register, whatever name its entry has.
-        return writeItem(entry, name + QStringLiteral("[]"), QVariant::fromValue(word),
-                         ValueSource::Outside)
-               != WriteResult::Refused;
+        if (writeItem(entry, name + QStringLiteral("[]"), QVariant::fromValue(word), ValueSource::Outside)
+            == WriteResult::Refused)
+            return misfits(tooLarge);
+        return true;
     }
     QVariant value;
     if (entry.var->type() == Variable::String) {

@@ -395,7 +395,9 @@ private:
     // After a value was written: the item's controls show the model, the
     // item goes to the board (when asked) and the change is signalled.
     void commitChange(const QString &key, bool toBoard);
-    bool restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text);
+    // Takes a saved line's value; for a register line it does not take,
+    // says in a user's words what is wrong with it (misfit).
+    bool restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text, QString *misfit);
     void restoreWithheld(const QString &name);
     // A stored state's text of an item or field that the window withheld.
     static constexpr char WithheldText[] = "-";
