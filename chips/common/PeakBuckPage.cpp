@@ -53,6 +53,13 @@ QString registerOf(const QString &field)
     return field.left(field.indexOf(u'['));
 }
 
+// The applet's page, none while its window is not built: a follower that
+// only moves the page's controls does nothing then.
+PeakBuckPage *pageOf(ChipApplet &applet)
+{
+    return applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 // A field's value in the model; 0 for a field of no register.
 uint fieldOf(const ChipApplet &applet, const QString &field)
 {
@@ -544,7 +551,7 @@ void PeakBuckPage::followPeakSettings(ChipApplet &applet, const Layout &layout)
             // peak as the peak's own follower works them out (followCodes).
             if (const std::optional<double> peak = shared->peakCurrent(s->threshold, s->range))
                 applet.followFigure(c.peak, *peak);
-            if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly))
+            if (auto *page = pageOf(applet))
                 page->showPeakSetting(i);
         };
         QStringList followed { registerOf(items.thresholdField), registerOf(items.rangeField) };
@@ -563,7 +570,7 @@ void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
     // not built for them.
     const auto onPage = [&applet](void (PeakBuckPage::*show)()) {
         return [&applet, show] {
-            if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly))
+            if (auto *page = pageOf(applet))
                 (page->*show)();
         };
     };
@@ -597,13 +604,13 @@ void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
     for (int i = 0; i < layout.channels.size(); ++i) {
         const ChannelItems &c = layout.channels.at(i);
         applet.followItem(c.peak, QStringLiteral("page"), [&applet, i] {
-            if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (auto *page = pageOf(applet)) {
                 page->peakCurrentChanged(i);
                 page->recalculate(i);
             }
         });
         applet.followItem(c.rippleCurrent, QStringLiteral("page"), [&applet, i] {
-            if (auto *page = applet.findChild<PeakBuckPage *>(QString(), Qt::FindDirectChildrenOnly))
+            if (auto *page = pageOf(applet))
                 page->rippleCurrentChanged(i);
         });
     }
