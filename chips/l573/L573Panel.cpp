@@ -207,23 +207,19 @@ bool L573Panel::switchedOn(int c) const
     return applet.get(L573Tables::registerName(0x01) + QStringLiteral("[BUCK%1_EN]").arg(c + 1)).toUInt() != 0;
 }
 
-void L573Panel::enablesFollowed()
-{
-    for (int c = 0; c < Channels; ++c) {
-        if (switchedOn(c) != channels[c].on)
-            update(c);
-    }
-}
-
 // --- register commands -----------------------------------------------------------------
 
 void L573Panel::registerFollowed(quint32 address)
 {
     if (address == 0x01) {
-        // Only the boxes: the enable variables keep their values.
-        for (int c = 0; c < Channels; ++c)
-            applet.setFormProperty(QStringLiteral("cbBUCKEN%1L573").arg(c + 1), "checked",
-                                   applet.get(QStringLiteral("REG01L573[BUCK%1_EN]").arg(c + 1)).toUInt() != 0);
+        // The boxes (the enable variables keep their values), and a channel
+        // switched on or off runs or stops.
+        for (int c = 0; c < Channels; ++c) {
+            const bool on = switchedOn(c);
+            applet.setFormProperty(QStringLiteral("cbBUCKEN%1L573").arg(c + 1), "checked", on);
+            if (on != channels[c].on)
+                update(c);
+        }
         return;
     }
     for (int c = 0; c < Channels; ++c) {

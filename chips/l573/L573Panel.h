@@ -67,17 +67,14 @@ public:
     // The channel's model: IRIPPLE, IPEAK, the frequency and the plot.
     void update(int c);
     void updateAll();
-    // After every write of the enables' register, whatever its road, window
-    // or not, active or suspended: each channel whose enable bit changed is
-    // worked out again. Nothing is written or sent.
-    void enablesFollowed();
 
     // After every write of a register the page shows (the enables 0x01, a
     // channel's current and off-time registers), whatever its road (a Read,
     // a Write, the pipe, a restored state, a register file, a copy), window
-    // or not: the widgets follow the fields without their handlers, and a
-    // channel's current register gives its average as the dial does and
-    // works the channel out again. Nothing is written or sent.
+    // or not, active or suspended: the widgets follow the fields without
+    // their handlers, each channel whose enable bit changed is worked out
+    // again, and a channel's current register gives its average as the dial
+    // does and works the channel out again. Nothing is written or sent.
     void registerFollowed(quint32 address);
 
     // The coils of the board (uH), as their fields show them.

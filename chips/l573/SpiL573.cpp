@@ -121,10 +121,6 @@ void SpiL573::buildSyncSteps()
         for (const char *input : { "VIN%1L573", "VLED%1L573", "IAVERAGE%1L573" })
             followItem(QString::fromLatin1(input).arg(c + 1), QStringLiteral("channel"), [this, c] { channelPanel.update(c); });
     }
-    // So does a channel switched on or off: its enable bit written by any
-    // road (the box's or the pipe's BUCKENn through its step, a Read, a
-    // Write, a restored state, a register file, a copy), active or not.
-    followItem(L573Tables::registerName(0x01), QStringLiteral("channel"), [this] { channelPanel.enablesFollowed(); });
     // The mock-up link stands for a board without parameters: a full sync
     // takes the default coils, "DevParam" alone reads nothing.
     addSyncStep(QStringLiteral("MockupDefaults"), [this] {
@@ -156,7 +152,9 @@ void SpiL573::buildCommands()
     const RegisterTable table = L573Tables::registerTable();
     // The Application page follows its channels' registers on every road (a
     // Read, a Write, the pipe, a restored state, a register file, a copy),
-    // active or suspended; nothing goes out.
+    // active or suspended; nothing goes out. A channel switched on or off
+    // (the enables' register 0x01, the box's or the pipe's BUCKENn through
+    // its step among those roads) runs or stops.
     for (const quint32 address : { 0x01u, 0x02u, 0x03u, 0x06u, 0x07u, 0x0Au, 0x0Bu })
         followItem(L573Tables::registerName(address), QStringLiteral("page"),
                    [this, address] { channelPanel.registerFollowed(address); });
