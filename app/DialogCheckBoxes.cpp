@@ -1,6 +1,5 @@
 #include "app/DialogCheckBoxes.h"
 
-#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -41,11 +40,18 @@ void DialogCheckBoxes::setItems(const QStringList &texts)
 {
     bool first = true;
     for (const QString &text : texts) {
+        if (m_mode == CheckBoxes) {
+            // The list's own item: its accessibility reports the text and the
+            // tick, and its Space key and tick box change it.
+            auto *item = new QListWidgetItem(text);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+            m_items.append(item);
+            m_list->addItem(item);
+            continue;
+        }
         QAbstractButton *button = nullptr;
         switch (m_mode) {
-        case CheckBoxes:
-            button = new QCheckBox;
-            break;
         case RadioButtons:
             button = new QRadioButton;
             button->setChecked(first);
@@ -70,20 +76,48 @@ void DialogCheckBoxes::setItems(const QStringList &texts)
     }
 }
 
+QStringList DialogCheckBoxes::texts() const
+{
+    QStringList all;
+    for (int row = 0; row < m_items.size(); ++row)
+        all.append(m_mode == CheckBoxes ? m_items.at(row)->text() : m_buttons.at(row)->text());
+    return all;
+}
+
+bool DialogCheckBoxes::isChecked(int row) const
+{
+    if (row < 0 || row >= m_items.size())
+        return false;
+    if (m_mode == CheckBoxes)
+        return m_items.at(row)->checkState() == Qt::Checked;
+    return m_buttons.at(row)->isChecked();
+}
+
+void DialogCheckBoxes::setChecked(int row, bool checked)
+{
+    if (row < 0 || row >= m_items.size())
+        return;
+    if (m_mode == CheckBoxes)
+        m_items.at(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    else
+        m_buttons.at(row)->setChecked(checked);
+}
+
 int DialogCheckBoxes::checkedItems(QStringList &texts) const
 {
     texts.clear();
-    for (QAbstractButton *button : m_buttons)
-        if (button->isChecked())
-            texts.append(button->text());
+    const QStringList all = this->texts();
+    for (int row = 0; row < all.size(); ++row)
+        if (isChecked(row))
+            texts.append(all.at(row));
     return int(texts.size());
 }
 
 int DialogCheckBoxes::checkedIndexes(QList<int> &indexes) const
 {
-    for (int i = 0; i < m_buttons.size(); ++i)
-        if (m_buttons.at(i)->isChecked())
-            indexes.append(i);
+    for (int row = 0; row < m_items.size(); ++row)
+        if (isChecked(row))
+            indexes.append(row);
     return int(indexes.size());
 }
 
@@ -104,6 +138,6 @@ void DialogCheckBoxes::slot_SetAllOff()
 
 void DialogCheckBoxes::setAllChecked(bool checked)
 {
-    for (QAbstractButton *button : m_buttons)
-        button->setChecked(checked);
+    for (int row = 0; row < m_items.size(); ++row)
+        setChecked(row, checked);
 }

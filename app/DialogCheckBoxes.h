@@ -10,8 +10,11 @@ class QListWidget;
 class QListWidgetItem;
 class QVBoxLayout;
 
-// A scrolling list with one button per text and OK / Cancel; picks applets
-// for a workspace or registers for an export.
+// A scrolling list with one row per text and OK / Cancel; picks applets
+// for a workspace or registers for an export. In the check box mode each row
+// is a checkable item of the list, named by its text: the list's own
+// accessibility reads the row with its tick, and the space key or a click
+// on the tick changes it. The other modes show one button per row.
 class DialogCheckBoxes : public QDialog
 {
     Q_OBJECT
@@ -28,9 +31,16 @@ public:
     int checkedItems(QStringList &texts) const;
     // Appends the rows of the checked buttons without emptying the list.
     int checkedIndexes(QList<int> &indexes) const;
+    // The rows' texts, in row order.
+    QStringList texts() const;
+    // The tick (or the choice) of one row; false for a row that is not there.
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
     void addWidget(QWidget *widget);
 
     int mode() const { return m_mode; }
+    // The rows' buttons of the radio button and push button modes; none in
+    // the check box mode, whose rows are the list's own checkable items.
     QList<QAbstractButton *> buttons() const { return m_buttons; }
     QDialogButtonBox *buttonBox() const { return m_buttonBox; }
 

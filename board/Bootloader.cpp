@@ -79,7 +79,7 @@ Bootloader::Bootloader(QWidget* parent)
 
 Bootloader::~Bootloader() = default;
 
-void Bootloader::setLink(FlashWriter::Transaction transaction, std::function<void()> restart)
+void Bootloader::setLink(FlashWriter::Transaction transaction, std::function<bool()> restart)
 {
     m_transaction = std::move(transaction);
     m_restart = std::move(restart);
@@ -92,10 +92,7 @@ void Bootloader::setBoard(ControlBoard* board)
         [link](const QByteArray& line, QByteArray* reply) {
             return link && link->updaterTransaction(line, reply);
         },
-        [link] {
-            if (link)
-                link->reset();
-        });
+        [link] { return link && link->reset(); });
 }
 
 void Bootloader::closeEvent(QCloseEvent* event)
@@ -129,6 +126,11 @@ void Bootloader::setIgnoreVersion(bool ignore, std::function<void(bool)> store)
 void Bootloader::setFlashQuestion(std::function<bool(const QString&)> ask)
 {
     m_askFlash = std::move(ask);
+}
+
+void Bootloader::setRestartQuestion(std::function<bool(const QString&)> ask)
+{
+    m_askRestart = std::move(ask);
 }
 
 void Bootloader::appendMessage(const QString& html)
@@ -257,12 +259,30 @@ void Bootloader::slot_pbRestart_clicked()
         warn(QString(), tr("CVMCU board is not connected!"));
         return;
     }
+    const QString question = tr("Restart the board now?\n"
+                                "Whatever it runs stops, and it is away for up to 10 seconds.");
+    const bool yes = m_askRestart ? m_askRestart(question) : [&] {
+        QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }();
+    if (!yes) {
+        appendMessage(tr("Not restarted: the board runs on."));
+        return;
+    }
     appendMessage(tr("Restarting..."));
     m_working = true;
     QApplication::processEvents();
-    m_restart();
+    const bool sent = m_restart();
     m_working = false;
-    appendMessage(tr("Done!"));
+    if (!sent) {
+        qCWarning(lcFirmware) << "restart not sent";
+        appendMessage(tr("<font color=red>Not restarted:</font> the restart could not be sent to the board."));
+        warn(QString(), tr("The board could not be restarted: the restart could not be sent to it."));
+        return;
+    }
+    appendMessage(tr("Restart sent: the board restarts, which can take up to 10 seconds."));
 }
 
 void Bootloader::slot_cbVersionIgnore_clicked()

@@ -30,8 +30,9 @@ public:
     explicit Bootloader(QWidget* parent = nullptr);
     ~Bootloader() override;
 
-    // `transaction` carries one line to the board and back; `restart` resets the board.
-    void setLink(FlashWriter::Transaction transaction, std::function<void()> restart);
+    // `transaction` carries one line to the board and back; `restart` resets
+    // the board and answers whether the restart order went out.
+    void setLink(FlashWriter::Transaction transaction, std::function<bool()> restart);
     // The same over the board link (ControlBoard::updaterTransaction and
     // ControlBoard::reset): the updater's lines go also while the link is
     // held for an update, when nothing else reaches the board.
@@ -44,6 +45,13 @@ public:
     // only opens it, so every Flash asks once. Without a question Flash
     // writes nothing.
     void setFlashQuestion(std::function<bool(const QString& text)> ask);
+    // The question "Restart" asks before it restarts the board, which stops
+    // whatever the board runs: true to go on. Restart is only ever started
+    // from the window's button, so it always asks; by default a Yes/No box
+    // with No as its default button and Escape as No. The window says what
+    // happened: not restarted, restarted, or that the restart could not be
+    // sent (also in a box).
+    void setRestartQuestion(std::function<bool(const QString& text)> ask);
 
     // Whether the board link waits for this window (held after a Yes to the
     // update question, until the window closes). While it does, a line below
@@ -86,9 +94,10 @@ private:
     FirmwareImage m_image;
     QByteArray hexText;
     FlashWriter::Transaction m_transaction;
-    std::function<void()> m_restart;
+    std::function<bool()> m_restart;
     std::function<void(bool)> m_storeIgnoreVersion;
     std::function<bool(const QString&)> m_askFlash;
+    std::function<bool(const QString&)> m_askRestart;
     bool m_working = false;
     bool m_holdsBoard = false;
 };

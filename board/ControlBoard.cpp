@@ -584,15 +584,19 @@ bool ControlBoard::ping()
     return false;
 }
 
-void ControlBoard::reset()
+bool ControlBoard::reset()
 {
     QMutexLocker exchangeLocker(&exchange); // not in the middle of a transaction
     log(LogInfo, QStringLiteral("Board reset"));
-    port.write(QByteArray(1, '\x18'));
+    if (port.write(QByteArray(1, '\x18')) != 1) {
+        log(LogRxError, QStringLiteral("Board reset not sent"));
+        return false;
+    }
     QThread::msleep(100);
     QByteArray dropped;
     while (port.readAll(&dropped) > 0) {
     }
+    return true;
 }
 
 void ControlBoard::reconnect(int epoch)

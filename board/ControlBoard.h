@@ -130,7 +130,9 @@ public:
     Mode linkMode() const { return mode; }
     QString currentPort() const;
     bool ping();
-    void reset();
+    // Sends the board its restart byte; false when it did not go out (no
+    // port open, a write that failed).
+    bool reset();
     QString readIDN();
 
     void setLogComm(bool on) { commLogging = on; }

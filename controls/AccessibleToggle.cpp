@@ -7,7 +7,25 @@
 
 namespace CustomControls {
 
+bool isReadOut(const QAbstractButton *button)
+{
+    return button && button->property(ReadOutProperty).toBool();
+}
+
+bool clickActs(const QAbstractButton *button)
+{
+    return button && button->isVisible() && button->isEnabled() && !isReadOut(button);
+}
+
 namespace {
+
+// The actions that click the box: Qt gives a check box or radio button its
+// "Press" or its "Toggle" (which one depends on the Qt release); both are
+// the user's click here.
+QStringList clickActions()
+{
+    return { QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction() };
+}
 
 // A check box or radio button as assistive tools see it, with a toggle that
 // clicks.
@@ -41,27 +59,35 @@ public:
         s.pressed = button()->isDown();
         if (const auto *box = qobject_cast<const QCheckBox *>(button()); box && box->checkState() == Qt::PartiallyChecked)
             s.checkStateMixed = true;
+        // A read-out is read with its state, and as one a user cannot change.
+        if (isReadOut(button()))
+            s.readOnly = true;
         return s;
     }
 
+    // Qt's own actions for the box (the base's, such as the focus), with the
+    // box's click ones in front where a click acts.
     QStringList actionNames() const override
     {
-        return QStringList{ toggleAction() } + QAccessibleWidget::actionNames();
+        QStringList names = QAccessibleWidget::actionNames();
+        if (clickActs(button()))
+            names = clickActions() + names;
+        return names;
     }
 
     void doAction(const QString &action) override
     {
-        if (action != toggleAction()) {
+        if (!clickActions().contains(action)) {
             QAccessibleWidget::doAction(action);
             return;
         }
-        if (button()->isEnabled())
+        if (clickActs(button()))
             button()->click();
     }
 
     QStringList keyBindingsForAction(const QString &action) const override
     {
-        if (action == toggleAction())
+        if (clickActions().contains(action))
             return { QStringLiteral("Space") };
         return QAccessibleWidget::keyBindingsForAction(action);
     }

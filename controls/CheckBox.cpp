@@ -1,6 +1,7 @@
 #include "controls/CheckBox.h"
 
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace CustomControls {
@@ -42,6 +43,35 @@ void CheckBox::mousePressEvent(QMouseEvent *event)
     if (takeScriptDrag(event) || !m_editable)
         return;
     QCheckBox::mousePressEvent(event);
+}
+
+void CheckBox::setReadOut(bool readOut)
+{
+    m_readOut = readOut;
+    if (readOut)
+        setFocusPolicy(Qt::NoFocus);
+}
+
+bool CheckBox::hitButton(const QPoint &pos) const
+{
+    return !isReadOut() && QCheckBox::hitButton(pos);
+}
+
+void CheckBox::keyPressEvent(QKeyEvent *event)
+{
+    if (isReadOut()) {
+        event->ignore();
+        return;
+    }
+    QCheckBox::keyPressEvent(event);
+}
+
+bool CheckBox::event(QEvent *event)
+{
+    // A mnemonic of the box's text would click it.
+    if (event->type() == QEvent::Shortcut && isReadOut())
+        return true;
+    return ScriptDragging::event(event);
 }
 
 void CheckBox::mouseDoubleClickEvent(QMouseEvent *event)

@@ -9,9 +9,16 @@ namespace CustomControls {
 
 // One register bit or two-valued variable. While not editable, mouse presses
 // do not reach the box (keyboard toggling still works).
+//
+// A read-out (the form's "readOut" property) shows a state that only the
+// model changes, such as a chip's status flag: no click, key, shortcut or
+// assistive tool's toggle changes it or says it was clicked, so nothing is
+// written to the model from it. It keeps its look, takes no focus, and
+// assistive tools read it, with its state, as read-only.
 class CheckBox : public ScriptDragging<QCheckBox>, public UniversalControl
 {
     Q_OBJECT
+    Q_PROPERTY(bool readOut READ isReadOut WRITE setReadOut)
 
 public:
     explicit CheckBox(QWidget *parent = nullptr);
@@ -21,6 +28,9 @@ public:
 
     bool isEditable() const override { return m_editable; }
     void setEditable(bool editable) override { m_editable = editable; }
+    // The property AccessibleToggle's isReadOut() reads.
+    bool isReadOut() const { return m_readOut; }
+    void setReadOut(bool readOut);
     void setValue(double value) override;
     double value() const override;
     QString bindingName(int part) override;
@@ -37,9 +47,13 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     bool m_editable = true;
+    bool m_readOut = false;
 };
 
 } // namespace CustomControls

@@ -1,6 +1,7 @@
 #include "pixelbus/Otp.h"
 
 #include "controls/RegisterBox.h"
+#include "controls/UniversalControl.h"
 #include "link/PixelBus.h"
 #include "link/PixelBusTables.h"
 #include "model/Register.h"
@@ -10,6 +11,7 @@
 #include "ui_Otp.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSizePolicy>
 
@@ -148,6 +150,11 @@ bool Otp::writeBank()
     // The core asks before it programs the bank (or logs that automation
     // asked for it).
     const PixelBus::OtpResult result = pixelBus->writeOtpBank(slave, slave, bank, bankBits(bank)->toUInt(true));
+    // The bank was read first unless its lock could not be read or the
+    // request named a bank the device does not have (0 to 3 are); the
+    // slave address is a five-bit field, always one of the bus.
+    if (result.outcome != PixelBus::OtpOutcome::LockUnread && bank >= 0 && bank <= 3)
+        answerShown = true;
     slot_updateAllControls();
     switch (result.outcome) {
     case PixelBus::OtpOutcome::Written:
@@ -182,12 +189,39 @@ bool Otp::readBank()
     QByteArray answer;
     const bool ok = pixelBus->readOtpBank(int(Tables::rqOtp().value(QStringLiteral("[SA]"))), &answer);
     if (ok) {
+        answerShown = true;
         Register *bits = bankBits(int(Tables::rOtp().value(QStringLiteral("[OTPBS]"))));
         if (!bits->isEmpty())
             bits->setBytes(answer.mid(1, PixelBus::OtpDataBytes), bits->size(), 1, false);
     }
     slot_updateAllControls();
     return ok;
+}
+
+bool Otp::withholds(const QString &key) const
+{
+    return !answerShown && key == Tables::rOtp().name();
+}
+
+void Otp::itemWritten(const QString &key, bool taken)
+{
+    if (taken && key == Tables::rOtp().name())
+        answerShown = true;
+}
+
+void Otp::itemRestored(const QString &name, bool withheld)
+{
+    if (name == Tables::rOtp().name())
+        answerShown = !withheld;
+}
+
+bool Otp::showInControl(const QString &key, CustomControls::UniversalControl *control)
+{
+    if (!withholds(key))
+        return false;
+    if (auto *edit = dynamic_cast<QLineEdit *>(control))
+        edit->setText(QStringLiteral("-"));
+    return true;
 }
 
 bool Otp::setDefault()

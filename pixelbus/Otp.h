@@ -38,7 +38,10 @@ class Otp;
 // nothing more; then the core confirms the write (see PixelBus), and No
 // sends nothing; "Read_OTP_QVL" reads the selected bank into R_OTP and the map (a failed or
 // short answer changes neither); "Default" clears the map; "OTP_CRC" stores
-// the map's checksum in CRC1 and sends nothing. The bus commands run on the
+// the map's checksum in CRC1 and sends nothing. The read frame's answer
+// (R_OTP: LOCKB, OTPS, OTPBS) shows "-", and the pipe's get answers no value,
+// until a read gave one (a Read, or the read a Write makes first) or a value
+// was given from outside. The bus commands run on the
 // pixel-bus core the tool is handed, answer their real outcome and send
 // nothing without one.
 //
@@ -58,6 +61,13 @@ public:
     QVariant run(const QString &command, QVariant &argument) override;
     bool sync(int direction, const QString &name) override;
 
+protected:
+    bool withholds(const QString &key) const override;
+    void itemWritten(const QString &key, bool taken) override;
+    void itemRestored(const QString &name, bool withheld) override;
+    bool showInControl(const QString &key, CustomControls::UniversalControl *control) override;
+
+public:
     // Where the write's refusals go; the shared standard prompts unless a
     // caller sets others (null restores the standard ones).
     void setPrompts(OperatorPrompts *prompts);
@@ -93,4 +103,6 @@ private:
 
     OperatorPrompts *prompts;
     QPointer<PixelBus> pixelBus;
+    // Whether R_OTP holds an answer (or a value given from outside).
+    bool answerShown = false;
 };

@@ -32,8 +32,20 @@ EEPROMConfig::EEPROMConfig(QWidget *parent) : Applet(parent), ui(new Ui::EEPROMC
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("External EEPROM Device configuration"));
     // A date outside these years has no year byte.
-    for (QDateEdit *edit : { ui->dateManufacture, ui->dateUpdate })
+    for (QDateEdit *edit : { ui->dateManufacture, ui->dateUpdate }) {
         edit->setDateRange(firstDate, lastDate);
+        // A cleared page shows "-" on the day before the first one; the
+        // first date the user picks takes the edit back to its range.
+        connect(edit, &QDateEdit::dateChanged, edit, [edit](const QDate &date) {
+            if (date >= firstDate && edit->minimumDate() < firstDate) {
+                edit->setMinimumDate(firstDate);
+                edit->setSpecialValueText(QString());
+            }
+        });
+    }
+    // The line under the page keeps room for two lines of text: the page's
+    // fixed size would squeeze it out otherwise.
+    ui->lbDescriptorState->setMinimumHeight(2 * ui->lbDescriptorState->fontMetrics().lineSpacing());
     fixedWidth = true;
     fixedHeight = true;
 }
@@ -205,6 +217,29 @@ void EEPROMConfig::showDescriptor()
         ui->dateUpdate->setDate(updated);
 }
 
+void EEPROMConfig::clearDescriptor()
+{
+    for (QComboBox *box : { ui->cmRelease, ui->cmOperator, ui->cmBoard, ui->cmDevice, ui->cmPhases })
+        box->setCurrentIndex(-1);
+    for (QLineEdit *edit : { ui->leCoRegisters, ui->leCoBytes, ui->leCRAddress, ui->leDPAddress })
+        edit->clear();
+    for (QDateEdit *edit : { ui->dateManufacture, ui->dateUpdate }) {
+        edit->setSpecialValueText(QStringLiteral("-"));
+        edit->setMinimumDate(firstDate.addDays(-1));
+        edit->setDate(edit->minimumDate());
+    }
+    ui->tabWidget->setCurrentWidget(ui->tabConf);
+}
+
+void EEPROMConfig::tellReadFailure(const QString &text)
+{
+    if (interactive) {
+        QMessageBox::warning(this, windowTitle(), text);
+        return;
+    }
+    emit signal_log(-1, text);
+}
+
 bool EEPROMConfig::descriptorBytes(QByteArray *bytes, QString *error) const
 {
     QByteArray image;
@@ -218,6 +253,10 @@ bool EEPROMConfig::descriptorBytes(QByteArray *bytes, QString *error) const
     };
     const auto addDate = [&](const QDateEdit *edit) {
         const QDate date = edit->date();
+        if (date == firstDate.addDays(-1)) {
+            *error = tr("%1: no date given").arg(edit->objectName());
+            return false;
+        }
         if (date < firstDate || date > lastDate) {
             *error = tr("%1: the year must lie in 2000 to 2255").arg(edit->objectName());
             return false;
@@ -256,6 +295,17 @@ QString EEPROMConfig::deviceName(int code) const
     return dot < 0 ? item : item.mid(dot + 2);
 }
 
+// The page shows nothing of another channel, and the user reads why on the
+// line under it and where the Read was started.
+void EEPROMConfig::noDescriptorRead()
+{
+    clearDescriptor();
+    const QString text = tr("No valid descriptor on EEPROM channel %1: the page does not show "
+                            "board data.").arg(channel);
+    setDescriptorState(text);
+    tellReadFailure(text);
+}
+
 void EEPROMConfig::setDescriptorState(const QString &text)
 {
     ui->lbDescriptorState->setText(text);
@@ -267,8 +317,7 @@ bool EEPROMConfig::readEEPROM()
     if (!prologue(QStringLiteral("Read EEPROM config")))
         return false;
     if (!readDescriptor()) {
-        setDescriptorState(tr("No valid descriptor on EEPROM channel %1: the page does not show "
-                              "board data.").arg(channel));
+        noDescriptorRead();
         return false;
     }
     showDescriptor();
@@ -330,8 +379,10 @@ bool EEPROMConfig::readTabs()
 {
     if (!prologue(QStringLiteral("Read EEPROM config")))
         return false;
-    if (!readDescriptor())
+    if (!readDescriptor()) {
+        noDescriptorRead();
         return false;
+    }
     // The page's read takes the link itself: its refusals may show a box,
     // which never opens while the link is held.
     bool ok = true;
@@ -372,17 +423,31 @@ bool EEPROMConfig::readBlock(const Page &page)
         for (const int position : read.mismatches)
             qCDebug(lcEepromConfig) << "Error at position: " << position;
     }
+    // The page's command is "read" and the family ("readBuck").
+    const QString block = page.read.mid(4);
     switch (read.result) {
     case BoardEeprom::Block::Ok:
         break;
     case BoardEeprom::Block::ReadFailed:
+        tellReadFailure(tr("The %1 block could not be read from EEPROM channel %2: the page keeps what it showed.")
+                            .arg(block)
+                            .arg(channel));
         return false;
     case BoardEeprom::Block::BadLength:
         if (read.length > 0 && read.length < 0xFF)
             qCWarning(lcEepromConfig) << "Block of" << read.length << "bytes at" << address << "out of bounds";
+        tellReadFailure(tr("No %1 block at address %2 on EEPROM channel %3: the page keeps what it showed.")
+                            .arg(block)
+                            .arg(address)
+                            .arg(channel));
         return false;
     case BoardEeprom::Block::BadData:
         qCWarning(lcEepromConfig).noquote() << page.failureLine;
+        tellReadFailure(tr("The %1 block at address %2 on EEPROM channel %3 does not check (its bytes and their "
+                           "complements differ): the page keeps what it showed.")
+                            .arg(block)
+                            .arg(address)
+                            .arg(channel));
         return false;
     }
     const QByteArray &image = read.data;

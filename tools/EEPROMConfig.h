@@ -36,6 +36,14 @@ class EEPROMConfig;
 // about to be written; from the pipe or a script the request itself is the
 // confirmation. The line under the page says what the last read or write of
 // the descriptor found.
+//
+// A Read that finds no valid descriptor (the page's Read, the top row's
+// Read) clears the page "Config" (no choice in the boxes, empty numbers, "-"
+// for the dates), so it never shows another channel's descriptor under the
+// channel it read, says so on the line under the page, brings that page to
+// the front and tells it where the Read was started (a box for a button, a
+// level -1 log line otherwise). A block Read that fails is told the same
+// way; its page keeps what it showed.
 class ChipLink;
 
 class EEPROMConfig : public Applet
@@ -78,6 +86,9 @@ private:
     bool prologue(const QString &title);
     bool readDescriptor();
     void showDescriptor();
+    void clearDescriptor();
+    void noDescriptorRead();
+    void tellReadFailure(const QString &text);
     QString editText(const QString &name) const;
     void setEditText(const QString &name, const QString &text);
     void refuse(const QString &text);

@@ -12,6 +12,7 @@ SpiRaw::SpiRaw(QWidget *parent)
     ui->setupUi(this);
     setWindowTitle(tr("SPI Raw"));
     setChannelVariable(&spiChannel);
+    setReplyItem(spiOut);
 }
 
 SpiRaw::~SpiRaw()

@@ -13,6 +13,7 @@ SpiRaw4B::SpiRaw4B(QWidget *parent)
     ui->setupUi(this);
     setWindowTitle(tr("SPI Raw 4B"));
     setChannelVariable(&spiChannel);
+    setReplyItem(spiOut);
     crcTypeShown = ui->cb_CRCtype->currentText();
     connect(ui->cb_CRCtype, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         QMutexLocker locker(&crcTypeMutex);

@@ -1,7 +1,10 @@
 #include "tools/SpiTool.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QThread>
 
+#include "controls/UniversalControl.h"
 #include "link/SpiFrame.h"
 #include "link/SpiLog.h"
 #include "model/Register.h"
@@ -58,6 +61,35 @@ void SpiTool::itemWritten(const QString &key, bool taken)
 {
     if (channelVariable && key == channelVariable->name())
         channelRefused = !taken;
+    if (taken && key == replyName)
+        replyShown = true;
+}
+
+void SpiTool::setReplyItem(const Register &reply)
+{
+    replyName = reply.name();
+}
+
+bool SpiTool::withholds(const QString &key) const
+{
+    return !replyName.isEmpty() && key == replyName && !replyShown;
+}
+
+void SpiTool::itemRestored(const QString &name, bool withheld)
+{
+    if (name == replyName)
+        replyShown = !withheld;
+}
+
+bool SpiTool::showInControl(const QString &key, CustomControls::UniversalControl *control)
+{
+    if (!withholds(key))
+        return false;
+    if (auto *edit = dynamic_cast<QLineEdit *>(control))
+        edit->setText(QStringLiteral("-"));
+    else if (auto *box = dynamic_cast<QAbstractButton *>(control))
+        box->setChecked(false);
+    return true;
 }
 
 bool SpiTool::sync(int, const QString &)
@@ -127,6 +159,8 @@ bool SpiTool::showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind ki
     }
     QMutexLocker locker(&exchangeLock());
     reply.setUInt(exchange.replyWord());
+    if (reply.name() == replyName)
+        replyShown = true;
     refreshControls(reply.name(), extra);
     return true;
 }

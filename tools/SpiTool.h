@@ -43,6 +43,12 @@ class Variable;
 // write of it that is refused (out of range, not a number), on any path,
 // makes every exchange fail until a channel is taken, so an older channel
 // is never used silently.
+//
+// Reply: the reply item (setReplyItem) shows no reply until an exchange
+// gave one: its edits show "-", its bit boxes are unticked, and the pipe's
+// get answers no value. An exchange that worked, a value given from outside
+// (the pipe, a script, an edit) or a restored state that held one makes it
+// show.
 class SpiTool : public Applet
 {
     Q_OBJECT
@@ -66,6 +72,12 @@ public:
 protected:
     QRecursiveMutex *itemLock() override;
     void itemWritten(const QString &key, bool taken) override;
+    bool withholds(const QString &key) const override;
+    void itemRestored(const QString &name, bool withheld) override;
+    bool showInControl(const QString &key, CustomControls::UniversalControl *control) override;
+
+    // The item that shows the replies of the exchanges followed.
+    void setReplyItem(const Register &reply);
 
     // One exchange of the link, as described above.
     virtual void followExchange(const ChipLink::Exchange &exchange) = 0;
@@ -107,4 +119,6 @@ private:
     QRecursiveMutex spare;
     Variable *channelVariable = nullptr;
     std::atomic<bool> channelRefused { false };
+    QString replyName;
+    std::atomic<bool> replyShown { false };
 };

@@ -31,7 +31,7 @@ private slots:
     void radioModeIsSingleChoice();
     void pushButtonModeNeverChecked();
     void cancelRejectsAndKeepsStates();
-    void rowsAreNamedAsTheyShow();
+    void rowsAreReadWithTheirTicks();
 };
 
 void TestDialogs::progressLayout()
@@ -98,9 +98,8 @@ void TestDialogs::checkBoxesAllOnAllOff()
     const QStringList texts = {QStringLiteral("Buck 1"), QStringLiteral("Boost 2"),
                                QStringLiteral("Buck 3")};
     dialog.setItems(texts);
-    QCOMPARE(dialog.buttons().size(), 3);
-    QVERIFY(qobject_cast<QCheckBox *>(dialog.buttons().first()));
-    QCOMPARE(dialog.buttons().first()->size(), QSize(150, 15));
+    QCOMPARE(dialog.texts(), texts);
+    QVERIFY(dialog.buttons().isEmpty());     // the rows are the list's own items
 
     QStringList checked = {QStringLiteral("stale")};
     QCOMPARE(dialog.checkedItems(checked), 0);
@@ -127,7 +126,7 @@ void TestDialogs::checkBoxesAllOnAllOff()
     QCOMPARE(dialog.checkedItems(checked), 3);
     QCOMPARE(checked, texts);
 
-    dialog.buttons().at(1)->setChecked(false);
+    dialog.setChecked(1, false);
     QCOMPARE(dialog.checkedItems(checked), 2);
     QCOMPARE(checked, QStringList({QStringLiteral("Buck 1"), QStringLiteral("Buck 3")}));
 
@@ -149,11 +148,12 @@ void TestDialogs::checkBoxesAppendAndIndexes()
     DialogCheckBoxes dialog;
     dialog.setItems({QStringLiteral("a"), QStringLiteral("b")});
     dialog.setItems({QStringLiteral("c")});
-    QCOMPARE(dialog.buttons().size(), 3);
-    QCOMPARE(dialog.buttons().at(2)->text(), QStringLiteral("c"));
+    QCOMPARE(dialog.texts(), QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 
-    dialog.buttons().at(0)->setChecked(true);
-    dialog.buttons().at(2)->setChecked(true);
+    dialog.setChecked(0, true);
+    dialog.setChecked(2, true);
+    dialog.setChecked(3, true);     // no such row
+    QVERIFY(dialog.isChecked(2) && !dialog.isChecked(1) && !dialog.isChecked(3));
     QList<int> indexes;
     QCOMPARE(dialog.checkedIndexes(indexes), 2);
     QCOMPARE(dialog.checkedIndexes(indexes), 4);      // appends, does not empty
@@ -193,7 +193,7 @@ void TestDialogs::cancelRejectsAndKeepsStates()
     DialogCheckBoxes dialog;
     dialog.setItems({QStringLiteral("a"), QStringLiteral("b")});
     dialog.show();
-    dialog.buttons().at(1)->setChecked(true);
+    dialog.setChecked(1, true);
     dialog.buttonBox()->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());
@@ -202,24 +202,52 @@ void TestDialogs::cancelRejectsAndKeepsStates()
     QCOMPARE(checked, QStringList({QStringLiteral("b")}));
 }
 
-// A row shows its button and no text of its own; an assistive tool reads
-// it by the name the button shows (the workspace's applets, an export's
-// registers).
-void TestDialogs::rowsAreNamedAsTheyShow()
+// A row is read by its text and its tick, as the list's accessibility
+// reports them (the workspace's applets, an export's registers), and the
+// keys a screen reader's user has change the tick: the space key on the
+// current row, as a click on the tick does.
+void TestDialogs::rowsAreReadWithTheirTicks()
 {
     DialogCheckBoxes dialog;
     dialog.setWindowTitle(QStringLiteral("REGISTER"));
     const QStringList texts = {QStringLiteral("REG01L531"), QStringLiteral("REG02L531")};
     dialog.setItems(texts);
+    dialog.setChecked(1, true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *list = dialog.findChild<QListWidget *>();
     QVERIFY(list);
     QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list);
     QVERIFY(view && view->tableInterface());
+    const auto cell = [&](int row) { return view->tableInterface()->cellAt(row, 0); };
     for (int row = 0; row < texts.size(); ++row) {
-        QAccessibleInterface *cell = view->tableInterface()->cellAt(row, 0);
-        QVERIFY(cell);
-        QCOMPARE(cell->text(QAccessible::Name), texts.at(row));
+        QVERIFY(cell(row));
+        QCOMPARE(cell(row)->text(QAccessible::Name), texts.at(row));
+        QVERIFY(cell(row)->state().checkable);
+        QCOMPARE(bool(cell(row)->state().checked), row == 1);
     }
+
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list->viewport(), Qt::Key_Space);
+    QVERIFY(cell(0)->state().checked);
+    QTest::keyClick(list->viewport(), Qt::Key_Down);
+    QTest::keyClick(list->viewport(), Qt::Key_Space);
+    QVERIFY(!cell(1)->state().checked);
+    QStringList checked;
+    QCOMPARE(dialog.checkedItems(checked), 1);
+    QCOMPARE(checked, QStringList{texts.first()});
+
+    // A click on the tick box of a row.
+    const QRect rowRect = list->visualItemRect(list->item(1));
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = rowRect;
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect tick = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tick.center());
+    QVERIFY(cell(1)->state().checked);
+    QCOMPARE(dialog.checkedItems(checked), 2);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -60,7 +60,10 @@ private slots:
     void noLink();
     void flashAsksOnce_data();
     void flashAsksOnce();
+    void restart_data();
     void restart();
+    void restartQuestionDefaultsToNo_data();
+    void restartQuestionDefaultsToNo();
     void versionBox();
     void heldBoardLine();
 
@@ -76,6 +79,7 @@ private:
     QMap<int, QByteArray> m_replies;
     QStringList m_questions;
     bool m_flashAnswer = true;
+    bool m_restartSent = true;
 };
 
 QString tst_Bootloader::writeFile(const QString& name, const QByteArray& text)
@@ -104,9 +108,11 @@ void tst_Bootloader::init()
         [this] {
             m_lines.append("<reset>");
             m_working.append(m_window->isWorking());
+            return m_restartSent;
         });
     m_questions.clear();
     m_flashAnswer = true;
+    m_restartSent = true;
     m_window->setFlashQuestion([this](const QString& text) {
         m_questions.append(text);
         return m_flashAnswer;
@@ -269,13 +275,78 @@ void tst_Bootloader::flashAsksOnce()
     QCOMPARE(messages().endsWith("Not written: the board keeps its firmware."), answer != 1);
 }
 
+// Restart asks first; No leaves the board running and says so; a restart
+// that could not be sent is told in the window and in a box, never as done.
+void tst_Bootloader::restart_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("answered No") << false << true << QList<QByteArray>{}
+                                 << "Not restarted: the board runs on." << QStringList{};
+    QTest::newRow("restarted") << true << true << QList<QByteArray>{"<reset>"}
+                               << "Restarting...\nRestart sent: the board restarts, which can take up to 10 seconds."
+                               << QStringList{};
+    QTest::newRow("not sent") << true << false << QList<QByteArray>{"<reset>"}
+                              << "Restarting...\nNot restarted: the restart could not be sent to the board."
+                              << QStringList{"|The board could not be restarted: the restart could not be sent to it."};
+}
+
 void tst_Bootloader::restart()
 {
+    QFETCH(bool, yes);
+    QFETCH(bool, sent);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QString, message);
+    QFETCH(QStringList, boxes);
+    QStringList asked;
+    m_window->setRestartQuestion([&](const QString& text) {
+        asked.append(text);
+        return yes;
+    });
+    m_restartSent = sent;
+    BoxAnswerer answerer;
     button("pbRestart")->click();
-    QCOMPARE(m_lines, QList<QByteArray>{"<reset>"});
-    QCOMPARE(m_working, QList<bool>{true});
+    QCOMPARE(asked, QStringList{"Restart the board now?\nWhatever it runs stops, and it is away for up to 10 seconds."});
+    QCOMPARE(m_lines, lines);
+    QCOMPARE(m_working, QList<bool>(lines.size(), true));
     QVERIFY(!m_window->isWorking());
-    QCOMPARE(messages(), QStringLiteral("Restarting...\nDone!"));
+    QCOMPARE(messages(), message);
+    QCOMPARE(answerer.seen, boxes);
+}
+
+// The window's own question: No is the default button, and Escape answers
+// No as well; only Yes restarts.
+void tst_Bootloader::restartQuestionDefaultsToNo_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("restarted");
+    QTest::newRow("Return") << int(Qt::Key_Return) << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Y for Yes") << int(Qt::Key_Y) << true;
+}
+
+void tst_Bootloader::restartQuestionDefaultsToNo()
+{
+    QFETCH(int, key);
+    QFETCH(bool, restarted);
+    m_window->show();
+    QString title;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        if (key == Qt::Key_Y)
+            box->button(QMessageBox::Yes)->click();
+        else
+            QTest::keyClick(box, Qt::Key(key));
+    });
+    button("pbRestart")->click();
+    QCOMPARE(title, m_window->windowTitle());
+    QCOMPARE(m_lines, restarted ? QList<QByteArray>{"<reset>"} : QList<QByteArray>{});
 }
 
 void tst_Bootloader::versionBox()

@@ -73,6 +73,7 @@ private slots:
         window->setBoard(board.get());
         // The owner's question, answered Yes.
         window->setFlashQuestion([](const QString&) { return true; });
+        window->setRestartQuestion([](const QString&) { return true; });
 
         const QString file = dir.filePath("small.hex");
         QFile f(file);
@@ -123,8 +124,18 @@ private slots:
     void restart()
     {
         window->findChild<QPushButton*>("pbRestart")->click();
-        QVERIFY(messages().endsWith("Done!"));
+        QVERIFY(messages().endsWith("Restart sent: the board restarts, which can take up to 10 seconds."));
         QTRY_COMPARE(sim->resetCount(), 1);
+
+        // With the link down the restart cannot go out, and the window
+        // says so, never "restarted".
+        board->disconnectBoard(ControlBoard::ReasonByUser);
+        BoxAnswerer boxes;
+        window->findChild<QPushButton*>("pbRestart")->click();
+        QVERIFY(messages().endsWith("Not restarted: the restart could not be sent to the board."));
+        QCOMPARE(boxes.seen, QStringList{"The board could not be restarted: the restart could not be sent to it."});
+        QTest::qWait(50);
+        QCOMPARE(sim->resetCount(), 1);
     }
 
     // After "Yes" to the compatibility question the link carries nothing but

@@ -40,9 +40,7 @@ public:
             if (!modal || !modal->isVisible())
                 return;
             if (auto *list = qobject_cast<DialogCheckBoxes *>(modal)) {
-                offered.clear();
-                for (QAbstractButton *button : list->buttons())
-                    offered.append(button->text());
+                offered = list->texts();
                 for (QAbstractButton *button : list->buttonBox()->buttons()) {
                     if (button->text() == QLatin1String("All On"))
                         button->click();

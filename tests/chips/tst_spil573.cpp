@@ -4,6 +4,7 @@
 // board image.
 #include "chips/l573/L573Tables.h"
 #include "chips/l573/SpiL573.h"
+#include "controls/AccessibleToggle.h"
 #include "controls/CheckBox.h"
 #include "controls/ComboBox.h"
 #include "controls/LineEdit.h"
@@ -18,6 +19,8 @@
 #include "tests/support/SimFrameChip.h"
 #include "ui_SpiL573.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
@@ -1605,6 +1608,60 @@ private slots:
         QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leVLED1ON"))->text(), QStringLiteral("511"));
         for (const quint32 address : L573Tables::topAddresses())
             QCOMPARE(applet->get(L573Tables::topName(address) + QStringLiteral("[]")).toString(), copies.takeFirst());
+    }
+
+    // The page's diagnostic flags are read-outs of the chip's status: a
+    // click, a key or a screen reader's toggle changes neither the box nor
+    // the model, and sends nothing; a read of the status shows through them,
+    // and a screen reader reads them with their state, as read-only.
+    void diagnosticFlagsAreReadOuts()
+    {
+        CustomControls::installAccessibleToggles();
+        applet->showWindow();
+        QList<CustomControls::CheckBox *> flags;
+        for (const char *flag : { "LEDVAL", "OPENLED", "SHORTLED", "OCLED" })
+            for (const char *n : { "1", "2", "3" })
+                flags << applet->findChild<CustomControls::CheckBox *>(QStringLiteral("cb%1%2").arg(flag, n));
+        QCOMPARE(flags.size(), 12);
+        const QStringList before = modelValues();
+        clearSent();
+        for (CustomControls::CheckBox *box : flags) {
+            QVERIFY(box->isEnabled() && box->isReadOut());
+            box->window()->activateWindow();
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            QTest::keyClick(box, Qt::Key_Space);
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(accessible->state().readOnly);
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+        }
+        QCOMPARE(modelValues(), before);
+        QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>());
+
+        chip->setReg(0x23, 1u << 13);
+        press(QStringLiteral("pbSpiL573_ReadREG23L573"));
+        auto *open = applet->findChild<QCheckBox *>(QStringLiteral("cbOPENLED1"));
+        QVERIFY(open->isChecked());
+        QVERIFY(QAccessible::queryAccessibleInterface(open)->state().checked);
+    }
+
+    // A screen reader's toggle reaches only a box a user could click: the
+    // enable box of a closed window switches nothing on.
+    void enableBoxOfAClosedWindowTakesNoToggle()
+    {
+        CustomControls::installAccessibleToggles();
+        applet->showWindow();
+        auto *box = applet->findChild<QCheckBox *>(QStringLiteral("cbBUCKEN1L573"));
+        QVERIFY(box && !box->isChecked());
+        applet->hideWindow();
+        QVERIFY(!box->isVisible());
+        clearSent();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!box->isChecked());
+        QCOMPARE(value(QStringLiteral("REG01L573[BUCK1_EN]")), 0u);
+        QCOMPARE(pipe("get\tSpiBuck573_0.BUCKEN1L573"), QByteArray("f0"));
+        QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>());
     }
 
     // "Read EN" and "Read DIS" send their one board line per press and

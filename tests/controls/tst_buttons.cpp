@@ -32,6 +32,9 @@ private slots:
     void interfaceText();
     void accessibleToggleIsAClick_data();
     void accessibleToggleIsAClick();
+    void accessibleToggleOnlyWhereAClickActs_data();
+    void accessibleToggleOnlyWhereAClickActs();
+    void readOutTakesNoClick();
 };
 
 void TestButtons::valueMapping_data()
@@ -161,6 +164,7 @@ void TestButtons::accessibleToggleIsAClick()
         button = std::make_unique<QCheckBox>();
     button->setText("&Enable && run");
     button->setChecked(checkedBefore);
+    button->show();
     const bool radio = kind == "RadioButton";
 
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button.get());
@@ -173,7 +177,10 @@ void TestButtons::accessibleToggleIsAClick()
     QCOMPARE(bool(accessible->state().checked), checkedBefore);
     QAccessibleActionInterface *actions = accessible->actionInterface();
     QVERIFY(actions);
-    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    // Qt's actions of the box stay: the click ones and the focus.
+    QCOMPARE(actions->actionNames(), QStringList({QAccessibleActionInterface::pressAction(),
+                                                  QAccessibleActionInterface::toggleAction(),
+                                                  QAccessibleActionInterface::setFocusAction()}));
 
     QSignalSpy clicked(button.get(), &QAbstractButton::clicked);
     actions->doAction(QAccessibleActionInterface::toggleAction());
@@ -182,11 +189,96 @@ void TestButtons::accessibleToggleIsAClick()
     QCOMPARE(button->isChecked(), checkedAfter);
     QCOMPARE(bool(accessible->state().checked), checkedAfter);
 
-    // A disabled box takes no toggle.
-    button->setEnabled(false);
+    // "Press" is the same click.
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.size(), 2);
+    QCOMPARE(button->isChecked(), radio ? checkedAfter : checkedBefore);
+}
+
+// A box no user can click (never shown, its window closed, disabled, a
+// read-out) lists no click action and takes none, neither Toggle nor Press:
+// its state and the model behind it stay as they were.
+void TestButtons::accessibleToggleOnlyWhereAClickActs_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("never shown") << "never shown";
+    QTest::newRow("window closed") << "window closed";
+    QTest::newRow("disabled") << "disabled";
+    QTest::newRow("read-out") << "read-out";
+}
+
+void TestButtons::accessibleToggleOnlyWhereAClickActs()
+{
+    QFETCH(QString, how);
+    CustomControls::installAccessibleToggles();
+    QWidget window;
+    auto *box = new CheckBox(&window);
+    box->setText("BUCKEN1L573");
+    if (how != "never shown")
+        window.show();
+    if (how == "window closed")
+        window.close();
+    if (how == "disabled")
+        box->setEnabled(false);
+    if (how == "read-out")
+        box->setReadOut(true);
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(accessible);
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(!actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    QVERIFY(!actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QSignalSpy clicked(box, &QAbstractButton::clicked);
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.size(), 0);
+    QVERIFY(!box->isChecked());
+    // The state is read all the same, a read-out's as one a user cannot change.
+    box->setChecked(true);
+    QVERIFY(accessible->state().checked);
+    QCOMPARE(bool(accessible->state().readOnly), how == "read-out");
+
+    // Shown and enabled again, a click acts.
+    if (how == "read-out")
+        return;
+    box->setEnabled(true);
+    window.show();
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
     actions->doAction(QAccessibleActionInterface::toggleAction());
     QCOMPARE(clicked.size(), 1);
-    QCOMPARE(button->isChecked(), checkedAfter);
+    QVERIFY(!box->isChecked());
+}
+
+// A read-out box (a chip's status flag) shows the model's state; no mouse
+// click, key or mnemonic changes it or says it was clicked.
+void TestButtons::readOutTakesNoClick()
+{
+    QWidget window;
+    auto *box = new CheckBox(&window);
+    box->setText("&OPENLED");
+    box->setGeometry(0, 0, 120, 20);
+    auto *other = new QCheckBox(&window);
+    other->setGeometry(0, 30, 120, 20);
+    QVERIFY(box->setProperty("readOut", true));    // as a form sets it
+    QVERIFY(box->isReadOut());
+    QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy clicked(box, &QAbstractButton::clicked);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 10));
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    box->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(box, Qt::Key_Space);
+    QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(clicked.size(), 0);
+    QVERIFY(!box->isChecked());
+    // The model shows through it.
+    box->setValue(1);
+    QVERIFY(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 10));
+    QVERIFY(box->isChecked());
+    QCOMPARE(clicked.size(), 0);
 }
 
 QTEST_MAIN(TestButtons)

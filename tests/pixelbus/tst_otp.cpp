@@ -210,6 +210,40 @@ private slots:
         QCOMPARE(lockEdit->text(), QStringLiteral("1"));
     }
 
+    // Before any read the read group's answer fields show "-" and the pipe
+    // answers them with no value; a read that fails leaves them so, the
+    // first read that works shows its answer, and a state saved before it
+    // restores them withheld.
+    void readDataShowsNothingBeforeARead()
+    {
+        const QStringList answerEdits = { "leEER_WP", "leEER_EES", "leEER_EESA" };
+        const auto shown = [&] {
+            QStringList texts;
+            for (const QString &name : answerEdits)
+                texts << otp->findChild<QLineEdit *>(name)->text();
+            return texts;
+        };
+        const QStringList none = { "-", "-", "-" };
+        QCOMPARE(shown(), none);
+        QVERIFY(!otp->get(QStringLiteral("R_OTP[OTPBS]")).isValid());
+        const QByteArray unread = otp->saveState();
+        QVERIFY(unread.contains("R_OTP:-\n"));
+
+        setItems({ { "RQ_OTP[SA]", DeviceAddress } });
+        QCOMPARE(run(QStringLiteral("Request_OTP_QVL")), QVariant(true));
+        bench->chain->queueFault(Fault::Silence);
+        QCOMPARE(run(QStringLiteral("Read_OTP_QVL")), QVariant(false));
+        QCOMPARE(shown(), none);
+
+        QCOMPARE(run(QStringLiteral("Read_OTP_QVL")), QVariant(true));
+        QCOMPARE(shown(), QStringList({ "0", "0", QString::number(MapBank) }));
+        QCOMPARE(otp->get(QStringLiteral("R_OTP[OTPBS]")).toInt(), MapBank);
+
+        QVERIFY(otp->restoreState(unread));
+        QCOMPARE(shown(), none);
+        QCOMPARE(otp->findChild<QPushButton *>(QStringLiteral("pbCRC"))->text(), QStringLiteral("Calculate CRC"));
+    }
+
     // A read of a bank that has no bits in the map fills R_OTP only.
     void readOfAnotherBank()
     {

@@ -121,7 +121,7 @@ private slots:
     }
 
     // The OTP form: the three SA edits show one field, the bank selects are
-    // read-only and show 2, and the box holds the map's bank 2 in one
+    // read-only and show 2 (the read frame's "-" before a read), and the box holds the map's bank 2 in one
     // column, a check box per one-bit field and an edit per wider one.
     void otpForm()
     {
@@ -131,11 +131,12 @@ private slots:
             QVERIFY(edit);
             QCOMPARE(edit->accessibleName(), QStringLiteral("RQ_OTP[SA]"));
         }
+        // The read frame's bank select is an answer: "-" until a read.
         for (const char *name : { "lePID1_4", "leEEW_EEEBA", "leEER_EESA" }) {
             auto *edit = otp->findChild<CustomControls::LineEdit *>(QLatin1String(name));
             QVERIFY(edit);
             QVERIFY(edit->isReadOnly());
-            QCOMPARE(edit->text(), QStringLiteral("2"));
+            QCOMPARE(edit->text(), qstrcmp(name, "leEER_EESA") == 0 ? QStringLiteral("-") : QStringLiteral("2"));
         }
         auto *sa = otp->findChild<CustomControls::LineEdit *>(QStringLiteral("lePID1_2"));
         sa->setText(QStringLiteral("9"));
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(bank->findChildren<CustomControls::CheckBox *>().size(), 9);
         const QList<CustomControls::LineEdit *> fields = bank->findChildren<CustomControls::LineEdit *>();
         QCOMPARE(fields.size(), 4);
-        // "Calulate CRC" changes the CRC1 edit of the box only.
+        // "Calculate CRC" changes the CRC1 edit of the box only.
         PixelBusTables::otpReg().fill(false, -1, 0);
         otp->slot_updateAllControls();
         QStringList before;

@@ -18,6 +18,9 @@
 #include "ui_EEPROMConfig.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -223,12 +226,12 @@ private slots:
         QCOMPARE(editor->ui->leCRAddress->text(), QStringLiteral("64"));
         QCOMPARE(editor->ui->leDPAddress->text(), QStringLiteral("192"));
 
-        // One wrong complement byte: refused, the page keeps its values.
-        editor->ui->leCoBytes->setText(QStringLiteral("kept"));
+        // One wrong complement byte: refused, the page shows no descriptor.
         eeprom->load(485, QByteArray::fromHex("00"));
         QVERIFY(!run(QStringLiteral("readEEPROM")));
         QVERIFY(!editor->lastDescriptor().valid);
-        QCOMPARE(editor->ui->leCoBytes->text(), QStringLiteral("kept"));
+        QVERIFY(editor->ui->leCoBytes->text().isEmpty());
+        QCOMPARE(editor->ui->cmDevice->currentIndex(), -1);
     }
 
     void familyRoundTrip_data()
@@ -451,10 +454,13 @@ private slots:
     void readTabsOnBlankEeprom()
     {
         editor->ui->tabWidget->setCurrentIndex(2);
-        editor->ui->leCoBytes->setText(QStringLiteral("kept"));
+        editor->ui->leCoBytes->setText(QStringLiteral("typed"));
         QVERIFY(!run(QStringLiteral("readTabs")));
-        QCOMPARE(editor->ui->tabWidget->currentIndex(), 2);
-        QCOMPARE(editor->ui->leCoBytes->text(), QStringLiteral("kept"));
+        // The page shows no descriptor, and says so.
+        QCOMPARE(editor->ui->tabWidget->currentWidget(), editor->ui->tabConf);
+        QVERIFY(editor->ui->leCoBytes->text().isEmpty());
+        QVERIFY(editor->ui->lbDescriptorState->text().startsWith(
+            QStringLiteral("No valid descriptor on EEPROM channel 2")));
         // The descriptor was read, no block.
         for (const QByteArray &frame : sentFrames())
             QVERIFY(frameAddress(frame) < 16 || (frameAddress(frame) >= 480 && frameAddress(frame) < 496));
@@ -622,6 +628,107 @@ private slots:
         editor->show();
         QTRY_VERIFY(editor->ui->lbDescriptorState->text().startsWith(
             QStringLiteral("No valid descriptor on EEPROM channel 2")));
+    }
+
+    // A Read that finds no descriptor on the channel (one with no EEPROM
+    // behind it) never leaves the last channel's descriptor on the page: the
+    // boxes choose nothing, the numbers are empty, the dates show "-", and
+    // the line under the page says why, in sight. The user is told where
+    // the Read was started: a box for a button, a level -1 line for
+    // automation. A Write of the cleared page is refused before any frame.
+    void failedReadClearsThePageAndTells_data()
+    {
+        QTest::addColumn<QString>("button"); // empty: automation
+        QTest::addColumn<QString>("command");
+        QTest::newRow("page's Read") << "pbConfiguration_readEEPROM" << "readEEPROM";
+        QTest::newRow("top row's Read") << "pbConfiguration_readTabs" << "readTabs";
+        QTest::newRow("page's Read, automation") << "" << "readEEPROM";
+        QTest::newRow("top row's Read, automation") << "" << "readTabs";
+    }
+    void failedReadClearsThePageAndTells()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, command);
+        eeprom->loadBlock(0, descriptor(1, 2));
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QVERIFY(run(QStringLiteral("readEEPROM")));
+        QCOMPARE(editor->ui->cmDevice->currentIndex(), 2);
+        editor->ui->tabWidget->setCurrentIndex(3);
+        editor->ui->leEEPROMChannel->setText(QStringLiteral("7"));
+
+        AppletLogRecorder log(editor.get());
+        const QString text = QStringLiteral("No valid descriptor on EEPROM channel 7: the page does not show board data.");
+        {
+            const KeyAnswer answer { Qt::Key_Return };
+            if (button.isEmpty())
+                QVERIFY(!run(command));
+            else
+                fromEventLoop([&] { editor->findChild<QPushButton *>(button)->click(); });
+            QCOMPARE(answer.boxes.size(), button.isEmpty() ? 0 : 1);
+            if (!button.isEmpty())
+                QCOMPARE(answer.boxes.first().text, text);
+        }
+        QCOMPARE(log.count(text, -1), button.isEmpty() ? 1 : 0);
+
+        QCOMPARE(editor->ui->tabWidget->currentWidget(), editor->ui->tabConf);
+        for (const QComboBox *box : { editor->ui->cmRelease, editor->ui->cmOperator, editor->ui->cmBoard,
+                                      editor->ui->cmDevice, editor->ui->cmPhases })
+            QCOMPARE(box->currentIndex(), -1);
+        for (const QLineEdit *number : { editor->ui->leCoRegisters, editor->ui->leCoBytes, editor->ui->leCRAddress,
+                                         editor->ui->leDPAddress })
+            QVERIFY(number->text().isEmpty());
+        QCOMPARE(editor->ui->dateManufacture->text(), QStringLiteral("-"));
+        QCOMPARE(editor->ui->dateUpdate->text(), QStringLiteral("-"));
+
+        // The line is in sight, whole, inside the page.
+        QLabel *state = editor->ui->lbDescriptorState;
+        QCOMPARE(state->text(), text);
+        QVERIFY(state->isVisible());
+        QVERIFY2(state->height() >= state->heightForWidth(state->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(state->height()).arg(state->heightForWidth(state->width()))));
+        QVERIFY(editor->ui->tabConf->rect().contains(state->geometry()));
+
+        bench->sim->clearReceived();
+        QVERIFY(!run(QStringLiteral("writeEEPROM")));
+        QVERIFY(writeFrames().isEmpty());
+
+        // A date picked again is a date; a good read shows the board's.
+        editor->ui->dateUpdate->setDate(QDate(2024, 5, 6));
+        QCOMPARE(editor->ui->dateUpdate->minimumDate(), QDate(2000, 1, 1));
+        editor->ui->leEEPROMChannel->setText(QStringLiteral("2"));
+        QVERIFY(run(QStringLiteral("readEEPROM")));
+        QCOMPARE(editor->ui->cmDevice->currentIndex(), 2);
+        QCOMPARE(editor->ui->dateManufacture->date(), QDate(2024, 3, 15));
+        QVERIFY(editor->ui->dateManufacture->text() != QLatin1String("-"));
+    }
+
+    // A block Read that fails says so where it was started; its page keeps
+    // what it showed.
+    void failedBlockReadTells_data()
+    {
+        QTest::addColumn<bool>("fromButton");
+        QTest::newRow("button") << true;
+        QTest::newRow("automation") << false;
+    }
+    void failedBlockReadTells()
+    {
+        QFETCH(bool, fromButton);
+        edit(QStringLiteral("leL1Buck"))->setText(QStringLiteral("kept"));
+        AppletLogRecorder log(editor.get());
+        const QString text = QStringLiteral("No Buck block at address 192 on EEPROM channel 2: the page keeps what it showed.");
+        {
+            const KeyAnswer answer { Qt::Key_Return };
+            if (fromButton)
+                fromEventLoop([&] { editor->ui->pbConfiguration_readBuck->click(); });
+            else
+                QVERIFY(!run(QStringLiteral("readBuck")));
+            QCOMPARE(answer.boxes.size(), fromButton ? 1 : 0);
+            if (fromButton)
+                QCOMPARE(answer.boxes.first().text, text);
+        }
+        QCOMPARE(log.count(text, -1), fromButton ? 0 : 1);
+        QCOMPARE(edit(QStringLiteral("leL1Buck"))->text(), QStringLiteral("kept"));
     }
 
     // The line under the page speaks of one channel: a read on another one

@@ -13,6 +13,8 @@
 #include "ui_SpiRaw.h"
 #include "ui_SpiRaw4B.h"
 
+#include <QAccessible>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
@@ -341,6 +343,76 @@ private slots:
         QCOMPARE(lines(), QList<QByteArray>({ "set SPILEDCS5DATA=021234", "get SPILEDCS5DATA" }));
         QVERIFY(raw->ui->cbSpiOut_4->isChecked());
         QVERIFY(!raw->ui->cbSpiOut_3->isChecked());
+    }
+
+    // Before any transfer the reply shows none: "-" in its edits, every bit
+    // box unticked, and the pipe's get answers no value, also in a saved
+    // state and after it is restored. A failed transfer leaves it so; the
+    // first exchange that works shows its reply. Each bit box is named for
+    // assistive tools by its bit.
+    void noReplyBeforeATransfer_data()
+    {
+        QTest::addColumn<bool>("frames");
+        QTest::newRow("SPI Raw 4B") << true;
+        QTest::newRow("SPI Raw") << false;
+    }
+    void noReplyBeforeATransfer()
+    {
+        QFETCH(bool, frames);
+        Applet *tool = frames ? static_cast<Applet *>(raw4.get()) : static_cast<Applet *>(raw.get());
+        const QString reply = frames ? QStringLiteral("SpiOut4B") : QStringLiteral("SpiOut");
+        const QString request = frames ? QStringLiteral("SpiIn4B") : QStringLiteral("SpiIn");
+        const int bits = frames ? 32 : 16;
+        const auto edits = [&] {
+            QStringList texts;
+            for (QLineEdit *edit : tool->findChildren<QLineEdit *>()) {
+                if (edit->objectName().startsWith(QStringLiteral("le") + reply + u'_'))
+                    texts << edit->text();
+            }
+            return texts;
+        };
+        const auto ticked = [&] {
+            int count = 0;
+            for (int bit = 0; bit < bits; ++bit)
+                count += tool->findChild<QCheckBox *>(QStringLiteral("cb%1_%2").arg(reply).arg(bit))->isChecked();
+            return count;
+        };
+        for (int bit = 0; bit < bits; ++bit) {
+            for (const QString &item : { reply, request }) {
+                auto *box = tool->findChild<QCheckBox *>(QStringLiteral("cb%1_%2").arg(item).arg(bit));
+                QVERIFY(box);
+                QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name),
+                         QStringLiteral("%1[%2]").arg(item).arg(bit));
+            }
+        }
+
+        const QStringList none(edits().size(), QStringLiteral("-"));
+        QVERIFY(!none.isEmpty());
+        QCOMPARE(edits(), none);
+        QCOMPARE(ticked(), 0);
+        QVERIFY(!tool->get(reply + QStringLiteral("[]")).isValid());
+        const QByteArray unread = tool->saveState();
+        QVERIFY2(unread.contains(reply.toLatin1() + ":-\n"), unread.constData());
+
+        // A transfer that fails shows nothing either.
+        QVERIFY(tool->set(frames ? QStringLiteral("SPIChannel4B") : QStringLiteral("SPIChannel"), 3));
+        QVERIFY(tool->set(request + QStringLiteral("[]"), frames ? 0x8212345Au : 0x0212u));
+        bench->sim->queueFault(SimulatedBoard::Fault::Err);
+        QVERIFY(!(frames ? raw4->transfer() : raw->transfer()));
+        QCOMPARE(edits(), none);
+        QCOMPARE(ticked(), 0);
+
+        if (!frames)
+            SimSpiDevice::attach(*bench->sim, 3, chip5);
+        QVERIFY(frames ? raw4->transfer() : raw->transfer());
+        QVERIFY(!edits().contains(QStringLiteral("-")));
+        const QVariant shown = tool->get(reply + QStringLiteral("[]"));
+        QVERIFY(shown.isValid());
+        QCOMPARE(ticked(), qPopulationCount(shown.toUInt()));
+
+        QVERIFY(tool->restoreState(unread));
+        QCOMPARE(edits(), none);
+        QCOMPARE(ticked(), 0);
     }
 
     void frameTransfer()
