@@ -859,6 +859,46 @@ void L507::on_cbExtended_clicked(bool checked)
         buildRowTables();
 }
 
+void L507::itemWritten(const QString &key, bool taken)
+{
+    Applet::itemWritten(key, taken);
+    if (!taken || followingSwitches)
+        return;
+    if (key == QLatin1String("DCREG")) {
+        followAllSwitches();
+        return;
+    }
+    if (key != QLatin1String("DCALL") || activeSwitches == 0)
+        return;
+    const uint value = uint(qBound(0, int(L507Tables::allDuty().value()), MaxDuty));
+    Register &duty = L507Tables::dutyCycles();
+    followingSwitches = true;
+    for (int n = 1; n <= qMin(int(activeSwitches), LastDutyField); ++n)
+        duty.setValue(QLatin1Char('[') + dutyField(n).section(u'[', 1), value);
+    followingSwitches = false;
+    // The sliders show the fields; each one moved runs SWMoved.
+    slot_updateControls(QStringLiteral("DCREG"));
+}
+
+void L507::followAllSwitches()
+{
+    if (activeSwitches == 0)
+        return;
+    Register &duty = L507Tables::dutyCycles();
+    const uint first = duty.value(QStringLiteral("[SW1]"));
+    for (int n = 2; n <= qMin(int(activeSwitches), LastDutyField); ++n) {
+        if (duty.value(QLatin1Char('[') + dutyField(n).section(u'[', 1)) != first)
+            return;
+    }
+    Variable &all = L507Tables::allDuty();
+    if (all.value() == double(first))
+        return;
+    followingSwitches = true;
+    all.setValue(int(first));
+    followingSwitches = false;
+    slot_updateControls(QStringLiteral("DCALL"));
+}
+
 void L507::switchAll(bool on)
 {
     const int value = on ? MaxDuty : 0;
@@ -866,6 +906,7 @@ void L507::switchAll(bool on)
     Register &duty = L507Tables::dutyCycles();
     duty.fill(on, -1, 0);
     slot_updateControls(duty);
+    followAllSwitches();
     emit signal_RegisterChanged();
     dutyCycles.fill(value);
     orderedDutyCycles.fill(value);

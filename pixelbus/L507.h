@@ -262,12 +262,24 @@ private:
     // The row whose button of this kind sent the signal, or -1.
     int senderRow(QPointer<QPushButton> DeviceControls::*button) const;
     void prepareEffectSlider(int maximum);
-    // "allOn" (1023) and "allOff" (0) over DCREG and the duty vectors.
+    // "allOn" (1023) and "allOff" (0) over DCREG and the duty vectors;
+    // DCALL follows.
     void switchAll(bool on);
     void applyLayout(const MatrixLayout &layout);
     MatrixLayout currentLayout() const;
+    // DCALL stands for the switches' fields at once: while every switch of
+    // the map (SW1 to the last active one) holds the same duty cycle, DCALL
+    // answers it; otherwise it keeps the value it last gave them all.
+    void followAllSwitches();
+
+protected:
+    // A write of DCALL (its slider on release, the pipe, a script, a
+    // restored line) sets the field of every switch of the map, which the
+    // sliders follow; a write of DCREG brings DCALL in line.
+    void itemWritten(const QString &key, bool taken) override;
 
 private:
+    bool followingSwitches = false;
     QPointer<ChipLink> chipLink;
     QPointer<PixelBus> pixelBus;
     OperatorPrompts *prompts;

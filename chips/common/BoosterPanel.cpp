@@ -68,24 +68,16 @@ bool BoosterPanel::focused(const char *name) const
 
 // --- the clock source -------------------------------------------------------------
 
-// Off: "clock on" cleared and the frame disabled, the switch left where it
-// was; a source: the box set, the frame enabled and the switch at the
-// source's position.
+// The frame is enabled while a source is on. The "clock on" box's and the
+// switch's variables stand for the field themselves (the family's
+// Map32Applet::addMirrorStep): off clears the box and leaves the switch, a
+// source sets the box and puts the switch at its position.
 void BoosterPanel::followSource()
 {
     const uint source = applet.field(QStringLiteral("BST_SRC"));
     if (source == std::exchange(seenSource, source))
         return;
-    Variable *on = applet.itemVariable(QStringLiteral("Var_BSTSRC_1") + suffix);
-    Variable *position = applet.itemVariable(QStringLiteral("Var_BSTSRC_2") + suffix);
-    if (!on || !position)
-        return;
-    on->setValue(source >= 1 ? 1 : 0);
-    if (source >= 1)
-        position->setValue(int(source) - 1);
     applet.setFormProperty(QStringLiteral("frameBSTSRC"), "enabled", source >= 1);
-    applet.slot_updateControls(*on);
-    applet.slot_updateControls(*position);
 }
 
 // Off is source 0 with the frame disabled; on, the switch's position p is

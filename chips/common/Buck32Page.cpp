@@ -293,17 +293,13 @@ void Buck32Page::takeRange(int channel, int index)
     showAverageCurrent(channel);
 }
 
+// The mode's switch position (and voltage-mode box) stand for the mode
+// field themselves (Map32Applet::addMirrorStep); with a voltage mode the
+// switch's frame is disabled while the field holds it.
 void Buck32Page::followMode(int channel, int index)
 {
-    if (buck.voltageMode) {
+    if (buck.voltageMode)
         followVoltageMode(channel, index);
-        return;
-    }
-    Variable *position = channelVariable("Var_BCK%1MD_2", channel);
-    if (!position)
-        return;
-    position->setValue(index);
-    applet.slot_updateControls(*position);
 }
 
 Buck32Page::ModelInputs Buck32Page::modelInputs(int channel) const
@@ -432,17 +428,7 @@ void Buck32Page::followVoltageMode(int channel, int index)
 {
     if (index < 0)
         return;
-    Variable *voltage = channelVariable("Var_BCK%1MD_1", channel);
-    Variable *position = channelVariable("Var_BCK%1MD_2", channel);
-    if (!voltage || !position)
-        return;
-    const bool voltageMode = index == 2;
-    voltage->setValue(voltageMode ? 1 : 0);
-    if (!voltageMode)
-        position->setValue(index > 2 ? index - 1 : index);
-    applet.setFormProperty(name("frameLEDCTRL%1", channel), "enabled", !voltageMode);
-    applet.slot_updateControls(*voltage);
-    applet.slot_updateControls(*position);
+    applet.setFormProperty(name("frameLEDCTRL%1", channel), "enabled", index != 2);
 }
 
 // The voltage-mode box or the switch with the focus: a checked box is

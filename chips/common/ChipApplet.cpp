@@ -75,8 +75,12 @@ bool ChipApplet::showInControl(const QString &key, CustomControls::UniversalCont
 void ChipApplet::itemWritten(const QString &key, bool taken)
 {
     figures.written(key, taken);
-    if (taken)
-        runFollowers(key);
+    if (!taken)
+        return;
+    // A variable that stands for a field sets it first: what follows the
+    // variable sees the field in line.
+    fieldVars.variableWritten(key, restoring ? &*restoring : nullptr);
+    runFollowers(key);
 }
 
 void ChipApplet::followItem(const QString &key, const QString &name, std::function<void()> follower)
@@ -96,8 +100,16 @@ void ChipApplet::runFollowers(const QString &key)
 bool ChipApplet::restoreState(const QByteArray &state)
 {
     restoring.emplace();
+    fieldVars.beginRestore();
     const bool restored = Applet::restoreState(state);
+    // A variable's line that went to the chip before a later line changed
+    // its field: the field's road runs again, so the chip gets the field.
+    const QStringList again = fieldVars.endRestore();
     restoring.reset();
+    if (isActive()) {
+        for (const QString &name : again)
+            sync(0, name);
+    }
     return restored;
 }
 
@@ -169,8 +181,9 @@ bool ChipApplet::sync(int direction, const QString &name)
 {
     if (direction != 0)
         return true;
-    // An output step clearing this variable: its own step must not run.
-    if (isBeingCleared(name))
+    // An output step clearing this variable, or a variable following its
+    // register field: its own step must not run.
+    if (isBeingCleared(name) || fieldVars.isFollowing(name))
         return true;
     const RequestScope request(servedRequest, QStringLiteral("set ") + name);
     return runSyncSteps(name);
@@ -206,6 +219,7 @@ void ChipApplet::makeModel(const ChipTable &table)
         makeRegister(entry.description, entry.name);
     for (const QString &text : table.variables)
         makeVariable(text);
+    standFor(table.fieldVariables);
 }
 
 void ChipApplet::showText(const QString &objectName, const QString &text)

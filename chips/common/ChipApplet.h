@@ -20,6 +20,7 @@
 #include "applet/ChipApplets.h"
 #include "chips/common/BoardParts.h"
 #include "chips/common/ChipTable.h"
+#include "chips/common/FieldVariables.h"
 #include "chips/common/FigureFields.h"
 #include "link/DeviceConfig.h"
 
@@ -301,8 +302,15 @@ public:
     void runFollowers(const QString &key);
 
     // Restores the state (Applet::restoreState); a figure a line of it gave
-    // stands against what the followers work out (keepsGivenFigure).
+    // stands against what the followers work out (keepsGivenFigure). A
+    // variable that stands for a register field answers the field's line
+    // where the state holds both (fieldVariables()).
     bool restoreState(const QByteArray &state) override;
+
+    // The variables that stand for a register field, each following its
+    // field (see FieldVariables): those of the family's table (makeModel)
+    // and those a family declares (standFor).
+    const FieldVariables &fieldVariables() const { return fieldVars; }
 
     // --- figures worked out from other items --------------------------------
     // Whether a figure that a follower works out from other items (a peak
@@ -340,8 +348,11 @@ protected:
 
     Register *makeRegister(const QString &description, const QString &name);
     Variable *makeVariable(const QString &description);
-    // Makes the table's registers, then its variables, in table order.
+    // Makes the table's registers, then its variables, in table order, and
+    // declares the variables that stand for a field (standFor).
     void makeModel(const ChipTable &table);
+    // Declares variables that stand for register fields (FieldVariables).
+    void standFor(const QList<ChipTable::FieldVariable> &pairs) { fieldVars.declare(pairs); }
 
     // Enters a command with its help text into the table and the help panel.
     void addCommand(const QString &name, const QString &help, Action action);
@@ -513,6 +524,7 @@ private:
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;
     FigureFields figures { *this };
+    FieldVariables fieldVars { *this };
     QHash<QString, QMap<QString, std::function<void()>>> itemFollowers;
     // The items a state being restored gave so far; none outside a restore.
     std::optional<QSet<QString>> restoring;

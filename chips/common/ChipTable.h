@@ -19,6 +19,31 @@ struct ChipTable
     QList<Entry> registers;
     QStringList variables;
 
+    // A variable that stands for a register field: an enable, a mode, a
+    // clock source, or the position a switch of the window shows for one.
+    // The field is its one source (see FieldVariables): the variable takes
+    // the field's value after every change of the field, and a write of the
+    // variable sets the field. How the variable reads the field's code:
+    enum class Reading {
+        Code,            // the code itself
+        NonZero,         // 1 while the code is not 0 (a source's "on" box)
+        SourcePosition,  // code - 1 while the code is not 0 (a source's switch)
+        ModeSwitch,      // modes 0 to 2 at their own position (mode 3 has none)
+        VoltageModeBox,  // 1 for mode 2 (the voltage mode's box)
+        VoltageModeSwitch // modes 0, 1 and 3 at positions 0, 1 and 2
+    };
+    struct FieldVariable
+    {
+        QString variable; // "BUCKEN1L531"
+        QString field;    // the register item and its field: "REG04L531[1]"
+        Reading reading = Reading::Code;
+    };
+    QList<FieldVariable> fieldVariables;
+    void standsFor(const QString &variable, const QString &field, Reading reading = Reading::Code)
+    {
+        fieldVariables.append({ variable, field, reading });
+    }
+
     // The description of a variable that stands for a whole number: an
     // enable, a reset, a switch, a mode, a source, a choice, or a setting
     // its field edits as a whole number. A value with a fraction from

@@ -759,28 +759,6 @@ bool Map32Applet::writeDefaultConfig(const DefaultSetup &setup)
     return writeMap(writes);
 }
 
-void Map32Applet::mirrorFields(const QList<QPair<QString, QString>> &pairs)
-{
-    for (const auto &pair : pairs) {
-        const uint code = field(pair.first);
-        Variable *variable = itemVariable(pair.second);
-        if (variable && double(code) != variable->value() && !keepsGivenFigure(pair.second)
-            && variable->setValue(int(code)))
-            slot_updateControls(*variable);
-    }
-}
-
-// Only a field whose code changed: a figure the pipe gave a mode variable
-// stands against the changes of other fields.
-void Map32Applet::followMirroredFields()
-{
-    for (Mirror &mirror : mirrors) {
-        const uint code = field(mirror.field);
-        if (code != std::exchange(mirror.seen, code))
-            mirrorFields({ { mirror.field, mirror.variable } });
-    }
-}
-
 // --- commands ---------------------------------------------------------------
 
 void Map32Applet::addFrameCommands(const QString &transferName, const Action &beforeReadWrite)

@@ -286,11 +286,6 @@ protected:
     // and the enable address. Nothing is written unless every read
     // succeeded; the answer is whether every frame was good.
     bool writeDefaultConfig(const DefaultSetup &setup);
-    // Sets each variable to its map field's value where the two differ
-    // (pairs of field and variable names); one a restored state gave, and
-    // every one while the window is built, stands (keepsGivenFigure).
-    void mirrorFields(const QList<QPair<QString, QString>> &pairs);
-
     // Called after every address of a map list went out and was answered
     // well (read: after the controls were refreshed); not after a refused or
     // failed list. A family works out what follows from the new values here.
@@ -313,13 +308,12 @@ protected:
     // The sync step "DefaultConfig" of a full sync: off the mock-up link,
     // the default set-up (writeDefaultConfig).
     void addDefaultSetupStep(const DefaultSetup &setup);
-    // The mode variables follow their fields (pairs of field and variable
-    // names, mirrorFields): on every change of a field, whatever its road
-    // (a read, a write and its put-back, the default set-up, the pipe, a
-    // restored state, a register file, a copy), window or not, active or
-    // suspended; and on the sync step of the map's own name, which a Read
-    // or Write of the map runs. A figure the pipe gave the variable stands
-    // until one of these runs again.
+    // The mode and clock-source variables stand for their map fields (pairs
+    // of field and variable names), and so do the window's switch positions
+    // for them that the family has (Var_BSTSRC_1/_2, Var_BCKnMD_1/_2; see
+    // FieldVariables): every change of a field, whatever its road, brings
+    // them in line, window or not, active or suspended, sending nothing; a
+    // set of one sets its field and then acts as a set of the field does.
     void addMirrorStep(const QList<QPair<QString, QString>> &pairs);
     // The page's commands, each answering the page's real outcome; the
     // page's log lines become the applet's.
@@ -434,16 +428,6 @@ private:
     // that stopped the last map list (-1: none failed or none was sent).
     Outcome lastOutcome = Outcome::Taken;
     qsizetype failedIndex = -1;
-    // The fields the mode variables follow (addMirrorStep), each with the
-    // code last seen in the model.
-    struct Mirror
-    {
-        QString field;
-        QString variable;
-        uint seen = 0;
-    };
-    QList<Mirror> mirrors;
-    void followMirroredFields();
     // The model's word of each address as last seen, and, for an address
     // the user's edit changed and no frame settled yet, its word before.
     QList<uint> modelWords;

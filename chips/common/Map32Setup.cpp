@@ -50,17 +50,31 @@ void Map32Applet::addDefaultSetupStep(const DefaultSetup &setup)
 
 void Map32Applet::addMirrorStep(const QList<QPair<QString, QString>> &pairs)
 {
-    if (mirrors.isEmpty())
-        connect(spiMap, &Register::changed, this, &Map32Applet::followMirroredFields);
-    for (const auto &pair : pairs)
-        mirrors.append({ pair.first, pair.second, field(pair.first) });
-    addSyncStep(
-        spiMap->name(),
-        [this, pairs] {
-            mirrorFields(pairs);
-            return true;
-        },
-        SyncStepRun::ByNameOnly);
+    // Each mode or source variable stands for its map field, and so do the
+    // window's switch positions for it, where the family has them: the
+    // source's "on" box and switch (Var_BSTSRC_1, Var_BSTSRC_2), a mode's
+    // switch (Var_BCKnMD_2) and, with a voltage mode, its box (Var_BCKnMD_1).
+    const QString map = spiMap->name();
+    QList<ChipTable::FieldVariable> declared;
+    for (const auto &[field, variableName] : pairs) {
+        const QString ref = map + u'[' + field + u']';
+        declared.append({ variableName, ref, ChipTable::Reading::Code });
+        const qsizetype numberEnd = variableName.indexOf(QLatin1String("MD"));
+        const bool source = variableName.startsWith(QLatin1String("BSTSRC"));
+        const QString stem = source ? QStringLiteral("BSTSRC") : variableName.left(numberEnd + 2);
+        const QString suffix = variableName.mid(stem.size());
+        const QString box = QStringLiteral("Var_") + stem + QStringLiteral("_1") + suffix;
+        const QString position = QStringLiteral("Var_") + stem + QStringLiteral("_2") + suffix;
+        const bool hasBox = variable(box) != nullptr;
+        using Reading = ChipTable::Reading;
+        if (hasBox)
+            declared.append({ box, ref, source ? Reading::NonZero : Reading::VoltageModeBox });
+        if (variable(position))
+            declared.append({ position, ref,
+                              source ? Reading::SourcePosition
+                                     : (hasBox ? Reading::VoltageModeSwitch : Reading::ModeSwitch) });
+    }
+    standFor(declared);
 }
 
 void Map32Applet::addInternalEepromCommands(InternalEepromPage &page)

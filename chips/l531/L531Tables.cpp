@@ -77,6 +77,10 @@ const ChipTable &table()
         t.registers = chipRegisters() + Word16Tables::replyRegisters(suffix);
         Word16Tables::appendTopCopies(t, suffix, { 0x13, 0x14 });
         t.variables = variableTexts();
+        // The enable boxes stand for the channels' enable bits: BUCK1_EN is
+        // bit 1 of 0x04, BUCK2_EN bit 0.
+        t.standsFor(QStringLiteral("BUCKEN1L531"), QStringLiteral("REG04L531[1]"));
+        t.standsFor(QStringLiteral("BUCKEN2L531"), QStringLiteral("REG04L531[0]"));
         return t;
     }();
     return chip;

@@ -88,13 +88,14 @@ void SpiL531::buildSyncSteps()
             stopAdcPoll();
         return true;
     });
+    // An enable's change (its box, the pipe, a restored line) set its bit
+    // in the model already (the variable stands for the bit): the step
+    // writes 0x04 as the model holds it, and so does a resume, which never
+    // puts a stale enable over a bit read from the chip.
     for (int c = 0; c < 2; ++c) {
         const QString name = QStringLiteral("BUCKEN%1L531").arg(c + 1);
-        // BUCK1_EN is bit 1 of 0x04, BUCK2_EN bit 0.
-        const QString bit = QStringLiteral("REG04L531[%1]").arg(1 - c);
-        addSyncStep(name, [this, name, bit] {
+        addSyncStep(name, [this, name] {
             qCDebug(lcChip).noquote() << name;
-            set(bit, variable(name)->value() != 0 ? 1u : 0u);
             return runCommands({ QStringLiteral("WriteREG04L531") });
         });
     }

@@ -25,8 +25,9 @@ class SpiL531;
 //
 // A full sync (resume) reads the board's descriptor, sets the reset line up
 // and drives it from RSTBL531, sets both LEDCTRL outputs up and stops them,
-// starts or stops the ADC poll from PERIODICALLYL531, writes the two enables
-// (BUCKEN1L531, BUCKEN2L531) into 0x04, reads the board's parameter block
+// starts or stops the ADC poll from PERIODICALLYL531, writes 0x04 with the
+// enable bits the model holds (BUCKEN1L531 and BUCKEN2L531 stand for them and
+// answer them, whichever road changed them), reads the board's parameter block
 // (the defaults on the mock-up link; a single-phase board turns the applet
 // into the KXL40519's, see setSingleChannelLayout) and takes the chip out of
 // the daisy chain (0x3FF written to 0x00, the model's 0 kept). Outputs and

@@ -244,6 +244,10 @@ ChipTable chipTable()
     perChannel("VIN%1", "24.0", "0.0", "99.0", Number::Real);
     single("PERIODICALLY", "0", "0", "1", Number::Whole);
     perChannel("BUCKEN%1", "0", "0", "1", Number::Whole);
+    // The enable boxes stand for the channels' enable bits in 0x01.
+    for (int channel = 1; channel <= 3; ++channel)
+        table.standsFor(QStringLiteral("BUCKEN%1L573").arg(channel),
+                        registerName(0x01) + QStringLiteral("[BUCK%1_EN]").arg(channel));
     return table;
 }
 

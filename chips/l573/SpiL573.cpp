@@ -91,10 +91,12 @@ void SpiL573::buildSyncSteps()
                              : QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
         return answered;
     });
+    // An enable's change set its bit in the model already (the variable
+    // stands for the bit): the step writes 0x01 as the model holds it, and
+    // so does a resume or an Import, which never put a stale enable over the
+    // bits read from the chip or loaded from a file.
     for (int c = 1; c <= 3; ++c) {
-        addSyncStep(QStringLiteral("BUCKEN%1L573").arg(c), [this, c] {
-            const bool on = variable(QStringLiteral("BUCKEN%1L573").arg(c))->value() != 0;
-            set(QStringLiteral("REG01L573[BUCK%1_EN]").arg(c), on ? 1u : 0u);
+        addSyncStep(QStringLiteral("BUCKEN%1L573").arg(c), [this] {
             const bool written = commands.write(0x01);
             slot_updateAllControls();
             return written;

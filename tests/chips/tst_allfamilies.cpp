@@ -24,6 +24,7 @@
 #include "applet/ChipApplets.h"
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
+#include "chips/common/FieldVariables.h"
 #include "chips/common/Map32Applet.h"
 #include "chips/common/PeakBuckPage.h"
 #include "chips/common/PowerSlider.h"
@@ -1327,11 +1328,10 @@ struct FollowedPage
     QList<RegisterWord> words;
     QList<std::pair<QString, QVariant>> shown;
     QList<std::pair<QByteArray, QByteArray>> answers;
-    // Enable boxes bound to a variable that drives the field on a sync
-    // (the box, the field): they show the field the model holds (a file's
-    // load syncs the applet, which sends the field from the variable). A
-    // restored state ends by showing every bound control's item, the
-    // variable, where the window is built: those are not asked there.
+    // Enable boxes bound to a variable that stands for the field (the box,
+    // the field): they show the field the model holds. A restored state
+    // ends by showing every bound control's item, the variable, where the
+    // window is built: those are not asked there.
     QList<std::pair<QString, QString>> boundBoxes;
 };
 
@@ -3296,6 +3296,242 @@ private slots:
         QVERIFY(applet.restoreState(atOpen));
         wrong = wrongIn(applet, false);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the state at open, restored after the reads: ") + wrong));
+    }
+    // Every variable that stands for a register field (the family's declared
+    // pairs) answers its field, whatever road changed the one or the other:
+    // a Read of the chip's word, a set and a Write, a pipe set of the field,
+    // a restored state of the register alone, a register file, a copy from
+    // the board EEPROM, and a pipe set of the variable. After the road,
+    // after the next refresh of the controls and after a suspend and resume
+    // (as a reconnection ends), the variable's answer, the field's, the
+    // bound controls and (active, on a road that reaches the chip) the chip
+    // agree; the resume sends what the field holds. The state saved then
+    // gives the same answers restored in its order and with its register
+    // lines first. Active and suspended, window built or not.
+    void variablesAnswerTheirField_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("window");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            const std::unique_ptr<ChipApplet> probe(make(key, nullptr));
+            if (!probe || probe->fieldVariables().declared().isEmpty())
+                continue;
+            const bool map = qobject_cast<Map32Applet *>(probe.get()) != nullptr;
+            QStringList roads = { "read", "write", "pipe", "state", "variable" };
+            if (!map)
+                roads << QStringLiteral("file") << QStringLiteral("copy");
+            for (const QString &road : roads) {
+                for (const bool active : { false, true }) {
+                    for (const bool window : { false, true }) {
+                        QTest::addRow("%s %s, %s, %s", qPrintable(key), qPrintable(road),
+                                      active ? "active" : "suspended", window ? "window" : "no window")
+                            << key << road << active << window;
+                    }
+                }
+            }
+        }
+    }
+    void variablesAnswerTheirField()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, active);
+        QFETCH(bool, window);
+        Watchdog watchdog(60s, "variables that stand for a field");
+        ChipApplet &applet = *bench->applet;
+        auto *map = qobject_cast<Map32Applet *>(&applet);
+        AppletPipe pipe(QStringLiteral("LumatrixAllFamiliesFields"));
+        QVERIFY(pipe.start());
+        const QByteArray name = applet.objectName().toLatin1();
+        const auto ask = [&](const QString &item) {
+            return pipe.request("get\t" + name + '.' + item.toLatin1() + '\n').trimmed();
+        };
+        if (window)
+            applet.ensureWindow();
+        if (active)
+            applet.resume();
+        const QList<ChipTable::FieldVariable> pairs = applet.fieldVariables().declared();
+        // What differs between each variable, its field and its controls.
+        const auto disagreements = [&]() {
+            QStringList wrong;
+            for (const ChipTable::FieldVariable &pair : pairs) {
+                const QByteArray field = ask(pair.field);
+                bool ok = false;
+                const uint code = field.mid(1).toUInt(&ok);
+                if (!ok) {
+                    wrong << pair.field + QStringLiteral(" answers ") + QString::fromLatin1(field);
+                    continue;
+                }
+                const std::optional<double> reading = FieldVariables::readingOf(pair.reading, code);
+                const QByteArray answer = ask(pair.variable);
+                const double held = answer.mid(1).toDouble();
+                if (reading && (answer.isEmpty() || answer.at(0) != 'f' || held != *reading))
+                    wrong << QStringLiteral("%1 answers %2 beside %3 %4")
+                                 .arg(pair.variable, QString::fromLatin1(answer), pair.field)
+                                 .arg(code);
+                const ParameterEntry *entry = applet.parameter(pair.variable);
+                for (const CustomControls::UniversalControl *control : entry ? entry->controls : decltype(entry->controls)()) {
+                    if (control->value() != held)
+                        wrong << QStringLiteral("%1's control shows %2, not %3").arg(pair.variable).arg(control->value()).arg(held);
+                }
+            }
+            return wrong;
+        };
+        // The chip's word of a register (word and frame chips; none for the
+        // map's registers, which are checked through a read).
+        const auto chipWord = [&](const QString &reg) -> std::optional<quint32> {
+            bool ok = false;
+            const int address = reg.mid(3, 2).toInt(&ok, 16);
+            if (!reg.startsWith(QLatin1String("REG")) || !ok)
+                return std::nullopt;
+            if (auto *chip = dynamic_cast<SimWordChip *>(bench->chip.get()))
+                return chip->registerValue(address);
+            if (auto *frames = dynamic_cast<SimFrameChip *>(bench->chip.get()))
+                return frames->reg(address);
+            return std::nullopt;
+        };
+        // The road gives each pair read as the code itself another code: an
+        // enable its other value, a mode or source 2.
+        QList<ChipTable::FieldVariable> primaries;
+        for (const ChipTable::FieldVariable &pair : pairs) {
+            if (pair.reading == ChipTable::Reading::Code)
+                primaries << pair;
+        }
+        QVERIFY(!primaries.isEmpty());
+        QHash<QString, uint> wanted;
+        for (const ChipTable::FieldVariable &pair : primaries) {
+            const uint now = ask(pair.field).mid(1).toUInt();
+            const int width = applet.parameter(FieldVariables::registerOf(pair.field))
+                                  ->reg->referenceWidth(pair.field.mid(FieldVariables::registerOf(pair.field).size()));
+            wanted.insert(pair.field, now != 0 ? 0u : (width > 1 ? 2u : 1u));
+        }
+        bench->link.sim->clearReceived();
+        bench->chip->clearFrames();
+        if (road == QLatin1String("variable")) {
+            for (const ChipTable::FieldVariable &pair : primaries)
+                QCOMPARE(pipe.request("set\t" + name + '.' + pair.variable.toLatin1() + "\ti"
+                                      + QByteArray::number(wanted.value(pair.field)) + '\n'),
+                         QByteArray("ok\n"));
+        } else if (map) {
+            const QString reg = map->mapRegister().name();
+            const auto setFields = [&](const std::function<uint(const ChipTable::FieldVariable &)> &code) {
+                for (const ChipTable::FieldVariable &pair : primaries)
+                    QCOMPARE(pipe.request("set\t" + name + '.' + pair.field.toLatin1() + "\ti"
+                                          + QByteArray::number(code(pair)) + '\n'),
+                             QByteArray("ok\n"));
+            };
+            QHash<QString, uint> before;
+            QList<quint32> words;
+            for (quint32 a = 0; a < 64; ++a)
+                words << map->mapValue(a);
+            for (const ChipTable::FieldVariable &pair : primaries)
+                before.insert(pair.field, ask(pair.field).mid(1).toUInt());
+            if (road == QLatin1String("state")) {
+                Register bits(map->mapRegister());
+                for (const ChipTable::FieldVariable &pair : primaries)
+                    bits.setValue(pair.field.mid(reg.size()), wanted.value(pair.field));
+                QVERIFY(applet.restoreState(reg.toLatin1() + ":0b" + bits.toBinary(true) + '\n'));
+            } else {
+                setFields([&](const ChipTable::FieldVariable &pair) { return wanted.value(pair.field); });
+                // The addresses the new codes changed, and their words.
+                QByteArray addresses;
+                QList<std::pair<quint32, quint32>> changed;
+                for (quint32 a = 0; a < 64; ++a) {
+                    if (map->mapValue(a) != words.at(qsizetype(a))) {
+                        changed.append({ a, map->mapValue(a) });
+                        addresses += (addresses.isEmpty() ? "" : ";") + QByteArray::number(a);
+                    }
+                }
+                QVERIFY(!changed.isEmpty());
+                if (road == QLatin1String("write")) {
+                    QCOMPARE(pipe.request("run\t" + name + ".MemoryWrite\ts" + addresses + '\n'), QByteArray("i1"));
+                } else if (road == QLatin1String("read")) {
+                    // The chip holds them, the model the codes before.
+                    setFields([&](const ChipTable::FieldVariable &pair) { return before.value(pair.field); });
+                    auto *frames = dynamic_cast<SimFrameChip *>(bench->chip.get());
+                    QVERIFY(frames);
+                    for (const auto &[address, word] : changed)
+                        frames->setReg(int(address), word);
+                    QCOMPARE(pipe.request("run\t" + name + ".MemoryRead\ts" + addresses + '\n'), QByteArray("i1"));
+                }
+            }
+        } else {
+            QList<RegisterWord> words;
+            for (const ChipTable::FieldVariable &pair : primaries) {
+                const QString reg = FieldVariables::registerOf(pair.field);
+                const auto known = std::ranges::find_if(words, [&reg](const RegisterWord &w) { return w.reg == reg; });
+                Register bits(*applet.register_(reg));
+                if (known != words.end())
+                    bits.setValue(QStringLiteral("[]"), known->word);
+                bits.setValue(pair.field.mid(reg.size()), wanted.value(pair.field));
+                if (known != words.end())
+                    known->word = bits.toUInt(true);
+                else
+                    words << RegisterWord { reg.mid(3, 2).toInt(nullptr, 16), reg, bits.toUInt(true) };
+            }
+            byRoad(road, words, pipe);
+            QVERIFY(!QTest::currentTestFailed());
+        }
+        QStringList wrong = disagreements();
+        // A road that left the field elsewhere (a file's Import sends the
+        // registers and the chip answers them): the field is the one source.
+        for (const ChipTable::FieldVariable &pair : primaries) {
+            const uint held = ask(pair.field).mid(1).toUInt();
+            if (held != wanted.value(pair.field))
+                wrong << QStringLiteral("%1 holds %2 after the road, not %3").arg(pair.field).arg(held).arg(wanted.value(pair.field));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("after the road: ") + wrong.join(QStringLiteral("; "))));
+        // The chip, where the road reached it.
+        const bool reachesChip = road == QLatin1String("read") || road == QLatin1String("write")
+            || (active && road == QLatin1String("variable"));
+        for (const ChipTable::FieldVariable &pair : primaries) {
+            const QString reg = FieldVariables::registerOf(pair.field);
+            const std::optional<quint32> word = chipWord(reg);
+            if (!reachesChip || !word)
+                continue;
+            Register bits(*applet.register_(reg));
+            bits.setValue(QStringLiteral("[]"), *word);
+            QCOMPARE(bits.value(pair.field.mid(reg.size())), wanted.value(pair.field));
+        }
+        // The next refresh of the controls.
+        applet.slot_updateAllControls();
+        wrong = disagreements();
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("after a refresh: ") + wrong.join(QStringLiteral("; "))));
+        // A reconnection's end: the resume writes what the fields hold.
+        if (!map) {
+            applet.suspend();
+            bench->chip->clearFrames();
+            applet.resume();
+            for (const ChipTable::FieldVariable &pair : primaries) {
+                const QString reg = FieldVariables::registerOf(pair.field);
+                const std::optional<quint32> word = chipWord(reg);
+                QVERIFY(word);
+                Register bits(*applet.register_(reg));
+                bits.setValue(QStringLiteral("[]"), *word);
+                QVERIFY2(bits.value(pair.field.mid(reg.size())) == wanted.value(pair.field),
+                         qPrintable(pair.field + QStringLiteral(": the resume sent another value")));
+            }
+            wrong = disagreements();
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("after a resume: ") + wrong.join(QStringLiteral("; "))));
+            if (!active)
+                applet.suspend();
+        }
+        // The state saved now, restored in either line order.
+        const QByteArray state = applet.saveState();
+        QMap<QString, QString> expected;
+        for (const ChipTable::FieldVariable &pair : pairs) {
+            expected.insert(pair.variable, QString::fromLatin1(ask(pair.variable)));
+            expected.insert(pair.field, QString::fromLatin1(ask(pair.field)));
+        }
+        for (const QByteArray &order : { state, registerLinesFirst(applet, state) }) {
+            QVERIFY(applet.restoreState(order));
+            QMap<QString, QString> now;
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+                now.insert(it.key(), QString::fromLatin1(ask(it.key())));
+            wrong = answeredOtherwise(expected, now) + disagreements();
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("restored: ") + wrong.join(QStringLiteral("; "))));
+        }
     }
 };
 

@@ -433,7 +433,8 @@ private slots:
         chip->clearFrames();
         QVERIFY(runByPipe("ReadREG04L531"));
         QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::readRequest(0x04) }));
-        QCOMPARE(request("get\tSpiBuck531_0.BUCKEN1L531\n"), QByteArray("f0"));
+        // The enables stand for their bits: they answer what was read.
+        QCOMPARE(request("get\tSpiBuck531_0.BUCKEN1L531\n"), QByteArray("f1"));
         QVERIFY(!applet->windowBuilt());
         // The off-time register's write shows its codes. Like its Write,
         // each write of it sets each channel's peak from the channel's own
@@ -458,7 +459,8 @@ private slots:
         QVERIFY(runByPipe("WriteREG04L531"));
         QVERIFY(!applet->ui->cbBUCKEN1L531->isChecked());
         QVERIFY(applet->ui->cbBUCKEN2L531->isChecked());
-        QCOMPARE(request("get\tSpiBuck531_0.BUCKEN2L531\n"), QByteArray("f0"));
+        QCOMPARE(request("get\tSpiBuck531_0.BUCKEN1L531\n"), QByteArray("f0"));
+        QCOMPARE(request("get\tSpiBuck531_0.BUCKEN2L531\n"), QByteArray("f1"));
     }
 
     // Clock and duty: channel 1 on output 1, channel 2 on output 0 of the

@@ -794,6 +794,55 @@ private slots:
         QVERIFY(applet->findChild<QCheckBox *>(QStringLiteral("cbBUCKEN2L573"))->isChecked());
     }
 
+    // The enables stand for their bits in REG01: a Read that finds channel 1
+    // on in the chip, a set of the bit through the pipe, a restored state
+    // whose lines disagree (the register's line holds, in either order),
+    // all leave BUCKEN1 answering the bit, the box showing it, and send
+    // nothing; a resume afterwards writes the bit as the model holds it,
+    // once per enable step, never the variable's older value.
+    void enablesAnswerTheirBits()
+    {
+        chip->setReg(0x01, 0x1);
+        QCOMPARE(run("ReadREG01L573"), QByteArray("i1"));
+        QCOMPARE(pipe("get\tSpiBuck573_0.BUCKEN1L573"), QByteArray("f1"));
+        QCOMPARE(pipe("get\tSpiBuck573_0.REG01L573[BUCK1_EN]"), QByteArray("i1"));
+        clearSent();
+        QCOMPARE(pipe("set\tSpiBuck573_0.REG01L573[BUCK1_EN]\ti0"), QByteArray("ok\n"));
+        QCOMPARE(pipe("get\tSpiBuck573_0.BUCKEN1L573"), QByteArray("f0"));
+        QCOMPARE(pipe("set\tSpiBuck573_0.REG01L573[BUCK1_EN]\ti1"), QByteArray("ok\n"));
+        QVERIFY(sentFrames().isEmpty());
+        applet->showWindow();
+        QVERIFY(applet->findChild<QCheckBox *>(QStringLiteral("cbBUCKEN1L573"))->isChecked());
+        // A later refresh of the controls (a set of an input) keeps it.
+        QCOMPARE(pipe("set\tSpiBuck573_0.VIN1L573\tf24"), QByteArray("ok\n"));
+        QVERIFY(applet->findChild<QCheckBox *>(QStringLiteral("cbBUCKEN1L573"))->isChecked());
+
+        // An older state: the variable says off, the register on.
+        for (const bool registerFirst : { false, true }) {
+            const QByteArray variableLine = "BUCKEN1L573:0.000000\n";
+            const QByteArray registerLine = "REG01L573:0x1\n";
+            QVERIFY(applet->restoreState(registerFirst ? registerLine + variableLine : variableLine + registerLine));
+            QCOMPARE(value(QStringLiteral("REG01L573[BUCK1_EN]")), 1u);
+            QCOMPARE(number(QStringLiteral("BUCKEN1L573")), 1.0);
+            QVERIFY(applet->findChild<QCheckBox *>(QStringLiteral("cbBUCKEN1L573"))->isChecked());
+        }
+        // The variable's line alone sets the bit.
+        QVERIFY(applet->restoreState("BUCKEN1L573:0.000000\n"));
+        QCOMPARE(value(QStringLiteral("REG01L573[BUCK1_EN]")), 0u);
+        QVERIFY(!applet->findChild<QCheckBox *>(QStringLiteral("cbBUCKEN1L573"))->isChecked());
+        QCOMPARE(shownText("leFREQ1L573"), QStringLiteral("-"));
+        QVERIFY(sentFrames().isEmpty());
+
+        // A reconnection's resume sends the bit the model holds.
+        QCOMPARE(pipe("set\tSpiBuck573_0.REG01L573[BUCK1_EN]\ti1"), QByteArray("ok\n"));
+        clearSent();
+        applet->refresh();
+        const QString on = frameOf(0x01, 0x1);
+        QCOMPARE(payloads(), (QStringList { on, on, on }));
+        QCOMPARE(chip->reg(0x01), 0x1u);
+        QCOMPARE(number(QStringLiteral("BUCKEN1L573")), 1.0);
+    }
+
     // LEDCTRLn and PWMn of a channel: turning one on unticks only the
     // other's box; PWM on sends the duty line alone. Before and after the
     // window is built alike.

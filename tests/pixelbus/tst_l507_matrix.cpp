@@ -337,6 +337,37 @@ private slots:
         QCOMPARE(dcreg(2), before);
     }
 
+    // DCALL stands for the switches of the map at once: ALL ON and ALL OFF
+    // leave it answering their duty cycle; a set of it (the pipe, a script)
+    // gives every switch of the map its value, which the sliders and the
+    // vectors show, and one switch set apart leaves it as it was. SW0 is no
+    // switch of a map (switches count from 1): DCALL leaves it.
+    void allSwitchValueStandsForTheSwitches()
+    {
+        QVERIFY(loadThroughButton(QByteArray(Header1x12) + Switches1To12));
+        QCOMPARE(run(QStringLiteral("allOn")), QVariant(true));
+        QCOMPARE(applet().get(QStringLiteral("DCALL")).toDouble(), 1023.0);
+        QCOMPARE(run(QStringLiteral("allOff")), QVariant(true));
+        QCOMPARE(applet().get(QStringLiteral("DCALL")).toDouble(), 0.0);
+
+        QVERIFY(applet().setFromOutside(QStringLiteral("DCALL"), 500));
+        for (int n = 1; n <= 12; ++n) {
+            QCOMPARE(dcreg(n), 500);
+            QCOMPARE(applet().get(QStringLiteral("DCREG[SW%1]").arg(n)).toUInt(), 500u);
+            QCOMPARE(applet().swSliders.at(n - 1)->value(), 500);
+        }
+        QCOMPARE(dcreg(0), 0);
+        QCOMPARE(applet().dutyCycles, QVector<int>(12, 500));
+        QCOMPARE(ui().slAll->value(), 500);
+
+        QVERIFY(applet().setDutyCycle(3, 100));
+        QCOMPARE(applet().get(QStringLiteral("DCALL")).toDouble(), 500.0);
+        // Every switch brought to one value, one by one: DCALL answers it.
+        for (quint8 n = 1; n <= 12; ++n)
+            QVERIFY(applet().setDutyCycle(n, 7));
+        QCOMPARE(applet().get(QStringLiteral("DCALL")).toDouble(), 7.0);
+    }
+
     void allOnAndAllOff()
     {
         QVERIFY(loadThroughButton(TwoRowsOfFour));

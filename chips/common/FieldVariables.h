@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "chips/common/ChipTable.h"
+
+class ChipApplet;
+
+// The variables of a chip applet that stand for a register field (an
+// enable, a mode, a clock source, the position a switch of the window shows
+// for one), each declared once (ChipTable::standsFor, or declare()). The
+// field is the one source of such a variable:
+//  - every change of the field, whatever its road (a Read, a Write and what
+//    it puts back, the pipe, a restored state, a register file, a copy from
+//    the board EEPROM, a default set-up), brings its variables in line at
+//    once, window or not, active or suspended; that follow sends nothing
+//    (the variable's own sync step does not run for it, isFollowing);
+//  - a write of the variable (its control, the pipe, a script, a restored
+//    line) sets the field from it, as a set of that field does; what the
+//    variable's own road sends then (its sync step) sends the register as
+//    the field holds it. A value the field cannot take leaves the field as
+//    it was, and the variable reads the field again.
+// A reading that has no value for a code (a source switch's position while
+// the source is off) leaves the variable as it is: it keeps the position
+// the window shows, and a write of it changes no field then.
+class FieldVariables
+{
+public:
+    explicit FieldVariables(ChipApplet &applet);
+
+    // Enters the pairs (their registers must exist) and brings each
+    // variable in line with its field.
+    void declare(const QList<ChipTable::FieldVariable> &pairs);
+    const QList<ChipTable::FieldVariable> &declared() const { return pairs; }
+
+    // True while the variable is being brought in line with its field.
+    bool isFollowing(const QString &variable) const { return following.contains(variable); }
+
+    // A write of the variable was taken: its field follows it. While a
+    // state is being restored whose lines gave the field's register
+    // already (given), the register's line holds and the variable reads the
+    // field again.
+    void variableWritten(const QString &variable, const QSet<QString> *given);
+
+    // Around a state's restore: the variables whose line set their field
+    // and whose field a later line changed again, so that what their road
+    // sent no longer matches the field; their road runs once more.
+    void beginRestore() { restoredCodes.clear(); }
+    QStringList endRestore();
+
+    // The variable's value for the field's code (none: it stays as it is),
+    // and the field's code for the variable's value given the code it holds
+    // (none: the field stays as it is).
+    static std::optional<double> readingOf(ChipTable::Reading reading, uint code);
+    static std::optional<uint> codeOf(ChipTable::Reading reading, double value, uint code);
+    // "REG04L531" of "REG04L531[1]".
+    static QString registerOf(const QString &field);
+
+private:
+    void followRegister(const QString &name);
+    void follow(const ChipTable::FieldVariable &pair);
+    std::optional<uint> fieldCode(const QString &field) const;
+
+    ChipApplet &applet;
+    QList<ChipTable::FieldVariable> pairs;
+    QSet<QString> watched;
+    QStringList following;
+    QHash<QString, uint> restoredCodes;
+};
