@@ -75,8 +75,11 @@ bool ChipApplet::showInControl(const QString &key, CustomControls::UniversalCont
 void ChipApplet::itemWritten(const QString &key, bool taken)
 {
     figures.written(key, taken);
-    if (taken)
-        runFollowers(key);
+    if (!taken)
+        return;
+    QMutexLocker locker(itemLock());
+    runItemFollowers(key);
+    inputs.itemWritten(key);
 }
 
 void ChipApplet::followItem(const QString &key, const QString &name, std::function<void()> follower)
@@ -87,6 +90,12 @@ void ChipApplet::followItem(const QString &key, const QString &name, std::functi
 void ChipApplet::runFollowers(const QString &key)
 {
     QMutexLocker locker(itemLock());
+    runItemFollowers(key);
+    inputs.registerSent(key);
+}
+
+void ChipApplet::runItemFollowers(const QString &key)
+{
     // A copy: a follower may enter followers (a window it builds).
     const QMap<QString, std::function<void()>> followers = itemFollowers.value(key);
     for (const std::function<void()> &follower : followers)
@@ -108,6 +117,7 @@ bool ChipApplet::keepsGivenFigure(const QString &item) const
 
 std::optional<double> ChipApplet::followFigure(const QString &item, std::optional<double> figure)
 {
+    inputs.noteFigure(item);
     if (!keepsGivenFigure(item) && (!figure || !set(item, *figure)))
         figures.withhold(item);
     const Variable *held = variable(item);
@@ -127,8 +137,11 @@ void ChipApplet::itemRestored(const QString &name, bool withheld)
     figures.withhold(name);
     // Only an item that can be withheld: what follows it works its figures
     // out again, active or not; nothing goes to the board.
-    if (figures.isWithheld(name))
-        runFollowers(name);
+    if (figures.isWithheld(name)) {
+        QMutexLocker locker(itemLock());
+        runItemFollowers(name);
+        inputs.itemWritten(name);
+    }
 }
 
 QVariant ChipApplet::run(const QString &command, QVariant &argument)

@@ -21,6 +21,7 @@
 #include "chips/common/BoardParts.h"
 #include "chips/common/ChipTable.h"
 #include "chips/common/FigureFields.h"
+#include "chips/common/FigureInputs.h"
 #include "link/DeviceConfig.h"
 
 class ChipLink;
@@ -297,8 +298,17 @@ public:
     void followItem(const QString &key, const QString &name, std::function<void()> follower);
     // Runs the item's followers, as a write of it does: for a command that
     // wrote the register's word to the chip, after which what shows the
-    // register follows the word sent.
+    // register follows the word sent, and the figures that Write sets are
+    // worked out again (FigureInputs::registerSent).
     void runFollowers(const QString &key);
+
+    // What each figure is worked out from (see FigureInputs): the family
+    // and its page components declare their figures there from their
+    // construction; every write of an item tells it, after the item's
+    // followers ran, and a figure is worked out again only when one of its
+    // inputs changed.
+    FigureInputs &figureInputs() { return inputs; }
+    const FigureInputs &figureInputs() const { return inputs; }
 
     // Restores the state (Applet::restoreState); a figure a line of it gave
     // stands against what the followers work out (keepsGivenFigure).
@@ -493,6 +503,8 @@ private:
     };
 
     void takeChannel(const QString &text, quint8 *channel, bool *ok);
+    // The item's followers (followItem), with itemLock() held.
+    void runItemFollowers(const QString &key);
     // Connects the check boxes of the rows driven by their boxes.
     void connectOutputBoxes();
     QVariant takeKeptProperty(const QString &objectName, const QByteArray &property);
@@ -513,6 +525,7 @@ private:
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;
     FigureFields figures { *this };
+    FigureInputs inputs { *this };
     QHash<QString, QMap<QString, std::function<void()>>> itemFollowers;
     // The items a state being restored gave so far; none outside a restore.
     std::optional<QSet<QString>> restoring;
