@@ -52,6 +52,24 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
         if (applet.variable(ledVoltage))
             applet.figureFields().add(ledVoltage, QString());
     }
+    // What each channel's figures are worked out from: its average (the
+    // item and the read-outs beside the dial) from its current code and
+    // range, its LED voltage from its monitor's code and range once the
+    // monitor is known. A change of one works out again that channel's
+    // figure alone: the map's changes are told as they come (followModel),
+    // a monitor's known state as it changes (showMonitor).
+    const QString map = applet.mapRegister().name();
+    const auto ref = [&map](const QString &field) { return map + u'[' + field + u']'; };
+    for (int n = 1; n <= buckChannels(); ++n) {
+        applet.figureInputs().declare({ { name("IAVERAGE%1", n) + buck.suffix },
+                                        { ref(name("BUCK%1_IAVG", n)), ref(name("BUCK%1_IRNG", n)) },
+                                        {},
+                                        [this, n] { showAverageCurrent(n); } });
+        applet.figureInputs().declare({ { name("VLED%1", n) + buck.suffix },
+                                        { ref(name("VLED%1", n)), ref(name("VLED%1_RNG", n)), name("VLED%1 known", n) },
+                                        {},
+                                        [this, n] { showLedVoltage(n); } });
+    }
     // The read-outs follow the monitors' codes in the model, never their
     // edits' text.
     connect(&applet, &Map32Applet::monitorKnownChanged, this, &Buck32Page::showMonitor);
@@ -254,7 +272,7 @@ void Buck32Page::showMonitor(const QString &field)
     for (int n = 1; n <= buckChannels(); ++n) {
         const BuckWidgets &w = widgets(n);
         if (field == name("VLED%1", n))
-            showLedVoltage(n);
+            applet.figureInputs().inputChanged(name("VLED%1 known", n));
         else if (field == name("VIN%1", n))
             showInputVoltage(n);
         else if (field == name("VLED%1ON", n) && w.ledVoltageOn)
@@ -324,19 +342,19 @@ void Buck32Page::followModel()
         const ModelInputs now = modelInputs(n);
         const ModelInputs before = std::exchange(seen[n - 1], now);
         if (now.ledVoltageRange != before.ledVoltageRange) {
-            showLedVoltage(n);
             if (w.ledVoltageOn)
                 showRangedVoltage(n, "ON");
             if (w.ledVoltageOff)
                 showRangedVoltage(n, "OFF");
         }
-        if (now.currentCode != before.currentCode || now.currentRange != before.currentRange)
-            showAverageCurrent(n);
         if ((!built || !w.modeBox) && now.mode != before.mode)
             followMode(n, int(now.mode));
         if (now.enable != before.enable)
             showFrequency(n);
     }
+    // The figures declared from the map's fields (the average, the LED
+    // voltage) follow the fields that changed.
+    applet.figureInputs().itemWritten(applet.mapRegister().name());
 }
 
 void Buck32Page::writeEnable(int channel, bool checked)

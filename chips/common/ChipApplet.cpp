@@ -80,7 +80,14 @@ void ChipApplet::itemWritten(const QString &key, bool taken)
     // A variable that stands for a field sets it first: what follows the
     // variable sees the field in line.
     fieldVars.variableWritten(key, restoring ? &*restoring : nullptr);
-    runFollowers(key);
+    followWrite(key);
+}
+
+void ChipApplet::followWrite(const QString &key)
+{
+    QMutexLocker locker(itemLock());
+    runItemFollowers(key);
+    inputs.itemWritten(key);
 }
 
 void ChipApplet::followItem(const QString &key, const QString &name, std::function<void()> follower)
@@ -91,6 +98,12 @@ void ChipApplet::followItem(const QString &key, const QString &name, std::functi
 void ChipApplet::runFollowers(const QString &key)
 {
     QMutexLocker locker(itemLock());
+    runItemFollowers(key);
+    inputs.registerSent(key);
+}
+
+void ChipApplet::runItemFollowers(const QString &key)
+{
     // A copy: a follower may enter followers (a window it builds).
     const QMap<QString, std::function<void()>> followers = itemFollowers.value(key);
     for (const std::function<void()> &follower : followers)
@@ -120,6 +133,7 @@ bool ChipApplet::keepsGivenFigure(const QString &item) const
 
 std::optional<double> ChipApplet::followFigure(const QString &item, std::optional<double> figure)
 {
+    inputs.noteFigure(item);
     if (!keepsGivenFigure(item) && (!figure || !set(item, *figure)))
         figures.withhold(item);
     const Variable *held = variable(item);
@@ -139,8 +153,11 @@ void ChipApplet::itemRestored(const QString &name, bool withheld)
     figures.withhold(name);
     // Only an item that can be withheld: what follows it works its figures
     // out again, active or not; nothing goes to the board.
-    if (figures.isWithheld(name))
-        runFollowers(name);
+    if (figures.isWithheld(name)) {
+        QMutexLocker locker(itemLock());
+        runItemFollowers(name);
+        inputs.itemWritten(name);
+    }
 }
 
 QVariant ChipApplet::run(const QString &command, QVariant &argument)

@@ -22,6 +22,7 @@
 #include "chips/common/ChipTable.h"
 #include "chips/common/FieldVariables.h"
 #include "chips/common/FigureFields.h"
+#include "chips/common/FigureInputs.h"
 #include "link/DeviceConfig.h"
 
 class ChipLink;
@@ -298,8 +299,22 @@ public:
     void followItem(const QString &key, const QString &name, std::function<void()> follower);
     // Runs the item's followers, as a write of it does: for a command that
     // wrote the register's word to the chip, after which what shows the
-    // register follows the word sent.
+    // register follows the word sent, and the figures that Write sets are
+    // worked out again (FigureInputs::registerSent).
     void runFollowers(const QString &key);
+    // Runs what follows a write the item took: its followers, then the
+    // figures worked out from it (FigureInputs::itemWritten). For a write
+    // that no set of the applet made (a variable brought in line with its
+    // field), as every write the applet takes runs it.
+    void followWrite(const QString &key);
+
+    // What each figure is worked out from (see FigureInputs): the family
+    // and its page components declare their figures there from their
+    // construction; every write of an item tells it, after the item's
+    // followers ran, and a figure is worked out again only when one of its
+    // inputs changed.
+    FigureInputs &figureInputs() { return inputs; }
+    const FigureInputs &figureInputs() const { return inputs; }
 
     // Restores the state (Applet::restoreState); a figure a line of it gave
     // stands against what the followers work out (keepsGivenFigure). A
@@ -504,6 +519,8 @@ private:
     };
 
     void takeChannel(const QString &text, quint8 *channel, bool *ok);
+    // The item's followers (followItem), with itemLock() held.
+    void runItemFollowers(const QString &key);
     // Connects the check boxes of the rows driven by their boxes.
     void connectOutputBoxes();
     QVariant takeKeptProperty(const QString &objectName, const QByteArray &property);
@@ -525,6 +542,7 @@ private:
     std::vector<std::unique_ptr<Variable>> variables;
     FigureFields figures { *this };
     FieldVariables fieldVars { *this };
+    FigureInputs inputs { *this };
     QHash<QString, QMap<QString, std::function<void()>>> itemFollowers;
     // The items a state being restored gave so far; none outside a restore.
     std::optional<QSet<QString>> restoring;

@@ -122,7 +122,7 @@ void FieldVariables::follow(const ChipTable::FieldVariable &pair)
     // What shows or follows the variable; nothing goes to the board.
     const QString name = pair.variable;
     QMetaObject::invokeMethod(&applet, [owner = &applet, name] { owner->slot_updateControls(name); });
-    applet.runFollowers(name);
+    applet.followWrite(name);
 }
 
 void FieldVariables::variableWritten(const QString &variable, const QSet<QString> *given)

@@ -18,6 +18,7 @@
 #include "chips/common/BuckTiming.h"
 #include "chips/common/ChipLog.h"
 #include "chips/common/CoilSwing.h"
+#include "chips/common/FigureInputs.h"
 #include "chips/common/FigureText.h"
 #include "chips/common/LimitStyle.h"
 #include "chips/common/Word16Applet.h"
@@ -164,22 +165,6 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
                 calcLosses(i);
         });
     }
-    // A channel without a mode box runs while its enable bit is set: a
-    // changed bit works every channel out again (and the totals with it).
-    QSet<Register *> enableRegisters;
-    for (const Channel &c : chan) {
-        const QString &field = c.items.enableField;
-        if (!c.mode && !field.isEmpty())
-            enableRegisters.insert(applet.register_(field.left(field.indexOf(u'['))));
-    }
-    enableRegisters.remove(nullptr);
-    for (Register *reg : std::as_const(enableRegisters)) {
-        connect(reg, &Register::changed, this, [this] {
-            for (int i = 0; i < channelCount(); ++i)
-                calcFrequency(i);
-        });
-    }
-
     // The times the form's start values stand for.
     for (Channel &c : chan) {
         BuckTiming::Inputs in;
@@ -535,31 +520,35 @@ void PeakBuckPage::followPeakSettings(ChipApplet &applet, const Layout &layout)
     const auto shared = std::make_shared<const Layout>(layout);
     for (int i = 0; i < layout.channels.size(); ++i) {
         const ChannelItems &items = layout.channels.at(i);
-        // Every write of the registers sets the peak current from the codes
-        // the model holds, whatever the channel showed before (a Read, a
-        // Write command, the pipe, a register file, a copy), as the dial
-        // does. The one road that differs is a restored state that holds the
-        // peak itself: it shows the peak it was saved with (a peak set
-        // through the pipe, saved beside codes that give another), as it
-        // shows every figure it holds.
-        const auto follow = [&applet, shared, i] {
-            const ChannelItems &c = shared->channels.at(i);
-            const std::optional<PeakSetting> s = peakSetting(applet, *shared, c);
-            if (!s)
-                return;
-            // The ripple, average, times, losses and plot follow the new
-            // peak as the peak's own follower works them out (followCodes).
-            if (const std::optional<double> peak = shared->peakCurrent(s->threshold, s->range))
-                applet.followFigure(c.peak, *peak);
-            if (auto *page = pageOf(applet))
-                page->showPeakSetting(i);
-        };
-        QStringList followed { registerOf(items.thresholdField), registerOf(items.rangeField) };
-        followed += layout.peakWriteRegisters;
-        followed.removeDuplicates();
+        // The dial, the range and threshold displays and the range box show
+        // the codes after every write of their registers.
         const QString name = QStringLiteral("peak setting %1").arg(i + 1);
-        for (const QString &reg : std::as_const(followed))
-            applet.followItem(reg, name, follow);
+        QStringList shown { registerOf(items.thresholdField), registerOf(items.rangeField) };
+        shown.removeDuplicates();
+        for (const QString &reg : std::as_const(shown)) {
+            applet.followItem(reg, name, [&applet, i] {
+                if (auto *page = pageOf(applet))
+                    page->showPeakSetting(i);
+            });
+        }
+        // The peak current comes from the threshold and range codes: a new
+        // code sets it, whatever road wrote it (a Read, the pipe, a register
+        // file, a copy, a restored state that holds no peak of its own), as
+        // the dial does, and a Write of the peak registers (or of the
+        // layout's peakWriteRegisters) sets it from the codes it sent. A
+        // peak given from outside stands until then. The ripple, average,
+        // times, losses and plot follow the new peak (followCodes).
+        QStringList writtenBy = shown + layout.peakWriteRegisters;
+        writtenBy.removeDuplicates();
+        applet.figureInputs().declare({ { items.peak }, { items.thresholdField, items.rangeField }, writtenBy,
+                                        [&applet, shared, i] {
+                                            const ChannelItems &c = shared->channels.at(i);
+                                            const std::optional<PeakSetting> s = peakSetting(applet, *shared, c);
+                                            if (!s)
+                                                return;
+                                            if (const std::optional<double> peak = shared->peakCurrent(s->threshold, s->range))
+                                                applet.followFigure(c.peak, *peak);
+                                        } });
     }
 }
 
@@ -591,28 +580,44 @@ void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
     offRegisters.removeDuplicates();
     modeRegisters.removeDuplicates();
     // Named to run after the peak settings of the same register. Only the
-    // codes and sliders follow here: the off-time constant they show moves
-    // the ripple of its own channel (rippleConstantChanged).
+    // codes, sliders and boxes follow here; what they feed is declared
+    // below.
     for (const QString &reg : std::as_const(offRegisters))
         applet.followItem(reg, QStringLiteral("ripple codes"), onPage(&PeakBuckPage::showRippleCodes));
     for (const QString &reg : std::as_const(modeRegisters))
-        applet.followItem(reg, QStringLiteral("mode boxes"), onPage(&PeakBuckPage::decodeModes));
-    // Every write of a channel's peak works its ripple, average, times,
-    // losses and plot out again, and every write of its ripple its average
-    // (whatever wrote it: the peak settings' follower, the pipe, a restored
-    // state, the user's edit), once each and that channel's only.
+        applet.followItem(reg, QStringLiteral("mode boxes"), onPage(&PeakBuckPage::showModes));
+    // What each channel's currents are worked out from, that channel's
+    // only: its ripple from its peak and from its off-time code, its
+    // average (and times, losses and plot) from its peak, its ripple and
+    // the fields of its mode, whatever wrote them (the peak's codes, the
+    // pipe, a restored state, the user's edit). The page works them out;
+    // a new peak or ripple builds it (prepareApplet).
     for (int i = 0; i < layout.channels.size(); ++i) {
         const ChannelItems &c = layout.channels.at(i);
-        applet.followItem(c.peak, QStringLiteral("page"), [&applet, i] {
-            if (auto *page = pageOf(applet)) {
-                page->peakCurrentChanged(i);
-                page->recalculate(i);
-            }
-        });
-        applet.followItem(c.rippleCurrent, QStringLiteral("page"), [&applet, i] {
-            if (auto *page = pageOf(applet))
-                page->rippleCurrentChanged(i);
-        });
+        FigureInputs &inputs = applet.figureInputs();
+        inputs.declare({ { c.rippleCurrent }, { c.peak }, {}, [&applet, i] {
+                            if (auto *page = pageOf(applet))
+                                page->applyRipple(i, RippleSource::Peak);
+                        } });
+        if (!c.offField.isEmpty()) {
+            inputs.declare({ { c.rippleCurrent }, { c.offField }, {}, [&applet, i] {
+                                if (!applet.windowBuilt())
+                                    applet.ensureWindow();
+                                if (auto *page = pageOf(applet))
+                                    page->applyRipple(i, RippleSource::OffConstant);
+                            } });
+        }
+        QStringList averageInputs { c.peak, c.rippleCurrent };
+        for (const QString &field : { c.enableField, c.lowSideField, c.noZeroCurrentField }) {
+            if (!field.isEmpty())
+                averageInputs << field;
+        }
+        inputs.declare({ { c.average }, averageInputs, {}, [&applet, i] {
+                            if (auto *page = pageOf(applet)) {
+                                page->rippleCurrentChanged(i);
+                                page->recalculate(i);
+                            }
+                        } });
     }
 }
 
@@ -717,7 +722,7 @@ void PeakBuckPage::rippleCodeTyped(int channel, const QString &text)
     writeRegister(layout.offAddress);
 }
 
-void PeakBuckPage::applyRipple(int channel, RippleSource source, bool deriveAverage)
+void PeakBuckPage::applyRipple(int channel, RippleSource source)
 {
     const Channel &c = chan[std::size_t(channel)];
     const Variable *ripple = applet.variable(c.items.rippleCurrent);
@@ -729,38 +734,21 @@ void PeakBuckPage::applyRipple(int channel, RippleSource source, bool deriveAver
         BuckTiming::rippleUpdate(valueOf(c.offConstant), valueOf(c.inductance), modeOf(channel),
                                  variableValue(c.items.peak), ripple->minimum(), ripple->maximum(),
                                  wholeMilliamps);
-    // A ripple written runs its follower, which works the average out
-    // (rippleCurrentChanged); one kept (a restored state's) leaves the
-    // average to follow it here.
-    const bool kept = applet.keepsGivenFigure(c.items.rippleCurrent);
-    switch (u.action) {
-    case BuckTiming::RippleUpdate::Skip:
-        // No finite ripple (no coil value): the ripple stays, the average
-        // still follows the peak.
-        if (deriveAverage)
-            rippleCurrentChanged(channel);
-        break;
-    case BuckTiming::RippleUpdate::StoreRipple:
+    // A ripple that changes works the average out again (its declared
+    // inputs); without a finite ripple (no coil value) the ripple stays.
+    if (u.action != BuckTiming::RippleUpdate::Skip)
         applet.followFigure(c.items.rippleCurrent, u.ripple);
-        if (deriveAverage && kept)
-            rippleCurrentChanged(channel);
-        break;
-    case BuckTiming::RippleUpdate::ClampToPeak:
-        // Outside mode 3 the ripple never exceeds the peak.
-        applet.followFigure(c.items.rippleCurrent, u.ripple);
-        break;
-    }
 }
 
 void PeakBuckPage::rippleConstantChanged(int channel)
 {
-    applyRipple(channel, RippleSource::OffConstant, true);
+    applyRipple(channel, RippleSource::OffConstant);
     recalculate(channel);
 }
 
 void PeakBuckPage::inductanceChanged(int channel)
 {
-    applyRipple(channel, RippleSource::Coil, false);
+    applyRipple(channel, RippleSource::Coil);
     // The on-time depends on the coil too: a new coil value is a new
     // frequency even when the ripple stays.
     recalculate(channel);
@@ -768,7 +756,8 @@ void PeakBuckPage::inductanceChanged(int channel)
 
 void PeakBuckPage::peakCurrentChanged(int channel)
 {
-    applyRipple(channel, RippleSource::Peak, true);
+    applyRipple(channel, RippleSource::Peak);
+    rippleCurrentChanged(channel);
 }
 
 void PeakBuckPage::rippleCurrentChanged(int channel)
@@ -853,6 +842,15 @@ void PeakBuckPage::modeChanged(int channel, int index)
 // channel is worked out again in its mode (a disabled one shows nothing).
 void PeakBuckPage::decodeModes()
 {
+    showModes();
+    for (int i = channelCount() - 1; i >= 0; --i) {
+        if (chan[std::size_t(i)].mode)
+            recalculate(i);
+    }
+}
+
+void PeakBuckPage::showModes()
+{
     std::vector<std::unique_ptr<QSignalBlocker>> blocks;
     for (const Channel &c : chan)
         blocks.push_back(std::make_unique<QSignalBlocker>(c.mode));
@@ -870,7 +868,6 @@ void PeakBuckPage::decodeModes()
         c.mode->setCurrentIndex(decode(modelField(c.items.enableField) != 0,
                                        modelField(c.items.noZeroCurrentField) != 0,
                                        modelField(c.items.lowSideField) != 0));
-        recalculate(i);
     }
     updateSchematicImage();
 }

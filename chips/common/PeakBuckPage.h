@@ -42,19 +42,23 @@ struct BoardParts;
 // get of it answers no value) and no loss, total or plot is worked out
 // from it.
 //
-// The peak settings follow every write of the channel's threshold and range
-// registers, whatever made it (the dial, the range box, a Read or a Write
-// command, the pipe, a register file, a copy), window or not, active or
-// suspended: the peak current is set from the two codes the model holds,
-// whatever it showed before, and the dial, the range and threshold displays
-// and the range box show them; the ripple, average, losses and plot follow
-// the peak as they follow any new peak. A restored state that holds the
-// peak keeps it: the state shows the figures it holds, the peak it was
+// What each channel's figures are worked out from is declared with the
+// applet's FigureInputs: the peak current from the threshold and range
+// codes, the ripple from the peak and from the off-time code, the average
+// (and the times, losses and plot) from the peak, the ripple and the mode
+// fields. A new code sets the peak whatever road wrote it (the dial, the
+// range box, a Read, the pipe, a register file, a copy), window or not,
+// active or suspended; a write that leaves a channel's codes as they were
+// leaves its figures, one given from outside among them. A Write command of
+// the peak registers (and of the layout's peakWriteRegisters) sets the peak
+// from the codes it sent, whatever it showed. A restored state that holds
+// the peak keeps it: the state shows the figures it holds, the peak it was
 // saved with among them. The losses and the plot take the range from the
-// model too, never from a display's text. The ripple codes and sliders
-// follow the off-time register, and the mode boxes the enable, low-side
-// and zero-current fields, on the same roads once the page exists
-// (followCodes); the page shows them from the model when it is set up.
+// model too, never from a display's text. The dial and the range and
+// threshold displays follow every write of their registers, the ripple
+// codes and sliders the off-time register, and the mode boxes the enable,
+// low-side and zero-current fields, once the page exists (followCodes);
+// the page shows them from the model when it is set up.
 //
 // The page is part of the window; what its model needs before the window
 // exists the applet sets up from its construction (prepareApplet).
@@ -176,8 +180,9 @@ public:
         unsigned thresholdMax = 0;
         unsigned rangeMax = 0;
         // Registers besides the channels' threshold and range registers
-        // whose every write sets the peak currents from their codes (a chip
-        // whose Write of its off-time register puts the peaks in line too).
+        // whose Write command sets the peak currents from their codes (a
+        // chip whose Write of its off-time register puts the peaks in line
+        // too); other roads that write them leave the peaks.
         QStringList peakWriteRegisters;
         // Peak current in mA of a threshold code in a range; none when the
         // chip defines none.
@@ -276,6 +281,9 @@ public:
     // each channel out again in its mode and shows the schematic of the
     // modes.
     void decodeModes();
+    // The boxes and the schematic alone: after a write of a mode field,
+    // whose channel the field's declared inputs work out again.
+    void showModes();
     // Works the channel's ripple and average out again from its peak, as a
     // new peak does.
     void recomputeFromPeak(int channel) { peakCurrentChanged(channel); }
@@ -315,7 +323,7 @@ private:
     // Dial, range and threshold displays and range box in line with the
     // model's codes, without their handlers: showing them writes nothing.
     void showPeakSetting(int channel);
-    void applyRipple(int channel, RippleSource source, bool deriveAverage);
+    void applyRipple(int channel, RippleSource source);
     bool channel2Only() const;
     void peakDialChanged(int channel, int value);
     void writePeakRegisters(int channel);

@@ -35,6 +35,21 @@ SpiL517::SpiL517(QWidget *parent)
     // copy.
     for (const quint32 address : ShownRegisters)
         followItem(chipRegisters.at(int(address))->name(), QStringLiteral("page"), [this, address] { followRegister(address); });
+    // What the figures are worked out from: the boost voltage from its
+    // set-point code; the losses and the efficiency from the boost voltage
+    // (however it was given: the code, the dial, the pipe, a restored
+    // state), the clock, the phase enables, the power and the board's
+    // parts, which the page's own fields hold.
+    figureInputs().declare({ { QStringLiteral("BoostVoltageL517") }, { QStringLiteral("REG04L517[6:0]") }, {}, [this] {
+                                const double volts = L517Tables::boostVoltage(chipRegisters.at(0x04)->bitsValue(6, 0));
+                                if (volts >= 0)
+                                    followFigure(QStringLiteral("BoostVoltageL517"), volts);
+                            } });
+    figureInputs().declare({ { QStringLiteral("losses") },
+                             { QStringLiteral("BoostVoltageL517"), QStringLiteral("CLKFreqL517"), QStringLiteral("REG05L517[0]"),
+                               QStringLiteral("REG05L517[1]"), QStringLiteral("REG05L517[2]") },
+                             {},
+                             [this] { calcLosses(); } });
     setWindowTitle(tr("KXL40517 - BOOSTER"));
     fixedHeight = true;
     fixedWidth = true;
@@ -421,7 +436,6 @@ void SpiL517::showFields(quint32 address)
         ui->cbBOOSTEN1->setChecked(bits(0, 0));
         ui->cbBOOSTEN2->setChecked(bits(1, 1));
         ui->cbBOOSTEN3->setChecked(bits(2, 2));
-        calcLosses();
         break;
     case 0x07:
         showChoice(ui->cmPDISTRIBUTION1, bits(4, 0));
@@ -437,13 +451,6 @@ void SpiL517::showFields(quint32 address)
 
 void SpiL517::followRegister(quint32 address)
 {
-    // A restored state that holds the boost voltage shows the one it was
-    // saved with, as it shows every figure it holds (followFigure).
-    if (address == 0x04) {
-        const double volts = L517Tables::boostVoltage(chipRegisters.at(0x04)->bitsValue(6, 0));
-        if (volts >= 0)
-            followFigure(QStringLiteral("BoostVoltageL517"), volts);
-    }
     if (windowBuilt())
         showFields(address);
 }

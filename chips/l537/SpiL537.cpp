@@ -3,6 +3,7 @@
 #include "ui_SpiL537.h"
 
 #include "chips/common/ChipLog.h"
+#include "chips/common/FigureInputs.h"
 #include "chips/common/FigureText.h"
 #include "controls/EngineeringText.h"
 #include "controls/RealEdit.h"
@@ -85,9 +86,52 @@ void SpiL537::buildModel()
     }
     for (const QString &name : tableNames(L537Tables::table(), 0, L537Tables::ChipRegisterCount))
         chipRegisters.append(register_(name));
-    for (const quint32 address : { 0x04u, 0x05u, 0x06u })
-        inputWords.insert(address, chipRegisters.at(int(address))->toUInt(true));
+    for (const QString &field : inputFieldNames())
+        inputWords.insert(field, fieldValue(field));
     parts = *L537Tables::boardParts().defaults;
+    declareFigures();
+}
+
+// What each figure of the page is worked out from. The page's thresholds
+// and ripple codes ("threshold 1", "ripple code 1") are inputs of their
+// own: they keep the form's start figures until their field changes or a
+// Write sends it (followInputs), or a control moves them; the measured
+// voltages are typed or read, the board's parts taken or typed.
+void SpiL537::declareFigures()
+{
+    FigureInputs &inputs = figureInputs();
+    inputs.declare({ { QStringLiteral("BoostVoltageL537") }, { QStringLiteral("REG03L537[6:0]") }, {}, [this] {
+                        // A voltage outside the variable's limits is refused:
+                        // it keeps its value.
+                        followFigure(QStringLiteral("BoostVoltageL537"),
+                                     L537Tables::boostVoltageFromCode(int(chipRegisters.at(0x03)->bitsValue(6, 0))));
+                    } });
+    QStringList boostInputs { QStringLiteral("REG02L537[5]"), QStringLiteral("BOOSTCLKFreqL537"),
+                              QStringLiteral("VBOOST"), QStringLiteral("boost parts") };
+    for (int c = 0; c < 2; ++c) {
+        const QString peak = channelName(c, "IPEAK%1L537");
+        const QString ripple = channelName(c, "IRIPPLE%1L537");
+        const QString average = channelName(c, "IAVERAGE%1L537");
+        const QString threshold = channelName(c, "threshold %1");
+        const QString rippleCode = channelName(c, "ripple code %1");
+        const QString coil = channelName(c, "buck parts %1");
+        const QString enable = c == 0 ? QStringLiteral("REG06L537[1]") : QStringLiteral("REG06L537[0]");
+        const QString vled = channelName(c, "VLED%1");
+        // The peak from the threshold and the sense resistor; the ripple
+        // from the swing the threshold, the off-time code and the coil give.
+        inputs.declare({ { peak }, { threshold, coil }, {}, [this, c] { setPeak(c); } });
+        inputs.declare({ { ripple }, { peak, threshold, rippleCode, coil }, {}, [this, c] { setRipple(c); } });
+        // The average from the swing and, where the current stops at zero,
+        // the working point; a channel switched off has none.
+        const QStringList working { peak, ripple, threshold, rippleCode, coil, enable, QStringLiteral("VBOOST"), vled };
+        inputs.declare({ { average }, working, {}, [this, c] { channelAverage(c); } });
+        // The channel's losses and plot follow its average as it stands.
+        inputs.declare({ { channelName(c, "losses %1") }, QStringList(working) << average, {},
+                         [this, c] { channelLosses(c); } });
+        boostInputs << working << average;
+    }
+    boostInputs.removeDuplicates();
+    inputs.declare({ { QStringLiteral("boost losses") }, boostInputs, {}, [this] { boostLosses(); } });
 }
 
 void SpiL537::buildWindow()
@@ -170,18 +214,19 @@ void SpiL537::connectModelInputs()
         });
     };
     // A measured voltage typed in is taken as read.
-    const auto measured = [this](QLineEdit *edit, std::optional<double> *input) {
-        connect(edit, &QLineEdit::textChanged, this, [this, input](const QString &text) {
+    const auto measured = [this](QLineEdit *edit, std::optional<double> *input, const QString &name) {
+        connect(edit, &QLineEdit::textChanged, this, [this, input, name](const QString &text) {
             const std::optional<double> value = number(text);
             if (!value || *input == value)
                 return;
             *input = value;
-            showLosses();
+            figureInputs().inputChanged(name);
         });
     };
-    measured(ui->leVBOOSTL537, &page.vboost);
-    follow(ui->leBoostInd, &model.boostInductance, [this] { showLosses(); });
-    follow(ui->leBoostRSenseL537, &model.boostRSense, [this] { showLosses(); });
+    const auto told = [this](const QString &name) { return [this, name] { figureInputs().inputChanged(name); }; };
+    measured(ui->leVBOOSTL537, &page.vboost, QStringLiteral("VBOOST"));
+    follow(ui->leBoostInd, &model.boostInductance, told(QStringLiteral("boost parts")));
+    follow(ui->leBoostRSenseL537, &model.boostRSense, told(QStringLiteral("boost parts")));
     const std::array<QLineEdit *, 2> vled { ui->leVLED1L537, ui->leVLED2L537 };
     const std::array<QLineEdit *, 2> rsense { ui->leBuckRSense1L537, ui->leBuckRSense2L537 };
     const std::array<QLineEdit *, 2> inductance { ui->leBuckInd1, ui->leBuckInd2 };
@@ -190,9 +235,9 @@ void SpiL537::connectModelInputs()
     const std::array<QSlider *, 2> ripple { ui->hsRIPPLE1L537, ui->hsRIPPLE2L537 };
     const std::array<QLineEdit *, 2> rippleCode { ui->leRIPPLE1L537, ui->leRIPPLE2L537 };
     for (int c = 0; c < 2; ++c) {
-        measured(vled[c], &page.vled[c]);
-        follow(rsense[c], &model.buckRSense[c], [this, c] { updateChannel(c); });
-        follow(inductance[c], &model.buckInductance[c], [this, c] { updateChannel(c); });
+        measured(vled[c], &page.vled[c], channelName(c, "VLED%1"));
+        follow(rsense[c], &model.buckRSense[c], told(channelName(c, "buck parts %1")));
+        follow(inductance[c], &model.buckInductance[c], told(channelName(c, "buck parts %1")));
 
         // A drag changes the model only; the release writes the register.
         // A threshold typed into the edit beside the dial is a position of
@@ -233,7 +278,7 @@ void SpiL537::showThreshold(int channel, int code)
     page.threshold[channel] = number(text).value_or(0);
     showText(channelName(channel, "leBUCK%1L537"), text);
     setFormProperty(channelName(channel, "dialBUCK%1"), "value", code);
-    updateChannel(channel);
+    figureInputs().inputChanged(channelName(channel, "threshold %1"));
 }
 
 void SpiL537::moveThreshold(int channel, int code)
@@ -270,7 +315,7 @@ void SpiL537::moveRipple(int channel, int code)
     showText(channelName(channel, "leRIPPLE%1L537"), QString::number(code));
     setFormProperty(channelName(channel, "hsRIPPLE%1L537"), "value", code);
     showText(channelName(channel, "leRIPPLE%1CurrentL537"), QString::number(L537Model::offConstant(code), 'f', 1));
-    updateChannel(channel);
+    figureInputs().inputChanged(channelName(channel, "ripple code %1"));
 }
 
 // The ripple code goes out with the whole register, without the write
@@ -318,37 +363,48 @@ void SpiL537::takeBoardParts(const BoardParts &taken)
     }
     showText(QStringLiteral("leBoostInd"), QString::number(model.boostInductance, 'g', 6));
     showText(QStringLiteral("leBoostRSenseL537"), QString::number(model.boostRSense, 'g', 6));
-    recalculate();
+    for (const char *name : { "buck parts 1", "buck parts 2", "boost parts" })
+        figureInputs().inputChanged(QLatin1String(name));
 }
 
 // ---------------------------------------------------------------------------
 // The converter model
 
-void SpiL537::updateChannel(int channel)
-{
-    setCurrents(channel);
-    showLosses();
-}
-
 void SpiL537::setCurrents(int channel)
 {
-    // Not valid while they are worked out: the variables' writes below
-    // show the losses, which must not read a swing being replaced.
-    currentsValid[channel] = false;
-    swings[channel] = L537Model::channelSwing(model, channel, page.threshold[channel],
-                                              L537Model::offConstant(page.rippleCode[channel]));
-    // A value outside the variable's limits is refused: it keeps its value,
-    // and the channel's figures cannot be worked out from it.
-    const QString peak = channelName(channel, "IPEAK%1L537");
-    const QString ripple = channelName(channel, "IRIPPLE%1L537");
+    setPeak(channel);
+    setRipple(channel);
+}
+
+std::optional<double> SpiL537::heldFigure(const QString &item) const
+{
+    if (figureFields().isWithheld(item))
+        return std::nullopt;
+    return variable(item)->value();
+}
+
+std::optional<CoilSwing::Swing> SpiL537::swingOf(int channel) const
+{
+    return L537Model::channelSwing(model, channel, page.threshold[channel],
+                                   L537Model::offConstant(page.rippleCode[channel]));
+}
+
+// A value outside the variable's limits is refused: it keeps its value, and
+// the channel's figures cannot be worked out from it. A restored state that
+// holds a current shows the one it was saved with, as it shows every figure
+// it holds (followFigure).
+void SpiL537::setPeak(int channel)
+{
     const double peakCurrent = L537Model::peakCurrent(page.threshold[channel], model.buckRSense[channel]);
-    // A restored state that holds a current shows the one it was saved
-    // with, as it shows every figure it holds (followFigure).
-    const std::optional<double> peakTaken =
-        followFigure(peak, std::isfinite(peakCurrent) ? std::optional(peakCurrent) : std::nullopt);
-    const std::optional<double> rippleTaken =
-        followFigure(ripple, peakTaken && swings[channel] ? std::optional(swings[channel]->ripple) : std::nullopt);
-    currentsValid[channel] = peakTaken && rippleTaken;
+    followFigure(channelName(channel, "IPEAK%1L537"), std::isfinite(peakCurrent) ? std::optional(peakCurrent) : std::nullopt);
+}
+
+void SpiL537::setRipple(int channel)
+{
+    swings[channel] = swingOf(channel);
+    const bool peakTaken = heldFigure(channelName(channel, "IPEAK%1L537")).has_value();
+    followFigure(channelName(channel, "IRIPPLE%1L537"),
+                 peakTaken && swings[channel] ? std::optional(swings[channel]->ripple) : std::nullopt);
 }
 
 bool SpiL537::channelOn(int channel) const
@@ -370,41 +426,64 @@ void SpiL537::recalculate()
 
 void SpiL537::showLosses()
 {
-    const auto figure = [](bool valid, double mw) { return valid ? FigureText::figure(mw, 1) : FigureText::noValue(); };
-    std::array<double, 2> average {};
     for (int c = 0; c < 2; ++c) {
-        // The working point needs both voltages.
-        channels[c] = {};
-        if (currentsValid[c] && page.vboost && page.vled[c]) {
-            L537Model::BuckInputs in;
-            in.vboost = *page.vboost;
-            in.vled = *page.vled[c];
-            in.offConstant = L537Model::offConstant(page.rippleCode[c]);
-            in.swing = *swings[c];
-            channels[c] = L537Model::buckChannel(model, c, in);
-        }
-        // The average of a current that stops at zero needs the working
-        // point; peak less half the ripple otherwise. A channel switched off
-        // carries none.
-        std::optional<double> current;
-        if (currentsValid[c] && channelOn(c))
-            current = swings[c]->continuous ? L537Model::swingAverage(*swings[c])
-                : channels[c].valid         ? std::make_optional(channels[c].average)
-                                            : std::nullopt;
-        // A figure kept (a restored state's own, or while the window is
-        // built) is the one the losses take.
-        const std::optional<double> held = followFigure(channelName(c, "IAVERAGE%1L537"), current);
-        averageValid[c] = current && held;
-        average[c] = held.value_or(0);
-
-        L537Model::BuckLosses losses;
-        if (channelOn(c) && averageValid[c])
-            losses = L537Model::buckLosses(model, c, channels[c], *page.vboost, average[c], swings[c]->ripple);
-        showText(channelName(c, "leIndBuck%1Loss"), figure(losses.valid, losses.inductor));
-        showText(channelName(c, "leRSenseBuck%1Loss"), figure(losses.valid, losses.rsense));
-        showText(channelName(c, "leDiodeBuck%1Loss"), figure(losses.valid, losses.diode));
+        channelAverage(c);
+        channelLosses(c);
     }
+    boostLosses();
+}
 
+void SpiL537::channelAverage(int c)
+{
+    swings[c] = swingOf(c);
+    currentsValid[c] = swings[c] && heldFigure(channelName(c, "IPEAK%1L537"))
+        && heldFigure(channelName(c, "IRIPPLE%1L537"));
+    // The working point needs both voltages.
+    channels[c] = {};
+    if (currentsValid[c] && page.vboost && page.vled[c]) {
+        L537Model::BuckInputs in;
+        in.vboost = *page.vboost;
+        in.vled = *page.vled[c];
+        in.offConstant = L537Model::offConstant(page.rippleCode[c]);
+        in.swing = *swings[c];
+        channels[c] = L537Model::buckChannel(model, c, in);
+    }
+    // The average of a current that stops at zero needs the working
+    // point; peak less half the ripple otherwise. A channel switched off
+    // carries none.
+    std::optional<double> current;
+    if (currentsValid[c] && channelOn(c))
+        current = swings[c]->continuous ? L537Model::swingAverage(*swings[c])
+            : channels[c].valid         ? std::make_optional(channels[c].average)
+                                        : std::nullopt;
+    averageKnown[c] = current.has_value();
+    followFigure(channelName(c, "IAVERAGE%1L537"), current);
+}
+
+std::optional<double> SpiL537::averageTaken(int c) const
+{
+    // A figure kept or given (a restored state's own, the pipe's) is the
+    // one the losses take, beside a working point the settings give.
+    if (!averageKnown[c])
+        return std::nullopt;
+    return heldFigure(channelName(c, "IAVERAGE%1L537"));
+}
+
+void SpiL537::channelLosses(int c)
+{
+    const auto figure = [](bool valid, double mw) { return valid ? FigureText::figure(mw, 1) : FigureText::noValue(); };
+    const std::optional<double> average = averageTaken(c);
+    L537Model::BuckLosses losses;
+    if (channelOn(c) && average && swings[c] && page.vboost)
+        losses = L537Model::buckLosses(model, c, channels[c], *page.vboost, *average, swings[c]->ripple);
+    showText(channelName(c, "leIndBuck%1Loss"), figure(losses.valid, losses.inductor));
+    showText(channelName(c, "leRSenseBuck%1Loss"), figure(losses.valid, losses.rsense));
+    showText(channelName(c, "leDiodeBuck%1Loss"), figure(losses.valid, losses.diode));
+    plot(c);
+}
+
+void SpiL537::boostLosses()
+{
     // The boost stage carries the channels that are on: without the working
     // point and current of each, or with none on, it has none itself.
     L537Model::BoostLosses losses;
@@ -416,9 +495,10 @@ void SpiL537::showLosses()
     for (int c = 0; c < 2; ++c) {
         if (!channelOn(c))
             continue;
-        loads = loads && averageValid[c] && channels[c].valid;
+        const std::optional<double> average = averageTaken(c);
+        loads = loads && average && channels[c].valid;
         boost.vled[c] = page.vled[c].value_or(0);
-        boost.iaverage[c] = average[c];
+        boost.iaverage[c] = average.value_or(0);
     }
     if (loads)
         losses = L537Model::boostLosses(model, boost);
@@ -427,8 +507,6 @@ void SpiL537::showLosses()
     showText(QStringLiteral("leDiodeLoss"), FigureText::figure(losses.diode, 1));
     showText(QStringLiteral("leMOSFETLoss"), FigureText::figure(losses.mosfet, 1));
     showText(QStringLiteral("leRSensLoss"), FigureText::figure(losses.rsense, 1));
-    plot(0);
-    plot(1);
 }
 
 void SpiL537::plot(int channel)
@@ -443,7 +521,7 @@ void SpiL537::plot(int channel)
     graph.show(channels[channel].wave);
 }
 
-bool SpiL537::readAdc(const WordAdc::Reading &reading, std::optional<double> *input)
+bool SpiL537::readAdc(const WordAdc::Reading &reading, std::optional<double> *input, const QString &name)
 {
     if (!registerAdc().read(reading))
         return false;
@@ -452,7 +530,7 @@ bool SpiL537::readAdc(const WordAdc::Reading &reading, std::optional<double> *in
         showText(reading.display, FigureText::noValue());
     if (input) {
         *input = count == 0 ? std::nullopt : number(fieldText(reading.display));
-        showLosses();
+        figureInputs().inputChanged(name);
     }
     return true;
 }
@@ -505,11 +583,6 @@ void SpiL537::buildSyncSteps()
         recalculate();
         return read;
     });
-    // The booster clock's frequency and the enable bits (0x02, 0x06) feed
-    // the losses, whatever gave them (a restored state too, active or not);
-    // nothing goes out.
-    for (const char *item : { "BOOSTCLKFreqL537", "REG02L537", "REG06L537" })
-        followItem(QLatin1String(item), QStringLiteral("losses"), [this] { showLosses(); });
 }
 
 bool SpiL537::driveBoostClock()
@@ -554,14 +627,15 @@ void SpiL537::buildCommands()
 {
     RegisterTable table = L537Tables::registerTable();
     // A measured voltage that feeds the model recalculates it.
-    const auto adc = [this](const WordAdc::Reading &reading, std::optional<double> *input = nullptr) {
-        return [this, reading, input] { return readAdc(reading, input); };
+    const auto adc = [this](const WordAdc::Reading &reading, std::optional<double> *input = nullptr,
+                            const QString &name = QString()) {
+        return [this, reading, input, name] { return readAdc(reading, input, name); };
     };
     // The measurement registers read as their ADC commands do; the flag
     // registers also set the Application page's flag boxes.
     table.specialReads = {
         { 0x12, { QString(), adc(L537Tables::junctionReading()) } },
-        { 0x13, { QString(), adc(L537Tables::vboostReading(), &page.vboost) } },
+        { 0x13, { QString(), adc(L537Tables::vboostReading(), &page.vboost, QStringLiteral("VBOOST")) } },
         { 0x14, { QString(), adc(L537Tables::vbatReading()) } },
         { 0x17, { QString(), [this] { return readFlags(0x17); } } },
         { 0x18, { QString(), [this] { return readFlags(0x18); } } },
@@ -601,10 +675,10 @@ void SpiL537::buildCommands()
         qCDebug(lcChip) << "CLK Frequency Changed to" << frequency->value();
         return setRowSignal(outputChannels().at(L537Tables::BoostClockRow), 50, quint32(qint64(frequency->value())));
     });
-    addCommand(QStringLiteral("adcVBOOST"), QString(), adc(L537Tables::vboostReading(), &page.vboost));
+    addCommand(QStringLiteral("adcVBOOST"), QString(), adc(L537Tables::vboostReading(), &page.vboost, QStringLiteral("VBOOST")));
     addCommand(QStringLiteral("adcVBAT"), QString(), adc(L537Tables::vbatReading()));
-    addCommand(QStringLiteral("adcVLED1"), QString(), adc(L537Tables::vledReading(1), &page.vled[0]));
-    addCommand(QStringLiteral("adcVLED2"), QString(), adc(L537Tables::vledReading(2), &page.vled[1]));
+    addCommand(QStringLiteral("adcVLED1"), QString(), adc(L537Tables::vledReading(1), &page.vled[0], QStringLiteral("VLED1")));
+    addCommand(QStringLiteral("adcVLED2"), QString(), adc(L537Tables::vledReading(2), &page.vled[1], QStringLiteral("VLED2")));
     addCommand(QStringLiteral("adcJunction"), QString(), adc(L537Tables::junctionReading()));
 }
 
@@ -638,14 +712,10 @@ void SpiL537::followRegister(quint32 address)
     case 0x01:
         setFormProperty(QStringLiteral("cbBOOSTSRC"), "checked", bits(0, 0) != 0);
         break;
-    case 0x03: {
-        // A voltage outside the variable's limits is refused: it keeps its
-        // value. A restored state that holds the voltage shows the one it
-        // was saved with, as it shows every figure it holds.
-        followFigure(QStringLiteral("BoostVoltageL537"), L537Tables::boostVoltageFromCode(bits(6, 0)));
+    case 0x03:
+        // The boost voltage is a figure of the code (declareFigures).
         setFormProperty(QStringLiteral("dialBoostVoltage"), "value", bits(6, 0));
         break;
-    }
     case 0x04:
     case 0x05:
         followInputs(address, false);
@@ -661,26 +731,45 @@ void SpiL537::followRegister(quint32 address)
     showControls(address);
 }
 
+QStringList SpiL537::inputFieldNames()
+{
+    return { thresholdField(0), thresholdField(1), rippleField(0), rippleField(1) };
+}
+
+QString SpiL537::rippleField(int channel)
+{
+    return channel == 0 ? QStringLiteral("REG06L537[9:6]") : QStringLiteral("REG06L537[5:2]");
+}
+
+uint SpiL537::fieldValue(const QString &field) const
+{
+    return register_(FigureInputs::itemOf(field))->value(field);
+}
+
 void SpiL537::followInputs(quint32 address, bool onWrite)
 {
-    const Register &reg = *chipRegisters.at(int(address));
-    const uint word = reg.toUInt(true);
-    if (onWrite) {
-        // The register's follower ran before the follow-up of the Write.
-        if (inputsFollowed.contains(address))
-            return;
-    } else if (inputWords.value(address) == word) {
-        inputsFollowed.remove(address);
-        return;
-    } else {
-        inputsFollowed.insert(address);
-    }
-    inputWords.insert(address, word);
-    if (address == 0x06) {
-        moveRipple(0, int(reg.bitsValue(9, 6)));
-        moveRipple(1, int(reg.bitsValue(5, 2)));
-    } else {
-        showThreshold(address == 0x04 ? 0 : 1, int(reg.bitsValue(7, 0)));
+    // Each field on its own: a write that changes one channel's code moves
+    // that channel's input alone.
+    for (int c = 0; c < 2; ++c) {
+        const QString field = address == 0x06 ? rippleField(c) : thresholdField(c);
+        if (FigureInputs::itemOf(field) != registerItem(address))
+            continue;
+        const uint code = fieldValue(field);
+        if (onWrite) {
+            // The register's follower ran before the follow-up of the Write.
+            if (inputsFollowed.contains(field))
+                continue;
+        } else if (inputWords.value(field) == code) {
+            inputsFollowed.remove(field);
+            continue;
+        } else {
+            inputsFollowed.insert(field);
+        }
+        inputWords.insert(field, code);
+        if (address == 0x06)
+            moveRipple(c, int(code));
+        else
+            showThreshold(c, int(code));
     }
 }
 

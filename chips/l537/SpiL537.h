@@ -150,14 +150,29 @@ private:
     // A control's field into the model, then its register's write.
     void writeField(const QString &field, uint value, quint32 address);
 
-    // The converter model, from the kept inputs: a channel's peak and ripple
-    // currents from the chip's settings (a change of its threshold, sense
-    // resistor, coil or ripple code), then the averages, losses and plots
-    // of both channels and the boost stage.
-    void updateChannel(int channel);
+    // The converter model, from the kept inputs. What each figure is worked
+    // out from is declared once (declareFigures, FigureInputs): a channel's
+    // peak from its threshold and sense resistor, its ripple from its
+    // swing, its average, losses and plot from its settings, its enable
+    // and its working point, the boost stage's losses from both channels,
+    // the booster's enable and clock; a change of one input works out
+    // again what comes from it alone.
+    void declareFigures();
     void setCurrents(int channel);
+    void setPeak(int channel);
+    void setRipple(int channel);
+    void channelAverage(int channel);
+    void channelLosses(int channel);
+    void boostLosses();
+    // Every figure again (the board's parts, a full sync's readings).
     void recalculate();
     void showLosses();
+    std::optional<CoilSwing::Swing> swingOf(int channel) const;
+    // The variable's figure; none while it is withheld.
+    std::optional<double> heldFigure(const QString &item) const;
+    // The average the losses take: the one the variable holds, beside a
+    // working point the settings give; none otherwise.
+    std::optional<double> averageTaken(int channel) const;
     void plot(int channel);
     // Whether a buck channel (BUCKn_EN) or the boost stage (BOOST_EN) is on,
     // as the model's registers hold it.
@@ -165,7 +180,7 @@ private:
     bool boostOn() const;
     // An ADC reading into its field, and into the model's input when it
     // feeds one: a count of 0 is no measurement and shows "-".
-    bool readAdc(const WordAdc::Reading &reading, std::optional<double> *input);
+    bool readAdc(const WordAdc::Reading &reading, std::optional<double> *input, const QString &name);
     // The page's controls and fields that feed the model.
     void connectModelInputs();
     void moveRipple(int channel, int code);
@@ -175,6 +190,10 @@ private:
     // the register written as the dial's release writes it, and a figure
     // typed into the edit taken as the nearest code.
     static QString thresholdField(int channel);
+    static QString rippleField(int channel);
+    // The fields the page's thresholds and ripple codes follow.
+    static QStringList inputFieldNames();
+    uint fieldValue(const QString &field) const;
     void showThreshold(int channel, int code);
     void moveThreshold(int channel, int code);
     void writeThreshold(int channel);
@@ -190,7 +209,9 @@ private:
     // A channel whose currents were not worked out yet has none.
     std::array<std::optional<CoilSwing::Swing>, 2> swings {};
     std::array<bool, 2> currentsValid { false, false };
-    std::array<bool, 2> averageValid { true, true };
+    // Whether the settings and working point gave the channel an average
+    // when it was last worked out.
+    std::array<bool, 2> averageKnown { false, false };
     std::array<L537Model::BuckChannel, 2> channels {};
     std::array<CurrentGraph, 2> graphs { CurrentGraph(), CurrentGraph() };
     // By field of the Application page's combo boxes and booster enable
@@ -198,9 +219,9 @@ private:
     // any): a Write that carries another value sends its register once
     // more (sendAgain), whether the window is built or not.
     QHash<QString, uint> sentFields;
-    // By address, the word of the registers the page's inputs follow as
-    // they last followed it (followInputs), and those whose inputs their
-    // last follower showed.
-    QHash<quint32, uint> inputWords;
-    QSet<quint32> inputsFollowed;
+    // By field, the code of the thresholds and ripple codes the page's
+    // inputs follow as they last followed it (followInputs), and those
+    // whose input their last follower showed.
+    QHash<QString, uint> inputWords;
+    QSet<QString> inputsFollowed;
 };

@@ -1,5 +1,6 @@
 #include "chips/l573/L573Panel.h"
 
+#include "chips/common/FigureInputs.h"
 #include "chips/common/FigureText.h"
 #include "chips/l573/L573Model.h"
 #include "chips/l573/L573Tables.h"
@@ -149,6 +150,29 @@ void L573Panel::setInductance(int c, double microhenry)
 
 // --- the model -------------------------------------------------------------------------
 
+void L573Panel::declareFigures()
+{
+    FigureInputs &inputs = applet.figureInputs();
+    for (int c = 0; c < Channels; ++c) {
+        const QString average = item("IAVERAGE%1L573", c);
+        const QString enable = L573Tables::registerName(0x01) + QStringLiteral("[BUCK%1_EN]").arg(c + 1);
+        // The code's current, as the dial gives it. A figure outside the
+        // variable's limits is refused: the channel keeps its average.
+        inputs.declare({ { average }, { field(c, "IAVG", false), field(c, "ISENS_THR", false) }, {}, [this, c] {
+                            Channel &ch = channels[c];
+                            const int range = int(fieldValue(c, "ISENS_THR", false));
+                            ch.range = range < L573Model::RangeCount ? range : -1;
+                            ch.code = int(fieldValue(c, "IAVG", false));
+                            applet.followFigure(item("IAVERAGE%1L573", c), L573Model::currentForCode(ch.range, ch.code));
+                        } });
+        inputs.declare({ { item("IPEAK%1L573", c), item("IRIPPLE%1L573", c) },
+                         { average, item("VIN%1L573", c), item("VLED%1L573", c), enable, field(c, "ISENS_THR", false),
+                           field(c, "TOFF", true), field(c, "ZCDDIS", true) },
+                         {},
+                         [this, c] { update(c); } });
+    }
+}
+
 void L573Panel::update(int c)
 {
     Channel &ch = channels[c];
@@ -214,33 +238,21 @@ void L573Panel::registerFollowed(quint32 address)
     if (address == 0x01) {
         // The boxes (the enable variables keep their values), and a channel
         // switched on or off runs or stops.
-        for (int c = 0; c < Channels; ++c) {
-            const bool on = switchedOn(c);
-            applet.setFormProperty(QStringLiteral("cbBUCKEN%1L573").arg(c + 1), "checked", on);
-            if (on != channels[c].on)
-                update(c);
-        }
+        for (int c = 0; c < Channels; ++c)
+            applet.setFormProperty(QStringLiteral("cbBUCKEN%1L573").arg(c + 1), "checked", switchedOn(c));
         return;
     }
     for (int c = 0; c < Channels; ++c) {
         Channel &ch = channels[c];
         if (address == currentAddress(c)) {
-            // The widgets take the fields without their handlers, and the
-            // channel's average the code's current (the dial's work, but
-            // the field holds the code already), whose follower works the
-            // channel out. An average kept (a restored state's own) or
-            // refused, or a new range with the same average, is a new
-            // working point too: the channel is worked out here then, once.
+            // The widgets take the fields without their handlers; the
+            // channel's average follows its code (declareFigures).
             const int range = int(fieldValue(c, "ISENS_THR", false));
             ch.range = range < L573Model::RangeCount ? range : -1;
             ch.code = int(fieldValue(c, "IAVG", false));
             show(c, "leRANGE%1", QString::number(range));
             show(c, "leTHR%1", QString::number(ch.code));
             showSettings(c);
-            const QString average = item("IAVERAGE%1L573", c);
-            if (applet.keepsGivenFigure(average)
-                || !applet.set(average, L573Model::currentForCode(ch.range, ch.code)))
-                update(c);
         } else if (address == offTimeAddress(c)) {
             const uint code = fieldValue(c, "TOFF", true);
             showRippleText(c, QString::number(code));

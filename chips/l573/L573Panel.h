@@ -64,6 +64,15 @@ public:
     // A whole number of uH above 0; anything else restores 100.
     void inductanceEdited(int c, const QString &text);
 
+    // What each channel's figures are worked out from, declared with the
+    // applet's FigureInputs once its model is made: the average from the
+    // current code and range; the peak, ripple, frequency and plot from the
+    // average, the input and LED voltages, the enable bit, the range, the
+    // off-time code and the zero-current detection bit (and the coil, as
+    // its field tells). A change of one works out again only what comes
+    // from it, whatever road made it.
+    void declareFigures();
+
     // The channel's model: IRIPPLE, IPEAK, the frequency and the plot.
     void update(int c);
     void updateAll();
@@ -72,9 +81,8 @@ public:
     // channel's current and off-time registers), whatever its road (a Read,
     // a Write, the pipe, a restored state, a register file, a copy), window
     // or not, active or suspended: the widgets follow the fields without
-    // their handlers, each channel whose enable bit changed is worked out
-    // again, and a channel's current register gives its average as the dial
-    // does and works the channel out again. Nothing is written or sent.
+    // their handlers (the figures follow their declared inputs). Nothing is
+    // written or sent.
     void registerFollowed(quint32 address);
 
     // The coils of the board (uH), as their fields show them.

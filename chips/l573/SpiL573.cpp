@@ -116,13 +116,10 @@ void SpiL573::buildSyncSteps()
         return true;
     });
     addSyncStep(QStringLiteral("ReadConfig"), readConfig);
-    // A channel's input given (an ADC reading, the pipe, the user's edit, a
-    // restored state, active or not) or withheld by a restored state works
-    // the channel out again; nothing goes out.
-    for (int c = 0; c < L573Panel::Channels; ++c) {
-        for (const char *input : { "VIN%1L573", "VLED%1L573", "IAVERAGE%1L573" })
-            followItem(QString::fromLatin1(input).arg(c + 1), QStringLiteral("channel"), [this, c] { channelPanel.update(c); });
-    }
+    // What each channel's figures are worked out from (its inputs given by
+    // an ADC reading, the pipe, the user's edit, a restored state, active or
+    // not); nothing goes out.
+    channelPanel.declareFigures();
     // The mock-up link stands for a board without parameters: a full sync
     // takes the default coils, "DevParam" alone reads nothing.
     addSyncStep(QStringLiteral("MockupDefaults"), [this] {

@@ -25,9 +25,11 @@
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
 #include "chips/common/FieldVariables.h"
+#include "chips/common/FigureInputs.h"
 #include "chips/common/Map32Applet.h"
 #include "chips/common/PeakBuckPage.h"
 #include "chips/common/PowerSlider.h"
+#include "chips/common/RegisterAccess.h"
 #include "chips/common/Word16Applet.h"
 #include "chips/l531/L531Page.h"
 #include "chips/l531/SpiL531.h"
@@ -3532,6 +3534,251 @@ private slots:
             wrong = answeredOtherwise(expected, now) + disagreements();
             QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("restored: ") + wrong.join(QStringLiteral("; "))));
         }
+
+    // What each figure is worked out from is declared in one place (the
+    // applet's FigureInputs), and a figure follows those inputs alone. The
+    // walk over each family's declaration: every figure given from outside
+    // (as the pipe gives it); then, on a fresh applet each, one road that
+    // changes one declared input (a set of the field or variable, a Read of
+    // the chip holding the field's other code, a register file, a restore
+    // of that register's line alone, a one-bit field switched off and on
+    // again). The figures that come from the input, and those that come
+    // from them, follow it at once: they answer what an applet given only
+    // the other figures answers after the same road. Every other figure
+    // answers what it was given (a road that gives the whole register may
+    // also move what comes from its other fields, as that applet does). Active and suspended; while active, a
+    // register file's load also runs the applet's full sync, which reads
+    // every input anew, so that road is taken while suspended only. Every
+    // figure a family's code works out is declared.
+    void figuresFollowOnlyTheirInputs_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("active");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            for (const bool active : { false, true })
+                QTest::addRow("%s %s", qPrintable(key), active ? "active" : "suspended") << key << active;
+        }
+    }
+    void figuresFollowOnlyTheirInputs()
+    {
+        QFETCH(bool, active);
+        Watchdog watchdog(300s, "figures that follow their inputs");
+        const auto itemOf = [](const QString &input) { return FigureInputs::itemOf(input); };
+        const auto isItem = [&itemOf](const ChipApplet &applet, const QString &input) {
+            return applet.register_(itemOf(input)) || applet.variable(input);
+        };
+        // The declaration, read from the bench's applet as it is made.
+        const std::vector<FigureInputs::Figure> declared = bench->applet->figureInputs().declared();
+        QStringList figures;
+        QStringList inputs;
+        for (const FigureInputs::Figure &f : declared) {
+            for (const QString &name : f.figures) {
+                if (bench->applet->variable(name) && !figures.contains(name))
+                    figures << name;
+            }
+            for (const QString &input : f.inputs) {
+                if (isItem(*bench->applet, input) && !inputs.contains(input))
+                    inputs << input;
+            }
+        }
+        // What follows from a set of changed inputs: the figures of every
+        // declaration that names one of them (a field, its whole register,
+        // or a register whose field it names), and what follows from those.
+        const auto touches = [&itemOf](const QString &input, const QString &changed) {
+            return input == changed || (itemOf(input) == input && itemOf(changed) == input)
+                || (itemOf(changed) == changed && itemOf(input) == changed);
+        };
+        const auto following = [&](const QString &changed) {
+            QSet<QString> reached { changed };
+            QSet<QString> follow;
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (const FigureInputs::Figure &f : declared) {
+                    const bool fed = std::any_of(f.inputs.cbegin(), f.inputs.cend(), [&](const QString &input) {
+                        return std::any_of(reached.cbegin(), reached.cend(),
+                                           [&](const QString &c) { return touches(input, c); });
+                    });
+                    if (!fed)
+                        continue;
+                    for (const QString &name : f.figures) {
+                        if (!reached.contains(name)) {
+                            reached.insert(name);
+                            follow.insert(name);
+                            grew = true;
+                        }
+                    }
+                }
+            }
+            return follow;
+        };
+        const auto answers = [](ChipApplet &applet, const QStringList &names) {
+            const QMap<QString, QString> all = answersOf(applet);
+            QMap<QString, QString> some;
+            for (const QString &name : names)
+                some.insert(name, all.value(name));
+            return some;
+        };
+        const auto giveFigures = [&](ChipApplet &applet, const QStringList &names) {
+            const Applet::AutomationScope automation(&applet);
+            for (const QString &name : names)
+                applet.setFromOutside(name, givenValue(*applet.variable(name), name));
+        };
+
+        struct Road
+        {
+            QString kind;
+            QString input;
+        };
+        QList<Road> roads;
+        for (const QString &input : std::as_const(inputs)) {
+            Register *reg = bench->applet->register_(itemOf(input));
+            if (!reg) {
+                roads.append({ QStringLiteral("pipe"), input });
+                continue;
+            }
+            if (reg->isReadOnly())
+                continue;
+            const int width = itemOf(input) == input ? reg->size() : reg->referenceWidth(input);
+            for (const char *kind : { "pipe", "read", "file", "state" })
+                roads.append({ QLatin1String(kind), input });
+            if (width == 1)
+                roads.append({ QStringLiteral("switch"), input });
+        }
+
+        // The road on the bench's applet, as it stands.
+        const auto takeRoad = [&](const Road &road) {
+            ChipApplet &applet = *bench->applet;
+            const Applet::AutomationScope automation(&applet);
+            if (Variable *variable = applet.variable(road.input)) {
+                const double low = variable->minimum();
+                const double high = variable->maximum();
+                double value = variable->type() == Variable::Integer || high - low < 20
+                    ? std::round(low + (high - low) * 0.63)
+                    : std::round(low + (high - low) * 0.63) + 0.61;
+                if (value == variable->value())
+                    value = value == high ? low : high;
+                applet.setFromOutside(road.input, value);
+                return;
+            }
+            const QString name = itemOf(road.input);
+            Register *reg = applet.register_(name);
+            const bool whole = name == road.input;
+            const QString ref = whole ? name + QStringLiteral("[]") : road.input;
+            const int width = whole ? reg->size() : reg->referenceWidth(road.input);
+            const quint64 top = (quint64(1) << width) - 1;
+            const uint now = reg->value(ref);
+            const uint other = uint((quint64(now) + 1) & top);
+            Register changed(*reg);
+            changed.setValue(ref, other);
+            const quint32 word = changed.toUInt(true);
+            if (road.kind == QLatin1String("pipe")) {
+                applet.setFromOutside(ref, other);
+            } else if (road.kind == QLatin1String("switch")) {
+                applet.setFromOutside(ref, other);
+                applet.setFromOutside(ref, now);
+            } else if (road.kind == QLatin1String("state")) {
+                QVERIFY(applet.restoreState(name.toLatin1() + ":0b" + changed.toBinary(true) + '\n'));
+            } else if (road.kind == QLatin1String("file")) {
+                QTemporaryDir folder;
+                QFile saved(folder.filePath(QStringLiteral("road.101")));
+                const QByteArray file = name.toLatin1() + "::" + changed.toBinary(true) + '\n';
+                QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(file) == file.size());
+                saved.close();
+                AppletHelper helper(&applet, QStringLiteral("help"));
+                QVERIFY(helper.importFile(saved.fileName()));
+            } else if (road.kind == QLatin1String("read")) {
+                auto *access = dynamic_cast<RegisterAccess *>(&applet);
+                int address = -1;
+                for (int a = 0; access && a < 64 && address < 0; ++a) {
+                    if (access->chipRegister(quint32(a)) == reg)
+                        address = a;
+                }
+                QVERIFY(address >= 0);
+                if (auto *chip = dynamic_cast<SimWordChip *>(bench->chip.get()))
+                    chip->setRegister(address, quint16(word));
+                else if (auto *frames = dynamic_cast<SimFrameChip *>(bench->chip.get()))
+                    frames->setReg(address, word);
+                QVariant none = QString();
+                QVERIFY(applet.run(QStringLiteral("Read") + name, none).toBool());
+            }
+        };
+        // Whether the road can be taken on this family at all.
+        const auto roadOpen = [&](const Road &road) {
+            if (road.kind == QLatin1String("file"))
+                return !active;
+            if (road.kind != QLatin1String("read"))
+                return true;
+            auto *access = dynamic_cast<RegisterAccess *>(bench->applet);
+            bool found = false;
+            for (int a = 0; access && a < 64 && !found; ++a)
+                found = access->chipRegister(quint32(a)) == bench->applet->register_(itemOf(road.input));
+            return found && bench->applet->functions().contains(QStringLiteral("Read") + itemOf(road.input))
+                && (dynamic_cast<SimWordChip *>(bench->chip.get()) || dynamic_cast<SimFrameChip *>(bench->chip.get()));
+        };
+        const auto freshApplet = [&] {
+            bench.reset();
+            startBench();
+            if (bench && active)
+                bench->applet->resume();
+        };
+
+        QStringList wrong;
+        for (const Road &road : std::as_const(roads)) {
+            freshApplet();
+            QVERIFY(bench);
+            if (!roadOpen(road))
+                continue;
+            const QString name = road.kind + u' ' + road.input;
+            QSet<QString> follow = following(road.input);
+            // A figure that is the road's own input takes the road's value.
+            if (figures.contains(road.input))
+                follow.insert(road.input);
+            // A road that gives the whole register (a Read, a restored line,
+            // a file) may change what the register stands for beyond its
+            // fields' codes (a map's monitor becomes known): what follows
+            // from any field of it may follow or stand.
+            const bool whole = road.kind != QLatin1String("pipe") && road.kind != QLatin1String("switch");
+            QSet<QString> mayFollow = whole ? following(itemOf(road.input)) : follow;
+            // A register file's load ends in the applet's full sync
+            // (writeAll), which may work every figure out again.
+            if (road.kind == QLatin1String("file"))
+                mayFollow = QSet<QString>(figures.cbegin(), figures.cend());
+            QStringList stand;
+            for (const QString &figure : std::as_const(figures)) {
+                if (!follow.contains(figure))
+                    stand << figure;
+            }
+            // Given only what stands: what the followers answer then.
+            giveFigures(*bench->applet, stand);
+            const QMap<QString, QString> unmoved = answers(*bench->applet, figures);
+            takeRoad(road);
+            QVERIFY(!QTest::currentTestFailed());
+            const QMap<QString, QString> expected = answers(*bench->applet, figures);
+
+            freshApplet();
+            QVERIFY(bench);
+            giveFigures(*bench->applet, figures);
+            const QMap<QString, QString> given = answers(*bench->applet, figures);
+            takeRoad(road);
+            QVERIFY(!QTest::currentTestFailed());
+            const QMap<QString, QString> now = answers(*bench->applet, figures);
+            for (const QString &figure : std::as_const(figures)) {
+                // An input that gives a figure none (a code the chip
+                // defines no figure for) leaves it as it was, given or not.
+                const bool givesNone = expected.value(figure) == unmoved.value(figure) && now.value(figure) == given.value(figure);
+                if (follow.contains(figure) && now.value(figure) != expected.value(figure) && !givesNone)
+                    wrong << QStringLiteral("%1: %2 answers %3, not %4 as it follows")
+                                 .arg(name, figure, now.value(figure), expected.value(figure));
+                else if (!follow.contains(figure) && now.value(figure) != given.value(figure)
+                         && !(mayFollow.contains(figure) && now.value(figure) == expected.value(figure)))
+                    wrong << QStringLiteral("%1: %2 answers %3, not %4 as given")
+                                 .arg(name, figure, now.value(figure), given.value(figure));
+            }
+            const QStringList undeclared = bench->applet->figureInputs().undeclared();
+            if (!undeclared.isEmpty())
+                wrong << QStringLiteral("%1: figures worked out without a declaration: %2").arg(name, undeclared.join(u' '));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 };
 

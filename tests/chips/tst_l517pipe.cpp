@@ -140,6 +140,36 @@ private slots:
                  lines.join(' ').constData());
         QVERIFY(chip->words().isEmpty());
     }
+
+    // The losses and the efficiency are worked out from the boost voltage
+    // variable, whatever gave it: a set through the pipe shows at once the
+    // figures that a later change of the power shows for that voltage.
+    void lossesFollowTheBoostVoltage()
+    {
+        auto *applet = qobject_cast<SpiL517 *>(MainApp::findApplet(QStringLiteral("SpiBoost517_0"), MainApp::ByName));
+        QVERIFY(applet);
+        applet->showWindow();
+        const auto typePower = [applet](const char *watts) {
+            applet->ui->leTotalOutPower->setFocus();
+            applet->ui->leTotalOutPower->setText(QLatin1String(watts));
+            QTest::keyClick(applet->ui->leTotalOutPower, Qt::Key_Return);
+        };
+        const auto figures = [applet] {
+            QStringList shown;
+            for (const QLineEdit *edit : std::initializer_list<const QLineEdit *> { applet->ui->leIndLoss1, applet->ui->leMOSFETLoss1, applet->ui->leDiodeLoss1,
+                                           applet->ui->leTotalLoss, applet->ui->leEfficiency })
+                shown << edit->text();
+            return shown;
+        };
+        typePower("150");
+        const QStringList before = figures();
+        QCOMPARE(pipeRequest("set\tSpiBoost517_0.BoostVoltageL517\tf30\n"), QByteArray("ok\n"));
+        const QStringList atThirty = figures();
+        QVERIFY2(atThirty != before, qPrintable(atThirty.join(u' ')));
+        typePower("151");
+        typePower("150");
+        QCOMPARE(figures(), atThirty);
+    }
 };
 
 QTEST_MAIN(TestL517Pipe)
