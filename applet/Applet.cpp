@@ -350,7 +350,7 @@ QVariant Applet::get(const QString &name, int /*tag*/)
     syncItem(1, key);
     QVariant result;
     // An item withheld after the read has no value, as its read-out shows.
-    if (!withholds(key)) {
+    if (!withholdsName(name, key)) {
         if (entry->kind == ParameterEntry::RegisterItem)
             result = QVariant::fromValue(entry->reg->value(name));
         else if (entry->var->type() == Variable::String)
@@ -368,7 +368,16 @@ bool Applet::withholdsItem(const QString &name)
     if (!namedItem(*this, name, &key))
         return false;
     QMutexLocker locker(itemLock());
-    return withholds(key);
+    return withholdsName(name, key);
+}
+
+bool Applet::withholdsName(const QString &name, const QString &key) const
+{
+    if (withholds(key))
+        return true;
+    if (name.size() < key.size() + 3 || !name.startsWith(key) || name.at(key.size()) != u'[' || !name.endsWith(u']'))
+        return false;
+    return withheldFields(key).contains(name.sliced(key.size() + 1).chopped(1));
 }
 
 bool Applet::sync(int, const QString &)

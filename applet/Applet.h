@@ -399,6 +399,10 @@ private:
     // says in a user's words what is wrong with it (misfit).
     bool restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text, QString *misfit);
     void restoreWithheld(const QString &name);
+    // Whether get() answers the name with no value: the item is withheld
+    // (withholds()), or the name is "key[field]" of a field the item
+    // withholds (withheldFields()), as the state stores it.
+    bool withholdsName(const QString &name, const QString &key) const;
     // A stored state's text of an item or field that the window withheld.
     static constexpr char WithheldText[] = "-";
     // A change of one item under way in one thread, from just before its

@@ -72,13 +72,17 @@ BuckTiming::RippleUpdate BuckTiming::rippleUpdate(double offConstant, double ind
     if (!std::isfinite(quotient))
         return u;
     const double r = wholeMa ? std::trunc(quotient) : quotient;
+    // The peak as whole mA decides, but the ripple never passes the peak
+    // the model holds: a peak of 109.56 mA, 110 as whole mA, takes a ripple
+    // of 109.8 or 110 mA as 109.56.
     const double peak = wholeMilliamps(ipeak);
-    if (mode == SyncRev || r < peak) {
+    const double ceiling = std::fmin(peak, std::fmax(ipeak, 0.0));
+    if (mode == SyncRev || (r < peak && r <= ceiling)) {
         u.action = RippleUpdate::StoreRipple;
         u.ripple = std::fmax(rippleMin, std::fmin(rippleMax, r));
     } else {
         u.action = RippleUpdate::ClampToPeak;
-        u.ripple = peak;
+        u.ripple = ceiling;
     }
     return u;
 }

@@ -50,7 +50,8 @@ public:
         enum Action {
             Skip,        // constant / L is not finite: leave the ripple alone
             StoreRipple, // store `ripple` and derive the average from it
-            ClampToPeak  // the ripple reached the peak: store `ripple` (= peak)
+            ClampToPeak  // the ripple reached the peak: store `ripple` (the peak,
+                         // as whole mA where that is not above it)
         };
         Action action = Skip;
         double ripple = 0; // mA, within the variable's limits

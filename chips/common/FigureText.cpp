@@ -52,4 +52,26 @@ QString cutFigure(double value, int decimals)
     return QString::number(cut * unit, 'f', std::max(decimals, 0));
 }
 
+QString Parts::part(double value, int decimals, bool counted)
+{
+    return part(figure(value, decimals), counted);
+}
+
+QString Parts::part(const QString &text, bool counted)
+{
+    if (counted && (text.isEmpty() || text == noValue()))
+        shown = false;
+    return text;
+}
+
+QString Parts::total(double value, int decimals) const
+{
+    return total(figure(value, decimals));
+}
+
+QString Parts::total(const QString &text) const
+{
+    return shown ? text : noValue();
+}
+
 } // namespace FigureText

@@ -37,4 +37,30 @@ QString figure(double value, int decimals);
 // no decimals shows "1468").
 QString cutFigure(double value, int decimals);
 
+// The figures a total or an efficiency is worked out from, as their fields
+// show them. A total is shown only where every part it adds up is shown: a
+// part that shows "-" (no figure, or one too long for its field) leaves the
+// total "-", whatever number it came to, and so the efficiency worked out
+// from that total. A part that is not added up (the figures of a phase or a
+// channel switched off) is shown but not counted. A total that is itself a
+// part of a larger one is handed on as its text.
+class Parts
+{
+public:
+    // The text of a part (figure()), remembered for the totals.
+    QString part(double value, int decimals, bool counted = true);
+    // A part shown as this text (a total of other parts).
+    QString part(const QString &text, bool counted = true);
+    // figure(value, decimals), or "-" unless every counted part shows a
+    // figure.
+    QString total(double value, int decimals) const;
+    // The total's own text (one bounded to its range), or "-" unless every
+    // counted part shows a figure.
+    QString total(const QString &text) const;
+    bool allShown() const { return shown; }
+
+private:
+    bool shown = true;
+};
+
 } // namespace FigureText

@@ -160,9 +160,10 @@ public:
     // a copy, or a code typed into a bound field that the field stored: it
     // read as a number within the field's width), or once a restored state
     // gave the map (any code: the state holds it). A text the field refused
-    // (no number, emptied, out of range) gives nothing. Until then its
-    // conversions, and every figure worked out from it, show "-", and no
-    // variable is written from it; once known it stays known until the
+    // (no number, emptied, out of range) gives nothing. Until then its code
+    // edit, its conversions and every figure worked out from it show "-",
+    // the pipe's get of the field ("SPI_MAP...[VBST]") answers no value, and
+    // no variable is written from it; once known it stays known until the
     // channels change (another chip may sit there) or a restored state holds
     // it as not known: a saved state holds each monitor not known as a
     // withheld field of the map (withheldFields). The chip-wide
@@ -183,9 +184,10 @@ public:
     // the booster voltage also as a bare figure in leVBSTV), "-" while the
     // monitor is not known; the code is the one the model holds, never the
     // edit's text, and the conversion follows every new code of the model.
-    // A code the user types into a monitor's edit that the model already
-    // holds makes the monitor known as well. Once, from the family's
-    // buildWindow.
+    // Every monitor's own edit ("le" and the field) shows "-" while it is
+    // not known, its code once known. A code the user types into a
+    // monitor's edit that the model already holds makes the monitor known
+    // as well. Once, from the family's buildWindow.
     void connectMonitorReadouts();
     // Return or Enter while the dial (object name) has the focus writes the
     // map address as a control's write (writeControlFields); with a field,
@@ -245,6 +247,9 @@ protected:
     // A restored map makes every monitor known; a monitor the state holds
     // as withheld is not known again.
     void itemRestored(const QString &name, bool withheld) override;
+    // A monitor's own edit shows "-" while the monitor is not known, unless
+    // the user typed into it (the typed code is applied and shown).
+    bool showInControl(const QString &key, CustomControls::UniversalControl *control) override;
 
     // The frame registers and the map, owned by the family. Call once.
     void setFrameRegisters(Register *request, Register *writeReply, Register *readReply, Register *crcExt,
@@ -433,7 +438,8 @@ private:
     QList<uint> modelWords;
     QList<std::optional<uint>> editedFrom;
     // The watched monitor fields: the address, the code last seen in the
-    // model, whether known, and the conversions that show it.
+    // model, whether known, and the edits that show it (its own, its
+    // conversions).
     struct Monitor
     {
         QString field;

@@ -3,6 +3,7 @@
 
 #include <QDial>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <functional>
@@ -156,10 +157,17 @@ void Map32Applet::connectMonitorReadouts()
     // field has applied the text, the monitor is known when the text is the
     // code the model holds. The check waits until the field's binding has
     // run; the program's own text in the field gives nothing.
-    for (const Monitor &watched : std::as_const(monitors)) {
+    for (Monitor &watched : monitors) {
         auto *edit = findChild<QLineEdit *>(QStringLiteral("le") + watched.field);
         if (!edit)
             continue;
+        // The edit itself: "-" until the monitor is known, then the code.
+        if (auto *control = dynamic_cast<CustomControls::UniversalControl *>(edit)) {
+            watched.shows.append([this, control, name = watched.field] {
+                if (!showInControl(spiMap->name(), control))
+                    control->setValue(double(field(name)));
+            });
+        }
         const auto typed = std::make_shared<bool>(false);
         connect(edit, &QLineEdit::textEdited, this, [typed] { *typed = true; });
         const auto applied = [this, edit, typed, name = watched.field] {
@@ -185,6 +193,22 @@ void Map32Applet::connectMonitorReadouts()
         watched->shows.append(show);
         show();
     }
+}
+
+bool Map32Applet::showInControl(const QString &key, CustomControls::UniversalControl *control)
+{
+    if (!spiMap || key != spiMap->name())
+        return Frame32Applet::showInControl(key, control);
+    auto *edit = dynamic_cast<CustomControls::EditField *>(control);
+    const QString name = control->bindingName(CustomControls::UniversalControl::RangePart);
+    // The user's typing is shown as the code it applies: whether it makes
+    // the monitor known is told once applied (connectMonitorReadouts).
+    if (!edit || edit->isModified() || !monitor(name) || monitorKnown(name))
+        return Frame32Applet::showInControl(key, control);
+    // Quietly: the program's "-" is no edit of the code.
+    const QSignalBlocker quiet(edit);
+    edit->showModelText(FigureText::noValue());
+    return true;
 }
 
 void Map32Applet::addReturnDial(const QString &objectName, quint32 address, const QString &field)

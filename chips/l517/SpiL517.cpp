@@ -401,19 +401,23 @@ void SpiL517::calcLosses()
     QLineEdit *inductor[] = { ui->leIndLoss1, ui->leIndLoss2, ui->leIndLoss3 };
     QLineEdit *diode[] = { ui->leDiodeLoss1, ui->leDiodeLoss2, ui->leDiodeLoss3 };
     QLineEdit *mosfet[] = { ui->leMOSFETLoss1, ui->leMOSFETLoss2, ui->leMOSFETLoss3 };
+    // The totals only beside the losses shown of every phase that runs.
+    FigureText::Parts external;
     for (int k = 0; k < 3; ++k) {
-        rsense[k]->setText(FigureText::figure(out.rsense[k], 1));
+        const bool runs = in.enabled[k] && (k < 2 || out.thirdPhase);
+        rsense[k]->setText(external.part(out.rsense[k], 1, runs));
         // Without a third phase its other figures keep their texts.
         if (k == 2 && !out.thirdPhase)
             continue;
-        inductor[k]->setText(FigureText::figure(out.inductor[k], 1));
-        diode[k]->setText(FigureText::figure(out.diode[k], 1));
-        mosfet[k]->setText(FigureText::figure(out.mosfet[k], 1));
+        inductor[k]->setText(external.part(out.inductor[k], 1, runs));
+        diode[k]->setText(external.part(out.diode[k], 1, runs));
+        mosfet[k]->setText(external.part(out.mosfet[k], 1, runs));
     }
-    ui->leDevTotalLoss->setText(FigureText::figure(out.device, 2));
-    ui->leExtTotalLoss->setText(FigureText::figure(out.external, 2));
-    ui->leTotalLoss->setText(FigureText::figure(out.total, 2));
-    ui->leEfficiency->setText(FigureText::figure(out.efficiency, 1));
+    FigureText::Parts total;
+    ui->leDevTotalLoss->setText(total.part(out.device, 2));
+    ui->leExtTotalLoss->setText(total.part(external.total(out.external, 2)));
+    ui->leTotalLoss->setText(total.part(total.total(out.total, 2)));
+    ui->leEfficiency->setText(total.total(out.efficiency, 1));
 }
 
 void SpiL517::showFields(quint32 address)

@@ -163,21 +163,25 @@ void SpiL561::updateBoostCalculations()
     in.phaseOn[0] = field(QStringLiteral("BST1_EN")) != 0;
     in.phaseOn[1] = field(QStringLiteral("BST2_EN")) != 0;
     const L561Losses::Result r = L561Losses::compute(in);
-    const auto show = [this](const char *name, double value, int decimals) {
-        showText(QLatin1String(name), FigureText::figure(value, decimals));
-    };
-    show("leRSensLoss1L561", r.rsense[0], 1);
-    show("leRSensLoss2L561", r.rsense[1], 1);
-    show("leIndLoss1L561", r.inductor[0], 1);
-    show("leIndLoss2L561", r.inductor[1], 1);
-    show("leDiodeLoss1L561", r.diode[0], 1);
-    show("leDiodeLoss2L561", r.diode[1], 1);
-    show("leMOSFETLoss1L561", r.mosfet[0], 1);
-    show("leMOSFETLoss2L561", r.mosfet[1], 1);
-    show("leDevTotalLossL561", r.device, 2);
-    show("leExtTotalLossL561", r.external, 2);
-    show("leTotalLossL561", r.total, 2);
-    show("leEfficiencyL561", r.efficiency, 1);
+    // The external loss only beside the losses shown of every phase that
+    // runs, the total beside it and the device's loss, the efficiency beside
+    // the total.
+    const auto show = [this](const char *name, const QString &text) { showText(QLatin1String(name), text); };
+    FigureText::Parts external;
+    for (int n = 0; n < 2; ++n) {
+        const char *const names[4][2] = { { "leRSensLoss1L561", "leRSensLoss2L561" },
+                                           { "leIndLoss1L561", "leIndLoss2L561" },
+                                           { "leDiodeLoss1L561", "leDiodeLoss2L561" },
+                                           { "leMOSFETLoss1L561", "leMOSFETLoss2L561" } };
+        const double losses[4] = { r.rsense[n], r.inductor[n], r.diode[n], r.mosfet[n] };
+        for (int k = 0; k < 4; ++k)
+            show(names[k][n], external.part(losses[k], 1, in.phaseOn[n]));
+    }
+    FigureText::Parts total;
+    show("leDevTotalLossL561", total.part(r.device, 2));
+    show("leExtTotalLossL561", total.part(external.total(r.external, 2)));
+    show("leTotalLossL561", total.part(total.total(r.total, 2)));
+    show("leEfficiencyL561", total.total(r.efficiency, 1));
 }
 
 int SpiL561::parameterBlockSize() const

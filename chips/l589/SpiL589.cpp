@@ -164,19 +164,23 @@ void SpiL589::updateBuckCalculations()
         c.topOhm = double(L589Losses::buckTopResistance.at(range));
     }
     const L589Losses::BuckResult r = L589Losses::buck(boosterVolts(), channels);
-    const auto show = [](QLineEdit *edit, double value) { edit->setText(FigureText::figure(value, 3)); };
-    show(ui->leTopLoss1, r.channel[0].top);
-    show(ui->leTopLoss2, r.channel[1].top);
-    show(ui->leBotLoss1, r.channel[0].bottom);
-    show(ui->leBotLoss2, r.channel[1].bottom);
-    show(ui->leSwitchLoss1, r.channel[0].switching);
-    show(ui->leSwitchLoss2, r.channel[1].switching);
-    show(ui->leInductLoss1, r.channel[0].inductor);
-    show(ui->leInductLoss2, r.channel[1].inductor);
-    show(ui->leBuck1TotalLossL589, r.channel[0].total);
-    show(ui->leBuck2TotalLossL589, r.channel[1].total);
-    show(ui->leBuckTotalLossL589, r.total);
-    show(ui->leBuckTotalEfficiencyL589, r.efficiency);
+    // Each channel's total only beside its four losses shown, the bucks'
+    // total and efficiency beside the totals of the channels that run.
+    QLineEdit *const shown[2][5] = {
+        { ui->leTopLoss1, ui->leBotLoss1, ui->leSwitchLoss1, ui->leInductLoss1, ui->leBuck1TotalLossL589 },
+        { ui->leTopLoss2, ui->leBotLoss2, ui->leSwitchLoss2, ui->leInductLoss2, ui->leBuck2TotalLossL589 },
+    };
+    FigureText::Parts bucks;
+    for (size_t n = 0; n < 2; ++n) {
+        const L589Losses::BuckLosses &l = r.channel[n];
+        FigureText::Parts own;
+        const double losses[4] = { l.top, l.bottom, l.switching, l.inductor };
+        for (size_t k = 0; k < 4; ++k)
+            shown[n][k]->setText(own.part(losses[k], 3));
+        shown[n][4]->setText(bucks.part(own.total(l.total, 3), channels[n].on));
+    }
+    ui->leBuckTotalLossL589->setText(bucks.part(bucks.total(r.total, 3)));
+    ui->leBuckTotalEfficiencyL589->setText(bucks.total(r.efficiency, 3));
 }
 
 void SpiL589::updateBoostCalculations()
@@ -209,19 +213,23 @@ void SpiL589::updateBoostCalculations()
     const L589Losses::BoostResult r = L589Losses::boost(
         boosterVolts(), number("leVBATV"), power->watts(),
         BoostChoices::sourceFrequency(int(field(QStringLiteral("BST_SRC_FREQ")))), driveVolts, phases);
-    const auto show = [](QLineEdit *edit, double value) { edit->setText(FigureText::figure(value, 3)); };
-    show(ui->leRSensLoss1L589, r.phase[0].sense);
-    show(ui->leRSensLoss2L589, r.phase[1].sense);
-    show(ui->leIndLoss1L589, r.phase[0].inductor);
-    show(ui->leIndLoss2L589, r.phase[1].inductor);
-    show(ui->leDiodeLoss1L589, r.phase[0].diode);
-    show(ui->leDiodeLoss2L589, r.phase[1].diode);
-    show(ui->leMOSFETLoss1L589, r.phase[0].mosfet);
-    show(ui->leMOSFETLoss2L589, r.phase[1].mosfet);
-    show(ui->leBoost1TotalLossL589, r.phase[0].total);
-    show(ui->leBoost2TotalLossL589, r.phase[1].total);
-    show(ui->leBoostTotalLossL589, r.total);
-    show(ui->leBoostTotalEfficiencyL589, r.efficiency);
+    // Each phase's total only beside its four losses shown, the booster's
+    // total and efficiency beside the totals of the phases that run.
+    QLineEdit *const shown[2][5] = {
+        { ui->leRSensLoss1L589, ui->leIndLoss1L589, ui->leDiodeLoss1L589, ui->leMOSFETLoss1L589, ui->leBoost1TotalLossL589 },
+        { ui->leRSensLoss2L589, ui->leIndLoss2L589, ui->leDiodeLoss2L589, ui->leMOSFETLoss2L589, ui->leBoost2TotalLossL589 },
+    };
+    FigureText::Parts stage;
+    for (size_t n = 0; n < 2; ++n) {
+        const L589Losses::BoostLosses &l = r.phase[n];
+        FigureText::Parts own;
+        const double losses[4] = { l.sense, l.inductor, l.diode, l.mosfet };
+        for (size_t k = 0; k < 4; ++k)
+            shown[n][k]->setText(own.part(losses[k], 3));
+        shown[n][4]->setText(stage.part(own.total(l.total, 3), phases[n].on));
+    }
+    ui->leBoostTotalLossL589->setText(stage.part(stage.total(r.total, 3)));
+    ui->leBoostTotalEfficiencyL589->setText(stage.total(r.efficiency, 3));
 }
 
 int SpiL589::parameterBlockSize() const

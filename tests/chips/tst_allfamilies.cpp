@@ -256,6 +256,10 @@ enum class Shows {
 // channels).
 constexpr int Unswitched = -1;
 
+// The loads of a totals check: every figure shows; some parts no longer fit
+// their fields; no loss fits its field.
+enum Load { Ordinary, Large, Absurd };
+
 struct Readout
 {
     const char *widget; // a line edit, or a plot (a Figure: empty while "-")
@@ -323,11 +327,14 @@ struct WindowReadouts
     QList<BenchRead> benchReads;
     // A total shown beside its own parts: never below their sum. The parts
     // are shown in the total's unit times partScale (mW beside W: 0.001).
+    // A total, and the efficiency worked out from it, shows only where each
+    // of its parts shows (all of them with every phase on).
     struct TotalOf
     {
         const char *total;
         QStringList parts;
         double partScale = 1;
+        const char *efficiency = nullptr;
     };
     QList<TotalOf> totals;
     // A stage of phases (a booster): with every phase switched off, none
@@ -402,17 +409,19 @@ const char *keptName(const QString &name)
     return names.constLast().constData();
 }
 
-// The monitor conversions of a 32-bit map chip's register pages: the
-// chip-wide ones, and each channel's input and LED on/off voltages.
+// The monitors of a 32-bit map chip's register pages, each its code's own
+// edit and its conversions: the chip-wide ones, and each channel's input
+// and LED voltages.
 QList<Readout> mapMonitors(bool booster, int channels)
 {
     using enum Shows;
-    QList<Readout> readouts = { { "leVINT_V", Input }, { "leVCC_V", Input }, { "leVDRV_V", Input },
-                                { "leVTEMP_degC", Input } };
+    QList<Readout> readouts = { { "leVINT", Input }, { "leVINT_V", Input }, { "leVCC", Input }, { "leVCC_V", Input },
+                                { "leVDRV", Input }, { "leVDRV_V", Input }, { "leVTEMP", Input }, { "leVTEMP_degC", Input } };
     if (booster)
-        readouts << Readout { "leVBST_V", Input } << Readout { "leVBSTV", Input };
+        readouts << Readout { "leVBST", Input } << Readout { "leVBST_V", Input } << Readout { "leVBSTV", Input };
     for (int n = 1; n <= channels; ++n) {
-        for (const char *name : { "leVIN%1_V", "leVLED%1ON_V", "leVLED%1OFF_V" })
+        for (const char *name : { "leVIN%1", "leVIN%1_V", "leVLED%1", "leVLED%1ON", "leVLED%1ON_V", "leVLED%1OFF",
+                                  "leVLED%1OFF_V" })
             readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Input };
     }
     return readouts;
@@ -452,7 +461,8 @@ WindowReadouts peakBuck(const QString &vled, const QString &vboost, const QStrin
     w.figuresFromUnstored = true;
     // The channels' losses in mW, the chip's and the application's in W.
     w.totals = { { "leApplication",
-                   perChannel({ "leConduction%1", "leSwitching%1", "leInductor%1", "leMOSFET%1" }, channels), 0.001 },
+                   perChannel({ "leConduction%1", "leSwitching%1", "leInductor%1", "leMOSFET%1" }, channels), 0.001,
+                   "leEfficiency" },
                  { "leDevice", perChannel({ "leConduction%1", "leSwitching%1" }, channels), 0.001 } };
     return w;
 }
@@ -666,8 +676,10 @@ const QHash<QString, WindowReadouts> &windowReadouts()
                                                                   "leDiodeLoss%1L589", "leMOSFETLoss%1L589" },
                                                                 { n }) };
         }
-        l589.totals << WindowReadouts::TotalOf { "leBuckTotalLossL589", perChannel("leBuck%1TotalLossL589", { 1, 2 }) }
-                    << WindowReadouts::TotalOf { "leBoostTotalLossL589", perChannel("leBoost%1TotalLossL589", { 1, 2 }) };
+        l589.totals << WindowReadouts::TotalOf { "leBuckTotalLossL589", perChannel("leBuck%1TotalLossL589", { 1, 2 }), 1,
+                                                 "leBuckTotalEfficiencyL589" }
+                    << WindowReadouts::TotalOf { "leBoostTotalLossL589", perChannel("leBoost%1TotalLossL589", { 1, 2 }), 1,
+                                                 "leBoostTotalEfficiencyL589" };
         {
             const auto phase = [](int n) {
                 return perChannel({ "leRSensLoss%1L589", "leIndLoss%1L589", "leDiodeLoss%1L589", "leMOSFETLoss%1L589",
@@ -726,7 +738,8 @@ const QHash<QString, WindowReadouts> &windowReadouts()
                               figures } };
         }
         // The phases' losses in mW, the totals in W.
-        l561.totals = { { "leTotalLossL561", { QStringLiteral("leDevTotalLossL561"), QStringLiteral("leExtTotalLossL561") } },
+        l561.totals = { { "leTotalLossL561", { QStringLiteral("leDevTotalLossL561"), QStringLiteral("leExtTotalLossL561") }, 1,
+                          "leEfficiencyL561" },
                         { "leExtTotalLossL561",
                           perChannel({ "leIndLoss%1L561", "leRSensLoss%1L561", "leDiodeLoss%1L561", "leMOSFETLoss%1L561" },
                                      { 1, 2 }),
@@ -815,7 +828,8 @@ const QHash<QString, WindowReadouts> &windowReadouts()
         const QStringList l517Phases = l517Phase(1) + l517Phase(2);
         const QStringList l517Totals { QStringLiteral("leExtTotalLoss"), QStringLiteral("leTotalLoss"),
                                        QStringLiteral("leEfficiency") };
-        l517.totals = { { "leTotalLoss", { QStringLiteral("leDevTotalLoss"), QStringLiteral("leExtTotalLoss") } },
+        l517.totals = { { "leTotalLoss", { QStringLiteral("leDevTotalLoss"), QStringLiteral("leExtTotalLoss") }, 1,
+                          "leEfficiency" },
                         { "leExtTotalLoss", l517Phases, 0.001 } };
         // Phase 2's MOSFET switches at phase 1's currents, phase 3's at phase
         // 2's. Two phases: phase 1 alone carries the stage; the third
@@ -2535,6 +2549,156 @@ private slots:
             if (figure->fontMetrics().horizontalAdvance(text) > room)
                 wrong << QStringLiteral("%1 shows \"%2\" cut to %3 pixels").arg(name, text).arg(room);
         }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // A total, and the efficiency worked out from it, shows only where every
+    // part it adds up shows: a part its field cannot show whole ("-") takes
+    // the totals it enters along, whatever number they came to. Every family
+    // with totals, every phase and channel on, at an ordinary working point
+    // (every total shows), one where some parts no longer fit their fields,
+    // and one far beyond any board (no loss fits: no efficiency shows).
+    void totalsShowOnlyBesideTheirParts_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<int>("load");
+        for (const QString &look : windowReadouts().keys()) {
+            if (windowReadouts()[look].totals.isEmpty())
+                continue;
+            const QString key = look == QLatin1String("KXL40519") ? QStringLiteral("KXL40531") : look;
+            // The power typed, or for a peak buck page its booster voltage.
+            QByteArray field;
+            QList<std::pair<QByteArray, int>> loads;
+            if (typedPowers().contains(key)) {
+                field = typedPowers()[key].edit;
+                loads = { { "150", Ordinary } };
+                if (!typedPowers()[key].clamped)
+                    loads << std::pair { QByteArray("5000"), Large } << std::pair { QByteArray("1e7"), Absurd };
+            } else {
+                field = windowReadouts()[look].workingPoint.first().first;
+                loads = { { "45", Ordinary }, { "2000", Large }, { "1e6", Absurd } };
+            }
+            for (const auto &[typed, load] : loads) {
+                QTest::addRow("%s at %s", qPrintable(look), typed.constData())
+                    << key << look << field << typed << load;
+            }
+        }
+    }
+    void totalsShowOnlyBesideTheirParts()
+    {
+        QFETCH(QString, look);
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, typed);
+        QFETCH(int, load);
+        const WindowReadouts &w = windowReadouts()[look];
+        ChipApplet &applet = *bench->applet;
+        openOnAWorkingBench(w);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(typeInto(applet, field.constData(), typed.constData()));
+
+        QStringList wrong;
+        for (const WindowReadouts::TotalOf &t : w.totals) {
+            const QString total = QLatin1String(t.total);
+            const bool shown = shownNumber(applet, total).has_value();
+            QStringList dashes;
+            for (const QString &part : t.parts) {
+                if (!shownNumber(applet, part))
+                    dashes << part;
+            }
+            if (shown && !dashes.isEmpty())
+                wrong << QStringLiteral("%1 shows a total beside %2 showing none").arg(total, dashes.join(u','));
+            if (load == Ordinary && !shown)
+                wrong << total + QStringLiteral(" shows no total");
+            if (!t.efficiency)
+                continue;
+            const QString efficiency = QLatin1String(t.efficiency);
+            const std::optional<Shown> percent = shownNumber(applet, efficiency);
+            if (percent && !shown)
+                wrong << QStringLiteral("%1 shows %2 beside %3 showing none").arg(efficiency).arg(percent->value).arg(total);
+            if (load == Ordinary && !percent)
+                wrong << efficiency + QStringLiteral(" shows no efficiency");
+            if (load == Absurd && percent)
+                wrong << QStringLiteral("%1 shows %2 where no loss fits its field").arg(efficiency).arg(percent->value);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // A channel's ripple is never above its peak: each peak buck family's
+    // channels running, each channel's dial turned through every position.
+    // The model's currents (what the pipe answers) and the fields that show
+    // them (cut toward zero, as whole-number fields) keep the ripple at or
+    // below the peak; a peak between whole mA (109.56 at the KXL40552's
+    // threshold 200) takes no ripple of its rounded figure (110).
+    void rippleNeverAbovePeak_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QString>("dial");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QList<int>>("channels");
+        const struct
+        {
+            const char *key, *look, *dial, *suffix;
+            QList<int> channels;
+        } rows[] = {
+            { "KXL40552", "KXL40552", "dialPeak%1", "L552", { 1, 2 } },
+            { "KXL40531", "KXL40531", "dialPeak%1", "L531", { 1, 2 } },
+            { "KXL40531", "KXL40519", "dialPeak%1", "L531", { 2 } },
+            { "KXL40537", "KXL40537", "dialBUCK%1", "L537", { 1, 2 } },
+            { "KXL40573", "KXL40573", "dialPeak%1", "L573", { 1, 2, 3 } },
+        };
+        for (const auto &row : rows) {
+            QTest::newRow(row.look) << QString::fromLatin1(row.key) << QString::fromLatin1(row.look)
+                                    << QString::fromLatin1(row.dial) << QString::fromLatin1(row.suffix) << row.channels;
+        }
+    }
+    void rippleNeverAbovePeak()
+    {
+        QFETCH(QString, look);
+        QFETCH(QString, dial);
+        QFETCH(QString, suffix);
+        QFETCH(QList<int>, channels);
+        Watchdog watchdog(120s, "the ripples beside their peaks");
+        const WindowReadouts &w = windowReadouts()[look];
+        ChipApplet &applet = *bench->applet;
+        openWindow(w);
+        if (QTest::currentTestFailed())
+            return;
+        for (const auto &[field, text] : w.workingPoint)
+            QVERIFY2(typeInto(applet, field, text), field);
+        for (const QString &name : w.enables + w.switches) {
+            if (!name.isEmpty())
+                QVERIFY2(setSwitch(applet, name, true), qPrintable(name));
+        }
+        QStringList wrong;
+        int compared = 0;
+        for (int n : channels) {
+            auto *turned = applet.findChild<QDial *>(dial.arg(n));
+            QVERIFY2(turned, qPrintable(dial.arg(n)));
+            const QString peakItem = QStringLiteral("IPEAK%1").arg(n) + suffix;
+            const QString rippleItem = QStringLiteral("IRIPPLE%1").arg(n) + suffix;
+            for (int code = turned->minimum(); code <= turned->maximum() && wrong.size() < 5; ++code) {
+                turned->setValue(code);
+                const QVariant peak = applet.get(peakItem);
+                const QVariant ripple = applet.get(rippleItem);
+                if (peak.isValid() && ripple.isValid()) {
+                    ++compared;
+                    if (ripple.toDouble() > peak.toDouble())
+                        wrong << QStringLiteral("code %1: %2 %3 above %4 %5")
+                                     .arg(code).arg(rippleItem).arg(ripple.toDouble()).arg(peakItem).arg(peak.toDouble());
+                }
+                const std::optional<Shown> shownPeak = shownNumber(applet, QStringLiteral("le") + peakItem);
+                const std::optional<Shown> shownRipple = shownNumber(applet, QStringLiteral("le") + rippleItem);
+                if (shownPeak && shownRipple && shownRipple->value > shownPeak->value)
+                    wrong << QStringLiteral("code %1: le%2 shows %3 above le%4 %5")
+                                 .arg(code).arg(rippleItem).arg(shownRipple->value).arg(peakItem).arg(shownPeak->value);
+            }
+        }
+        QVERIFY(compared > 0);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 

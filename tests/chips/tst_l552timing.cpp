@@ -132,6 +132,15 @@ private slots:
             << 50.0 << 47.0 << int(Mode::Sync) << 2000.0 << int(Ripple::StoreRipple) << 1063.8298;
         QTest::newRow("peak read as whole mA")
             << 50.0 << 100.0 << int(Mode::Sync) << 500.4 << int(Ripple::ClampToPeak) << 500.0;
+        // A peak between whole mA whose rounded figure is above it: the
+        // ripple stops at the peak itself, whether the quotient reaches the
+        // rounded figure or lies between the two.
+        QTest::newRow("peak 109.56, quotient 500: clamped to 109.56")
+            << 50.0 << 100.0 << int(Mode::Sync) << 109.5632 << int(Ripple::ClampToPeak) << 109.5632;
+        QTest::newRow("peak 109.56, quotient 109.8: clamped to 109.56")
+            << 10.98 << 100.0 << int(Mode::Sync) << 109.5632 << int(Ripple::ClampToPeak) << 109.5632;
+        QTest::newRow("peak 109.56, quotient 109.5: stored")
+            << 10.95 << 100.0 << int(Mode::Sync) << 109.5632 << int(Ripple::StoreRipple) << 109.5;
         QTest::newRow("sync rev: not clamped to the peak")
             << 50.0 << 100.0 << int(Mode::SyncRev) << 29.0 << int(Ripple::StoreRipple) << 500.0;
         // 71428.57 mA: clamped to the peak outside mode 3 (same on both
