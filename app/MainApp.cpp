@@ -539,8 +539,6 @@ void MainApp::saveWorkspace()
         // A name typed without an ending ("bench1") is the workspace's
         // "bench1.bench", and the dialog asks before it replaces that file.
         files.setDefaultSuffix(QStringLiteral("bench"));
-        if (!fileName.isEmpty())
-            files.selectFile(fileName);
         if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
             return;
         const QString chosen = files.selectedFiles().constFirst();

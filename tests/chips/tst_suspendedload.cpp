@@ -111,12 +111,94 @@ private slots:
     void resumeTellsWhatBecameOfTheLoad_data()
     {
         QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("told");  // after "<window title> resume: "
+
+        // What each family's resume does today: a default set-up or a read
+        // replaces, registers no resume step writes wait.
+        const QMap<QString, QString> told = {
+            { QStringLiteral("KXL40516"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0"
+                ", REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, BoostVoltageL517 19.8 by 20.3, "
+                "REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, REG08L517 0x1 by 0x0; REG06L517, "
+                "REG07L517 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40516CSTSSOP"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0"
+                ", REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, BoostVoltageL517 19.8 by 20.3, "
+                "REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, REG08L517 0x1 by 0x0; REG06L517, "
+                "REG07L517 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40516TSSOP"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0"
+                ", REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, BoostVoltageL517 19.8 by 20.3, "
+                "REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, REG08L517 0x1 by 0x0; REG06L517, "
+                "REG07L517 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40517"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0"
+                ", REG01L517 0x204 by 0x205, REG03L517 0x2d by 0x2c, BoostVoltageL517 19.8 by 20.3, "
+                "REG04L517 0x26 by 0x27, REG05L517 0x6 by 0x7; REG02L517, REG06L517, REG07L517, "
+                "REG08L517 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40573"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG01L573 0x1 by 0x0"
+                "; REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
+                "REG1CL573, REG1DL573 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40589"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL589[BST1_EN]"
+                " 1 by 0, SPI_MAPL589[BST1_VLIM_THR] 20 by 21, SPI_MAPL589[BST2_VLIM_THR] 20 by 21, "
+                "SPI_MAPL589[BST_SRC] 0 by 1, SPI_MAPL589[BUCK1_EN] 0 by 1, "
+                "SPI_MAPL589[BUCK1_FREQ] 21 by 20, SPI_MAPL589[BUCK1_IAVG] 101 by 100, "
+                "SPI_MAPL589[BUCK2_FREQ] 21 by 20, SPI_MAPL589[BUCK2_IAVG] 101 by 100, "
+                "SPI_MAPL589[LEDCTRL1_MD] 1 by 0, SPI_MAPL589[LEDCTRL2_MD] 1 by 0") },
+            { QStringLiteral("KXL40573LC"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG01L573 0x1 by 0x0"
+                "; REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
+                "REG1CL573, REG1DL573 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40561"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_EN]"
+                " 1 by 0, SPI_MAPL561[BST1_VLIM_THR] 20 by 21, SPI_MAPL561[BST2_VLIM_THR] 20 by 21, "
+                "SPI_MAPL561[BST_SRC] 0 by 1") },
+            { QStringLiteral("KXL40561 SEPIC"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_EN]"
+                " 1 by 0, SPI_MAPL561[BST1_VLIM_THR] 20 by 21, SPI_MAPL561[BST2_VLIM_THR] 20 by 21, "
+                "SPI_MAPL561[BST_SRC] 0 by 1") },
+            { QStringLiteral("KXL40574"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_EN"
+                "] 0 by 1, SPI_MAPL574[BUCK1_FREQ] 21 by 20, SPI_MAPL574[BUCK1_IAVG] 41 by 40, "
+                "SPI_MAPL574[BUCK2_FREQ] 21 by 20, SPI_MAPL574[BUCK2_IAVG] 41 by 40, "
+                "SPI_MAPL574[BUCK3_FREQ] 21 by 20, SPI_MAPL574[BUCK3_IAVG] 41 by 40, "
+                "SPI_MAPL574[LEDCTRL1_MD] 1 by 0, SPI_MAPL574[LEDCTRL2_MD] 1 by 0, "
+                "SPI_MAPL574[LEDCTRL3_MD] 1 by 0") },
+            { QStringLiteral("KXL40537"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L537 0x1 by 0x0"
+                ", REG01L537 0x194 by 0x195, REG02L537 0x2a by 0x2b, BoostVoltageL537 40.4 by 40, "
+                "REG03L537 0x1c1 by 0x1c0, IPEAK1L537 270 by 267.333, IRIPPLE1L537 270 by 267.333, "
+                "IAVERAGE1L537 44.2517 by 43.4245, REG04L537 0x19 by 0x18, IPEAK2L537 253.125 by 250.625, "
+                "IRIPPLE2L537 253.125 by 250.625, IAVERAGE2L537 - by 53.3505, REG05L537 0x19 by 0x18, "
+                "REG06L537 0x2 by 0x3, REG07L537 0x1b2 by 0x1b3, REG09L537 0x3fe by 0x3ff, "
+                "REG0AL537 0x3fe by 0x3ff; REG08L537, REG0BL537, REG0CL537, REG0DL537 wait for a Write, "
+                "not sent to the chip") },
+            { QStringLiteral("KXL40531"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0"
+                ", REG04L531 0x1 by 0x0; REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, "
+                "REG08L531, REG0AL531, REG0BL531 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40531LC"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0"
+                ", REG04L531 0x1 by 0x0; REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, "
+                "REG08L531, REG0AL531, REG0BL531 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40552"),
+              QStringLiteral("REG00L552, REG01L552, REG02L552, REG03L552, REG04L552, REG05L552, REG06L552, REG07L552, "
+                "REG08L552, REG09L552, REG0AL552 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40568"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_EN"
+                "] 0 by 1, SPI_MAPL568[BUCK1_FREQ] 21 by 20, SPI_MAPL568[BUCK1_IAVG] 41 by 40, "
+                "SPI_MAPL568[BUCK2_FREQ] 21 by 20, SPI_MAPL568[BUCK2_IAVG] 41 by 40, "
+                "SPI_MAPL568[LEDCTRL1_MD] 1 by 0, SPI_MAPL568[LEDCTRL2_MD] 1 by 0") },
+        };
         for (const QString &key : ChipApplets::registeredKeys())
-            QTest::newRow(qPrintable(key)) << key;
+            QTest::newRow(qPrintable(key)) << key << told.value(key);
     }
     void resumeTellsWhatBecameOfTheLoad()
     {
         QFETCH(QString, key);
+        QFETCH(QString, told);
         ChipApplet &applet = suspendedApplet(key);
         if (QTest::currentTestFailed())
             return;
@@ -125,7 +207,7 @@ private slots:
             const ParameterEntry *entry = applet.parameter(name);
             if (entry->kind != ParameterEntry::RegisterItem || entry->reg->isReadOnly())
                 continue;
-            const bool map = entry->reg->size() > 32;
+            const bool map = name.startsWith(QLatin1String("SPI_MAP"));
             if (!map && !applet.functions().contains(QStringLiteral("Write") + name))
                 continue;
             Register copy(*entry->reg);
@@ -143,20 +225,14 @@ private slots:
         applet.resume();
         const QStringList lines = logged(log);
         const QString head = applet.windowTitle() + QStringLiteral(" resume: ");
-        QStringList told;
-        for (const QString &line : lines) {
-            if (line.startsWith(head))
-                told << line.mid(head.size());
-        }
-        QCOMPARE(told.size(), 1);
-        QCOMPARE(lines.last(), head + told.first());
+        QCOMPARE(lines.last(), head + told);
+        QCOMPARE(lines.filter(head).size(), 1);
         // The registers named as waiting went nowhere in the resume.
         static const QRegularExpression waitingPart(QStringLiteral("(?:^|; )([^;]*) waits? for a Write"));
-        const QRegularExpressionMatch match = waitingPart.match(told.first());
+        const QRegularExpressionMatch match = waitingPart.match(told);
         const QStringList waiting = match.hasMatch() ? match.captured(1).split(QStringLiteral(", ")) : QStringList();
         for (const QList<QVariant> &reg : std::as_const(sent))
             QVERIFY2(!waiting.contains(reg.at(0).toString()), qPrintable(reg.at(0).toString()));
-        qDebug().noquote() << key << told.first();
     }
 
     // The three resumes a user meets: the KXL40531 writes nothing at a
@@ -234,14 +310,17 @@ private slots:
         channel->click();
         QCOMPARE(applet.get(QStringLiteral("REG03L537[6:0]")).toInt(), code);
         QCOMPARE(applet.get(QStringLiteral("REG06L537[1]")).toInt(), 0);
-        const QString voltage = QString::number(applet.get(QStringLiteral("BoostVoltageL537")).toDouble());
+        const QString handBooster = QString::number(applet.get(QStringLiteral("REG03L537[]")).toUInt(), 16);
 
         QSignalSpy log(&applet, &Applet::signal_log);
         applet.resume();
-        const QStringList lines = logged(log);
-        QVERIFY(!lines.isEmpty());
-        qDebug().noquote() << lines;
-        Q_UNUSED(voltage);
+        // The set-up's booster word: setpoint 64, limit threshold 3.
+        QCOMPARE(logged(log),
+                 QStringList({ applet.windowTitle() + QStringLiteral(" has been resumed"),
+                               applet.windowTitle()
+                                   + QStringLiteral(" resume: it put its set-up's or the chip's values over what was "
+                                                    "loaded or set: REG03L537 0x%1 by 0x1c0, REG06L537 0x1 by 0x3")
+                                         .arg(handBooster) }));
     }
 };
 
