@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -495,6 +497,29 @@ QStringList MainApp::workspaceCandidates() const
     return names;
 }
 
+namespace {
+
+// Asks before a save replaces the file. The box is made wide enough for its
+// title and the title bar's buttons, which a short question would cut.
+bool replaceAsked(const QString &fileName)
+{
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("MainApp", "Save workspace"),
+                    QCoreApplication::translate("MainApp", "%1 already exists.\nDo you want to replace it?")
+                        .arg(QFileInfo(fileName).fileName()),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int room = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + MainApp::TitleBarButtonsRoom;
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
+    return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
 void MainApp::saveWorkspace()
 {
     DialogCheckBoxes dialog(DialogCheckBoxes::CheckBoxes);
@@ -505,23 +530,25 @@ void MainApp::saveWorkspace()
     QStringList names;
     if (dialog.checkedItems(names) == 0)
         return;
-    QFileDialog files(nullptr, tr("Save workspace"), QString(), tr("Files (*.bench)"));
-    files.setAcceptMode(QFileDialog::AcceptSave);
-    // A name typed without an ending ("bench1") is the workspace's
-    // "bench1.bench", and the dialog asks before it replaces that file.
-    files.setDefaultSuffix(QStringLiteral("bench"));
-    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
-        return;
-    const QString chosen = files.selectedFiles().constFirst();
-    const QString fileName = workspaceFileName(chosen);
-    // The dialog asked about the name it took; the ending added to a name
-    // with another one ("lab.v2") names another file, never replaced unasked.
-    if (fileName != chosen && QFileInfo::exists(fileName)
-        && QMessageBox::question(nullptr, tr("Save workspace"),
-                                 tr("%1 already exists.\nDo you want to replace it?")
-                                     .arg(QFileInfo(fileName).fileName()))
-               != QMessageBox::Yes)
-        return;
+    QString fileName;
+    // A No at the question about a file gives the file dialog back, so the
+    // user can choose another name or cancel.
+    for (;;) {
+        QFileDialog files(nullptr, tr("Save workspace"), QString(), tr("Files (*.bench)"));
+        files.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without an ending ("bench1") is the workspace's
+        // "bench1.bench", and the dialog asks before it replaces that file.
+        files.setDefaultSuffix(QStringLiteral("bench"));
+        if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
+            return;
+        const QString chosen = files.selectedFiles().constFirst();
+        fileName = workspaceFileName(chosen);
+        // The dialog asked about the name it took; the ending added to a
+        // name with another one ("lab.v2") names another file, never
+        // replaced unasked.
+        if (fileName == chosen || !QFileInfo::exists(fileName) || replaceAsked(fileName))
+            break;
+    }
     if (!writeWorkspace(fileName, names))
         QMessageBox::warning(nullptr, tr("Save workspace"),
                              tr("The workspace could not be written to %1.").arg(QDir::toNativeSeparators(fileName)));
@@ -530,7 +557,7 @@ void MainApp::saveWorkspace()
 QString MainApp::workspaceFileName(const QString &fileName)
 {
     const QString ending = QStringLiteral(".bench");
-    return fileName.endsWith(ending) ? fileName : fileName + ending;
+    return fileName.endsWith(ending, Qt::CaseInsensitive) ? fileName : fileName + ending;
 }
 
 bool MainApp::writeWorkspace(const QString &fileName, const QStringList &names)
@@ -567,6 +594,9 @@ void MainApp::loadWorkspace(const QString &fileName)
     Applet *current = nullptr;
     bool inBlock = false;
     QByteArray block;
+    // The windows that took their block while suspended: nothing of it went
+    // to the chip.
+    QStringList suspended;
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (QByteArray line : lines) {
         if (line.endsWith('\r'))
@@ -575,8 +605,11 @@ void MainApp::loadWorkspace(const QString &fileName)
             block.clear();
             inBlock = true;
         } else if (line == "}" && inBlock) {
-            if (current)
+            if (current) {
                 current->restoreState(block);
+                if (!current->isActive() && !suspended.contains(current->windowTitle()))
+                    suspended.append(current->windowTitle());
+            }
             block.clear();
             inBlock = false;
         } else if (inBlock) {
@@ -585,6 +618,10 @@ void MainApp::loadWorkspace(const QString &fileName)
             current = findApplet(QString::fromLatin1(line), ByName);
         }
     }
+    if (!suspended.isEmpty())
+        emit signal_log(0, QStringLiteral("Workspace %1 loaded into %2 while suspended: nothing went to the chip; "
+                                          "at Connect each window's resume tells what it keeps")
+                               .arg(QFileInfo(name).fileName(), suspended.join(QStringLiteral(", "))));
 }
 
 // ---------------------------------------------------------------------------

@@ -125,6 +125,9 @@ public:
     // does not end so, since the Config menu and the Load dialog list only
     // such files.
     static QString workspaceFileName(const QString &fileName);
+    // The width a question box keeps beside its title's text for the title
+    // bar's icon and buttons, so that the title shows whole.
+    static constexpr int TitleBarButtonsRoom = 160;
     // An empty name asks for the file first.
     void loadWorkspace(const QString &fileName);
 

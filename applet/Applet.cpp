@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "applet/AppletLog.h"
 #include "applet/AppletRegistry.h"
@@ -211,6 +212,24 @@ public:
     QThread *const thread;
 };
 
+// A change from outside the applet's own code under way: what the applet
+// changes meanwhile (what follows the value) counts as the outside's.
+class Applet::OutsideChange
+{
+public:
+    explicit OutsideChange(Applet &owner)
+        : applet(owner)
+    {
+        ++applet.outsideChanges;
+    }
+    ~OutsideChange() { --applet.outsideChanges; }
+    OutsideChange(const OutsideChange &) = delete;
+    OutsideChange &operator=(const OutsideChange &) = delete;
+
+private:
+    Applet &applet;
+};
+
 Applet::Applet(QWidget *parent)
     : QWidget(parent)
 {
@@ -251,12 +270,18 @@ bool Applet::setItem(const QString &name, const QVariant &value, ValueSource sou
         return false;
 
     QMutexLocker locker(itemLock());
+    std::optional<OutsideChange> outside;
+    if (source != ValueSource::Own)
+        outside.emplace(*this);
+    const QByteArray before = itemState(*entry);
     ItemChange change(*this, key);
     const WriteResult result = namesItem(*entry, name, key)
                                    ? writeItem(*entry, name, value, source)
                                    : WriteResult::Refused;
     change.finish();
     itemWritten(key, result == WriteResult::Taken);
+    if (result == WriteResult::Taken)
+        tellChange(key, before, *entry);
     if (result == WriteResult::Refused) {
         // Nothing was written, so nothing goes to the board.
         refreshControlsSafely(key);
@@ -404,6 +429,29 @@ void Applet::itemRestored(const QString &, bool) {}
 
 void Applet::itemWritten(const QString &, bool) {}
 
+void Applet::itemChanged(const QString &, bool) {}
+
+void Applet::resumeStarting() {}
+
+void Applet::resumeFinished() {}
+
+QByteArray Applet::itemState(const ParameterEntry &entry)
+{
+    if (entry.kind == ParameterEntry::RegisterItem)
+        return entry.reg ? entry.reg->toBinary(true) : QByteArray();
+    if (!entry.var)
+        return {};
+    if (entry.var->type() == Variable::String)
+        return 's' + entry.var->text();
+    return QByteArray::number(entry.var->value(), 'g', 17);
+}
+
+void Applet::tellChange(const QString &key, const QByteArray &before, const ParameterEntry &entry)
+{
+    if (itemState(entry) != before)
+        itemChanged(key, outsideChanges > 0);
+}
+
 void Applet::closeApplet() {}
 
 void Applet::refresh() {}
@@ -446,12 +494,14 @@ QByteArray Applet::saveState()
 }
 
 // Reads registers as "0x" hexadecimal, "0b" bits (first digit to bit 0) or
-// decimal, variables as a real number or (text variables) "s" and the
-// percent-encoded text. Malformed lines, unknown names, values that are not
-// numbers and values that do not fit their item are skipped, a register's
-// with an error line in the log; every other
-// line is a change of its item like any set, written to the board while the
-// applet is active; whether active or not, each taken line is told
+// a whole decimal number, variables as a real number or (text variables)
+// "s" and the percent-encoded text. A line the restore does not take (no
+// "name:value" line, an unknown name, no number, a fraction for a whole
+// number, a value outside the item's limits) changes nothing and is told in
+// the log, one "Error LOAD" line each (refusedLineText); the line of a
+// read-only item holds nothing to take and is passed over. Every other
+// line is a change of its item like any set, written to the board while
+// the applet is active; whether active or not, each taken line is told
 // (itemWritten, itemRestored), so what the applet works out from the item
 // follows the state in a suspended applet too. A line of "-" withholds its
 // item or field (restoreWithheld) once every value is in. Every control is
@@ -460,6 +510,7 @@ bool Applet::restoreState(const QByteArray &state)
 {
     const QList<QByteArray> lines = state.split('\n');
     QMutexLocker locker(itemLock());
+    const OutsideChange outside(*this);
     // Withheld last, whatever the order of the lines: no value after it (a
     // setting the applet works the item out from again) shows the item
     // once more.
@@ -467,9 +518,14 @@ bool Applet::restoreState(const QByteArray &state)
     for (QByteArray line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
-        const QList<QByteArray> pieces = line.split(':');
-        if (pieces.size() != 2)
+        if (line.trimmed().isEmpty())
             continue;
+        const QList<QByteArray> pieces = line.split(':');
+        if (pieces.size() != 2) {
+            emit signal_log(-1, refusedLineText(QString::fromLatin1(upToZero(line)), nullptr,
+                                                QStringLiteral("no \"name:value\" line")));
+            continue;
+        }
         const QString name = QString::fromLatin1(upToZero(pieces.at(0)));
         const QByteArray text = pieces.at(1).trimmed();
         if (text == WithheldText) {
@@ -477,24 +533,24 @@ bool Applet::restoreState(const QByteArray &state)
             continue;
         }
         ParameterEntry *entry = name.isEmpty() ? nullptr : parameter(name);
-        if (!entry)
+        if (!entry) {
+            emit signal_log(-1, refusedLineText(name, nullptr, QStringLiteral("no item of that name")));
             continue;
+        }
+        const QByteArray before = itemState(*entry);
         ItemChange change(*this, name);
         QString misfit;
         const bool taken = restoreLine(name, *entry, text, &misfit);
         if (taken && entry->kind == ParameterEntry::RegisterItem)
             idleStoredOperations(name, *entry->reg);
         change.finish();
-        // A register's word that does not fit it (bits beyond its width, a
-        // number too large, no number) is told: the register keeps what it
-        // held, which is not what the file says. The empty line of a
-        // read-only register holds nothing to take.
-        if (!taken && entry->kind == ParameterEntry::RegisterItem && !entry->reg->isReadOnly())
-            emit signal_log(-1, QStringLiteral("Error LOAD: workspace line %1: %2; skipped, the register keeps 0x%3")
-                                    .arg(name, misfit)
-                                    .arg(entry->reg->toUInt(), 0, 16));
+        // A line the item does not take is told: the item keeps what it
+        // held, which is not what the file says.
+        if (!taken && !misfit.isEmpty())
+            emit signal_log(-1, refusedLineText(name, entry, misfit));
         itemWritten(name, taken);
         if (taken) {
+            tellChange(name, before, *entry);
             itemRestored(name, false);
             // A restored state goes to the board only while the applet is active.
             commitChange(name, active);
@@ -504,6 +560,18 @@ bool Applet::restoreState(const QByteArray &state)
         restoreWithheld(name);
     slot_updateAllControls();
     return true;
+}
+
+QString Applet::refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit) const
+{
+    QString text = QStringLiteral("Error LOAD: workspace line %1: %2; skipped").arg(name, misfit);
+    if (!entry)
+        return text;
+    if (entry->kind == ParameterEntry::RegisterItem)
+        return text + QStringLiteral(", the register keeps 0x%1").arg(entry->reg->toUInt(), 0, 16);
+    if (entry->var->type() == Variable::String)
+        return text + QStringLiteral(", the item keeps \"%1\"").arg(QString::fromLatin1(upToZero(entry->var->text())));
+    return text + QStringLiteral(", the item keeps %1").arg(entry->var->value());
 }
 
 // The item (or the field of a register item) was withheld when the state
@@ -525,11 +593,14 @@ bool Applet::loadRegisterBits(const QString &name, const QByteArray &bits)
     if (!entry || entry->kind != ParameterEntry::RegisterItem || !entry->reg)
         return false;
     QMutexLocker locker(itemLock());
+    const OutsideChange outside(*this);
+    const QByteArray before = itemState(*entry);
     ItemChange change(*this, name);
     RegisterConfigFile::apply({ name, bits }, *entry->reg);
     idleStoredOperations(name, *entry->reg);
     change.finish();
     itemWritten(name, true);
+    tellChange(name, before, *entry);
     commitChange(name, false);
     return true;
 }
@@ -537,13 +608,17 @@ bool Applet::loadRegisterBits(const QString &name, const QByteArray &bits)
 // Applies one line's value; false when it wrote nothing.
 bool Applet::restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text, QString *misfit)
 {
+    const QString shown = QString::fromLatin1(text);
+    const auto misfits = [misfit](const QString &why) {
+        *misfit = why;
+        return false;
+    };
+    const QString notWhole = QStringLiteral("\"%1\" is not a whole number, and the %2 holds whole numbers only");
+    const QString outside = QStringLiteral("\"%1\" is outside the %2's limits, %3 to %4");
     if (entry.kind == ParameterEntry::RegisterItem) {
-        const int width = entry.reg->size();
-        const QString shown = QString::fromLatin1(text);
-        const auto misfits = [misfit](const QString &why) {
-            *misfit = why;
+        if (entry.reg->isReadOnly())
             return false;
-        };
+        const int width = entry.reg->size();
         if (text.startsWith("0b")) {
             // Bits, bit 0 first; a text with bits the register does not
             // have does not fit it.
@@ -560,14 +635,29 @@ bool Applet::restoreLine(const QString &name, ParameterEntry &entry, const QByte
         const bool hex = text.startsWith("0x");
         const QByteArray digits = hex ? text.mid(2) : text;
         bool ok = false;
-        const qulonglong word = digits.toULongLong(&ok, hex ? 16 : 10);
+        qulonglong word = digits.toULongLong(&ok, hex ? 16 : 10);
         const QString tooLarge = QStringLiteral("%1 is too large for the register's %2 bits").arg(shown).arg(width);
         if (!ok) {
             // Digits alone that make no number are more than 64 bits.
             const bool onlyDigits = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [hex](char c) {
                 return hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c));
             });
-            return misfits(onlyDigits ? tooLarge : QStringLiteral("\"%1\" is no number").arg(shown));
+            if (onlyDigits)
+                return misfits(tooLarge);
+            // Any other decimal number: a whole one of the register's
+            // range is its word ("1e0", "-0"); a negative one is outside
+            // it, and a fraction is none.
+            const double real = hex ? qQNaN() : text.toDouble(&ok);
+            if (!ok || std::isnan(real))
+                return misfits(QStringLiteral("\"%1\" is no number").arg(shown));
+            if (real != std::trunc(real))
+                return misfits(notWhole.arg(shown, QStringLiteral("register")));
+            if (real < 0)
+                return misfits(outside.arg(shown, QStringLiteral("register"), QStringLiteral("0"),
+                                           QStringLiteral("0x") + QString::number(largestWord(width), 16)));
+            if (real >= 18446744073709551616.0)
+                return misfits(tooLarge);
+            word = qulonglong(real);
         }
         // The whole register, whatever name its entry has.
         if (writeItem(entry, name + QStringLiteral("[]"), QVariant::fromValue(word), ValueSource::Outside)
@@ -575,19 +665,29 @@ bool Applet::restoreLine(const QString &name, ParameterEntry &entry, const QByte
             return misfits(tooLarge);
         return true;
     }
+    Variable *var = entry.var;
+    if (var->isReadOnly())
+        return false;
     QVariant value;
-    if (entry.var->type() == Variable::String) {
+    if (var->type() == Variable::String) {
         if (!text.startsWith('s'))
-            return false;
+            return misfits(QStringLiteral("\"%1\" is no text line, which starts with \"s\"").arg(shown));
         value = QByteArray::fromPercentEncoding(text.mid(1));
     } else {
         bool ok = false;
         const double real = text.toDouble(&ok);
-        if (!ok)
-            return false;
+        if (!ok || std::isnan(real))
+            return misfits(QStringLiteral("\"%1\" is no number").arg(shown));
+        if (var->type() == Variable::Integer && std::isfinite(real) && real != std::trunc(real))
+            return misfits(notWhole.arg(shown, QStringLiteral("item")));
+        if (!var->accepts(real))
+            return misfits(outside.arg(shown, QStringLiteral("item"), QString::number(var->minimum()),
+                                       QString::number(var->maximum())));
         value = real;
     }
-    return writeItem(entry, name, value, ValueSource::Outside) != WriteResult::Refused;
+    if (writeItem(entry, name, value, ValueSource::Outside) == WriteResult::Refused)
+        return misfits(QStringLiteral("\"%1\" does not fit the item").arg(shown));
+    return true;
 }
 
 bool Applet::init()
@@ -848,12 +948,14 @@ void Applet::slot_adjustSize()
 // a board were behind it; resuming gives the controls back.
 void Applet::resume()
 {
+    resumeStarting();
     refresh();
     if (QAction *act = action())
         act->setEnabled(true);
     setEnabled(true);
     active = true;
     emit signal_log(0, windowTitle() + QStringLiteral(" has been resumed"));
+    resumeFinished();
 }
 
 void Applet::suspend()
@@ -1363,10 +1465,14 @@ void Applet::slot_ControlTriggered()
         value = control->value();
     }
     const ValueSource source = control->hasRange() ? ValueSource::Ranged : ValueSource::Outside;
+    const OutsideChange outside(*this);
+    const QByteArray before = itemState(*entry);
     ItemChange change(*this, name);
     const WriteResult result = writeItem(*entry, ref, value, source);
     change.finish();
     itemWritten(name, result == WriteResult::Taken);
+    if (result == WriteResult::Taken)
+        tellChange(name, before, *entry);
     if (result == WriteResult::Refused) {
         // Nothing was written: the control keeps what the user entered, with
         // its error look, so the user can fix it; one without an error look

@@ -105,7 +105,8 @@ public:
     // "name:-", with no value, and each field of an item that
     // withheldFields() names follows the item's line as "name[field]:-".
     // restoreState reads "0x", "0b" or decimal for registers, skips lines
-    // that do not parse or do not fit, applies each other line as a change
+    // that do not parse or do not fit, each told in the log with what its
+    // item keeps, applies each other line as a change
     // of its item (written to the board while the applet is active, see
     // above), then hands each line of "-" to itemRestored() with nothing
     // written, and refreshes every control. A state saved before items were
@@ -359,6 +360,18 @@ protected:
     // taken is false when the value was refused (not a number, out of range,
     // read-only). Does nothing by default.
     virtual void itemWritten(const QString &key, bool taken);
+    // Told after a write changed the item's value (register bits, a
+    // variable's number or text), with itemLock() held: outside is set for
+    // a value from outside the applet's own code (the pipe, a script, a
+    // control's edit, a restored state, a register file) and for every
+    // change the applet makes while such a value goes in (what follows it).
+    // Does nothing by default.
+    virtual void itemChanged(const QString &key, bool outside);
+    // Around a resume's own steps (refresh()): resumeStarting just before
+    // them, resumeFinished once the applet is active and its resume told.
+    // Do nothing by default.
+    virtual void resumeStarting();
+    virtual void resumeFinished();
 
     // Shows the item in one of its controls the applet's own way (a read-out
     // with no figure, a figure cut to its digits) and answers true; false leaves the control to show the item's value,
@@ -395,9 +408,18 @@ private:
     // After a value was written: the item's controls show the model, the
     // item goes to the board (when asked) and the change is signalled.
     void commitChange(const QString &key, bool toBoard);
-    // Takes a saved line's value; for a register line it does not take,
-    // says in a user's words what is wrong with it (misfit).
+    // Takes a saved line's value; for a line it does not take, says in a
+    // user's words what is wrong with it (misfit), or leaves misfit empty
+    // for a line of a read-only item, which holds nothing to take.
     bool restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text, QString *misfit);
+    // The "Error LOAD" line of a saved line the restore did not take: the
+    // item, what is wrong with the line and what the item keeps.
+    QString refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit) const;
+    // Tells itemChanged() when the item no longer holds what it held
+    // (before, as itemState() gave it); outside while outsideChanges runs.
+    void tellChange(const QString &key, const QByteArray &before, const ParameterEntry &entry);
+    static QByteArray itemState(const ParameterEntry &entry);
+    class OutsideChange;
     void restoreWithheld(const QString &name);
     // Whether get() answers the name with no value: the item is withheld
     // (withholds()), or the name is "key[field]" of a field the item
@@ -440,6 +462,10 @@ private:
     // Ordered by name, so the text state and "all" transfers have a fixed order.
     std::map<QString, ParameterEntry> parameters;
     bool active = false;
+    // Changes from outside under way (set from outside, a control's edit, a
+    // restored state, a register file): what the applet changes meanwhile
+    // follows them.
+    int outsideChanges = 0;
     int shortcutKey = 0;
     int mode = SubWindow;
     QPointer<QWidget> helpPanel;

@@ -4,6 +4,7 @@
 #include "applet/EepromWriteProblem.h"
 #include "applet/IrreversibleQuestion.h"
 #include "chips/common/ChipLog.h"
+#include "chips/common/ResumeReport.h"
 #include "controls/LineEdit.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -57,7 +58,12 @@ const QString EepromField = QStringLiteral("leEEPROMChannel");
 
 ChipApplet::ChipApplet(QWidget *parent)
     : Applet(parent)
+    , resumeReport(std::make_unique<ResumeReport>(*this))
 {
+    // Direct: a write told from the link's thread during a resume counts
+    // for that resume.
+    connect(this, &Applet::signal_registerSent, this,
+            [this](const QString &name) { resumeReport->sent(name); }, Qt::DirectConnection);
 }
 
 ChipApplet::~ChipApplet() = default;
@@ -158,6 +164,24 @@ void ChipApplet::itemRestored(const QString &name, bool withheld)
         runItemFollowers(name);
         inputs.itemWritten(name);
     }
+}
+
+void ChipApplet::itemChanged(const QString &key, bool outside)
+{
+    resumeReport->changed(key, outside);
+}
+
+void ChipApplet::resumeStarting()
+{
+    resumeReport->starting();
+}
+
+void ChipApplet::resumeFinished()
+{
+    const QString told = resumeReport->finished(
+        [this](const QString &reg) { return hasCommand(QStringLiteral("Write") + reg); });
+    if (!told.isEmpty())
+        emit signal_log(0, told);
 }
 
 QVariant ChipApplet::run(const QString &command, QVariant &argument)

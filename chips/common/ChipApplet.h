@@ -29,6 +29,7 @@ class ChipLink;
 class QComboBox;
 class QLineEdit;
 class Register;
+class ResumeReport;
 class Variable;
 
 // Base of every chip applet, whatever its SPI word size.
@@ -360,6 +361,11 @@ protected:
     // goes to the board. A value the state holds shows, as any write does,
     // and is noted for keepsGivenFigure.
     void itemRestored(const QString &name, bool withheld) override;
+    // What the user gave and what went to the chip is noted for the
+    // resume's log line (ResumeReport).
+    void itemChanged(const QString &key, bool outside) override;
+    void resumeStarting() override;
+    void resumeFinished() override;
 
     Register *makeRegister(const QString &description, const QString &name);
     Variable *makeVariable(const QString &description);
@@ -546,6 +552,7 @@ private:
     QHash<QString, QMap<QString, std::function<void()>>> itemFollowers;
     // The items a state being restored gave so far; none outside a restore.
     std::optional<QSet<QString>> restoring;
+    std::unique_ptr<ResumeReport> resumeReport;
     // From the start of the window's build until its form shows the model.
     bool buildingWindow = false;
     QMap<QString, Action> commands;

@@ -75,7 +75,8 @@ private slots:
     void outsideSetRefusesWhatDoesNotFit();
     void outsideFractionForAWholeNumberIsRefused_data();
     void outsideFractionForAWholeNumberIsRefused();
-    void restoredFractionForAWholeNumberIsSkipped();
+    void restoredLinesOfVariablesAreToldWhenSkipped_data();
+    void restoredLinesOfVariablesAreToldWhenSkipped();
     void ownSetKeepsLowBits();
     void getOfWhatNamesNothingReadsNothing_data();
     void getOfWhatNamesNothingReadsNothing();
@@ -714,22 +715,57 @@ void TestAppletFramework::outsideFractionForAWholeNumberIsRefused()
     QCOMPARE(countSyncs(*applet, 0, keyOfName(name)), taken ? 1 : 0);
 }
 
-// A state's line with a fraction for a register or an integer variable is
-// skipped like any value that does not fit.
-void TestAppletFramework::restoredFractionForAWholeNumberIsSkipped()
+// A state's line that a whole-number variable or a text variable does not
+// take is skipped and told, with what the item keeps; the program's own
+// texts of a whole number are taken, and so is a line of "-" (withheld).
+void TestAppletFramework::restoredLinesOfVariablesAreToldWhenSkipped_data()
 {
-    Variable count { 1, QStringLiteral("COUNT"), QStringLiteral("Count"), -10, 10 };
-    QVERIFY(applet->addVariable(&count));
-    const auto unlist = qScopeGuard([this] { applet->removeParameter(QStringLiteral("COUNT")); });
-    applet->rega.setUInt(0x01, true);
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<double>("count");      // COUNT afterwards; it starts at 1
+    QTest::addColumn<QString>("error");     // the error line; empty when taken
 
-    QVERIFY(applet->restoreState("REGA:1.5\nCOUNT:2.500000\nFREQ:2.500000\n"));
-    QCOMPARE(applet->rega.toUInt(), 0x01u);
-    QCOMPARE(count.value(), 1.0);
-    QCOMPARE(applet->freq.value(), 2.5);
-    // The state's own text for a whole number is taken.
-    QVERIFY(applet->restoreState("COUNT:3.000000\n"));
-    QCOMPARE(count.value(), 3.0);
+    const QString head = QStringLiteral("Error LOAD: workspace line COUNT: ");
+    const QString keeps = QStringLiteral("; skipped, the item keeps 1");
+    QTest::newRow("fraction") << QByteArray("COUNT:2.500000") << 1.0
+                              << head + "\"2.500000\" is not a whole number, and the item holds whole numbers only" + keeps;
+    QTest::newRow("negative fraction") << QByteArray("COUNT:-0.370000") << 1.0
+                                       << head + "\"-0.370000\" is not a whole number, and the item holds whole "
+                                                 "numbers only" + keeps;
+    QTest::newRow("above its limits") << QByteArray("COUNT:11.000000") << 1.0
+                                      << head + "\"11.000000\" is outside the item's limits, -10 to 10" + keeps;
+    QTest::newRow("negative, below its limits") << QByteArray("COUNT:-11") << 1.0
+                                                << head + "\"-11\" is outside the item's limits, -10 to 10" + keeps;
+    QTest::newRow("no number") << QByteArray("COUNT:on") << 1.0 << head + "\"on\" is no number" + keeps;
+    QTest::newRow("empty") << QByteArray("COUNT:") << 1.0 << head + "\"\" is no number" + keeps;
+    QTest::newRow("whole number") << QByteArray("COUNT:3.000000") << 3.0 << QString();
+    QTest::newRow("negative whole number") << QByteArray("COUNT:-3.000000") << -3.0 << QString();
+    QTest::newRow("negative zero") << QByteArray("COUNT:-0.000000") << 0.0 << QString();
+    QTest::newRow("exponent") << QByteArray("COUNT:1e0") << 1.0 << QString();
+    QTest::newRow("withheld") << QByteArray("COUNT:-") << 1.0 << QString();
+    QTest::newRow("text without its mark")
+        << QByteArray("LABEL:abc") << 1.0
+        << QStringLiteral("Error LOAD: workspace line LABEL: \"abc\" is no text line, which starts with \"s\"; "
+                          "skipped, the item keeps \"old\"");
+}
+
+void TestAppletFramework::restoredLinesOfVariablesAreToldWhenSkipped()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(double, count);
+    QFETCH(QString, error);
+    Variable countVariable { 1, QStringLiteral("COUNT"), QStringLiteral("Count"), -10, 10 };
+    QVERIFY(applet->addVariable(&countVariable));
+    const auto unlist = qScopeGuard([this] { applet->removeParameter(QStringLiteral("COUNT")); });
+    applet->label.setValue(QByteArray("old"));
+    QSignalSpy log(applet, &Applet::signal_log);
+
+    QVERIFY(applet->restoreState(line + '\n'));
+    QStringList told;
+    for (const QList<QVariant> &entry : std::as_const(log))
+        told << entry.at(1).toString();
+    QCOMPARE(told, error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(countVariable.value(), count);
+    QCOMPARE(applet->label.text(), QByteArray("old"));
 }
 
 // The applet's own code stores computed words as the register model does.
@@ -857,32 +893,59 @@ void TestAppletFramework::restoreStateReads_data()
     QTest::addColumn<QByteArray>("state");
     QTest::addColumn<uint>("rega");
     QTest::addColumn<double>("freq");
-    // The error line of a register line that does not fit, after its
-    // common head; empty for none.
-    QTest::addColumn<QString>("error");
+    // The log's error lines, one for each line the restore did not take.
+    QTest::addColumn<QStringList>("errors");
 
-    // REGA (8 bits) starts at 0xF0, FREQ at 1000.
-    QTest::newRow("0b sets bit 0 only") << QByteArray("REGA:0b1") << 0xF1u << 1000.0 << QString();
-    QTest::newRow("0b first digit is bit 0") << QByteArray("REGA:0b0011") << 0xFCu << 1000.0 << QString();
-    QTest::newRow("0x whole register") << QByteArray("REGA:0x1") << 0x01u << 1000.0 << QString();
-    QTest::newRow("decimal") << QByteArray("REGA:1") << 0x01u << 1000.0 << QString();
-    QTest::newRow("CR LF lines") << QByteArray("REGA:0x2a\r\nFREQ:7.5\r\n") << 0x2Au << 7.5 << QString();
-    QTest::newRow("variable real") << QByteArray("FREQ:250.125000") << 0xF0u << 250.125 << QString();
-    QTest::newRow("no colon skipped") << QByteArray("REGA 0x1\nFREQ:5") << 0xF0u << 5.0 << QString();
-    QTest::newRow("two colons skipped") << QByteArray("REGA:0x1:2") << 0xF0u << 1000.0 << QString();
-    QTest::newRow("unknown name skipped") << QByteArray("OTHER:0x1") << 0xF0u << 1000.0 << QString();
-    QTest::newRow("not a number skipped") << QByteArray("REGA:zz\nFREQ:fast") << 0xF0u << 1000.0
-                                          << "\"zz\" is no number";
+    // REGA (8 bits) starts at 0xF0, FREQ (1 to 60000) at 1000.
+    const QString skipped = QStringLiteral("; skipped");
+    const QString regaKeeps = QStringLiteral("; skipped, the register keeps 0xf0");
+    const QString freqKeeps = QStringLiteral("; skipped, the item keeps 1000");
+    const auto refused = [](const char *line, const char *why, const QString &keeps) {
+        return QStringList{QStringLiteral("Error LOAD: workspace line %1: %2").arg(QLatin1String(line), QLatin1String(why))
+                           + keeps};
+    };
+    QTest::newRow("0b sets bit 0 only") << QByteArray("REGA:0b1") << 0xF1u << 1000.0 << QStringList();
+    QTest::newRow("0b first digit is bit 0") << QByteArray("REGA:0b0011") << 0xFCu << 1000.0 << QStringList();
+    QTest::newRow("0x whole register") << QByteArray("REGA:0x1") << 0x01u << 1000.0 << QStringList();
+    QTest::newRow("decimal") << QByteArray("REGA:1") << 0x01u << 1000.0 << QStringList();
+    QTest::newRow("decimal with an exponent") << QByteArray("REGA:1e1") << 0x0Au << 1000.0 << QStringList();
+    QTest::newRow("negative zero") << QByteArray("REGA:-0") << 0x00u << 1000.0 << QStringList();
+    QTest::newRow("CR LF lines") << QByteArray("REGA:0x2a\r\nFREQ:7.5\r\n") << 0x2Au << 7.5 << QStringList();
+    QTest::newRow("variable real") << QByteArray("FREQ:250.125000") << 0xF0u << 250.125 << QStringList();
+    QTest::newRow("blank lines pass") << QByteArray("\n  \nFREQ:5\n\n") << 0xF0u << 5.0 << QStringList();
+    QTest::newRow("no colon skipped") << QByteArray("REGA 0x1\nFREQ:5") << 0xF0u << 5.0
+                                      << refused("REGA 0x1", "no \"name:value\" line", skipped);
+    QTest::newRow("two colons skipped") << QByteArray("REGA:0x1:2") << 0xF0u << 1000.0
+                                        << refused("REGA:0x1:2", "no \"name:value\" line", skipped);
+    QTest::newRow("unknown name skipped") << QByteArray("OTHER:0x1") << 0xF0u << 1000.0
+                                          << refused("OTHER", "no item of that name", skipped);
+    QTest::newRow("not a number skipped")
+        << QByteArray("REGA:zz\nFREQ:fast") << 0xF0u << 1000.0
+        << refused("REGA", "\"zz\" is no number", regaKeeps) + refused("FREQ", "\"fast\" is no number", freqKeeps);
+    QTest::newRow("negative decimal is a number outside")
+        << QByteArray("REGA:-5\nFREQ:-5") << 0xF0u << 1000.0
+        << refused("REGA", "\"-5\" is outside the register's limits, 0 to 0xff", regaKeeps)
+               + refused("FREQ", "\"-5\" is outside the item's limits, 1 to 60000", freqKeeps);
+    QTest::newRow("fraction for a register") << QByteArray("REGA:1.5") << 0xF0u << 1000.0
+                                             << refused("REGA", "\"1.5\" is not a whole number, and the register "
+                                                                "holds whole numbers only", regaKeeps);
     QTest::newRow("bad bits skipped") << QByteArray("REGA:0b12") << 0xF0u << 1000.0
-                                      << "\"0b12\" holds digits other than 0 and 1";
+                                      << refused("REGA", "\"0b12\" holds digits other than 0 and 1", regaKeeps);
     QTest::newRow("0x too wide skipped") << QByteArray("REGA:0x100") << 0xF0u << 1000.0
-                                         << "0x100 is too large for the register's 8 bits";
-    QTest::newRow("decimal too wide skipped") << QByteArray("REGA:4294967297") << 0xF0u << 1000.0
-                                              << "4294967297 is too large for the register's 8 bits";
+                                         << refused("REGA", "0x100 is too large for the register's 8 bits", regaKeeps);
+    QTest::newRow("decimal too wide skipped")
+        << QByteArray("REGA:4294967297") << 0xF0u << 1000.0
+        << refused("REGA", "4294967297 is too large for the register's 8 bits", regaKeeps);
     QTest::newRow("bits beyond the width skipped") << QByteArray("REGA:0b000000001") << 0xF0u << 1000.0
-                                                   << "9 bits where the register has 8";
-    QTest::newRow("variable out of range skipped") << QByteArray("FREQ:70000") << 0xF0u << 1000.0 << QString();
-    QTest::newRow("empty text") << QByteArray() << 0xF0u << 1000.0 << QString();
+                                                   << refused("REGA", "9 bits where the register has 8", regaKeeps);
+    QTest::newRow("variable out of range skipped")
+        << QByteArray("FREQ:70000") << 0xF0u << 1000.0
+        << refused("FREQ", "\"70000\" is outside the item's limits, 1 to 60000", freqKeeps);
+    QTest::newRow("text for a number variable") << QByteArray("FREQ:s12") << 0xF0u << 1000.0
+                                                << refused("FREQ", "\"s12\" is no number", freqKeeps);
+    // A read-only register's empty line holds nothing to take.
+    QTest::newRow("read-only register passes") << QByteArray("STATUS:\nSTATUS:0x3") << 0xF0u << 1000.0 << QStringList();
+    QTest::newRow("empty text") << QByteArray() << 0xF0u << 1000.0 << QStringList();
 }
 
 void TestAppletFramework::restoreStateReads()
@@ -890,21 +953,18 @@ void TestAppletFramework::restoreStateReads()
     QFETCH(QByteArray, state);
     QFETCH(uint, rega);
     QFETCH(double, freq);
-    QFETCH(QString, error);
+    QFETCH(QStringList, errors);
     applet->rega.setUInt(0xF0, true);
     ui->leREGA_7_0->QLineEdit::setText(QStringLiteral("stale"));
     QSignalSpy log(applet, &Applet::signal_log);
     QVERIFY(applet->restoreState(state));
-    QStringList errors;
+    QStringList told;
     for (const QList<QVariant> &line : std::as_const(log)) {
         if (line.at(0).toInt() < 0)
-            errors << line.at(1).toString();
+            told << line.at(1).toString();
     }
-    // The line keeps the "Error LOAD" head the log and scripts look for.
-    const QStringList expected = error.isEmpty()
-        ? QStringList()
-        : QStringList{"Error LOAD: workspace line REGA: " + error + "; skipped, the register keeps 0xf0"};
-    QCOMPARE(errors, expected);
+    // Each line keeps the "Error LOAD" head the log and scripts look for.
+    QCOMPARE(told, errors);
     QCOMPARE(applet->rega.toUInt(), rega);
     QCOMPARE(applet->freq.value(), freq);
     QCOMPARE(ui->leREGA_7_0->shown(), QString::number(rega));

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -27,13 +28,14 @@ using namespace std::chrono_literals;
 namespace {
 
 // Answers the dialogs of Save config while it lives: the applet list with
-// "All On" and OK (the names it offered kept), the file dialog with the
-// name typed and Return.
+// "All On" and OK (the names it offered kept), each file dialog with the
+// next name typed and Return (one shown after the names ran out is
+// cancelled).
 class SaveDialogsAnswer
 {
 public:
     // A message box is answered with `reply` and its text kept.
-    explicit SaveDialogsAnswer(const QString &typed, QMessageBox::StandardButton reply = QMessageBox::NoButton)
+    explicit SaveDialogsAnswer(const QStringList &typed, QMessageBox::StandardButton reply = QMessageBox::NoButton)
     {
         QObject::connect(&timer, &QTimer::timeout, [this, typed, reply] {
             QWidget *modal = QApplication::activeModalWidget();
@@ -50,10 +52,20 @@ public:
                 auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
                 if (!name)
                     return;
-                name->setText(typed);
+                if (fileDialogs++ >= typed.size()) {
+                    files->reject();
+                    return;
+                }
+                name->setText(typed.at(fileDialogs - 1));
                 QTest::keyClick(name, Qt::Key_Return);
             } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && reply != QMessageBox::NoButton) {
                 boxes.append(box->text());
+                // The title shows whole: the box leaves room for it beside
+                // the title bar's buttons.
+                QFont bold = box->font();
+                bold.setBold(true);
+                if (box->width() < QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + MainApp::TitleBarButtonsRoom)
+                    cutTitles.append(box->windowTitle());
                 if (QAbstractButton *button = box->button(box->standardButtons() & reply ? reply : QMessageBox::Ok))
                     button->click();
             } else {
@@ -66,7 +78,9 @@ public:
 
     QStringList offered;
     QStringList boxes;
+    QStringList cutTitles;
     QStringList unexpected;
+    int fileDialogs = 0;
 
 private:
     QTimer timer;
@@ -86,18 +100,26 @@ class TestSpiL531Position1 : public QObject
         return QDir(bench.workFolder()).entryList(QDir::Files, QDir::Name);
     }
 
-    // Save config from the Config menu, the name typed in its file dialog.
+    // Save config from the Config menu, the names typed in its file dialogs.
     // Answers a message box with `reply` and gives the texts of those it
-    // answered.
-    QStringList saveFromTheMenu(const QString &typed, QMessageBox::StandardButton reply = QMessageBox::NoButton)
+    // answered; `fileDialogs` counts the file dialogs shown.
+    QStringList saveFromTheMenu(const QStringList &typed, QMessageBox::StandardButton reply = QMessageBox::NoButton,
+                                int *fileDialogs = nullptr)
     {
         SaveDialogsAnswer answer(typed, reply);
         [&] {
             QVERIFY(QMetaObject::invokeMethod(bench.app->mainWindow(), "slot_SaveConfig"));
             QCOMPARE(answer.unexpected, QStringList());
             QCOMPARE(answer.offered, QStringList{QStringLiteral("SpiBuck531_0")});
+            QCOMPARE(answer.cutTitles, QStringList());
         }();
+        if (fileDialogs)
+            *fileDialogs = answer.fileDialogs;
         return answer.boxes;
+    }
+    QStringList saveFromTheMenu(const QString &typed, QMessageBox::StandardButton reply = QMessageBox::NoButton)
+    {
+        return saveFromTheMenu(QStringList{typed}, reply);
     }
 
 private slots:
@@ -126,6 +148,7 @@ private slots:
         QTest::newRow("no ending") << "bench1" << "bench1.bench";
         QTest::newRow("its ending") << "bench1.bench" << "bench1.bench";
         QTest::newRow("another ending") << "lab.v2" << "lab.v2.bench";
+        QTest::newRow("its ending in capitals") << "UP.BENCH" << "UP.BENCH";
     }
     void savedNameEndsInBench()
     {
@@ -143,29 +166,41 @@ private slots:
     }
 
     // A name the ending is added to after the file dialog ("lab.v2") may name
-    // a file the dialog never asked about: it is replaced only after a Yes,
-    // and a workspace that cannot be written is told (here the name is a
+    // a file the dialog never asked about: it is replaced only after a Yes;
+    // a No brings the file dialog back, for another name or a cancel; and a
+    // workspace that cannot be written is told (here the name is a
     // folder's).
     void savingReplacesNothingUnasked_data()
     {
         QTest::addColumn<bool>("folder");
+        QTest::addColumn<QStringList>("typed");
         QTest::addColumn<int>("reply");
         QTest::addColumn<QByteArray>("kept");
         QTest::addColumn<QStringList>("told");
+        QTest::addColumn<int>("fileDialogs");
+        QTest::addColumn<QString>("written"); // the file the save wrote, if any
         const QString question = QStringLiteral("lab.v2.bench already exists.\nDo you want to replace it?");
-        QTest::newRow("No keeps the file") << false << int(QMessageBox::No) << QByteArray("old\n")
-                                           << QStringList{question};
-        QTest::newRow("Yes replaces it") << false << int(QMessageBox::Yes) << QByteArray() << QStringList{question};
+        const QStringList labV2{QStringLiteral("lab.v2")};
+        QTest::newRow("No, then cancel, keeps the file")
+            << false << labV2 << int(QMessageBox::No) << QByteArray("old\n") << QStringList{question} << 2 << QString();
+        QTest::newRow("No, then another name")
+            << false << QStringList{QStringLiteral("lab.v2"), QStringLiteral("lab.v3")} << int(QMessageBox::No)
+            << QByteArray("old\n") << QStringList{question} << 2 << "lab.v3.bench";
+        QTest::newRow("Yes replaces it") << false << labV2 << int(QMessageBox::Yes) << QByteArray()
+                                         << QStringList{question} << 1 << "lab.v2.bench";
         QTest::newRow("a folder is not written")
-            << true << int(QMessageBox::Yes) << QByteArray()
-            << QStringList{question, QStringLiteral("The workspace could not be written to %1.")};
+            << true << labV2 << int(QMessageBox::Yes) << QByteArray()
+            << QStringList{question, QStringLiteral("The workspace could not be written to %1.")} << 1 << QString();
     }
     void savingReplacesNothingUnasked()
     {
         QFETCH(bool, folder);
+        QFETCH(QStringList, typed);
         QFETCH(int, reply);
         QFETCH(QByteArray, kept);
         QFETCH(QStringList, told);
+        QFETCH(int, fileDialogs);
+        QFETCH(QString, written);
         const Watchdog watchdog(60s, "a workspace saved over another");
         const QDir work(bench.workFolder());
         const QString path = work.filePath(QStringLiteral("lab.v2.bench"));
@@ -178,20 +213,73 @@ private slots:
         }
         if (told.size() > 1)
             told.last() = told.last().arg(QDir::toNativeSeparators(path));
-        QCOMPARE(saveFromTheMenu(QStringLiteral("lab.v2"), QMessageBox::StandardButton(reply)), told);
+        const QStringList before = workspaceFiles();
+        int shown = 0;
+        QCOMPARE(saveFromTheMenu(typed, QMessageBox::StandardButton(reply), &shown), told);
+        QCOMPARE(shown, fileDialogs);
         if (folder) {
             QVERIFY(QFileInfo(path).isDir());
             QVERIFY(work.rmdir(QStringLiteral("lab.v2.bench")));
             return;
         }
-        QFile saved(path);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        const QByteArray text = saved.readAll();
-        if (kept.isEmpty())
+        QStringList added = workspaceFiles();
+        for (const QString &name : before)
+            added.removeOne(name);
+        QCOMPARE(added, written.isEmpty() || before.contains(written) ? QStringList() : QStringList{written});
+        if (!written.isEmpty()) {
+            QFile saved(work.filePath(written));
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            const QByteArray text = saved.readAll();
             QVERIFY2(text.startsWith("SpiBuck531_0\n{\n"), text.constData());
-        else
-            QCOMPARE(text, kept);
-        saved.close();
+        }
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        if (!kept.isEmpty())
+            QCOMPARE(old.readAll(), kept);
+        old.close();
+        QVERIFY(QFile::remove(path));
+        if (written != QLatin1String("lab.v2.bench") && !written.isEmpty())
+            QVERIFY(QFile::remove(work.filePath(written)));
+    }
+
+    // A workspace loaded while the board is disconnected (the applets
+    // suspended) says so in the log, sends nothing, and the resume at the
+    // next Connect tells that the loaded threshold waits for a Write: this
+    // family's resume writes nothing.
+    void workspaceLoadedWhileDisconnectedIsTold()
+    {
+        const Watchdog watchdog(60s, "a workspace loaded while disconnected");
+        Applet *applet = MainApp::findApplet(QStringLiteral("SpiBuck531_0"), MainApp::ByName);
+        QVERIFY(applet);
+        const QString path = QDir(bench.workFolder()).filePath(QStringLiteral("away.bench"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("SpiBuck531_0\n{\nREG01L531:200\n}\n");
+        file.close();
+        const quint16 threshold = chip->registerValue(1);
+        QVERIFY(threshold != 200);
+
+        bench.app->closeConnection();
+        QVERIFY(!applet->isActive());
+        QSignalSpy programLog(bench.app, &MainApp::signal_log);
+        QSignalSpy appletLog(applet, &Applet::signal_log);
+        bench.app->loadWorkspace(path);
+        QCOMPARE(programLog.size(), 1);
+        QCOMPARE(programLog.at(0).at(1).toString(),
+                 QStringLiteral("Workspace away.bench loaded into %1 while suspended: nothing went to the chip; "
+                                "at Connect each window's resume tells what it keeps")
+                     .arg(applet->windowTitle()));
+        QCOMPARE(appletLog.size(), 0);
+
+        QCOMPARE(pipeRequest("run\topen\ts" + bench.board.devicePath().toLatin1() + '\n'), QByteArray("i1"));
+        QTRY_VERIFY(applet->isActive());
+        QStringList told;
+        for (const QList<QVariant> &line : std::as_const(appletLog))
+            told << line.at(1).toString();
+        QVERIFY2(told.contains(applet->windowTitle()
+                               + QStringLiteral(" resume: REG01L531 waits for a Write, not sent to the chip")),
+                 qPrintable(told.join(u'\n')));
+        QCOMPARE(chip->registerValue(1), threshold);
         QVERIFY(QFile::remove(path));
     }
 

@@ -1,0 +1,328 @@
+// What a chip applet's resume does to values loaded or set before it, told
+// in one log line: a workspace loaded while the applet is suspended (as
+// Disconnect leaves it), then the resume that Connect runs, over every
+// family on its simulated board; and a link blip on a KXL40537 set up by
+// hand, whose automatic reconnection ends in a resume too.
+#include "applet/ChipApplets.h"
+#include "chips/ChipFamilies.h"
+#include "chips/common/ChipApplet.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "tests/chips/ChipBench.h"
+#include "tests/support/SimBoardFamilies.h"
+#include "tests/support/SimFrameChip.h"
+#include "tests/support/SimWordChip.h"
+
+#include <QCheckBox>
+#include <QDial>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using FamilyBench = ChipBench<ChipApplet, SimSpiDevice>;
+
+constexpr int Position = 6;
+
+QString appletName(const QString &key)
+{
+    for (const ChipApplets::Variant &variant : ChipApplets::variants()) {
+        if (key == QLatin1String(variant.key))
+            return ChipApplets::objectName(variant, 0);
+    }
+    return {};
+}
+
+// The log lines the applet gave while the spy lived.
+QStringList logged(const QSignalSpy &log)
+{
+    QStringList lines;
+    for (const QList<QVariant> &line : log)
+        lines << line.at(1).toString();
+    return lines;
+}
+
+} // namespace
+
+class TestSuspendedLoad : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FamilyBench> bench;
+
+    // The family's board at the position, its applet set up, bound,
+    // resumed once and suspended again, as a Disconnect after a session
+    // leaves it; the window is not built.
+    ChipApplet &suspendedApplet(const QString &key)
+    {
+        const SimBoardFamily *board = SimBoardFamilies::find(key);
+        [&] { QVERIFY2(board, qPrintable(key)); }();
+        bench = std::make_unique<FamilyBench>(FamilyBench::Options{ board->chipChannel(Position), Position },
+                                              board->makeChip());
+        board->fill(*bench->eeprom);
+        const bool started = bench->start(appletName(key), [key](ChipLink *link) {
+            return qobject_cast<ChipApplet *>(ChipApplets::factory(key)(link));
+        });
+        [&] { QVERIFY(started); }();
+        bench->applet->resume();
+        bench->applet->suspend();
+        bench->link.sim->clearReceived();
+        return *bench->applet;
+    }
+
+    // A register's word in the chip, whatever its frame.
+    std::optional<quint32> chipWord(quint32 address) const
+    {
+        if (auto *words = dynamic_cast<SimWordChip *>(bench->chip.get()))
+            return words->registerValue(int(address));
+        if (auto *frames = dynamic_cast<SimFrameChip *>(bench->chip.get()))
+            return frames->reg(int(address));
+        return std::nullopt;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+        registerChipFamilies({ .sepicApplet = true });
+    }
+
+    void cleanupTestCase() { ChipApplets::clearFactories(); }
+    void cleanup() { bench.reset(); }
+
+    static void families()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString &key : ChipApplets::registeredKeys())
+            QTest::newRow(qPrintable(key)) << key;
+    }
+
+    // Every family: a workspace that changes each register a Write command
+    // writes (its bit 0; on a map chip, bit 0 of every address's first
+    // field), loaded into the suspended applet, then the resume. The load
+    // sends nothing and tells nothing; the resume tells in one line which
+    // values its set-up or its reads replaced and which wait for a Write,
+    // and the registers it names as waiting are the ones it did not send.
+    void resumeTellsWhatBecameOfTheLoad_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("told");  // after "<window title> resume: "
+
+        // What each family's resume does today: a default set-up or a read
+        // replaces, registers no resume step writes wait.
+        const QMap<QString, QString> told = {
+            { QStringLiteral("KXL40516"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0"
+                ", REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, BoostVoltageL517 19.8 by 20.3, "
+                "REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, REG08L517 0x1 by 0x0; REG06L517, "
+                "REG07L517 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40516CSTSSOP"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0"
+                ", REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, BoostVoltageL517 19.8 by 20.3, "
+                "REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, REG08L517 0x1 by 0x0; REG06L517, "
+                "REG07L517 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40516TSSOP"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0"
+                ", REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, BoostVoltageL517 19.8 by 20.3, "
+                "REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, REG08L517 0x1 by 0x0; REG06L517, "
+                "REG07L517 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40517"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0"
+                ", REG01L517 0x204 by 0x205, REG03L517 0x2d by 0x2c, BoostVoltageL517 19.8 by 20.3, "
+                "REG04L517 0x26 by 0x27, REG05L517 0x6 by 0x7; REG02L517, REG06L517, REG07L517, "
+                "REG08L517 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40573"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG01L573 0x1 by 0x0"
+                "; REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
+                "REG1CL573, REG1DL573 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40589"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL589[BST1_EN]"
+                " 1 by 0, SPI_MAPL589[BST1_VLIM_THR] 20 by 21, SPI_MAPL589[BST2_VLIM_THR] 20 by 21, "
+                "SPI_MAPL589[BST_SRC] 0 by 1, SPI_MAPL589[BUCK1_EN] 0 by 1, "
+                "SPI_MAPL589[BUCK1_FREQ] 21 by 20, SPI_MAPL589[BUCK1_IAVG] 101 by 100, "
+                "SPI_MAPL589[BUCK2_FREQ] 21 by 20, SPI_MAPL589[BUCK2_IAVG] 101 by 100, "
+                "SPI_MAPL589[LEDCTRL1_MD] 1 by 0, SPI_MAPL589[LEDCTRL2_MD] 1 by 0") },
+            { QStringLiteral("KXL40573LC"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG01L573 0x1 by 0x0"
+                "; REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
+                "REG1CL573, REG1DL573 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40561"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_EN]"
+                " 1 by 0, SPI_MAPL561[BST1_VLIM_THR] 20 by 21, SPI_MAPL561[BST2_VLIM_THR] 20 by 21, "
+                "SPI_MAPL561[BST_SRC] 0 by 1") },
+            { QStringLiteral("KXL40561 SEPIC"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_EN]"
+                " 1 by 0, SPI_MAPL561[BST1_VLIM_THR] 20 by 21, SPI_MAPL561[BST2_VLIM_THR] 20 by 21, "
+                "SPI_MAPL561[BST_SRC] 0 by 1") },
+            { QStringLiteral("KXL40574"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_EN"
+                "] 0 by 1, SPI_MAPL574[BUCK1_FREQ] 21 by 20, SPI_MAPL574[BUCK1_IAVG] 41 by 40, "
+                "SPI_MAPL574[BUCK2_FREQ] 21 by 20, SPI_MAPL574[BUCK2_IAVG] 41 by 40, "
+                "SPI_MAPL574[BUCK3_FREQ] 21 by 20, SPI_MAPL574[BUCK3_IAVG] 41 by 40, "
+                "SPI_MAPL574[LEDCTRL1_MD] 1 by 0, SPI_MAPL574[LEDCTRL2_MD] 1 by 0, "
+                "SPI_MAPL574[LEDCTRL3_MD] 1 by 0") },
+            { QStringLiteral("KXL40537"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L537 0x1 by 0x0"
+                ", REG01L537 0x194 by 0x195, REG02L537 0x2a by 0x2b, BoostVoltageL537 40.4 by 40, "
+                "REG03L537 0x1c1 by 0x1c0, IPEAK1L537 270 by 267.333, IRIPPLE1L537 270 by 267.333, "
+                "IAVERAGE1L537 44.2517 by 43.4245, REG04L537 0x19 by 0x18, IPEAK2L537 253.125 by 250.625, "
+                "IRIPPLE2L537 253.125 by 250.625, IAVERAGE2L537 - by 53.3505, REG05L537 0x19 by 0x18, "
+                "REG06L537 0x2 by 0x3, REG07L537 0x1b2 by 0x1b3, REG09L537 0x3fe by 0x3ff, "
+                "REG0AL537 0x3fe by 0x3ff; REG08L537, REG0BL537, REG0CL537, REG0DL537 wait for a Write, "
+                "not sent to the chip") },
+            { QStringLiteral("KXL40531"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0"
+                ", REG04L531 0x1 by 0x0; REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, "
+                "REG08L531, REG0AL531, REG0BL531 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40531LC"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0"
+                ", REG04L531 0x1 by 0x0; REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, "
+                "REG08L531, REG0AL531, REG0BL531 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40552"),
+              QStringLiteral("REG00L552, REG01L552, REG02L552, REG03L552, REG04L552, REG05L552, REG06L552, REG07L552, "
+                "REG08L552, REG09L552, REG0AL552 wait for a Write, not sent to the chip") },
+            { QStringLiteral("KXL40568"),
+              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_EN"
+                "] 0 by 1, SPI_MAPL568[BUCK1_FREQ] 21 by 20, SPI_MAPL568[BUCK1_IAVG] 41 by 40, "
+                "SPI_MAPL568[BUCK2_FREQ] 21 by 20, SPI_MAPL568[BUCK2_IAVG] 41 by 40, "
+                "SPI_MAPL568[LEDCTRL1_MD] 1 by 0, SPI_MAPL568[LEDCTRL2_MD] 1 by 0") },
+        };
+        for (const QString &key : ChipApplets::registeredKeys())
+            QTest::newRow(qPrintable(key)) << key << told.value(key);
+    }
+    void resumeTellsWhatBecameOfTheLoad()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, told);
+        ChipApplet &applet = suspendedApplet(key);
+        if (QTest::currentTestFailed())
+            return;
+        QByteArray state;
+        for (const QString &name : applet.parameterNames()) {
+            const ParameterEntry *entry = applet.parameter(name);
+            if (entry->kind != ParameterEntry::RegisterItem || entry->reg->isReadOnly())
+                continue;
+            const bool map = name.startsWith(QLatin1String("SPI_MAP"));
+            if (!map && !applet.functions().contains(QStringLiteral("Write") + name))
+                continue;
+            Register copy(*entry->reg);
+            for (int bit = 0; bit < copy.size(); bit += map ? 21 : copy.size())
+                copy.setBit(bit, !copy.bit(bit));
+            state += name.toLatin1() + ":0b" + copy.toBinary(true) + '\n';
+        }
+        QVERIFY(!state.isEmpty());
+        QSignalSpy log(&applet, &Applet::signal_log);
+        QVERIFY(applet.restoreState(state));
+        QCOMPARE(logged(log), QStringList());
+        QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>());
+
+        QSignalSpy sent(&applet, &Applet::signal_registerSent);
+        applet.resume();
+        const QStringList lines = logged(log);
+        const QString head = applet.windowTitle() + QStringLiteral(" resume: ");
+        QCOMPARE(lines.last(), head + told);
+        QCOMPARE(lines.filter(head).size(), 1);
+        // The registers named as waiting went nowhere in the resume.
+        static const QRegularExpression waitingPart(QStringLiteral("(?:^|; )([^;]*) waits? for a Write"));
+        const QRegularExpressionMatch match = waitingPart.match(told);
+        const QStringList waiting = match.hasMatch() ? match.captured(1).split(QStringLiteral(", ")) : QStringList();
+        for (const QList<QVariant> &reg : std::as_const(sent))
+            QVERIFY2(!waiting.contains(reg.at(0).toString()), qPrintable(reg.at(0).toString()));
+    }
+
+    // The three resumes a user meets: the KXL40531 writes nothing at a
+    // resume, so its loaded threshold waits for a Write while the chip keeps
+    // its own; the KXL40537's default set-up puts 40 V over a loaded 34.5 V;
+    // the KXL40589's map read puts the chip's average code 150 over a
+    // loaded 60.
+    void resumeTellsWhatItDidToTheLoad_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QString>("told");  // after the window's title
+
+        QTest::newRow("KXL40531 writes nothing") << "KXL40531" << QByteArray("REG01L531:200\n")
+            << " resume: REG01L531 waits for a Write, not sent to the chip";
+        QTest::newRow("KXL40537 sets its booster up")
+            << "KXL40537" << QByteArray("BoostVoltageL537:34.500000\n")
+            << " resume: it put its set-up's or the chip's values over what was loaded or set: BoostVoltageL537 34.5 by 40";
+        QTest::newRow("KXL40589 reads its map")
+            << "KXL40589" << QByteArray() // the model's map with 60 in its place
+            << " resume: it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 60 by 150";
+    }
+    void resumeTellsWhatItDidToTheLoad()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, state);
+        QFETCH(QString, told);
+        ChipApplet &applet = suspendedApplet(key);
+        if (QTest::currentTestFailed())
+            return;
+        if (key == QLatin1String("KXL40589")) {
+            // The chip holds 150; the state is the map with 60 in its place.
+            auto *frames = dynamic_cast<SimFrameChip *>(bench->chip.get());
+            QVERIFY(frames);
+            frames->setReg(1, (frames->reg(1) & ~0xFFu) | 150u);
+            Register map(*applet.register_(QStringLiteral("SPI_MAPL589")));
+            QVERIFY(map.setValue(QStringLiteral("SPI_MAPL589[BUCK1_IAVG]"), 60));
+            state = "SPI_MAPL589:0b" + map.toBinary(true) + '\n';
+        }
+        const std::optional<quint32> threshold = chipWord(1);
+        QSignalSpy log(&applet, &Applet::signal_log);
+        QVERIFY(applet.restoreState(state));
+        QCOMPARE(logged(log), QStringList());
+        QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>());
+        applet.resume();
+        const QStringList lines = logged(log);
+        const QString resumed = applet.windowTitle() + QStringLiteral(" has been resumed");
+        QVERIFY2(lines.contains(resumed), qPrintable(lines.join(u'\n')));
+        QCOMPARE(lines.mid(lines.indexOf(resumed) + 1), QStringList{applet.windowTitle() + told});
+        if (key == QLatin1String("KXL40531")) {
+            QCOMPARE(chipWord(1), threshold);
+            QCOMPARE(applet.get(QStringLiteral("REG01L531[]")).toUInt(), 200u);
+        }
+    }
+
+    // A link blip on a KXL40537 set up by hand (the booster dial turned, a
+    // channel switched off, each written at once): the automatic
+    // reconnection ends in a resume whose default set-up puts its values
+    // back, and its line tells which.
+    void reconnectionTellsWhatItPutOverHandSettings()
+    {
+        ChipApplet &applet = suspendedApplet(QStringLiteral("KXL40537"));
+        if (QTest::currentTestFailed())
+            return;
+        applet.resume();
+        applet.ensureWindow();
+        auto *dial = applet.findChild<QDial *>(QStringLiteral("dialBoostVoltage"));
+        auto *channel = applet.findChild<QCheckBox *>(QStringLiteral("cbBUCKEN1"));
+        QVERIFY(dial && channel);
+        QVERIFY(channel->isChecked());
+        const int code = dial->value() - 10;
+        dial->setSliderDown(true);
+        dial->setValue(code);
+        dial->setSliderDown(false);
+        channel->click();
+        QCOMPARE(applet.get(QStringLiteral("REG03L537[6:0]")).toInt(), code);
+        QCOMPARE(applet.get(QStringLiteral("REG06L537[1]")).toInt(), 0);
+        const QString handBooster = QString::number(applet.get(QStringLiteral("REG03L537[]")).toUInt(), 16);
+
+        QSignalSpy log(&applet, &Applet::signal_log);
+        applet.resume();
+        // The set-up's booster word: setpoint 64, limit threshold 3.
+        QCOMPARE(logged(log),
+                 QStringList({ applet.windowTitle() + QStringLiteral(" has been resumed"),
+                               applet.windowTitle()
+                                   + QStringLiteral(" resume: it put its set-up's or the chip's values over what was "
+                                                    "loaded or set: REG03L537 0x%1 by 0x1c0, REG06L537 0x1 by 0x3")
+                                         .arg(handBooster) }));
+    }
+};
+
+QTEST_MAIN(TestSuspendedLoad)
+#include "tst_suspendedload.moc"
