@@ -129,6 +129,14 @@ public:
         Q_UNUSED(name);
         Q_UNUSED(reg);
     }
+    // Whether one of the applet's commands writes the register to the
+    // device as the model holds it: by default its own "Write" command
+    // ("Write" and the register's name), as a chip's register table makes
+    // them. A status register that no command writes answers false.
+    virtual bool writtenByCommand(const QString &registerName) const
+    {
+        return functionHelp.contains(QStringLiteral("Write") + registerName);
+    }
     // Registers the items (addRegister/addVariable); false stops start-up.
     virtual bool init();
 
@@ -296,11 +304,21 @@ signals:
     // and board replies as they are, and the log escapes them once where
     // they become a row (its file gets them unchanged).
     void signal_log(int level, QString text);
-    // A register's word went to the device: a family's link layer tells it
-    // for every write it made, whatever road asked for it, by the name of
-    // the register ("REG04L531", or "register 0x12" for an address the
-    // model has no register of). A write that never went out is not told.
-    void signal_registerSent(QString name);
+    // A register's word went to the device and the device took it: a
+    // family's link layer tells it for every such write, whatever road
+    // asked for it, by the name of the register ("REG04L531", or "register
+    // 0x12" for an address the model has no register of) and the value
+    // bits as they went out. A write that never went out is not told, nor
+    // one whose reply refused it (that one is signal_registerRefused).
+    void signal_registerSent(QString name, quint32 value);
+    // A register's word went to the device, and the device's reply refused
+    // it (or, where the reply's CRC judges a write, did not check): named
+    // as signal_registerSent names it.
+    void signal_registerRefused(QString name);
+    // A board output or pin that feeds the applet's chip was set: the
+    // board's own name of it ("PWM1", "TCSWAVEOUT8", "DIO7"), told once
+    // per operation that set it, when the board answered all its lines.
+    void signal_outputSent(QString output);
 
 private slots:
     void slot_ActionTriggered();

@@ -35,28 +35,128 @@ using CustomControls::RealEdit;
 
 namespace {
 
-// The log line of an Import: the file's name, the registers it set, those
-// the applet sent to the chip. The file's registers are named in the file's
-// order, the others sent after them as they went.
-QString importReport(const QString &file, const QStringList &loaded, const QStringList &sent)
+// The longest row an Import's report gives, in characters: the log dock
+// opens 80 average characters wide, and register names in capitals and
+// digits run wider than the average (60 of them fill about nine tenths).
+constexpr qsizetype ImportRowLength = 60;
+
+// As many of the names as the room takes, the rest as a count: "A, B, C"
+// or "A, B and 36 more"; never fewer than one name.
+QString namesIn(const QStringList &names, qsizetype room)
 {
-    QStringList written;
-    QStringList waiting;
-    for (const QString &name : loaded)
-        (sent.contains(name) ? written : waiting).append(name);
-    for (const QString &name : sent) {
-        if (!loaded.contains(name))
-            written.append(name);
+    for (qsizetype shown = names.size(); shown > 1; --shown) {
+        QString text = names.first(shown).join(QStringLiteral(", "));
+        if (shown < names.size())
+            text += QStringLiteral(" and %1 more").arg(names.size() - shown);
+        if (text.size() <= room)
+            return text;
     }
-    QString text = QStringLiteral("Import of %1: ").arg(file);
-    text += written.isEmpty() ? QStringLiteral("no register written to the chip")
-                              : QStringLiteral("%1 written to the chip").arg(written.join(QStringLiteral(", ")));
-    if (!waiting.isEmpty())
-        text += QStringLiteral("; %1 %2 for a Write")
-                    .arg(waiting.join(QStringLiteral(", ")),
-                         waiting.size() == 1 ? QStringLiteral("waits") : QStringLiteral("wait"));
-    return text;
+    if (names.size() <= 1)
+        return names.value(0);
+    return QStringLiteral("%1 and %2 more").arg(names.first()).arg(names.size() - 1);
 }
+
+// A row that ends in the tail, its names cut to fit the row's length.
+QString namesRow(const QString &head, const QStringList &names, const QString &tail)
+{
+    return head + namesIn(names, ImportRowLength - head.size() - tail.size()) + tail;
+}
+
+QString hex(quint32 value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper();
+}
+
+} // namespace
+
+// What an Import's writes did: each register by its last write (the word
+// the chip holds now), in the order they first went out, and the board
+// outputs set.
+struct AppletHelper::ImportWrites
+{
+    struct Last
+    {
+        bool taken = false;
+        quint32 value = 0;
+    };
+    QStringList order;
+    QMap<QString, Last> last;
+    QStringList outputs;
+
+    void note(const QString &name, bool taken, quint32 value)
+    {
+        if (!order.contains(name))
+            order.append(name);
+        last.insert(name, { taken, value });
+    }
+};
+
+// The Import's rows for the log, each short enough to read whole in the
+// log dock (a long list of names ends in a count): the file and the
+// registers whose file value reached the chip (those sent that the file
+// does not hold after them); each register whose last word carried
+// another value than the file gave it, with both; those whose last word
+// the chip refused; the file's registers a command writes that did not go
+// out (a status register, which no Write writes, never waits); the board
+// outputs set. A file that held none of the applet's registers sent
+// nothing.
+QStringList AppletHelper::importReport(const QString &file, const QStringList &loaded,
+                                       const QMap<QString, quint32> &fileValues, const ImportWrites &writes) const
+{
+    const QString head = QStringLiteral("Import of %1: ").arg(file);
+    if (loaded.isEmpty())
+        return { head + QStringLiteral("no register of this chip in it; nothing sent") };
+
+    QStringList written;
+    QStringList changed;
+    QStringList refused;
+    QStringList waiting;
+    const auto width = [this](const QString &name) {
+        const ParameterEntry *entry = m_applet->parameter(name);
+        const int bits = entry && entry->reg ? entry->reg->size() : 32;
+        return bits >= 32 ? ~quint32(0) : (quint32(1) << bits) - 1;
+    };
+    const auto sort = [&](const QString &name) {
+        if (!writes.last.contains(name)) {
+            if (loaded.contains(name) && m_applet->writtenByCommand(name))
+                waiting.append(name);
+            return;
+        }
+        const ImportWrites::Last &last = writes.last.value(name);
+        if (!last.taken)
+            refused.append(name);
+        else if (fileValues.contains(name) && ((last.value ^ fileValues.value(name)) & width(name)))
+            changed.append(QStringLiteral("%1 written as %2, not the file's %3")
+                               .arg(name, hex(last.value & width(name)), hex(fileValues.value(name) & width(name))));
+        else
+            written.append(name);
+    };
+    for (const QString &name : loaded)
+        sort(name);
+    for (const QString &name : writes.order) {
+        if (!loaded.contains(name))
+            sort(name);
+    }
+
+    QStringList rows;
+    if (!written.isEmpty())
+        rows << namesRow(head, written, QStringLiteral(" written to the chip"));
+    else if (changed.isEmpty() && refused.isEmpty())
+        rows << head + QStringLiteral("nothing written to the chip");
+    else
+        rows << head + QStringLiteral("no register written as the file holds it");
+    rows << changed;
+    if (!refused.isEmpty())
+        rows << namesRow(QString(), refused, QStringLiteral(" refused by the chip"));
+    if (!waiting.isEmpty())
+        rows << namesRow(QString(), waiting,
+                         waiting.size() == 1 ? QStringLiteral(" waits for a Write") : QStringLiteral(" wait for a Write"));
+    if (!writes.outputs.isEmpty())
+        rows << namesRow(QStringLiteral("board outputs "), writes.outputs, QStringLiteral(" set"));
+    return rows;
+}
+
+namespace {
 
 std::unique_ptr<AppletHelperDialogs> &installedDialogs()
 {
@@ -475,7 +575,13 @@ QStringList AppletHelper::chooseRegisters()
 {
     if (!m_applet)
         return {};
-    const QStringList names = m_applet->parameterNames();
+    // A register file holds registers only: the list offers nothing else.
+    QStringList names;
+    for (const QString &name : m_applet->parameterNames()) {
+        const ParameterEntry *entry = m_applet->parameter(name);
+        if (entry && entry->kind == ParameterEntry::RegisterItem && entry->reg)
+            names.append(name);
+    }
     if (names.isEmpty())
         return {};
     return dialogs()->chooseItems(QStringLiteral("REGISTER"), names);
@@ -519,8 +625,15 @@ void AppletHelper::exportFile()
     const QString stem = given.endsWith(ending) ? given : given + ending;
     const QString path = QDir(directory).filePath(RegisterConfigFile::fileName(stem, m_applet->objectName()));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        qCDebug(lcApplet) << "Help panel: cannot write" << path;
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+        return;
+    // Told where the user started it: a box for the panel's button, a log
+    // line otherwise.
+    const QString text = tr("The register file could not be written to %1.").arg(QDir::toNativeSeparators(path));
+    if (m_applet->isInteractive())
+        dialogs()->warning(tr("Save file"), text);
+    else
+        emit m_applet->signal_log(-1, text);
 }
 
 bool AppletHelper::importFile(const QString &fileName)
@@ -540,22 +653,41 @@ bool AppletHelper::importFile(const QString &fileName)
         if (m_applet->loadRegisterBits(line.name, line.bits) && !loaded.contains(line.name))
             loaded.append(line.name);
     }
+    // What the file gave each register, its operation fields idle.
+    QMap<QString, quint32> fileValues;
+    for (const QString &name : std::as_const(loaded)) {
+        if (const ParameterEntry *entry = m_applet->parameter(name); entry && entry->reg)
+            fileValues.insert(name, entry->reg->toUInt(true));
+    }
 
     showItemHelp(QStringLiteral("nodes"));
     m_applet->slot_updateAllControls();
-    // What goes to the chip is what the applet's sync of its items sends,
-    // which may be fewer registers than the file set; the user is told
-    // which went, from the writes the applet made.
-    QStringList sent;
-    const QMetaObject::Connection told = connect(m_applet, &Applet::signal_registerSent, this,
-                                                 [&sent](const QString &name) {
-                                                     if (!sent.contains(name))
-                                                         sent.append(name);
-                                                 });
-    m_applet->writeAll(QStringLiteral("*"));
-    disconnect(told);
-    if (ChipApplets::isChipApplet(m_applet))
-        emit m_applet->signal_log(0, importReport(QFileInfo(fileName).fileName(), loaded, sent));
+    // A file that gave this applet nothing sends nothing either.
+    ImportWrites writes;
+    if (!loaded.isEmpty()) {
+        // What goes to the chip is what the applet's sync of its items
+        // sends, which may be fewer registers than the file set, and other
+        // words than it holds; the user is told what went, from the writes
+        // the applet's link layer made.
+        const QList<QMetaObject::Connection> told {
+            connect(m_applet, &Applet::signal_registerSent, this,
+                    [&writes](const QString &name, quint32 value) { writes.note(name, true, value); }),
+            connect(m_applet, &Applet::signal_registerRefused, this,
+                    [&writes](const QString &name) { writes.note(name, false, 0); }),
+            connect(m_applet, &Applet::signal_outputSent, this,
+                    [&writes](const QString &output) {
+                        if (!writes.outputs.contains(output))
+                            writes.outputs.append(output);
+                    }),
+        };
+        m_applet->writeAll(QStringLiteral("*"));
+        for (const QMetaObject::Connection &connection : told)
+            disconnect(connection);
+    }
+    if (ChipApplets::isChipApplet(m_applet)) {
+        for (const QString &row : importReport(QFileInfo(fileName).fileName(), loaded, fileValues, writes))
+            emit m_applet->signal_log(0, row);
+    }
     return true;
 }
 
@@ -580,7 +712,13 @@ void AppletHelper::fillConfigurations()
 
 void AppletHelper::slot_exportRegistersTo101()
 {
-    exportFile();
+    if (!m_applet)
+        return;
+    {
+        // The panel's button is the user's own action.
+        const Applet::ControlScope click(m_applet);
+        exportFile();
+    }
     fillConfigurations();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -63,13 +64,21 @@ public:
     void fillConfigurations();
     // Loads a ".101" file (relative to the working directory or absolute)
     // into the applet's registers, then pushes every parameter to the board;
-    // false when the file cannot be opened (nothing changes then). A chip
-    // applet's log then tells in one line (importReport) which registers
-    // went to the chip, and that the file's others wait for a Write.
+    // false when the file cannot be opened (nothing changes then). A file
+    // that holds none of the applet's registers changes and sends nothing.
+    // A chip applet's log then tells, in a few rows that each read whole in
+    // the log dock (importReport), what reached the chip as its link layer
+    // told it: the registers written, any that went out with another value
+    // than the file gave or that the chip refused, the file's registers
+    // that wait for a Write, and the board outputs set.
     bool importFile(const QString &fileName);
-    // Asks for registers and a file, then writes it where chosen (".101" added when missing).
+    // Asks for registers and a file, then writes it where chosen (".101"
+    // added when missing). A file that cannot be written is told: in a box
+    // when a control started the export (the applet is interactive, as
+    // the panel's Export button makes it), else in a level -1 log line.
     void exportFile();
-    // The parameter names the user ticked; empty when cancelled.
+    // The register names the user ticked, from a list of the applet's
+    // registers (what the file can hold); empty when cancelled.
     QStringList chooseRegisters();
 
     // Moves the panel beside the widget (the applet's window), inside the
@@ -92,6 +101,9 @@ private slots:
     void slot_ApplyFile();
 
 private:
+    struct ImportWrites;
+    QStringList importReport(const QString &file, const QStringList &loaded,
+                             const QMap<QString, quint32> &fileValues, const ImportWrites &writes) const;
     void createWidgets();
     void fillItems();
     void fillFunctions();

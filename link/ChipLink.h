@@ -100,8 +100,16 @@ public:
     McuCommunicate &outputs() { return boardOutputs; }
     PixelBusCarriage &pixelBus() { return pixelCarriage; }
 
+    // Told by outputs(): see outputSet.
+    void announceOutput(int position, const QString &output) { emit outputSet(position, output); }
+
 signals:
     void exchanged(const ChipLink::Exchange &exchange);
+    // A board output or pin was set for the daughter-board position (-1: a
+    // board variable set by name): the board's name of it, once per
+    // operation, when the board answered every line for it. Emitted in the
+    // calling thread, inside the exchange lock.
+    void outputSet(int position, const QString &output);
 
 private:
     void announce(Kind kind, int channel, const QByteArray &request, const QByteArray &reply, bool ok);

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutexLocker>
+#include <QString>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -19,6 +22,16 @@ struct Output
     Kind kind;
     int number; // PWM0..2, TCSWAVEOUT1/2/4/8/9; unused for TCWAVECH0
 
+    // The board's name of the output, as its lines start.
+    QString name() const
+    {
+        switch (kind) {
+        case Pwm: return QStringLiteral("PWM%1").arg(number);
+        case TcsWave: return QStringLiteral("TCSWAVEOUT%1").arg(number);
+        case TcWave: return QStringLiteral("TCWAVECH0OUT2");
+        }
+        return {};
+    }
     QByteArray configure() const
     {
         switch (kind) {
@@ -122,6 +135,7 @@ constexpr int lowPins[2][3] = { { 7, 9, 12 }, { 2, 3, 4 } };
 constexpr int sharedPins[2] = { 13, 26 };
 
 QByteArray pinName(int dio) { return "DIO" + QByteArray::number(dio); }
+QString pinText(int dio) { return QString::fromLatin1(pinName(dio)); }
 
 QList<QByteArray> configurePin(int dio)
 {
@@ -136,9 +150,9 @@ McuCommunicate::McuCommunicate(ChipLink &owner)
 {
 }
 
-bool McuCommunicate::send(const QList<QByteArray> &lines)
+bool McuCommunicate::send(int position, const QList<Target> &targets)
 {
-    if (lines.isEmpty())
+    if (std::all_of(targets.cbegin(), targets.cend(), [](const Target &t) { return t.lines.isEmpty(); }))
         return true;
     ControlBoard *board = link.board();
     if (!board)
@@ -147,9 +161,15 @@ bool McuCommunicate::send(const QList<QByteArray> &lines)
     // the sequence (the board link logs and counts it).
     QMutexLocker lock(&link.exchangeLock());
     bool answered = true;
-    for (const QByteArray &line : lines) {
-        qCDebug(lcOutputs) << line;
-        answered = board->transaction(line) && answered;
+    for (const Target &target : targets) {
+        bool all = true;
+        for (const QByteArray &line : target.lines) {
+            qCDebug(lcOutputs) << line;
+            all = board->transaction(line) && all;
+        }
+        if (all && !target.lines.isEmpty())
+            link.announceOutput(position, target.name);
+        answered = all && answered;
     }
     return answered;
 }
@@ -179,7 +199,7 @@ bool McuCommunicate::setPwm(quint8 position, quint8 output, quint8 duty, quint32
         else
             lines << target->frequency(frequency) << target->duty(percent) << target->start();
     }
-    return send(lines);
+    return send(position, { { target->name(), lines } });
 }
 
 bool McuCommunicate::setTcsWave(quint8 position, quint8 output)
@@ -189,12 +209,15 @@ bool McuCommunicate::setTcsWave(quint8 position, quint8 output)
         return true;
     switch (target->kind) {
     case Output::Pwm:
-        return send({ target->configure(), target->frequency(8000), target->duty(0), target->start() });
+        return send(position,
+                    { { target->name(), { target->configure(), target->frequency(8000), target->duty(0), target->start() } } });
     case Output::TcsWave:
         // Prepared but stopped; the shared frequency goes back to 1000 Hz.
-        return send({ target->configure(), target->frequency(1000), target->duty(50), target->stop() });
+        return send(position,
+                    { { target->name(), { target->configure(), target->frequency(1000), target->duty(50), target->stop() } } });
     case Output::TcWave:
-        return send({ target->configure(), target->frequency(300000), target->duty(50), target->start() });
+        return send(position,
+                    { { target->name(), { target->configure(), target->frequency(300000), target->duty(50), target->start() } } });
     }
     return true;
 }
@@ -204,15 +227,15 @@ bool McuCommunicate::configureDio(quint8 position, quint8 pinCount)
     const std::optional<int> key = pairKey(position);
     if (!key)
         return true;
-    QList<QByteArray> lines;
+    QList<Target> pins;
     if (*key >= 5) {
         for (int dio : sharedPins)
-            lines << configurePin(dio);
+            pins.append({ pinText(dio), configurePin(dio) });
     } else if (pinCount == 2 || pinCount == 3) {
         for (int i = 0; i < pinCount; ++i)
-            lines << configurePin(lowPins[*key / 2][i]);
+            pins.append({ pinText(lowPins[*key / 2][i]), configurePin(lowPins[*key / 2][i]) });
     }
-    return send(lines);
+    return send(position, pins);
 }
 
 bool McuCommunicate::setDio(quint8 position, quint8 pin, quint8 level)
@@ -221,17 +244,18 @@ bool McuCommunicate::setDio(quint8 position, quint8 pin, quint8 level)
     if (!key)
         return true;
     const QByteArray value = QByteArray::number(level);
-    QList<QByteArray> lines;
+    QList<Target> pins;
     if (*key >= 5) {
         for (int dio : sharedPins)
-            lines << "set " + pinName(dio) + "=" + value;
+            pins.append({ pinText(dio), { "set " + pinName(dio) + "=" + value } });
     } else if (pin < 3) {
-        lines << "set " + pinName(lowPins[*key / 2][pin]) + "=" + value;
+        const int dio = lowPins[*key / 2][pin];
+        pins.append({ pinText(dio), { "set " + pinName(dio) + "=" + value } });
     }
-    return send(lines);
+    return send(position, pins);
 }
 
 bool McuCommunicate::setVariable(const QByteArray &name, const QByteArray &value)
 {
-    return send({ "set " + name + '=' + value });
+    return send(-1, { { QString::fromLatin1(name), { "set " + name + '=' + value } } });
 }

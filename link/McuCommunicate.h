@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 
 class ChipLink;
@@ -9,6 +12,10 @@ class ChipLink;
 // a position of 16 or more has no outputs. The operations pick the board output
 // wired to the given daughter-board input and send it the "set" lines that
 // configure it, change its frequency and duty, start or stop it, or set a pin.
+//
+// Each operation tells the link which outputs or pins it set
+// (ChipLink::outputSet), naming each as the board does ("PWM1",
+// "TCSWAVEOUT8", "TCWAVECH0OUT2", "DIO7"), once its lines were answered.
 //
 // Each line is one transaction of the link's board, in any thread; one
 // call's lines go out together under the link's exchange lock. A failed line
@@ -38,7 +45,16 @@ public:
     bool setVariable(const QByteArray &name, const QByteArray &value);
 
 private:
-    bool send(const QList<QByteArray> &lines);
+    // The lines that set one output or pin, and the board's name of it.
+    struct Target
+    {
+        QString name;
+        QList<QByteArray> lines;
+    };
+    // Sends every target's lines; each target whose lines were all
+    // answered is announced on the link (ChipLink::outputSet) for the
+    // position, -1 for a board variable set by name.
+    bool send(int position, const QList<Target> &targets);
 
     ChipLink &link;
 };

@@ -431,7 +431,29 @@ Variable *ChipApplet::variable(const QString &name) const
 
 void ChipApplet::setLink(ChipLink *link)
 {
+    disconnect(outputsTold);
     chipLink = link;
+    if (!link)
+        return;
+    // The link is the board's, shared by every position: an output set for
+    // another position is another applet's.
+    outputsTold = connect(
+        link, &ChipLink::outputSet, this,
+        [this](int position, const QString &output) {
+            if (drivesPosition(position))
+                emit signal_outputSent(output);
+        },
+        Qt::DirectConnection);
+}
+
+bool ChipApplet::drivesPosition(int position) const
+{
+    if (position < 0)
+        return false;
+    if (channelValid() && position == spiChannel())
+        return true;
+    return std::any_of(outputRows.cbegin(), outputRows.cend(),
+                       [position](const OutputChannel &row) { return row.position == position; });
 }
 
 ChipLink *ChipApplet::link() const

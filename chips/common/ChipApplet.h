@@ -261,7 +261,10 @@ public:
     Variable *variable(const QString &name) const;
 
     // The road to the chip, its board EEPROM and the board's outputs; set
-    // once by whoever makes the applet (the board page, a test).
+    // once by whoever makes the applet (the board page, a test). An output
+    // or pin the link sets for the applet's position, or for a fixed
+    // position of one of its output rows, is told as the applet's
+    // (signal_outputSent).
     virtual void setLink(ChipLink *link);
     ChipLink *link() const;
 
@@ -517,6 +520,10 @@ protected:
     DeviceConfig config;
 
 private:
+    // Whether an output set for the board position feeds this applet's
+    // chip: the applet's own position, or a row's fixed one.
+    bool drivesPosition(int position) const;
+
     struct SyncStep
     {
         QString name;
@@ -565,6 +572,7 @@ private:
     QString argumentText;
     QString servedRequest;
     QPointer<ChipLink> chipLink;
+    QMetaObject::Connection outputsTold;
     quint8 spiChan = 0;
     quint8 eepromChan = 0;
     bool spiOk = true;

@@ -80,10 +80,16 @@ Frame32Applet::Frame Frame32Applet::exchangeFrame(quint32 request)
 Frame32Applet::Frame Frame32Applet::writeFrame(quint32 address, quint32 value)
 {
     const Frame frame = exchangeFrame((1u << 31) | ((address & 63) << 25) | ((value & 0x1FFFFF) << 4));
-    if (frame.transferred) {
-        const Register *reg = chipRegister(address & 63);
-        emit signal_registerSent(reg ? reg->name() : registerText(address & 63));
-    }
+    if (!frame.transferred)
+        return frame;
+    // The frame's own reply says whether the chip took the word; one it
+    // refused is not told as written.
+    const Register *reg = chipRegister(address & 63);
+    const QString name = reg ? reg->name() : registerText(address & 63);
+    if (frame.good)
+        emit signal_registerSent(name, value & 0x1FFFFF);
+    else
+        emit signal_registerRefused(name);
     return frame;
 }
 

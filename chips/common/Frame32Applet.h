@@ -61,9 +61,11 @@ public:
     // Exchanges the request (its CRC put in) on the applet's SPI channel and
     // judges the reply. A reply-CRC mismatch is reported (replyCrcFailed).
     Frame exchangeFrame(quint32 request);
-    // A write of the value's low 21 bits to the address's low 6 bits; a
-    // frame that went out is told (signal_registerSent: the name of the
-    // address's chipRegister, else registerText).
+    // A write of the value's low 21 bits to the address's low 6 bits. A
+    // frame that went out is told by the name of the address's
+    // chipRegister (else registerText) as its verdict has it: a good one
+    // as sent (signal_registerSent, with the 21 bits), one its reply
+    // refused as refused (signal_registerRefused).
     Frame writeFrame(quint32 address, quint32 value);
     Frame readFrame(quint32 address);
 

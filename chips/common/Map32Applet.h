@@ -229,6 +229,12 @@ public:
     Register &crcExtRegister() { return *frameCrcExt; }
     Register &mapRegister() { return *spiMap; }
 
+    // The map's register is written by the "Write" command (the SPI map).
+    bool writtenByCommand(const QString &registerName) const override
+    {
+        return (spiMap && registerName == spiMap->name()) || Frame32Applet::writtenByCommand(registerName);
+    }
+
 signals:
     // The monitor field became known, or was forgotten on a change of
     // channels (monitorKnown tells which); the conversions of

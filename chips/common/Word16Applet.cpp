@@ -113,7 +113,7 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value)
     quint16 word = 0;
     if (!transfer(request, &word, ":Spi register write error"))
         return false;
-    emit signal_registerSent(registerName(address));
+    emit signal_registerSent(registerName(address), value & 0x3FF);
     // The first reply carries the flags and the data; the write is good only
     // when every repeat went out too (the chip takes the word as repeated).
     storeReply(true, word);

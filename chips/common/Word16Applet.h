@@ -79,7 +79,7 @@ public:
     // outcome, the model's operation field holds the idle code again. A
     // group write leaves the zap out before it comes here (setOtp). A word
     // that went out is told (signal_registerSent, the table's name of the
-    // address).
+    // address and the data bits 9..0 that went).
     bool spiWrite(quint32 address, quint32 value);
 
     // The OTP image the model's registers give (see WordOtp::image), all of

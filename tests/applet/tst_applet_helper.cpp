@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "applet/ApplicationFont.h"
@@ -17,12 +18,16 @@
 #include "applet/AppletHelper.h"
 #include "applet/AppletHelperDialogs.h"
 #include "applet/ChipApplets.h"
+#include "applet/Logs.h"
+#include "controls/HtmlListBox.h"
 #include "controls/LineEdit.h"
 #include "controls/RealEdit.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using CustomControls::LineEdit;
 using CustomControls::RealEdit;
@@ -55,6 +60,26 @@ public:
         return result;
     }
 
+    // Commands that write these registers, as a chip's register table
+    // gives them ("Write" and the register's name).
+    void addWriteCommands(const QStringList &registers)
+    {
+        for (const QString &name : registers)
+            functionHelp.insert(QStringLiteral("Write") + name, QStringLiteral("Writes ") + name);
+    }
+    // Registers beyond the three, 8 bits each, in name order.
+    QStringList addRegisters(int count)
+    {
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("REG%1L999").arg(i, 2, 10, QLatin1Char('0'));
+            extra.push_back(std::make_unique<Register>(QStringLiteral("DATA[8]#Data"), name));
+            addRegister(extra.back().get(), 8);
+            names << name;
+        }
+        return names;
+    }
+
     bool sync(int direction, const QString &name) override
     {
         // The value CTRL holds when the transfer happens.
@@ -81,6 +106,7 @@ public:
     Register cfg{QStringLiteral("SEL[8]#Selection"), QStringLiteral("CFG")};
     Register status{QStringLiteral("FLAGS[4]#Flags"), QStringLiteral("STATUS")};
     Variable gain{2.5, QStringLiteral("GAIN"), QStringLiteral("Amplifier gain"), 0, 100};
+    std::vector<std::unique_ptr<Register>> extra;
     QList<SyncCall> syncCalls;
     QList<RunCall> runCalls;
     // Run by every sync towards the board, with the item's name.
@@ -215,6 +241,8 @@ private slots:
     void exportWritesWhereTheDialogChose();
     void exportRefusesPathNames_data();
     void exportRefusesPathNames();
+    void exportTellsAFileItCannotWrite_data();
+    void exportTellsAFileItCannotWrite();
     void exportReplacesWholeFile();
     void importReadsWindowsLineEnds();
     void registerFileHoldsNoOperationCode();
@@ -550,7 +578,8 @@ void TestAppletHelper::exportImportRoundTrip()
     child<QPushButton>(panel, "pbExport")->click();
 
     QCOMPARE(dialogs->asked, (QStringList{"REGISTER", "Save file"}));
-    QCOMPARE(dialogs->offered, applet.parameterNames());
+    // The file holds registers only, and the list offers nothing else.
+    QCOMPARE(dialogs->offered, (QStringList{"CFG", "CTRL", "STATUS"}));
     const QString path = dir->filePath(QStringLiteral("cfg.101.SpiT1"));
     QCOMPARE(readFile(path), QByteArray("CTRL::1100000000000000\nCFG::10000001\n"));
 
@@ -765,6 +794,40 @@ void TestAppletHelper::exportRefusesPathNames()
     QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
 }
 
+// A file that cannot be written (its folder is gone) is told where the
+// export was started: a box from the panel's button, a level -1 log line
+// from anywhere else; the Configurations list gains nothing.
+void TestAppletHelper::exportTellsAFileItCannotWrite_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::newRow("the panel's button") << true;
+    QTest::newRow("not from a control") << false;
+}
+
+void TestAppletHelper::exportTellsAFileItCannotWrite()
+{
+    QFETCH(bool, button);
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    AppletHelper *panel = openPanel(applet);
+    QSignalSpy log(&applet, &Applet::signal_log);
+    dialogs->ticked = QStringList{"CTRL"};
+    dialogs->saveDirectory = dir->filePath(QStringLiteral("gone"));
+    dialogs->saveName = QStringLiteral("cfg.101");
+    if (button)
+        child<QPushButton>(panel, "pbExport")->click();
+    else
+        panel->exportFile();
+
+    const QString text = QStringLiteral("The register file could not be written to %1.")
+                             .arg(QDir::toNativeSeparators(dir->filePath(QStringLiteral("gone/cfg.101.SpiT1"))));
+    QCOMPARE(dialogs->warnings, button ? QStringList{text} : QStringList());
+    QList<QList<QVariant>> logged;
+    if (!button)
+        logged << QList<QVariant>{-1, text};
+    QCOMPARE(QList<QList<QVariant>>(log.begin(), log.end()), logged);
+    QCOMPARE(items(child<QComboBox>(panel, "cbConfigurations")), QStringList{QString()});
+}
+
 void TestAppletHelper::exportReplacesWholeFile()
 {
     HelpApplet applet(QStringLiteral("SpiT1"));
@@ -845,53 +908,128 @@ void TestAppletHelper::importTouchesOnlyItsApplet()
     QVERIFY(second.syncCalls.isEmpty());
 }
 
-// After an Import a chip applet's log tells in one line which registers
-// went to the chip, as the applet's writes told them (a register sent twice
-// named once), and which of the file's registers wait for a Write. Items
-// sync to the board as the table has them ("item>REG,REG").
+// After an Import a chip applet's log tells what reached the chip, as the
+// applet's link layer told its writes: the registers written (each once,
+// by its last write), those that went out with another value than the file
+// gave or that the chip refused, the file's registers a Write writes that
+// did not go out (STATUS has no Write: it never waits), and the board
+// outputs set. Each row reads whole in the log dock. Items sync to the
+// board as the table has them: "item>REG=value" a write the chip took,
+// "item>REG!" one it refused, "item>@OUT" a board output set.
 void TestAppletHelper::importTellsWhatWentToTheChip_data()
 {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("extra");
     QTest::addColumn<QStringList>("sends");
     QTest::addColumn<bool>("chip");
     QTest::addColumn<QStringList>("logged");
 
+    const QByteArray file = "CTRL::1\nCFG::1\nSTATUS::1\nOTHER::1\n";
     const QString head = QStringLiteral("Import of t.101.SpiT1: ");
-    QTest::newRow("some sent by another item") << QStringList{"GAIN>CTRL", "CTRL>CTRL"} << true
-                                              << QStringList{head + "CTRL written to the chip; CFG waits for a Write"};
-    QTest::newRow("none sent") << QStringList() << true
-                               << QStringList{head + "no register written to the chip; CTRL, CFG wait for a Write"};
-    QTest::newRow("all sent") << QStringList{"CFG>CFG", "CTRL>CTRL"} << true
+    const QString nothing = head + QStringLiteral("nothing written to the chip");
+    const QString other = head + QStringLiteral("no register written as the file holds it");
+    QTest::newRow("some sent by another item")
+        << file << 0 << QStringList{"GAIN>CTRL=1", "CTRL>CTRL=1"} << true
+        << QStringList{head + "CTRL written to the chip", "CFG waits for a Write"};
+    QTest::newRow("none sent") << file << 0 << QStringList() << true
+                               << QStringList{nothing, "CTRL, CFG wait for a Write"};
+    QTest::newRow("all sent") << file << 0 << QStringList{"CFG>CFG=1", "CTRL>CTRL=1"} << true
                               << QStringList{head + "CTRL, CFG written to the chip"};
-    QTest::newRow("beyond the file") << QStringList{"GAIN>STATUS,register 0x1F"} << true
-                                     << QStringList{head + "STATUS, register 0x1F written to the chip; CTRL, CFG wait for a Write"};
-    QTest::newRow("no chip applet") << QStringList{"CTRL>CTRL"} << false << QStringList();
+    QTest::newRow("beyond the file") << file << 0 << QStringList{"GAIN>register 0x1F=5"} << true
+                                     << QStringList{head + "register 0x1F written to the chip",
+                                                    "CTRL, CFG wait for a Write"};
+    QTest::newRow("sent twice, the file's word last")
+        << file << 0 << QStringList{"CTRL>CTRL=0", "GAIN>CTRL=1"} << true
+        << QStringList{head + "CTRL written to the chip", "CFG waits for a Write"};
+    QTest::newRow("sent twice, another word last")
+        << file << 0 << QStringList{"CTRL>CTRL=1", "GAIN>CTRL=0"} << true
+        << QStringList{other, "CTRL written as 0x0, not the file's 0x1", "CFG waits for a Write"};
+    QTest::newRow("bits the register lacks do not count")
+        << file << 0 << QStringList{"CTRL>CTRL=65537"} << true
+        << QStringList{head + "CTRL written to the chip", "CFG waits for a Write"};
+    QTest::newRow("refused") << file << 0 << QStringList{"CTRL>CTRL!"} << true
+                             << QStringList{other, "CTRL refused by the chip", "CFG waits for a Write"};
+    QTest::newRow("refused, then taken") << file << 0 << QStringList{"CTRL>CTRL!", "GAIN>CTRL=1"} << true
+                                         << QStringList{head + "CTRL written to the chip", "CFG waits for a Write"};
+    QTest::newRow("taken, then refused") << file << 0 << QStringList{"CTRL>CTRL=1", "GAIN>CTRL!"} << true
+                                         << QStringList{other, "CTRL refused by the chip", "CFG waits for a Write"};
+    QTest::newRow("board outputs") << file << 0 << QStringList{"GAIN>@PWM1,@DIO7", "CTRL>@PWM1"} << true
+                                   << QStringList{nothing, "CTRL, CFG wait for a Write", "board outputs PWM1, DIO7 set"};
+    QTest::newRow("nothing in the file for the applet")
+        << QByteArray("OTHER::1\nREG01L552::1\n") << 0 << QStringList{"GAIN>CTRL=1", "CTRL>@PWM1"} << true
+        << QStringList{head + "no register of this chip in it; nothing sent"};
+    QTest::newRow("five names fit whole")
+        << file + "REG00L999::1\nREG01L999::1\nREG02L999::1\n" << 40 << QStringList() << true
+        << QStringList{nothing, "CTRL, CFG, REG00L999, REG01L999, REG02L999 wait for a Write"};
+    QTest::newRow("a long list as a count") << QByteArray() << 40 << QStringList() << true
+                                              << QStringList{nothing, "CTRL, CFG, REG00L999, REG01L999 and 38 more wait for a Write"};
+    QTest::newRow("a long written list as a count") << QByteArray() << 40 << QStringList{"*"} << true
+                                                    << QStringList{head + "CTRL and 41 more written to the chip"};
+    QTest::newRow("no chip applet") << file << 0 << QStringList{"CTRL>CTRL=1"} << false << QStringList();
 }
 
 void TestAppletHelper::importTellsWhatWentToTheChip()
 {
+    QFETCH(QByteArray, file);
+    QFETCH(int, extra);
     QFETCH(QStringList, sends);
     QFETCH(bool, chip);
     QFETCH(QStringList, logged);
     HelpApplet applet(QStringLiteral("SpiT1"));
+    const QStringList more = applet.addRegisters(extra);
+    applet.addWriteCommands(QStringList{"CTRL", "CFG"} + more);
     if (chip)
         ChipApplets::setKey(&applet, QStringLiteral("KXL40999"), 0);
+    // A file of every register, each with bit 0 set ("*": each sent so).
+    if (file.isEmpty()) {
+        for (const QString &name : QStringList{"CTRL", "CFG"} + more)
+            file += name.toLatin1() + "::1\n";
+    }
+    if (sends == QStringList{"*"}) {
+        sends.clear();
+        for (const QString &name : QStringList{"CTRL", "CFG"} + more)
+            sends << QStringLiteral("GAIN>%1=1").arg(name);
+    }
     // What an item's write sends, told as a family's link layer tells it.
     QMap<QString, QStringList> sent;
-    for (const QString &entry : sends)
-        sent.insert(entry.section(u'>', 0, 0), entry.section(u'>', 1).split(u','));
+    for (const QString &entry : std::as_const(sends))
+        sent[entry.section(u'>', 0, 0)] += entry.section(u'>', 1).split(u',');
     applet.onSync = [&applet, sent](const QString &name) {
-        for (const QString &reg : sent.value(name))
-            emit applet.signal_registerSent(reg);
+        for (const QString &write : sent.value(name)) {
+            if (write.startsWith(u'@'))
+                emit applet.signal_outputSent(write.mid(1));
+            else if (write.endsWith(u'!'))
+                emit applet.signal_registerRefused(write.chopped(1));
+            else
+                emit applet.signal_registerSent(write.section(u'=', 0, 0), write.section(u'=', 1).toUInt());
+        }
     };
     AppletHelper panel(&applet, QStringLiteral("HELP"));
-    writeFile(dir->filePath(QStringLiteral("t.101.SpiT1")), "CTRL::1\nCFG::1\nOTHER::1\n");
+    writeFile(dir->filePath(QStringLiteral("t.101.SpiT1")), file);
     QSignalSpy log(&applet, &Applet::signal_log);
 
     QVERIFY(panel.importFile(QStringLiteral("t.101.SpiT1")));
     QStringList lines;
-    for (const QList<QVariant> &line : std::as_const(log))
+    for (const QList<QVariant> &line : std::as_const(log)) {
+        QCOMPARE(line.at(0).toInt(), 0);
         lines << line.at(1).toString();
+    }
     QCOMPARE(lines, logged);
+    // A file that held nothing for the applet sends nothing.
+    QCOMPARE(applet.syncCalls.isEmpty(), logged.value(0).endsWith(QLatin1String("nothing sent")));
+
+    // Each row reads whole in the log dock as it opens.
+    auto *logs = new Logs;
+    const std::unique_ptr<QWidget> dock(logs->container() ? logs->container() : logs);
+    dock->resize(logs->sizeHint());
+    dock->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dock.get()));
+    const int room = logs->list()->viewport()->width();
+    for (const QString &row : std::as_const(lines)) {
+        QTextDocument shown;
+        shown.setHtml(Logs::rowText(0, row.toHtmlEscaped(), QDateTime::currentDateTime()));
+        QVERIFY2(shown.idealWidth() <= room, qPrintable(QStringLiteral("%1 > %2: %3").arg(shown.idealWidth()).arg(room).arg(row)));
+    }
 }
 
 void TestAppletHelper::importPushesEveryParameter()

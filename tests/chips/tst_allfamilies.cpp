@@ -22,10 +22,12 @@
 #include "applet/AppletHelper.h"
 #include "applet/ApplicationFont.h"
 #include "applet/ChipApplets.h"
+#include "applet/RegisterConfigFile.h"
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
 #include "chips/common/FieldVariables.h"
 #include "chips/common/FigureInputs.h"
+#include "chips/common/Frame32Applet.h"
 #include "chips/common/Map32Applet.h"
 #include "chips/common/PeakBuckPage.h"
 #include "chips/common/PowerSlider.h"
@@ -38,6 +40,7 @@
 #include "chips/l552/L552Tables.h"
 #include "chips/l552/SpiL552.h"
 #include "controls/EditField.h"
+#include "link/ChipLink.h"
 #include "controls/LineEdit.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
@@ -1832,6 +1835,166 @@ private slots:
     {
         second.reset();
         bench.reset();
+    }
+
+    // An Import's rows tell what reached the chip, over every family: a
+    // file of every register of the applet, as the model holds them and all
+    // ones, imported into the active applet. Against the words and board
+    // lines that went out: the registers named as written went out last
+    // with the file's value, those named "as" another value went out last
+    // with that value, and together they are every register written (a
+    // long list counted); the registers named as waiting are the file's
+    // registers with a Write command that did not go out, and no other;
+    // the board outputs named are those the lines set.
+    void importTellsWhatReachedTheChip_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("ones");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            QTest::newRow(qPrintable(key + QStringLiteral(", as held"))) << key << false;
+            QTest::newRow(qPrintable(key + QStringLiteral(", all ones"))) << key << true;
+        }
+    }
+    void importTellsWhatReachedTheChip()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, ones);
+        ChipApplet &applet = *bench->applet;
+        // A chip applet of the board page, whose Import tells its log.
+        ChipApplets::setKey(&applet, key, Position);
+        applet.resume();
+        QByteArray file;
+        QMap<QString, quint32> fileValues;
+        for (const QString &name : applet.parameterNames()) {
+            const ParameterEntry *entry = applet.parameter(name);
+            if (!entry || entry->kind != ParameterEntry::RegisterItem || !entry->reg)
+                continue;
+            Register stored(*entry->reg);
+            if (ones)
+                stored.setBinaryAtOnce(QByteArray(stored.size(), '1'), true);
+            const QByteArray line = RegisterConfigFile::line(name, stored);
+            file += line;
+            RegisterConfigFile::apply(RegisterConfigFile::parse(line).constFirst(), stored);
+            applet.idleStoredOperations(name, stored);
+            fileValues.insert(name, stored.toUInt(true));
+        }
+        QTemporaryDir folder;
+        QFile saved(folder.filePath(QStringLiteral("all.101")));
+        QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(file) == file.size());
+        saved.close();
+
+        // The register each write went to, with the data it carried, last
+        // write last.
+        QList<std::pair<QString, quint32>> writes;
+        auto *words = dynamic_cast<Word16Applet *>(&applet);
+        auto *frames = dynamic_cast<Frame32Applet *>(&applet);
+        const QMetaObject::Connection watch = connect(
+            bench->link.chipLink.get(), &ChipLink::exchanged, this,
+            [&](const ChipLink::Exchange &exchange) {
+                const quint32 request = exchange.requestWord();
+                if (!exchange.ok)
+                    return;
+                if (exchange.kind == ChipLink::Kind::Word && words && (request & 0x8000))
+                    writes.append({ words->registerName((request >> 11) & 0xF), request & 0x3FF });
+                if (exchange.kind == ChipLink::Kind::Frame && frames && (request >> 31)) {
+                    const quint32 address = (request >> 25) & 63;
+                    const Register *reg = frames->chipRegister(address);
+                    writes.append({ reg ? reg->name() : Frame32Applet::registerText(address), (request >> 4) & 0x1FFFFF });
+                }
+            },
+            Qt::DirectConnection);
+        QStringList logged;
+        const QMetaObject::Connection logging
+            = connect(&applet, &Applet::signal_log, this, [&logged](int, const QString &text) { logged << text; });
+        bench->link.sim->clearReceived();
+        AppletHelper helper(&applet, QStringLiteral("help"));
+        QVERIFY(helper.importFile(saved.fileName()));
+        disconnect(watch);
+        disconnect(logging);
+
+        const qsizetype first = logged.indexOf(QRegularExpression(QStringLiteral("Import of all\\.101: .*")));
+        QVERIFY2(first >= 0, qPrintable(logged.join(u'\n')));
+        const QStringList rows = logged.mid(first);
+        const QString report = rows.join(u'\n');
+        // "A, B and 3 more" as the names shown and the count of the rest.
+        const auto names = [](const QString &list, qsizetype *total) {
+            static const QRegularExpression more(QStringLiteral("^(.*) and (\\d+) more$"));
+            const QRegularExpressionMatch match = more.match(list);
+            const QStringList shown = (match.hasMatch() ? match.captured(1) : list).split(QStringLiteral(", "));
+            *total = shown.size() + (match.hasMatch() ? match.captured(2).toInt() : 0);
+            return shown;
+        };
+        const auto maskOf = [&applet](const QString &name) {
+            const Register *reg = applet.register_(name);
+            const int bits = reg ? reg->size() : 32;
+            return bits >= 32 ? ~quint32(0) : (quint32(1) << bits) - 1;
+        };
+        QMap<QString, quint32> last;
+        QStringList went;
+        for (const auto &[name, data] : std::as_const(writes)) {
+            last.insert(name, data);
+            if (!went.contains(name))
+                went.append(name);
+        }
+
+        qsizetype toldWritten = 0;
+        const QString head = rows.first().section(QStringLiteral(": "), 1);
+        if (head.endsWith(QLatin1String(" written to the chip")) && !head.startsWith(QLatin1String("nothing "))) {
+            for (const QString &name : names(head.chopped(20), &toldWritten)) {
+                QVERIFY2(last.contains(name), qPrintable(report));
+                if (fileValues.contains(name))
+                    QVERIFY2(((last.value(name) ^ fileValues.value(name)) & maskOf(name)) == 0, qPrintable(report));
+            }
+        } else {
+            QVERIFY2(head == QLatin1String("nothing written to the chip")
+                         || head == QLatin1String("no register written as the file holds it"),
+                     qPrintable(report));
+        }
+        static const QRegularExpression changedRow(
+            QStringLiteral("^(\\S+) written as 0x([0-9A-F]+), not the file's 0x([0-9A-F]+)$"));
+        qsizetype waiting = 0;
+        QStringList outputs;
+        for (const QString &row : rows.mid(1)) {
+            if (const QRegularExpressionMatch changed = changedRow.match(row); changed.hasMatch()) {
+                const QString name = changed.captured(1);
+                QCOMPARE(last.value(name) & maskOf(name), changed.captured(2).toUInt(nullptr, 16));
+                QCOMPARE(fileValues.value(name) & maskOf(name), changed.captured(3).toUInt(nullptr, 16));
+                ++toldWritten;
+            } else if (row.endsWith(QLatin1String(" for a Write"))) {
+                for (const QString &name : names(row.section(QStringLiteral(" wait"), 0, 0), &waiting)) {
+                    QVERIFY2(!last.contains(name), qPrintable(report));
+                    QVERIFY2(applet.writtenByCommand(name), qPrintable(report));
+                }
+            } else if (row.startsWith(QLatin1String("board outputs ")) && row.endsWith(QLatin1String(" set"))) {
+                qsizetype total = 0;
+                outputs = names(row.mid(14).chopped(4), &total);
+                QCOMPARE(outputs.size(), total);
+            } else {
+                QFAIL(qPrintable(QStringLiteral("a row of no kind: ") + report));
+            }
+        }
+        QVERIFY2(toldWritten == went.size(), qPrintable(report + QStringLiteral("\nwent: ") + went.join(u' ')));
+        qsizetype due = 0;
+        for (auto it = fileValues.cbegin(); it != fileValues.cend(); ++it)
+            due += !last.contains(it.key()) && applet.writtenByCommand(it.key());
+        QVERIFY2(waiting == due, qPrintable(report));
+
+        // The outputs the board lines set, by the board's names.
+        static const QRegularExpression outputLine(
+            QStringLiteral("^set (PWM\\d|TCSWAVEOUT\\d|TCWAVECH0|DIO\\d+)(CONF|DIR|FREQ|OUT2DUTY|OUT2CONF|DUTY|START|STOP)?(=.*)?$"));
+        QStringList driven;
+        for (const QByteArray &line : bench->link.sim->receivedLines()) {
+            const QRegularExpressionMatch match = outputLine.match(QString::fromLatin1(line));
+            if (!match.hasMatch())
+                continue;
+            const QString output = match.captured(1) == QLatin1String("TCWAVECH0") ? QStringLiteral("TCWAVECH0OUT2")
+                                                                                   : match.captured(1);
+            if (!driven.contains(output))
+                driven.append(output);
+        }
+        std::ranges::sort(driven);
+        std::ranges::sort(outputs);
+        QCOMPARE(outputs, driven);
     }
 
     // Set up on the bench's link, bound to the board's channels.

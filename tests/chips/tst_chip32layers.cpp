@@ -35,6 +35,20 @@ protected:
     int parameterBlockSize() const override { return 0; }
 };
 
+// A chip whose replies to writes carry SPIERR while refusing is on.
+class RefusingChip : public SimFrameChip
+{
+public:
+    bool refusing = false;
+
+protected:
+    quint32 answer(bool write, int address, quint32 data, bool crcOk) override
+    {
+        const quint32 reply = SimFrameChip::answer(write, address, data, crcOk);
+        return write && refusing ? reply | (quint32(1) << 31) : reply;
+    }
+};
+
 // A made-up map chip: two channels with an enable each at address 13, a
 // setting per channel at 1 and 5, a shared setting at 17 and the
 // internal-EEPROM window at 27, 28, 62 and 63 with a cell field of
@@ -236,6 +250,48 @@ private slots:
         QCOMPARE(frame.flags(), flags | 0x05);
         QCOMPARE(log.count(QStringLiteral("CRC failed, Read data invalid!"), -1), badEcrc ? 1 : 0);
         QCOMPARE(wordOf(chip->frames().first()), SimFrameChip::request(false, 9, 0));
+    }
+
+    // A write is told as its frame's verdict has it: taken, with the data
+    // bits that went, or refused; never both.
+    void writesAreToldAsTheirVerdictHasIt_data()
+    {
+        QTest::addColumn<bool>("byCrc");
+        QTest::addColumn<bool>("refusing");
+        QTest::addColumn<bool>("badEcrc");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("SPIERR verdict, clean") << false << false << false << "sent register 0x05 7";
+        QTest::newRow("SPIERR verdict, SPIERR set") << false << true << false << "refused register 0x05";
+        QTest::newRow("SPIERR verdict, bad ECRC") << false << false << true << "sent register 0x05 7";
+        QTest::newRow("CRC verdict, SPIERR set") << true << true << false << "sent register 0x05 7";
+        QTest::newRow("CRC verdict, bad ECRC") << true << false << true << "refused register 0x05";
+    }
+    void writesAreToldAsTheirVerdictHasIt()
+    {
+        QFETCH(bool, byCrc);
+        QFETCH(bool, refusing);
+        QFETCH(bool, badEcrc);
+        QFETCH(QString, told);
+        auto chip = std::make_shared<RefusingChip>();
+        QVERIFY(openBench(chip));
+        FrameOnlyApplet applet;
+        applet.setLink(bench->chipLink.get());
+        applet.setVerdict(byCrc ? Frame32Applet::Verdict::ReplyCrc : Frame32Applet::Verdict::SpiErr);
+        chip->refusing = refusing;
+        chip->setCorruptEcrc(badEcrc);
+        QStringList heard;
+        connect(&applet, &Applet::signal_registerSent, &applet,
+                [&heard](const QString &name, quint32 value) { heard << QStringLiteral("sent %1 %2").arg(name).arg(value); });
+        connect(&applet, &Applet::signal_registerRefused, &applet,
+                [&heard](const QString &name) { heard << QStringLiteral("refused ") + name; });
+
+        applet.writeFrame(0x45, 0x200007);
+        QCOMPARE(heard, QStringList{told});
+        // A frame that never went out is told neither way.
+        heard.clear();
+        bench->sim->queueFault(SimulatedBoard::Fault::Err);
+        QVERIFY(!applet.writeFrame(5, 7).transferred);
+        QCOMPARE(heard, QStringList());
     }
 
     void failedTransferIsNoFrame()

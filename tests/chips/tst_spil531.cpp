@@ -727,11 +727,34 @@ private slots:
     // An Import of a register file saved at threshold code 100 in range 0,
     // over a chip set to range 3 and threshold 200: the model takes the
     // file, but only what this family's sync of its items sends goes to
-    // the chip, the enable bits of register 4. The log says in one line
-    // which registers went, as the chip took them, and that the file's
-    // others wait for a Write.
+    // the chip, the enable bits of register 4, and the board outputs of its
+    // set-up. The log says which registers went, as the chip took them,
+    // and that the file's others wait for a Write. A file of another chip
+    // gives this applet nothing, and nothing goes out.
+    void importTellsWhatWentToTheChip_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QStringList>("told");
+        const QString head = QStringLiteral("Import of saved.101.SpiBuck531_0: ");
+        QTest::newRow("its own file") << "own" << QStringList{"REG04L531"}
+                                      << QStringList{head + "REG04L531 written to the chip", "REG01L531 waits for a Write",
+                                                     "board outputs DIO13, DIO26 set"};
+        // Status and flag registers (REG14L531, TWL531, DATAL531, ...) are
+        // taken but never wait: no Write writes them. The eleven that wait
+        // are the control registers 0x00 to 0x0B but the enables.
+        QTest::newRow("every register")
+            << "every" << QStringList{"REG04L531"}
+            << QStringList{head + "REG04L531 written to the chip",
+                           "REG00L531, REG01L531, REG02L531 and 8 more wait for a Write", "board outputs DIO13, DIO26 set"};
+        QTest::newRow("another chip's file")
+            << "other" << QStringList() << QStringList{head + "no register of this chip in it; nothing sent"};
+    }
     void importTellsWhatWentToTheChip()
     {
+        QFETCH(QString, content);
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, told);
         ChipApplets::setKey(applet, QStringLiteral("KXL40531"), 0);
         const uint chipWord = (3u << 8) | 200;
         setByPipe("REG01L531[]", chipWord);
@@ -743,29 +766,40 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("saved.101.SpiBuck531_0"));
         QSaveFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("REG01L531::" + saved.toBinary(true) + "\nREG04L531::" + enables.toBinary(true) + '\n');
+        if (content == QLatin1String("own")) {
+            file.write("REG01L531::" + saved.toBinary(true) + "\nREG04L531::" + enables.toBinary(true) + '\n');
+        } else if (content == QLatin1String("other")) {
+            file.write("REG01L552::" + saved.toBinary(true) + "\nREG02L552::" + enables.toBinary(true) + '\n');
+        } else {
+            for (const QString &name : applet->parameterNames()) {
+                const Register *held = applet->register_(name);
+                if (held && applet->parameter(name)->kind == ParameterEntry::RegisterItem)
+                    file.write(name.toLatin1() + "::" + (held == applet->register_(QStringLiteral("REG01L531")) ? saved : *held).toBinary(true) + '\n');
+            }
+        }
         QVERIFY(file.commit());
 
         clearTraffic();
         AppletHelper panel(applet, QStringLiteral("HELP"));
         QVERIFY(panel.importFile(path));
-        QCOMPARE(reg(QStringLiteral("REG01L531")), 100u);
+        const bool own = content != QLatin1String("other");
+        QCOMPARE(reg(QStringLiteral("REG01L531")), own ? 100u : chipWord);
         QCOMPARE(chip->registerValue(1), quint16(chipWord));
-        QStringList written;
+        QStringList went;
         for (const quint16 word : chip->words()) {
             const QString name = applet->registerName((word >> 11) & 0xF);
-            if ((word & 0x8000) && !written.contains(name))
-                written.append(name);
+            if ((word & 0x8000) && !went.contains(name))
+                went.append(name);
         }
-        QCOMPARE(written, QStringList{QStringLiteral("REG04L531")});
-        QStringList told;
+        QCOMPARE(went, written);
+        if (!own)
+            QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>());
+        QStringList rows;
         for (const auto &[level, text] : std::as_const(log->lines)) {
-            if (text.startsWith(QLatin1String("Import of ")))
-                told.append(text);
+            if (text.startsWith(QLatin1String("Import of ")) || !rows.isEmpty())
+                rows.append(text);
         }
-        QCOMPARE(told, QStringList{QStringLiteral(
-                           "Import of saved.101.SpiBuck531_0: REG04L531 written to the chip; "
-                           "REG01L531 waits for a Write")});
+        QCOMPARE(rows, told);
     }
 
     void copyGivesBackNoZapCode_data()

@@ -261,6 +261,53 @@ private slots:
         QVERIFY(run(op, position, a, b, c));
     }
 
+    // Each output or pin an operation set is told on the link once, by the
+    // board's name of it and the position, when every line for it was
+    // answered; a pin whose line was refused is not told.
+    void announcesWhatItSet_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::addColumn<qint64>("c");
+        QTest::addColumn<int>("fault"); // -1: none
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("pwm") << "pwm" << 4 << 1 << 10 << qint64(20) << -1 << QStringList{"4 PWM1"};
+        QTest::newRow("timer wave start") << "pwm" << 0 << 1 << 50 << qint64(1000) << -1 << QStringList{"0 TCSWAVEOUT8"};
+        QTest::newRow("timer wave stop") << "pwm" << 3 << 0 << 0 << qint64(0) << -1 << QStringList{"3 TCWAVECH0OUT2"};
+        QTest::newRow("set-up") << "wave" << 4 << 0 << 0 << qint64(0) << -1 << QStringList{"4 PWM0"};
+        QTest::newRow("pins") << "conf" << 0 << 3 << 0 << qint64(0) << -1 << QStringList{"0 DIO7", "0 DIO9", "0 DIO12"};
+        QTest::newRow("shared pins") << "dio" << 10 << 1 << 0 << qint64(0) << -1 << QStringList{"10 DIO13", "10 DIO26"};
+        QTest::newRow("no pin") << "dio" << 0 << 3 << 1 << qint64(0) << -1 << QStringList();
+        QTest::newRow("a pin's line refused") << "conf" << 0 << 3 << 0 << qint64(0) << int(SimulatedBoard::Fault::Err)
+                                              << QStringList{"0 DIO9", "0 DIO12"};
+        QTest::newRow("set-up unanswered") << "wave" << 4 << 0 << 0 << qint64(0) << int(SimulatedBoard::Fault::Err)
+                                           << QStringList();
+    }
+    void announcesWhatItSet()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, position);
+        QFETCH(int, a);
+        QFETCH(int, b);
+        QFETCH(qint64, c);
+        QFETCH(int, fault);
+        QFETCH(QStringList, told);
+        board->setTimeout(200);
+        if (fault >= 0)
+            sim->queueFault(SimulatedBoard::Fault(fault));
+        QStringList heard;
+        connect(link.get(), &ChipLink::outputSet, this,
+                [&heard](int at, const QString &output) { heard << QStringLiteral("%1 %2").arg(at).arg(output); });
+        run(op, position, a, b, c);
+        QCOMPARE(heard, told);
+        // A board variable has no position.
+        heard.clear();
+        QVERIFY(outputs().setVariable("L573EN", "01"));
+        QCOMPARE(heard, QStringList{"-1 L573EN"});
+    }
+
     // A board variable is one plain line, whatever the position; a refused
     // or unanswered line fails it, and the next one is judged on its own.
     void boardVariable_data()
