@@ -149,7 +149,7 @@ def channel_widgets(n):
     top = {1: ('21', '23'), 2: ('26', '28'), 3: ('2B', '2D')}[n]
     boxes = []
     for col, (kind, reg, fieldname) in enumerate([('LEDVAL', top[0], 'LEDVAL'), ('OPENLED', top[1], 'OPENLED'), ('SHORTLED', top[1], 'SHORTLED'), ('OCLED', top[1], 'OCLED')]):
-        boxes.append((0, col, W('CheckBox', f'cb{kind}{n}', None, focusPolicy='Qt::NoFocus', styleSheet=BLACK, text=kind,
+        boxes.append((0, col, W('CheckBox', f'cb{kind}{n}', None, focusPolicy='Qt::NoFocus', readOut=True, styleSheet=BLACK, text=kind,
                                 accessibleName=f'REG{reg}TOPL573[BUCK{n}_{fieldname}]')))
     diag.layout = ('QGridLayout', pick('gridLayout_38', 'gridLayout_39', 'gridLayout_40'), boxes, None)
     w.append(diag)
