@@ -37,8 +37,10 @@ void FigureInputs::declare(Figure figure)
         values.append(valueOf(input));
     for (std::size_t i = 0; i < figures.size(); ++i) {
         if (figures[i].figures == figure.figures && figures[i].inputs == figure.inputs) {
+            // The inputs as last worked out stand: a change made while it
+            // was declared again (a window built by that change) is still
+            // to be followed.
             figures[i] = std::move(figure);
-            seen[i] = values;
             return;
         }
     }

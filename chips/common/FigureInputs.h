@@ -67,7 +67,8 @@ public:
 
     // Enters the figure; its inputs are taken as they stand now, so it is
     // worked out first when one of them changes from here on. A figure
-    // declared again with the same inputs replaces its declaration.
+    // declared again with the same inputs replaces its declaration and
+    // keeps its inputs as they stood when it was last worked out.
     void declare(Figure figure);
     const std::vector<Figure> &declared() const { return figures; }
 
