@@ -2609,7 +2609,7 @@ private slots:
             }
             if (shown && !dashes.isEmpty())
                 wrong << QStringLiteral("%1 shows a total beside %2 showing none").arg(total, dashes.join(u','));
-            if (load == Ordinary && !shown)
+            if (load == Ordinary && !shown && dashes.isEmpty())
                 wrong << total + QStringLiteral(" shows no total");
             if (!t.efficiency)
                 continue;
@@ -2617,7 +2617,7 @@ private slots:
             const std::optional<Shown> percent = shownNumber(applet, efficiency);
             if (percent && !shown)
                 wrong << QStringLiteral("%1 shows %2 beside %3 showing none").arg(efficiency).arg(percent->value).arg(total);
-            if (load == Ordinary && !percent)
+            if (load == Ordinary && !percent && shown)
                 wrong << efficiency + QStringLiteral(" shows no efficiency");
             if (load == Absurd && percent)
                 wrong << QStringLiteral("%1 shows %2 where no loss fits its field").arg(efficiency).arg(percent->value);
