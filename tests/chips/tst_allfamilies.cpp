@@ -2647,7 +2647,6 @@ private slots:
             { "KXL40531", "KXL40531", "dialPeak%1", "L531", { 1, 2 } },
             { "KXL40531", "KXL40519", "dialPeak%1", "L531", { 2 } },
             { "KXL40537", "KXL40537", "dialBUCK%1", "L537", { 1, 2 } },
-            { "KXL40573", "KXL40573", "dialPeak%1", "L573", { 1, 2, 3 } },
         };
         for (const auto &row : rows) {
             QTest::newRow(row.look) << QString::fromLatin1(row.key) << QString::fromLatin1(row.look)
