@@ -57,7 +57,10 @@ QString BuckLosses::TotalResult::totalText() const
 
 QString BuckLosses::TotalResult::efficiencyText() const
 {
-    return valid ? summaryText(efficiency, 1) : FigureText::noValue();
+    // Only beside the total it is worked out from.
+    FigureText::Parts parts;
+    parts.part(totalText());
+    return parts.total(valid ? summaryText(efficiency, 1) : FigureText::noValue());
 }
 
 double BuckLosses::switchResistance(const Constants &chip, unsigned range, double junction)
