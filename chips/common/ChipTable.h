@@ -38,7 +38,7 @@ struct ChipTable
         QString field;    // the register item and its field: "REG04L531[1]"
         Reading reading = Reading::Code;
     };
-    QList<FieldVariable> fieldVariables;
+    QList<FieldVariable> fieldVariables {};
     void standsFor(const QString &variable, const QString &field, Reading reading = Reading::Code)
     {
         fieldVariables.append({ variable, field, reading });

@@ -270,6 +270,9 @@ struct Readout
     // The channel whose switch governs it (from 1); 0: chip-wide, shown
     // while any channel runs; Unswitched: shown whatever the switches.
     int channel = 0;
+    // It shows the chip's code itself (a map monitor's own edit), not a
+    // conversion of it into the bench's volts or degrees.
+    bool code = false;
 };
 
 // A family's window: its read-outs, the buttons that read its inputs from
@@ -418,13 +421,15 @@ const char *keptName(const QString &name)
 QList<Readout> mapMonitors(bool booster, int channels)
 {
     using enum Shows;
-    QList<Readout> readouts = { { "leVINT", Input }, { "leVINT_V", Input }, { "leVCC", Input }, { "leVCC_V", Input },
-                                { "leVDRV", Input }, { "leVDRV_V", Input }, { "leVTEMP", Input }, { "leVTEMP_degC", Input } };
+    const auto code = [](const char *widget) { return Readout { widget, Input, 0, true }; };
+    QList<Readout> readouts = { code("leVINT"), { "leVINT_V", Input }, code("leVCC"), { "leVCC_V", Input },
+                                code("leVDRV"), { "leVDRV_V", Input }, code("leVTEMP"), { "leVTEMP_degC", Input } };
     if (booster)
-        readouts << Readout { "leVBST", Input } << Readout { "leVBST_V", Input } << Readout { "leVBSTV", Input };
+        readouts << code("leVBST") << Readout { "leVBST_V", Input } << Readout { "leVBSTV", Input };
     for (int n = 1; n <= channels; ++n) {
-        for (const char *name : { "leVIN%1", "leVIN%1_V", "leVLED%1", "leVLED%1ON", "leVLED%1ON_V", "leVLED%1OFF",
-                                  "leVLED%1OFF_V" })
+        for (const char *name : { "leVIN%1", "leVLED%1", "leVLED%1ON", "leVLED%1OFF" })
+            readouts << code(keptName(QString::fromLatin1(name).arg(n)));
+        for (const char *name : { "leVIN%1_V", "leVLED%1ON_V", "leVLED%1OFF_V" })
             readouts << Readout { keptName(QString::fromLatin1(name).arg(n)), Input };
     }
     return readouts;
@@ -2491,7 +2496,7 @@ private slots:
         QStringList wrong;
         for (const Readout &r : w.readouts) {
             const std::optional<Shown> shown = shownNumber(applet, QLatin1String(r.widget));
-            if (r.shows != Shows::Input || !shown || !reads.shows.contains(QLatin1String(r.widget)))
+            if (r.shows != Shows::Input || r.code || !shown || !reads.shows.contains(QLatin1String(r.widget)))
                 continue;
             const bool fromBench = std::ranges::any_of(
                 std::initializer_list<double> { SupplyVolts, BoosterVolts, LedVolts, LedOffVolts, Degrees, InternalVolts,
@@ -2944,6 +2949,13 @@ private slots:
         QVERIFY(dial && box);
         dial->setValue(200);
         box->setCurrentIndex(3);
+        // A Write sets every peak its register holds from the codes, the
+        // other channel's too, as it does on the road.
+        if (road == QLatin1String("write")) {
+            const QByteArray applet = bench->applet->objectName().toLatin1();
+            for (const auto &[address, word] : p.held)
+                pipe.request("run\t" + applet + ".Write" + registerName(p, address).toLatin1() + '\n');
+        }
         QStringList expected = peakFigures(*bench->applet, w, p, pipe, windowFirst);
         if (!windowFirst) {
             workingPoint();
@@ -3860,6 +3872,7 @@ private slots:
             wrong = answeredOtherwise(expected, now) + disagreements();
             QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("restored: ") + wrong.join(QStringLiteral("; "))));
         }
+    }
 
     // What each figure is worked out from is declared in one place (the
     // applet's FigureInputs), and a figure follows those inputs alone. The

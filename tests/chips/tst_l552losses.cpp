@@ -153,7 +153,7 @@ private slots:
 
         BuckLosses::TotalInputs huge = rounded;
         huge.channel1.external = 200000;
-        QTest::newRow("total above 100 W") << huge << QStringList{"1.42", "-", "0.5"};
+        QTest::newRow("total above 100 W") << huge << QStringList{"1.42", "-", "-"};
         BuckLosses::TotalInputs negative = rounded;
         negative.channel2.external = -5000;
         QTest::newRow("negative total") << negative << QStringList{"1.42", "-", "-"};

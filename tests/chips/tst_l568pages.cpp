@@ -163,8 +163,9 @@ private slots:
         QVERIFY(focusElsewhere());
     }
 
-    // The switch writes the mode and turns the mode box; the box turns the
-    // switch and writes nothing.
+    // The switch writes the mode and turns the mode box; a pick in the box
+    // sets the mode field in the model, which the switch follows, and
+    // writes nothing.
     void modeSwitchAndBox()
     {
         CustomControls::MySwitch *modeSwitch = applet->ui->switch_BCK1MD;
@@ -173,9 +174,10 @@ private slots:
         QCOMPARE(words(), QStringList({ "86003fdc" }));
         QCOMPARE(applet->ui->cmLEDCTRL1_MD->currentText(), QStringLiteral("1. Inverted LEDCTRL"));
 
-        QVERIFY(focusElsewhere());
+        QVERIFY(focus(applet->ui->cmLEDCTRL1_MD));
         chip->clearRequests();
-        applet->ui->cmLEDCTRL1_MD->setCurrentIndex(2);
+        QTest::keyClick(applet->ui->cmLEDCTRL1_MD, Qt::Key_Down);
+        QCOMPARE(applet->ui->cmLEDCTRL1_MD->currentIndex(), 2);
         QCOMPARE(modeSwitch->currentState(), 2);
         QCOMPARE(words(), QStringList());
     }

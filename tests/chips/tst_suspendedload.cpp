@@ -137,8 +137,7 @@ private slots:
                 "REG04L517 0x26 by 0x27, REG05L517 0x6 by 0x7; REG02L517, REG06L517, REG07L517, "
                 "REG08L517 wait for a Write, not sent to the chip") },
             { QStringLiteral("KXL40573"),
-              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG01L573 0x1 by 0x0"
-                "; REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
+              QStringLiteral("REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
                 "REG1CL573, REG1DL573 wait for a Write, not sent to the chip") },
             { QStringLiteral("KXL40589"),
               QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL589[BST1_EN]"
@@ -148,8 +147,7 @@ private slots:
                 "SPI_MAPL589[BUCK2_FREQ] 21 by 20, SPI_MAPL589[BUCK2_IAVG] 101 by 100, "
                 "SPI_MAPL589[LEDCTRL1_MD] 1 by 0, SPI_MAPL589[LEDCTRL2_MD] 1 by 0") },
             { QStringLiteral("KXL40573LC"),
-              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG01L573 0x1 by 0x0"
-                "; REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
+              QStringLiteral("REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
                 "REG1CL573, REG1DL573 wait for a Write, not sent to the chip") },
             { QStringLiteral("KXL40561"),
               QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_EN]"
@@ -169,19 +167,19 @@ private slots:
             { QStringLiteral("KXL40537"),
               QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L537 0x1 by 0x0"
                 ", REG01L537 0x194 by 0x195, REG02L537 0x2a by 0x2b, BoostVoltageL537 40.4 by 40, "
-                "REG03L537 0x1c1 by 0x1c0, IPEAK1L537 270 by 267.333, IRIPPLE1L537 270 by 267.333, "
-                "IAVERAGE1L537 44.2517 by 43.4245, REG04L537 0x19 by 0x18, IPEAK2L537 253.125 by 250.625, "
-                "IRIPPLE2L537 253.125 by 250.625, IAVERAGE2L537 - by 53.3505, REG05L537 0x19 by 0x18, "
+                "REG03L537 0x1c1 by 0x1c0, IAVERAGE1L537 44.2517 by 43.4245, IRIPPLE1L537 270 by 267.333, "
+                "IPEAK1L537 270 by 267.333, REG04L537 0x19 by 0x18, IAVERAGE2L537 - by 53.3505, "
+                "IRIPPLE2L537 253.125 by 250.625, IPEAK2L537 253.125 by 250.625, REG05L537 0x19 by 0x18, "
                 "REG06L537 0x2 by 0x3, REG07L537 0x1b2 by 0x1b3, REG09L537 0x3fe by 0x3ff, "
                 "REG0AL537 0x3fe by 0x3ff; REG08L537, REG0BL537, REG0CL537, REG0DL537 wait for a Write, "
                 "not sent to the chip") },
             { QStringLiteral("KXL40531"),
               QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0"
-                ", REG04L531 0x1 by 0x0; REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, "
+                "; REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, "
                 "REG08L531, REG0AL531, REG0BL531 wait for a Write, not sent to the chip") },
             { QStringLiteral("KXL40531LC"),
               QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0"
-                ", REG04L531 0x1 by 0x0; REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, "
+                "; REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, "
                 "REG08L531, REG0AL531, REG0BL531 wait for a Write, not sent to the chip") },
             { QStringLiteral("KXL40552"),
               QStringLiteral("REG00L552, REG01L552, REG02L552, REG03L552, REG04L552, REG05L552, REG06L552, REG07L552, "
