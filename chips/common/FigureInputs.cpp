@@ -56,8 +56,12 @@ void FigureInputs::workOut(std::size_t index)
     const QStringList &inputs = figures[index].inputs;
     for (qsizetype k = 0; k < inputs.size(); ++k)
         values[k] = valueOf(inputs.at(k));
-    if (figures[index].workOut)
-        figures[index].workOut();
+    // A copy: the work may declare the figure again (a window it builds
+    // declares its page's figures), which replaces this entry's function
+    // while it runs.
+    const WorkOut work = figures[index].workOut;
+    if (work)
+        work();
 }
 
 void FigureInputs::itemWritten(const QString &key)
