@@ -22,6 +22,29 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// A stage of two rows (buck channels or booster phases), each four losses
+// and their total (losses[n][4]): a row's total shows only beside its four
+// losses shown, and the stage's total and efficiency only beside the totals
+// of the rows that run.
+void showStageLosses(QLineEdit *const (&rows)[2][5], const std::array<std::array<double, 5>, 2> &losses,
+                     const std::array<bool, 2> &on, double total, double efficiency, QLineEdit *totalEdit,
+                     QLineEdit *efficiencyEdit)
+{
+    FigureText::Parts stage;
+    for (size_t n = 0; n < 2; ++n) {
+        FigureText::Parts own;
+        for (size_t k = 0; k < 4; ++k)
+            rows[n][k]->setText(own.part(losses[n][k], 3));
+        rows[n][4]->setText(stage.part(own.total(losses[n][4], 3), on[n]));
+    }
+    totalEdit->setText(stage.part(stage.total(total, 3)));
+    efficiencyEdit->setText(stage.total(efficiency, 3));
+}
+
+} // namespace
+
 SpiL589::SpiL589(QWidget *parent)
     : Map32Applet(parent)
 {
@@ -170,17 +193,13 @@ void SpiL589::updateBuckCalculations()
         { ui->leTopLoss1, ui->leBotLoss1, ui->leSwitchLoss1, ui->leInductLoss1, ui->leBuck1TotalLossL589 },
         { ui->leTopLoss2, ui->leBotLoss2, ui->leSwitchLoss2, ui->leInductLoss2, ui->leBuck2TotalLossL589 },
     };
-    FigureText::Parts bucks;
+    std::array<std::array<double, 5>, 2> losses {};
     for (size_t n = 0; n < 2; ++n) {
         const L589Losses::BuckLosses &l = r.channel[n];
-        FigureText::Parts own;
-        const double losses[4] = { l.top, l.bottom, l.switching, l.inductor };
-        for (size_t k = 0; k < 4; ++k)
-            shown[n][k]->setText(own.part(losses[k], 3));
-        shown[n][4]->setText(bucks.part(own.total(l.total, 3), channels[n].on));
+        losses[n] = { l.top, l.bottom, l.switching, l.inductor, l.total };
     }
-    ui->leBuckTotalLossL589->setText(bucks.part(bucks.total(r.total, 3)));
-    ui->leBuckTotalEfficiencyL589->setText(bucks.total(r.efficiency, 3));
+    showStageLosses(shown, losses, { channels[0].on, channels[1].on }, r.total, r.efficiency,
+                    ui->leBuckTotalLossL589, ui->leBuckTotalEfficiencyL589);
 }
 
 void SpiL589::updateBoostCalculations()
@@ -219,17 +238,13 @@ void SpiL589::updateBoostCalculations()
         { ui->leRSensLoss1L589, ui->leIndLoss1L589, ui->leDiodeLoss1L589, ui->leMOSFETLoss1L589, ui->leBoost1TotalLossL589 },
         { ui->leRSensLoss2L589, ui->leIndLoss2L589, ui->leDiodeLoss2L589, ui->leMOSFETLoss2L589, ui->leBoost2TotalLossL589 },
     };
-    FigureText::Parts stage;
+    std::array<std::array<double, 5>, 2> losses {};
     for (size_t n = 0; n < 2; ++n) {
         const L589Losses::BoostLosses &l = r.phase[n];
-        FigureText::Parts own;
-        const double losses[4] = { l.sense, l.inductor, l.diode, l.mosfet };
-        for (size_t k = 0; k < 4; ++k)
-            shown[n][k]->setText(own.part(losses[k], 3));
-        shown[n][4]->setText(stage.part(own.total(l.total, 3), phases[n].on));
+        losses[n] = { l.sense, l.inductor, l.diode, l.mosfet, l.total };
     }
-    ui->leBoostTotalLossL589->setText(stage.part(stage.total(r.total, 3)));
-    ui->leBoostTotalEfficiencyL589->setText(stage.total(r.efficiency, 3));
+    showStageLosses(shown, losses, { phases[0].on, phases[1].on }, r.total, r.efficiency,
+                    ui->leBoostTotalLossL589, ui->leBoostTotalEfficiencyL589);
 }
 
 int SpiL589::parameterBlockSize() const
