@@ -54,7 +54,7 @@ if [ "$mode" = sanitize ]; then
         -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
         -DLUMATRIX_HAS_GOLD=OFF \
-        -DLUMATRIX_TEST_TIMEOUT=1200
+        -DLUMATRIX_TEST_TIMEOUT=2400
 else
     build=${BUILD_DIR:-build}
     configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
