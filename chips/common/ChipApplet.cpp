@@ -4,7 +4,6 @@
 #include "applet/EepromWriteProblem.h"
 #include "applet/IrreversibleQuestion.h"
 #include "chips/common/ChipLog.h"
-#include "chips/common/ResumeReport.h"
 #include "controls/LineEdit.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -58,12 +57,7 @@ const QString EepromField = QStringLiteral("leEEPROMChannel");
 
 ChipApplet::ChipApplet(QWidget *parent)
     : Applet(parent)
-    , resumeReport(std::make_unique<ResumeReport>(*this))
 {
-    // Direct: a write told from the link's thread during a resume counts
-    // for that resume.
-    connect(this, &Applet::signal_registerSent, this,
-            [this](const QString &name) { resumeReport->sent(name); }, Qt::DirectConnection);
 }
 
 ChipApplet::~ChipApplet() = default;
@@ -166,22 +160,46 @@ void ChipApplet::itemRestored(const QString &name, bool withheld)
     }
 }
 
+void ChipApplet::keepAccount(const ChipWords *words)
+{
+    heldWords.setListener({});
+    account.reset();
+    if (!words)
+        return;
+    for (const quint32 address : words->chipAddresses())
+        heldWords.setMask(address, words->wordMask(address));
+    account = std::make_unique<ChipAccount>(heldWords, *words);
+}
+
 void ChipApplet::itemChanged(const QString &key, bool outside)
 {
-    resumeReport->changed(key, outside);
+    if (account)
+        account->modelChanged(key, outside);
 }
 
 void ChipApplet::resumeStarting()
 {
-    resumeReport->starting();
+    heldWords.forget();
+    if (account)
+        account->starting(true);
 }
 
 void ChipApplet::resumeFinished()
 {
-    const QString told = resumeReport->finished(
-        [this](const QString &reg) { return hasCommand(QStringLiteral("Write") + reg); });
+    const QString told = ChipAccount::resumeText(accountFinished());
     if (!told.isEmpty())
-        emit signal_log(0, told);
+        emit signal_log(0, windowTitle() + QStringLiteral(" resume: ") + told);
+}
+
+void ChipApplet::accountStarting()
+{
+    if (account)
+        account->starting(false);
+}
+
+ChipApplets::ChipChanges ChipApplet::accountFinished()
+{
+    return account ? account->finished() : ChipApplets::ChipChanges();
 }
 
 QVariant ChipApplet::run(const QString &command, QVariant &argument)
@@ -493,6 +511,9 @@ void ChipApplet::takeChannel(const QString &text, quint8 *channel, bool *ok)
     const uint value = text.trimmed().toUInt(&number);
     *ok = number && value <= 15;
     *channel = *ok ? quint8(value) : 0;
+    // Another chip may sit on the new channel.
+    if (channel == &spiChan && (*channel != before || *ok != wasOk))
+        heldWords.forget();
     if (!*ok)
         qCWarning(lcChip).noquote() << objectName() << "channel refused:" << text;
     // The descriptor belongs to the board of the channel it was read on: a
