@@ -4,9 +4,10 @@
 
 using Part = ChipApplets::ChipChanges::Part;
 
-ChipAccount::ChipAccount(ChipRecord &chipRecord, const ChipWords &chipWords)
+ChipAccount::ChipAccount(ChipRecord &chipRecord, const ChipWords &chipWords, ItemText itemText)
     : record(chipRecord)
     , words(chipWords)
+    , shows(std::move(itemText))
 {
     for (const quint32 address : words.chipAddresses())
         seen.insert(address, words.modelWord(address));
@@ -15,7 +16,16 @@ ChipAccount::ChipAccount(ChipRecord &chipRecord, const ChipWords &chipWords)
 
 void ChipAccount::modelChanged(const QString &item, bool outside)
 {
-    for (const quint32 address : words.addressesOf(item)) {
+    const QList<quint32> addresses = words.addressesOf(item);
+    if (addresses.isEmpty() && !mark && followDepth == 0) {
+        // An item of no chip word: given from outside, or the applet's own
+        // again.
+        if (!outside)
+            givenItems.removeAll(item);
+        else if (!givenItems.contains(item))
+            givenItems.append(item);
+    }
+    for (const quint32 address : addresses) {
         const quint32 now = words.modelWord(address);
         const auto was = seen.find(address);
         if (was == seen.end() || *was == now)
@@ -58,6 +68,9 @@ void ChipAccount::starting(bool resume)
     modelAtStart.clear();
     for (const quint32 address : words.chipAddresses())
         modelAtStart.insert(address, words.modelWord(address));
+    itemsAtStart.clear();
+    for (const QString &item : std::as_const(givenItems))
+        itemsAtStart.insert(item, shows(item));
 }
 
 QList<Part> ChipAccount::differing(quint32 address, std::optional<quint32> before, quint32 after) const
@@ -81,8 +94,8 @@ ChipApplets::ChipChanges ChipAccount::finished()
     if (!mark)
         return told;
     const QList<ChipRecord::Change> road = record.since(*mark);
+    const bool resumeRoad = std::exchange(resuming, false);
     mark.reset();
-    resuming = false;
 
     struct Road
     {
@@ -141,6 +154,15 @@ ChipApplets::ChipChanges ChipAccount::finished()
         if (givenAtStart.contains(address) && modelAtStart.value(address) != *now)
             told.replaced += differing(address, modelAtStart.value(address), *now);
     }
+
+    // What the road put over the values given to items of no chip word.
+    for (auto it = itemsAtStart.cbegin(); it != itemsAtStart.cend(); ++it) {
+        const std::optional<QString> now = shows(it.key());
+        if (it.value() && now && *now != *it.value())
+            told.replaced.append({ it.key(), *it.value(), *now });
+    }
+    if (resumeRoad)
+        givenItems.clear();
 
     QList<quint32> waiting;
     for (auto it = given.cbegin(); it != given.cend(); ++it) {

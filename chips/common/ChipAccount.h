@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "applet/ChipApplets.h"
@@ -48,7 +49,8 @@ protected:
 // resume, an Import), worked out as one comparison of the record of what
 // the chip holds (ChipRecord) against the model (ChipWords):
 //  - what reached the chip: each address whose recorded word a write
-//    changed during the road, over what the record or the model held;
+//    changed during the road, over what the chip was last seen to hold
+//    (before a resume forgot it) or, not known, what the model held;
 //  - what the chip holds otherwise than given: an address given before the
 //    road (a value loaded or set from outside, not yet on the chip) whose
 //    recorded word ended other than given, by a write or a read;
@@ -57,6 +59,10 @@ protected:
 //    chip may hold;
 //  - waiting: an address given in the model whose word the chip does not
 //    hold (or is not known to) and that a Write sends.
+// A value given to an item that holds no chip word (a figure, a setting a
+// sync step converts) is told, where the road changed what the item shows,
+// among what it put over what was loaded or set (an item the window
+// withholds is not named).
 // An address counts as given while its model word differs from what the
 // record says the chip holds (or the chip's word is not known) since a
 // change of it; the record taking the model's word ends it. A change the
@@ -67,10 +73,16 @@ protected:
 class ChipAccount
 {
 public:
-    ChipAccount(ChipRecord &record, const ChipWords &words);
+    // itemText: what an item that is no register shows, as its field shows
+    // it; none for an item withheld or of no such kind.
+    using ItemText = std::function<std::optional<QString>(const QString &item)>;
+    ChipAccount(ChipRecord &record, const ChipWords &words, ItemText itemText);
 
     // The model changed the item; outside: given from outside the applet.
     void modelChanged(const QString &item, bool outside);
+    // Around what follows a written item (its followers, its figures): an
+    // item of no chip word changed meanwhile was worked out, not given.
+    void following(bool on) { followDepth += on ? 1 : -1; }
     void starting(bool resume);
     ChipApplets::ChipChanges finished();
 
@@ -97,4 +109,10 @@ private:
     bool resuming = false;
     QMap<quint32, quint32> modelAtStart;
     QMap<quint32, quint32> givenAtStart;
+    ItemText shows;
+    // Items of no address given from outside, and what each showed at the
+    // start of the road under way.
+    QStringList givenItems;
+    QMap<QString, std::optional<QString>> itemsAtStart;
+    int followDepth = 0;
 };

@@ -12,8 +12,10 @@
 #include "link/McuNames.h"
 
 #include <QComboBox>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
@@ -77,6 +79,13 @@ void ChipApplet::itemWritten(const QString &key, bool taken)
     figures.written(key, taken);
     if (!taken)
         return;
+    // What follows the item is worked out from it, not given.
+    if (account)
+        account->following(true);
+    const auto followed = qScopeGuard([this] {
+        if (account)
+            account->following(false);
+    });
     // A variable that stands for a field sets it first: what follows the
     // variable sees the field in line.
     fieldVars.variableWritten(key, restoring ? &*restoring : nullptr);
@@ -168,7 +177,15 @@ void ChipApplet::keepAccount(const ChipWords *words)
         return;
     for (const quint32 address : words->chipAddresses())
         heldWords.setMask(address, words->wordMask(address));
-    account = std::make_unique<ChipAccount>(heldWords, *words);
+    account = std::make_unique<ChipAccount>(heldWords, *words, [this](const QString &item) -> std::optional<QString> {
+        ParameterEntry *entry = parameter(item);
+        if (!entry || entry->kind != ParameterEntry::VariableItem || withholdsItem(item))
+            return std::nullopt;
+        if (entry->var->type() == Variable::String)
+            return u'"' + QString::fromLatin1(entry->var->text()) + u'"';
+        // Every digit that tells two values apart.
+        return QString::number(entry->var->value(), 'g', QLocale::FloatingPointShortest);
+    });
 }
 
 void ChipApplet::itemChanged(const QString &key, bool outside)
@@ -179,9 +196,11 @@ void ChipApplet::itemChanged(const QString &key, bool outside)
 
 void ChipApplet::resumeStarting()
 {
-    heldWords.forget();
+    // What the chip was last seen to hold stays in the account's journal:
+    // a resume's writes are told over it.
     if (account)
         account->starting(true);
+    heldWords.forget();
 }
 
 void ChipApplet::resumeFinished()

@@ -527,7 +527,6 @@ private slots:
             recordAgrees();
             const qsizetype first = rows.indexOf(QRegularExpression(QStringLiteral("^Import of all\\.101: .*")));
             QVERIFY2(first >= 0, qPrintable(rows.join(u'\n') + QString::fromLatin1(file)));
-            qDebug().noquote() << "TOLD" << rows.mid(first).join(u'|');
             toldExactly(importTold(rows.mid(first)), before, given, rows.mid(first).join(u'\n'));
             return;
         }
@@ -571,7 +570,6 @@ private slots:
                     Qt::DirectConnection);
             }
             const QString line = resumeLine();
-            qDebug().noquote() << "TOLD" << line;
             disconnect(cut);
             recordAgrees();
             toldExactly(resumeTold(line), before, given, line);
