@@ -93,19 +93,31 @@ struct AppletHelper::ImportWrites
 
     // The same as the changes a record gives: the file's registers a
     // command writes that did not go out wait for a Write.
-    ChipApplets::ChipChanges changes(const Applet &applet, const QStringList &loaded,
+    ChipApplets::ChipChanges changes(Applet &applet, const QStringList &loaded,
                                      const QMap<QString, quint32> &fileValues) const
     {
         ChipApplets::ChipChanges told;
-        for (const QString &name : order) {
+        // The file's registers first, then those it does not hold; each
+        // compared in the bits its register has.
+        QStringList names = loaded;
+        for (const QString &name : order)
+            if (!names.contains(name))
+                names.append(name);
+        for (const QString &name : std::as_const(names)) {
+            if (!last.contains(name))
+                continue;
             const Last &went = last.value(name);
             if (!went.taken) {
                 told.refused.append(name);
                 continue;
             }
-            told.wrote.append({ name, QString(), hex(went.value) });
-            if (fileValues.contains(name) && went.value != fileValues.value(name))
-                told.replaced.append({ name, hex(fileValues.value(name)), hex(went.value) });
+            const ParameterEntry *entry = applet.parameter(name);
+            const int bits = entry && entry->reg ? entry->reg->size() : 32;
+            const quint32 width = bits >= 32 ? ~quint32(0) : (quint32(1) << bits) - 1;
+            if (fileValues.contains(name) && ((went.value ^ fileValues.value(name)) & width))
+                told.replaced.append({ name, hex(fileValues.value(name) & width), hex(went.value & width) });
+            else
+                told.wrote.append({ name, QString(), hex(went.value & width) });
         }
         for (const QString &name : loaded)
             if (!last.contains(name) && applet.writtenByCommand(name))
@@ -142,7 +154,7 @@ QStringList AppletHelper::importReport(const QString &file, const QStringList &l
     else if (changes.replaced.isEmpty() && changes.refused.isEmpty() && changes.unknown.isEmpty())
         rows << head + QStringLiteral("nothing written to the chip");
     else
-        rows << head + QStringLiteral("nothing written as the file holds it");
+        rows << head + QStringLiteral("no register written as the file holds it");
     for (const ChipApplets::ChipChanges::Part &part : changes.replaced)
         rows << QStringLiteral("%1 is %2 on the chip, not the file's %3").arg(part.name, part.after, part.before);
     if (!changes.refused.isEmpty())
