@@ -69,9 +69,10 @@ QString hex(quint32 value)
 
 } // namespace
 
-// What an Import's writes did: each register by its last write (the word
-// the chip holds now), in the order they first went out, and the board
-// outputs set.
+// What an Import's writes did, for an applet that keeps no record of what
+// its chip holds: each register by its last write as its link layer told
+// it, in the order they first went out. A chip applet's record tells it
+// instead (ChipApplets::ChipAccounts).
 struct AppletHelper::ImportWrites
 {
     struct Last
@@ -89,70 +90,84 @@ struct AppletHelper::ImportWrites
             order.append(name);
         last.insert(name, { taken, value });
     }
+
+    // The same as the changes a record gives: the file's registers a
+    // command writes that did not go out wait for a Write.
+    ChipApplets::ChipChanges changes(Applet &applet, const QStringList &loaded,
+                                     const QMap<QString, quint32> &fileValues) const
+    {
+        ChipApplets::ChipChanges told;
+        // The file's registers first, then those it does not hold; each
+        // compared in the bits its register has.
+        QStringList names = loaded;
+        for (const QString &name : order)
+            if (!names.contains(name))
+                names.append(name);
+        for (const QString &name : std::as_const(names)) {
+            if (!last.contains(name))
+                continue;
+            const Last &went = last.value(name);
+            if (!went.taken) {
+                told.refused.append(name);
+                continue;
+            }
+            const ParameterEntry *entry = applet.parameter(name);
+            const int bits = entry && entry->reg ? entry->reg->size() : 32;
+            const quint32 width = bits >= 32 ? ~quint32(0) : (quint32(1) << bits) - 1;
+            if (fileValues.contains(name) && ((went.value ^ fileValues.value(name)) & width))
+                told.replaced.append({ name, hex(fileValues.value(name) & width), hex(went.value & width) });
+            else
+                told.wrote.append({ name, QString(), hex(went.value & width) });
+        }
+        for (const QString &name : loaded)
+            if (!last.contains(name) && applet.writtenByCommand(name))
+                told.waiting.append(name);
+        return told;
+    }
 };
 
 // The Import's rows for the log, each short enough to read whole in the
-// log dock (a long list of names ends in a count): the file and the
-// registers whose file value reached the chip (those sent that the file
-// does not hold after them); each register whose last word carried
-// another value than the file gave it, with both; those whose last word
-// the chip refused; the file's registers a command writes that did not go
-// out (a status register, which no Write writes, never waits); the board
-// outputs set. A file that held none of the applet's registers sent
-// nothing.
+// log dock (a long list of names ends in a count): the file and what
+// reached the chip; each register or field the chip holds otherwise than
+// the file gave it, with both; what the chip refused; what a write left
+// not known; what the file gave that is not on the chip and a Write sends;
+// the board outputs set. A file that held none of the applet's registers
+// sent nothing.
 QStringList AppletHelper::importReport(const QString &file, const QStringList &loaded,
-                                       const QMap<QString, quint32> &fileValues, const ImportWrites &writes) const
+                                       const ChipApplets::ChipChanges &changes, const QStringList &outputs) const
 {
     const QString head = QStringLiteral("Import of %1: ").arg(file);
     if (loaded.isEmpty())
         return { head + QStringLiteral("no register of this chip in it; nothing sent") };
 
-    QStringList written;
-    QStringList changed;
-    QStringList refused;
-    QStringList waiting;
-    const auto width = [this](const QString &name) {
-        const ParameterEntry *entry = m_applet->parameter(name);
-        const int bits = entry && entry->reg ? entry->reg->size() : 32;
-        return bits >= 32 ? ~quint32(0) : (quint32(1) << bits) - 1;
+    const auto names = [](const QList<ChipApplets::ChipChanges::Part> &parts) {
+        QStringList unique;
+        for (const ChipApplets::ChipChanges::Part &part : parts)
+            if (!unique.contains(part.name))
+                unique.append(part.name);
+        return unique;
     };
-    const auto sort = [&](const QString &name) {
-        if (!writes.last.contains(name)) {
-            if (loaded.contains(name) && m_applet->writtenByCommand(name))
-                waiting.append(name);
-            return;
-        }
-        const ImportWrites::Last &last = writes.last.value(name);
-        if (!last.taken)
-            refused.append(name);
-        else if (fileValues.contains(name) && ((last.value ^ fileValues.value(name)) & width(name)))
-            changed.append(QStringLiteral("%1 written as %2, not the file's %3")
-                               .arg(name, hex(last.value & width(name)), hex(fileValues.value(name) & width(name))));
-        else
-            written.append(name);
-    };
-    for (const QString &name : loaded)
-        sort(name);
-    for (const QString &name : writes.order) {
-        if (!loaded.contains(name))
-            sort(name);
-    }
-
     QStringList rows;
+    const QStringList written = names(changes.wrote);
     if (!written.isEmpty())
         rows << namesRow(head, written, QStringLiteral(" written to the chip"));
-    else if (changed.isEmpty() && refused.isEmpty())
+    else if (changes.replaced.isEmpty() && changes.refused.isEmpty() && changes.unknown.isEmpty())
         rows << head + QStringLiteral("nothing written to the chip");
     else
         rows << head + QStringLiteral("no register written as the file holds it");
-    rows << changed;
-    if (!refused.isEmpty())
-        rows << namesRow(QString(), refused, QStringLiteral(" refused by the chip"));
-    if (!waiting.isEmpty())
-        rows << namesRow(QString(), waiting,
-                         waiting.size() == 1 ? QStringLiteral(" waits for a Write") : QStringLiteral(" wait for a Write"));
-    if (!writes.outputs.isEmpty())
-        rows << namesRow(QStringLiteral("board outputs "), writes.outputs, QStringLiteral(" set"));
+    for (const ChipApplets::ChipChanges::Part &part : changes.replaced)
+        rows << QStringLiteral("%1 is %2 on the chip, not the file's %3").arg(part.name, part.after, part.before);
+    if (!changes.refused.isEmpty())
+        rows << namesRow(QString(), changes.refused, QStringLiteral(" refused by the chip"));
+    if (!changes.unknown.isEmpty())
+        rows << namesRow(QString(), names(changes.unknown), QStringLiteral(" not known on the chip: a write failed"));
+    if (!changes.waiting.isEmpty())
+        rows << namesRow(QString(), changes.waiting,
+                         (changes.waiting.size() == 1 ? QStringLiteral(" waits for a Write")
+                                                      : QStringLiteral(" wait for a Write"))
+                             + changes.writeRoad);
+    if (!outputs.isEmpty())
+        rows << namesRow(QStringLiteral("board outputs "), outputs, QStringLiteral(" set"));
     return rows;
 }
 
@@ -664,28 +679,37 @@ bool AppletHelper::importFile(const QString &fileName)
     m_applet->slot_updateAllControls();
     // A file that gave this applet nothing sends nothing either.
     ImportWrites writes;
+    auto *accounts = dynamic_cast<ChipApplets::ChipAccounts *>(m_applet.data());
     if (!loaded.isEmpty()) {
         // What goes to the chip is what the applet's sync of its items
         // sends, which may be fewer registers than the file set, and other
-        // words than it holds; the user is told what went, from the writes
-        // the applet's link layer made.
-        const QList<QMetaObject::Connection> told {
-            connect(m_applet, &Applet::signal_registerSent, this,
-                    [&writes](const QString &name, quint32 value) { writes.note(name, true, value); }),
-            connect(m_applet, &Applet::signal_registerRefused, this,
-                    [&writes](const QString &name) { writes.note(name, false, 0); }),
+        // words than it holds; the user is told what the chip holds now
+        // against what the file gave, from the applet's record of the chip
+        // (or, without one, from the writes its link layer told).
+        if (accounts)
+            accounts->accountStarting();
+        QList<QMetaObject::Connection> told {
             connect(m_applet, &Applet::signal_outputSent, this,
                     [&writes](const QString &output) {
                         if (!writes.outputs.contains(output))
                             writes.outputs.append(output);
                     }),
         };
+        if (!accounts) {
+            told << connect(m_applet, &Applet::signal_registerSent, this,
+                            [&writes](const QString &name, quint32 value) { writes.note(name, true, value); })
+                 << connect(m_applet, &Applet::signal_registerRefused, this,
+                            [&writes](const QString &name) { writes.note(name, false, 0); });
+        }
         m_applet->writeAll(QStringLiteral("*"));
-        for (const QMetaObject::Connection &connection : told)
+        for (const QMetaObject::Connection &connection : std::as_const(told))
             disconnect(connection);
     }
     if (ChipApplets::isChipApplet(m_applet)) {
-        for (const QString &row : importReport(QFileInfo(fileName).fileName(), loaded, fileValues, writes))
+        const ChipApplets::ChipChanges changes = !accounts ? writes.changes(*m_applet, loaded, fileValues)
+                                                 : loaded.isEmpty() ? ChipApplets::ChipChanges()
+                                                                    : accounts->accountFinished();
+        for (const QString &row : importReport(QFileInfo(fileName).fileName(), loaded, changes, writes.outputs))
             emit m_applet->signal_log(0, row);
     }
     return true;

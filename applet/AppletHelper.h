@@ -1,5 +1,7 @@
 #pragma once
 
+#include "applet/ChipApplets.h"
+
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -102,8 +104,8 @@ private slots:
 
 private:
     struct ImportWrites;
-    QStringList importReport(const QString &file, const QStringList &loaded,
-                             const QMap<QString, quint32> &fileValues, const ImportWrites &writes) const;
+    QStringList importReport(const QString &file, const QStringList &loaded, const ChipApplets::ChipChanges &changes,
+                             const QStringList &outputs) const;
     void createWidgets();
     void fillItems();
     void fillFunctions();

@@ -46,6 +46,42 @@ protected:
     ~FormFields() = default;
 };
 
+// What a road did to the chip, as a chip applet works it out from its record
+// of what the chip holds against its model (see ChipAccount): each part is
+// a register ("REG04L531") or a map field ("SPI_MAPL589[BST_SRC]") with its
+// value as the field shows it.
+struct ChipChanges
+{
+    struct Part
+    {
+        QString name;
+        QString before; // what the chip or the model held; empty: not known
+        QString after;
+    };
+    QList<Part> wrote;     // what reached the chip, over what it held
+    QList<Part> replaced;  // a value given before that the chip now holds otherwise
+    QStringList refused;   // refused by the chip's reply: it keeps its word
+    QList<Part> unknown;   // a write whose outcome is not known: the chip holds before or after
+    QStringList waiting;   // given in the model, not on the chip: a Write sends them
+    QString writeRoad;     // how a Write of the waiting parts is asked for, if not by their names
+    bool empty() const
+    {
+        return wrote.isEmpty() && replaced.isEmpty() && refused.isEmpty() && unknown.isEmpty() && waiting.isEmpty();
+    }
+};
+
+// The accounts of a chip applet: a road starts one (accountStarting) and
+// takes what the chip's record says it did when it ends.
+class ChipAccounts
+{
+public:
+    virtual void accountStarting() = 0;
+    virtual ChipChanges accountFinished() = 0;
+
+protected:
+    ~ChipAccounts() = default;
+};
+
 using Factory = std::function<Applet *(ChipLink *link)>;
 
 struct Variant

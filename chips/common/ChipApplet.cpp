@@ -4,7 +4,6 @@
 #include "applet/EepromWriteProblem.h"
 #include "applet/IrreversibleQuestion.h"
 #include "chips/common/ChipLog.h"
-#include "chips/common/ResumeReport.h"
 #include "controls/LineEdit.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -13,8 +12,10 @@
 #include "link/McuNames.h"
 
 #include <QComboBox>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
@@ -58,12 +59,7 @@ const QString EepromField = QStringLiteral("leEEPROMChannel");
 
 ChipApplet::ChipApplet(QWidget *parent)
     : Applet(parent)
-    , resumeReport(std::make_unique<ResumeReport>(*this))
 {
-    // Direct: a write told from the link's thread during a resume counts
-    // for that resume.
-    connect(this, &Applet::signal_registerSent, this,
-            [this](const QString &name) { resumeReport->sent(name); }, Qt::DirectConnection);
 }
 
 ChipApplet::~ChipApplet() = default;
@@ -83,6 +79,13 @@ void ChipApplet::itemWritten(const QString &key, bool taken)
     figures.written(key, taken);
     if (!taken)
         return;
+    // What follows the item is worked out from it, not given.
+    if (account)
+        account->following(true);
+    const auto followed = qScopeGuard([this] {
+        if (account)
+            account->following(false);
+    });
     // A variable that stands for a field sets it first: what follows the
     // variable sees the field in line.
     fieldVars.variableWritten(key, restoring ? &*restoring : nullptr);
@@ -166,22 +169,56 @@ void ChipApplet::itemRestored(const QString &name, bool withheld)
     }
 }
 
+void ChipApplet::keepAccount(const ChipWords *words)
+{
+    heldWords.setListener({});
+    account.reset();
+    if (!words)
+        return;
+    for (const quint32 address : words->chipAddresses())
+        heldWords.setMask(address, words->wordMask(address));
+    account = std::make_unique<ChipAccount>(heldWords, *words, [this](const QString &item) -> std::optional<QString> {
+        ParameterEntry *entry = parameter(item);
+        if (!entry || entry->kind != ParameterEntry::VariableItem || withholdsItem(item))
+            return std::nullopt;
+        if (entry->var->type() == Variable::String)
+            return u'"' + QString::fromLatin1(entry->var->text()) + u'"';
+        // Every digit that tells two values apart.
+        return QString::number(entry->var->value(), 'g', QLocale::FloatingPointShortest);
+    });
+}
+
 void ChipApplet::itemChanged(const QString &key, bool outside)
 {
-    resumeReport->changed(key, outside);
+    if (account)
+        account->modelChanged(key, outside);
 }
 
 void ChipApplet::resumeStarting()
 {
-    resumeReport->starting();
+    // What the chip was last seen to hold stays in the account's journal:
+    // a resume's writes are told over it.
+    if (account)
+        account->starting(true);
+    heldWords.forget();
 }
 
 void ChipApplet::resumeFinished()
 {
-    const QString told = resumeReport->finished(
-        [this](const QString &reg) { return hasCommand(QStringLiteral("Write") + reg); });
+    const QString told = ChipAccount::resumeText(accountFinished());
     if (!told.isEmpty())
-        emit signal_log(0, told);
+        emit signal_log(0, windowTitle() + QStringLiteral(" resume: ") + told);
+}
+
+void ChipApplet::accountStarting()
+{
+    if (account)
+        account->starting(false);
+}
+
+ChipApplets::ChipChanges ChipApplet::accountFinished()
+{
+    return account ? account->finished() : ChipApplets::ChipChanges();
 }
 
 QVariant ChipApplet::run(const QString &command, QVariant &argument)
@@ -493,6 +530,9 @@ void ChipApplet::takeChannel(const QString &text, quint8 *channel, bool *ok)
     const uint value = text.trimmed().toUInt(&number);
     *ok = number && value <= 15;
     *channel = *ok ? quint8(value) : 0;
+    // Another chip may sit on the new channel.
+    if (channel == &spiChan && (*channel != before || *ok != wasOk))
+        heldWords.forget();
     if (!*ok)
         qCWarning(lcChip).noquote() << objectName() << "channel refused:" << text;
     // The descriptor belongs to the board of the channel it was read on: a

@@ -19,6 +19,8 @@
 #include "applet/Applet.h"
 #include "applet/ChipApplets.h"
 #include "chips/common/BoardParts.h"
+#include "chips/common/ChipAccount.h"
+#include "chips/common/ChipRecord.h"
 #include "chips/common/ChipTable.h"
 #include "chips/common/FieldVariables.h"
 #include "chips/common/FigureFields.h"
@@ -29,7 +31,6 @@ class ChipLink;
 class QComboBox;
 class QLineEdit;
 class Register;
-class ResumeReport;
 class Variable;
 
 // Base of every chip applet, whatever its SPI word size.
@@ -91,7 +92,7 @@ class Variable;
 //    construction on. Every write of an item reaches them, and get()
 //    answers a withheld item with no value (the pipe's "err"), window or
 //    not.
-class ChipApplet : public Applet, public ChipApplets::FormFields
+class ChipApplet : public Applet, public ChipApplets::FormFields, public ChipApplets::ChipAccounts
 {
     Q_OBJECT
 
@@ -364,11 +365,17 @@ protected:
     // goes to the board. A value the state holds shows, as any write does,
     // and is noted for keepsGivenFigure.
     void itemRestored(const QString &name, bool withheld) override;
-    // What the user gave and what went to the chip is noted for the
-    // resume's log line (ResumeReport).
+    // What the model holds is compared with the record of what the chip
+    // holds (ChipAccount): a resume forgets the record (the chip may have
+    // been reset meanwhile) and tells in one line what it did to the chip.
     void itemChanged(const QString &key, bool outside) override;
     void resumeStarting() override;
     void resumeFinished() override;
+
+    // The accounts start comparing the record with the model the words
+    // give, from now on (once the model's addresses are known); none ends
+    // them (a word layer's destruction, before its words go).
+    void keepAccount(const ChipWords *words);
 
     Register *makeRegister(const QString &description, const QString &name);
     Variable *makeVariable(const QString &description);
@@ -509,6 +516,14 @@ protected:
     // a value to its low bits.
     bool copyWordsLoadable(const QList<quint32> &words, const QList<int> &widths, const QStringList &labels);
 
+public:
+    // What the chip was last seen to hold; the word layers keep it.
+    ChipRecord &chipRecord() { return heldWords; }
+    // The accounts of a road (an Import): see ChipAccount.
+    void accountStarting() override;
+    ChipApplets::ChipChanges accountFinished() override;
+
+protected:
     // Takes the parts of the board's parameter block (or the defaults) into
     // the family's model: at once, whether the window is built or not.
     virtual void takeBoardParts(const BoardParts &) {}
@@ -559,7 +574,8 @@ private:
     QHash<QString, QMap<QString, std::function<void()>>> itemFollowers;
     // The items a state being restored gave so far; none outside a restore.
     std::optional<QSet<QString>> restoring;
-    std::unique_ptr<ResumeReport> resumeReport;
+    ChipRecord heldWords;
+    std::unique_ptr<ChipAccount> account;
     // From the start of the window's build until its form shows the model.
     bool buildingWindow = false;
     QMap<QString, Action> commands;

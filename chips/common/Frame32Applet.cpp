@@ -28,7 +28,10 @@ Frame32Applet::Frame32Applet(QWidget *parent)
 {
 }
 
-Frame32Applet::~Frame32Applet() = default;
+Frame32Applet::~Frame32Applet()
+{
+    keepAccount(nullptr);
+}
 
 // --- frames -----------------------------------------------------------------
 
@@ -63,17 +66,36 @@ Frame32Applet::Frame Frame32Applet::exchangeFrame(quint32 request)
     frame.request = withRequestCrc(request);
     qCDebug(lcFrame32).noquote() << "Raw" << QString::number(frame.request, 16);
     ChipLink *road = link();
-    if (!road || !channelValid() || !road->transferFrame(spiChannel(), frame.request, &frame.reply))
+    if (!road || !channelValid())
         return frame;
+    const bool write = (frame.request >> 31) & 1;
+    const quint32 address = (frame.request >> 25) & 63;
+    const quint32 data = (frame.request >> 4) & 0x1FFFFF;
+    if (!road->transferFrame(spiChannel(), frame.request, &frame.reply)) {
+        if (write)
+            chipRecord().lost(address, data);
+        return frame;
+    }
     frame.transferred = true;
     frame.crcOk = replyCrcValid(frame.reply, frame.request);
-    const bool write = (frame.request >> 31) & 1;
     if (!frame.crcOk)
         replyCrcFailed(write);
     if (frameVerdict == Verdict::ReplyCrc)
         frame.good = frame.crcOk || mockupLink();
     else
         frame.good = ((frame.reply >> 31) & 1) == 0;
+    // Only a reply that checks tells what the chip did.
+    const bool checked = frame.crcOk || mockupLink();
+    if (!write) {
+        if (frame.good && checked)
+            chipRecord().read(address, frame.data());
+    } else if (frame.good && checked) {
+        chipRecord().written(address, data);
+    } else if (checked && frameVerdict == Verdict::SpiErr) {
+        chipRecord().refused(address, data);
+    } else {
+        chipRecord().lost(address, data);
+    }
     return frame;
 }
 
@@ -115,6 +137,51 @@ bool Frame32Applet::writeRegister(quint32 address, quint32 value)
         return true;
     emit signal_log(-1, QStringLiteral("SPI transfer to address %1 failed").arg(address));
     return false;
+}
+
+// --- the record's view of single registers ------------------------------------
+
+QList<quint32> Frame32Applet::chipAddresses() const
+{
+    QList<quint32> addresses;
+    for (quint32 address = 0; address < ChipRecord::Addresses; ++address)
+        if (chipRegister(address))
+            addresses.append(address);
+    return addresses;
+}
+
+QList<quint32> Frame32Applet::addressesOf(const QString &item) const
+{
+    QList<quint32> addresses;
+    for (const quint32 address : chipAddresses())
+        if (chipRegister(address)->name() == item)
+            addresses.append(address);
+    return addresses;
+}
+
+quint32 Frame32Applet::modelWord(quint32 address) const
+{
+    const Register *reg = chipRegister(address);
+    return reg ? reg->toUInt(true) & wordMask(address) : 0;
+}
+
+quint32 Frame32Applet::wordMask(quint32 address) const
+{
+    const Register *reg = chipRegister(address);
+    const int width = reg ? std::min(reg->size(), 21) : 21;
+    return (quint32(1) << width) - 1;
+}
+
+bool Frame32Applet::writable(quint32 address) const
+{
+    const Register *reg = chipRegister(address);
+    return reg && writtenByCommand(reg->name());
+}
+
+QList<QPair<QString, QString>> Frame32Applet::parts(quint32 address, quint32 word) const
+{
+    const Register *reg = chipRegister(address);
+    return { { reg ? reg->name() : registerText(address), QStringLiteral("0x") + QString::number(word, 16) } };
 }
 
 void Frame32Applet::replyCrcFailed(bool write)

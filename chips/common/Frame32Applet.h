@@ -27,7 +27,7 @@
 // It is also the applet's register access (one frame an address) for the
 // shared register pieces a family composes; a family that uses them says
 // which model register stands for an address (chipRegister).
-class Frame32Applet : public ChipApplet, public RegisterAccess
+class Frame32Applet : public ChipApplet, public RegisterAccess, protected ChipWords
 {
     Q_OBJECT
 
@@ -60,6 +60,11 @@ public:
 
     // Exchanges the request (its CRC put in) on the applet's SPI channel and
     // judges the reply. A reply-CRC mismatch is reported (replyCrcFailed).
+    // What the chip holds is recorded (chipRecord()): a good read whose
+    // reply checks gives the address's word; a write is taken when its
+    // frame is good and its reply checks, refused when a reply that checks
+    // carries SPIERR (where SPIERR judges), and of an outcome not known
+    // otherwise (a frame that went out and came back lost or unchecked).
     Frame exchangeFrame(quint32 request);
     // A write of the value's low 21 bits to the address's low 6 bits. A
     // frame that went out is told by the name of the address's
@@ -95,6 +100,16 @@ public:
     static QString registerText(quint32 address);
 
 protected:
+    // The record's view of single registers (chipRegister); a family calls
+    // keepRecord once its registers are there.
+    void keepRecord() { keepAccount(this); }
+    QList<quint32> chipAddresses() const override;
+    QList<quint32> addressesOf(const QString &item) const override;
+    quint32 modelWord(quint32 address) const override;
+    quint32 wordMask(quint32 address) const override;
+    bool writable(quint32 address) const override;
+    QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const override;
+
     // The form's "Enable popup warning on CRC Error" check box, if any.
     bool crcPopupEnabled() const;
 

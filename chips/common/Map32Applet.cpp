@@ -74,7 +74,6 @@ void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Reg
     // Looked up by every map transfer: the fields of an address are the
     // bits whose "ADD" is its decimal text.
     mapBitsByAddress = QList<QList<RegisterBit *>>(MapAddresses + 1);
-    chipWords = QList<std::optional<uint>>(MapAddresses);
     editedFrom = QList<std::optional<uint>>(MapAddresses);
     for (int i = 0; i < map->size(); ++i) {
         RegisterBit *bit = map->bitAt(i);
@@ -87,6 +86,7 @@ void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Reg
     for (quint32 address = 0; address < MapAddresses; ++address)
         modelWords.append(mapValue(address));
     connect(map, &Register::changed, this, &Map32Applet::noteMapChange);
+    keepRecord();
     setInternalEepromWindow(eepromWindow);
     watchChipMonitors();
 }
@@ -172,12 +172,9 @@ void Map32Applet::showReply(const Frame &frame)
 
 bool Map32Applet::spiTransfer()
 {
+    // A word written this way is the chip's, not the map's: the record
+    // takes it as any frame's.
     const Frame frame = exchangeFrame(sealRequest());
-    // A word written this way is the chip's, not the map's: unless the chip
-    // refused it, what the address holds is no longer known here.
-    const bool write = (frame.request >> 31) & 1;
-    if (write && outcomeOf(frame) != Outcome::Refused)
-        chipWords[(frame.request >> 25) & 63].reset();
     if (!frame.transferred)
         return false;
     showReply(frame);
@@ -192,6 +189,66 @@ Map32Applet::Outcome Map32Applet::outcomeOf(const Frame &frame)
         return Outcome::Unknown;
     const bool spiErr = (frame.reply >> 31) & 1;
     return frame.good ? Outcome::Taken : spiErr ? Outcome::Refused : Outcome::Unknown;
+}
+
+// --- the record's view of the map ------------------------------------------------
+
+QList<quint32> Map32Applet::chipAddresses() const
+{
+    QList<quint32> addresses;
+    for (quint32 address = 0; address < MapAddresses; ++address)
+        if (isMapAddress(address))
+            addresses.append(address);
+    return addresses;
+}
+
+QList<quint32> Map32Applet::addressesOf(const QString &item) const
+{
+    return spiMap && item == spiMap->name() ? chipAddresses() : QList<quint32>();
+}
+
+quint32 Map32Applet::wordMask(quint32 address) const
+{
+    const qsizetype bits = std::min<qsizetype>(bitsAt(address).size(), 32);
+    return bits >= 32 ? ~quint32(0) : (quint32(1) << bits) - 1;
+}
+
+QList<QPair<QString, QString>> Map32Applet::parts(quint32 address, quint32 word) const
+{
+    // Each field's bits of the address, in the map's order, its lowest first.
+    QList<QPair<QString, QString>> fields;
+    QList<uint> values;
+    QList<int> next;
+    const QList<RegisterBit *> &bits = bitsAt(address);
+    for (int i = 0; i < bits.size() && i < 32; ++i) {
+        const QString name = spiMap->name() + u'[' + bits.at(i)->fieldName() + u']';
+        qsizetype k = 0;
+        while (k < fields.size() && fields.at(k).first != name)
+            ++k;
+        if (k == fields.size()) {
+            fields.append({ name, QString() });
+            values.append(0);
+            next.append(0);
+        }
+        if ((word >> i) & 1)
+            values[k] |= 1u << next.at(k);
+        ++next[k];
+    }
+    for (qsizetype k = 0; k < fields.size(); ++k)
+        fields[k].second = QString::number(values.at(k));
+    return fields;
+}
+
+QString Map32Applet::writeRoad(const QList<quint32> &addresses) const
+{
+    // A long list is counted: the fields named tell where they are.
+    if (addresses.size() > 4)
+        return QStringLiteral(" of %1 map addresses").arg(addresses.size());
+    QStringList texts;
+    for (const quint32 address : addresses)
+        texts.append(QString::number(address));
+    return QStringLiteral(" of %1 %2").arg(addresses.size() == 1 ? QStringLiteral("address") : QStringLiteral("addresses"),
+                                          texts.join(QStringLiteral(", ")));
 }
 
 bool Map32Applet::isMapAddress(quint32 address) const
@@ -223,8 +280,6 @@ bool Map32Applet::transferOne(quint32 address, bool write, bool readBack)
     sealRequest();
     const Frame frame = write ? writeFrame(address, sent) : readFrame(address);
     lastOutcome = outcomeOf(frame);
-    if (write && lastOutcome == Outcome::Unknown)
-        chipWords[address].reset();
     if (!frame.transferred)
         return false;
     showReply(frame);
@@ -240,10 +295,9 @@ bool Map32Applet::transferOne(quint32 address, bool write, bool readBack)
         mapView(address)->setUInt(frameOutRead->value(QStringLiteral("[READ_DATA]")));
         wordChecked = wasChecked;
     }
-    if (checked)
-        chipWords[address] = write ? sent : mapValue(address);
-    else
-        chipWords[address].reset();
+    // A word whose reply does not check may be any word.
+    if (!checked)
+        chipRecord().forget(address);
     editedFrom[address].reset();
     if (!write && checked) {
         for (Monitor &watched : monitors) {
@@ -386,7 +440,7 @@ Map32Applet::Settled Map32Applet::settleToChip(const QList<quint32> &addresses, 
         bool taken = false;
         if (!isMapAddress(address)) {
             // Only in a list refused as a whole: nothing was sent.
-        } else if (const std::optional<uint> held = chipWords.at(address)) {
+        } else if (const std::optional<uint> held = chipRecord().held(address)) {
             if (mapValue(address) != *held)
                 mapView(address)->setUInt(*held);
             taken = sent.at(i) == held;

@@ -235,6 +235,18 @@ public:
         return (spiMap && registerName == spiMap->name()) || Frame32Applet::writtenByCommand(registerName);
     }
 
+protected:
+    // The record's view of the map: its addresses, each named by its fields
+    // ("SPI_MAPL589[BST_SRC]") and written by the map's Write of its address.
+    QList<quint32> chipAddresses() const override;
+    QList<quint32> addressesOf(const QString &item) const override;
+    quint32 modelWord(quint32 address) const override { return mapValue(address); }
+    quint32 wordMask(quint32 address) const override;
+    bool writable(quint32 address) const override { return isMapAddress(address); }
+    QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const override;
+    QString writeRoad(const QList<quint32> &addresses) const override;
+
+public:
 signals:
     // The monitor field became known, or was forgotten on a change of
     // channels (monitorKnown tells which); the conversions of
@@ -365,8 +377,8 @@ private:
     enum class Outcome { Taken, Refused, Unknown };
     static Outcome outcomeOf(const Frame &frame);
     // One frame of the map. A good read stores the reply in the address's
-    // fields; what the chip holds is remembered (chipWords) and forgotten
-    // after a write whose outcome is not known. A read-back (readBack), which
+    // fields; what the chip holds is recorded (chipRecord(), by the frame
+    // layer), and forgotten after a read whose reply does not check. A read-back (readBack), which
     // exists to learn what the chip holds, fails as well when its reply does
     // not check, and then stores nothing; a plain read keeps such a word.
     bool transferOne(quint32 address, bool write, bool readBack = false);
@@ -428,9 +440,6 @@ private:
         QString field;
     };
     QList<ReturnDial> returnDials;
-    // The word each address last held on the chip, as its last good read
-    // or write gave it; none while unknown.
-    QList<std::optional<uint>> chipWords;
     bool restoringWords = false;
     // False while a read stores a word whose reply did not check: the
     // model takes it, but no monitor becomes known from it.

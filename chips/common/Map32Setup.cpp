@@ -11,8 +11,8 @@
 
 void Map32Applet::refresh()
 {
-    // The chip may have been reset while the applet was suspended.
-    std::fill(chipWords.begin(), chipWords.end(), std::nullopt);
+    // The chip may have been reset while the applet was suspended: the
+    // resume forgot what it held.
     sync(0, QStringLiteral("*"));
     slot_updateAllControls();
 }
@@ -24,7 +24,6 @@ void Map32Applet::closeApplet()
 
 void Map32Applet::channelsChanged()
 {
-    std::fill(chipWords.begin(), chipWords.end(), std::nullopt);
     forgetMonitors();
 }
 

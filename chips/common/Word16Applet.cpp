@@ -24,6 +24,7 @@ Word16Applet::Word16Applet(QWidget *parent)
 
 Word16Applet::~Word16Applet()
 {
+    keepAccount(nullptr);
     adcReadings.stopPoll();
     stopReader();
 }
@@ -84,6 +85,8 @@ bool Word16Applet::spiRead(quint32 address, quint32 &reply)
     if (!transfer(request, &word, ":Spi register read error"))
         return false;
     reply = word;
+    if ((word & 0x8000) == 0)
+        chipRecord().read(address, word);
     storeReply(false, word);
     return true;
 }
@@ -110,19 +113,96 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value)
     const quint16 request = writeRequest(address, value);
     qCDebug(lcChip).noquote() << "Writting value" << QString::number(request, 16)
                               << "for writing to register" << QString::number(address, 16);
+    // Without a link or a channel nothing goes out: the chip keeps its word.
+    const bool goesOut = link() && channelValid();
     quint16 word = 0;
-    if (!transfer(request, &word, ":Spi register write error"))
-        return false;
-    emit signal_registerSent(registerName(address), value & 0x3FF);
-    // The first reply carries the flags and the data; the write is good only
-    // when every repeat went out too (the chip takes the word as repeated).
-    storeReply(true, word);
-    bool repeated = true;
-    for (int again = 1; again < wordOptions.writeRepeat && repeated; ++again) {
-        quint16 ignored = 0;
-        repeated = transfer(request, &ignored, ":Spi register write error");
+    bool transferred = transfer(request, &word, ":Spi register write error");
+    bool refused = false;
+    if (transferred) {
+        // The first reply carries the flags and the data; the chip takes the
+        // word as repeated, and any reply may refuse it.
+        storeReply(true, word);
+        refused = word & 0x8000;
+        for (int again = 1; again < wordOptions.writeRepeat && transferred && !refused; ++again) {
+            quint16 repeated = 0;
+            transferred = transfer(request, &repeated, ":Spi register write error");
+            refused = transferred && (repeated & 0x8000);
+        }
     }
-    return repeated;
+    const QString name = registerName(address);
+    if (transferred && !refused) {
+        chipRecord().written(address, value);
+        emit signal_registerSent(name, value & 0x3FF);
+        return true;
+    }
+    if (refused) {
+        chipRecord().refused(address, value);
+        emit signal_registerRefused(name);
+        putBack(address);
+    } else if (goesOut) {
+        chipRecord().lost(address, value);
+        emit signal_log(-1, tr("%1: %2: the chip's value is not known: read it").arg(logPrefix(), name));
+    }
+    return false;
+}
+
+void Word16Applet::putBack(quint32 address)
+{
+    std::optional<quint32> held = chipRecord().held(address);
+    quint32 reply = 0;
+    if (!held && spiRead(address, reply) && (reply & 0x8000) == 0)
+        held = chipRecord().held(address);
+    if (!held) {
+        emit signal_log(-1, tr("%1: %2: the chip's value is not known: read it").arg(logPrefix(), registerName(address)));
+        return;
+    }
+    if (chipRegister(address) && modelWord(address) != *held)
+        set(registerName(address) + QStringLiteral("[]"), *held);
+}
+
+// --- the record's view of the model -------------------------------------------------
+
+QList<quint32> Word16Applet::chipAddresses() const
+{
+    QList<quint32> addresses;
+    for (const QList<quint32> &list : { tableCommands.table().reads(), tableCommands.table().writes() })
+        for (const quint32 address : list)
+            if (!addresses.contains(address) && chipRegister(address))
+                addresses.append(address);
+    return addresses;
+}
+
+QList<quint32> Word16Applet::addressesOf(const QString &item) const
+{
+    QList<quint32> addresses;
+    for (const quint32 address : chipAddresses())
+        if (registerName(address) == item)
+            addresses.append(address);
+    return addresses;
+}
+
+quint32 Word16Applet::modelWord(quint32 address) const
+{
+    const Register *reg = chipRegister(address);
+    return reg ? reg->toUInt(true) & wordMask(address) : 0;
+}
+
+quint32 Word16Applet::wordMask(quint32 address) const
+{
+    const Register *reg = chipRegister(address);
+    const int width = reg ? reg->size() : 10;
+    const quint32 bits = width >= 32 ? ~quint32(0) : (quint32(1) << width) - 1;
+    return bits & tableCommands.table().readMasks.value(address, tableCommands.table().defaultReadMask);
+}
+
+bool Word16Applet::writable(quint32 address) const
+{
+    return tableCommands.table().writes().contains(address);
+}
+
+QList<QPair<QString, QString>> Word16Applet::parts(quint32 address, quint32 word) const
+{
+    return { { registerName(address), QStringLiteral("0x") + QString::number(word, 16) } };
 }
 
 // --- register commands --------------------------------------------------------
@@ -150,6 +230,7 @@ void Word16Applet::addRegisterCommands(const RegisterTable &table)
 {
     for (const RegisterCommands::Command &command : tableCommands.setTable(table))
         addCommand(command.name, command.help, command.action);
+    keepAccount(this);
 }
 
 void Word16Applet::makeReader()

@@ -40,7 +40,7 @@ class QThread;
 // lock over the whole exchange. Everything here runs in the GUI thread,
 // except the periodic reader, which reads on its own thread ("My Thread")
 // through the same link.
-class Word16Applet : public ChipApplet, public RegisterAccess
+class Word16Applet : public ChipApplet, public RegisterAccess, private ChipWords
 {
     Q_OBJECT
 
@@ -70,16 +70,24 @@ public:
     static quint16 writeRequest(quint32 address, quint32 value);
 
     // One register read; the whole reply word on success, reply untouched
-    // otherwise.
+    // otherwise. A reply without the error flag (bit 15) is what the chip
+    // holds (chipRecord(), the bits a read command stores).
     bool spiRead(quint32 address, quint32 &reply);
     // One register write (bits 9..0 of data). A write of the family's OTP
     // control register whose operation field holds the zap code programs
     // the OTP: it is confirmed first (see confirmOtpZap) and sends nothing,
     // answering false, when it is not; once it was sent, whatever its
     // outcome, the model's operation field holds the idle code again. A
-    // group write leaves the zap out before it comes here (setOtp). A word
-    // that went out is told (signal_registerSent, the table's name of the
-    // address and the data bits 9..0 that went).
+    // group write leaves the zap out before it comes here (setOtp).
+    // A write is taken when every transfer of it (the repeats too) worked
+    // and no reply carries the error flag (bit 15): it is told as sent
+    // (signal_registerSent, the table's name of the address and the data
+    // bits 9..0 that went) and recorded as what the chip holds. A reply with
+    // the error flag refused it: told as refused (signal_registerRefused),
+    // and the register goes back to the chip's word, the recorded one or
+    // else one read back. A transfer that failed leaves the outcome not
+    // known: the address is not known in the record, and the log says so.
+    // False unless taken.
     bool spiWrite(quint32 address, quint32 value);
 
     // The OTP image the model's registers give (see WordOtp::image), all of
@@ -173,6 +181,16 @@ protected:
     void logOtpZap(ZapOutcome outcome);
 
 private:
+    // The model's addresses for the record and its accounts.
+    QList<quint32> chipAddresses() const override;
+    QList<quint32> addressesOf(const QString &item) const override;
+    quint32 modelWord(quint32 address) const override;
+    quint32 wordMask(quint32 address) const override;
+    bool writable(quint32 address) const override;
+    QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const override;
+    // A write the chip refused: the register takes the chip's word again.
+    void putBack(quint32 address);
+
     bool transfer(quint16 request, quint16 *reply, const char *failure);
     // The write itself, with no OTP check.
     bool sendWrite(quint32 address, quint32 value);

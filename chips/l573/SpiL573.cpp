@@ -21,6 +21,7 @@ SpiL573::SpiL573(QWidget *parent)
     makeModel(L573Tables::chipTable());
     for (quint32 address = 0; address < 64; ++address)
         chipRegisters.append(register_(L573Tables::registerName(address)));
+    keepRecord();
     setOperationField(L573Tables::eepromOperation());
     // The reply CRC decides whether a frame is good; SPIERR is only shown.
     setVerdict(Verdict::ReplyCrc);

@@ -943,7 +943,7 @@ void TestAppletHelper::importTellsWhatWentToTheChip_data()
         << QStringList{head + "CTRL written to the chip", "CFG waits for a Write"};
     QTest::newRow("sent twice, another word last")
         << file << 0 << QStringList{"CTRL>CTRL=1", "GAIN>CTRL=0"} << true
-        << QStringList{other, "CTRL written as 0x0, not the file's 0x1", "CFG waits for a Write"};
+        << QStringList{other, "CTRL is 0x0 on the chip, not the file's 0x1", "CFG waits for a Write"};
     QTest::newRow("bits the register lacks do not count")
         << file << 0 << QStringList{"CTRL>CTRL=65537"} << true
         << QStringList{head + "CTRL written to the chip", "CFG waits for a Write"};

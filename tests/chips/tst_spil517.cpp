@@ -167,8 +167,9 @@ private slots:
                                                 << 127u << QList<uint>{ 0, 0, 1, 0, 0, 0, 0, 0, 1023 };
         QTest::newRow("write 0x05") << QByteArray("WriteREG05L517") << 0x7F10 << QStringLiteral("REG05L517") << 0u
                                     << QList<uint>{ 0, 1, 1, 1, 0, 0, 0, 0, 127 };
-        QTest::newRow("write 0x05, low flags") << QByteArray("WriteREG05L517") << 0x80EF << QStringLiteral("REG05L517")
-                                               << 0u << QList<uint>{ 1, 0, 0, 0, 1, 1, 1, 1, 0 };
+        // (A reply with SPIERR refuses the write: the record's test holds that.)
+        QTest::newRow("write 0x05, low flags") << QByteArray("WriteREG05L517") << 0x00EF << QStringLiteral("REG05L517")
+                                               << 0u << QList<uint>{ 0, 0, 0, 0, 1, 1, 1, 1, 0 };
     }
     void replyLayouts()
     {

@@ -738,15 +738,16 @@ private slots:
         QTest::addColumn<QStringList>("told");
         const QString head = QStringLiteral("Import of saved.101.SpiBuck531_0: ");
         QTest::newRow("its own file") << "own" << QStringList{"REG04L531"}
-                                      << QStringList{head + "REG04L531 written to the chip", "REG01L531 waits for a Write",
+                                      << QStringList{head + "nothing written to the chip", "REG01L531 waits for a Write",
                                                      "board outputs DIO13, DIO26 set"};
-        // Status and flag registers (REG14L531, TWL531, DATAL531, ...) are
-        // taken but never wait: no Write writes them. The eleven that wait
-        // are the control registers 0x00 to 0x0B but the enables.
+        // Status and flag registers (REG14L531, TWL531, DATAL531, ...) never
+        // wait: no Write writes them. A register the file gives the word the
+        // model held changes nothing and waits for nothing: only REG01L531
+        // does.
         QTest::newRow("every register")
             << "every" << QStringList{"REG04L531"}
-            << QStringList{head + "REG04L531 written to the chip",
-                           "REG00L531, REG01L531, REG02L531 and 8 more wait for a Write", "board outputs DIO13, DIO26 set"};
+            << QStringList{head + "nothing written to the chip",
+                           "REG01L531 waits for a Write", "board outputs DIO13, DIO26 set"};
         QTest::newRow("another chip's file")
             << "other" << QStringList() << QStringList{head + "no register of this chip in it; nothing sent"};
     }

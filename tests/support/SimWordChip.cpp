@@ -47,6 +47,12 @@ void SimWordChip::setSpiError(bool on)
     spiError = on;
 }
 
+void SimWordChip::setRefuseWrites(bool on)
+{
+    std::lock_guard lock(mutex);
+    refuseWrites = on;
+}
+
 void SimWordChip::setOtpBehaviour(OtpBehaviour value)
 {
     std::lock_guard lock(mutex);
@@ -103,6 +109,8 @@ quint16 SimWordChip::answer(quint16 word)
     if (word & 0x8000) {
         const int address = (word >> 11) & 0xF;
         const quint16 data = word & 0x3FF;
+        if (refuseWrites)
+            return quint16(0x8000 | layout->writeReply(data, flags));
         if (address < layout->writableAddresses)
             regs[address] = data;
         if (layout->otp && address == layout->otp->controlAddress) {

@@ -66,6 +66,9 @@ public:
     quint16 registerValue(int address) const;
     void setFlags(quint8 flags);
     void setSpiError(bool on);
+    // Refuses every write: the error flag (bit 15) in its reply, the
+    // register kept as it was. Reads are answered as usual.
+    void setRefuseWrites(bool on);
     void setOtpBehaviour(OtpBehaviour behaviour);
     void lockOtp(); // a chip programmed before
     int zaps() const;
@@ -86,6 +89,7 @@ private:
     std::array<quint16, 8> otp {};
     quint8 flags = 0;
     bool spiError = false;
+    bool refuseWrites = false;
     OtpBehaviour behaviour = OtpBehaviour::Good;
     int zapCount = 0;
 };

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include "applet/ChipApplets.h"
+
+class ChipRecord;
+
+// The chip's addresses as an applet's model holds them, for the accounts:
+// the register access of a word layer and the names a user acts on.
+class ChipWords
+{
+public:
+    // Every address the model has a register or map word for.
+    virtual QList<quint32> chipAddresses() const = 0;
+    // The addresses an item (a register, the map) holds.
+    virtual QList<quint32> addressesOf(const QString &item) const = 0;
+    // The word the model holds for the address, in the record's bits.
+    virtual quint32 modelWord(quint32 address) const = 0;
+    // The bits of the address the model holds (the record keeps those).
+    virtual quint32 wordMask(quint32 address) const = 0;
+    // Whether a Write sends the address as the model holds it.
+    virtual bool writable(quint32 address) const = 0;
+    // The registers or fields of the address with their values in the word,
+    // as their fields show them ("REG04L531", "0x2"; "SPI_MAPL589[BST_SRC]",
+    // "1").
+    virtual QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const = 0;
+    // How a Write of the addresses is asked for where it is not by the
+    // parts' names (" (addresses 4, 9)" for a map); empty by default.
+    virtual QString writeRoad(const QList<quint32> &addresses) const
+    {
+        Q_UNUSED(addresses);
+        return {};
+    }
+
+protected:
+    ~ChipWords() = default;
+};
+
+// Every account a chip applet gives of what a road did to the chip (a
+// resume, an Import), worked out as one comparison of the record of what
+// the chip holds (ChipRecord) against the model (ChipWords):
+//  - what reached the chip: each address whose recorded word a write
+//    changed during the road, over what the chip was last seen to hold
+//    (before a resume forgot it) or, not known, what the model held;
+//  - what the chip holds otherwise than given: an address given before the
+//    road (a value loaded or set from outside, not yet on the chip) whose
+//    recorded word ended other than given, by a write or a read;
+//  - refused: a write the chip's reply refused, which left its word;
+//  - not known: a write whose outcome is not known, with both words the
+//    chip may hold;
+//  - waiting: an address given in the model whose word the chip does not
+//    hold (or is not known to) and that a Write sends.
+// A value given to an item that holds no chip word (a figure, a setting a
+// sync step converts) is told, where the road changed what the item shows,
+// among what it put over what was loaded or set (an item the window
+// withholds is not named).
+// An address counts as given while its model word differs from what the
+// record says the chip holds (or the chip's word is not known) since a
+// change of it; the record taking the model's word ends it. A change the
+// applet's own code makes during a resume to an address the resume wrote
+// (a word sent as a command and put back) gives nothing. Only parts whose
+// values changed are named, so nothing that nobody loaded, set or sent is.
+// Runs in the GUI thread.
+class ChipAccount
+{
+public:
+    // itemText: what an item that is no register shows, as its field shows
+    // it; none for an item withheld or of no such kind.
+    using ItemText = std::function<std::optional<QString>(const QString &item)>;
+    ChipAccount(ChipRecord &record, const ChipWords &words, ItemText itemText);
+
+    // The model changed the item; outside: given from outside the applet.
+    void modelChanged(const QString &item, bool outside);
+    // Around what follows a written item (its followers, its figures): an
+    // item of no chip word changed meanwhile was worked out, not given.
+    void following(bool on) { followDepth += on ? 1 : -1; }
+    void starting(bool resume);
+    ChipApplets::ChipChanges finished();
+
+    // The resume's log line after "<title> resume: "; empty when there is
+    // nothing to tell.
+    static QString resumeText(const ChipApplets::ChipChanges &changes);
+
+private:
+    void recordChanged(quint32 address);
+    // Parts of the word that differ from other (all of them with none).
+    QList<ChipApplets::ChipChanges::Part> differing(quint32 address, std::optional<quint32> before,
+                                                     quint32 after) const;
+
+    ChipRecord &record;
+    const ChipWords &words;
+    // The model's word of each address as last seen.
+    QMap<quint32, quint32> seen;
+    // Addresses given, with the chip's word before (or the model's before,
+    // where the chip's was not known).
+    QMap<quint32, quint32> given;
+    // The road under way: its journal mark, the model's words (every
+    // address) and the addresses given at its start.
+    std::optional<qint64> mark;
+    bool resuming = false;
+    QMap<quint32, quint32> modelAtStart;
+    QMap<quint32, quint32> givenAtStart;
+    ItemText shows;
+    // Items of no address given from outside, and what each showed at the
+    // start of the road under way.
+    QStringList givenItems;
+    QMap<QString, std::optional<QString>> itemsAtStart;
+    int followDepth = 0;
+};

@@ -1,0 +1,614 @@
+// The record of what each chip holds, over every family on its simulated
+// board: after every road that reaches or changes a register (a Read, a
+// Write, a pipe set, a restored state, a register file, a board EEPROM
+// copy, a suspend and resume, a resume cut by the board falling silent, a
+// chip that refuses writes), wherever the record says it knows an address,
+// the simulated chip holds that word; and what the resume and the Import
+// tell names exactly what the record saw: every register or field named as
+// written went out to the chip, every word the chip changed is named, every
+// one named as waiting for a Write is other in the model than on the chip,
+// and every one given that the chip does not hold is named as waiting.
+#include "applet/AppletHelper.h"
+#include "applet/ChipApplets.h"
+#include "applet/RegisterConfigFile.h"
+#include "chips/ChipFamilies.h"
+#include "chips/common/ChipApplet.h"
+#include "chips/common/Map32Applet.h"
+#include "chips/common/Word16Applet.h"
+#include "link/ChipLink.h"
+#include "model/Register.h"
+#include "model/RegisterBit.h"
+#include "tests/chips/ChipBench.h"
+#include "tests/chips/MapFieldAddress.h"
+#include "tests/support/SimBoardFamilies.h"
+#include "tests/support/SimFrameChip.h"
+#include "tests/support/SimMapChip.h"
+#include "tests/support/SimWordChip.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using FamilyBench = ChipBench<ChipApplet, SimSpiDevice>;
+
+constexpr int Position = 6;
+
+enum class Road { Read, Write, Set, Restore, Import, EepromCopy, Resume, CutResume, Refusing };
+
+QString appletName(const QString &key)
+{
+    for (const ChipApplets::Variant &variant : ChipApplets::variants()) {
+        if (key == QLatin1String(variant.key))
+            return ChipApplets::objectName(variant, 0);
+    }
+    return {};
+}
+
+// What an account named, kind by kind: the names shown and how many there
+// are in all (a long Import row shows some and counts the rest).
+struct Named
+{
+    QStringList shown;
+    qsizetype total = 0;
+};
+struct Told
+{
+    Named wrote, replaced, refused, unknown, waiting;
+};
+
+// "A 0x1, B 2 by 3 and 4 more": the first word of each entry.
+Named namesOf(const QString &list)
+{
+    static const QRegularExpression more(QStringLiteral("^(.*) and (\\d+) more$"));
+    const QRegularExpressionMatch match = more.match(list);
+    Named named;
+    for (const QString &entry : (match.hasMatch() ? match.captured(1) : list).split(QStringLiteral(", ")))
+        named.shown.append(entry.section(u' ', 0, 0));
+    named.total = named.shown.size() + (match.hasMatch() ? match.captured(2).toInt() : 0);
+    return named;
+}
+
+// The resume's line, after "<title> resume: ".
+Told resumeTold(const QString &line)
+{
+    Told told;
+    for (const QString &part : line.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
+        static const QRegularExpression waits(QStringLiteral("^(.*) waits? for a Write.*, not sent to the chip$"));
+        const auto after = [&part](const char *head) { return part.mid(qsizetype(qstrlen(head))); };
+        if (part.startsWith(QLatin1String("a write failed, the chip's value is not known: ")))
+            told.unknown = namesOf(after("a write failed, the chip's value is not known: "));
+        else if (part.startsWith(QLatin1String("the chip refused ")))
+            told.refused = namesOf(after("the chip refused "));
+        else if (part.startsWith(QLatin1String("it wrote to the chip ")))
+            told.wrote = namesOf(after("it wrote to the chip "));
+        else if (part.startsWith(QLatin1String("it put its set-up's or the chip's values over what was loaded or set: ")))
+            told.replaced = namesOf(after("it put its set-up's or the chip's values over what was loaded or set: "));
+        else if (const QRegularExpressionMatch match = waits.match(part); match.hasMatch())
+            told.waiting = namesOf(match.captured(1));
+        else
+            qWarning() << "a part of no kind:" << part;
+    }
+    return told;
+}
+
+// The Import's rows.
+Told importTold(const QStringList &rows)
+{
+    Told told;
+    static const QRegularExpression head(QStringLiteral("^Import of [^:]*: (.*) written to the chip$"));
+    static const QRegularExpression other(QStringLiteral("^(\\S+) is \\S+ on the chip, not the file's \\S+$"));
+    static const QRegularExpression waits(QStringLiteral("^(.*) waits? for a Write.*$"));
+    for (const QString &row : rows) {
+        if (const QRegularExpressionMatch match = head.match(row); match.hasMatch()) {
+            if (!match.captured(1).startsWith(QLatin1String("nothing")))
+                told.wrote = namesOf(match.captured(1));
+        } else if (const QRegularExpressionMatch changed = other.match(row); changed.hasMatch()) {
+            told.replaced.shown.append(changed.captured(1));
+            ++told.replaced.total;
+        } else if (row.endsWith(QLatin1String(" refused by the chip"))) {
+            told.refused = namesOf(row.chopped(20));
+        } else if (row.endsWith(QLatin1String(" not known on the chip: a write failed"))) {
+            told.unknown = namesOf(row.section(QStringLiteral(" not known"), 0, 0));
+        } else if (const QRegularExpressionMatch waiting = waits.match(row); waiting.hasMatch()) {
+            told.waiting = namesOf(waiting.captured(1));
+        }
+    }
+    return told;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Road)
+
+class TestChipRecord : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FamilyBench> bench;
+
+    ChipApplet &applet() const { return *bench->applet; }
+    Word16Applet *words() const { return dynamic_cast<Word16Applet *>(bench->applet); }
+    Frame32Applet *frames() const { return dynamic_cast<Frame32Applet *>(bench->applet); }
+    Map32Applet *map() const { return dynamic_cast<Map32Applet *>(bench->applet); }
+
+    // The family's board at the position, its applet set up, bound and
+    // resumed once; suspended again when asked.
+    bool startApplet(const QString &key, bool suspended)
+    {
+        const SimBoardFamily *board = SimBoardFamilies::find(key);
+        if (!board)
+            return false;
+        bench = std::make_unique<FamilyBench>(FamilyBench::Options{ board->chipChannel(Position), Position },
+                                              board->makeChip());
+        board->fill(*bench->eeprom);
+        if (!bench->start(appletName(key), [key](ChipLink *link) {
+                return qobject_cast<ChipApplet *>(ChipApplets::factory(key)(link));
+            }))
+            return false;
+        // A chip applet of the board page, whose Import tells its log.
+        ChipApplets::setKey(&applet(), key, Position);
+        applet().resume();
+        if (suspended)
+            applet().suspend();
+        return true;
+    }
+
+    // --- the chip and the model, address by address ---------------------------
+
+    QList<quint32> addresses() const
+    {
+        QList<quint32> list;
+        for (quint32 address = 0; address < 64; ++address) {
+            if (map() ? map()->isMapAddress(address)
+                      : words() ? address < 32 && applet().register_(words()->registerName(address)) != nullptr
+                                : frames()->chipRegister(address) != nullptr)
+                list.append(address);
+        }
+        return list;
+    }
+    quint32 simWord(quint32 address) const
+    {
+        const quint32 mask = applet().chipRecord().mask(address);
+        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get()))
+            return word->registerValue(int(address)) & mask;
+        return dynamic_cast<SimFrameChip *>(bench->chip.get())->reg(int(address)) & mask;
+    }
+    quint32 modelWord(quint32 address) const
+    {
+        if (map())
+            return map()->mapValue(address);
+        const Register *reg = words() ? applet().register_(words()->registerName(address)) : frames()->chipRegister(address);
+        return reg ? reg->toUInt(true) & applet().chipRecord().mask(address) : 0;
+    }
+    QString nameOf(quint32 address) const
+    {
+        if (words())
+            return words()->registerName(address);
+        const Register *reg = frames()->chipRegister(address);
+        return reg ? reg->name() : QString();
+    }
+    int addressOf(const QString &name) const
+    {
+        if (map()) {
+            const QString prefix = map()->mapRegister().name() + u'[';
+            return name.startsWith(prefix) ? mapAddressOf(*map(), name.mid(prefix.size()).chopped(1)) : -1;
+        }
+        for (const quint32 address : addresses())
+            if (nameOf(address) == name)
+                return int(address);
+        return -1;
+    }
+    bool writable(quint32 address) const
+    {
+        return map() || applet().functions().contains(QStringLiteral("Write") + nameOf(address));
+    }
+    QMap<quint32, quint32> simWords() const
+    {
+        QMap<quint32, quint32> all;
+        for (const quint32 address : addresses())
+            all.insert(address, simWord(address));
+        return all;
+    }
+    // The addresses the chip was sent writes for since the last clear.
+    QSet<quint32> writtenAddresses() const
+    {
+        QSet<quint32> written;
+        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get())) {
+            for (const quint16 sent : word->words())
+                if (sent & 0x8000)
+                    written.insert((sent >> 11) & 0xF);
+        } else {
+            for (const SimFrameChip::Frame &frame : dynamic_cast<SimFrameChip *>(bench->chip.get())->requests())
+                if (frame.write)
+                    written.insert(quint32(frame.address));
+        }
+        return written;
+    }
+    void clearSeen()
+    {
+        bench->chip->clearFrames();
+        if (auto *frame = dynamic_cast<SimFrameChip *>(bench->chip.get()))
+            frame->clearRequests();
+    }
+
+    // Wherever the record knows an address, the chip holds that word.
+    void recordAgrees() const
+    {
+        const ChipRecord &record = applet().chipRecord();
+        for (quint32 address = 0; address < 64; ++address) {
+            if (const std::optional<quint32> held = record.held(address))
+                QVERIFY2(*held == simWord(address),
+                         qPrintable(QStringLiteral("address %1: recorded 0x%2, the chip holds 0x%3")
+                                        .arg(address)
+                                        .arg(*held, 0, 16)
+                                        .arg(simWord(address), 0, 16)));
+        }
+    }
+
+    // What the account told against the chip before and after the road and
+    // the words the chip was sent; given: the addresses given to the model
+    // before or during the road (none: not judged).
+    void toldExactly(const Told &told, const QMap<quint32, quint32> &before, const std::optional<QSet<quint32>> &given,
+                     const QString &text) const
+    {
+        const QSet<quint32> written = writtenAddresses();
+        const auto where = [this, &text](const QString &name) {
+            const int address = addressOf(name);
+            [&] { QVERIFY2(address >= 0, qPrintable(name + QStringLiteral(" names nothing: ") + text)); }();
+            return quint32(std::max(address, 0));
+        };
+        QSet<quint32> named;
+        for (const QString &name : told.wrote.shown) {
+            QVERIFY2(written.contains(where(name)), qPrintable(name + QStringLiteral(" never went: ") + text));
+            named.insert(where(name));
+        }
+        for (const QString &name : told.unknown.shown + told.refused.shown) {
+            QVERIFY2(written.contains(where(name)), qPrintable(name + QStringLiteral(" never went: ") + text));
+            named.insert(where(name));
+        }
+        // Every word the chip changed is named (when the list is whole).
+        if (told.wrote.total == told.wrote.shown.size()) {
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (simWord(it.key()) != it.value())
+                    QVERIFY2(named.contains(it.key()),
+                             qPrintable(QStringLiteral("%1 changed on the chip, unnamed: ").arg(nameOf(it.key()) + u' '
+                                                                                                + QString::number(it.key()))
+                                        + text));
+        }
+        QSet<quint32> waiting;
+        for (const QString &name : told.waiting.shown) {
+            const quint32 address = where(name);
+            QVERIFY2(modelWord(address) != simWord(address) || !applet().chipRecord().held(address),
+                     qPrintable(name + QStringLiteral(" is on the chip: ") + text));
+            waiting.insert(address);
+        }
+        if (!given)
+            return;
+        for (const QString &name : told.replaced.shown)
+            QVERIFY2(given->contains(where(name)), qPrintable(name + QStringLiteral(" was never given: ") + text));
+        if (told.waiting.total != told.waiting.shown.size())
+            return;
+        for (const quint32 address : *given) {
+            if (!writable(address) || modelWord(address) == simWord(address))
+                continue;
+            if (named.contains(address) && !told.wrote.shown.contains(nameOf(address)))
+                continue; // refused or not known
+            // Told as the chip holding another value than given (a word sent
+            // as a command, put back in the model).
+            if (told.replaced.shown.contains(nameOf(address)))
+                continue;
+            QVERIFY2(waiting.contains(address),
+                     qPrintable(QStringLiteral("%1 (%2) is given, not on the chip, and not named as waiting: ")
+                                    .arg(nameOf(address))
+                                    .arg(address)
+                                + text));
+        }
+    }
+
+    // The applet's state with bit 0 of every writable register changed (of
+    // every map address's lowest bit on a map chip), and the addresses it
+    // changes.
+    QByteArray changedState(QSet<quint32> *changed) const
+    {
+        QByteArray state;
+        for (const QString &name : applet().parameterNames()) {
+            const ParameterEntry *entry = applet().parameter(name);
+            if (entry->kind != ParameterEntry::RegisterItem || entry->reg->isReadOnly())
+                continue;
+            Register copy(*entry->reg);
+            if (map() && name == map()->mapRegister().name()) {
+                for (const quint32 address : addresses()) {
+                    for (int i = 0; i < copy.size(); ++i) {
+                        if (copy.bitAt(i)->attribute(QStringLiteral("ADD")).toUInt() == address) {
+                            copy.setBit(i, !copy.bit(i));
+                            changed->insert(address);
+                            break;
+                        }
+                    }
+                }
+            } else if (!map()) {
+                const int address = addressOf(name);
+                if (address < 0 || !writable(quint32(address)))
+                    continue;
+                copy.setBit(0, !copy.bit(0));
+                changed->insert(quint32(address));
+            } else {
+                continue;
+            }
+            state += name.toLatin1() + ":0b" + copy.toBinary(true) + '\n';
+        }
+        return state;
+    }
+
+    // The lowest field of each address changed in its bit 0, as set()
+    // names it ("REG04L531[0]", "SPI_MAPL589[BUCK1_EN]"), with its new value.
+    QList<QPair<QString, uint>> changedFields() const
+    {
+        QList<QPair<QString, uint>> fields;
+        if (!map()) {
+            for (const quint32 address : addresses())
+                if (writable(address))
+                    fields.append({ nameOf(address) + QStringLiteral("[0]"), (modelWord(address) & 1) ^ 1 });
+            return fields;
+        }
+        Register &whole = map()->mapRegister();
+        for (const quint32 address : addresses()) {
+            for (int i = 0; i < whole.size(); ++i) {
+                if (whole.bitAt(i)->attribute(QStringLiteral("ADD")).toUInt() != address)
+                    continue;
+                const QString field = whole.bitAt(i)->fieldName();
+                fields.append({ whole.name() + u'[' + field + u']', map()->field(field) ^ 1 });
+                break;
+            }
+        }
+        return fields;
+    }
+
+    // Every Read command (the whole map on a map chip).
+    void readAll()
+    {
+        if (map()) {
+            QStringList all;
+            for (const quint32 address : addresses())
+                all.append(QString::number(address));
+            QVariant argument = all.join(u';');
+            applet().run(QStringLiteral("Read"), argument);
+            return;
+        }
+        for (const quint32 address : addresses()) {
+            const QString command = QStringLiteral("Read") + nameOf(address);
+            if (applet().functions().contains(command)) {
+                QVariant none;
+                applet().run(command, none);
+            }
+        }
+    }
+    // Every Write command (the whole map on a map chip).
+    void writeAll()
+    {
+        if (map()) {
+            QStringList all;
+            for (const quint32 address : addresses())
+                all.append(QString::number(address));
+            QVariant argument = all.join(u';');
+            applet().run(QStringLiteral("Write"), argument);
+            return;
+        }
+        for (const quint32 address : addresses()) {
+            if (writable(address)) {
+                QVariant none;
+                applet().run(QStringLiteral("Write") + nameOf(address), none);
+            }
+        }
+    }
+
+    // The resume's line, resumed now.
+    QString resumeLine()
+    {
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        applet().resume();
+        const QString head = applet().windowTitle() + QStringLiteral(" resume: ");
+        QString line;
+        for (const QList<QVariant> &row : std::as_const(log))
+            if (row.at(1).toString().startsWith(head))
+                line = row.at(1).toString().mid(head.size());
+        return line;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+        registerChipFamilies({ .sepicApplet = true });
+    }
+    void cleanupTestCase() { ChipApplets::clearFactories(); }
+    void cleanup() { bench.reset(); }
+
+    void roads_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<Road>("road");
+        const QList<QPair<const char *, Road>> roads = {
+            { "read", Road::Read },         { "write", Road::Write },         { "set", Road::Set },
+            { "restore", Road::Restore },   { "import", Road::Import },       { "eeprom copy", Road::EepromCopy },
+            { "resume", Road::Resume },     { "cut resume", Road::CutResume }, { "refusing", Road::Refusing },
+        };
+        for (const QString &key : ChipApplets::registeredKeys())
+            for (const auto &[name, road] : roads)
+                QTest::newRow(qPrintable(key + u' ' + QLatin1String(name))) << key << road;
+    }
+    void roads()
+    {
+        QFETCH(QString, key);
+        QFETCH(Road, road);
+        const bool suspended = road == Road::EepromCopy || road == Road::Resume || road == Road::CutResume;
+        QVERIFY(startApplet(key, suspended));
+        recordAgrees();
+
+        QSet<quint32> given;
+        const QMap<quint32, quint32> before = simWords();
+        clearSeen();
+        switch (road) {
+        case Road::Read: {
+            readAll();
+            recordAgrees();
+            // Every address a read reached is known now.
+            qsizetype known = 0;
+            for (const quint32 address : addresses())
+                known += applet().chipRecord().held(address).has_value();
+            QVERIFY(known > 0);
+            return;
+        }
+        case Road::Write: {
+            writeAll();
+            recordAgrees();
+            for (const quint32 address : writtenAddresses())
+                if (addresses().contains(address))
+                    QCOMPARE(applet().chipRecord().held(address), std::optional<quint32>(modelWord(address)));
+            return;
+        }
+        case Road::Set:
+        case Road::Restore: {
+            const QByteArray state = changedState(&given);
+            applet().accountStarting();
+            if (road == Road::Restore) {
+                QVERIFY(applet().restoreState(state));
+            } else {
+                // Each changed field as the pipe sets it.
+                for (const auto &[item, value] : changedFields())
+                    applet().setFromOutside(item, value);
+            }
+            const ChipApplets::ChipChanges changes = applet().accountFinished();
+            recordAgrees();
+            Told told;
+            const auto names = [](const QList<ChipApplets::ChipChanges::Part> &parts) {
+                Named named;
+                for (const auto &part : parts)
+                    named.shown.append(part.name);
+                named.total = named.shown.size();
+                return named;
+            };
+            told.wrote = names(changes.wrote);
+            told.unknown = names(changes.unknown);
+            told.replaced = names(changes.replaced);
+            told.refused = { changes.refused, changes.refused.size() };
+            told.waiting = { changes.waiting, changes.waiting.size() };
+            toldExactly(told, before, given, ChipAccount::resumeText(changes));
+            return;
+        }
+        case Road::Import: {
+            QTemporaryDir folder;
+            QByteArray file;
+            for (const QByteArray &line : changedState(&given).split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                const qsizetype colon = line.indexOf(':');
+                const QString name = QString::fromLatin1(line.left(colon));
+                Register value(*applet().register_(name));
+                value.setBinary(line.mid(colon + 3), true);
+                file += RegisterConfigFile::line(name, value);
+            }
+            QFile saved(folder.filePath(QStringLiteral("all.101")));
+            QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(file) == file.size());
+            saved.close();
+            QStringList rows;
+            connect(&applet(), &Applet::signal_log, this, [&rows](int, const QString &text) { rows << text; });
+            AppletHelper helper(&applet(), QStringLiteral("help"));
+            QVERIFY(helper.importFile(saved.fileName()));
+            disconnect(&applet(), &Applet::signal_log, this, nullptr);
+            recordAgrees();
+            const qsizetype first = rows.indexOf(QRegularExpression(QStringLiteral("^Import of all\\.101: .*")));
+            QVERIFY2(first >= 0, qPrintable(rows.join(u'\n') + QString::fromLatin1(file)));
+            toldExactly(importTold(rows.mid(first)), before, given, rows.mid(first).join(u'\n'));
+            return;
+        }
+        case Road::EepromCopy: {
+            // A copy of changed words goes to the board EEPROM and comes
+            // back into the model: no chip frame, nothing the record sees.
+            const QByteArray original = applet().saveState();
+            QVERIFY(applet().restoreState(changedState(&given)));
+            const bool saved = applet().writeRegistersToEeprom();
+            QVERIFY(applet().restoreState(original));
+            const qint64 mark = applet().chipRecord().mark();
+            if (saved)
+                QVERIFY(applet().readRegistersFromEeprom());
+            QCOMPARE(applet().chipRecord().since(mark).size(), 0);
+            QVERIFY(writtenAddresses().isEmpty());
+            const QString line = resumeLine();
+            recordAgrees();
+            toldExactly(resumeTold(line), before, std::nullopt, line);
+            return;
+        }
+        case Road::Resume:
+        case Road::CutResume: {
+            QVERIFY(applet().restoreState(changedState(&given)));
+            QVERIFY(writtenAddresses().isEmpty());
+            QMetaObject::Connection cut;
+            if (road == Road::CutResume) {
+                // The board falls silent to the chip after its first write
+                // of the resume: every later line is answered "err".
+                cut = connect(
+                    bench->link.chipLink.get(), &ChipLink::exchanged, this,
+                    [this, &cut](const ChipLink::Exchange &exchange) {
+                        const quint32 request = exchange.requestWord();
+                        const bool write = exchange.kind == ChipLink::Kind::Word ? (request & 0x8000) != 0
+                                                                                   : (request >> 31) != 0;
+                        if (!write || (exchange.kind != ChipLink::Kind::Word && exchange.kind != ChipLink::Kind::Frame))
+                            return;
+                        disconnect(cut);
+                        for (int i = 0; i < 400; ++i)
+                            bench->link.sim->queueFault(SimulatedBoard::Fault::Err);
+                    },
+                    Qt::DirectConnection);
+            }
+            const QString line = resumeLine();
+            disconnect(cut);
+            recordAgrees();
+            toldExactly(resumeTold(line), before, given, line);
+            if (road == Road::CutResume && !resumeTold(line).wrote.shown.isEmpty())
+                QVERIFY2(!line.contains(QLatin1String("stands")), qPrintable(line));
+            return;
+        }
+        case Road::Refusing: {
+            if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get()))
+                word->setRefuseWrites(true);
+            else if (auto *mapChip = dynamic_cast<SimMapChip *>(bench->chip.get()))
+                mapChip->setRefuseWrites(true);
+            else
+                QSKIP("the chip's replies carry no refusal (its CRC judges a frame)");
+            QSignalSpy refused(&applet(), &Applet::signal_registerRefused);
+            QSignalSpy sent(&applet(), &Applet::signal_registerSent);
+            applet().accountStarting();
+            QVERIFY(applet().restoreState(changedState(&given)));
+            writeAll();
+            const ChipApplets::ChipChanges changes = applet().accountFinished();
+            recordAgrees();
+            QCOMPARE(simWords(), before);
+            QCOMPARE(sent.count(), 0);
+            QVERIFY(refused.count() > 0);
+            QVERIFY2(changes.wrote.isEmpty(), qPrintable(ChipAccount::resumeText(changes)));
+            QVERIFY2(!changes.refused.isEmpty(),
+                     qPrintable(ChipAccount::resumeText(changes) + QString::number(writtenAddresses().size())));
+            // A 16-bit register the chip refused goes back to the chip's word.
+            if (words()) {
+                for (const QString &name : changes.refused) {
+                    const int address = addressOf(name);
+                    QCOMPARE(modelWord(quint32(address)), simWord(quint32(address)));
+                }
+            }
+            return;
+        }
+        }
+    }
+};
+
+QTEST_MAIN(TestChipRecord)
+#include "tst_chiprecord.moc"
