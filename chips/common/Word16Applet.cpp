@@ -140,8 +140,10 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value)
         emit signal_registerRefused(name);
         putBack(address);
     } else if (goesOut) {
+        // Whether the chip took the word is not known: its register is read
+        // back, and the user told when that fails too.
         chipRecord().lost(address, value);
-        emit signal_log(-1, tr("%1: %2: the chip's value is not known: read it").arg(logPrefix(), name));
+        putBack(address);
     }
     return false;
 }

@@ -188,7 +188,9 @@ private:
     quint32 wordMask(quint32 address) const override;
     bool writable(quint32 address) const override;
     QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const override;
-    // A write the chip refused: the register takes the chip's word again.
+    // A write the chip refused, or one whose outcome is not known: the
+    // register takes the chip's word again (read back when the record does
+    // not know it; when that read fails too, the log says so).
     void putBack(quint32 address);
 
     bool transfer(quint16 request, quint16 *reply, const char *failure);
