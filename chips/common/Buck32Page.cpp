@@ -69,7 +69,7 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
     const auto ref = [&map](const QString &field) { return map + u'[' + field + u']'; };
     FigureInputs &inputs = applet.figureInputs();
     for (int n = 1; n <= buckChannels(); ++n) {
-        inputs.tell(name("VLED%1 known", n), ledVoltageKnown(n) ? 1 : 0);
+        inputs.start(name("VLED%1 known", n), ledVoltageKnown(n) ? 1 : 0);
         inputs.declare({ { name("IAVERAGE%1", n) + buck.suffix },
                          { ref(name("BUCK%1_IAVG", n)), ref(name("BUCK%1_IRNG", n)), ref(name("BUCK%1_EN", n)) },
                          {},
@@ -195,6 +195,7 @@ void Buck32Page::attachForm()
     for (int n = 1; n <= buckChannels(); ++n) {
         for (const char *monitor : ChannelMonitors)
             showMonitor(name(monitor, n));
+        showLedVoltage(n);
         showAverageCurrent(n);
     }
 }

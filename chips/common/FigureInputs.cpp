@@ -104,6 +104,20 @@ void FigureInputs::tell(const QString &input, Value value)
     followChange(input);
 }
 
+void FigureInputs::start(const QString &input, Value value)
+{
+    if (value && std::isnan(*value))
+        value.reset();
+    told.insert(input, value);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const QStringList &inputs = figures[i].inputs;
+        for (qsizetype k = 0; k < inputs.size(); ++k) {
+            if (inputs.at(k) == input)
+                seen[i][k] = value;
+        }
+    }
+}
+
 FigureInputs::Value FigureInputs::input(const QString &name) const
 {
     if (!working.empty() && !figures[working.back().index].inputs.contains(name)) {

@@ -93,6 +93,10 @@ public:
     // reading without a measurement). The figures it feeds are worked out
     // again only when it differs from the value told before.
     void tell(const QString &input, Value value);
+    // A named input's start value, as the figures that stand were worked
+    // out from it (a form's start field, a default part): held, reworking
+    // nothing, also where a figure already declared it.
+    void start(const QString &input, Value value);
     // The named input's value, for the work of a figure that declared it;
     // outside a work (a window showing the value it holds) any named
     // input answers.

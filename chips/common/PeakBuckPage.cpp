@@ -178,19 +178,20 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
     }
     for (int i = 0; i < channelCount(); ++i)
         showPeakSetting(i);
-    // The page's inputs as the form starts them, once the page stands; the
-    // board's parts at their defaults until a board's are read.
+    // The page's inputs as the form starts them, the figures standing as
+    // worked out from them; the board's parts at their defaults until a
+    // board's are read.
     FigureInputs &inputs = applet.figureInputs();
-    inputs.tell(QStringLiteral("diode"), layout.lossDefaults.diodeVoltage);
-    inputs.tell(QStringLiteral("VBOOST"), valueOf(vboost));
-    inputs.tell(QStringLiteral("junction"), valueOf(junction));
+    inputs.start(QStringLiteral("diode"), layout.lossDefaults.diodeVoltage);
+    inputs.start(QStringLiteral("VBOOST"), valueOf(vboost));
+    inputs.start(QStringLiteral("junction"), valueOf(junction));
     for (int i = 0; i < channelCount(); ++i) {
         const Channel &c = chan[std::size_t(i)];
-        inputs.tell(channelInput("DCR %1", i), layout.lossDefaults.dcr);
-        inputs.tell(channelInput("RDSon %1", i), layout.lossDefaults.rdson);
-        inputs.tell(channelInput("coil %1", i), valueOf(c.inductance));
-        inputs.tell(channelInput("VLED %1", i), valueOf(c.vled));
-        inputs.tell(channelInput("off constant %1", i), valueOf(c.offConstant));
+        inputs.start(channelInput("DCR %1", i), layout.lossDefaults.dcr);
+        inputs.start(channelInput("RDSon %1", i), layout.lossDefaults.rdson);
+        inputs.start(channelInput("coil %1", i), valueOf(c.inductance));
+        inputs.start(channelInput("VLED %1", i), valueOf(c.vled));
+        inputs.start(channelInput("off constant %1", i), valueOf(c.offConstant));
     }
 }
 
@@ -307,6 +308,11 @@ void PeakBuckPage::setBoardParts(const BoardParts &parts)
     inputs.tell(QStringLiteral("diode"), parts.diodeVoltage);
 }
 
+double PeakBuckPage::told(const QString &input) const
+{
+    return applet.figureInputs().input(input).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
 void PeakBuckPage::tellField(const QString &input, const QLineEdit *field)
 {
     applet.figureInputs().tell(input, valueOf(field));
@@ -361,7 +367,8 @@ int PeakBuckPage::modeOf(int channel) const
 void PeakBuckPage::calcOffTime(int channel)
 {
     Channel &c = chan[std::size_t(channel)];
-    c.offTime = BuckTiming::offTime(valueOf(c.offConstant), valueOf(c.vled));
+    c.offTime = BuckTiming::offTime(told(channelInput("off constant %1", channel)),
+                                    told(channelInput("VLED %1", channel)));
 }
 
 void PeakBuckPage::calcOnTime(int channel)
@@ -369,7 +376,8 @@ void PeakBuckPage::calcOnTime(int channel)
     Channel &c = chan[std::size_t(channel)];
     const double current = BuckTiming::rampCurrent(modeOf(channel), variableValue(c.items.peak),
                                                    variableValue(c.items.rippleCurrent));
-    c.onTime = BuckTiming::onTime(valueOf(c.inductance), current, valueOf(vboost), valueOf(c.vled));
+    c.onTime = BuckTiming::onTime(told(channelInput("coil %1", channel)), current, told(QStringLiteral("VBOOST")),
+                                  told(channelInput("VLED %1", channel)));
     calcFrequency(channel);
 }
 
@@ -377,9 +385,9 @@ void PeakBuckPage::calcFrequency(int channel)
 {
     Channel &c = chan[std::size_t(channel)];
     BuckTiming::Inputs in;
-    in.vboost = valueOf(vboost);
-    in.vled = valueOf(c.vled);
-    in.inductance = valueOf(c.inductance);
+    in.vboost = told(QStringLiteral("VBOOST"));
+    in.vled = told(channelInput("VLED %1", channel));
+    in.inductance = told(channelInput("coil %1", channel));
     const BuckTiming::Result r = BuckTiming::fromTimes(in, c.offTime, c.onTime);
     // A disabled channel does not switch: no frequency, losses or plot.
     c.timingValid = r.valid && modeOf(channel) != BuckTiming::Disabled;
@@ -398,8 +406,8 @@ void PeakBuckPage::calcLosses(int channel)
     if (c.timingValid && current && layout.losses) {
         BuckLosses::ChannelInputs in = layout.lossDefaults;
         in.range = modelField(c.items.rangeField);
-        in.junction = valueOf(junction);
-        in.vboost = valueOf(vboost);
+        in.junction = told(QStringLiteral("junction"));
+        in.vboost = told(QStringLiteral("VBOOST"));
         in.frequency = valueOf(c.frequency);
         in.offTime = c.offTime;
         in.onTime = c.onTime;
@@ -518,8 +526,8 @@ void PeakBuckPage::plotCurrent(int channel)
     in.iaverage = *current;
     in.mode = modeOf(channel);
     // The coil as the timing model reads it, so 4.7 uH is not taken as 0.
-    in.inductance = valueOf(c.inductance);
-    in.vled = valueOf(c.vled);
+    in.inductance = told(channelInput("coil %1", channel));
+    in.vled = told(channelInput("VLED %1", channel));
     c.graph.show(layout.wave(in));
 }
 
@@ -785,7 +793,8 @@ void PeakBuckPage::applyRipple(int channel, RippleSource source)
                                 || (source == RippleSource::OffConstant && whole.onOffConstant)
                                 || (source == RippleSource::Coil && whole.onCoil);
     const BuckTiming::RippleUpdate u =
-        BuckTiming::rippleUpdate(valueOf(c.offConstant), valueOf(c.inductance), modeOf(channel),
+        BuckTiming::rippleUpdate(told(channelInput("off constant %1", channel)), told(channelInput("coil %1", channel)),
+                                 modeOf(channel),
                                  variableValue(c.items.peak), ripple->minimum(), ripple->maximum(),
                                  wholeMilliamps);
     // A ripple that changes works the average out again (its declared
@@ -842,7 +851,9 @@ std::optional<double> PeakBuckPage::waveMean(int channel) const
     const double peak = CurrentWave::wholeMilliamps(variableValue(c.items.peak));
     const std::optional<CoilSwing::Swing> swing = CoilSwing::atPeak(peak, peak);
     std::optional<CoilSwing::Times> times =
-        swing ? CoilSwing::times(*swing, valueOf(c.inductance), valueOf(vboost), valueOf(c.vled)) : std::nullopt;
+        swing ? CoilSwing::times(*swing, told(channelInput("coil %1", channel)), told(QStringLiteral("VBOOST")),
+                                 told(channelInput("VLED %1", channel)))
+              : std::nullopt;
     if (!times)
         return std::nullopt;
     times->onTime = c.onTime;

@@ -298,6 +298,9 @@ private:
     bool writeRegister(quint32 address);
     // A page field's number told as the named input it holds.
     void tellField(const QString &input, const QLineEdit *field);
+    // A named input as FigureInputs holds it (NaN for none): the works read
+    // the page's fields only so.
+    double told(const QString &input) const;
     void findChannel(Channel &c, int number);
     void connectChannel(int index);
 

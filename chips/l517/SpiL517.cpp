@@ -44,7 +44,7 @@ SpiL517::SpiL517(QWidget *parent)
     // parts as the page's own fields hold them (coils, sense resistors),
     // their DCRs and the board's phase configuration.
     for (int k = 0; k < 3; ++k)
-        figureInputs().tell(lossInput("DCR %1", k), 20);
+        figureInputs().start(lossInput("DCR %1", k), 20);
     tellBoard();
     figureInputs().declare({ { QStringLiteral("BoostVoltageL517") }, { QStringLiteral("REG04L517[6:0]") }, {}, [this] {
                                 const double volts = L517Tables::boostVoltage(chipRegisters.at(0x04)->bitsValue(6, 0));
@@ -85,7 +85,7 @@ void SpiL517::buildWindow()
     const QLineEdit *senses[] = { ui->leRSense1, ui->leRSense2, ui->leRSense3 };
     const auto tellOn = [this](const QLineEdit *edit, const QString &name) {
         connect(edit, &QLineEdit::textChanged, this, [this, edit, name] { figureInputs().tell(name, fieldValue(edit)); });
-        figureInputs().tell(name, fieldValue(edit));
+        figureInputs().start(name, fieldValue(edit));
     };
     for (int k = 0; k < 3; ++k) {
         tellOn(inductors[k], lossInput("coil %1", k));
@@ -94,7 +94,7 @@ void SpiL517::buildWindow()
     // A typed power beyond the slider's ends is limited to them.
     power = new PowerSlider(*ui->hsTotalOutPower, *ui->leTotalOutPower, PowerSlider::Range::ClampedToSlider,
                             [this] { figureInputs().tell(QStringLiteral("power"), power->watts()); }, this);
-    figureInputs().tell(QStringLiteral("power"), power->watts());
+    figureInputs().start(QStringLiteral("power"), power->watts());
     tellBoard();
     calcLosses();
     for (QLabel *indicator : { ui->lbBOOSTEN1L517, ui->lbBOOSTEN2L517, ui->lbBOOSTEN3L517, ui->lbPWML517 })

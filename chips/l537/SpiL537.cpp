@@ -92,8 +92,8 @@ void SpiL537::buildModel()
     // The page's start figures: the form's thresholds and ripple codes,
     // the default parts, no voltage measured yet.
     for (int c = 0; c < 2; ++c) {
-        figureInputs().tell(channelName(c, "threshold %1"), 136);
-        figureInputs().tell(channelName(c, "ripple code %1"), 0);
+        figureInputs().start(channelName(c, "threshold %1"), 136);
+        figureInputs().start(channelName(c, "ripple code %1"), 0);
     }
     tellParts(L537Model::Parts::from(parts));
     declareFigures();

@@ -167,8 +167,8 @@ void L573Panel::declareFigures()
     FigureInputs &inputs = applet.figureInputs();
     for (int c = 0; c < Channels; ++c) {
         // The form's start coil and off-time constant (ripple code 0).
-        inputs.tell(input("coil %1", c), 100);
-        inputs.tell(input("off constant %1", c), L573Model::rippleTable().at(0));
+        inputs.start(input("coil %1", c), 100);
+        inputs.start(input("off constant %1", c), L573Model::rippleTable().at(0));
         const QString average = item("IAVERAGE%1L573", c);
         const QString enable = L573Tables::registerName(0x01) + QStringLiteral("[BUCK%1_EN]").arg(c + 1);
         // The code's current, as the dial gives it. A figure outside the

@@ -290,44 +290,65 @@ private slots:
         QTest::addColumn<bool>("twice");
         QTest::addColumn<bool>("active");
         QTest::addColumn<QStringList>("stand");
+        // Given figures the road feeds: worked out again.
+        QTest::addColumn<QStringList>("follow");
         const QStringList l573 { "IPEAK1L573", "IPEAK2L573", "IPEAK3L573", "IRIPPLE1L573", "IRIPPLE2L573", "IRIPPLE3L573" };
         for (const bool active : { true, false }) {
             const char *mode = active ? "active" : "suspended";
             QTest::addRow("KXL40573 cbBUCKEN1L573 %s", mode)
                 << "KXL40573" << "click cbBUCKEN1L573" << false << active
-                << QStringList { "IPEAK2L573", "IPEAK3L573", "IRIPPLE2L573", "IRIPPLE3L573" };
+                << QStringList { "IPEAK2L573", "IPEAK3L573", "IRIPPLE2L573", "IRIPPLE3L573" } << QStringList {};
             QTest::addRow("KXL40573 cbBUCKEN2L573 %s", mode)
                 << "KXL40573" << "click cbBUCKEN2L573" << false << active
-                << QStringList { "IPEAK1L573", "IPEAK3L573", "IRIPPLE1L573", "IRIPPLE3L573" };
+                << QStringList { "IPEAK1L573", "IPEAK3L573", "IRIPPLE1L573", "IRIPPLE3L573" } << QStringList {};
             QTest::addRow("KXL40531 BUCKEN1 box %s", mode)
-                << "KXL40531" << "click cbBUCKEN1L531" << false << active << QStringList { "IAVERAGE2L531" };
+                << "KXL40531" << "click cbBUCKEN1L531" << false << active << QStringList { "IAVERAGE2L531" }
+                << QStringList {};
             QTest::addRow("KXL40531 BUCKEN2 box %s", mode)
-                << "KXL40531" << "click cbBUCKEN2L531" << false << active << QStringList { "IAVERAGE1L531" };
+                << "KXL40531" << "click cbBUCKEN2L531" << false << active << QStringList { "IAVERAGE1L531" }
+                << QStringList {};
             QTest::addRow("KXL40537 BUCKEN1 box %s", mode)
                 << "KXL40537" << "click cbBUCKEN1" << false << active
-                << QStringList { "IPEAK2L537", "IRIPPLE2L537", "IAVERAGE2L537" };
+                << QStringList { "IPEAK2L537", "IRIPPLE2L537", "IAVERAGE2L537" } << QStringList {};
             QTest::addRow("KXL40537 BUCKEN2 box %s", mode)
                 << "KXL40537" << "click cbBUCKEN2" << false << active
-                << QStringList { "IPEAK1L537", "IRIPPLE1L537", "IAVERAGE1L537" };
+                << QStringList { "IPEAK1L537", "IRIPPLE1L537", "IAVERAGE1L537" } << QStringList {};
         }
         // The board's parts and the ADC read again: what they read is what
         // the inputs hold.
-        QTest::newRow("KXL40573 EEPROMParam twice") << "KXL40573" << "run EEPROMParam" << true << true << l573;
+        QTest::newRow("KXL40573 EEPROMParam twice") << "KXL40573" << "run EEPROMParam" << true << true << l573
+                                                    << QStringList {};
         QTest::newRow("KXL40531 EEPROMParam twice")
             << "KXL40531" << "run EEPROMParam" << true << true
-            << QStringList { "IRIPPLE1L531", "IRIPPLE2L531", "IAVERAGE1L531", "IAVERAGE2L531" };
+            << QStringList { "IRIPPLE1L531", "IRIPPLE2L531", "IAVERAGE1L531", "IAVERAGE2L531" } << QStringList {};
         QTest::newRow("KXL40552 EEPROMParam twice")
-            << "KXL40552" << "run EEPROMParam" << true << true << QStringList { "IRIPPLE1L552", "IRIPPLE2L552" };
+            << "KXL40552" << "run EEPROMParam" << true << true << QStringList { "IRIPPLE1L552", "IRIPPLE2L552" }
+            << QStringList {};
         QTest::newRow("KXL40537 EEPROMParam twice")
             << "KXL40537" << "run EEPROMParam" << true << true
-            << QStringList { "IPEAK1L537", "IPEAK2L537", "IRIPPLE1L537", "IRIPPLE2L537" };
+            << QStringList { "IPEAK1L537", "IPEAK2L537", "IRIPPLE1L537", "IRIPPLE2L537" } << QStringList {};
         QTest::newRow("KXL40537 adcVLED1 twice")
-            << "KXL40537" << "run adcVLED1" << true << true << QStringList { "IAVERAGE1L537", "IAVERAGE2L537" };
+            << "KXL40537" << "run adcVLED1" << true << true << QStringList { "IAVERAGE1L537", "IAVERAGE2L537" }
+            << QStringList {};
+        // A named input moved by its own road: what it feeds follows, the
+        // other channels' figures stand.
+        QTest::newRow("KXL40573 coil typed")
+            << "KXL40573" << "type leL1 22" << false << true
+            << QStringList { "IPEAK2L573", "IRIPPLE2L573", "IPEAK3L573", "IRIPPLE3L573" }
+            << QStringList { "IPEAK1L573", "IRIPPLE1L573" };
+        QTest::newRow("KXL40537 LED voltage typed")
+            << "KXL40537" << "type leVLED1L537 7.5" << false << true << QStringList { "IAVERAGE2L537" }
+            << QStringList { "IAVERAGE1L537" };
+        QTest::newRow("KXL40552 coil typed")
+            << "KXL40552" << "type leL1 47" << false << false << QStringList { "IRIPPLE2L552" }
+            << QStringList { "IRIPPLE1L552" };
         QTest::newRow("KXL40537 adcVBOOST twice")
-            << "KXL40537" << "run adcVBOOST" << true << true << QStringList { "IAVERAGE1L537", "IAVERAGE2L537" };
+            << "KXL40537" << "run adcVBOOST" << true << true << QStringList { "IAVERAGE1L537", "IAVERAGE2L537" }
+            << QStringList {};
     }
     void measuredRoads()
     {
+        QFETCH(QStringList, follow);
         QFETCH(QString, key);
         QFETCH(QString, road);
         QFETCH(bool, twice);
@@ -340,17 +361,27 @@ private slots:
         QCOMPARE(applet.isActive(), active);
         const auto take = [&] {
             const QString what = road.section(u' ', 1);
-            if (road.startsWith(QLatin1String("run")))
+            if (road.startsWith(QLatin1String("run"))) {
                 QVERIFY2(runCommand(applet, what), qPrintable(road));
-            else
+            } else if (road.startsWith(QLatin1String("type"))) {
+                auto *edit = applet.findChild<QLineEdit *>(road.section(u' ', 1, 1));
+                QVERIFY2(edit, qPrintable(road));
+                edit->setText(road.section(u' ', 2));
+            } else {
                 QVERIFY2(click(applet, what), qPrintable(road));
+            }
         };
         if (twice)
             take();
-        give(applet, stand);
+        give(applet, stand + follow);
         const QMap<QString, QString> given = answers(applet, stand);
+        const QMap<QString, QString> givenFollowing = answers(applet, follow);
         take();
-        const QStringList wrong = moved(given, answers(applet, stand));
+        QStringList wrong = moved(given, answers(applet, stand));
+        for (const QString &figure : std::as_const(follow)) {
+            if (answer(applet, figure) == givenFollowing.value(figure))
+                wrong << figure + QStringLiteral(" stands at the given ") + givenFollowing.value(figure);
+        }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 
