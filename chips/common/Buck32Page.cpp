@@ -197,6 +197,7 @@ void Buck32Page::attachForm()
             showMonitor(name(monitor, n));
         showLedVoltage(n);
         showAverageCurrent(n);
+        showFrequency(n);
     }
 }
 
@@ -371,9 +372,12 @@ void Buck32Page::writeFrequency(int channel, int index)
 }
 
 // The frequency the model holds; code 0 switches the frequency regulation
-// off (no table frequency), and a channel switched off runs at none.
+// off (no table frequency), and a channel switched off runs at none. A form
+// without the channel's frequency box shows no frequency there.
 void Buck32Page::showFrequency(int channel)
 {
+    if (!widgets(channel).frequency)
+        return;
     const bool on = applet.field(name("BUCK%1_EN", channel)) != 0;
     const int code = int(applet.field(name("BUCK%1_FREQ", channel)));
     const QString frequency = code == 0 ? QStringLiteral("OFF") : QString::number(BuckChoices::frequencyOfCode(code));

@@ -157,9 +157,10 @@ private:
     void followMode(int channel, int index);
     void writeEnable(int channel, bool checked);
     void writeFrequency(int channel, int index);
-    // The status group's frequency (leFREQn<suffix>_2): the frequency of
-    // the code the model holds while it holds the channel on, "-" while it
-    // holds it off (a declared read-out of both fields).
+    // The status group's frequency (leFREQn<suffix>_2), where the form has
+    // the channel's frequency box: the frequency of the code the model
+    // holds while it holds the channel on, "-" while it holds it off (a
+    // declared read-out of both fields).
     void showFrequency(int channel);
     void writeRange(int channel);
     void writeDimDuty(int channel, int value, bool finished);
