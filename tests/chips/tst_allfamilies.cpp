@@ -512,8 +512,8 @@ WindowReadouts mapBuck(const QString &suffix, int channels)
             for (const char *loss : { "leConduction%1", "leSwitching%1", "leTopLosses%1", "leBottomLosses%1" })
                 w.readouts << Readout { keptName(QString::fromLatin1(loss).arg(c)), Placeholder, n };
         } else {
-            // The KXL40589's status panel has no frequency of its own.
-            w.readouts << Readout { keptName(QStringLiteral("leFREQ%1L589_2").arg(c)), Placeholder, n };
+            // The KXL40589's status panel shows the frequency the model holds.
+            w.readouts << Readout { keptName(QStringLiteral("leFREQ%1L589_2").arg(c)), WhileRunning, n };
         }
         w.readButtons << QStringLiteral("pbBCK%1VLED").arg(c);
         w.switches << QStringLiteral("cbBUCK%1EN").arg(c);
