@@ -46,9 +46,16 @@ BoosterPanel::BoosterPanel(Map32Applet &owner, const QString &familySuffix)
     , suffix(familySuffix)
 {
     // Changes of the field from here on; the box and the switch start as
-    // their variables' descriptions have them.
-    seenSource = applet.field(QStringLiteral("BST_SRC"));
-    connect(&applet.mapRegister(), &Register::changed, this, &BoosterPanel::followSource);
+    // their variables' descriptions have them. The frame is a read-out of
+    // the field declared with the figures, and the map's changes are told
+    // as they come, whatever their road.
+    const QString map = applet.mapRegister().name();
+    applet.figureInputs().declare({ { QStringLiteral("booster source frame") },
+                                    { map + QStringLiteral("[BST_SRC]") },
+                                    {},
+                                    [this] { followSource(); } });
+    connect(&applet.mapRegister(), &Register::changed, this,
+            [this, map] { applet.figureInputs().itemWritten(map); });
 }
 
 void BoosterPanel::attachForm()
@@ -75,8 +82,6 @@ bool BoosterPanel::focused(const char *name) const
 void BoosterPanel::followSource()
 {
     const uint source = applet.field(QStringLiteral("BST_SRC"));
-    if (source == std::exchange(seenSource, source))
-        return;
     applet.setFormProperty(QStringLiteral("frameBSTSRC"), "enabled", source >= 1);
 }
 

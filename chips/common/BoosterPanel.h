@@ -60,5 +60,4 @@ private:
 
     Map32Applet &applet;
     const QString suffix;
-    uint seenSource = ~0u;
 };

@@ -51,24 +51,47 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
         const QString ledVoltage = name("VLED%1", n) + buck.suffix;
         if (applet.variable(ledVoltage))
             applet.figureFields().add(ledVoltage, QString());
+        // A channel switched off has no average: withheld from the start
+        // where the model starts it off.
+        const QString average = name("IAVERAGE%1", n) + buck.suffix;
+        if (applet.variable(average))
+            applet.figureFields().add(average, QStringLiteral("le") + average, applet.field(name("BUCK%1_EN", n)) != 0);
     }
     // What each channel's figures are worked out from: its average (the
-    // item and the read-outs beside the dial) from its current code and
-    // range, its LED voltage from its monitor's code and range once the
-    // monitor is known. A change of one works out again that channel's
-    // figure alone: the map's changes are told as they come (followModel),
-    // a monitor's known state as it changes (showMonitor).
+    // item and the read-outs beside the dial) from its current code, range
+    // and enable, its LED voltage from its monitor's code and range once
+    // the monitor is known (a named input, told as it changes:
+    // showMonitor); the read-outs of the LED voltage's range, the mode and
+    // the frequency from their fields. A change of one works out again
+    // that channel's figure alone: the map's changes are told as they come
+    // (followModel).
     const QString map = applet.mapRegister().name();
     const auto ref = [&map](const QString &field) { return map + u'[' + field + u']'; };
+    FigureInputs &inputs = applet.figureInputs();
     for (int n = 1; n <= buckChannels(); ++n) {
-        applet.figureInputs().declare({ { name("IAVERAGE%1", n) + buck.suffix },
-                                        { ref(name("BUCK%1_IAVG", n)), ref(name("BUCK%1_IRNG", n)) },
-                                        {},
-                                        [this, n] { showAverageCurrent(n); } });
-        applet.figureInputs().declare({ { name("VLED%1", n) + buck.suffix },
-                                        { ref(name("VLED%1", n)), ref(name("VLED%1_RNG", n)), name("VLED%1 known", n) },
-                                        {},
-                                        [this, n] { showLedVoltage(n); } });
+        inputs.start(name("VLED%1 known", n), ledVoltageKnown(n) ? 1 : 0);
+        inputs.declare({ { name("IAVERAGE%1", n) + buck.suffix },
+                         { ref(name("BUCK%1_IAVG", n)), ref(name("BUCK%1_IRNG", n)), ref(name("BUCK%1_EN", n)) },
+                         {},
+                         [this, n] { workOutAverage(n); } });
+        inputs.declare({ { name("VLED%1", n) + buck.suffix },
+                         { ref(name("VLED%1", n)), ref(name("VLED%1_RNG", n)), name("VLED%1 known", n) },
+                         {},
+                         [this, n] { showLedVoltage(n); } });
+        inputs.declare({ { name("LED voltage range %1", n) }, { ref(name("VLED%1_RNG", n)) }, {}, [this, n] {
+                            if (widgets(n).ledVoltageOn)
+                                showRangedVoltage(n, "ON");
+                            if (widgets(n).ledVoltageOff)
+                                showRangedVoltage(n, "OFF");
+                        } });
+        // Once the window is built a mode box the form has follows its
+        // field itself; one the form lacks is still followed here.
+        inputs.declare({ { name("mode %1", n) }, { ref(name("LEDCTRL%1_MD", n)) }, {}, [this, n] {
+                            if (!applet.windowBuilt() || !widgets(n).modeBox)
+                                followMode(n, int(applet.field(name("LEDCTRL%1_MD", n))));
+                        } });
+        inputs.declare({ { name("frequency %1", n) }, { ref(name("BUCK%1_EN", n)), ref(name("BUCK%1_FREQ", n)) }, {},
+                         [this, n] { showFrequency(n); } });
     }
     // The read-outs follow the monitors' codes in the model, never their
     // edits' text.
@@ -101,13 +124,8 @@ void Buck32Page::setLayout(const Layout &layout)
 {
     buck = layout;
     channelWidgets.clear();
-    seen.clear();
-    chosenFrequency.clear();
-    for (int n = 1; n <= buckChannels(); ++n) {
+    for (int n = 1; n <= buckChannels(); ++n)
         channelWidgets.push_back(std::make_unique<BuckWidgets>());
-        seen.append(modelInputs(n));
-        chosenFrequency.append(FigureText::noValue());
-    }
 }
 
 void Buck32Page::attachForm()
@@ -177,7 +195,9 @@ void Buck32Page::attachForm()
     for (int n = 1; n <= buckChannels(); ++n) {
         for (const char *monitor : ChannelMonitors)
             showMonitor(name(monitor, n));
+        showLedVoltage(n);
         showAverageCurrent(n);
+        showFrequency(n);
     }
 }
 
@@ -225,7 +245,8 @@ void Buck32Page::showLedVoltage(int channel)
 {
     using namespace BuckConversions;
     const double code = double(applet.field(name("VLED%1", channel)));
-    const float value = ledVoltageKnown(channel) ? volts(code, vledScale(applet.field(name("VLED%1_RNG", channel))))
+    const bool known = applet.figureInputs().input(name("VLED%1 known", channel)).value_or(0) != 0;
+    const float value = known ? volts(code, vledScale(applet.field(name("VLED%1_RNG", channel))))
                                                  : std::numeric_limits<float>::quiet_NaN();
     const QString shown = std::isfinite(value) ? voltText(value) : FigureText::noValue();
     applet.showText(name("leVLED%1_V", channel), shown);
@@ -234,16 +255,13 @@ void Buck32Page::showLedVoltage(int channel)
     // Out of its range the variable keeps its value. A figure the pipe or a
     // restored state gave stands while the window is built and against the
     // state's monitor lines (keepsGivenFigure), as the average's does.
-    Variable *variable = channelVariable("VLED%1", channel);
-    if (!variable || applet.keepsGivenFigure(variable->name()))
+    const Variable *variable = channelVariable("VLED%1", channel);
+    if (!variable)
         return;
-    const QString item = variable->name();
-    if (!std::isfinite(value)) {
-        applet.figureFields().withhold(item);
-    } else if (variable->setValue(double(value))) {
-        applet.figureFields().written(item, true);
-        applet.slot_updateControls(*variable);
-    }
+    if (!std::isfinite(value))
+        applet.followFigure(variable->name(), std::nullopt);
+    else if (value >= variable->minimum() && value <= variable->maximum())
+        applet.followFigure(variable->name(), double(value));
 }
 
 void Buck32Page::showInputVoltage(int channel)
@@ -272,7 +290,7 @@ void Buck32Page::showMonitor(const QString &field)
     for (int n = 1; n <= buckChannels(); ++n) {
         const BuckWidgets &w = widgets(n);
         if (field == name("VLED%1", n))
-            applet.figureInputs().inputChanged(name("VLED%1 known", n));
+            applet.figureInputs().tell(name("VLED%1 known", n), ledVoltageKnown(n) ? 1 : 0);
         else if (field == name("VIN%1", n))
             showInputVoltage(n);
         else if (field == name("VLED%1ON", n) && w.ledVoltageOn)
@@ -285,7 +303,7 @@ void Buck32Page::showMonitor(const QString &field)
 // From the code the model holds, never the code edit's text (a refused
 // code is not the chip's setting): it follows every new code, typed, turned
 // on the dial, read or given.
-void Buck32Page::showAverageCurrent(int channel)
+float Buck32Page::showAverageCurrent(int channel)
 {
     using namespace BuckConversions;
     const double code = double(applet.field(name("BUCK%1_IAVG", channel)));
@@ -293,14 +311,23 @@ void Buck32Page::showAverageCurrent(int channel)
     const QString shown = milliampereText(current);
     applet.showText(name("leBUCK%1_IAVG_I", channel), shown);
     applet.showText(name("le_BUCK%1CURRENT", channel), shown);
-    // The status group's "Iaverage" field shows the variable; no figure,
-    // no variable. A figure the pipe or a restored state gave stands while
-    // the window is built and against the state's codes
-    // (keepsGivenFigure).
-    Variable *variable = channelVariable("IAVERAGE%1", channel);
-    if (variable && std::isfinite(current) && !applet.keepsGivenFigure(variable->name())
-        && variable->setValue(double(current)))
-        applet.slot_updateControls(*variable);
+    return current;
+}
+
+// The status group's "Iaverage" field shows the variable: "-" for a channel
+// switched off; a code with no current leaves the figure it holds. A figure
+// the pipe or a restored state gave stands while the window is built and
+// against the state's codes (followFigure).
+void Buck32Page::workOutAverage(int channel)
+{
+    const float current = showAverageCurrent(channel);
+    const Variable *variable = channelVariable("IAVERAGE%1", channel);
+    if (!variable)
+        return;
+    if (applet.field(name("BUCK%1_EN", channel)) == 0)
+        applet.followFigure(variable->name(), std::nullopt);
+    else if (std::isfinite(current))
+        applet.followFigure(variable->name(), double(current));
 }
 
 void Buck32Page::takeRange(int channel, int index)
@@ -320,40 +347,14 @@ void Buck32Page::followMode(int channel, int index)
         followVoltageMode(channel, index);
 }
 
-Buck32Page::ModelInputs Buck32Page::modelInputs(int channel) const
-{
-    const auto field = [this, channel](const char *pattern) { return applet.field(name(pattern, channel)); };
-    return { field("VLED%1_RNG"), field("BUCK%1_IAVG"), field("BUCK%1_IRNG"), field("LEDCTRL%1_MD"),
-             field("BUCK%1_EN") };
-}
-
-// What follows a channel's fields in the model: the average current's
-// read-outs, and the mode's position (once the window is built a mode box
-// the form has does it itself; one the form lacks is still followed here).
-// The LED voltages follow a new range here; a new code of a monitor reaches
-// its read-outs as the monitor's change (showMonitor). The frequency
-// read-out follows the enable the model holds, however it changed (a click,
-// a read, the pipe, a copy).
+// What follows a channel's fields in the model, however they changed (a
+// click, a read, the pipe, a copy): the figures and read-outs declared
+// from them (the average, the LED voltage and its range's read-outs, the
+// mode's position, the frequency) follow the fields that changed. A new
+// code of a monitor reaches its read-outs as the monitor's change
+// (showMonitor).
 void Buck32Page::followModel()
 {
-    const bool built = applet.windowBuilt();
-    for (int n = 1; n <= buckChannels(); ++n) {
-        const BuckWidgets &w = widgets(n);
-        const ModelInputs now = modelInputs(n);
-        const ModelInputs before = std::exchange(seen[n - 1], now);
-        if (now.ledVoltageRange != before.ledVoltageRange) {
-            if (w.ledVoltageOn)
-                showRangedVoltage(n, "ON");
-            if (w.ledVoltageOff)
-                showRangedVoltage(n, "OFF");
-        }
-        if ((!built || !w.modeBox) && now.mode != before.mode)
-            followMode(n, int(now.mode));
-        if (now.enable != before.enable)
-            showFrequency(n);
-    }
-    // The figures declared from the map's fields (the average, the LED
-    // voltage) follow the fields that changed.
     applet.figureInputs().itemWritten(applet.mapRegister().name());
 }
 
@@ -368,18 +369,20 @@ void Buck32Page::writeFrequency(int channel, int index)
     if (index < 0 || !box->hasFocus())
         return;
     writeField(name("BUCK%1_FREQ", channel), uint(index), addresses(channel).frequency);
-    // Code 0 switches the frequency regulation off: no table frequency.
-    const int code = int(applet.field(name("BUCK%1_FREQ", channel)));
-    chosenFrequency[channel - 1] = code == 0 ? QStringLiteral("OFF") : QString::number(BuckChoices::frequencyOfCode(code));
-    showFrequency(channel);
 }
 
-// A channel switched off runs at no frequency.
+// The frequency the model holds; code 0 switches the frequency regulation
+// off (no table frequency), and a channel switched off runs at none. A form
+// without the channel's frequency box shows no frequency there.
 void Buck32Page::showFrequency(int channel)
 {
+    if (!widgets(channel).frequency)
+        return;
     const bool on = applet.field(name("BUCK%1_EN", channel)) != 0;
+    const int code = int(applet.field(name("BUCK%1_FREQ", channel)));
+    const QString frequency = code == 0 ? QStringLiteral("OFF") : QString::number(BuckChoices::frequencyOfCode(code));
     applet.showText(name("leFREQ%1", channel) + buck.suffix + QStringLiteral("_2"),
-                    on ? chosenFrequency.at(channel - 1) : FigureText::noValue());
+                    on ? frequency : FigureText::noValue());
 }
 
 void Buck32Page::writeRange(int channel)

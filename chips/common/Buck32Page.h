@@ -147,14 +147,20 @@ private:
     // forgotten.
     void showMonitor(const QString &field);
     void showRangedVoltage(int channel, const char *kind);
-    void showAverageCurrent(int channel);
+    // The average's read-outs beside the dial, from the codes; answers the
+    // current (NaN for none).
+    float showAverageCurrent(int channel);
+    // The declared work of the channel's average: its read-outs and its
+    // variable.
+    void workOutAverage(int channel);
     void takeRange(int channel, int index);
     void followMode(int channel, int index);
     void writeEnable(int channel, bool checked);
     void writeFrequency(int channel, int index);
-    // The status group's frequency (leFREQn<suffix>_2): the frequency last
-    // chosen in the channel's box while the model holds the channel on,
-    // "-" while it holds it off.
+    // The status group's frequency (leFREQn<suffix>_2), where the form has
+    // the channel's frequency box: the frequency of the code the model
+    // holds while it holds the channel on, "-" while it holds it off (a
+    // declared read-out of both fields).
     void showFrequency(int channel);
     void writeRange(int channel);
     void writeDimDuty(int channel, int value, bool finished);
@@ -165,17 +171,8 @@ private:
 
     Map32Applet &applet;
     Layout buck;
-    // The map fields a channel's figures come from, as last seen.
-    struct ModelInputs
-    {
-        uint ledVoltageRange = 0, currentCode = 0, currentRange = 0, mode = 0, enable = 0;
-    };
-    ModelInputs modelInputs(int channel) const;
     void followModel();
 
     std::vector<std::unique_ptr<BuckWidgets>> channelWidgets;
-    QList<ModelInputs> seen;
-    // Each channel's frequency as last chosen in its box ("-" before).
-    QStringList chosenFrequency;
     QList<QMetaObject::Connection> handlers;
 };

@@ -135,6 +135,19 @@ bool ChipApplet::restoreState(const QByteArray &state)
     return restored;
 }
 
+FigureInputs::ItemValue ChipApplet::figureItem(const QString &input) const
+{
+    const QString item = FigureInputs::itemOf(input);
+    if (Register *reg = register_(item))
+        return { true, double(item == input ? reg->toUInt(true) : reg->value(input)) };
+    if (const Variable *held = variable(item)) {
+        if (figures.isWithheld(item))
+            return { true, std::nullopt };
+        return { true, held->value() };
+    }
+    return {};
+}
+
 bool ChipApplet::keepsGivenFigure(const QString &item) const
 {
     return buildingWindow || (restoring && restoring->contains(item));

@@ -570,7 +570,9 @@ private:
     std::vector<std::unique_ptr<Variable>> variables;
     FigureFields figures { *this };
     FieldVariables fieldVars { *this };
-    FigureInputs inputs { *this };
+    // What figureInputs() looks up of the model: an input that is an item.
+    FigureInputs::ItemValue figureItem(const QString &input) const;
+    FigureInputs inputs { [this](const QString &input) { return figureItem(input); } };
     QHash<QString, QMap<QString, std::function<void()>>> itemFollowers;
     // The items a state being restored gave so far; none outside a restore.
     std::optional<QSet<QString>> restoring;

@@ -1,13 +1,10 @@
 #include "chips/common/FigureInputs.h"
 
-#include "chips/common/ChipApplet.h"
-#include "model/Register.h"
-#include "model/Variable.h"
-
 #include <algorithm>
+#include <cmath>
 
-FigureInputs::FigureInputs(ChipApplet &owner)
-    : applet(owner)
+FigureInputs::FigureInputs(ItemLookup itemLookup)
+    : lookup(std::move(itemLookup))
 {
 }
 
@@ -19,15 +16,10 @@ QString FigureInputs::itemOf(const QString &input)
 
 FigureInputs::Value FigureInputs::valueOf(const QString &input) const
 {
-    const QString item = itemOf(input);
-    if (Register *reg = applet.register_(item))
-        return double(item == input ? reg->toUInt(true) : reg->value(input));
-    if (const Variable *variable = applet.variable(item)) {
-        if (applet.figureFields().isWithheld(item))
-            return std::nullopt;
-        return variable->value();
-    }
-    return double(toldChanges.value(input));
+    const ItemValue item = lookup(input);
+    if (item.item)
+        return item.value;
+    return told.value(input);
 }
 
 void FigureInputs::declare(Figure figure)
@@ -48,23 +40,31 @@ void FigureInputs::declare(Figure figure)
     seen.push_back(values);
 }
 
-void FigureInputs::workOut(std::size_t index)
+void FigureInputs::workOut(std::size_t index, const QString &sent)
 {
     // Taken before the work: a figure that writes one of its own inputs
     // (or one worked out from it) does not start itself again.
     QList<Value> &values = seen[index];
     const QStringList &inputs = figures[index].inputs;
-    for (qsizetype k = 0; k < inputs.size(); ++k)
-        values[k] = valueOf(inputs.at(k));
+    Work running { index, {} };
+    for (qsizetype k = 0; k < inputs.size(); ++k) {
+        const Value now = valueOf(inputs.at(k));
+        if (now != values[k] || (!sent.isEmpty() && itemOf(inputs.at(k)) == sent))
+            running.changed.insert(inputs.at(k));
+        values[k] = now;
+    }
     // A copy: the work may declare the figure again (a window it builds
     // declares its page's figures), which replaces this entry's function
     // while it runs.
     const WorkOut work = figures[index].workOut;
-    if (work)
-        work();
+    if (!work)
+        return;
+    working.push_back(std::move(running));
+    work();
+    working.pop_back();
 }
 
-void FigureInputs::itemWritten(const QString &key)
+void FigureInputs::followChange(const QString &key)
 {
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const QStringList &inputs = figures[i].inputs;
@@ -76,6 +76,11 @@ void FigureInputs::itemWritten(const QString &key)
     }
 }
 
+void FigureInputs::itemWritten(const QString &key)
+{
+    followChange(key);
+}
+
 void FigureInputs::registerSent(const QString &key)
 {
     for (std::size_t i = 0; i < figures.size(); ++i) {
@@ -83,14 +88,55 @@ void FigureInputs::registerSent(const QString &key)
         const bool fed = f.writtenBy.contains(key)
             || std::any_of(f.inputs.cbegin(), f.inputs.cend(), [&key](const QString &input) { return itemOf(input) == key; });
         if (fed)
-            workOut(i);
+            workOut(i, key);
     }
 }
 
-void FigureInputs::inputChanged(const QString &input)
+void FigureInputs::tell(const QString &input, Value value)
 {
-    ++toldChanges[input];
-    itemWritten(input);
+    // A text that is no number is no value, the same each time.
+    if (value && std::isnan(*value))
+        value.reset();
+    const auto held = told.constFind(input);
+    if (held != told.constEnd() && *held == value)
+        return;
+    told.insert(input, value);
+    followChange(input);
+}
+
+void FigureInputs::start(const QString &input, Value value)
+{
+    if (value && std::isnan(*value))
+        value.reset();
+    told.insert(input, value);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const QStringList &inputs = figures[i].inputs;
+        for (qsizetype k = 0; k < inputs.size(); ++k) {
+            if (inputs.at(k) == input)
+                seen[i][k] = value;
+        }
+    }
+}
+
+FigureInputs::Value FigureInputs::input(const QString &name) const
+{
+    if (!working.empty() && !figures[working.back().index].inputs.contains(name)) {
+        readsUndeclared.insert(name);
+        return std::nullopt;
+    }
+    return told.value(name);
+}
+
+bool FigureInputs::changed(const QString &input) const
+{
+    return !working.empty() && working.back().changed.contains(input);
+}
+
+QStringList FigureInputs::undeclaredReads() const
+{
+    QStringList names(readsUndeclared.cbegin(), readsUndeclared.cend());
+    names.sort();
+    return names;
 }
 
 void FigureInputs::noteFigure(const QString &item) const

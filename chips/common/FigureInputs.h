@@ -10,46 +10,58 @@
 #include <optional>
 #include <vector>
 
-class ChipApplet;
-
 // What each figure of a chip applet is worked out from, declared in one
 // place, and the one road on which a figure is worked out again: only when
 // one of its inputs changed.
 //
 // A family (its applet or its page component) declares each figure, or a
-// group of figures worked out together (a channel's peak and ripple), with
-// its inputs and how it is worked out. An input is named as the model names
-// it:
+// group of figures worked out together, with its inputs and how it is
+// worked out. An input is named as the model names it:
 //  - a register field, "REG03L531[9:5]" or "REG04L537[BUCK1_VTHR]": the
 //    figure follows a change of that field's value, whichever road wrote
-//    the register (a Read, the pipe, a control, a restored state, a
+//    the register (a Read, the pipe, a control, a box, a restored state, a
 //    register file, a copy); a write of the register that leaves the field
 //    as it was leaves the figure as it is, a figure given from outside
 //    among them;
 //  - a whole register, "REG06L537": a change of any of its bits;
 //  - a variable, "BoostVoltageL517" or another figure ("IPEAK1L552"): a
-//    change of its value, or of whether it is withheld (FigureFields);
-//  - any other name ("VLED1 typed", "board parts"): an input that is no
-//    item of the model (a typed field, the board's parts), whose change the
-//    family tells (inputChanged).
+//    change of its value, or of whether it is withheld;
+//  - any other name ("VLED1", "coil 1", "mode 2"): a named input that is no
+//    item of the model (a typed field, a board part, an ADC reading, a
+//    mode). Its road tells it with its value (tell); FigureInputs holds
+//    that value, and a value told again as it was reworks nothing.
+// A work reads a named input only through input(), which answers it only
+// when the figure being worked out declared it: an undeclared read answers
+// none and is kept for a check over every family (undeclaredReads).
 // A figure that is an input of another is worked out first, and the other
 // follows the figure as it stands then (one given from outside included).
 // Figures are worked out in the order they were declared.
 //
-// The one exception is a Write command's own figures: a register's Write
-// works out again, whatever changed, every figure that has an input in that
-// register or names it among the registers whose Write sets it (a Write of
-// the KXL40531's off-time register sets both peaks from their codes).
+// The one exception is a register's Write command (registerSent): it works
+// out again, whatever changed, every figure that has an input in that
+// register or names it among the registers whose Write sets it. No other
+// road does: a box or a sync step that sends a register the model changed
+// already reworks only what the changed bits feed.
 //
 // How a figure is worked out stays the family's: it writes the figure's
-// variable through ChipApplet::followFigure (which keeps a figure a state
-// being restored gave, and one given while the window is built), or shows a
-// read-out that is no item. It runs in the GUI thread with the applet's item
-// lock held, window or not, active or suspended, and sends nothing.
+// variable through ChipApplet::followFigure, or shows a read-out that is no
+// item. It runs in the GUI thread with the applet's item lock held, window
+// or not, active or suspended, and sends nothing.
 class FigureInputs
 {
 public:
+    using Value = std::optional<double>;
     using WorkOut = std::function<void()>;
+
+    // What FigureInputs needs of the model: an item input's value (a
+    // register's whole word or field code, a variable's value, none while
+    // the variable is withheld), or nothing when the name is no item.
+    struct ItemValue
+    {
+        bool item = false;
+        Value value;
+    };
+    using ItemLookup = std::function<ItemValue(const QString &input)>;
 
     struct Figure
     {
@@ -63,7 +75,7 @@ public:
         WorkOut workOut;
     };
 
-    explicit FigureInputs(ChipApplet &applet);
+    explicit FigureInputs(ItemLookup lookup);
 
     // Enters the figure; its inputs are taken as they stand now, so it is
     // worked out first when one of them changes from here on. A figure
@@ -77,8 +89,26 @@ public:
     void itemWritten(const QString &key);
     // After a Write command sent the register (by name).
     void registerSent(const QString &key);
-    // After an input that is no item changed.
-    void inputChanged(const QString &input);
+    // A named input's value, as its road found it (none: not known, a
+    // reading without a measurement). The figures it feeds are worked out
+    // again only when it differs from the value told before.
+    void tell(const QString &input, Value value);
+    // A named input's start value, as the figures that stand were worked
+    // out from it (a form's start field, a default part): held, reworking
+    // nothing, also where a figure already declared it.
+    void start(const QString &input, Value value);
+    // The named input's value, for the work of a figure that declared it;
+    // outside a work (a window showing the value it holds) any named
+    // input answers.
+    Value input(const QString &name) const;
+    // For the work running: whether the input (as declared) is one it runs
+    // for, one whose value changed since the figure was last worked out, or
+    // one in the register a Write sent. A figure whose way of working out
+    // depends on which input moved (a ripple kept in whole mA after a new
+    // peak) asks here.
+    bool changed(const QString &input) const;
+    // The named inputs that a work read without declaring them.
+    QStringList undeclaredReads() const;
 
     // Told by the applet for every item a follower gives as a figure
     // (followFigure): the items that no declaration names, for a check
@@ -91,16 +121,25 @@ public:
     static QString itemOf(const QString &input);
 
 private:
-    using Value = std::optional<double>;
     Value valueOf(const QString &input) const;
     // Works the figure out after its inputs were taken as they stand.
-    void workOut(std::size_t index);
+    void workOut(std::size_t index, const QString &sent = QString());
+    void followChange(const QString &key);
 
-    ChipApplet &applet;
+    ItemLookup lookup;
     std::vector<Figure> figures;
     // By figure, its inputs' values when it was last worked out.
     std::vector<QList<Value>> seen;
-    // Changes told of inputs that are no item, counted.
-    QHash<QString, int> toldChanges;
+    // The named inputs' values as last told.
+    QHash<QString, Value> told;
+    // The figures being worked out, innermost last, each with the inputs
+    // it runs for.
+    struct Work
+    {
+        std::size_t index;
+        QSet<QString> changed;
+    };
+    std::vector<Work> working;
     mutable QSet<QString> undeclaredFigures;
+    mutable QSet<QString> readsUndeclared;
 };

@@ -49,6 +49,13 @@ QString numbered(const QString &pattern, int number)
     return pattern.arg(number);
 }
 
+// The page's named inputs (FigureInputs): a channel's ("coil 1") and the
+// page's ("VBOOST").
+QString channelInput(const char *name, int channel)
+{
+    return QString::fromLatin1(name).arg(channel + 1);
+}
+
 QString registerOf(const QString &field)
 {
     return field.left(field.indexOf(u'['));
@@ -137,13 +144,10 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
     totalLossesMax = edit(p.totalLossesMax);
     efficiency = edit(p.efficiency);
     schematic = applet.findChild<QWidget *>(p.schematic);
-    boardDiodeVoltage = layout.lossDefaults.diodeVoltage;
 
     for (int i = 0; i < channelCount(); ++i) {
         Channel &c = chan[std::size_t(i)];
         c.items = layout.channels.at(i);
-        c.dcr = layout.lossDefaults.dcr;
-        c.rdson = layout.lossDefaults.rdson;
         findChannel(c, i + 1);
         connectChannel(i);
     }
@@ -152,19 +156,11 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
     followCodes(applet, layout);
     applet.figureFields().attach();
     if (vboost) {
-        connect(vboost, &QLineEdit::textChanged, this, [this] {
-            // The off-times do not depend on VBOOST.
-            for (int i = 0; i < channelCount(); ++i)
-                calcOnTime(i);
-        });
+        connect(vboost, &QLineEdit::textChanged, this, [this] { tellField(QStringLiteral("VBOOST"), vboost); });
         connect(vboost, &QLineEdit::editingFinished, this, &PeakBuckPage::clampBoostVoltage);
     }
-    if (junction) {
-        connect(junction, &QLineEdit::textChanged, this, [this] {
-            for (int i = 0; i < channelCount(); ++i)
-                calcLosses(i);
-        });
-    }
+    if (junction)
+        connect(junction, &QLineEdit::textChanged, this, [this] { tellField(QStringLiteral("junction"), junction); });
     // The times the form's start values stand for.
     for (Channel &c : chan) {
         BuckTiming::Inputs in;
@@ -172,7 +168,7 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
         in.vled = valueOf(c.vled);
         in.inductance = valueOf(c.inductance);
         in.offConstant = valueOf(c.offConstant);
-        in.mode = c.mode ? c.mode->currentIndex() : layout.modeWithoutBox;
+        in.mode = modeOf(int(&c - chan.data()));
         in.ipeak = applet.variable(c.items.peak)->value();
         in.iripple = applet.variable(c.items.rippleCurrent)->value();
         const BuckTiming::Result r = BuckTiming::compute(in);
@@ -182,6 +178,21 @@ PeakBuckPage::PeakBuckPage(Word16Applet &owner, const Layout &pageLayout)
     }
     for (int i = 0; i < channelCount(); ++i)
         showPeakSetting(i);
+    // The page's inputs as the form starts them, the figures standing as
+    // worked out from them; the board's parts at their defaults until a
+    // board's are read.
+    FigureInputs &inputs = applet.figureInputs();
+    inputs.start(QStringLiteral("diode"), layout.lossDefaults.diodeVoltage);
+    inputs.start(QStringLiteral("VBOOST"), valueOf(vboost));
+    inputs.start(QStringLiteral("junction"), valueOf(junction));
+    for (int i = 0; i < channelCount(); ++i) {
+        const Channel &c = chan[std::size_t(i)];
+        inputs.start(channelInput("DCR %1", i), layout.lossDefaults.dcr);
+        inputs.start(channelInput("RDSon %1", i), layout.lossDefaults.rdson);
+        inputs.start(channelInput("coil %1", i), valueOf(c.inductance));
+        inputs.start(channelInput("VLED %1", i), valueOf(c.vled));
+        inputs.start(channelInput("off constant %1", i), valueOf(c.offConstant));
+    }
 }
 
 QLineEdit *PeakBuckPage::edit(const QString &name) const
@@ -215,13 +226,16 @@ void PeakBuckPage::findChannel(Channel &c, int number)
 void PeakBuckPage::connectChannel(int i)
 {
     const Channel &c = chan[std::size_t(i)];
-    const auto recalculateOn = [this, i](QLineEdit *source) {
+    // The page's own fields tell the inputs they hold (declared in
+    // followCodes); a text told again as it was reworks nothing.
+    const auto tellOn = [this, i](QLineEdit *source, const char *name) {
         if (source)
-            connect(source, &QLineEdit::textChanged, this, [this, i] { recalculate(i); });
+            connect(source, &QLineEdit::textChanged, this,
+                    [this, source, name = channelInput(name, i)] { tellField(name, source); });
     };
-    if (c.offConstant)
-        connect(c.offConstant, &QLineEdit::textChanged, this, [this, i] { rippleConstantChanged(i); });
-    recalculateOn(c.vled);
+    tellOn(c.offConstant, "off constant %1");
+    tellOn(c.vled, "VLED %1");
+    tellOn(c.inductance, "coil %1");
     // The times do not depend on the average: its losses and plot follow
     // it, and the average itself stands (a figure the pipe gave is not
     // worked out again from the working point).
@@ -245,8 +259,6 @@ void PeakBuckPage::connectChannel(int i)
     }
     if (c.rippleCode)
         connect(c.rippleCode, &QLineEdit::textEdited, this, [this, i](const QString &text) { rippleCodeTyped(i, text); });
-    if (c.inductance)
-        connect(c.inductance, &QLineEdit::textChanged, this, [this, i] { inductanceChanged(i); });
     // The peak and ripple edits write their variables, whose followers
     // work the channel out (followCodes).
     if (c.mode)
@@ -284,13 +296,36 @@ void PeakBuckPage::setUp()
 
 void PeakBuckPage::setBoardParts(const BoardParts &parts)
 {
+    // Each part tells its value: parts read again as they were rework
+    // nothing, a new coil reworks its channel's ripple and what follows.
+    FigureInputs &inputs = applet.figureInputs();
     for (int i = 0; i < channelCount(); ++i) {
         Channel &c = chan[std::size_t(i)];
+        inputs.tell(channelInput("DCR %1", i), parts.dcr.value(i));
+        inputs.tell(channelInput("RDSon %1", i), parts.rdson.value(i));
         show(c.inductance, QString::number(parts.inductors.value(i)));
-        c.dcr = parts.dcr.value(i);
-        c.rdson = parts.rdson.value(i);
     }
-    boardDiodeVoltage = parts.diodeVoltage;
+    inputs.tell(QStringLiteral("diode"), parts.diodeVoltage);
+}
+
+double PeakBuckPage::told(const QString &input) const
+{
+    return applet.figureInputs().input(input).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+void PeakBuckPage::tellField(const QString &input, const QLineEdit *field)
+{
+    applet.figureInputs().tell(input, valueOf(field));
+}
+
+double PeakBuckPage::dcr(int channel) const
+{
+    return applet.figureInputs().input(channelInput("DCR %1", channel)).value_or(0);
+}
+
+double PeakBuckPage::diodeVoltage() const
+{
+    return applet.figureInputs().input(QStringLiteral("diode")).value_or(0);
 }
 
 void PeakBuckPage::checkJunction()
@@ -315,19 +350,25 @@ double PeakBuckPage::variableValue(const QString &name) const
 
 int PeakBuckPage::modeOf(int channel) const
 {
-    const Channel &c = chan[std::size_t(channel)];
-    if (c.mode)
-        return c.mode->currentIndex();
-    // Without a box the enable bit alone switches the channel off.
-    if (!c.items.enableField.isEmpty() && modelField(c.items.enableField) == 0)
+    // From the model's fields, whatever wrote them (the box, the pipe, a
+    // Read): the fields are the figures' declared inputs, the box only
+    // shows them.
+    const ChannelItems &items = chan[std::size_t(channel)].items;
+    if (!items.enableField.isEmpty() && modelField(items.enableField) == 0)
         return BuckTiming::Disabled;
-    return layout.modeWithoutBox;
+    if (items.lowSideField.isEmpty())
+        return layout.modeWithoutBox;
+    if (modelField(items.lowSideField) == 0)
+        return BuckTiming::Async;
+    return !items.noZeroCurrentField.isEmpty() && modelField(items.noZeroCurrentField) != 0 ? BuckTiming::SyncRev
+                                                                                              : BuckTiming::Sync;
 }
 
 void PeakBuckPage::calcOffTime(int channel)
 {
     Channel &c = chan[std::size_t(channel)];
-    c.offTime = BuckTiming::offTime(valueOf(c.offConstant), valueOf(c.vled));
+    c.offTime = BuckTiming::offTime(told(channelInput("off constant %1", channel)),
+                                    told(channelInput("VLED %1", channel)));
 }
 
 void PeakBuckPage::calcOnTime(int channel)
@@ -335,7 +376,8 @@ void PeakBuckPage::calcOnTime(int channel)
     Channel &c = chan[std::size_t(channel)];
     const double current = BuckTiming::rampCurrent(modeOf(channel), variableValue(c.items.peak),
                                                    variableValue(c.items.rippleCurrent));
-    c.onTime = BuckTiming::onTime(valueOf(c.inductance), current, valueOf(vboost), valueOf(c.vled));
+    c.onTime = BuckTiming::onTime(told(channelInput("coil %1", channel)), current, told(QStringLiteral("VBOOST")),
+                                  told(channelInput("VLED %1", channel)));
     calcFrequency(channel);
 }
 
@@ -343,9 +385,9 @@ void PeakBuckPage::calcFrequency(int channel)
 {
     Channel &c = chan[std::size_t(channel)];
     BuckTiming::Inputs in;
-    in.vboost = valueOf(vboost);
-    in.vled = valueOf(c.vled);
-    in.inductance = valueOf(c.inductance);
+    in.vboost = told(QStringLiteral("VBOOST"));
+    in.vled = told(channelInput("VLED %1", channel));
+    in.inductance = told(channelInput("coil %1", channel));
     const BuckTiming::Result r = BuckTiming::fromTimes(in, c.offTime, c.onTime);
     // A disabled channel does not switch: no frequency, losses or plot.
     c.timingValid = r.valid && modeOf(channel) != BuckTiming::Disabled;
@@ -364,8 +406,8 @@ void PeakBuckPage::calcLosses(int channel)
     if (c.timingValid && current && layout.losses) {
         BuckLosses::ChannelInputs in = layout.lossDefaults;
         in.range = modelField(c.items.rangeField);
-        in.junction = valueOf(junction);
-        in.vboost = valueOf(vboost);
+        in.junction = told(QStringLiteral("junction"));
+        in.vboost = told(QStringLiteral("VBOOST"));
         in.frequency = valueOf(c.frequency);
         in.offTime = c.offTime;
         in.onTime = c.onTime;
@@ -373,9 +415,11 @@ void PeakBuckPage::calcLosses(int channel)
         in.iripple = variableValue(c.items.rippleCurrent);
         in.iaverage = *current;
         in.mode = modeOf(channel);
-        in.dcr = c.dcr;
-        in.rdson = c.rdson;
-        in.diodeVoltage = c.items.fixedDiodeVoltage.value_or(boardDiodeVoltage);
+        const FigureInputs &inputs = applet.figureInputs();
+        in.dcr = inputs.input(channelInput("DCR %1", channel)).value_or(0);
+        in.rdson = inputs.input(channelInput("RDSon %1", channel)).value_or(0);
+        in.diodeVoltage = c.items.fixedDiodeVoltage ? *c.items.fixedDiodeVoltage
+                                                    : inputs.input(QStringLiteral("diode")).value_or(0);
         result = BuckLosses::channel(*layout.losses, in);
     }
     show(c.conduction, result.conductionText());
@@ -482,8 +526,8 @@ void PeakBuckPage::plotCurrent(int channel)
     in.iaverage = *current;
     in.mode = modeOf(channel);
     // The coil as the timing model reads it, so 4.7 uH is not taken as 0.
-    in.inductance = valueOf(c.inductance);
-    in.vled = valueOf(c.vled);
+    in.inductance = told(channelInput("coil %1", channel));
+    in.vled = told(channelInput("VLED %1", channel));
     c.graph.show(layout.wave(in));
 }
 
@@ -587,31 +631,49 @@ void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
     for (const QString &reg : std::as_const(modeRegisters))
         applet.followItem(reg, QStringLiteral("mode boxes"), onPage(&PeakBuckPage::showModes));
     // What each channel's currents are worked out from, that channel's
-    // only: its ripple from its peak and from its off-time code, its
-    // average (and times, losses and plot) from its peak, its ripple and
-    // the fields of its mode, whatever wrote them (the peak's codes, the
-    // pipe, a restored state, the user's edit). The page works them out;
-    // a new peak or ripple builds it (prepareApplet).
+    // only: its ripple from its peak, its off-time code and constant, its
+    // coil and the fields of its mode; its average (and times, losses and
+    // plot) from its peak, its ripple, its mode, its coil, its LED voltage,
+    // its parts and the page's VBOOST, junction and diode, whatever wrote
+    // them (the peak's codes, the pipe, a restored state, the user's edit,
+    // the board's parts). The page works them out; a new peak or ripple
+    // builds it (prepareApplet), and so does a new off-time code.
     for (int i = 0; i < layout.channels.size(); ++i) {
         const ChannelItems &c = layout.channels.at(i);
         FigureInputs &inputs = applet.figureInputs();
-        inputs.declare({ { c.rippleCurrent }, { c.peak }, {}, [&applet, i] {
-                            if (auto *page = pageOf(applet))
-                                page->applyRipple(i, RippleSource::Peak);
-                        } });
-        if (!c.offField.isEmpty()) {
-            inputs.declare({ { c.rippleCurrent }, { c.offField }, {}, [&applet, i] {
-                                if (!applet.windowBuilt())
-                                    applet.ensureWindow();
-                                if (auto *page = pageOf(applet))
-                                    page->applyRipple(i, RippleSource::OffConstant);
-                            } });
-        }
-        QStringList averageInputs { c.peak, c.rippleCurrent };
+        QStringList modeFields;
         for (const QString &field : { c.enableField, c.lowSideField, c.noZeroCurrentField }) {
             if (!field.isEmpty())
-                averageInputs << field;
+                modeFields << field;
         }
+        const QString coil = channelInput("coil %1", i);
+        const QString offConstant = channelInput("off constant %1", i);
+        QStringList rippleInputs { c.peak, offConstant, coil };
+        if (!c.offField.isEmpty())
+            rippleInputs << c.offField;
+        // The mode counts for the ripple only where it can be synchronous
+        // with reverse current (which lifts the ripple's cap at the peak).
+        if (!c.lowSideField.isEmpty() || layout.modeWithoutBox == BuckTiming::SyncRev)
+            rippleInputs << modeFields;
+        // One ripple, kept in whole mA as the input that moved asks: a new
+        // peak (or mode) first, then a new off-time, then a new coil.
+        inputs.declare({ { c.rippleCurrent }, rippleInputs, {}, [&applet, i, c, offConstant, coil] {
+                            const FigureInputs &in = applet.figureInputs();
+                            const bool offMoved = (!c.offField.isEmpty() && in.changed(c.offField)) || in.changed(offConstant);
+                            if (offMoved && !applet.windowBuilt())
+                                applet.ensureWindow();
+                            auto *page = pageOf(applet);
+                            if (!page)
+                                return;
+                            const bool peakFirst = in.changed(c.peak) || !(offMoved || in.changed(coil));
+                            page->applyRipple(i, peakFirst ? RippleSource::Peak
+                                                 : offMoved ? RippleSource::OffConstant
+                                                            : RippleSource::Coil);
+                        } });
+        QStringList averageInputs = QStringList { c.peak, c.rippleCurrent } + modeFields;
+        averageInputs << coil << offConstant << channelInput("VLED %1", i) << channelInput("DCR %1", i)
+                      << channelInput("RDSon %1", i) << QStringLiteral("VBOOST") << QStringLiteral("junction")
+                      << QStringLiteral("diode");
         inputs.declare({ { c.average }, averageInputs, {}, [&applet, i] {
                             if (auto *page = pageOf(applet)) {
                                 page->rippleCurrentChanged(i);
@@ -731,33 +793,14 @@ void PeakBuckPage::applyRipple(int channel, RippleSource source)
                                 || (source == RippleSource::OffConstant && whole.onOffConstant)
                                 || (source == RippleSource::Coil && whole.onCoil);
     const BuckTiming::RippleUpdate u =
-        BuckTiming::rippleUpdate(valueOf(c.offConstant), valueOf(c.inductance), modeOf(channel),
+        BuckTiming::rippleUpdate(told(channelInput("off constant %1", channel)), told(channelInput("coil %1", channel)),
+                                 modeOf(channel),
                                  variableValue(c.items.peak), ripple->minimum(), ripple->maximum(),
                                  wholeMilliamps);
     // A ripple that changes works the average out again (its declared
     // inputs); without a finite ripple (no coil value) the ripple stays.
     if (u.action != BuckTiming::RippleUpdate::Skip)
         applet.followFigure(c.items.rippleCurrent, u.ripple);
-}
-
-void PeakBuckPage::rippleConstantChanged(int channel)
-{
-    applyRipple(channel, RippleSource::OffConstant);
-    recalculate(channel);
-}
-
-void PeakBuckPage::inductanceChanged(int channel)
-{
-    applyRipple(channel, RippleSource::Coil);
-    // The on-time depends on the coil too: a new coil value is a new
-    // frequency even when the ripple stays.
-    recalculate(channel);
-}
-
-void PeakBuckPage::peakCurrentChanged(int channel)
-{
-    applyRipple(channel, RippleSource::Peak);
-    rippleCurrentChanged(channel);
 }
 
 void PeakBuckPage::rippleCurrentChanged(int channel)
@@ -808,7 +851,9 @@ std::optional<double> PeakBuckPage::waveMean(int channel) const
     const double peak = CurrentWave::wholeMilliamps(variableValue(c.items.peak));
     const std::optional<CoilSwing::Swing> swing = CoilSwing::atPeak(peak, peak);
     std::optional<CoilSwing::Times> times =
-        swing ? CoilSwing::times(*swing, valueOf(c.inductance), valueOf(vboost), valueOf(c.vled)) : std::nullopt;
+        swing ? CoilSwing::times(*swing, told(channelInput("coil %1", channel)), told(QStringLiteral("VBOOST")),
+                                 told(channelInput("VLED %1", channel)))
+              : std::nullopt;
     if (!times)
         return std::nullopt;
     times->onTime = c.onTime;
@@ -830,10 +875,9 @@ void PeakBuckPage::modeChanged(int channel, int index)
         applet.set(items.enableField, enabled);
         if (!items.sharedEnableField.isEmpty())
             applet.set(items.sharedEnableField, enabled ? items.sharedEnableValue : 0u);
+        // The fields are the channel's declared inputs: their sets
+        // worked its figures out.
         writeRegister(layout.enableAddress);
-        if (index == 3)
-            peakCurrentChanged(channel);
-        recalculate(channel);
     }
     updateSchematicImage();
 }

@@ -210,7 +210,6 @@ public:
         QSlider *ripple = nullptr;
         CurrentGraph graph;
         ChannelItems items;
-        double dcr = 0, rdson = 0;
         // Switching times in us; they start at the times the form's start
         // values give, so a loss run before the first recalculation matches
         // the frequency the form shows.
@@ -241,13 +240,16 @@ public:
     int channelCount() const { return int(chan.size()); }
     Channel &channel(int index) { return chan[index]; }
     const Channel &channel(int index) const { return chan[index]; }
-    double diodeVoltage() const { return boardDiodeVoltage; }
+    // The board's parts the losses take (FigureInputs' named inputs).
+    double diodeVoltage() const;
+    double dcr(int channel) const;
 
     // Once the form's controls are bound: sets the graphs up, colours the
     // limit fields and shows the ripple codes and modes the model holds.
     void setUp();
     // The board's parts: the coils into the inductance fields, the
-    // resistances and the diode voltage into the loss model.
+    // resistances and the diode voltage told as the losses' inputs; a part
+    // the same as before reworks nothing.
     void setBoardParts(const BoardParts &parts);
 
     // --- converter model -----------------------------------------------------
@@ -284,9 +286,6 @@ public:
     // The boxes and the schematic alone: after a write of a mode field,
     // whose channel the field's declared inputs work out again.
     void showModes();
-    // Works the channel's ripple and average out again from its peak, as a
-    // new peak does.
-    void recomputeFromPeak(int channel) { peakCurrentChanged(channel); }
 
     // The channel's average as the page shows it; none while it shows "-".
     std::optional<double> average(int channel) const;
@@ -297,12 +296,16 @@ private:
     int modeOf(int channel) const;
     uint modelField(const QString &field) const;
     bool writeRegister(quint32 address);
+    // A page field's number told as the named input it holds.
+    void tellField(const QString &input, const QLineEdit *field);
+    // A named input as FigureInputs holds it (NaN for none): the works read
+    // the page's fields only so.
+    double told(const QString &input) const;
     void findChannel(Channel &c, int number);
     void connectChannel(int index);
 
     void checkJunction();
     void checkPower();
-    void rippleConstantChanged(int channel);
     enum class RippleSource { Peak, OffConstant, Coil };
     static QString dialField(const ChannelItems &items);
     static void enterAverages(ChipApplet &applet, const Layout &layout);
@@ -331,8 +334,6 @@ private:
     void rippleSliderMoved(int channel, int value);
     void rippleSliderReleased(int channel);
     void rippleCodeTyped(int channel, const QString &text);
-    void inductanceChanged(int channel);
-    void peakCurrentChanged(int channel);
     void rippleCurrentChanged(int channel);
     // Whether the channel's drawn current stops at zero, and the mean of
     // that wave at the channel's working point (none without one, or with
@@ -350,5 +351,4 @@ private:
     QLineEdit *vboost = nullptr, *junction = nullptr, *junctionMax = nullptr;
     QLineEdit *chipLosses = nullptr, *totalLosses = nullptr, *totalLossesMax = nullptr, *efficiency = nullptr;
     QWidget *schematic = nullptr;
-    double boardDiodeVoltage = 0;
 };

@@ -75,6 +75,12 @@ bool RegisterCommands::write(quint32 address)
     return ok;
 }
 
+bool RegisterCommands::send(quint32 address)
+{
+    const Register *reg = chipRegister(address);
+    return reg && access.writeRegister(address, reg->toUInt(true));
+}
+
 bool RegisterCommands::runGroup(const QStringList &names)
 {
     if (zapGuard && names.contains(QStringLiteral("Write") + registerName(zapGuard->address)))

@@ -119,7 +119,14 @@ public:
     Register *chipRegister(quint32 address) const;
 
     bool read(quint32 address);
+    // The register's Write command: the word, then what the Write does as a
+    // whole (the register's followers and the figures it feeds, worked out
+    // again whatever changed, and the follow-up).
     bool write(quint32 address);
+    // The register's word to the chip and nothing more: for a road that
+    // changed the model already (a box, a variable's sync step, a set-up
+    // step), whose change its followers and figures followed bit by bit.
+    bool send(quint32 address);
     // The group's commands: every command runs and the outcomes are
     // and-ed. A group that writes the guarded register leaves its zap out
     // first.

@@ -10,6 +10,8 @@
 #include "link/ChipLink.h"
 #include "link/DeviceParams.h"
 #include "model/Register.h"
+
+#include <limits>
 #include "model/Variable.h"
 
 #include <QCheckBox>
@@ -38,8 +40,12 @@ SpiL517::SpiL517(QWidget *parent)
     // What the figures are worked out from: the boost voltage from its
     // set-point code; the losses and the efficiency from the boost voltage
     // (however it was given: the code, the dial, the pipe, a restored
-    // state), the clock, the phase enables, the power and the board's
-    // parts, which the page's own fields hold.
+    // state), the clock, the phase enables, the typed power, the board's
+    // parts as the page's own fields hold them (coils, sense resistors),
+    // their DCRs and the board's phase configuration.
+    for (int k = 0; k < 3; ++k)
+        figureInputs().start(lossInput("DCR %1", k), 20);
+    tellBoard();
     figureInputs().declare({ { QStringLiteral("BoostVoltageL517") }, { QStringLiteral("REG04L517[6:0]") }, {}, [this] {
                                 const double volts = L517Tables::boostVoltage(chipRegisters.at(0x04)->bitsValue(6, 0));
                                 if (volts >= 0)
@@ -47,7 +53,11 @@ SpiL517::SpiL517(QWidget *parent)
                             } });
     figureInputs().declare({ { QStringLiteral("losses") },
                              { QStringLiteral("BoostVoltageL517"), QStringLiteral("CLKFreqL517"), QStringLiteral("REG05L517[0]"),
-                               QStringLiteral("REG05L517[1]"), QStringLiteral("REG05L517[2]") },
+                               QStringLiteral("REG05L517[1]"), QStringLiteral("REG05L517[2]"), QStringLiteral("power"),
+                               lossInput("coil %1", 0), lossInput("coil %1", 1), lossInput("coil %1", 2),
+                               lossInput("sense %1", 0), lossInput("sense %1", 1), lossInput("sense %1", 2),
+                               lossInput("DCR %1", 0), lossInput("DCR %1", 1), lossInput("DCR %1", 2),
+                               QStringLiteral("phases"), QStringLiteral("board valid") },
                              {},
                              [this] { calcLosses(); } });
     setWindowTitle(tr("KXL40517 - BOOSTER"));
@@ -68,12 +78,25 @@ void SpiL517::buildWindow()
     ui->tabWindow->setCurrentIndex(0);
     for (QLineEdit *edit : { ui->leRD1, ui->leRD2 })
         connect(edit, &QLineEdit::textChanged, this, &SpiL517::bstdivCalc);
-    for (QLineEdit *edit : { ui->leRSense1, ui->leRSense2, ui->leRSense3, ui->leL1, ui->leL2, ui->leL3,
-                             static_cast<QLineEdit *>(ui->leCLKFreqL517) })
-        connect(edit, &QLineEdit::textChanged, this, &SpiL517::calcLosses);
+    // The page's part fields and the typed power are inputs of the losses:
+    // each tells its value, and a value typed again as it was reworks
+    // nothing.
+    const QLineEdit *inductors[] = { ui->leL1, ui->leL2, ui->leL3 };
+    const QLineEdit *senses[] = { ui->leRSense1, ui->leRSense2, ui->leRSense3 };
+    const auto tellOn = [this](const QLineEdit *edit, const QString &name) {
+        connect(edit, &QLineEdit::textChanged, this, [this, edit, name] { figureInputs().tell(name, fieldValue(edit)); });
+        figureInputs().start(name, fieldValue(edit));
+    };
+    for (int k = 0; k < 3; ++k) {
+        tellOn(inductors[k], lossInput("coil %1", k));
+        tellOn(senses[k], lossInput("sense %1", k));
+    }
     // A typed power beyond the slider's ends is limited to them.
     power = new PowerSlider(*ui->hsTotalOutPower, *ui->leTotalOutPower, PowerSlider::Range::ClampedToSlider,
-                            [this] { calcLosses(); }, this);
+                            [this] { figureInputs().tell(QStringLiteral("power"), power->watts()); }, this);
+    figureInputs().start(QStringLiteral("power"), power->watts());
+    tellBoard();
+    calcLosses();
     for (QLabel *indicator : { ui->lbBOOSTEN1L517, ui->lbBOOSTEN2L517, ui->lbBOOSTEN3L517, ui->lbPWML517 })
         indicator->setStyleSheet(QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
 }
@@ -113,11 +136,22 @@ void SpiL517::showBoardParts(const BoardParts &parts)
     const QLineEdit *inductors[] = { ui->leL1, ui->leL2, ui->leL3 };
     const QLineEdit *senses[] = { ui->leRSense1, ui->leRSense2, ui->leRSense3 };
     for (int k = 0; k < 3; ++k) {
-        inductorDcr[k] = parts.dcr.value(k);
+        figureInputs().tell(lossInput("DCR %1", k), parts.dcr.value(k));
         showText(inductors[k]->objectName(), QString::number(parts.inductors.value(k)));
         showText(senses[k]->objectName(), QString::number(parts.rsense.value(k)));
     }
-    calcLosses();
+    tellBoard();
+}
+
+QString SpiL517::lossInput(const char *name, int phase)
+{
+    return QString::fromLatin1(name).arg(phase + 1);
+}
+
+void SpiL517::tellBoard()
+{
+    figureInputs().tell(QStringLiteral("phases"), config.phases);
+    figureInputs().tell(QStringLiteral("board valid"), config.valid && boardPartsValid() ? 1 : 0);
 }
 
 QList<Register *> SpiL517::eepromRegisters() const
@@ -139,7 +173,9 @@ void SpiL517::buildSyncSteps()
         qCDebug(lcChip) << "Read EEPROM config for KXL40517";
         // The labels show the descriptor once its board's parts are read
         // ("DevParam"), and only a valid one.
-        return readDeviceConfig();
+        const bool read = readDeviceConfig();
+        tellBoard();
+        return read;
     });
     addSyncStep(QStringLiteral("SETBOOSTEN"), [this] { return setUpEnablePins(); });
     for (int phase = 0; phase < 3; ++phase)
@@ -159,7 +195,9 @@ void SpiL517::buildSyncSteps()
             return true;
         setFormProperty(QStringLiteral("tabWindow"), "currentIndex", 0);
         qCDebug(lcChip) << "Read device data from EEPROM for KXL40517";
-        if (!readBoardParts(L517Tables::boardParts()))
+        const bool partsRead = readBoardParts(L517Tables::boardParts());
+        tellBoard();
+        if (!partsRead)
             return false;
         return config.phases != L517Tables::TwoPhases || setTwoPhaseLayout();
     });
@@ -219,7 +257,6 @@ bool SpiL517::writeSetpoint(uint code)
     if (windowBuilt())
         ui->dialVoltage->setValue(int(code));
     set(QStringLiteral("BoostVoltageL517"), L517Tables::boostVoltage(code));
-    calcLosses();
     set(QStringLiteral("REG04L517[6:0]"), code);
     set(QStringLiteral("REG03L517[6:0]"), L517Tables::overvoltageThreshold(code));
     const bool threshold = registerCommands().write(0x03);
@@ -292,7 +329,7 @@ bool SpiL517::setClockFrequency()
 bool SpiL517::writeField(const QString &field, uint value, quint32 address)
 {
     set(field, value);
-    return registerCommands().write(address);
+    return registerCommands().send(address);
 }
 
 void SpiL517::boxChosen(const QString &field, quint32 address, int index)
@@ -361,7 +398,6 @@ void SpiL517::on_dialVoltage_sliderMoved(int code)
     const double volts = L517Tables::boostVoltage(uint(code));
     if (volts >= 0)
         set(QStringLiteral("BoostVoltageL517"), volts);
-    calcLosses();
 }
 
 void SpiL517::on_dialVoltage_sliderReleased()
@@ -380,21 +416,23 @@ void SpiL517::calcLosses()
     if (!windowBuilt())
         return;
     L517Losses::Inputs in;
-    in.power = power->watts();
+    const FigureInputs &inputs = figureInputs();
+    const auto input = [&inputs](const QString &name) {
+        return inputs.input(name).value_or(std::numeric_limits<double>::quiet_NaN());
+    };
+    in.power = input(QStringLiteral("power"));
     in.voltage = variable(QStringLiteral("BoostVoltageL517"))->value();
     in.frequency = variable(QStringLiteral("CLKFreqL517"))->value();
-    in.phases = config.phases;
-    in.boardValid = config.valid && boardPartsValid();
+    in.phases = int(inputs.input(QStringLiteral("phases")).value_or(0));
+    in.boardValid = inputs.input(QStringLiteral("board valid")).value_or(0) != 0;
     // The enables as the model holds them (a click, a read, the pipe).
     const Register *enables = chipRegisters.at(0x05);
     for (int k = 0; k < 3; ++k)
         in.enabled[k] = enables->bitsValue(k, k) != 0;
-    const QLineEdit *inductors[] = { ui->leL1, ui->leL2, ui->leL3 };
-    const QLineEdit *senses[] = { ui->leRSense1, ui->leRSense2, ui->leRSense3 };
     for (int k = 0; k < 3; ++k) {
-        in.inductor[k] = fieldValue(inductors[k]);
-        in.rsense[k] = fieldValue(senses[k]);
-        in.dcr[k] = inductorDcr[k];
+        in.inductor[k] = input(lossInput("coil %1", k));
+        in.rsense[k] = input(lossInput("sense %1", k));
+        in.dcr[k] = input(lossInput("DCR %1", k));
     }
     const L517Losses::Losses out = L517Losses::calculate(in);
     QLineEdit *rsense[] = { ui->leRSensLoss1, ui->leRSensLoss2, ui->leRSensLoss3 };

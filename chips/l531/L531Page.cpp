@@ -73,10 +73,11 @@ PeakBuckPage::Layout layout()
         c.offField = n == 1 ? QStringLiteral("REG03L531[9:5]") : QStringLiteral("REG03L531[4:0]");
         // BUCK1_EN is bit 1 of 0x04, BUCK2_EN bit 0.
         c.enableField = n == 1 ? QStringLiteral("REG04L531[1]") : QStringLiteral("REG04L531[0]");
-        // A new peak keeps the ripple in whole mA on both channels, a new
-        // off-time constant only on channel 1; a new coil never.
+        // A new peak or coil keeps the ripple in whole mA on both
+        // channels, a new off-time constant only on channel 1.
         c.wholeRipple.onPeak = true;
         c.wholeRipple.onOffConstant = n == 1;
+        c.wholeRipple.onCoil = true;
         if (n == 1)
             c.fixedDiodeVoltage = channel1DiodeVoltage;
         page.channels.append(c);

@@ -96,7 +96,7 @@ void SpiL531::buildSyncSteps()
         const QString name = QStringLiteral("BUCKEN%1L531").arg(c + 1);
         addSyncStep(name, [this, name] {
             qCDebug(lcChip).noquote() << name;
-            return runCommands({ QStringLiteral("WriteREG04L531") });
+            return registerCommands().send(0x04);
         });
     }
     // The mock-up link stands for a board without parameters: "*" takes the
@@ -180,12 +180,10 @@ void SpiL531::takeBoardParts(const BoardParts &board)
 
 void SpiL531::showBoardParts(const BoardParts &)
 {
+    // A new coil works its channel's ripple out again (kept in whole mA,
+    // as a new peak's: the ripple comes out the same whether the coils or
+    // the peak arrived first); coils read again as they were rework nothing.
     buckPage().setBoardParts(parts);
-    // A board's coils make a new operating point: each channel is worked
-    // out again from its peak, as a new peak would be, so the ripple comes
-    // out the same whether the coils or the peak arrived first.
-    for (int c = 0; c < buckPage().channelCount(); ++c)
-        buckPage().recomputeFromPeak(c);
 }
 
 // ---------------------------------------------------------------------------

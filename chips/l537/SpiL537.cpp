@@ -21,6 +21,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <limits>
+
 #include <qcustomplot.h>
 
 namespace {
@@ -86,47 +88,66 @@ void SpiL537::buildModel()
     }
     for (const QString &name : tableNames(L537Tables::table(), 0, L537Tables::ChipRegisterCount))
         chipRegisters.append(register_(name));
-    for (const QString &field : inputFieldNames())
-        inputWords.insert(field, fieldValue(field));
     parts = *L537Tables::boardParts().defaults;
+    // The page's start figures: the form's thresholds and ripple codes,
+    // the default parts, no voltage measured yet.
+    for (int c = 0; c < 2; ++c) {
+        figureInputs().start(channelName(c, "threshold %1"), 136);
+        figureInputs().start(channelName(c, "ripple code %1"), 0);
+    }
+    tellParts(L537Model::Parts::from(parts));
     declareFigures();
 }
 
 // What each figure of the page is worked out from. The page's thresholds
 // and ripple codes ("threshold 1", "ripple code 1") are inputs of their
 // own: they keep the form's start figures until their field changes or a
-// Write sends it (followInputs), or a control moves them; the measured
-// voltages are typed or read, the board's parts taken or typed.
+// Write sends it, or a control moves them; the measured voltages are typed
+// or read, the board's parts taken or typed. A Write of a channel's
+// threshold register or of the ripple register works that channel's
+// figures out again as a whole.
 void SpiL537::declareFigures()
 {
     FigureInputs &inputs = figureInputs();
+    for (int c = 0; c < 2; ++c) {
+        inputs.declare({ { channelName(c, "threshold %1") }, { thresholdField(c) }, {}, [this, c] {
+                            showThreshold(c, int(fieldValue(thresholdField(c))));
+                        } });
+        inputs.declare({ { channelName(c, "ripple code %1") }, { rippleField(c) }, {}, [this, c] {
+                            moveRipple(c, int(fieldValue(rippleField(c))));
+                        } });
+    }
     inputs.declare({ { QStringLiteral("BoostVoltageL537") }, { QStringLiteral("REG03L537[6:0]") }, {}, [this] {
                         // A voltage outside the variable's limits is refused:
                         // it keeps its value.
                         followFigure(QStringLiteral("BoostVoltageL537"),
                                      L537Tables::boostVoltageFromCode(int(chipRegisters.at(0x03)->bitsValue(6, 0))));
                     } });
-    QStringList boostInputs { QStringLiteral("REG02L537[5]"), QStringLiteral("BOOSTCLKFreqL537"),
-                              QStringLiteral("VBOOST"), QStringLiteral("boost parts") };
+    QStringList boostInputs = QStringList { QStringLiteral("REG02L537[5]"), QStringLiteral("BOOSTCLKFreqL537"),
+                                            QStringLiteral("VBOOST") }
+        + boostPartInputs();
     for (int c = 0; c < 2; ++c) {
         const QString peak = channelName(c, "IPEAK%1L537");
         const QString ripple = channelName(c, "IRIPPLE%1L537");
         const QString average = channelName(c, "IAVERAGE%1L537");
         const QString threshold = channelName(c, "threshold %1");
         const QString rippleCode = channelName(c, "ripple code %1");
-        const QString coil = channelName(c, "buck parts %1");
+        const QStringList coil = buckPartInputs(c);
         const QString enable = c == 0 ? QStringLiteral("REG06L537[1]") : QStringLiteral("REG06L537[0]");
         const QString vled = channelName(c, "VLED%1");
+        const QStringList written { registerItem(c == 0 ? 0x04 : 0x05), registerItem(0x06) };
         // The peak from the threshold and the sense resistor; the ripple
         // from the swing the threshold, the off-time code and the coil give.
-        inputs.declare({ { peak }, { threshold, coil }, {}, [this, c] { setPeak(c); } });
-        inputs.declare({ { ripple }, { peak, threshold, rippleCode, coil }, {}, [this, c] { setRipple(c); } });
+        inputs.declare({ { peak }, QStringList { threshold } + coil, written, [this, c] { setPeak(c); } });
+        inputs.declare({ { ripple }, QStringList { peak, threshold, rippleCode } + coil, written,
+                         [this, c] { setRipple(c); } });
         // The average from the swing and, where the current stops at zero,
         // the working point; a channel switched off has none.
-        const QStringList working { peak, ripple, threshold, rippleCode, coil, enable, QStringLiteral("VBOOST"), vled };
-        inputs.declare({ { average }, working, {}, [this, c] { channelAverage(c); } });
+        const QStringList working = QStringList { peak, ripple, threshold, rippleCode, enable, QStringLiteral("VBOOST"), vled }
+            + coil;
+        inputs.declare({ { average }, working, written, [this, c] { channelAverage(c); } });
         // The channel's losses and plot follow its average as it stands.
-        inputs.declare({ { channelName(c, "losses %1") }, QStringList(working) << average, {},
+        inputs.declare({ { channelName(c, "losses %1") }, QStringList(working) << average, written,
                          [this, c] { channelLosses(c); } });
         boostInputs << working << average;
     }
@@ -186,12 +207,16 @@ void SpiL537::buildWindow()
     const auto voltage = [](const std::optional<double> &volts) {
         return volts ? FigureText::fixed(*volts, 1) : FigureText::noValue();
     };
+    const PageInputs page = pageInputs();
+    const L537Model::Parts model = modelParts();
     for (int c = 0; c < 2; ++c) {
         showText(channelName(c, "leBUCK%1L537"), QString::number(page.threshold[c], 'f', 1));
         showText(channelName(c, "leVLED%1L537"), voltage(page.vled[c]));
         showText(channelName(c, "leRIPPLE%1L537"), QString::number(page.rippleCode[c]));
         showText(channelName(c, "leRIPPLE%1CurrentL537"),
                  QString::number(L537Model::offConstant(page.rippleCode[c]), 'f', 1));
+        showText(channelName(c, "leBuckInd%1"), QString::number(model.buckInductance[c]));
+        showText(channelName(c, "leBuckRSense%1L537"), QString::number(model.buckRSense[c]));
     }
     showText(QStringLiteral("leVBOOSTL537"), voltage(page.vboost));
     showText(QStringLiteral("leBoostInd"), QString::number(model.boostInductance, 'g', 6));
@@ -201,32 +226,18 @@ void SpiL537::buildWindow()
 
 void SpiL537::connectModelInputs()
 {
-    // A field's text feeds its input; a text that is not a number, or the
-    // number the input holds already, changes nothing.
-    const auto follow = [this](QLineEdit *edit, double *input, std::function<void()> then) {
-        connect(edit, &QLineEdit::textChanged, this, [input, then](const QString &text) {
-            const std::optional<double> value = number(text);
-            if (!value || *value == *input)
-                return;
-            *input = *value;
-            if (then)
-                then();
+    // A field's text tells its input (a measured voltage typed in is taken
+    // as read); a text that is not a number changes nothing, and the
+    // number the input holds already reworks nothing.
+    const auto follow = [this](QLineEdit *edit, const QString &name) {
+        connect(edit, &QLineEdit::textChanged, this, [this, name](const QString &text) {
+            if (const std::optional<double> value = number(text))
+                figureInputs().tell(name, value);
         });
     };
-    // A measured voltage typed in is taken as read.
-    const auto measured = [this](QLineEdit *edit, std::optional<double> *input, const QString &name) {
-        connect(edit, &QLineEdit::textChanged, this, [this, input, name](const QString &text) {
-            const std::optional<double> value = number(text);
-            if (!value || *input == value)
-                return;
-            *input = value;
-            figureInputs().inputChanged(name);
-        });
-    };
-    const auto told = [this](const QString &name) { return [this, name] { figureInputs().inputChanged(name); }; };
-    measured(ui->leVBOOSTL537, &page.vboost, QStringLiteral("VBOOST"));
-    follow(ui->leBoostInd, &model.boostInductance, told(QStringLiteral("boost parts")));
-    follow(ui->leBoostRSenseL537, &model.boostRSense, told(QStringLiteral("boost parts")));
+    follow(ui->leVBOOSTL537, QStringLiteral("VBOOST"));
+    follow(ui->leBoostInd, QStringLiteral("boost coil"));
+    follow(ui->leBoostRSenseL537, QStringLiteral("boost sense"));
     const std::array<QLineEdit *, 2> vled { ui->leVLED1L537, ui->leVLED2L537 };
     const std::array<QLineEdit *, 2> rsense { ui->leBuckRSense1L537, ui->leBuckRSense2L537 };
     const std::array<QLineEdit *, 2> inductance { ui->leBuckInd1, ui->leBuckInd2 };
@@ -235,9 +246,9 @@ void SpiL537::connectModelInputs()
     const std::array<QSlider *, 2> ripple { ui->hsRIPPLE1L537, ui->hsRIPPLE2L537 };
     const std::array<QLineEdit *, 2> rippleCode { ui->leRIPPLE1L537, ui->leRIPPLE2L537 };
     for (int c = 0; c < 2; ++c) {
-        measured(vled[c], &page.vled[c], channelName(c, "VLED%1"));
-        follow(rsense[c], &model.buckRSense[c], told(channelName(c, "buck parts %1")));
-        follow(inductance[c], &model.buckInductance[c], told(channelName(c, "buck parts %1")));
+        follow(vled[c], channelName(c, "VLED%1"));
+        follow(rsense[c], channelName(c, "sense %1"));
+        follow(inductance[c], channelName(c, "coil %1"));
 
         // A drag changes the model only; the release writes the register.
         // A threshold typed into the edit beside the dial is a position of
@@ -275,10 +286,9 @@ void SpiL537::showThreshold(int channel, int code)
 {
     // The channel works with the threshold as the page shows it.
     const QString text = QString::number(L537Tables::expCodeValue(code), 'f', 1);
-    page.threshold[channel] = number(text).value_or(0);
     showText(channelName(channel, "leBUCK%1L537"), text);
     setFormProperty(channelName(channel, "dialBUCK%1"), "value", code);
-    figureInputs().inputChanged(channelName(channel, "threshold %1"));
+    figureInputs().tell(channelName(channel, "threshold %1"), number(text).value_or(0));
 }
 
 void SpiL537::moveThreshold(int channel, int code)
@@ -311,11 +321,10 @@ void SpiL537::takeThreshold(int channel)
 
 void SpiL537::moveRipple(int channel, int code)
 {
-    page.rippleCode[channel] = code;
     showText(channelName(channel, "leRIPPLE%1L537"), QString::number(code));
     setFormProperty(channelName(channel, "hsRIPPLE%1L537"), "value", code);
     showText(channelName(channel, "leRIPPLE%1CurrentL537"), QString::number(L537Model::offConstant(code), 'f', 1));
-    figureInputs().inputChanged(channelName(channel, "ripple code %1"));
+    figureInputs().tell(channelName(channel, "ripple code %1"), code);
 }
 
 // The ripple code goes out with the whole register, without the write
@@ -323,7 +332,7 @@ void SpiL537::moveRipple(int channel, int code)
 void SpiL537::writeRipple(int channel)
 {
     set(channel == 0 ? QStringLiteral("REG06L537[9:6]") : QStringLiteral("REG06L537[5:2]"),
-        page.rippleCode[channel]);
+        uint(figureInputs().input(channelName(channel, "ripple code %1")).value_or(0)));
     spiWrite(0x06, chipRegisters.at(0x06)->toUInt(true));
 }
 
@@ -356,25 +365,97 @@ int SpiL537::parameterBlockSize() const
 void SpiL537::takeBoardParts(const BoardParts &taken)
 {
     parts = taken;
-    model = L537Model::Parts::from(taken);
+    // Only a part that changed reworks what it feeds: parts read again as
+    // they were rework nothing.
+    const L537Model::Parts model = L537Model::Parts::from(taken);
+    tellParts(model);
     for (int c = 0; c < 2; ++c) {
         showText(channelName(c, "leBuckInd%1"), QString::number(model.buckInductance[c]));
         showText(channelName(c, "leBuckRSense%1L537"), QString::number(model.buckRSense[c]));
     }
     showText(QStringLiteral("leBoostInd"), QString::number(model.boostInductance, 'g', 6));
     showText(QStringLiteral("leBoostRSenseL537"), QString::number(model.boostRSense, 'g', 6));
-    for (const char *name : { "buck parts 1", "buck parts 2", "boost parts" })
-        figureInputs().inputChanged(QLatin1String(name));
+}
+
+// As the page's fields show them, where it shows them: a field's own text
+// tells the same value again.
+void SpiL537::tellParts(const L537Model::Parts &model)
+{
+    FigureInputs &inputs = figureInputs();
+    const auto shown = [](double value, char format = 'g', int precision = 6) {
+        return number(QString::number(value, format, precision));
+    };
+    for (int c = 0; c < 2; ++c) {
+        inputs.tell(channelName(c, "coil %1"), shown(model.buckInductance[c]));
+        inputs.tell(channelName(c, "DCR %1"), model.buckDcr[c]);
+        inputs.tell(channelName(c, "sense %1"), shown(model.buckRSense[c]));
+    }
+    inputs.tell(QStringLiteral("diode"), model.buckDiodeVoltage);
+    inputs.tell(QStringLiteral("boost coil"), shown(model.boostInductance));
+    inputs.tell(QStringLiteral("boost DCR"), model.boostDcr);
+    inputs.tell(QStringLiteral("boost RDSon"), model.boostRdsOn);
+    inputs.tell(QStringLiteral("boost sense"), shown(model.boostRSense));
+    inputs.tell(QStringLiteral("boost diode"), model.boostDiodeVoltage);
+}
+
+QStringList SpiL537::buckPartInputs(int channel)
+{
+    return { channelName(channel, "coil %1"), channelName(channel, "DCR %1"), channelName(channel, "sense %1"),
+             QStringLiteral("diode") };
+}
+
+QStringList SpiL537::boostPartInputs()
+{
+    return { QStringLiteral("boost coil"), QStringLiteral("boost DCR"), QStringLiteral("boost RDSon"),
+             QStringLiteral("boost sense"), QStringLiteral("boost diode") };
+}
+
+double SpiL537::held(const QString &input) const
+{
+    return figureInputs().input(input).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+L537Model::Parts SpiL537::partsIn(std::optional<int> channel, bool boost) const
+{
+    L537Model::Parts p;
+    for (int c = 0; c < 2; ++c) {
+        if (channel && *channel != c)
+            continue;
+        p.buckInductance[c] = held(channelName(c, "coil %1"));
+        p.buckDcr[c] = held(channelName(c, "DCR %1"));
+        p.buckRSense[c] = held(channelName(c, "sense %1"));
+        p.buckDiodeVoltage = held(QStringLiteral("diode"));
+    }
+    if (boost) {
+        p.boostInductance = held(QStringLiteral("boost coil"));
+        p.boostDcr = held(QStringLiteral("boost DCR"));
+        p.boostRdsOn = held(QStringLiteral("boost RDSon"));
+        p.boostRSense = held(QStringLiteral("boost sense"));
+        p.boostDiodeVoltage = held(QStringLiteral("boost diode"));
+    }
+    return p;
+}
+
+L537Model::Parts SpiL537::modelParts() const
+{
+    return partsIn(std::nullopt, true);
+}
+
+SpiL537::PageInputs SpiL537::pageInputs() const
+{
+    const FigureInputs &inputs = figureInputs();
+    PageInputs page;
+    page.vboost = inputs.input(QStringLiteral("VBOOST"));
+    for (int c = 0; c < 2; ++c) {
+        page.vled[c] = inputs.input(channelName(c, "VLED%1"));
+        page.threshold[c] = held(channelName(c, "threshold %1"));
+        page.rippleCode[c] = int(inputs.input(channelName(c, "ripple code %1")).value_or(0));
+    }
+    return page;
 }
 
 // ---------------------------------------------------------------------------
 // The converter model
-
-void SpiL537::setCurrents(int channel)
-{
-    setPeak(channel);
-    setRipple(channel);
-}
 
 std::optional<double> SpiL537::heldFigure(const QString &item) const
 {
@@ -385,8 +466,8 @@ std::optional<double> SpiL537::heldFigure(const QString &item) const
 
 std::optional<CoilSwing::Swing> SpiL537::swingOf(int channel) const
 {
-    return L537Model::channelSwing(model, channel, page.threshold[channel],
-                                   L537Model::offConstant(page.rippleCode[channel]));
+    return L537Model::channelSwing(partsIn(channel, false), channel, held(channelName(channel, "threshold %1")),
+                                   L537Model::offConstant(int(held(channelName(channel, "ripple code %1")))));
 }
 
 // A value outside the variable's limits is refused: it keeps its value, and
@@ -395,7 +476,8 @@ std::optional<CoilSwing::Swing> SpiL537::swingOf(int channel) const
 // it holds (followFigure).
 void SpiL537::setPeak(int channel)
 {
-    const double peakCurrent = L537Model::peakCurrent(page.threshold[channel], model.buckRSense[channel]);
+    const double peakCurrent = L537Model::peakCurrent(held(channelName(channel, "threshold %1")),
+                                                      held(channelName(channel, "sense %1")));
     followFigure(channelName(channel, "IPEAK%1L537"), std::isfinite(peakCurrent) ? std::optional(peakCurrent) : std::nullopt);
 }
 
@@ -417,13 +499,6 @@ bool SpiL537::boostOn() const
     return chipRegisters.at(0x02)->bitsValue(5, 5) != 0;
 }
 
-void SpiL537::recalculate()
-{
-    for (int c = 0; c < 2; ++c)
-        setCurrents(c);
-    showLosses();
-}
-
 void SpiL537::showLosses()
 {
     for (int c = 0; c < 2; ++c) {
@@ -440,13 +515,16 @@ void SpiL537::channelAverage(int c)
         && heldFigure(channelName(c, "IRIPPLE%1L537"));
     // The working point needs both voltages.
     channels[c] = {};
-    if (currentsValid[c] && page.vboost && page.vled[c]) {
+    const FigureInputs &inputs = figureInputs();
+    const std::optional<double> vboost = inputs.input(QStringLiteral("VBOOST"));
+    const std::optional<double> vled = inputs.input(channelName(c, "VLED%1"));
+    if (currentsValid[c] && vboost && vled) {
         L537Model::BuckInputs in;
-        in.vboost = *page.vboost;
-        in.vled = *page.vled[c];
-        in.offConstant = L537Model::offConstant(page.rippleCode[c]);
+        in.vboost = *vboost;
+        in.vled = *vled;
+        in.offConstant = L537Model::offConstant(int(held(channelName(c, "ripple code %1"))));
         in.swing = *swings[c];
-        channels[c] = L537Model::buckChannel(model, c, in);
+        channels[c] = L537Model::buckChannel(partsIn(c, false), c, in);
     }
     // The average of a current that stops at zero needs the working
     // point; peak less half the ripple otherwise. A channel switched off
@@ -474,8 +552,9 @@ void SpiL537::channelLosses(int c)
     const auto figure = [](bool valid, double mw) { return valid ? FigureText::figure(mw, 1) : FigureText::noValue(); };
     const std::optional<double> average = averageTaken(c);
     L537Model::BuckLosses losses;
-    if (channelOn(c) && average && swings[c] && page.vboost)
-        losses = L537Model::buckLosses(model, c, channels[c], *page.vboost, *average, swings[c]->ripple);
+    const std::optional<double> vboost = figureInputs().input(QStringLiteral("VBOOST"));
+    if (channelOn(c) && average && swings[c] && vboost)
+        losses = L537Model::buckLosses(partsIn(c, false), c, channels[c], *vboost, *average, swings[c]->ripple);
     showText(channelName(c, "leIndBuck%1Loss"), figure(losses.valid, losses.inductor));
     showText(channelName(c, "leRSenseBuck%1Loss"), figure(losses.valid, losses.rsense));
     showText(channelName(c, "leDiodeBuck%1Loss"), figure(losses.valid, losses.diode));
@@ -488,20 +567,22 @@ void SpiL537::boostLosses()
     // point and current of each, or with none on, it has none itself.
     L537Model::BoostLosses losses;
     const bool anyOn = channelOn(0) || channelOn(1);
-    bool loads = anyOn && boostOn() && page.vboost;
+    const FigureInputs &inputs = figureInputs();
+    const std::optional<double> vboost = inputs.input(QStringLiteral("VBOOST"));
+    bool loads = anyOn && boostOn() && vboost;
     L537Model::BoostInputs boost;
-    boost.vboost = page.vboost.value_or(0);
+    boost.vboost = vboost.value_or(0);
     boost.frequency = variable(QStringLiteral("BOOSTCLKFreqL537"))->value() / 1000;
     for (int c = 0; c < 2; ++c) {
         if (!channelOn(c))
             continue;
         const std::optional<double> average = averageTaken(c);
         loads = loads && average && channels[c].valid;
-        boost.vled[c] = page.vled[c].value_or(0);
+        boost.vled[c] = inputs.input(channelName(c, "VLED%1")).value_or(0);
         boost.iaverage[c] = average.value_or(0);
     }
     if (loads)
-        losses = L537Model::boostLosses(model, boost);
+        losses = L537Model::boostLosses(partsIn(std::nullopt, true), boost);
     // Each figure the estimate gives; a dash for one it has none for.
     showText(QStringLiteral("leIndLoss"), FigureText::figure(losses.inductor, 1));
     showText(QStringLiteral("leDiodeLoss"), FigureText::figure(losses.diode, 1));
@@ -521,17 +602,16 @@ void SpiL537::plot(int channel)
     graph.show(channels[channel].wave);
 }
 
-bool SpiL537::readAdc(const WordAdc::Reading &reading, std::optional<double> *input, const QString &name)
+bool SpiL537::readAdc(const WordAdc::Reading &reading, const QString &name)
 {
     if (!registerAdc().read(reading))
         return false;
     const uint count = chipRegisters.at(int(reading.address))->toUInt(true) & reading.countMask;
     if (count == 0)
         showText(reading.display, FigureText::noValue());
-    if (input) {
-        *input = count == 0 ? std::nullopt : number(fieldText(reading.display));
-        figureInputs().inputChanged(name);
-    }
+    // A reading the same as the last reworks nothing.
+    if (!name.isEmpty())
+        figureInputs().tell(name, count == 0 ? std::nullopt : number(fieldText(reading.display)));
     return true;
 }
 
@@ -579,9 +659,8 @@ void SpiL537::buildSyncSteps()
     addSyncStep(QStringLiteral("LeaveDaisyChain"), [this] { return leaveDaisyChain(); });
     addSyncStep(QStringLiteral("Calc losses"), [this] {
         qCDebug(lcChip) << "Get read L537";
-        const bool read = runCommands({ QStringLiteral("adcALL") });
-        recalculate();
-        return read;
+        // The readings tell what they changed.
+        return runCommands({ QStringLiteral("adcALL") });
     });
 }
 
@@ -627,15 +706,14 @@ void SpiL537::buildCommands()
 {
     RegisterTable table = L537Tables::registerTable();
     // A measured voltage that feeds the model recalculates it.
-    const auto adc = [this](const WordAdc::Reading &reading, std::optional<double> *input = nullptr,
-                            const QString &name = QString()) {
-        return [this, reading, input, name] { return readAdc(reading, input, name); };
+    const auto adc = [this](const WordAdc::Reading &reading, const QString &name = QString()) {
+        return [this, reading, name] { return readAdc(reading, name); };
     };
     // The measurement registers read as their ADC commands do; the flag
     // registers also set the Application page's flag boxes.
     table.specialReads = {
         { 0x12, { QString(), adc(L537Tables::junctionReading()) } },
-        { 0x13, { QString(), adc(L537Tables::vboostReading(), &page.vboost, QStringLiteral("VBOOST")) } },
+        { 0x13, { QString(), adc(L537Tables::vboostReading(), QStringLiteral("VBOOST")) } },
         { 0x14, { QString(), adc(L537Tables::vbatReading()) } },
         { 0x17, { QString(), [this] { return readFlags(0x17); } } },
         { 0x18, { QString(), [this] { return readFlags(0x18); } } },
@@ -651,8 +729,6 @@ void SpiL537::buildCommands()
         followItem(registerItem(a), QStringLiteral("page"), [this, a] { followRegister(a); });
     for (quint32 a = 0x01; a <= 0x03; ++a)
         table.writeFollowUps.insert(a, [this, a] { sendAgain(a); });
-    for (quint32 a = 0x04; a <= 0x06; ++a)
-        table.writeFollowUps.insert(a, [this, a] { followInputs(a, true); });
     addRegisterCommands(table);
 
     addCommand(QStringLiteral("Write2EEPROM"), QString(), [this] { return writeRegistersToEeprom(); });
@@ -675,10 +751,10 @@ void SpiL537::buildCommands()
         qCDebug(lcChip) << "CLK Frequency Changed to" << frequency->value();
         return setRowSignal(outputChannels().at(L537Tables::BoostClockRow), 50, quint32(qint64(frequency->value())));
     });
-    addCommand(QStringLiteral("adcVBOOST"), QString(), adc(L537Tables::vboostReading(), &page.vboost, QStringLiteral("VBOOST")));
+    addCommand(QStringLiteral("adcVBOOST"), QString(), adc(L537Tables::vboostReading(), QStringLiteral("VBOOST")));
     addCommand(QStringLiteral("adcVBAT"), QString(), adc(L537Tables::vbatReading()));
-    addCommand(QStringLiteral("adcVLED1"), QString(), adc(L537Tables::vledReading(1), &page.vled[0], QStringLiteral("VLED1")));
-    addCommand(QStringLiteral("adcVLED2"), QString(), adc(L537Tables::vledReading(2), &page.vled[1], QStringLiteral("VLED2")));
+    addCommand(QStringLiteral("adcVLED1"), QString(), adc(L537Tables::vledReading(1), QStringLiteral("VLED1")));
+    addCommand(QStringLiteral("adcVLED2"), QString(), adc(L537Tables::vledReading(2), QStringLiteral("VLED2")));
     addCommand(QStringLiteral("adcJunction"), QString(), adc(L537Tables::junctionReading()));
 }
 
@@ -716,24 +792,14 @@ void SpiL537::followRegister(quint32 address)
         // The boost voltage is a figure of the code (declareFigures).
         setFormProperty(QStringLiteral("dialBoostVoltage"), "value", bits(6, 0));
         break;
-    case 0x04:
-    case 0x05:
-        followInputs(address, false);
-        break;
     case 0x06:
         setFormProperty(QStringLiteral("cbBUCKEN1"), "checked", bits(1, 1) != 0);
         setFormProperty(QStringLiteral("cbBUCKEN2"), "checked", bits(0, 0) != 0);
-        followInputs(address, false);
         break;
     default:
         break;
     }
     showControls(address);
-}
-
-QStringList SpiL537::inputFieldNames()
-{
-    return { thresholdField(0), thresholdField(1), rippleField(0), rippleField(1) };
 }
 
 QString SpiL537::rippleField(int channel)
@@ -744,33 +810,6 @@ QString SpiL537::rippleField(int channel)
 uint SpiL537::fieldValue(const QString &field) const
 {
     return register_(FigureInputs::itemOf(field))->value(field);
-}
-
-void SpiL537::followInputs(quint32 address, bool onWrite)
-{
-    // Each field on its own: a write that changes one channel's code moves
-    // that channel's input alone.
-    for (int c = 0; c < 2; ++c) {
-        const QString field = address == 0x06 ? rippleField(c) : thresholdField(c);
-        if (FigureInputs::itemOf(field) != registerItem(address))
-            continue;
-        const uint code = fieldValue(field);
-        if (onWrite) {
-            // The register's follower ran before the follow-up of the Write.
-            if (inputsFollowed.contains(field))
-                continue;
-        } else if (inputWords.value(field) == code) {
-            inputsFollowed.remove(field);
-            continue;
-        } else {
-            inputsFollowed.insert(field);
-        }
-        inputWords.insert(field, code);
-        if (address == 0x06)
-            moveRipple(c, int(code));
-        else
-            showThreshold(c, int(code));
-    }
 }
 
 void SpiL537::showControls(std::optional<quint32> address)
@@ -808,5 +847,5 @@ void SpiL537::sendAgain(quint32 address)
 void SpiL537::writeField(const QString &field, uint value, quint32 address)
 {
     set(field, value);
-    runCommands({ writeCommand(address) });
+    registerCommands().send(address);
 }

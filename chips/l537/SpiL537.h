@@ -7,7 +7,6 @@
 #include "chips/l537/L537Model.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -49,8 +48,8 @@ class SpiL537;
 // inputs follow their registers on every road that writes them (a Read, a
 // Write, the pipe, a restored state, a register file, a copy), active or
 // suspended, and send nothing (followRegister); the thresholds and ripple
-// codes keep the form's start figures until their register's word changes
-// or a Write sends it.
+// codes keep the form's start figures until their field changes or a Write
+// sends it.
 //
 // The measured fields (VBAT, VBOOST, VLED1, VLED2, the junction) show "-"
 // until read or typed: a reading of 0 counts is no measurement (the chip
@@ -90,7 +89,8 @@ public:
     const BoardParts &boardParts() const { return parts; }
 
     // The inputs of the converter model, as the Application page shows them
-    // (a voltage not yet read or typed is none).
+    // (a voltage not yet read or typed is none). The applet's FigureInputs
+    // holds them, each a named input its road tells with its value.
     struct PageInputs
     {
         std::optional<double> vboost;                // V
@@ -98,8 +98,8 @@ public:
         std::array<double, 2> threshold { 136, 136 }; // mV
         std::array<int, 2> rippleCode { 0, 0 };
     };
-    const PageInputs &pageInputs() const { return page; }
-    const L537Model::Parts &modelParts() const { return model; }
+    PageInputs pageInputs() const;
+    L537Model::Parts modelParts() const;
 
     // The form; its first use builds the window.
     WindowForm<Ui::SpiL537> ui { this };
@@ -135,37 +135,40 @@ private:
     // none: all) show the model, without their handlers, once the window
     // is built.
     void showControls(std::optional<quint32> address = std::nullopt);
-    // The page's inputs of a threshold register (0x04, 0x05) or of the
-    // ripple codes (0x06) follow the model, and the channels are worked
-    // out again: on every road when the register holds another word than
-    // when they last followed it, and after a Write (onWrite, the Write's
-    // follow-up) also where it holds the same word, unless the register's
-    // follower did it for that Write already (the page's start figures
-    // stand until the model's word changes or a Write sends it). Once per
-    // write either way.
-    void followInputs(quint32 address, bool onWrite);
     // After a Write of the register: a field of those controls whose value
     // differs from the one last sent for it is sent once more.
     void sendAgain(quint32 address);
-    // A control's field into the model, then its register's write.
+    // A control's field into the model, then its register to the chip: the
+    // figures of the bits it changed follow, no Write's whole rework.
     void writeField(const QString &field, uint value, quint32 address);
 
-    // The converter model, from the kept inputs. What each figure is worked
-    // out from is declared once (declareFigures, FigureInputs): a channel's
+    // The converter model, from its declared inputs. What each figure is
+    // worked out from is declared once (declareFigures, FigureInputs): the
+    // page's thresholds and ripple codes from their fields, a channel's
     // peak from its threshold and sense resistor, its ripple from its
-    // swing, its average, losses and plot from its settings, its enable
-    // and its working point, the boost stage's losses from both channels,
-    // the booster's enable and clock; a change of one input works out
-    // again what comes from it alone.
+    // swing, its average, losses and plot from its settings, its enable,
+    // its parts and its working point, the boost stage's losses from both
+    // channels, the booster's parts, enable and clock; a change of one
+    // input works out again what comes from it alone. The works read the
+    // named inputs (the page's voltages, thresholds and ripple codes, the
+    // board's parts) only from FigureInputs.
     void declareFigures();
-    void setCurrents(int channel);
+    // The board's parts as named inputs ("coil 1", "DCR 1", "sense 1",
+    // "diode", "boost coil", ...): each reworks what it feeds only when it
+    // changed.
+    void tellParts(const L537Model::Parts &model);
+    static QStringList buckPartInputs(int channel);
+    static QStringList boostPartInputs();
+    // A named input's value (NaN for none), and the parts of a channel (or
+    // both), and of the boost stage, from the named inputs.
+    double held(const QString &input) const;
+    L537Model::Parts partsIn(std::optional<int> channel, bool boost) const;
     void setPeak(int channel);
     void setRipple(int channel);
     void channelAverage(int channel);
     void channelLosses(int channel);
     void boostLosses();
-    // Every figure again (the board's parts, a full sync's readings).
-    void recalculate();
+    // The channels' averages and every loss, as the window is built.
     void showLosses();
     std::optional<CoilSwing::Swing> swingOf(int channel) const;
     // The variable's figure; none while it is withheld.
@@ -178,9 +181,9 @@ private:
     // as the model's registers hold it.
     bool channelOn(int channel) const;
     bool boostOn() const;
-    // An ADC reading into its field, and into the model's input when it
-    // feeds one: a count of 0 is no measurement and shows "-".
-    bool readAdc(const WordAdc::Reading &reading, std::optional<double> *input, const QString &name);
+    // An ADC reading into its field, and told as the named input it feeds
+    // (name, if any): a count of 0 is no measurement and shows "-".
+    bool readAdc(const WordAdc::Reading &reading, const QString &name);
     // The page's controls and fields that feed the model.
     void connectModelInputs();
     void moveRipple(int channel, int code);
@@ -191,8 +194,6 @@ private:
     // typed into the edit taken as the nearest code.
     static QString thresholdField(int channel);
     static QString rippleField(int channel);
-    // The fields the page's thresholds and ripple codes follow.
-    static QStringList inputFieldNames();
     uint fieldValue(const QString &field) const;
     void showThreshold(int channel, int code);
     void moveThreshold(int channel, int code);
@@ -201,8 +202,6 @@ private:
 
     QList<Register *> chipRegisters;
     BoardParts parts;
-    L537Model::Parts model;
-    PageInputs page;
     // Each channel's currents from the settings (none when they cannot be
     // computed), whether its peak and ripple and its average were taken by
     // their variables last time, and its working point (the plots draw it).
@@ -219,9 +218,4 @@ private:
     // any): a Write that carries another value sends its register once
     // more (sendAgain), whether the window is built or not.
     QHash<QString, uint> sentFields;
-    // By field, the code of the thresholds and ripple codes the page's
-    // inputs follow as they last followed it (followInputs), and those
-    // whose input their last follower showed.
-    QHash<QString, uint> inputWords;
-    QSet<QString> inputsFollowed;
 };

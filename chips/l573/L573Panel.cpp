@@ -84,15 +84,16 @@ void L573Panel::sliderMoved(int c, int position)
 {
     Channel &ch = channels[c];
     ch.ripple = qBound(0, position, L573Model::RippleSteps - 1);
-    ch.rippleConstant = L573Model::rippleTable().at(ch.ripple);
-    show(c, "leRIPPLE%1Curr", FigureText::fixed(ch.rippleConstant, 1));
+    const double rippleConstant = L573Model::rippleTable().at(ch.ripple);
+    show(c, "leRIPPLE%1Curr", FigureText::fixed(rippleConstant, 1));
     if (ch.rippleText != QString::number(ch.ripple))
         showRippleText(c, QString::number(ch.ripple));
     if (ch.slider) {
         const QSignalBlocker quiet(ch.slider);
         ch.slider->setValue(ch.ripple);
     }
-    update(c);
+    // The constant is an input of the channel's figures (declareFigures).
+    applet.figureInputs().tell(input("off constant %1", c), rippleConstant);
 }
 
 void L573Panel::sliderReleased(int c)
@@ -126,14 +127,25 @@ void L573Panel::inductanceEdited(int c, const QString &text)
 {
     bool ok = false;
     const int microhenry = text.toInt(&ok, 10);
-    channels[c].inductance = ok && microhenry > 0 ? microhenry : 100;
     if (!(ok && microhenry > 0) && channels[c].coilEdit) {
         const QSignalBlocker quiet(channels[c].coilEdit);
         channels[c].coilEdit->setText(QStringLiteral("100"));
     } else if (!(ok && microhenry > 0)) {
         show(c, "leL%1", QStringLiteral("100"));
     }
-    update(c);
+    // The coil is an input of the channel's figures: a coil told again as
+    // it was (the board's parts read once more) reworks nothing.
+    applet.figureInputs().tell(input("coil %1", c), ok && microhenry > 0 ? microhenry : 100);
+}
+
+QString L573Panel::input(const char *name, int c)
+{
+    return QString::fromLatin1(name).arg(c + 1);
+}
+
+int L573Panel::inductance(int c) const
+{
+    return int(applet.figureInputs().input(input("coil %1", c)).value_or(100));
 }
 
 void L573Panel::setInductance(int c, double microhenry)
@@ -154,6 +166,9 @@ void L573Panel::declareFigures()
 {
     FigureInputs &inputs = applet.figureInputs();
     for (int c = 0; c < Channels; ++c) {
+        // The form's start coil and off-time constant (ripple code 0).
+        inputs.start(input("coil %1", c), 100);
+        inputs.start(input("off constant %1", c), L573Model::rippleTable().at(0));
         const QString average = item("IAVERAGE%1L573", c);
         const QString enable = L573Tables::registerName(0x01) + QStringLiteral("[BUCK%1_EN]").arg(c + 1);
         // The code's current, as the dial gives it. A figure outside the
@@ -167,7 +182,8 @@ void L573Panel::declareFigures()
                         } });
         inputs.declare({ { item("IPEAK%1L573", c), item("IRIPPLE%1L573", c) },
                          { average, item("VIN%1L573", c), item("VLED%1L573", c), enable, field(c, "ISENS_THR", false),
-                           field(c, "TOFF", true), field(c, "ZCDDIS", true) },
+                           field(c, "TOFF", true), field(c, "ZCDDIS", true), input("coil %1", c),
+                           input("off constant %1", c) },
                          {},
                          [this, c] { update(c); } });
     }
@@ -195,8 +211,9 @@ void L573Panel::update(int c)
     std::optional<L573Model::Result> result;
     if (ch.on && current && !figures.isWithheld(vin) && !figures.isWithheld(vled)) {
         L573Model::Inputs in;
-        in.rippleConstant = ch.rippleConstant;
-        in.inductance = ch.inductance;
+        const FigureInputs &told = applet.figureInputs();
+        in.rippleConstant = told.input(input("off constant %1", c)).value_or(0);
+        in.inductance = told.input(input("coil %1", c)).value_or(100);
         in.averageCurrent = *current;
         in.inputVoltage = applet.get(vin).toDouble();
         in.ledVoltage = applet.get(vled).toDouble();

@@ -63,6 +63,8 @@ public:
     bool rippleEdited(int c, const QString &text);
     // A whole number of uH above 0; anything else restores 100.
     void inductanceEdited(int c, const QString &text);
+    // The channel's named input of FigureInputs ("coil 1", "off constant 2").
+    static QString input(const char *name, int c);
 
     // What each channel's figures are worked out from, declared with the
     // applet's FigureInputs once its model is made: the average from the
@@ -87,7 +89,7 @@ public:
 
     // The coils of the board (uH), as their fields show them.
     void setInductance(int c, double microhenry);
-    int inductance(int c) const { return channels[c].inductance; }
+    int inductance(int c) const;
     QString frequencyText(int c) const { return channels[c].frequency; }
 
 private:
@@ -96,10 +98,7 @@ private:
         int code = 0;
         int range = 0; // -1: the combo shows no item
         int ripple = 0; // slider position 0 to 65
-        // us x V, as its field shows it: the constant of ripple code 0
-        double rippleConstant = 3.1;
         QString rippleText = QStringLiteral("0");
-        int inductance = 100;
         QString frequency = QStringLiteral("-");
         // The enable bit the channel was last worked out with.
         bool on = false;

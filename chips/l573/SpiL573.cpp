@@ -98,7 +98,7 @@ void SpiL573::buildSyncSteps()
     // bits read from the chip or loaded from a file.
     for (int c = 1; c <= 3; ++c) {
         addSyncStep(QStringLiteral("BUCKEN%1L573").arg(c), [this] {
-            const bool written = commands.write(0x01);
+            const bool written = commands.send(0x01);
             slot_updateAllControls();
             return written;
         });

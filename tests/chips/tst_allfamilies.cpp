@@ -491,8 +491,8 @@ QList<WindowReadouts::AverageOf> averagesBesidePeaks(const QString &suffix, cons
 // A 32-bit map buck page (KXL40574, KXL40568, the KXL40589's buck half): the
 // LED voltage read from the channel's monitor; no calculator fills the
 // peak, ripple or losses; the average current comes from the chip's
-// settings, and the status panel shows the frequency chosen on the
-// Application page while the channel runs.
+// settings, and the status panel shows it and the frequency the model holds
+// while the channel runs.
 WindowReadouts mapBuck(const QString &suffix, int channels)
 {
     using enum Shows;
@@ -504,7 +504,7 @@ WindowReadouts mapBuck(const QString &suffix, int channels)
                    << Readout { keptName(QStringLiteral("leIPEAK%1").arg(c) + suffix), Placeholder, n }
                    << Readout { keptName(QStringLiteral("leIRIPPLE%1").arg(c) + suffix), Placeholder, n }
                    << Readout { keptName(QStringLiteral("le_BUCK%1CURRENT").arg(c)), Setting, n }
-                   << Readout { keptName(QStringLiteral("leIAVERAGE%1").arg(c) + suffix), Setting, n }
+                   << Readout { keptName(QStringLiteral("leIAVERAGE%1").arg(c) + suffix), WhileRunning, n }
                    << Readout { keptName(QStringLiteral("plotCH%1").arg(c)), Placeholder, n };
         if (suffix != QLatin1String("L589")) {
             // The status panel's frequency: the chosen one, while the channel runs.
@@ -512,8 +512,8 @@ WindowReadouts mapBuck(const QString &suffix, int channels)
             for (const char *loss : { "leConduction%1", "leSwitching%1", "leTopLosses%1", "leBottomLosses%1" })
                 w.readouts << Readout { keptName(QString::fromLatin1(loss).arg(c)), Placeholder, n };
         } else {
-            // The KXL40589's status panel has no frequency of its own.
-            w.readouts << Readout { keptName(QStringLiteral("leFREQ%1L589_2").arg(c)), Placeholder, n };
+            // The KXL40589's status panel shows the frequency the model holds.
+            w.readouts << Readout { keptName(QStringLiteral("leFREQ%1L589_2").arg(c)), WhileRunning, n };
         }
         w.readButtons << QStringLiteral("pbBCK%1VLED").arg(c);
         w.switches << QStringLiteral("cbBUCK%1EN").arg(c);

@@ -124,8 +124,9 @@ private slots:
         const auto text = [shown] { return shown->text(); };
 
         setField(enable, 1);
+        // The frequency the model holds, before any pick in the box.
         setField(QStringLiteral("BUCK%1_FREQ").arg(channel), 1);
-        QCOMPARE(text(), QStringLiteral("-"));
+        QCOMPARE(text(), QStringLiteral("180"));
         QVERIFY(focus(box));
         box->setCurrentIndex(20);
         QCOMPARE(applet->field(QStringLiteral("BUCK%1_FREQ").arg(channel)), 20u);

@@ -179,7 +179,7 @@ private slots:
     void summaryOutOfRange()
     {
         setModes(2, 2);
-        applet->buckPage().channel(0).dcr = 1e9;
+        applet->figureInputs().tell(QStringLiteral("DCR 1"), 1e9);
         ui().leJunction->setText(QStringLiteral("26"));
         QCOMPARE(ui().leApplication->text(), QStringLiteral("-"));
         QVERIFY(!ui().leDevice->text().contains(QStringLiteral("nan")));

@@ -361,11 +361,12 @@ private slots:
         QVERIFY(box && readOut);
         readOut->setText(QStringLiteral("before"));
 
-        // A refresh from the model raises the same signal without the focus.
+        // A refresh from the model raises the same signal without the focus;
+        // the status group shows the frequency the model holds.
         setField(QStringLiteral("BUCK%1_FREQ").arg(channel), 33);
         QCOMPARE(box->currentIndex(), 33);
         QVERIFY(frames().isEmpty());
-        QCOMPARE(readOut->text(), QStringLiteral("before"));
+        QCOMPARE(readOut->text(), QStringLiteral("719"));
 
         QVERIFY(focus(box));
         box->setCurrentIndex(index);

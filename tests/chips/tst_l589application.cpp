@@ -198,9 +198,14 @@ private slots:
         for (QLineEdit *figure : { applet->ui->leIPEAK1L589, applet->ui->leIRIPPLE1L589, applet->ui->leIPEAK2L589,
                                    applet->ui->leIRIPPLE2L589 })
             QCOMPARE(figure->text(), QStringLiteral("-"));
-        // A regulation frequency shows only once its code is picked or read.
-        for (QLineEdit *figure : { applet->ui->leFREQ1L589_2, applet->ui->leFREQ2L589_2 })
-            QCOMPARE(figure->text(), QStringLiteral("-"));
+        // The status panel shows the frequency the model holds while the
+        // channel runs.
+        for (int n = 1; n <= 2; ++n) {
+            const auto *figure = applet->findChild<QLineEdit *>(QStringLiteral("leFREQ%1L589_2").arg(n));
+            const int code = int(applet->field(QStringLiteral("BUCK%1_FREQ").arg(n)));
+            const QString frequency = code == 0 ? QStringLiteral("OFF") : QString::number(BuckChoices::frequencyOfCode(code));
+            QCOMPARE(figure->text(), applet->field(QStringLiteral("BUCK%1_EN").arg(n)) ? frequency : QStringLiteral("-"));
+        }
     }
 
     // --- loss figures ----------------------------------------------------------------

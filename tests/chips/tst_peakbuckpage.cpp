@@ -123,7 +123,7 @@ private slots:
         parts.diodeVoltage = 0.45;
         applet->page->setBoardParts(parts);
         QCOMPARE(edit("leL1")->text(), QStringLiteral("22"));
-        QCOMPARE(applet->page->channel(1).dcr, 90.0);
+        QCOMPARE(applet->page->dcr(1), 90.0);
         QCOMPARE(applet->page->diodeVoltage(), 0.45);
     }
 };

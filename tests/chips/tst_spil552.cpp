@@ -225,9 +225,9 @@ private slots:
         QVERIFY(applet->deviceConfig().valid);
         QCOMPARE(applet->ui->leL1->text(), QStringLiteral("22"));
         QCOMPARE(applet->ui->leL2->text(), QStringLiteral("33"));
-        QCOMPARE(applet->buckPage().channel(0).dcr, 80.0);
-        QCOMPARE(applet->buckPage().channel(1).dcr, 90.0);
-        QCOMPARE(applet->buckPage().channel(1).rdson, 11.0);
+        QCOMPARE(applet->buckPage().dcr(0), 80.0);
+        QCOMPARE(applet->buckPage().dcr(1), 90.0);
+        QCOMPARE(applet->figureInputs().input(QStringLiteral("RDSon 2")), std::optional(11.0));
         QCOMPARE(applet->buckPage().diodeVoltage(), 0.45);
         QCOMPARE(applet->ui->lbRelease->text(), QStringLiteral("Release: v1.2"));
         QCOMPARE(applet->ui->lbManufactured->text(), QStringLiteral("Manufactured date: 5/3/24"));
@@ -284,7 +284,7 @@ private slots:
         applet->resume();
         QVERIFY(!applet->deviceConfig().valid);
         QCOMPARE(applet->ui->leL1->text(), QStringLiteral("47"));
-        QCOMPARE(applet->buckPage().channel(0).dcr, 120.0);
+        QCOMPARE(applet->buckPage().dcr(0), 120.0);
         QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: BUCK: EEPROM is not connected or config data are not valid!"), -1), 1);
     }
 

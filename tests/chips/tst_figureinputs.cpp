@@ -1,0 +1,510 @@
+// What a figure is worked out from, and when it is worked out again.
+//
+// FigureInputs alone over a small model: a named input told again as it was
+// reworks nothing, an item's write reworks what the changed bits feed, only
+// a register's Write reworks all it feeds, and a work reads only inputs it
+// declared. Then every family on the simulated board, active and suspended,
+// with its window built or not: every declared input told again with the
+// value it holds leaves every given figure; every named input moved leaves
+// every figure it does not feed; and the roads the bench measured (the
+// board's parts read again, an ADC read again, an enable box, the enable
+// register's Write, the KXL40574's status panel).
+#include "applet/ChipApplets.h"
+#include "chips/ChipFamilies.h"
+#include "chips/common/ChipApplet.h"
+#include "chips/common/FigureInputs.h"
+#include "model/Register.h"
+#include "model/Variable.h"
+#include "tests/chips/ChipBench.h"
+#include "tests/support/SimBoardFamilies.h"
+#include "tests/support/Watchdog.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using FamilyBench = ChipBench<ChipApplet, SimSpiDevice>;
+
+// The board's position; its EEPROM answers there, its chip beside it.
+constexpr int Position = 6;
+
+QString appletName(const QString &key)
+{
+    for (const ChipApplets::Variant &variant : ChipApplets::variants()) {
+        if (key == QLatin1String(variant.key))
+            return ChipApplets::objectName(variant, 0);
+    }
+    return {};
+}
+
+// The bench of the family: its board image in the EEPROM, its chip on the
+// family's channel, its applet bound; resumed when active, its window built
+// when asked.
+std::unique_ptr<FamilyBench> startBench(const QString &key, bool active, bool window)
+{
+    const SimBoardFamily *board = SimBoardFamilies::find(key);
+    if (!board)
+        return nullptr;
+    auto bench = std::make_unique<FamilyBench>(FamilyBench::Options { board->chipChannel(Position), Position },
+                                               board->makeChip());
+    board->fill(*bench->eeprom);
+    const bool started = bench->start(appletName(key), [key](ChipLink *link) {
+        const ChipApplets::Factory factory = ChipApplets::factory(key);
+        return factory ? qobject_cast<ChipApplet *>(factory(link)) : nullptr;
+    });
+    if (!started || !bench->applet)
+        return nullptr;
+    if (active)
+        bench->applet->resume();
+    if (window)
+        bench->applet->ensureWindow();
+    return bench;
+}
+
+// What the pipe answers for the item: "err" while it is withheld.
+QString answer(ChipApplet &applet, const QString &item)
+{
+    const Applet::AutomationScope automation(&applet);
+    const QVariant value = applet.get(item);
+    if (!value.isValid())
+        return QStringLiteral("err");
+    return value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'f', 6) : value.toString();
+}
+
+QMap<QString, QString> answers(ChipApplet &applet, const QStringList &items)
+{
+    QMap<QString, QString> all;
+    for (const QString &item : items)
+        all.insert(item, answer(applet, item));
+    return all;
+}
+
+// A figure from outside: a point within the variable's limits that no
+// work gives by chance.
+void give(ChipApplet &applet, const QStringList &items)
+{
+    const Applet::AutomationScope automation(&applet);
+    for (const QString &item : items) {
+        const Variable *variable = applet.variable(item);
+        const double low = variable->minimum();
+        const double high = variable->maximum();
+        double value = low + (high - low) * 0.37;
+        value = variable->type() == Variable::Integer || high - low < 20 ? std::round(value) : std::round(value) + 0.37;
+        if (value == variable->value())
+            value = value == high ? low : value + 1;
+        applet.setFromOutside(item, value);
+    }
+}
+
+// The items answering otherwise than before, with both answers.
+QStringList moved(const QMap<QString, QString> &before, const QMap<QString, QString> &now)
+{
+    QStringList wrong;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (now.value(it.key()) != it.value())
+            wrong << QStringLiteral("%1 %2, not %3").arg(it.key(), now.value(it.key()), it.value());
+    }
+    return wrong;
+}
+
+bool runCommand(ChipApplet &applet, const QString &command)
+{
+    QVariant none = QString();
+    return applet.run(command, none).toBool();
+}
+
+bool click(ChipApplet &applet, const QString &box)
+{
+    auto *button = applet.findChild<QAbstractButton *>(box);
+    if (!button)
+        return false;
+    button->click();
+    return true;
+}
+
+// The figures (variables) the declaration gives, in the order declared, and
+// its inputs that are no item of the model.
+QStringList declaredFigures(ChipApplet &applet)
+{
+    QStringList figures;
+    for (const FigureInputs::Figure &f : applet.figureInputs().declared()) {
+        for (const QString &name : f.figures) {
+            if (applet.variable(name) && !figures.contains(name))
+                figures << name;
+        }
+    }
+    return figures;
+}
+
+bool isItem(ChipApplet &applet, const QString &input)
+{
+    return applet.register_(FigureInputs::itemOf(input)) || applet.variable(input);
+}
+
+QStringList namedInputs(ChipApplet &applet)
+{
+    QStringList named;
+    for (const FigureInputs::Figure &f : applet.figureInputs().declared()) {
+        for (const QString &input : f.inputs) {
+            if (!isItem(applet, input) && !named.contains(input))
+                named << input;
+        }
+    }
+    return named;
+}
+
+// Every figure worked out, directly or through others, from the input.
+QSet<QString> downstream(ChipApplet &applet, const QString &input)
+{
+    QSet<QString> reached { input };
+    QSet<QString> follow;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const FigureInputs::Figure &f : applet.figureInputs().declared()) {
+            const bool fed = std::any_of(f.inputs.cbegin(), f.inputs.cend(),
+                                         [&reached](const QString &in) { return reached.contains(in); });
+            for (const QString &name : f.figures) {
+                if (fed && !reached.contains(name)) {
+                    reached.insert(name);
+                    follow.insert(name);
+                    grew = true;
+                }
+            }
+        }
+    }
+    return follow;
+}
+
+} // namespace
+
+class TestFigureInputs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+        registerChipFamilies({ .sepicApplet = true });
+    }
+    void cleanupTestCase() { ChipApplets::clearFactories(); }
+
+    // One road on a small model: which figures are worked out again.
+    void roads_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QStringList>("worked");
+        QTest::newRow("named input told again as it was") << QStringLiteral("tell coil 10") << QStringList {};
+        QTest::newRow("named input moved") << QStringLiteral("tell coil 22") << QStringList { "F1" };
+        QTest::newRow("named input that was none told none") << QStringLiteral("tell reading none") << QStringList {};
+        QTest::newRow("named input no number, twice") << QStringLiteral("tell reading nan") << QStringList {};
+        QTest::newRow("named input read at last") << QStringLiteral("tell reading 3") << QStringList { "F1" };
+        QTest::newRow("item written as it was") << QStringLiteral("write A 1") << QStringList {};
+        QTest::newRow("item moved") << QStringLiteral("write A 2") << QStringList { "F1" };
+        QTest::newRow("one bit of a register moved") << QStringLiteral("write R 1") << QStringList { "F2" };
+        QTest::newRow("the other bit moved") << QStringLiteral("write R 2") << QStringList { "F3" };
+        QTest::newRow("register written as it was") << QStringLiteral("write R 0") << QStringList {};
+        QTest::newRow("the register's Write") << QStringLiteral("sent R") << QStringList { "F2", "F3", "F4" };
+    }
+    void roads()
+    {
+        QFETCH(QString, road);
+        QFETCH(QStringList, worked);
+        QHash<QString, double> model { { "A", 1 }, { "B", 5 }, { "R", 0 } };
+        FigureInputs inputs([&model](const QString &input) -> FigureInputs::ItemValue {
+            const QString item = FigureInputs::itemOf(input);
+            if (!model.contains(item))
+                return {};
+            if (item == input)
+                return { true, model.value(item) };
+            const int bit = input.mid(item.size() + 1).chopped(1).toInt();
+            return { true, double((int(model.value(item)) >> bit) & 1) };
+        });
+        inputs.tell(QStringLiteral("coil"), 10);
+        inputs.tell(QStringLiteral("reading"), std::nullopt);
+        QStringList ran;
+        const auto count = [&ran](const char *name) { return [&ran, name] { ran << QLatin1String(name); }; };
+        inputs.declare({ { "F1" }, { "A", "coil", "reading" }, {}, count("F1") });
+        inputs.declare({ { "F2" }, { "R[0]" }, {}, count("F2") });
+        inputs.declare({ { "F3" }, { "R[1]" }, {}, count("F3") });
+        inputs.declare({ { "F4" }, { "B" }, { "R" }, count("F4") });
+
+        const QStringList words = road.split(u' ');
+        if (words.at(0) == QLatin1String("tell")) {
+            const QString &value = words.at(2);
+            const FigureInputs::Value told = value == QLatin1String("none") ? FigureInputs::Value()
+                : value == QLatin1String("nan")                         ? std::nan("")
+                                                                         : value.toDouble();
+            inputs.tell(words.at(1), told);
+            if (value == QLatin1String("nan"))
+                inputs.tell(words.at(1), told);
+        } else if (words.at(0) == QLatin1String("write")) {
+            model.insert(words.at(1), words.at(2).toDouble());
+            inputs.itemWritten(words.at(1));
+        } else {
+            inputs.registerSent(words.at(1));
+        }
+        QCOMPARE(ran, worked);
+    }
+
+    // A work reads only what it declared, and learns which of its inputs
+    // moved.
+    void workReadsItsDeclaration()
+    {
+        FigureInputs inputs([](const QString &) { return FigureInputs::ItemValue {}; });
+        inputs.tell(QStringLiteral("coil"), 10);
+        inputs.tell(QStringLiteral("sense"), 2);
+        std::optional<double> coil, sense;
+        bool coilMoved = false, senseMoved = false;
+        inputs.declare({ { "F" }, { "coil", "VLED" }, {}, [&] {
+                            coil = inputs.input(QStringLiteral("coil"));
+                            sense = inputs.input(QStringLiteral("sense"));
+                            coilMoved = inputs.changed(QStringLiteral("coil"));
+                            senseMoved = inputs.changed(QStringLiteral("VLED"));
+                        } });
+        inputs.tell(QStringLiteral("coil"), 22);
+        QCOMPARE(coil, std::optional(22.0));
+        QCOMPARE(sense, std::nullopt);
+        QVERIFY(coilMoved);
+        QVERIFY(!senseMoved);
+        QCOMPARE(inputs.undeclaredReads(), QStringList { "sense" });
+        // Outside a work every named input answers.
+        QCOMPARE(inputs.input(QStringLiteral("sense")), std::optional(2.0));
+    }
+
+    // The roads the bench measured: each given figure the road does not
+    // feed stands.
+    void measuredRoads_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("twice");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QStringList>("stand");
+        // Given figures the road feeds: worked out again.
+        QTest::addColumn<QStringList>("follow");
+        const QStringList l573 { "IPEAK1L573", "IPEAK2L573", "IPEAK3L573", "IRIPPLE1L573", "IRIPPLE2L573", "IRIPPLE3L573" };
+        for (const bool active : { true, false }) {
+            const char *mode = active ? "active" : "suspended";
+            QTest::addRow("KXL40573 cbBUCKEN1L573 %s", mode)
+                << "KXL40573" << "click cbBUCKEN1L573" << false << active
+                << QStringList { "IPEAK2L573", "IPEAK3L573", "IRIPPLE2L573", "IRIPPLE3L573" } << QStringList {};
+            QTest::addRow("KXL40573 cbBUCKEN2L573 %s", mode)
+                << "KXL40573" << "click cbBUCKEN2L573" << false << active
+                << QStringList { "IPEAK1L573", "IPEAK3L573", "IRIPPLE1L573", "IRIPPLE3L573" } << QStringList {};
+            QTest::addRow("KXL40531 BUCKEN1 box %s", mode)
+                << "KXL40531" << "click cbBUCKEN1L531" << false << active << QStringList { "IAVERAGE2L531" }
+                << QStringList {};
+            QTest::addRow("KXL40531 BUCKEN2 box %s", mode)
+                << "KXL40531" << "click cbBUCKEN2L531" << false << active << QStringList { "IAVERAGE1L531" }
+                << QStringList {};
+            QTest::addRow("KXL40537 BUCKEN1 box %s", mode)
+                << "KXL40537" << "click cbBUCKEN1" << false << active
+                << QStringList { "IPEAK2L537", "IRIPPLE2L537", "IAVERAGE2L537" } << QStringList {};
+            QTest::addRow("KXL40537 BUCKEN2 box %s", mode)
+                << "KXL40537" << "click cbBUCKEN2" << false << active
+                << QStringList { "IPEAK1L537", "IRIPPLE1L537", "IAVERAGE1L537" } << QStringList {};
+        }
+        // The board's parts and the ADC read again: what they read is what
+        // the inputs hold.
+        QTest::newRow("KXL40573 EEPROMParam twice") << "KXL40573" << "run EEPROMParam" << true << true << l573
+                                                    << QStringList {};
+        QTest::newRow("KXL40531 EEPROMParam twice")
+            << "KXL40531" << "run EEPROMParam" << true << true
+            << QStringList { "IRIPPLE1L531", "IRIPPLE2L531", "IAVERAGE1L531", "IAVERAGE2L531" } << QStringList {};
+        QTest::newRow("KXL40552 EEPROMParam twice")
+            << "KXL40552" << "run EEPROMParam" << true << true << QStringList { "IRIPPLE1L552", "IRIPPLE2L552" }
+            << QStringList {};
+        QTest::newRow("KXL40537 EEPROMParam twice")
+            << "KXL40537" << "run EEPROMParam" << true << true
+            << QStringList { "IPEAK1L537", "IPEAK2L537", "IRIPPLE1L537", "IRIPPLE2L537" } << QStringList {};
+        QTest::newRow("KXL40537 adcVLED1 twice")
+            << "KXL40537" << "run adcVLED1" << true << true << QStringList { "IAVERAGE1L537", "IAVERAGE2L537" }
+            << QStringList {};
+        // A named input moved by its own road: what it feeds follows, the
+        // other channels' figures stand.
+        QTest::newRow("KXL40573 coil typed")
+            << "KXL40573" << "type leL1 22" << false << true
+            << QStringList { "IPEAK2L573", "IRIPPLE2L573", "IPEAK3L573", "IRIPPLE3L573" }
+            << QStringList { "IPEAK1L573", "IRIPPLE1L573" };
+        QTest::newRow("KXL40537 LED voltage typed")
+            << "KXL40537" << "type leVLED1L537 7.5" << false << true << QStringList { "IAVERAGE2L537" }
+            << QStringList { "IAVERAGE1L537" };
+        QTest::newRow("KXL40552 coil typed")
+            << "KXL40552" << "type leL1 47" << false << false << QStringList { "IRIPPLE2L552" }
+            << QStringList { "IRIPPLE1L552" };
+        QTest::newRow("KXL40537 adcVBOOST twice")
+            << "KXL40537" << "run adcVBOOST" << true << true << QStringList { "IAVERAGE1L537", "IAVERAGE2L537" }
+            << QStringList {};
+    }
+    void measuredRoads()
+    {
+        QFETCH(QStringList, follow);
+        QFETCH(QString, key);
+        QFETCH(QString, road);
+        QFETCH(bool, twice);
+        QFETCH(bool, active);
+        QFETCH(QStringList, stand);
+        Watchdog watchdog(120s, "a measured road");
+        const std::unique_ptr<FamilyBench> bench = startBench(key, active, true);
+        QVERIFY2(bench, qPrintable(key));
+        ChipApplet &applet = *bench->applet;
+        QCOMPARE(applet.isActive(), active);
+        const auto take = [&] {
+            const QString what = road.section(u' ', 1);
+            if (road.startsWith(QLatin1String("run"))) {
+                QVERIFY2(runCommand(applet, what), qPrintable(road));
+            } else if (road.startsWith(QLatin1String("type"))) {
+                auto *edit = applet.findChild<QLineEdit *>(road.section(u' ', 1, 1));
+                QVERIFY2(edit, qPrintable(road));
+                edit->setText(road.section(u' ', 2));
+            } else {
+                QVERIFY2(click(applet, what), qPrintable(road));
+            }
+        };
+        if (twice)
+            take();
+        give(applet, stand + follow);
+        const QMap<QString, QString> given = answers(applet, stand);
+        const QMap<QString, QString> givenFollowing = answers(applet, follow);
+        take();
+        QStringList wrong = moved(given, answers(applet, stand));
+        for (const QString &figure : std::as_const(follow)) {
+            if (answer(applet, figure) == givenFollowing.value(figure))
+                wrong << figure + QStringLiteral(" stands at the given ") + givenFollowing.value(figure);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // The user's Write of the enable register works out as a whole what it
+    // feeds, where the box left it: the other channel's average too.
+    void writeCommandReworksWhole()
+    {
+        const std::unique_ptr<FamilyBench> bench = startBench(QStringLiteral("KXL40531"), true, true);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        const QString average = QStringLiteral("IAVERAGE2L531");
+        const QString worked = answer(applet, average);
+        give(applet, { average });
+        QVERIFY(answer(applet, average) != worked);
+        QVERIFY(click(applet, QStringLiteral("cbBUCKEN1L531")));
+        QVERIFY(answer(applet, average) != worked);
+        QVERIFY(runCommand(applet, QStringLiteral("WriteREG04L531")));
+        QCOMPARE(answer(applet, average), worked);
+    }
+
+    // The KXL40574's status panel: the frequency of the code the model
+    // holds, whatever set it, and "-" for a channel switched off, its
+    // average withheld.
+    void statusPanelShowsTheModel()
+    {
+        const std::unique_ptr<FamilyBench> bench = startBench(QStringLiteral("KXL40574"), false, true);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        const auto status = [&applet] {
+            return applet.findChild<QLineEdit *>(QStringLiteral("leFREQ1L574_2"))->text();
+        };
+        const Applet::AutomationScope automation(&applet);
+        QVERIFY(applet.setFromOutside(QStringLiteral("SPI_MAPL574[BUCK1_EN]"), 1));
+        QVERIFY(applet.setFromOutside(QStringLiteral("SPI_MAPL574[BUCK1_FREQ]"), 5));
+        const QString at5 = status();
+        QVERIFY(at5 != QStringLiteral("-"));
+        QVERIFY(applet.setFromOutside(QStringLiteral("SPI_MAPL574[BUCK1_FREQ]"), 11));
+        QVERIFY(status() != at5);
+        QVERIFY(answer(applet, QStringLiteral("IAVERAGE1L574")) != QStringLiteral("err"));
+        QVERIFY(applet.setFromOutside(QStringLiteral("SPI_MAPL574[BUCK1_EN]"), 0));
+        QCOMPARE(status(), QStringLiteral("-"));
+        QCOMPARE(answer(applet, QStringLiteral("IAVERAGE1L574")), QStringLiteral("err"));
+        QCOMPARE(applet.findChild<QLineEdit *>(QStringLiteral("leIAVERAGE1L574"))->text(), QStringLiteral("-"));
+    }
+
+    // Over every family: every declared input told again with the value it
+    // holds leaves every given figure; every named input moved leaves every
+    // given figure it does not feed; no work reads a named input it did not
+    // declare, and no figure goes undeclared.
+    void everyFamily_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("window");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            for (const bool active : { false, true }) {
+                for (const bool window : { false, true }) {
+                    QTest::addRow("%s %s %s", qPrintable(key), active ? "active" : "suspended",
+                                  window ? "window" : "no window")
+                        << key << active << window;
+                }
+            }
+        }
+    }
+    void everyFamily()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, active);
+        QFETCH(bool, window);
+        Watchdog watchdog(120s, "every input of a family");
+        const std::unique_ptr<FamilyBench> bench = startBench(key, active, window);
+        if (!bench)
+            QSKIP("no simulated board for this family");
+        ChipApplet &applet = *bench->applet;
+        FigureInputs &inputs = applet.figureInputs();
+        const QStringList figures = declaredFigures(applet);
+        QStringList wrong;
+
+        // Told again as it holds: an item through the pipe, a named input
+        // with the value FigureInputs holds; a variable withheld holds none.
+        give(applet, figures);
+        const QMap<QString, QString> given = answers(applet, figures);
+        // A copy: a road may build the window, which declares again.
+        const std::vector<FigureInputs::Figure> declared = inputs.declared();
+        for (const FigureInputs::Figure &f : declared) {
+            for (const QString &input : f.inputs) {
+                const Applet::AutomationScope automation(&applet);
+                if (Variable *variable = applet.variable(input)) {
+                    if (answer(applet, input) != QStringLiteral("err"))
+                        applet.setFromOutside(input, variable->value());
+                }
+                else if (Register *reg = applet.register_(FigureInputs::itemOf(input)))
+                    applet.setFromOutside(FigureInputs::itemOf(input) == input ? input + QStringLiteral("[]") : input,
+                                          reg->value(FigureInputs::itemOf(input) == input ? input + QStringLiteral("[]")
+                                                                                          : input));
+                else
+                    inputs.tell(input, inputs.input(input));
+            }
+        }
+        for (const QString &w : moved(given, answers(applet, figures)))
+            wrong << QStringLiteral("told again: ") + w;
+
+        // Each named input moved: only what it feeds may move.
+        for (const QString &input : namedInputs(applet)) {
+            give(applet, figures);
+            const QMap<QString, QString> before = answers(applet, figures);
+            const FigureInputs::Value now = inputs.input(input);
+            inputs.tell(input, now ? *now * 1.1 + 1 : 1.0);
+            const QSet<QString> fed = downstream(applet, input);
+            const QMap<QString, QString> after = answers(applet, figures);
+            for (const QString &figure : figures) {
+                if (!fed.contains(figure) && after.value(figure) != before.value(figure))
+                    wrong << QStringLiteral("%1 moved: %2 %3, not %4")
+                                 .arg(input, figure, after.value(figure), before.value(figure));
+            }
+        }
+        if (!inputs.undeclaredReads().isEmpty())
+            wrong << QStringLiteral("read undeclared: ") + inputs.undeclaredReads().join(u' ');
+        if (!inputs.undeclared().isEmpty())
+            wrong << QStringLiteral("figures without a declaration: ") + inputs.undeclared().join(u' ');
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestFigureInputs)
+#include "tst_figureinputs.moc"
