@@ -64,9 +64,10 @@ public:
         return parent.isValid() ? 0 : int(m_rows.size());
     }
 
+    // Asked for every row at each layout: a plain bounds check.
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        if (index.model() != this || index.row() < 0 || index.row() >= m_rows.size() || index.column() != 0)
             return {};
         const Row &row = m_rows.at(index.row());
         switch (role) {

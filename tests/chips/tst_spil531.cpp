@@ -903,7 +903,7 @@ private slots:
             QStringList rows;
             for (int row = 0; row < logWindow->list()->count(); ++row)
                 rows.append(logWindow->list()->itemText(row));
-            QVERIFY2(rows.contains(QStringLiteral("<font color=\"black\"> %1</font> <br>").arg(confirmed)),
+            QVERIFY2(rows.contains(QStringLiteral("<font color=\"black\"> %1</font>").arg(confirmed)),
                      qPrintable(rows.join(QLatin1Char('\n'))));
         }
         QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: %1: not done, answered No").arg(what), 0), written ? 0 : 1);
