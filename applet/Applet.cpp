@@ -575,13 +575,13 @@ bool Applet::restoreState(const QByteArray &state)
 
 QString Applet::idleOperations(const QString &name, Register &reg) const
 {
-    const Register loaded(reg);
+    Register loaded(reg);
     idleStoredOperations(name, reg);
     if (reg.toBinary(true) == loaded.toBinary(true))
         return {};
     QStringList fields;
     for (const QString &field : reg.fieldNames()) {
-        const uint code = const_cast<Register &>(loaded).value(field);
+        const uint code = loaded.value(field);
         if (code != reg.value(field))
             fields << QStringLiteral("%1 %2").arg(field).arg(code);
     }
