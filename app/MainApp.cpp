@@ -585,43 +585,113 @@ void MainApp::loadWorkspace(const QString &fileName)
                                             tr("Files (*.bench)"));
     if (name.isEmpty())
         return;
+    const QString shownName = QFileInfo(name).fileName();
+    const auto told = [this, &shownName](const QString &what) {
+        emit signal_log(-1, QStringLiteral("Error LOAD: workspace %1: %2").arg(shownName, what));
+    };
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        told(QStringLiteral("cannot be read (%1); nothing loaded").arg(file.errorString()));
         return;
+    }
+    const QByteArray text = file.readAll();
+    if (text.trimmed().isEmpty()) {
+        told(QStringLiteral("the file is empty; nothing loaded"));
+        return;
+    }
 
-    // Whole lines of any length; a carriage return before the line feed is
-    // dropped, so files edited elsewhere read the same.
-    Applet *current = nullptr;
+    // A window's block: its name on a line, then "{", its lines and "}",
+    // each brace on a line of its own. Whole lines of any length; a
+    // carriage return before the line feed is dropped, so files edited
+    // elsewhere read the same, and names and braces are read without the
+    // blanks around them. What no window takes is told, with the reason.
+    struct Named
+    {
+        QByteArray name;
+        int line = 0;       // numbered from 1; 0: no name waits for its block
+    };
+    Named named;
+    Named block;            // the block being read, line of its "{"
     bool inBlock = false;
-    QByteArray block;
+    QByteArray blockText;
     // The windows that took their block while suspended: nothing of it went
-    // to the chip.
+    // to the chip. Those with a board position resume at Connect; the chip
+    // windows bound to none resume only once a scan finds their chip.
     QStringList suspended;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (QByteArray line : lines) {
+    QStringList unbound;
+    const auto windowName = [](const QByteArray &line) { return QString::fromLatin1(line); };
+    const auto nameWithoutBlock = [&] {
+        if (named.line > 0)
+            told(QStringLiteral("line %1: \"%2\" is followed by no \"{\"; no block read for it")
+                     .arg(named.line)
+                     .arg(windowName(named.name)));
+        named = {};
+    };
+    const QList<QByteArray> lines = text.split('\n');
+    for (int number = 1; number <= lines.size(); ++number) {
+        QByteArray line = lines.at(number - 1);
         if (line.endsWith('\r'))
             line.chop(1);
-        if (line == "{") {
-            block.clear();
-            inBlock = true;
-        } else if (line == "}" && inBlock) {
-            if (current) {
-                current->restoreState(block);
-                if (!current->isActive() && !suspended.contains(current->windowTitle()))
-                    suspended.append(current->windowTitle());
+        const QByteArray bare = line.trimmed();
+        if (inBlock) {
+            if (bare != "}") {
+                blockText += line + '\n';
+                continue;
             }
-            block.clear();
             inBlock = false;
-        } else if (inBlock) {
-            block += line + '\n';
+            Applet *current = block.name.isEmpty() ? nullptr : findApplet(windowName(block.name), ByName);
+            if (block.name.isEmpty()) {
+                told(QStringLiteral("the block of lines %1 to %2 has no window name before it; not loaded")
+                         .arg(block.line)
+                         .arg(number));
+            } else if (!current) {
+                told(QStringLiteral("no window \"%1\" in this program; its block (lines %2 to %3) not loaded")
+                         .arg(windowName(block.name))
+                         .arg(block.line)
+                         .arg(number));
+            } else {
+                current->restoreState(blockText);
+                if (!current->isActive()) {
+                    QStringList &into = isChipApplet(current) && !ChipApplets::isBound(current) ? unbound : suspended;
+                    if (!into.contains(current->windowTitle()))
+                        into.append(current->windowTitle());
+                }
+            }
+            blockText.clear();
+            continue;
+        }
+        if (bare.isEmpty())
+            continue;
+        if (bare == "{") {
+            block = std::exchange(named, Named());
+            block.line = number;
+            inBlock = true;
+        } else if (bare == "}") {
+            told(QStringLiteral("line %1: a \"}\" that closes no block; skipped").arg(number));
+        } else if (named.line > 0 && findApplet(windowName(named.name), ByName)
+                   && !findApplet(windowName(bare), ByName)) {
+            // A line between a window's name and its "{" that names no window.
+            told(QStringLiteral("line %1: \"%2\" between the window name %3 and its \"{\"; skipped")
+                     .arg(number)
+                     .arg(windowName(bare), windowName(named.name)));
         } else {
-            current = findApplet(QString::fromLatin1(line), ByName);
+            nameWithoutBlock();
+            named = { bare, number };
         }
     }
+    if (inBlock)
+        told(QStringLiteral("the block of %1 from line %2 has no closing \"}\"; not loaded")
+                 .arg(block.name.isEmpty() ? QStringLiteral("no window") : windowName(block.name))
+                 .arg(block.line));
+    nameWithoutBlock();
     if (!suspended.isEmpty())
         emit signal_log(0, QStringLiteral("Workspace %1 loaded into %2 while suspended: nothing went to the chip; "
                                           "at Connect each window's resume tells what it keeps")
-                               .arg(QFileInfo(name).fileName(), suspended.join(QStringLiteral(", "))));
+                               .arg(shownName, suspended.join(QStringLiteral(", "))));
+    if (!unbound.isEmpty())
+        emit signal_log(0, QStringLiteral("Workspace %1 loaded into %2, bound to no board position: nothing went to "
+                                          "a chip; a window resumes only once the scan at a Connect finds its chip")
+                               .arg(shownName, unbound.join(QStringLiteral(", "))));
 }
 
 // ---------------------------------------------------------------------------

@@ -128,7 +128,15 @@ public:
     // The width a question box keeps beside its title's text for the title
     // bar's icon and buttons, so that the title shows whole.
     static constexpr int TitleBarButtonsRoom = 160;
-    // An empty name asks for the file first.
+    // Gives each window's block to the window of that name (restoreState).
+    // An empty name asks for the file first. What no window takes is told
+    // in the log, one "Error LOAD" row each with the reason: a file that
+    // cannot be read or is empty, a block of a window this program does not
+    // have, a block without a window name or without its "}", a name
+    // without a block, a stray line or brace. Windows that took their block
+    // while suspended are named: nothing went to the chip; those bound to
+    // no board position are told apart, since no resume follows for them
+    // unless a scan finds their chip.
     void loadWorkspace(const QString &fileName);
 
     // --- connection -----------------------------------------------------

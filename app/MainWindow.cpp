@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <memory>
+
 #include "app/MainApp.h"
 #include "app/MdiArea.h"
 #include "board/ControlBoard.h"
@@ -197,8 +199,10 @@ void MainWindow::addApplet(int menuIndex, Applet *applet, bool subWindow)
         });
     } else {
         QWidget *box = applet->createContainer(Applet::DockWidget, this);
-        if (auto *dock = qobject_cast<QDockWidget *>(box))
+        if (auto *dock = qobject_cast<QDockWidget *>(box)) {
             addDockWidget(Qt::RightDockWidgetArea, dock);
+            widenWhenFirstShown(dock);
+        }
     }
     if (QAction *act = applet->action()) {
         // The entry shows the title as numbered at start-up.
@@ -208,6 +212,26 @@ void MainWindow::addApplet(int menuIndex, Applet *applet, bool subWindow)
             act->setEnabled(true); // the log is read with or without a board
         target->addAction(act);
     }
+}
+
+int MainWindow::dockWidth(const QDockWidget *dock) const
+{
+    const QWidget *content = dock->widget();
+    const int asked = content ? content->sizeHint().width() : dock->sizeHint().width();
+    const QScreen *shownOn = screen();
+    const int room = isVisible() || !shownOn ? width() : shownOn->availableGeometry().width();
+    return qBound(asked, room / 3, qMax(asked, room / 2));
+}
+
+void MainWindow::widenWhenFirstShown(QDockWidget *dock)
+{
+    auto first = std::make_shared<QMetaObject::Connection>();
+    *first = connect(dock, &QDockWidget::visibilityChanged, this, [this, dock, first](bool visible) {
+        if (!visible || dock->isFloating())
+            return;
+        disconnect(*first);
+        resizeDocks({dock}, {dockWidth(dock)}, Qt::Horizontal);
+    });
 }
 
 void MainWindow::showOnScreen()

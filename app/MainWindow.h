@@ -9,6 +9,7 @@ class MdiArea;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -36,8 +37,13 @@ public:
     ~MainWindow() override;
 
     // Puts the applet into a hidden MDI sub-window (subWindow true) or a
-    // dock on the right, and its menu action into the menu.
+    // dock on the right, and its menu action into the menu. A dock (the
+    // log) first opens at dockWidth(): its rows wrap there, each read whole;
+    // after that it keeps the width the user gives it.
     void addApplet(int menu, Applet *applet, bool subWindow);
+    // A third of the window's width (of the screen's, before the window
+    // shows), at least what the dock's widget asks for and at most half.
+    int dockWidth(const QDockWidget *dock) const;
     void addStatusWidget(QWidget *widget);
     // Shows the window maximised on the screen it opens on; where the window
     // system does not maximise (no window manager), it still covers the
@@ -106,6 +112,7 @@ protected:
 
 private:
     void setup();
+    void widenWhenFirstShown(QDockWidget *dock);
     void createStatusWidgets();
     bool openAppletByKey(int key);
 

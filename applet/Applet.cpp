@@ -504,8 +504,11 @@ QByteArray Applet::saveState()
 // the applet is active; whether active or not, each taken line is told
 // (itemWritten, itemRestored), so what the applet works out from the item
 // follows the state in a suspended applet too. A line of "-" withholds its
-// item or field (restoreWithheld) once every value is in. Every control is
-// refreshed at the end.
+// item or field (restoreWithheld) once every value is in; such a line for
+// an item the window never shows as "-" is refused and told. Names and
+// values are read without the blanks around them. A register line that
+// would start an operation of the chip is taken with its operation fields
+// idle, and told. Every control is refreshed at the end.
 bool Applet::restoreState(const QByteArray &state)
 {
     const QList<QByteArray> lines = state.split('\n');
@@ -526,7 +529,8 @@ bool Applet::restoreState(const QByteArray &state)
                                                 QStringLiteral("no \"name:value\" line")));
             continue;
         }
-        const QString name = QString::fromLatin1(upToZero(pieces.at(0)));
+        // The name is read as the value is, without the blanks around it.
+        const QString name = QString::fromLatin1(upToZero(pieces.at(0).trimmed()));
         const QByteArray text = pieces.at(1).trimmed();
         if (text == WithheldText) {
             withheld.append(name);
@@ -541,13 +545,20 @@ bool Applet::restoreState(const QByteArray &state)
         ItemChange change(*this, name);
         QString misfit;
         const bool taken = restoreLine(name, *entry, text, &misfit);
+        QString idled;
         if (taken && entry->kind == ParameterEntry::RegisterItem)
-            idleStoredOperations(name, *entry->reg);
+            idled = idleOperations(name, *entry->reg);
         change.finish();
         // A line the item does not take is told: the item keeps what it
         // held, which is not what the file says.
         if (!taken && !misfit.isEmpty())
             emit signal_log(-1, refusedLineText(name, entry, misfit));
+        // A stored copy never starts an operation of the chip: the line is
+        // taken with its operation fields idle, and that is told.
+        if (!idled.isEmpty())
+            emit signal_log(-1, QStringLiteral("Error LOAD: workspace line %1: %2 would start an operation of the "
+                                               "chip, which a stored line never does; taken with %3 idle")
+                                    .arg(name, idled, idled.count(u',') > 0 ? QStringLiteral("them") : QStringLiteral("it")));
         itemWritten(name, taken);
         if (taken) {
             tellChange(name, before, *entry);
@@ -562,16 +573,47 @@ bool Applet::restoreState(const QByteArray &state)
     return true;
 }
 
+QString Applet::idleOperations(const QString &name, Register &reg) const
+{
+    Register loaded(reg);
+    idleStoredOperations(name, reg);
+    if (reg.toBinary(true) == loaded.toBinary(true))
+        return {};
+    QStringList fields;
+    for (const QString &field : reg.fieldNames()) {
+        const uint code = loaded.value(field);
+        if (code != reg.value(field))
+            fields << QStringLiteral("%1 %2").arg(field).arg(code);
+    }
+    return fields.isEmpty() ? QStringLiteral("its operation bits") : fields.join(QStringLiteral(", "));
+}
+
 QString Applet::refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit) const
 {
-    QString text = QStringLiteral("Error LOAD: workspace line %1: %2; skipped").arg(name, misfit);
+    const QString text = QStringLiteral("Error LOAD: workspace line %1: %2; skipped").arg(name, misfit);
     if (!entry)
         return text;
-    if (entry->kind == ParameterEntry::RegisterItem)
+    // What the window shows of the item, and nothing it does not.
+    const QString key = name.section(u'[', 0, 0);
+    const QString kind = entry->kind == ParameterEntry::RegisterItem ? QStringLiteral("register") : QStringLiteral("item");
+    if (withholds(key))
+        return text + QStringLiteral(", the %1 keeps no value (it shows \"-\")").arg(kind);
+    if (entry->kind == ParameterEntry::RegisterItem) {
+        const QStringList withheldOnes = withheldFields(key);
+        if (!withheldOnes.isEmpty())
+            return text + QStringLiteral(", the register keeps what it held (%1 %2 \"-\")")
+                              .arg(withheldOnes.join(QStringLiteral(", ")),
+                                   withheldOnes.size() > 1 ? QStringLiteral("show") : QStringLiteral("shows"));
+        // A word wider than a number: its low bits alone would say what it
+        // does not hold.
+        if (entry->reg->size() > 32)
+            return text + QStringLiteral(", the register keeps what it held (its %1 bits unchanged)").arg(entry->reg->size());
         return text + QStringLiteral(", the register keeps 0x%1").arg(entry->reg->toUInt(), 0, 16);
+    }
     if (entry->var->type() == Variable::String)
         return text + QStringLiteral(", the item keeps \"%1\"").arg(QString::fromLatin1(upToZero(entry->var->text())));
-    return text + QStringLiteral(", the item keeps %1").arg(entry->var->value());
+    return text + QStringLiteral(", the item keeps %1")
+                      .arg(QString::number(entry->var->value(), 'g', QLocale::FloatingPointShortest));
 }
 
 // The item (or the field of a register item) was withheld when the state
@@ -581,10 +623,21 @@ QString Applet::refusedLineText(const QString &name, const ParameterEntry *entry
 void Applet::restoreWithheld(const QString &name)
 {
     QString key;
-    if (!namedItem(*this, name, &key))
+    if (!namedItem(*this, name, &key)) {
+        const qsizetype open = name.indexOf(u'[');
+        const bool fieldOfItem = open > 0 && parameter(name.left(open));
+        emit signal_log(-1, refusedLineText(name, nullptr,
+                                            fieldOfItem ? QStringLiteral("\"-\" for a field the item does not have")
+                                                        : QStringLiteral("no item of that name")));
         return;
+    }
     itemRestored(name, true);
     commitChange(key, false);
+    // Only an item the window can show as "-" takes the line.
+    if (!withholdsName(name, key))
+        emit signal_log(-1, refusedLineText(name, parameter(key),
+                                            QStringLiteral("\"-\" (no value) for an item the window always shows a "
+                                                           "value of")));
 }
 
 bool Applet::loadRegisterBits(const QString &name, const QByteArray &bits)

@@ -431,8 +431,13 @@ private:
     // for a line of a read-only item, which holds nothing to take.
     bool restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text, QString *misfit);
     // The "Error LOAD" line of a saved line the restore did not take: the
-    // item, what is wrong with the line and what the item keeps.
+    // item, what is wrong with the line and what the item keeps, told as
+    // the window shows it: no value for an item or field shown as "-", no
+    // number for a register wider than 32 bits.
     QString refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit) const;
+    // Puts the register's operation fields idle (idleStoredOperations);
+    // "FIELD code, ..." of those it changed, empty when none.
+    QString idleOperations(const QString &name, Register &reg) const;
     // Tells itemChanged() when the item no longer holds what it held
     // (before, as itemState() gave it); outside while outsideChanges runs.
     void tellChange(const QString &key, const QByteArray &before, const ParameterEntry &entry);

@@ -114,8 +114,8 @@ Logs::~Logs()
 
 QSize Logs::sizeHint() const
 {
-    // A row with its error prefix and a register reference runs to about
-    // 80 characters.
+    // A typical row (an error with a register reference) runs to about 80
+    // characters; longer rows wrap.
     constexpr int typicalLine = 80;
     QSize size = Applet::sizeHint();
     size.setWidth(qMax(size.width(), fontMetrics().averageCharWidth() * typicalLine));
@@ -170,11 +170,15 @@ QString Logs::levelColour(int level)
 
 QString Logs::rowText(int level, const QString &html, const QDateTime &when)
 {
-    QString prefix;
+    QString row = QStringLiteral("<font color=\"%1\"> %2</font>").arg(levelColour(level), html);
+    // What the row says comes first; its level and time follow it, short,
+    // so that in a narrow dock they never push the message out of sight.
     if (level < 0)
-        prefix = QStringLiteral("C(%1) [%2]").arg(level).arg(when.toString(Qt::TextDate));
-    return prefix
-           + QStringLiteral("<font color=\"%1\"> %2</font> <br>").arg(levelColour(level), html);
+        row += QStringLiteral(" <font color=\"%1\">C(%2) %3</font>")
+                   .arg(QLatin1String(StampColour))
+                   .arg(level)
+                   .arg(when.toString(QStringLiteral("HH:mm:ss")));
+    return row;
 }
 
 QByteArray Logs::fileLine(int level, const QString &text)

@@ -27,8 +27,11 @@ class HtmlListBox;
 // the bound dropped in one removal) and moves to its newest row once per
 // turn, not once per line.
 //
-// Log level: below 0 an error ("red", prefixed "C(<level>) [<date time>]",
-// and the tone "1000:100;1200:200;2000:100" while the sound button is on;
+// A row is its text and, for an error, the level and time after it
+// ("C(<level>) hh:mm:ss", grey): what the row says comes first. A long row
+// wraps in the list and is read whole, one row, by a screen reader.
+//
+// Log level: below 0 an error ("red", and the tone "1000:100;1200:200;2000:100" while the sound button is on;
 // an error line that comes while the tones of an earlier one still sound
 // adds none: while error lines keep coming, the tones sound back to back,
 // once per their length (0.4 s), never once per line, and a burst shorter
@@ -54,6 +57,8 @@ public:
     static constexpr const char *ErrorTones = "1000:100;1200:200;2000:100";
     // The rows the window keeps, the newest.
     static constexpr int HeldLines = 10000;
+    // The colour of an error row's level and time.
+    static constexpr const char *StampColour = "#808080";
 
     // Builds the widgets and its dock widget (window mode 1) without a parent:
     // the main window takes the dock when it adds the applet. Where no main
@@ -65,13 +70,14 @@ public:
     // "log" (any letter case) with a non-null argument adds the argument's
     // text as a level-0 line.
     QVariant run(const QString &command, QVariant &argument) override;
-    // Wide enough for a typical line, so the dock opens readable.
+    // Wide enough for a typical line, so the dock opens readable (the main
+    // window opens its dock wider where the screen has room).
     QSize sizeHint() const override;
     virtual bool addStatusButtons(const QString &text);
 
     // The colour text of a level ("red", "black", "" or "#rrggbb").
     static QString levelColour(int level);
-    // The row as shown: error prefix, then the coloured text.
+    // The row as shown: the coloured text, then an error's level and time.
     static QString rowText(int level, const QString &html, const QDateTime &when);
     // The file line, Latin-1.
     static QByteArray fileLine(int level, const QString &text);

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
 
 #include <utility>
@@ -11,7 +12,6 @@
 namespace CustomControls {
 
 namespace {
-const int rowHeight = 20;
 
 // What a row says without its tags, for assistive tools: the row's text,
 // its runs of blanks and line breaks made one blank.
@@ -19,10 +19,35 @@ QString plainText(const QString &html)
 {
     return QTextDocumentFragment::fromHtml(html).toPlainText().remove(QChar::ObjectReplacementCharacter).simplified();
 }
+
+// The number of characters the row shows: its text outside tags, an
+// entity counted as one character. Read once, when the row comes.
+int shownLength(const QString &html)
+{
+    int shown = 0;
+    bool inTag = false;
+    bool inEntity = false;
+    for (const QChar c : html) {
+        if (inTag) {
+            inTag = c != u'>';
+        } else if (inEntity) {
+            inEntity = c != u';' && c != u' ';
+        } else if (c == u'<') {
+            inTag = true;
+        } else {
+            inEntity = c == u'&';
+            ++shown;
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 // The list's rows, in order. Each change tells the views of it once,
-// whatever the number of rows it moves.
+// whatever the number of rows it moves. Besides its text, a row keeps the
+// number of characters it shows and the size its delegate measured it at
+// (HtmlTextItemDelegate): a layout reads no row's rich text.
 class HtmlRows : public QAbstractListModel
 {
     Q_OBJECT
@@ -39,22 +64,43 @@ public:
         return parent.isValid() ? 0 : int(m_rows.size());
     }
 
+    // Asked for every row at each layout: a plain bounds check.
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        if (index.model() != this || index.row() < 0 || index.row() >= m_rows.size() || index.column() != 0)
             return {};
-        if (role == Qt::AccessibleTextRole)
-            return plainText(m_rows.at(index.row()));
-        if (role != Qt::DisplayRole && role != Qt::EditRole)
+        const Row &row = m_rows.at(index.row());
+        switch (role) {
+        case Qt::AccessibleTextRole:
+            return plainText(row.html);
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return row.html;
+        case Qt::SizeHintRole:
+            return row.measured.isValid() ? QVariant(row.measured) : QVariant();
+        case HtmlTextItemDelegate::ShownLengthRole:
+            return row.shown;
+        default:
             return {};
-        return m_rows.at(index.row());
+        }
     }
 
-    QString text(int row) const { return m_rows.value(row); }
+    // The measured size is the delegate's note for the layouts to come: it
+    // changes nothing shown, so the views are not told.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::SizeHintRole
+            || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return false;
+        m_rows[index.row()].measured = value.toSize();
+        return true;
+    }
+
+    QString text(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.at(row).html : QString(); }
 
     void setText(int row, const QString &html)
     {
-        m_rows[row] = html;
+        m_rows[row] = Row(html);
         const QModelIndex changed = index(row);
         emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
     }
@@ -65,7 +111,8 @@ public:
             return;
         const int first = int(m_rows.size());
         beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-        m_rows.append(rows);
+        for (const QString &html : rows)
+            m_rows.append(Row(html));
         endInsertRows();
     }
 
@@ -81,12 +128,26 @@ public:
     void reset(const QStringList &rows)
     {
         beginResetModel();
-        m_rows = rows;
+        m_rows.clear();
+        for (const QString &html : rows)
+            m_rows.append(Row(html));
         endResetModel();
     }
 
 private:
-    QStringList m_rows;
+    struct Row
+    {
+        Row() = default;
+        explicit Row(const QString &text)
+            : html(text)
+            , shown(shownLength(text))
+        {
+        }
+        QString html;
+        int shown = 0;
+        QSize measured;     // invalid until the delegate measured the row
+    };
+    QList<Row> m_rows;
 };
 
 HtmlListBox::HtmlListBox(QWidget *parent)
@@ -99,23 +160,33 @@ HtmlListBox::HtmlListBox(int rowCount, QWidget *parent)
     , m_delegate(new HtmlTextItemDelegate(this))
     , m_rows(new HtmlRows(rowCount, this))
 {
-    m_delegate->setItemSize(width() / 2 - 10, rowHeight);
     setItemDelegate(m_delegate);
-    setUniformItemSizes(true);
+    // Rows wrap to the list's width, each as tall as its lines.
+    setUniformItemSizes(false);
+    setWordWrap(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A scroll bar that came and went with the rows' height would change
+    // the width they wrap at, and so their height, back and forth.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setModel(m_rows);
+    m_delegate->setRowWidth(viewport()->width());
+
+    // A list shown at its end stays at its end when rows grow taller (a row
+    // measured once painted) or come.
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { m_atEnd = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_atEnd)
+            bar->setValue(maximum);
+    });
 }
 
 void HtmlListBox::resizeEvent(QResizeEvent *event)
 {
-    // Also called for the viewport's resize: take the list's own width.
-    m_delegate->setItemSize(width() / 2 - 10, m_delegate->itemSize().height());
+    // Also called for the viewport's resize: the rows are as wide as it.
+    m_delegate->setRowWidth(viewport()->width());
     // The base keeps the scroll bars and the row layout in step with the size.
     QListView::resizeEvent(event);
-}
-
-void HtmlListBox::setItemSize(int width, int height)
-{
-    m_delegate->setItemSize(width, height);
 }
 
 void HtmlListBox::addItem(const QString &html)
@@ -180,7 +251,6 @@ void HtmlListBox::setItemText(int row, const QString &html)
 void HtmlListBox::setItems(const QStringList &htmlRows)
 {
     m_waiting.clear();
-    m_delegate->forgetWidths();
     const qsizetype extra = m_rowLimit > 0 ? qMax<qsizetype>(0, htmlRows.size() - m_rowLimit) : 0;
     m_rows->reset(htmlRows.mid(extra));
 }
@@ -224,7 +294,6 @@ void HtmlListBox::clear()
 {
     m_waiting.clear();
     m_rows->reset(QStringList());
-    m_delegate->forgetWidths();
 }
 
 } // namespace CustomControls

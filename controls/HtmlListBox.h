@@ -10,9 +10,13 @@ class HtmlTextItemDelegate;
 
 // One-column list whose rows are HTML fragments (the log). Row texts are
 // stored and painted as HTML unchanged: callers escape outside text
-// (QString::toHtmlEscaped) before it goes into a row. All rows have one
-// size (see HtmlTextItemDelegate), so laying the list out, or moving to a
-// row, costs no reading of every row's text however long the list grows.
+// (QString::toHtmlEscaped) before it goes into a row. Rows are as wide as
+// the list and wrap within it, each as tall as its lines, so a row is read
+// whole without scrolling sideways (see HtmlTextItemDelegate). The model
+// keeps what a layout needs of each row (the characters it shows, the size
+// it was measured at), so laying the list out, or moving to a row, lays
+// out the rich text of the rows shown only, however long the list grows.
+// A list scrolled to its end stays there as rows come or grow.
 //
 // A list that takes a row per event changes its model once per turn of the
 // event loop: the rows added (addItem) wait until the loop next turns and
@@ -39,7 +43,6 @@ public:
     explicit HtmlListBox(QWidget *parent = nullptr);       // starts with one empty row
     HtmlListBox(int rowCount, QWidget *parent = nullptr);
 
-    void setItemSize(int width, int height);
     // Adds a row after the last; it reaches the model when the event loop
     // next turns, or at flush().
     void addItem(const QString &html);
@@ -84,6 +87,7 @@ private:
     int m_rowLimit = 0;
     bool m_turnAsked = false;
     bool m_followAsked = false;
+    bool m_atEnd = true;
 };
 
 } // namespace CustomControls

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QTextOption>
 #include <QVariant>
 #include <QtMath>
 
@@ -23,8 +24,13 @@ const QUrl blockedImage(QStringLiteral("lumatrix-row:blocked-image"));
 class RowDocument : public QTextDocument
 {
 public:
-    RowDocument()
+    explicit RowDocument(const QFont &font)
     {
+        setDefaultFont(font);
+        // A word longer than the row breaks anywhere rather than run out of it.
+        QTextOption wrapping = defaultTextOption();
+        wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setDefaultTextOption(wrapping);
         QImage blank(1, 1, QImage::Format_ARGB32);
         blank.fill(Qt::transparent);
         addResource(ImageResource, blockedImage, blank);
@@ -50,6 +56,10 @@ public:
         }
     }
 
+    // The row wrapped at the width; as wide as its text for 0 or less.
+    void setRowWidth(int width) { setTextWidth(width > 0 ? width : -1); }
+    int height() { return qCeil(size().height()); }
+
 protected:
     QVariant loadResource(int, const QUrl &) override { return {}; }
 };
@@ -69,8 +79,10 @@ void HtmlTextItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
     painter->save();
 
-    RowDocument document;
+    RowDocument document(opt.font);
     document.setRowHtml(opt.text);
+    document.setRowWidth(opt.rect.width());
+    ++m_rowsLaidOut;
 
     // Background, selection and focus frame without the text.
     opt.text.clear();
@@ -83,43 +95,68 @@ void HtmlTextItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
     painter->restore();
 
-    // A row shown wider than the rows so far widens them all.
-    const int width = qCeil(document.idealWidth());
-    if (width > m_widest) {
-        m_widest = width;
-        if (!m_layoutAsked) {
-            m_layoutAsked = true;
-            // Not while the view paints: it lays its rows out again after.
-            auto *self = const_cast<HtmlTextItemDelegate *>(this);
-            QMetaObject::invokeMethod(
-                self,
-                [self] {
-                    self->m_layoutAsked = false;
-                    emit self->sizeHintChanged(QModelIndex());
-                },
-                Qt::QueuedConnection);
-        }
+    // The row's own size at this width, kept by the model for the next
+    // layouts; a row laid out at another height (an estimate) asks for a
+    // layout that gives it its own.
+    const QSize measured(opt.rect.width(), document.height());
+    if (index.data(Qt::SizeHintRole).value<QSize>() != measured)
+        const_cast<QAbstractItemModel *>(index.model())->setData(index, measured, Qt::SizeHintRole);
+    if (measured.height() != opt.rect.height() && !m_layoutAsked) {
+        m_layoutAsked = true;
+        // Not while the view paints: it lays its rows out again after.
+        auto *self = const_cast<HtmlTextItemDelegate *>(this);
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                self->m_layoutAsked = false;
+                emit self->sizeHintChanged(QModelIndex());
+            },
+            Qt::QueuedConnection);
     }
 }
 
-// Rows keep their height; a row whose text is wider than the set width is
-// as wide as its text, and every row as wide as the widest, so the list
-// scrolls sideways to show all of it.
-QSize HtmlTextItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+QSize HtmlTextItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QString html = index.data(Qt::DisplayRole).toString();
-    if (!html.isEmpty()) {
-        RowDocument document;
-        document.setRowHtml(html);
-        m_widest = qMax(m_widest, qCeil(document.idealWidth()));
+    const int width = m_rowWidth;
+    if (width > 0) {
+        const QSize measured = index.data(Qt::SizeHintRole).value<QSize>();
+        if (measured.width() == width)
+            return measured;
+        const QVariant shown = index.data(ShownLengthRole);
+        if (shown.isValid())
+            return { width, estimatedHeight(shown.toInt(), width, option.font) };
     }
-    return { qMax(m_itemWidth, m_widest), m_itemHeight };
+    RowDocument document(option.font);
+    document.setRowHtml(index.data(Qt::DisplayRole).toString());
+    document.setRowWidth(width);
+    ++m_rowsLaidOut;
+    return { width > 0 ? width : qCeil(document.idealWidth()), document.height() };
 }
 
-void HtmlTextItemDelegate::forgetWidths()
+int HtmlTextItemDelegate::measuredHeight(const QString &html, int width, const QFont &font)
 {
-    m_widest = 0;
-    emit sizeHintChanged(QModelIndex());
+    RowDocument document(font);
+    document.setRowHtml(html);
+    document.setRowWidth(width);
+    return document.height();
+}
+
+int HtmlTextItemDelegate::estimatedHeight(int shown, int width, const QFont &font) const
+{
+    if (!m_fontKnown || font != m_font) {
+        m_font = font;
+        m_fontKnown = true;
+        const QFontMetrics metrics(font);
+        m_charWidth = qMax(1, metrics.averageCharWidth());
+        m_lineHeight = qMax(1, metrics.lineSpacing());
+        RowDocument line(font);
+        line.setPlainText(QStringLiteral("X"));
+        m_oneLineHeight = line.height();
+        m_margins = qCeil(2 * line.documentMargin());
+    }
+    const int room = qMax(1, width - m_margins);
+    const int lines = qMax(1, int((qint64(shown) * m_charWidth + room - 1) / room));
+    return m_oneLineHeight + (lines - 1) * m_lineHeight;
 }
 
 QWidget *HtmlTextItemDelegate::createEditor(QWidget *, const QStyleOptionViewItem &,
@@ -128,10 +165,11 @@ QWidget *HtmlTextItemDelegate::createEditor(QWidget *, const QStyleOptionViewIte
     return nullptr;
 }
 
-void HtmlTextItemDelegate::setItemSize(int width, int height)
+void HtmlTextItemDelegate::setRowWidth(int width)
 {
-    m_itemWidth = width;
-    m_itemHeight = height;
+    if (width == m_rowWidth)
+        return;
+    m_rowWidth = width;
     emit sizeHintChanged(QModelIndex());
 }
 

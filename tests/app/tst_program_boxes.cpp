@@ -255,7 +255,7 @@ void TestProgramBoxes::outsideTextInLogRowsAndFile()
     window->logBox()->setChecked(false);
     channel->setText(QStringLiteral("0"));
 
-    const QString row = QStringLiteral("<font color=\"%1\"> %2</font> <br>")
+    const QString row = QStringLiteral("<font color=\"%1\"> %2</font>")
                             .arg(Logs::levelColour(level), text.toHtmlEscaped());
     QStringList rows;
     for (int i = 0; i < logs->list()->count(); ++i)

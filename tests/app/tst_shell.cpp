@@ -142,6 +142,9 @@ private slots:
     void inactiveChipAppletRefused();
     void logBoxShowsTraffic();
     void workspaceRoundTrip();
+    void workspaceWhatNoWindowTakesIsTold_data();
+    void workspaceWhatNoWindowTakesIsTold();
+    void workspaceForAnUnboundChipWindow();
     void disconnectFromButton();
     void pipeOpenAndClose();
     void mockupFromPortBox();
@@ -521,6 +524,106 @@ void TestShell::workspaceRoundTrip()
     for (QAction *entry : window->workspaceEntries())
         entries.append(entry->text());
     QCOMPARE(entries, QStringList({"bench one", "dos", "lab"}));
+}
+
+// Every line or block of a workspace that no window takes is told with its
+// reason, one "Error LOAD" row each, and loads nothing; braces and names with
+// blanks around them are read as the user meant them. A block for a chip
+// window bound to no board position does not promise a resume at Connect.
+void TestShell::workspaceWhatNoWindowTakesIsTold_data()
+{
+    QTest::addColumn<QByteArray>("text");      // the file's text; "missing" for a file removed since listed
+    QTest::addColumn<double>("freq");          // ChipBound's FREQ1L999 afterwards; it starts at 1
+    QTest::addColumn<QStringList>("rows");     // the program's rows, after "Error LOAD: workspace t.bench: "
+
+    const QByteArray good = "ChipBound\n{\nFREQ1L999:5\n}\n";
+    QTest::newRow("a whole block") << good << 5.0 << QStringList();
+    QTest::newRow("braces and name with blanks") << QByteArray("  ChipBound \r\n { \r\nFREQ1L999:5\r\n\t}\r\n") << 5.0
+                                                 << QStringList();
+    QTest::newRow("a window this program lacks")
+        << "NoSuchWindow\n{\nFREQ1L999:7\n}\n" + good << 5.0
+        << QStringList{"no window \"NoSuchWindow\" in this program; its block (lines 2 to 4) not loaded"};
+    QTest::newRow("a block without its window name")
+        << QByteArray("{\nFREQ1L999:7\n}\n") << 1.0
+        << QStringList{"the block of lines 1 to 3 has no window name before it; not loaded"};
+    QTest::newRow("a block without its closing brace")
+        << QByteArray("ChipBound\n{\nFREQ1L999:7\n") << 1.0
+        << QStringList{"the block of ChipBound from line 2 has no closing \"}\"; not loaded"};
+    QTest::newRow("a stray line between name and brace")
+        << QByteArray("ChipBound\nmy notes\n{\nFREQ1L999:5\n}\n") << 5.0
+        << QStringList{"line 2: \"my notes\" between the window name ChipBound and its \"{\"; skipped"};
+    QTest::newRow("a name without a block")
+        << "ChipBound\n" + good << 5.0
+        << QStringList{"line 1: \"ChipBound\" is followed by no \"{\"; no block read for it"};
+    QTest::newRow("a closing brace of no block") << "}\n" + good << 5.0
+                                                 << QStringList{"line 1: a \"}\" that closes no block; skipped"};
+    QTest::newRow("an empty file") << QByteArray(" \n\n") << 1.0
+                                   << QStringList{"the file is empty; nothing loaded"};
+    QTest::newRow("a listed file removed since")
+        << QByteArray("missing") << 1.0
+        << QStringList{"cannot be read (No such file or directory); nothing loaded"};
+}
+
+void TestShell::workspaceWhatNoWindowTakesIsTold()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(double, freq);
+    QFETCH(QStringList, rows);
+    QVERIFY(bound->isActive());
+    bound->freq.setValue(1);
+    const QString file = work + QStringLiteral("/t.bench");
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write(text);
+    written.close();
+    QSignalSpy told(app, &MainApp::signal_log);
+    if (text == "missing") {
+        // The Config menu lists the file; it is gone when its entry is used.
+        QVERIFY(QMetaObject::invokeMethod(window, "slot_UpdateConfigBenchList"));
+        QVERIFY(QFile::remove(file));
+        QAction *entry = nullptr;
+        for (QAction *listed : window->workspaceEntries()) {
+            if (listed->text() == QLatin1String("t"))
+                entry = listed;
+        }
+        QVERIFY(entry);
+        entry->trigger();
+    } else {
+        app->loadWorkspace(file);
+        QVERIFY(QFile::remove(file));
+    }
+    QStringList shown;
+    for (const QList<QVariant> &row : std::as_const(told)) {
+        QCOMPARE(row.at(0).toInt(), -1);
+        shown << row.at(1).toString().remove(QStringLiteral("Error LOAD: workspace t.bench: "));
+    }
+    QCOMPARE(shown, rows);
+    QCOMPARE(bound->freq.value(), freq);
+}
+
+// A block for a chip window bound to no board position goes into the
+// window and nothing goes to a chip; its row promises no resume at Connect.
+void TestShell::workspaceForAnUnboundChipWindow()
+{
+    QVERIFY(!ChipApplets::isBound(unbound));
+    unbound->freq.setValue(1);
+    const int syncs = unbound->syncs;
+    const QString file = work + QStringLiteral("/away.bench");
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write("ChipUnbound\n{\nFREQ1L999:5\n}\n");
+    written.close();
+    QSignalSpy told(app, &MainApp::signal_log);
+    app->loadWorkspace(file);
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(unbound->freq.value(), 5.0);
+    QCOMPARE(unbound->syncs, syncs);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().at(0).toInt(), 0);
+    QCOMPARE(told.first().at(1).toString(),
+             QStringLiteral("Workspace away.bench loaded into %1, bound to no board position: nothing "
+                            "went to a chip; a window resumes only once the scan at a Connect finds its chip")
+                 .arg(unbound->windowTitle()));
 }
 
 void TestShell::disconnectFromButton()

@@ -77,6 +77,16 @@ public:
     QList<QPair<QString, bool>> restoredItems;
     // The items whose writes were taken, in order.
     QStringList writtenItems;
+    // Fields (of any register) whose code a stored copy puts to 0.
+    QStringList operationFields;
+
+    void idleStoredOperations(const QString &, Register &reg) const override
+    {
+        for (const QString &field : operationFields) {
+            if (reg.hasField(field))
+                reg.setValue(field, 0);
+        }
+    }
 
 protected:
     bool withholds(const QString &key) const override { return withheldItems.contains(key); }

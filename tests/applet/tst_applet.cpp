@@ -77,6 +77,8 @@ private slots:
     void outsideFractionForAWholeNumberIsRefused();
     void restoredLinesOfVariablesAreToldWhenSkipped_data();
     void restoredLinesOfVariablesAreToldWhenSkipped();
+    void refusedLineTellsWhatTheWindowShows_data();
+    void refusedLineTellsWhatTheWindowShows();
     void ownSetKeepsLowBits();
     void getOfWhatNamesNothingReadsNothing_data();
     void getOfWhatNamesNothingReadsNothing();
@@ -717,7 +719,8 @@ void TestAppletFramework::outsideFractionForAWholeNumberIsRefused()
 
 // A state's line that a whole-number variable or a text variable does not
 // take is skipped and told, with what the item keeps; the program's own
-// texts of a whole number are taken, and so is a line of "-" (withheld).
+// texts of a whole number are taken. A line of "-" (withheld) for an item
+// the window always shows a value of is refused and told too.
 void TestAppletFramework::restoredLinesOfVariablesAreToldWhenSkipped_data()
 {
     QTest::addColumn<QByteArray>("line");
@@ -741,7 +744,10 @@ void TestAppletFramework::restoredLinesOfVariablesAreToldWhenSkipped_data()
     QTest::newRow("negative whole number") << QByteArray("COUNT:-3.000000") << -3.0 << QString();
     QTest::newRow("negative zero") << QByteArray("COUNT:-0.000000") << 0.0 << QString();
     QTest::newRow("exponent") << QByteArray("COUNT:1e0") << 1.0 << QString();
-    QTest::newRow("withheld") << QByteArray("COUNT:-") << 1.0 << QString();
+    QTest::newRow("withheld, for an item never shown as \"-\"")
+        << QByteArray("COUNT:-") << 1.0
+        << head + "\"-\" (no value) for an item the window always shows a value of" + keeps;
+    QTest::newRow("blanks around the name and the value") << QByteArray(" COUNT\t: 4 ") << 4.0 << QString();
     QTest::newRow("text without its mark")
         << QByteArray("LABEL:abc") << 1.0
         << QStringLiteral("Error LOAD: workspace line LABEL: \"abc\" is no text line, which starts with \"s\"; "
@@ -766,6 +772,100 @@ void TestAppletFramework::restoredLinesOfVariablesAreToldWhenSkipped()
     QCOMPARE(told, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(countVariable.value(), count);
     QCOMPARE(applet->label.text(), QByteArray("old"));
+}
+
+// A refused line's row says of its item only what the window shows: no
+// value for an item or a field shown as "-", no number for a register wider
+// than 32 bits, a number as the item holds it (not cut to 6 digits). A
+// register line that would start an operation is taken with the operation
+// idle, and told.
+void TestAppletFramework::refusedLineTellsWhatTheWindowShows_data()
+{
+    QTest::addColumn<QStringList>("withheld");      // withheld items, or REGA's fields as "REGA[field]"
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QByteArray>("wide");           // WIDE afterwards, bits from bit 0
+
+    const QByteArray wideBefore = QByteArray(40, '0').replace(0, 2, "11");
+    QTest::newRow("withheld variable")
+        << QStringList{"FREQ"} << QByteArray("FREQ:abc")
+        << "Error LOAD: workspace line FREQ: \"abc\" is no number; skipped, the item keeps no value (it shows \"-\")"
+        << wideBefore;
+    QTest::newRow("withheld register")
+        << QStringList{"REGA"} << QByteArray("REGA:0x100")
+        << "Error LOAD: workspace line REGA: 0x100 is too large for the register's 8 bits; skipped, the register "
+           "keeps no value (it shows \"-\")"
+        << wideBefore;
+    QTest::newRow("register with a withheld field")
+        << QStringList{"REGA[HIGH]"} << QByteArray("REGA:zz")
+        << "Error LOAD: workspace line REGA: \"zz\" is no number; skipped, the register keeps what it held "
+           "(HIGH shows \"-\")"
+        << wideBefore;
+    QTest::newRow("register wider than 32 bits")
+        << QStringList() << QByteArray("WIDE:0b12")
+        << "Error LOAD: workspace line WIDE: \"0b12\" holds digits other than 0 and 1; skipped, the register "
+           "keeps what it held (its 40 bits unchanged)"
+        << wideBefore;
+    QTest::newRow("every digit of a number")
+        << QStringList() << QByteArray("FREQ:fast")
+        << "Error LOAD: workspace line FREQ: \"fast\" is no number; skipped, the item keeps 1234.5678"
+        << wideBefore;
+    QTest::newRow("\"-\" for a field the item does not have")
+        << QStringList() << QByteArray("REGA[NONE]:-")
+        << "Error LOAD: workspace line REGA[NONE]: \"-\" for a field the item does not have; skipped" << wideBefore;
+    QTest::newRow("\"-\" for no item") << QStringList() << QByteArray("OTHER:-")
+                                        << "Error LOAD: workspace line OTHER: no item of that name; skipped"
+                                        << wideBefore;
+    QTest::newRow("\"-\" for a field never shown as \"-\"")
+        << QStringList() << QByteArray("REGA[HIGH]:-")
+        << "Error LOAD: workspace line REGA[HIGH]: \"-\" (no value) for an item the window always shows a value "
+           "of; skipped, the register keeps 0x21"
+        << wideBefore;
+    QTest::newRow("blanks around an unknown name") << QStringList() << QByteArray("  NOPE  :1")
+                                                   << "Error LOAD: workspace line NOPE: no item of that name; skipped"
+                                                   << wideBefore;
+    QByteArray idled = QByteArray(40, '1');
+    idled[32] = '0';
+    QTest::newRow("operation bit idled and told")
+        << QStringList() << "WIDE:0b" + QByteArray(40, '1')
+        << "Error LOAD: workspace line WIDE: OP 1 would start an operation of the chip, which a stored line never "
+           "does; taken with it idle"
+        << idled;
+    QTest::newRow("operation bit idle: nothing told") << QStringList() << "WIDE:0b" + idled << QString() << idled;
+}
+
+void TestAppletFramework::refusedLineTellsWhatTheWindowShows()
+{
+    QFETCH(QStringList, withheld);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, told);
+    QFETCH(QByteArray, wide);
+    Register wideRegister { QStringLiteral("LOWBITS[32];OP[1];TOP[7]"), QStringLiteral("WIDE") };
+    QVERIFY(applet->addRegister(&wideRegister, 40));
+    const auto unlist = qScopeGuard([this] {
+        applet->removeParameter(QStringLiteral("WIDE"));
+        applet->operationFields.clear();
+    });
+    wideRegister.setValue(QStringLiteral("LOWBITS"), 3);
+    applet->operationFields = { QStringLiteral("OP") };
+    applet->rega.setUInt(0x21, true);
+    applet->freq.setValue(1234.5678);
+    for (const QString &name : std::as_const(withheld)) {
+        if (name.startsWith(QLatin1String("REGA[")))
+            applet->withheldRegaFields << name.mid(5).chopped(1);
+        else
+            applet->withheldItems << name;
+    }
+    QSignalSpy log(applet, &Applet::signal_log);
+
+    QVERIFY(applet->restoreState(line + '\n'));
+    QStringList rows;
+    for (const QList<QVariant> &entry : std::as_const(log))
+        rows << entry.at(1).toString();
+    QCOMPARE(rows, told.isEmpty() ? QStringList() : QStringList{told});
+    QCOMPARE(wideRegister.toBinary(true), wide);
+    QCOMPARE(applet->rega.toUInt(), 0x21u);
+    QCOMPARE(applet->freq.value(), 1234.5678);
 }
 
 // The applet's own code stores computed words as the register model does.
@@ -1008,7 +1108,7 @@ void TestAppletFramework::restoreChangesEachItemLikeASet()
 // and its controls follow.
 // A value line is taken and told as given, also for an item withheld now
 // (a state saved before items were stored as withheld holds a value for
-// each); a "-" of a name or field of nothing is skipped.
+// each); a "-" of a name or field of nothing is skipped and told.
 void TestAppletFramework::withheldItemsAreStoredWithheld()
 {
     applet->rega.setUInt(3, true);
@@ -1027,7 +1127,9 @@ void TestAppletFramework::withheldItemsAreStoredWithheld()
     applet->resume();
     applet->syncCalls.clear();
     QSignalSpy changed(applet, qOverload<>(&Applet::signal_RegisterChanged));
+    QSignalSpy log(applet, &Applet::signal_log);
     QVERIFY(applet->restoreState("FREQ:-\nREGA:0x12\nREGA[HIGH]:-\nREGA[NONE]:-\nOTHER:-\n"));
+    QCOMPARE(log.size(), 2);
     QCOMPARE(applet->freq.value(), 5.0);
     QCOMPARE(applet->rega.toUInt(), 0x12u);
     using Told = QList<QPair<QString, bool>>;

@@ -168,18 +168,18 @@ void TestLogs::levelColours()
     QCOMPARE(Logs::levelColour(level), colour);
     logs->slot_addLog(level, QStringLiteral("x"));
     const QString row = logs->list()->itemText(logs->list()->count() - 1);
-    QVERIFY2(row.contains(QStringLiteral("<font color=\"%1\"> x</font> <br>").arg(colour)),
+    QVERIFY2(row.contains(QStringLiteral("<font color=\"%1\"> x</font>").arg(colour)),
              qPrintable(row));
 }
 
 void TestLogs::rowFormat()
 {
     const QDateTime when(QDate(2024, 12, 3), QTime(14, 17, 16));
+    // The message first, an error's level and time after it.
     QCOMPARE(Logs::rowText(-1, QStringLiteral("x"), when),
-             QStringLiteral("C(-1) [%1]<font color=\"red\"> x</font> <br>")
-                 .arg(when.toString(Qt::TextDate)));
+             QStringLiteral("<font color=\"red\"> x</font> <font color=\"#808080\">C(-1) 14:17:16</font>"));
     QCOMPARE(Logs::rowText(0, QStringLiteral("x"), when),
-             QStringLiteral("<font color=\"black\"> x</font> <br>"));
+             QStringLiteral("<font color=\"black\"> x</font>"));
     QCOMPARE(Logs::fileLine(-1, QStringLiteral("x")), QByteArray("C(-1)  ::: x \n"));
     QCOMPARE(Logs::fileLine(114, QStringLiteral("SPILEDCS1DATA=02ff00")),
              QByteArray("C(114)  ::: SPILEDCS1DATA=02ff00 \n"));
@@ -190,9 +190,8 @@ void TestLogs::errorLineHasPrefixAndBeeps()
 {
     logs->slot_addLog(-1, QStringLiteral("SpiL552:Spi register write error"));
     const QString row = logs->list()->itemText(0);
-    QVERIFY2(QRegularExpression(QStringLiteral("^C\\(-1\\) \\[\\w{3} \\w{3} +\\d+ "
-                                               "\\d\\d:\\d\\d:\\d\\d \\d{4}\\]<font color=\"red\">"
-                                               " SpiL552:Spi register write error</font> <br>$"))
+    QVERIFY2(QRegularExpression(QStringLiteral("^<font color=\"red\"> SpiL552:Spi register write error</font> "
+                                               "<font color=\"#808080\">C\\(-1\\) \\d\\d:\\d\\d:\\d\\d</font>$"))
                  .match(row)
                  .hasMatch(),
              qPrintable(row));
@@ -280,13 +279,13 @@ void TestLogs::outsideTextIsEscaped_data()
     QTest::addColumn<QString>("shown");
 
     QTest::newRow("board reply") << false << 114 << "DATA=<b>&"
-                                 << "<font color=\"#008000\"> DATA=&lt;b&gt;&amp;</font> <br>";
+                                 << "<font color=\"#008000\"> DATA=&lt;b&gt;&amp;</font>";
     QTest::newRow("pipe line") << false << 110 << "set\tX\ts<i>"
-                               << "<font color=\"#00ffff\"> set\tX\ts&lt;i&gt;</font> <br>";
+                               << "<font color=\"#00ffff\"> set\tX\ts&lt;i&gt;</font>";
     QTest::newRow("applet markup") << false << 0 << "<b>done</b>"
-                                   << "<font color=\"black\"> <b>done</b></font> <br>";
+                                   << "<font color=\"black\"> <b>done</b></font>";
     QTest::newRow("outside text slot") << true << 1000 << "IDN <x>"
-                                       << "<font color=\"#800000\"> IDN &lt;x&gt;</font> <br>";
+                                       << "<font color=\"#800000\"> IDN &lt;x&gt;</font>";
 }
 
 void TestLogs::outsideTextIsEscaped()
@@ -351,7 +350,7 @@ void TestLogs::logCommand()
     QCOMPARE(logs->run(command, argument).toBool(), result);
     QCOMPARE(logs->list()->count(), result ? 1 : 0);
     if (result)
-        QCOMPARE(logs->list()->itemText(0), QStringLiteral("<font color=\"black\"> hello</font> <br>"));
+        QCOMPARE(logs->list()->itemText(0), QStringLiteral("<font color=\"black\"> hello</font>"));
     QVERIFY(logs->functions().contains(QStringLiteral("log")));
 }
 
@@ -443,7 +442,7 @@ void TestLogs::keepsTheNewestLinesFileTakesAll()
     QCOMPARE(removals.first().at(2).toInt(), 2399);
     QCOMPARE(most, bound);
     QCOMPARE(model->rowCount(), bound);
-    QCOMPARE(logs->list()->itemText(0), QStringLiteral("<font color=\"black\"> line 2400</font> <br>"));
+    QCOMPARE(logs->list()->itemText(0), QStringLiteral("<font color=\"black\"> line 2400</font>"));
     QVERIFY(logs->list()->itemText(bound - 1).contains(QStringLiteral(" line %1<").arg(bound + 2399)));
     QCOMPARE(logs->list()->currentRow(), bound - 1);
 

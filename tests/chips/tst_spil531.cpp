@@ -826,6 +826,12 @@ private slots:
             QVERIFY(runByPipe("Read4EEPROM"));
         } else if (copy == QLatin1String("state")) {
             QVERIFY(applet->restoreState("REG09L531:0b" + image.toBinary(true) + '\n'));
+            // The line is taken with the operation idle, and that is told.
+            QCOMPARE(log->count(QStringLiteral("Error LOAD: workspace line REG09L531: OTP_OPERATION 2 would start an "
+                                               "operation of the chip, which a stored line never does; taken with it "
+                                               "idle"),
+                                -1),
+                     1);
         } else {
             const QString path = dir.filePath(QStringLiteral("zap.101.SpiBuck531_0"));
             QSaveFile file(path);
@@ -904,7 +910,7 @@ private slots:
             QStringList rows;
             for (int row = 0; row < logWindow->list()->count(); ++row)
                 rows.append(logWindow->list()->itemText(row));
-            QVERIFY2(rows.contains(QStringLiteral("<font color=\"black\"> %1</font> <br>").arg(confirmed)),
+            QVERIFY2(rows.contains(QStringLiteral("<font color=\"black\"> %1</font>").arg(confirmed)),
                      qPrintable(rows.join(QLatin1Char('\n'))));
         }
         QCOMPARE(log->count(QStringLiteral("SpiBuck531_0: %1: not done, answered No").arg(what), 0), written ? 0 : 1);

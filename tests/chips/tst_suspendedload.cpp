@@ -291,7 +291,10 @@ private slots:
         QVERIFY(!state.isEmpty());
         QSignalSpy log(&applet, &Applet::signal_log);
         QVERIFY(applet.restoreState(state));
-        QCOMPARE(logged(log), QStringList());
+        // A line with an operation code is taken with the operation idle,
+        // and that is told; nothing else is.
+        QCOMPARE(logged(log).filter(QStringLiteral("would start an operation of the chip")), logged(log));
+        log.clear();
         QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>());
 
         QSignalSpy sent(&applet, &Applet::signal_registerSent);

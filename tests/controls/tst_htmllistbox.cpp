@@ -33,9 +33,10 @@ private slots:
     void currentRowCountsAsItemText_data();
     void currentRowCountsAsItemText();
     void accessibleTextIsPlain();
-    void rowSizeFollowsWidth();
+    void rowsAreAsWideAsTheList();
     void rowsAreNotEditable();
-    void longRowScrollsSideways();
+    void longRowWraps();
+    void listAtItsEndStaysThere();
     void layoutReadsFewRows();
     void rowIsPaintedAsHtml();
     void rowLoadsNoExternalImage_data();
@@ -53,10 +54,10 @@ void TestHtmlListBox::rowsAreAppendedAfterTheEmptyFirstRow()
     HtmlListBox list;
     QCOMPARE(list.count(), 1);
     QCOMPARE(list.itemText(0), QString());
-    list.addItem("<font color=\"red\"> one</font> <br>");
+    list.addItem("<font color=\"red\"> one</font>");
     list.addItem("two");
     QCOMPARE(list.count(), 3);
-    QCOMPARE(list.itemText(1), QString("<font color=\"red\"> one</font> <br>"));
+    QCOMPARE(list.itemText(1), QString("<font color=\"red\"> one</font>"));
     QCOMPARE(list.itemText(2), QString("two"));
     list.setItemText(0, "zero");
     QCOMPARE(list.itemText(0), QString("zero"));
@@ -286,19 +287,18 @@ void TestHtmlListBox::accessibleTextIsPlain()
     QCOMPARE(list.model()->index(1, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("plain"));
 }
 
-void TestHtmlListBox::rowSizeFollowsWidth()
+// Rows wrap at the width of the list's viewport, and follow it.
+void TestHtmlListBox::rowsAreAsWideAsTheList()
 {
     HtmlListBox list;
     list.resize(400, 200);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    QCOMPARE(list.delegate()->itemSize(), QSize(list.width() / 2 - 10, 20));
+    QCOMPARE(list.delegate()->rowWidth(), list.viewport()->width());
     list.resize(300, 200);
     QTRY_COMPARE(list.width(), 300);
-    QCOMPARE(list.delegate()->itemSize(), QSize(140, 20));
-    list.setItemSize(50, 30);
-    QCOMPARE(list.delegate()->sizeHint(QStyleOptionViewItem(), list.model()->index(0, 0)),
-             QSize(50, 30));
+    QCOMPARE(list.delegate()->rowWidth(), list.viewport()->width());
+    QCOMPARE(list.visualRect(list.model()->index(0, 0)).width(), list.viewport()->width());
 }
 
 void TestHtmlListBox::rowsAreNotEditable()
@@ -314,58 +314,76 @@ void TestHtmlListBox::rowsAreNotEditable()
     QVERIFY(!list.findChild<QLineEdit *>());
 }
 
-// A row longer than the list is as wide as its text and keeps its height,
-// once shown: the list scrolls sideways to its end instead of cutting it.
-// Every row takes that width, last row or not.
-void TestHtmlListBox::longRowScrollsSideways()
+// A row longer than the list wraps within it, once shown: it is as tall
+// as its lines, words longer than the row break anywhere, and nothing
+// scrolls sideways. A short row keeps one line.
+void TestHtmlListBox::longRowWraps()
 {
     HtmlListBox list;
-    const QString tail = QStringLiteral("END-OF-ROW");
-    list.addItem(QStringLiteral("<span style=\"color:red\">%1</span>").arg(QString(200, QLatin1Char('w')) + tail));
-    list.addItem(QStringLiteral("short"));
-    list.resize(300, 200);
+    list.clear();
+    const QString words = QStringLiteral("<font color=\"red\">%1END-OF-ROW</font>").arg(QStringLiteral("word ").repeated(60));
+    const QString unbroken = QString(300, QLatin1Char('w'));
+    for (const QString &row : { QStringLiteral("short"), words, unbroken })
+        list.addItem(row);
+    list.resize(300, 400);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    const QFontMetrics metrics(list.font());
-    const int text = metrics.horizontalAdvance(QString(200, QLatin1Char('w')) + tail);
-    QTRY_VERIFY2(list.visualRect(list.model()->index(1, 0)).width() > text,
-                 qPrintable(QString::number(list.visualRect(list.model()->index(1, 0)).width())));
-    QCOMPARE(list.visualRect(list.model()->index(1, 0)).height(), 20);
-    QCOMPARE(list.visualRect(list.model()->index(2, 0)).width(), list.visualRect(list.model()->index(1, 0)).width());
-    QTRY_VERIFY(list.horizontalScrollBar()->maximum() > 0);
+    const int room = list.viewport()->width();
+    const auto rect = [&list](int row) { return list.visualRect(list.model()->index(row, 0)); };
+    const int oneLine = HtmlTextItemDelegate::measuredHeight(QStringLiteral("short"), room, list.font());
+    QTRY_VERIFY2(rect(1).height() == HtmlTextItemDelegate::measuredHeight(words, room, list.font())
+                     && rect(2).height() == HtmlTextItemDelegate::measuredHeight(unbroken, room, list.font()),
+                 qPrintable(QStringLiteral("%1, %2").arg(rect(1).height()).arg(rect(2).height())));
+    QCOMPARE(rect(0).height(), oneLine);
+    QVERIFY(rect(1).height() > 3 * oneLine / 2);
+    QVERIFY(rect(2).height() > 3 * oneLine / 2);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(rect(row).width(), room);
+    QCOMPARE(list.horizontalScrollBar()->maximum(), 0);
 
-    // Rows that replace them all start narrow again.
-    list.setItems({ QStringLiteral("a"), QStringLiteral("b") });
-    QTRY_COMPARE(list.horizontalScrollBar()->maximum(), 0);
+    // Narrower, the rows take more lines.
+    const int wide = rect(1).height();
+    list.resize(200, 400);
+    QTRY_VERIFY(rect(1).height() > wide);
 }
 
-// However many rows the list holds, laying it out and moving to its last
-// row read the rich text of a row or two, not of every row.
-void TestHtmlListBox::layoutReadsFewRows()
+// A list that follows its newest row shows it whole, however tall the rows
+// that came turn out once measured.
+void TestHtmlListBox::listAtItsEndStaysThere()
 {
-    struct Counting : HtmlTextItemDelegate
-    {
-        QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-        {
-            ++asked;
-            return HtmlTextItemDelegate::sizeHint(option, index);
-        }
-        mutable int asked = 0;
-    } counting;
     HtmlListBox list;
-    counting.setItemSize(100, 20);
-    list.setItemDelegate(&counting);
+    list.clear();
     list.resize(300, 200);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 30; ++i)
+            list.addItem(QStringLiteral("row %1 %2").arg(i).arg(QStringLiteral("Mw ").repeated(i % 7 * 10)));
+        list.followLastRow();
+        QTRY_VERIFY(list.model()->rowCount() == list.count()
+                    && list.viewport()->rect().contains(list.visualRect(list.model()->index(list.count() - 1, 0))));
+    }
+}
+
+// However many rows the list holds, laying it out and moving to its last
+// row lay out the rich text of the rows shown, not of every row.
+void TestHtmlListBox::layoutReadsFewRows()
+{
+    HtmlListBox list;
+    list.resize(300, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const int shown = list.viewport()->height() / QFontMetrics(list.font()).height() + 2;
+    for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 2000; ++i)
-            list.addItem(QStringLiteral("<font color=\"red\"> row %1</font> <br>").arg(i));
-        counting.asked = 0;
+            list.addItem(QStringLiteral("<font color=\"red\"> row %1</font>").arg(i));
+        const int before = list.delegate()->rowsLaidOut();
         list.followLastRow();
         QCoreApplication::processEvents();
+        QTest::qWait(50);
         QCOMPARE(list.currentRow(), list.count() - 1);
-        QVERIFY2(counting.asked <= 3, qPrintable(QString::number(counting.asked)));
+        const int laidOut = list.delegate()->rowsLaidOut() - before;
+        QVERIFY2(laidOut <= 3 * shown, qPrintable(QStringLiteral("%1 for %2 rows shown").arg(laidOut).arg(shown)));
     }
 }
 
