@@ -1,5 +1,6 @@
 #include "pixelbus/L507Tables.h"
 
+#include "chips/common/ChipTable.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 
@@ -84,19 +85,19 @@ Register &dutyCycles()
 
 Variable &slaveAddress()
 {
-    static Variable table(QStringLiteral("@variable=SA@type=integer@value=1@min=-1 @max=31"));
+    static Variable table(ChipTable::wholeNumber(QStringLiteral("@variable=SA@value=1@min=-1 @max=31")));
     return table;
 }
 
 Variable &allDuty()
 {
-    static Variable table(QStringLiteral("@variable=DCALL@type=integer@value=0@min=0 @max=1023"));
+    static Variable table(ChipTable::wholeNumber(QStringLiteral("@variable=DCALL@value=0@min=0 @max=1023")));
     return table;
 }
 
 Variable &broadcast()
 {
-    static Variable table(QStringLiteral("@variable=BROADCAST@type=integer@value=0@min=0 @max=1"));
+    static Variable table(ChipTable::wholeNumber(QStringLiteral("@variable=BROADCAST@value=0@min=0 @max=1")));
     return table;
 }
 

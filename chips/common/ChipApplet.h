@@ -91,7 +91,7 @@ class Variable;
 //    construction on. Every write of an item reaches them, and get()
 //    answers a withheld item with no value (the pipe's "err"), window or
 //    not.
-class ChipApplet : public Applet, public ChipApplets::FormFields
+class ChipApplet : public Applet, public ChipApplets::FormFields, private FieldVariables::Host
 {
     Q_OBJECT
 
@@ -524,6 +524,15 @@ private:
     // chip: the applet's own position, or a row's fixed one.
     bool drivesPosition(int position) const;
 
+    // The field variables' view of the applet: an item or the family's
+    // own register or variable by name; a field's set as set() takes it; a
+    // variable brought in line shows and runs what follows it
+    // (followWrite).
+    Register *fieldRegister(const QString &name) override;
+    Variable *fieldVariable(const QString &name) override;
+    bool setFieldCode(const QString &field, uint code) override { return set(field, code); }
+    void variableFollowed(const QString &variable) override;
+
     struct SyncStep
     {
         QString name;
@@ -554,7 +563,7 @@ private:
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;
     FigureFields figures { *this };
-    FieldVariables fieldVars { *this };
+    FieldVariables fieldVars { *this, *this };
     FigureInputs inputs { *this };
     QHash<QString, QMap<QString, std::function<void()>>> itemFollowers;
     // The items a state being restored gave so far; none outside a restore.

@@ -30,7 +30,11 @@ struct ChipTable
         SourcePosition,  // code - 1 while the code is not 0 (a source's switch)
         ModeSwitch,      // modes 0 to 2 at their own position (mode 3 has none)
         VoltageModeBox,  // 1 for mode 2 (the voltage mode's box)
-        VoltageModeSwitch // modes 0, 1 and 3 at positions 0, 1 and 2
+        VoltageModeSwitch, // modes 0, 1 and 3 at positions 0, 1 and 2
+        AllAlike          // one value for several fields at once: the code
+                          // all the variable's AllAlike fields hold alike;
+                          // while they differ it keeps the value it has, and
+                          // a write of it sets every one of them
     };
     struct FieldVariable
     {

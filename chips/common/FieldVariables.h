@@ -10,7 +10,9 @@
 
 #include "chips/common/ChipTable.h"
 
-class ChipApplet;
+class QObject;
+class Register;
+class Variable;
 
 // The variables of a chip applet that stand for a register field (an
 // enable, a mode, a clock source, the position a switch of the window shows
@@ -32,11 +34,32 @@ class ChipApplet;
 class FieldVariables
 {
 public:
-    explicit FieldVariables(ChipApplet &applet);
+    // What the variables need of the applet they serve: its registers and
+    // variables by name (items or not), a set of a field taken as any set
+    // of the applet is, and what follows a variable brought in line (its
+    // controls, what is worked out from it; nothing goes to the board).
+    class Host
+    {
+    public:
+        virtual Register *fieldRegister(const QString &name) = 0;
+        virtual Variable *fieldVariable(const QString &name) = 0;
+        virtual bool setFieldCode(const QString &field, uint code) = 0;
+        virtual void variableFollowed(const QString &variable) = 0;
+
+    protected:
+        ~Host() = default;
+    };
+
+    // context: the object the registers' connections live with (the
+    // applet), in its thread.
+    FieldVariables(QObject &context, Host &host);
 
     // Enters the pairs (their registers must exist) and brings each
     // variable in line with its field.
     void declare(const QList<ChipTable::FieldVariable> &pairs);
+    // Takes back every pair of the variable (a declaration that follows a
+    // layout); the variable keeps its value.
+    void withdraw(const QString &variable);
     const QList<ChipTable::FieldVariable> &declared() const { return pairs; }
 
     // True while the variable is being brought in line with its field.
@@ -66,8 +89,12 @@ private:
     void followRegister(const QString &name);
     void follow(const ChipTable::FieldVariable &pair);
     std::optional<uint> fieldCode(const QString &field) const;
+    // The code the pair's reading reads: the field's own, or for AllAlike
+    // the one every field of the variable holds (none while they differ).
+    std::optional<uint> readCode(const ChipTable::FieldVariable &pair) const;
 
-    ChipApplet &applet;
+    QObject &context;
+    Host &host;
     QList<ChipTable::FieldVariable> pairs;
     QSet<QString> watched;
     QStringList following;
