@@ -35,6 +35,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStringDecoder>
 #include <QTimer>
@@ -233,7 +234,7 @@ bool L507::restoreState(const QByteArray &state)
     restoring.emplace();
     switchFields.beginRestore();
     const bool restored = Applet::restoreState(state);
-    // What DCALL's line set goes nowhere but the model: nothing to send again.
+    // DCALL's own road sends nothing: nothing to send again.
     switchFields.endRestore();
     restoring.reset();
     return restored;
@@ -669,10 +670,14 @@ void L507::applyLayout(const MatrixLayout &layout)
         connectControl(slider);
     for (CustomControls::SpinBox *spinBox : ui->SWwidget->findChildren<CustomControls::SpinBox *>())
         connectControl(spinBox);
-    // A new map starts dark, the fields of no switch of it too; DCALL
-    // stands for its switches, SW1 to SWn.
+    // A new map starts dark, the fields of no switch of it too, as its
+    // vectors do: no change of anybody's to follow or upload. DCALL stands
+    // for its switches, SW1 to SWn.
     Register &duty = L507Tables::dutyCycles();
-    duty.fill(false, -1, 0);
+    {
+        const QSignalBlocker quiet(&duty);
+        duty.fill(false, -1, 0);
+    }
     slot_updateControls(duty);
     switchFields.withdraw(L507Tables::allDuty().name());
     QList<ChipTable::FieldVariable> switches;

@@ -128,6 +128,7 @@ private slots:
         QCOMPARE(text(), QStringLiteral("-"));
         QVERIFY(focus(box));
         box->setCurrentIndex(20);
+        emit box->activated(20);
         QCOMPARE(applet->field(QStringLiteral("BUCK%1_FREQ").arg(channel)), 20u);
         QCOMPARE(text(), QStringLiteral("410"));
 
@@ -150,6 +151,7 @@ private slots:
         setField(enable, 0);
         QVERIFY(focus(box));
         box->setCurrentIndex(1);
+        emit box->activated(1);
         QCOMPARE(text(), QStringLiteral("-"));
         setField(enable, 1);
         QCOMPARE(text(), QStringLiteral("180"));
