@@ -680,9 +680,9 @@ void L507::applyLayout(const MatrixLayout &layout)
     }
     slot_updateControls(duty);
     switchFields.withdraw(L507Tables::allDuty().name());
-    QList<ChipTable::FieldVariable> switches;
+    QList<FieldVariables::Pair> switches;
     for (int n = 1; n <= activeSwitches; ++n)
-        switches.append({ L507Tables::allDuty().name(), dutyField(n), ChipTable::Reading::AllAlike });
+        switches.append({ L507Tables::allDuty().name(), dutyField(n), FieldVariables::Reading::AllAlike });
     switchFields.declare(switches);
     ui->pbPatternCustom->setEnabled(true);
     switchAll(false);

@@ -11,7 +11,7 @@
 #include <QVector>
 
 #include "applet/Applet.h"
-#include "chips/common/FieldVariables.h"
+#include "applet/FieldVariables.h"
 #include "pixelbus/MatrixConfiguration.h"
 
 #include <array>

@@ -20,7 +20,7 @@
 #include "applet/ChipApplets.h"
 #include "chips/common/BoardParts.h"
 #include "chips/common/ChipTable.h"
-#include "chips/common/FieldVariables.h"
+#include "applet/FieldVariables.h"
 #include "chips/common/FigureFields.h"
 #include "chips/common/FigureInputs.h"
 #include "link/DeviceConfig.h"

@@ -1,4 +1,4 @@
-#include "chips/common/FieldVariables.h"
+#include "applet/FieldVariables.h"
 
 #include <QObject>
 
@@ -16,9 +16,9 @@ QString FieldVariables::registerOf(const QString &field)
     return field.section(u'[', 0, 0);
 }
 
-void FieldVariables::declare(const QList<ChipTable::FieldVariable> &declared)
+void FieldVariables::declare(const QList<Pair> &declared)
 {
-    for (const ChipTable::FieldVariable &pair : declared) {
+    for (const Pair &pair : declared) {
         pairs.append(pair);
         const QString name = registerOf(pair.field);
         Register *reg = host.fieldRegister(name);
@@ -35,7 +35,7 @@ void FieldVariables::declare(const QList<ChipTable::FieldVariable> &declared)
 
 void FieldVariables::withdraw(const QString &variable)
 {
-    pairs.removeIf([&variable](const ChipTable::FieldVariable &pair) { return pair.variable == variable; });
+    pairs.removeIf([&variable](const Pair &pair) { return pair.variable == variable; });
     restoredCodes.remove(variable);
 }
 
@@ -48,13 +48,13 @@ std::optional<uint> FieldVariables::fieldCode(const QString &field) const
     return reg->value(field.mid(name.size()));
 }
 
-std::optional<uint> FieldVariables::readCode(const ChipTable::FieldVariable &pair) const
+std::optional<uint> FieldVariables::readCode(const Pair &pair) const
 {
-    if (pair.reading != ChipTable::Reading::AllAlike)
+    if (pair.reading != Reading::AllAlike)
         return fieldCode(pair.field);
     std::optional<uint> alike;
-    for (const ChipTable::FieldVariable &other : pairs) {
-        if (other.variable != pair.variable || other.reading != ChipTable::Reading::AllAlike)
+    for (const Pair &other : pairs) {
+        if (other.variable != pair.variable || other.reading != Reading::AllAlike)
             continue;
         const std::optional<uint> code = fieldCode(other.field);
         if (!code || (alike && *alike != *code))
@@ -64,9 +64,8 @@ std::optional<uint> FieldVariables::readCode(const ChipTable::FieldVariable &pai
     return alike;
 }
 
-std::optional<double> FieldVariables::readingOf(ChipTable::Reading reading, uint code)
+std::optional<double> FieldVariables::readingOf(Reading reading, uint code)
 {
-    using Reading = ChipTable::Reading;
     switch (reading) {
     case Reading::Code:
     case Reading::AllAlike:
@@ -87,9 +86,8 @@ std::optional<double> FieldVariables::readingOf(ChipTable::Reading reading, uint
     return std::nullopt;
 }
 
-std::optional<uint> FieldVariables::codeOf(ChipTable::Reading reading, double value, uint code)
+std::optional<uint> FieldVariables::codeOf(Reading reading, double value, uint code)
 {
-    using Reading = ChipTable::Reading;
     const uint whole = value < 0 ? 0u : uint(value);
     switch (reading) {
     case Reading::Code:
@@ -119,10 +117,10 @@ void FieldVariables::followRegister(const QString &name)
 {
     // A variable of several fields reads them all at once: once is enough.
     QStringList alike;
-    for (const ChipTable::FieldVariable &pair : std::as_const(pairs)) {
+    for (const Pair &pair : std::as_const(pairs)) {
         if (registerOf(pair.field) != name)
             continue;
-        if (pair.reading == ChipTable::Reading::AllAlike) {
+        if (pair.reading == Reading::AllAlike) {
             if (alike.contains(pair.variable))
                 continue;
             alike << pair.variable;
@@ -131,7 +129,7 @@ void FieldVariables::followRegister(const QString &name)
     }
 }
 
-void FieldVariables::follow(const ChipTable::FieldVariable &pair)
+void FieldVariables::follow(const Pair &pair)
 {
     Variable *variable = host.fieldVariable(pair.variable);
     const std::optional<uint> code = readCode(pair);
@@ -152,7 +150,7 @@ void FieldVariables::variableWritten(const QString &variable, const QSet<QString
 {
     if (isFollowing(variable))
         return;
-    for (const ChipTable::FieldVariable &pair : std::as_const(pairs)) {
+    for (const Pair &pair : std::as_const(pairs)) {
         if (pair.variable != variable)
             continue;
         const Variable *held = host.fieldVariable(variable);
@@ -178,7 +176,7 @@ QStringList FieldVariables::endRestore()
 {
     QStringList again;
     for (auto it = restoredCodes.cbegin(); it != restoredCodes.cend(); ++it) {
-        for (const ChipTable::FieldVariable &pair : std::as_const(pairs)) {
+        for (const Pair &pair : std::as_const(pairs)) {
             if (pair.variable == it.key() && fieldCode(pair.field) != std::optional<uint>(it.value())
                 && !again.contains(it.key()))
                 again << it.key();
