@@ -1,6 +1,7 @@
 #include "controls/MySwitch.h"
 
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -193,6 +194,47 @@ void MySwitch::handleClick(const QPoint &pos)
     }
     setCurrentIndex((m_currentIndex + 1) % int(m_states.size()));
     emit signal_clicked();
+}
+
+void MySwitch::clickNext()
+{
+    if (m_locked || m_states.isEmpty())
+        return;
+    setCurrentIndex((m_currentIndex + 1) % int(m_states.size()));
+    emit signal_clicked();
+}
+
+bool MySwitch::pickPosition(int position)
+{
+    if (m_locked || !setCurrentIndex(position))
+        return false;
+    emit signal_clicked();
+    return true;
+}
+
+void MySwitch::keyPressEvent(QKeyEvent *event)
+{
+    if (m_locked || m_states.isEmpty() || event->modifiers() != Qt::NoModifier) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Space:
+        clickNext();
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        pickPosition(m_currentIndex + 1);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        pickPosition(m_currentIndex - 1);
+        break;
+    default:
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void MySwitch::paintEvent(QPaintEvent *)

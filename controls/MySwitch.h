@@ -13,7 +13,10 @@ namespace CustomControls {
 // A label that shows one image out of a list of states: toggle and selector
 // switches, logic level, buffer direction, push button, LEDs. A left press
 // selects the state whose click area holds the press, or else steps to the
-// next state; software selects a state by its value.
+// next state; so does Space with the keyboard focus, and Up or Right, Down
+// or Left select the next or the one before (no wrap). Each of those is the
+// user's click (signal_clicked, after signal_StateChanged); a locked switch
+// takes none. Software selects a state by its value, and that is no click.
 class MySwitch : public QLabel
 {
     Q_OBJECT
@@ -86,6 +89,13 @@ public:
 
     // Selects a state from a press at pos (widget coordinates).
     void handleClick(const QPoint &pos);
+    // The user's click without a place (Space, an assistive tool's press):
+    // the next state, after the last the first.
+    void clickNext();
+    // The user's pick of the state at position (a key, an assistive tool):
+    // false, with nothing changed, for a locked switch, a position it has
+    // not or the current one.
+    bool pickPosition(int position);
 
 public slots:
     void setCurrentState(qint32 state);
@@ -96,6 +106,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // Draws one image rotated by angle and mirrored, stretched over target.
     void drawImage(QPainter &painter, const QRect &target, const QString &image) const;

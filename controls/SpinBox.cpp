@@ -2,7 +2,9 @@
 
 #include "controls/IntegerValue.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 namespace CustomControls {
 
@@ -14,6 +16,10 @@ SpinBox::SpinBox(QWidget *parent)
     setControlType(TypeSpinBox);
     m_shownValue = QSpinBox::value();
     connect(this, &QAbstractSpinBox::editingFinished, this, &SpinBox::slot_editingFinished);
+    connect(this, &QSpinBox::valueChanged, this, [this](int value) {
+        if (m_userEdit)
+            emit signal_edited(value);
+    });
 }
 
 void SpinBox::setValue(double value)
@@ -23,6 +29,18 @@ void SpinBox::setValue(double value)
     if (shown != QSpinBox::value() || cleanText() != textFromValue(shown))
         QSpinBox::setValue(shown);
     m_shownValue = QSpinBox::value();
+}
+
+void SpinBox::stepBy(int steps)
+{
+    const QScopedValueRollback edit(m_userEdit, true);
+    QSpinBox::stepBy(steps);
+}
+
+void SpinBox::keyPressEvent(QKeyEvent *event)
+{
+    const QScopedValueRollback edit(m_userEdit, true);
+    QSpinBox::keyPressEvent(event);
 }
 
 void SpinBox::slot_editingFinished()

@@ -9,7 +9,9 @@ namespace CustomControls {
 
 // A bound spin box: a change the user made (arrows, wheel, keys, typing) is
 // applied on Return or when the box loses the focus. Leaving it with the
-// value last shown (also one the box clamped) applies nothing.
+// value last shown (also one the box clamped) applies nothing. Each change
+// of the value the user makes is told at once as well (signal_edited), for
+// a handler that acts on it; the model's values are none.
 class SpinBox : public ScriptDragging<QSpinBox>, public TextlessControl
 {
     Q_OBJECT
@@ -29,15 +31,25 @@ public:
     void setToolTip(const QString &tip) override { QSpinBox::setToolTip(tip); }
     QString toolTip() const override { return QSpinBox::toolTip(); }
     bool hasRange() const override { return true; }
+    // A step of the user's (an arrow key or button, Page Up or Down, the
+    // wheel, an assistive tool's increase or decrease).
+    void stepBy(int steps) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 signals:
     void signal_activated();
+    // The user changed the value (a step, a key, typing); nothing is
+    // applied to the item yet.
+    void signal_edited(int value);
 
 private slots:
     void slot_editingFinished();
 
 private:
     int m_shownValue = 0;     // the value last shown or applied
+    bool m_userEdit = false;  // a key or a step of the user's is under way
 };
 
 } // namespace CustomControls

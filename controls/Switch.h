@@ -9,8 +9,17 @@ namespace CustomControls {
 // The register-bound multi-state switch. Its look (model, rotation,
 // mirroring) comes from a look text the form stores as the label text, read
 // when the applet sets the control up; its value is the current state's.
-// Every left press the switch handles is an activation; a refresh from the
-// item only selects the state.
+// Every click the switch handles (a left press, Space, an arrow key, see
+// MySwitch) is an activation; a refresh from the item only selects the
+// state.
+//
+// Assistive tools read it as a slider named as its item, whose value is the
+// current position (0 to the last state; its text the state's value) and
+// whose actions are the user's: Increase and Decrease select the next
+// position or the one before, Press clicks it on, and a new value picks
+// that position; offered only while the switch is shown, enabled and not
+// locked, and then it is no read-only. The interface comes with the first
+// switch made.
 class Switch : public ScriptDragging<MySwitch>, public TextlessControl
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "controls/LineEdit.h"
 #include "controls/PushButton.h"
 #include "controls/Slider.h"
+#include "controls/SpinBox.h"
 #include "link/ChipLink.h"
 #include "link/PixelBus.h"
 #include "link/PixelBusTables.h"
@@ -34,6 +35,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStringDecoder>
 #include <QTimer>
@@ -174,6 +176,7 @@ L507::L507(QWidget *parent, const QString &port)
     dimFrequency = QVector<int>(DeviceAddresses, 0);
     connect(&L507Tables::bank(), &Register::changed, this, &L507::showMeasurements);
     showMeasurements();
+    connect(&L507Tables::dutyCycles(), &Register::changed, this, &L507::followDutyFields);
 }
 
 L507::~L507()
@@ -224,6 +227,36 @@ bool L507::init()
 bool L507::sync(int /*direction*/, const QString & /*name*/)
 {
     return false;
+}
+
+bool L507::restoreState(const QByteArray &state)
+{
+    restoring.emplace();
+    switchFields.beginRestore();
+    const bool restored = Applet::restoreState(state);
+    // DCALL's own road sends nothing: nothing to send again.
+    switchFields.endRestore();
+    restoring.reset();
+    return restored;
+}
+
+void L507::itemRestored(const QString &name, bool withheld)
+{
+    Applet::itemRestored(name, withheld);
+    if (restoring)
+        restoring->insert(name);
+}
+
+Register *L507::fieldRegister(const QString &name)
+{
+    ParameterEntry *entry = parameter(name);
+    return entry ? entry->reg : nullptr;
+}
+
+Variable *L507::fieldVariable(const QString &name)
+{
+    ParameterEntry *entry = parameter(name);
+    return entry ? entry->var : nullptr;
 }
 
 // A suspended applet leaves the board alone: the effect stops stepping and a
@@ -635,6 +668,22 @@ void L507::applyLayout(const MatrixLayout &layout)
 
     for (CustomControls::Slider *slider : std::as_const(swSliders))
         connectControl(slider);
+    for (CustomControls::SpinBox *spinBox : ui->SWwidget->findChildren<CustomControls::SpinBox *>())
+        connectControl(spinBox);
+    // A new map starts dark, the fields of no switch of it too, as its
+    // vectors do: no change of anybody's to follow or upload. DCALL stands
+    // for its switches, SW1 to SWn.
+    Register &duty = L507Tables::dutyCycles();
+    {
+        const QSignalBlocker quiet(&duty);
+        duty.fill(false, -1, 0);
+    }
+    slot_updateControls(duty);
+    switchFields.withdraw(L507Tables::allDuty().name());
+    QList<FieldVariables::Pair> switches;
+    for (int n = 1; n <= activeSwitches; ++n)
+        switches.append({ L507Tables::allDuty().name(), dutyField(n), FieldVariables::Reading::AllAlike });
+    switchFields.declare(switches);
     ui->pbPatternCustom->setEnabled(true);
     switchAll(false);
 }
@@ -659,8 +708,10 @@ void L507::on_pbLoadConfiguration_clicked()
 
 QVBoxLayout *L507::createSwitchControl(quint8 n)
 {
-    auto *spinBox = new QSpinBox;
-    spinBox->setRange(0, MaxDuty);
+    auto *spinBox = new CustomControls::SpinBox;
+    spinBox->QSpinBox::setRange(0, MaxDuty);
+    spinBox->setObjectName(QStringLiteral("sbSW%1").arg(n));
+    spinBox->setAccessibleName(dutyField(n));
     auto *slider = new CustomControls::Slider;
     slider->QAbstractSlider::setRange(0, MaxDuty);
     slider->setOrientation(Qt::Vertical);
@@ -670,13 +721,9 @@ QVBoxLayout *L507::createSwitchControl(quint8 n)
     slider->setObjectName(QStringLiteral("SW%1").arg(n));
     slider->setAccessibleName(dutyField(n));
     swSliders.append(slider);
-
-    connect(spinBox, &QSpinBox::valueChanged, slider, &QAbstractSlider::setValue);
-    connect(slider, &QAbstractSlider::valueChanged, spinBox, &QSpinBox::setValue);
-    connect(slider, &QAbstractSlider::sliderMoved, spinBox, &QSpinBox::setValue);
-    connect(slider, &QAbstractSlider::valueChanged, this, &L507::SWMoved);
-    connect(ui->slAll, &QAbstractSlider::sliderMoved, slider, &QAbstractSlider::setValue);
-    connect(ui->slAll, &QAbstractSlider::valueChanged, slider, &QAbstractSlider::setValue);
+    // Both show the field; a drag shows where the handle stands until its
+    // release applies it.
+    connect(slider, &QAbstractSlider::sliderMoved, spinBox, qOverload<int>(&QSpinBox::setValue));
 
     auto *label = new QLabel(QStringLiteral("SW%1").arg(n));
     label->setAlignment(Qt::AlignCenter);
@@ -697,18 +744,23 @@ uint L507::dutyCycle(quint8 n)
     return get(dutyField(qMin(int(n), LastDutyField))).toUInt();
 }
 
-void L507::SWMoved(int value)
+void L507::followDutyFields()
 {
-    auto *slider = qobject_cast<CustomControls::Slider *>(sender());
-    if (!slider)
-        return;
-    bool ok = false;
-    const int n = slider->objectName().mid(2).toInt(&ok);
-    // Every slider's switch stands in the vectors; one that does not is left alone.
-    if (!ok || n < 1 || n > dutyCycles.size()) {
-        qCDebug(lcPixelBus) << "L507: switch" << slider->objectName() << "is not in the matrix";
-        return;
+    Register &duty = L507Tables::dutyCycles();
+    bool moved = false;
+    for (int n = 1; n <= dutyCycles.size(); ++n) {
+        const int value = int(duty.value(QLatin1Char('[') + dutyField(n).section(u'[', 1)));
+        if (value != dutyCycles.at(n - 1)) {
+            followSwitch(n, value);
+            moved = true;
+        }
     }
+    if (moved)
+        addressChangedSlot();
+}
+
+void L507::followSwitch(int n, int value)
+{
     dutyCycles[n - 1] = value;
     const int ordered = pixelOrder.indexOf(n);
     if (ordered >= 0 && ordered < orderedDutyCycles.size())
@@ -723,25 +775,13 @@ void L507::SWMoved(int value)
     }
     if (ui->cbAutoupdate->isChecked()) {
         // Only a change that a pipe or script request makes is automation's;
-        // one made outside every request (the spin boxes, the "all" slider,
-        // the effect stepping) is the user's, as a bound control's edit is.
+        // one made outside every request (a control, the effect stepping)
+        // is the user's.
         const InteractiveScope *origin = InteractiveScope::innermost();
         if (!origin || origin->isInteractive())
             userChangePending = true;
         sendTimer->start(20);
     }
-    addressChangedSlot();
-}
-
-void L507::on_slAll_valueChanged(int value)
-{
-    for (int i = 0; i < qMin(int(activeSwitches), int(dutyCycles.size())); ++i)
-        dutyCycles[i] = value;
-}
-
-void L507::on_spAllDC_editingFinished()
-{
-    ui->slAll->QAbstractSlider::setValue(ui->spAllDC->value());
 }
 
 void L507::on_cbAutoupdate_clicked(bool checked)
@@ -862,53 +902,14 @@ void L507::on_cbExtended_clicked(bool checked)
 void L507::itemWritten(const QString &key, bool taken)
 {
     Applet::itemWritten(key, taken);
-    if (!taken || followingSwitches)
-        return;
-    if (key == QLatin1String("DCREG")) {
-        followAllSwitches();
-        return;
-    }
-    if (key != QLatin1String("DCALL") || activeSwitches == 0)
-        return;
-    const uint value = uint(qBound(0, int(L507Tables::allDuty().value()), MaxDuty));
-    Register &duty = L507Tables::dutyCycles();
-    followingSwitches = true;
-    for (int n = 1; n <= qMin(int(activeSwitches), LastDutyField); ++n)
-        duty.setValue(QLatin1Char('[') + dutyField(n).section(u'[', 1), value);
-    followingSwitches = false;
-    // The sliders show the fields; each one moved runs SWMoved.
-    slot_updateControls(QStringLiteral("DCREG"));
-}
-
-void L507::followAllSwitches()
-{
-    if (activeSwitches == 0)
-        return;
-    Register &duty = L507Tables::dutyCycles();
-    const uint first = duty.value(QStringLiteral("[SW1]"));
-    for (int n = 2; n <= qMin(int(activeSwitches), LastDutyField); ++n) {
-        if (duty.value(QLatin1Char('[') + dutyField(n).section(u'[', 1)) != first)
-            return;
-    }
-    Variable &all = L507Tables::allDuty();
-    if (all.value() == double(first))
-        return;
-    followingSwitches = true;
-    all.setValue(int(first));
-    followingSwitches = false;
-    slot_updateControls(QStringLiteral("DCALL"));
+    if (taken)
+        switchFields.variableWritten(key, restoring ? &*restoring : nullptr);
 }
 
 void L507::switchAll(bool on)
 {
     const int value = on ? MaxDuty : 0;
-    ui->slAll->QAbstractSlider::setValue(value);
-    Register &duty = L507Tables::dutyCycles();
-    duty.fill(on, -1, 0);
-    slot_updateControls(duty);
-    followAllSwitches();
-    emit signal_RegisterChanged();
-    dutyCycles.fill(value);
+    set(L507Tables::allDuty().name(), value);
     orderedDutyCycles.fill(value);
     if (!ui->cbByRowIndependent->isChecked())
         return;

@@ -5,11 +5,13 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
 #include "applet/Applet.h"
+#include "applet/FieldVariables.h"
 #include "pixelbus/MatrixConfiguration.h"
 
 #include <array>
@@ -65,9 +67,18 @@ class L507;
 // bus address). A transfer shows its progress window only for a user's
 // click.
 //
-// The matrix view (the switch sliders bound to DCREG) and the device boxes
-// follow the matrix configuration: the resume loads DefaultConfiguration,
-// the "Load configuration" button a file the operator picks.
+// The matrix view (each switch's spin box and slider bound to its field of
+// DCREG, "ALL SW"'s to DCALL) and the device boxes follow the matrix
+// configuration: the resume loads DefaultConfiguration, the "Load
+// configuration" button a file the operator picks. Every control of the
+// view changes the model as a pipe set of its item does; the duty cycles
+// that UPDATE and Autoupdate send follow DCREG, whatever changed it.
+//
+// DCALL is a whole number that stands for the switches of the map (SW1 to
+// the last one) at once: a write of it sets each of their fields, and while
+// they all hold one duty cycle it answers that one; otherwise it keeps the
+// value it last gave them all (FieldVariables, AllAlike). A restored state
+// gives the same in either order of its DCALL and DCREG lines.
 //
 // "UPDATE" and "MAPENA" take the road of the link's mode: on "mockup" the PC
 // computes the timing and writes bank frames and the MAPENA command; on a
@@ -82,7 +93,7 @@ class L507;
 // confirms nothing for later changes by the user.
 //
 // GUI thread only; every bank access blocks while the board answers.
-class L507 : public Applet
+class L507 : public Applet, private FieldVariables::Host
 {
     Q_OBJECT
 
@@ -133,6 +144,7 @@ public:
     void closeApplet() override;
     void refresh() override;
     bool init() override;
+    bool restoreState(const QByteArray &state) override;
 
     // Reads bank n (0 to 18) of the device at SA into BANK and refreshes the
     // controls of BANK; false, BANK unchanged, when no answer came.
@@ -180,12 +192,9 @@ public slots:
     void getAddress(int adr1, int adr2);
     void deviceChangedSlot();
     void on_pbLoadConfiguration_clicked();
-    void on_slAll_valueChanged(int value);
-    void on_spAllDC_editingFinished();
     void on_slHorizontal_actionTriggered(int action);
     void on_slHorizontal_valueChanged(int value);
     void on_slHorizontal_sliderReleased();
-    void SWMoved(int value);
     void on_cbAutoupdate_clicked(bool checked);
     void on_cbByRow_clicked(bool checked);
     void on_cbBySW_clicked(bool checked);
@@ -241,7 +250,8 @@ public:
     bool loadConfiguration(const QString &fileName, LoadSource source);
     // Deletes the widgets inside a container and its layout.
     void clearWidget(QWidget *widget);
-    // The label, spin box and slider of switch n; the slider joins swSliders.
+    // The label, spin box and slider of switch n, both bound to its field
+    // once the layout is in place; the slider joins swSliders.
     QVBoxLayout *createSwitchControl(quint8 n);
     // Switch n's duty cycle in DCREG (at most 1023); the slider follows.
     bool setDutyCycle(quint8 n, quint16 value);
@@ -262,24 +272,32 @@ private:
     // The row whose button of this kind sent the signal, or -1.
     int senderRow(QPointer<QPushButton> DeviceControls::*button) const;
     void prepareEffectSlider(int maximum);
-    // "allOn" (1023) and "allOff" (0) over DCREG and the duty vectors;
-    // DCALL follows.
+    // "allOn" (1023) and "allOff" (0): a set of DCALL, so the switches it
+    // stands for; the effect's strips start from that duty cycle.
     void switchAll(bool on);
     void applyLayout(const MatrixLayout &layout);
     MatrixLayout currentLayout() const;
-    // DCALL stands for the switches' fields at once: while every switch of
-    // the map (SW1 to the last active one) holds the same duty cycle, DCALL
-    // answers it; otherwise it keeps the value it last gave them all.
-    void followAllSwitches();
+    // The duty vectors (and Autoupdate's upload) follow the switches'
+    // fields in DCREG, whatever road changed them.
+    void followDutyFields();
+    void followSwitch(int n, int value);
 
 protected:
-    // A write of DCALL (its slider on release, the pipe, a script, a
-    // restored line) sets the field of every switch of the map, which the
-    // sliders follow; a write of DCREG brings DCALL in line.
+    // A write of DCALL (its controls, the pipe, a script, a restored line)
+    // sets the field of every switch of the map (FieldVariables).
     void itemWritten(const QString &key, bool taken) override;
+    void itemRestored(const QString &name, bool withheld) override;
 
 private:
-    bool followingSwitches = false;
+    // The field variables' view of the applet: its items by name.
+    Register *fieldRegister(const QString &name) override;
+    Variable *fieldVariable(const QString &name) override;
+    bool setFieldCode(const QString &field, uint code) override { return set(field, code); }
+    void variableFollowed(const QString &variable) override { slot_updateControls(variable); }
+
+    FieldVariables switchFields { *this, *this };
+    // The items a state being restored gave so far; none outside a restore.
+    std::optional<QSet<QString>> restoring;
     QPointer<ChipLink> chipLink;
     QPointer<PixelBus> pixelBus;
     OperatorPrompts *prompts;
@@ -398,8 +416,7 @@ private:
     // on its own for EachRow. Only switches 1 to n, so every entry indexes
     // dutyCycles; a walk with no switch has empty sequences.
     QVector<QVector<int>> switchSequences(SwitchWalk walk) const;
-    // dutyCycles and DCREG (and through the slider the other vectors) of
-    // switch s, 1 to n.
+    // Switch s's field of DCREG, 1 to n (the vectors follow it).
     void writeSwitch(int s, int value);
 
     // One effect step of each variant, up (towards higher positions) or down.

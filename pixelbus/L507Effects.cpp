@@ -79,7 +79,7 @@ void L507::writeSwitch(int s, int value)
 {
     if (s < 1 || s > dutyCycles.size())
         return;
-    dutyCycles[s - 1] = switchDuty(value);
+    // The vectors follow the field (followDutyFields).
     setDutyCycle(quint8(s), switchDuty(value));
 }
 

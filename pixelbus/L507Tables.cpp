@@ -82,21 +82,22 @@ Register &dutyCycles()
     return table;
 }
 
+// The type comes after the value, which would make it real again.
 Variable &slaveAddress()
 {
-    static Variable table(QStringLiteral("@variable=SA@type=integer@value=1@min=-1 @max=31"));
+    static Variable table(QStringLiteral("@variable=SA@value=1@min=-1 @max=31 @type=integer"));
     return table;
 }
 
 Variable &allDuty()
 {
-    static Variable table(QStringLiteral("@variable=DCALL@type=integer@value=0@min=0 @max=1023"));
+    static Variable table(QStringLiteral("@variable=DCALL@value=0@min=0 @max=1023 @type=integer"));
     return table;
 }
 
 Variable &broadcast()
 {
-    static Variable table(QStringLiteral("@variable=BROADCAST@type=integer@value=0@min=0 @max=1"));
+    static Variable table(QStringLiteral("@variable=BROADCAST@value=0@min=0 @max=1 @type=integer"));
     return table;
 }
 

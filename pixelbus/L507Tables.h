@@ -26,9 +26,11 @@ Register &bank();
 Register &bankX();
 // "DCREG": the duty cycles SW0 to SW35, 10 bits each (360 bits).
 Register &dutyCycles();
+// The variables are whole numbers: a value with a fraction from outside
+// (the pipe, a script, a saved state) is refused.
 // "SA": the address of the device the bank commands reach, -1 to 31.
 Variable &slaveAddress();
-// "DCALL": the duty cycle of all switches at once, 0 to 1023.
+// "DCALL": the duty cycle of all the map's switches at once, 0 to 1023.
 Variable &allDuty();
 // "BROADCAST": 1 makes every bank write a broadcast frame.
 Variable &broadcast();

@@ -67,12 +67,6 @@ void BoosterPanel::attachForm()
     connectCodeFigures();
 }
 
-bool BoosterPanel::focused(const char *name) const
-{
-    const auto *widget = applet.findChild<QWidget *>(QLatin1String(name));
-    return widget && widget->hasFocus();
-}
-
 // --- the clock source -------------------------------------------------------------
 
 // The frame is enabled while a source is on. The "clock on" box's and the
@@ -93,7 +87,7 @@ void BoosterPanel::followSource()
 // widgets' state is not the user's.
 bool BoosterPanel::takeSourceFromControls()
 {
-    if (applet.puttingBack() || (!focused("cb_BSTSRC_1") && !focused("switch_BSTSRC")))
+    if (applet.puttingBack())
         return true;
     Variable *source = applet.itemVariable(QStringLiteral("BSTSRC") + suffix);
     if (!source)
@@ -121,14 +115,16 @@ bool BoosterPanel::takeSourceFromControls()
 
 // --- the Application page's writes ---------------------------------------------------
 
+// Only the user's own actions write (a click, a key, a pick): a control
+// that shows the model writes nothing, whichever widget has the focus.
 void BoosterPanel::connectWrites()
 {
     if (auto *box = applet.findChild<QAbstractButton *>(QStringLiteral("cb_BSTSRC_1"))) {
-        connect(box, &QAbstractButton::toggled, this,
+        connect(box, &QAbstractButton::clicked, this,
                 [this] { asUserAction(applet, [this] { return takeSourceFromControls(); }); });
     }
     if (auto *sw = applet.findChild<CustomControls::MySwitch *>(QStringLiteral("switch_BSTSRC"))) {
-        connect(sw, &CustomControls::MySwitch::signal_StateChanged, this,
+        connect(sw, &CustomControls::MySwitch::signal_clicked, this,
                 [this] { asUserAction(applet, [this] { return takeSourceFromControls(); }); });
     }
     // A phase's enable writes at once.
@@ -145,8 +141,8 @@ void BoosterPanel::connectWrites()
     // The soft start and the clock frequency only when the user picked them.
     const auto pickWrites = [this](const char *name, const QString &field, quint32 address) {
         if (auto *combo = applet.findChild<QComboBox *>(QLatin1String(name))) {
-            connect(combo, &QComboBox::currentIndexChanged, this, [this, name, field, address](int index) {
-                if (!focused(name) || index < 0)
+            connect(combo, &QComboBox::activated, this, [this, field, address](int index) {
+                if (index < 0)
                     return;
                 asUserAction(applet, [this, field, index, address] {
                     return applet.writeControlFields({ { field, uint(index) } }, { address });

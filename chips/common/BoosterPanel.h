@@ -20,9 +20,11 @@ class Map32Applet;
 // sets the box and puts the switch at source - 1; the frame frameBSTSRC is
 // enabled while the source is on.
 //
-// From the form (attachForm): the box or the switch with the keyboard
-// focus writes the source; the phase boxes cbBST1EN/cbBST2EN, the soft
-// start and the source frequency write their addresses. Each is a control's
+// From the form (attachForm): the user's click on the box or the switch
+// writes the source; the phase boxes cbBST1EN/cbBST2EN, the soft start and
+// the source frequency, picked or clicked by the user, write their
+// addresses. A control that shows the model writes nothing, whichever
+// widget has the keyboard focus. Each is a control's
 // write as the user's action (Map32Applet::writeControlFields): when it
 // fails, the model and the form keep only what the chip holds. The threshold and set-point codes show as
 // figures beside their spin boxes, and a figure the user typed converts
@@ -39,9 +41,8 @@ public:
     // Connects the form's widgets; once, from the family's buildWindow.
     void attachForm();
 
-    // The source from the box and the switch, written to the chip: only
-    // while one of the two has the keyboard focus, so that refreshes made
-    // by the applet write nothing. True when nothing was due or the write
+    // The source from the box and the switch, written to the chip, for the
+    // user's click on either. True when nothing was due or the write
     // succeeded; after a failed write the model and the controls show the
     // chip's source.
     bool takeSourceFromControls();
@@ -56,7 +57,6 @@ private:
     void connectWrites();
     void connectCodeFigures();
     void takeTypedFigure(QObject *edit);
-    bool focused(const char *name) const;
 
     Map32Applet &applet;
     const QString suffix;

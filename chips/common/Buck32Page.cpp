@@ -21,6 +21,7 @@
 #include "chips/common/FigureText.h"
 #include "chips/common/UserAction.h"
 #include "controls/MySwitch.h"
+#include "controls/SpinBox.h"
 #include "link/ChipLink.h"
 #include "model/Variable.h"
 
@@ -152,21 +153,25 @@ void Buck32Page::attachForm()
         child(w.ledVoltageOff, "leVLED%1OFF");
         w.graph.setPlot(applet.findChild<QCustomPlot *>(name("plotCH%1", n)));
 
+        // The user's own actions alone write; a control that shows the
+        // model does not.
         if (w.frequency)
-            handlers << connect(w.frequency, &QComboBox::currentIndexChanged, this, [this, n](int i) { writeFrequency(n, i); });
+            handlers << connect(w.frequency, &QComboBox::activated, this, [this, n](int i) { writeFrequency(n, i); });
         if (w.range)
-            handlers << connect(w.range, &QComboBox::currentIndexChanged, this, [this, n](int) { writeRange(n); });
+            handlers << connect(w.range, &QComboBox::activated, this, [this, n](int i) { writeRange(n, i); });
         if (w.rangeField)
             handlers << connect(w.rangeField, &QComboBox::currentIndexChanged, this, [this, n](int i) { takeRange(n, i); });
         if (w.modeBox)
             handlers << connect(w.modeBox, &QComboBox::currentIndexChanged, this, [this, n](int i) { followMode(n, i); });
-        if (w.dimDuty) {
-            handlers << connect(w.dimDuty, &QSpinBox::valueChanged, this, [this, n](int v) { writeDimDuty(n, v, false); });
-            handlers << connect(w.dimDuty, &QSpinBox::editingFinished, this, [this, n] { writeDimDuty(n, -1, true); });
+        if (auto *box = w.dimDuty) {
+            handlers << connect(box, &CustomControls::SpinBox::signal_edited, this, [this, n](int v) { writeDimDuty(n, v); });
+            handlers << connect(box, &CustomControls::SpinBox::signal_activated, this,
+                                [this, n, box] { writeDimDuty(n, box->QSpinBox::value()); });
         }
-        if (w.rangeCode) {
-            handlers << connect(w.rangeCode, &QSpinBox::valueChanged, this, [this, n](int v) { writeRangeCode(n, v, false); });
-            handlers << connect(w.rangeCode, &QSpinBox::editingFinished, this, [this, n] { writeRangeCode(n, -1, true); });
+        if (auto *box = w.rangeCode) {
+            handlers << connect(box, &CustomControls::SpinBox::signal_edited, this, [this, n](int v) { writeRangeCode(n, v); });
+            handlers << connect(box, &CustomControls::SpinBox::signal_activated, this,
+                                [this, n, box] { writeRangeCode(n, box->QSpinBox::value()); });
         }
         if (w.enable)
             handlers << connect(w.enable, &QCheckBox::clicked, this, [this, n](bool checked) { writeEnable(n, checked); });
@@ -179,13 +184,13 @@ void Buck32Page::attachForm()
         if (buck.voltageMode) {
             child(w.voltageMode, "cb_BCK%1MD_1");
             if (w.modeSwitch) {
-                handlers << connect(w.modeSwitch, &CustomControls::MySwitch::signal_StateChanged, this,
+                handlers << connect(w.modeSwitch, &CustomControls::MySwitch::signal_clicked, this,
                                     [this, n] { switchVoltageMode(n); });
             }
             if (w.voltageMode)
-                handlers << connect(w.voltageMode, &QCheckBox::stateChanged, this, [this, n] { switchVoltageMode(n); });
+                handlers << connect(w.voltageMode, &QCheckBox::clicked, this, [this, n] { switchVoltageMode(n); });
         } else if (w.modeSwitch) {
-            handlers << connect(w.modeSwitch, &CustomControls::MySwitch::signal_StateChanged, this,
+            handlers << connect(w.modeSwitch, &CustomControls::MySwitch::signal_clicked, this,
                     [this, n] { switchMode(n); });
         }
     }
@@ -365,8 +370,7 @@ void Buck32Page::writeEnable(int channel, bool checked)
 
 void Buck32Page::writeFrequency(int channel, int index)
 {
-    const QComboBox *box = widgets(channel).frequency;
-    if (index < 0 || !box->hasFocus())
+    if (index < 0)
         return;
     writeField(name("BUCK%1_FREQ", channel), uint(index), addresses(channel).frequency);
 }
@@ -385,51 +389,41 @@ void Buck32Page::showFrequency(int channel)
                     on ? frequency : FigureText::noValue());
 }
 
-void Buck32Page::writeRange(int channel)
+void Buck32Page::writeRange(int channel, int index)
 {
-    const QComboBox *box = widgets(channel).range;
-    if (!box->hasFocus() || box->currentIndex() < 0)
+    if (index < 0)
         return;
-    writeField(name("BUCK%1_IRNG", channel), uint(box->currentIndex()), addresses(channel).current);
+    writeField(name("BUCK%1_IRNG", channel), uint(index), addresses(channel).current);
     showAverageCurrent(channel);
 }
 
-void Buck32Page::writeDimDuty(int channel, int value, bool finished)
+// The dimming duty's box: each value the user steps or types to, and the
+// one Return or leaving it applies, unless the field holds it already.
+void Buck32Page::writeDimDuty(int channel, int value)
 {
-    const QSpinBox *box = widgets(channel).dimDuty;
-    if (!box->hasFocus())
-        return;
     const QString duty = name("BUCK%1_DIM_DUTY", channel);
-    if (finished)
-        value = box->value();
-    else if (uint(value) == applet.field(duty))
-        return;
-    writeField(duty, uint(value), addresses(channel).dimming);
+    if (uint(value) != applet.field(duty))
+        writeField(duty, uint(value), addresses(channel).dimming);
 }
 
 // The four-range spin box: as the dimming duty, and the current of the
 // range the chip holds is shown.
-void Buck32Page::writeRangeCode(int channel, int value, bool finished)
+void Buck32Page::writeRangeCode(int channel, int value)
 {
-    const QSpinBox *box = widgets(channel).rangeCode;
-    if (!box->hasFocus())
-        return;
     const QString range = name("BUCK%1_IRNG", channel);
-    if (finished)
-        value = box->value();
-    else if (uint(value) == applet.field(range))
+    if (uint(value) == applet.field(range))
         return;
     writeField(range, uint(value), addresses(channel).current);
     showAverageCurrent(channel);
 }
 
-// The mode switch with the focus sets the mode variable and the LEDCTRL mode
-// field and writes it; a mode the chip refuses goes back in both. While a
-// refused write is put back the switch's state is not the user's.
+// The user's click on the mode switch sets the mode variable and the
+// LEDCTRL mode field and writes it; a mode the chip refuses goes back in
+// both.
 void Buck32Page::switchMode(int channel)
 {
     const CustomControls::MySwitch *modeSwitch = widgets(channel).modeSwitch;
-    if (applet.puttingBack() || !modeSwitch->hasFocus())
+    if (applet.puttingBack())
         return;
     if (auto *frame = applet.findChild<QWidget *>(name("frameLEDCTRL%1", channel)))
         frame->setEnabled(true);
@@ -452,15 +446,14 @@ void Buck32Page::followVoltageMode(int channel, int index)
     applet.setFormProperty(name("frameLEDCTRL%1", channel), "enabled", index != 2);
 }
 
-// The voltage-mode box or the switch with the focus: a checked box is
+// The user's click on the voltage-mode box or the switch: a checked box is
 // mode 2 whatever the switch shows; otherwise the switch's position 0, 1
 // or 2 is mode 0, 1 or 3. The mode goes to its field and its address, as
 // switchMode's.
 void Buck32Page::switchVoltageMode(int channel)
 {
     const BuckWidgets &w = widgets(channel);
-    if (applet.puttingBack()
-        || (!(w.modeSwitch && w.modeSwitch->hasFocus()) && !(w.voltageMode && w.voltageMode->hasFocus())))
+    if (applet.puttingBack())
         return;
     Variable *modeVariable = channelVariable("BCK%1MD", channel);
     if (!modeVariable)

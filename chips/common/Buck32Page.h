@@ -23,6 +23,7 @@ struct BoardParts;
 
 namespace CustomControls {
 class MySwitch;
+class SpinBox;
 }
 
 // The buck page of the 32-bit map chips whose buck channels share one
@@ -39,12 +40,15 @@ class MySwitch;
 // takes the channel as its parameter and reads that channel's record, so
 // one handler serves every channel of every family.
 //
-// Edits reach the chip at once, one map address per edit, and only while
-// the edit's own widget has the focus, so a refresh of the controls from the
-// model never reaches the chip. Each is a control's write as the user's
-// action (Map32Applet::writeControlFields under asUserAction): what fails
-// shows its box, and the model and the form keep only what the chip holds.
-// Everything runs in the GUI thread.
+// The user's edits reach the chip at once, one map address per edit: a
+// pick in a box (QComboBox::activated), a click or key on a check box or a
+// mode switch (clicked), a step of a spin box or the value typed into it
+// (SpinBox::signal_edited, signal_activated). A control that only shows
+// the model (a refresh after a Read, the pipe, a restored state) writes
+// nothing, whichever widget holds the keyboard focus. Each is a control's
+// write as the user's action (Map32Applet::writeControlFields under
+// asUserAction): what fails shows its box, and the model and the form keep
+// only what the chip holds. Everything runs in the GUI thread.
 class Buck32Page : public QObject
 {
     Q_OBJECT
@@ -85,9 +89,9 @@ public:
         QComboBox *frequency = nullptr;     // cmBCKnFREQ: writes the frequency
         QComboBox *range = nullptr;         // cmBCKnRANGE: writes the current range
         QComboBox *rangeField = nullptr;    // cmBUCKn_IRNG: the range in the model only
-        QSpinBox *rangeCode = nullptr;      // sbBCKnRANGE: writes the current range (four ranges)
+        CustomControls::SpinBox *rangeCode = nullptr; // sbBCKnRANGE: writes the current range (four ranges)
         QComboBox *modeBox = nullptr;       // cmLEDCTRLn_MD
-        QSpinBox *dimDuty = nullptr;        // sbBCKnDIMDUTY
+        CustomControls::SpinBox *dimDuty = nullptr; // sbBCKnDIMDUTY
         QDial *dial = nullptr;              // dialBCKnAVG: Return writes its value
         QLineEdit *currentCode = nullptr;   // leBUCKn_IAVG
         QCheckBox *enable = nullptr;        // cbBUCKnEN
@@ -162,9 +166,9 @@ private:
     // holds while it holds the channel on, "-" while it holds it off (a
     // declared read-out of both fields).
     void showFrequency(int channel);
-    void writeRange(int channel);
-    void writeDimDuty(int channel, int value, bool finished);
-    void writeRangeCode(int channel, int value, bool finished);
+    void writeRange(int channel, int index);
+    void writeDimDuty(int channel, int value);
+    void writeRangeCode(int channel, int value);
     void switchMode(int channel);
     void switchVoltageMode(int channel);
     void followVoltageMode(int channel, int index);

@@ -461,6 +461,25 @@ Variable *ChipApplet::itemVariable(const QString &name)
     return entry ? entry->var : nullptr;
 }
 
+Register *ChipApplet::fieldRegister(const QString &name)
+{
+    ParameterEntry *entry = parameter(name);
+    return entry && entry->reg ? entry->reg : register_(name);
+}
+
+Variable *ChipApplet::fieldVariable(const QString &name)
+{
+    Variable *item = itemVariable(name);
+    return item ? item : variable(name);
+}
+
+void ChipApplet::variableFollowed(const QString &name)
+{
+    // What shows or follows the variable; nothing goes to the board.
+    QMetaObject::invokeMethod(this, [this, name] { slot_updateControls(name); });
+    followWrite(name);
+}
+
 Register *ChipApplet::register_(const QString &name) const
 {
     for (const auto &reg : registers) {

@@ -18,11 +18,11 @@
 
 #include "applet/Applet.h"
 #include "applet/ChipApplets.h"
+#include "applet/FieldVariables.h"
 #include "chips/common/BoardParts.h"
 #include "chips/common/ChipAccount.h"
 #include "chips/common/ChipRecord.h"
 #include "chips/common/ChipTable.h"
-#include "chips/common/FieldVariables.h"
 #include "chips/common/FigureFields.h"
 #include "chips/common/FigureInputs.h"
 #include "link/DeviceConfig.h"
@@ -92,7 +92,10 @@ class Variable;
 //    construction on. Every write of an item reaches them, and get()
 //    answers a withheld item with no value (the pipe's "err"), window or
 //    not.
-class ChipApplet : public Applet, public ChipApplets::FormFields, public ChipApplets::ChipAccounts
+class ChipApplet : public Applet,
+                   public ChipApplets::FormFields,
+                   public ChipApplets::ChipAccounts,
+                   private FieldVariables::Host
 {
     Q_OBJECT
 
@@ -539,6 +542,15 @@ private:
     // chip: the applet's own position, or a row's fixed one.
     bool drivesPosition(int position) const;
 
+    // The field variables' view of the applet: an item or the family's
+    // own register or variable by name; a field's set as set() takes it; a
+    // variable brought in line shows and runs what follows it
+    // (followWrite).
+    Register *fieldRegister(const QString &name) override;
+    Variable *fieldVariable(const QString &name) override;
+    bool setFieldCode(const QString &field, uint code) override { return set(field, code); }
+    void variableFollowed(const QString &variable) override;
+
     struct SyncStep
     {
         QString name;
@@ -569,7 +581,7 @@ private:
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;
     FigureFields figures { *this };
-    FieldVariables fieldVars { *this };
+    FieldVariables fieldVars { *this, *this };
     // What figureInputs() looks up of the model: an input that is an item.
     FigureInputs::ItemValue figureItem(const QString &input) const;
     FigureInputs inputs { [this](const QString &input) { return figureItem(input); } };

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "applet/FieldVariables.h"
+
 // The description texts of a chip's model, from which every applet instance
 // builds its own registers and variables: each register by name with its
 // "@" or field-list description, each variable by its "@variable=" text,
@@ -23,21 +25,10 @@ struct ChipTable
     // clock source, or the position a switch of the window shows for one.
     // The field is its one source (see FieldVariables): the variable takes
     // the field's value after every change of the field, and a write of the
-    // variable sets the field. How the variable reads the field's code:
-    enum class Reading {
-        Code,            // the code itself
-        NonZero,         // 1 while the code is not 0 (a source's "on" box)
-        SourcePosition,  // code - 1 while the code is not 0 (a source's switch)
-        ModeSwitch,      // modes 0 to 2 at their own position (mode 3 has none)
-        VoltageModeBox,  // 1 for mode 2 (the voltage mode's box)
-        VoltageModeSwitch // modes 0, 1 and 3 at positions 0, 1 and 2
-    };
-    struct FieldVariable
-    {
-        QString variable; // "BUCKEN1L531"
-        QString field;    // the register item and its field: "REG04L531[1]"
-        Reading reading = Reading::Code;
-    };
+    // variable sets the field; the reading says how the variable reads the
+    // field's code.
+    using Reading = FieldVariables::Reading;
+    using FieldVariable = FieldVariables::Pair;
     QList<FieldVariable> fieldVariables {};
     void standsFor(const QString &variable, const QString &field, Reading reading = Reading::Code)
     {

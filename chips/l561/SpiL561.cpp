@@ -67,8 +67,9 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
     setOutputChannels(L561Tables::outputChannels(), OutputSetupOrder::WaveformsFirst);
 
     booster = new BoosterPanel(*this, QStringLiteral("L561"));
-    // Read and Write first pass on a clock source the user is setting.
-    addFrameCommands(QStringLiteral("Send_SPI_Transfer"), [this] { return booster->takeSourceFromControls(); });
+    // The user's clock source went to the chip with the click that set it:
+    // Read and Write pass nothing on first.
+    addFrameCommands(QStringLiteral("Send_SPI_Transfer"));
     addCommand(QStringLiteral("setBSTDUTY"), QStringLiteral("Set duty for BOOSTER"),
                [this] { return sendOutputSetting(0, false); });
     addCommand(QStringLiteral("setBSTFREQ"), variant.frequencyHelp,

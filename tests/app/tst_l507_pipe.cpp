@@ -167,8 +167,10 @@ private slots:
     {
         Watchdog watchdog(60s, "all switches on through the pipe");
         QCOMPARE(pipeRequest("run\tL507.allOn\n"), QByteArray("i1"));
+        // The switches of the map alone: SW1 to SW12.
         for (int n = 0; n <= 35; ++n)
-            QCOMPARE(pipeRequest(QByteArray("get\tL507.DCREG[SW") + QByteArray::number(n) + "]\n"), QByteArray("i1023"));
+            QCOMPARE(pipeRequest(QByteArray("get\tL507.DCREG[SW") + QByteArray::number(n) + "]\n"),
+                     QByteArray(n >= 1 && n <= 12 ? "i1023" : "i0"));
         QCOMPARE(registeredApplet<L507>()->dutyCycles, QVector<int>(12, 1023));
         QCOMPARE(registeredApplet<L507>()->swSliders.at(0)->value(), 1023);
         QCOMPARE(pipeRequest("run\tL507.allOff\n"), QByteArray("i1"));

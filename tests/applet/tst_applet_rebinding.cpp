@@ -79,8 +79,9 @@ public:
 // The user drags the slider to the value and lets go.
 void drag(Slider *slider, int value)
 {
-    slider->QSlider::setValue(value);
-    emit slider->sliderReleased();
+    slider->setSliderDown(true);
+    slider->setSliderPosition(value);
+    slider->setSliderDown(false);
 }
 
 } // namespace

@@ -25,7 +25,7 @@
 #include "applet/RegisterConfigFile.h"
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
-#include "chips/common/FieldVariables.h"
+#include "applet/FieldVariables.h"
 #include "chips/common/FigureInputs.h"
 #include "chips/common/Frame32Applet.h"
 #include "chips/common/Map32Applet.h"

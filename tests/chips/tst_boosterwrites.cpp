@@ -188,17 +188,17 @@ class TestBoosterWrites : public QObject
             break;
         case Act::Pick: {
             auto *combo = qobject_cast<QComboBox *>(control);
-            combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+            const int index = (combo->currentIndex() + 1) % combo->count();
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
             break;
         }
-        case Act::Step: {
-            auto *sw = qobject_cast<CustomControls::MySwitch *>(control);
-            sw->setCurrentState((sw->currentState() + 1) % 3);
+        case Act::Step:
+            QTest::keyClick(control, Qt::Key_Space);
             break;
-        }
         case Act::Spin: {
             auto *spin = qobject_cast<QSpinBox *>(control);
-            spin->setValue(spin->value() == spin->maximum() ? spin->minimum() : spin->value() + 1);
+            QTest::keyClick(spin, spin->value() == spin->maximum() ? Qt::Key_Down : Qt::Key_Up);
             break;
         }
         case Act::DialRelease:

@@ -129,6 +129,7 @@ private slots:
         QCOMPARE(text(), QStringLiteral("180"));
         QVERIFY(focus(box));
         box->setCurrentIndex(20);
+        emit box->activated(20);
         QCOMPARE(applet->field(QStringLiteral("BUCK%1_FREQ").arg(channel)), 20u);
         QCOMPARE(text(), QStringLiteral("410"));
 
@@ -151,6 +152,7 @@ private slots:
         setField(enable, 0);
         QVERIFY(focus(box));
         box->setCurrentIndex(1);
+        emit box->activated(1);
         QCOMPARE(text(), QStringLiteral("-"));
         setField(enable, 1);
         QCOMPARE(text(), QStringLiteral("180"));

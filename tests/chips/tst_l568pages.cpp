@@ -132,19 +132,23 @@ private slots:
         QCOMPARE(words(), QStringList({ "9a000013" }));
     }
 
-    // The frequency box writes with the focus only and shows the frequency.
+    // The frequency box writes for the user's pick only, focused or not
+    // beforehand, and shows the frequency.
     void frequencyBox()
     {
         QComboBox *box = applet->ui->cmBCK1FREQ;
         box->setCurrentIndex(1);
         QCOMPARE(words(), QStringList());
-        box->setCurrentIndex(20);
         QVERIFY(focus(box));
+        box->setCurrentIndex(20);
+        QCOMPARE(words(), QStringList());
+        // The user's pick in the list, as the box makes it.
         box->setCurrentIndex(1);
+        emit box->activated(1);
         QCOMPARE(words(), QStringList({ "84000018" }));
         QCOMPARE(applet->ui->leFREQ1L568_2->text(), QStringLiteral("180"));
         // Code 0 switches the regulation off: no table frequency.
-        box->setCurrentIndex(0);
+        QTest::keyClick(box, Qt::Key_Up);
         QCOMPARE(chip->requestsText(), QStringLiteral("W 2, W 2"));
         QCOMPARE(applet->ui->leFREQ1L568_2->text(), QStringLiteral("OFF"));
         box->setCurrentIndex(1);
@@ -156,7 +160,7 @@ private slots:
     {
         QCOMPARE(applet->ui->le_BUCK1CURRENT->text(), QStringLiteral("100.4 mA"));
         QVERIFY(focus(applet->ui->cmBCK1RANGE));
-        applet->ui->cmBCK1RANGE->setCurrentIndex(1);
+        QTest::keyClick(applet->ui->cmBCK1RANGE, Qt::Key_Down);
         QCOMPARE(applet->ui->le_BUCK1CURRENT->text(), QStringLiteral("251.0 mA"));
         QCOMPARE(applet->ui->leBUCK1_IAVG_I->text(), QStringLiteral("251.0 mA"));
         QCOMPARE(words(), QStringList({ "8200128c" }));
@@ -170,7 +174,8 @@ private slots:
     {
         CustomControls::MySwitch *modeSwitch = applet->ui->switch_BCK1MD;
         QVERIFY(focus(modeSwitch));
-        modeSwitch->setCurrentState(1);
+        QTest::keyClick(modeSwitch, Qt::Key_Space);
+        QCOMPARE(modeSwitch->currentState(), 1);
         QCOMPARE(words(), QStringList({ "86003fdc" }));
         QCOMPARE(applet->ui->cmLEDCTRL1_MD->currentText(), QStringLiteral("1. Inverted LEDCTRL"));
 
@@ -183,7 +188,7 @@ private slots:
     }
 
     // Typing writes address 3 for each value that differs from the model;
-    // Return writes it once more.
+    // Return and leaving write nothing more.
     void dimmingDutyTyping()
     {
         QSpinBox *spin = applet->ui->sbBCK1DIMDUTY;
@@ -197,10 +202,9 @@ private slots:
         }
         QCOMPARE(written, QList<uint>({ 1, 12, 120 }));
         QTest::keyClick(spin, Qt::Key_Return);
-        QCOMPARE(chip->requests().size(), 4);
-        QCOMPARE(chip->requests().last().address, 3);
+        QCOMPARE(chip->requests().size(), 3);
         QVERIFY(focusElsewhere());
-        QCOMPARE(chip->requests().size(), 4);
+        QCOMPARE(chip->requests().size(), 3);
     }
 
     // Return on the focused dial writes its value; Return elsewhere nothing.

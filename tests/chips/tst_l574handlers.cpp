@@ -1,6 +1,6 @@
 // The KXL40574 applet's application page on its real form, against a
-// simulated chip: change handlers write the one address of their field only
-// while their widget has the focus, click handlers always; monitor codes
+// simulated chip: the user's picks, keys, typing and clicks write the one
+// address of their field, a change the model shows never does; monitor codes
 // show in volts, degrees and milliamperes; the choice boxes and plots are
 // filled; every on_ slot found its signal and runs once per signal.
 #include "applet/AppletRegistry.h"
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(var(QStringLiteral("VLED1L574")), double(511.0f * 0.068359375f));
     }
 
-    // A frequency box writes only while it has the focus: one frame to its
+    // A frequency box writes only for the user's pick: one frame to its
     // channel's address, and the chosen frequency in the status group.
     void frequencyBox_data()
     {
@@ -361,23 +361,27 @@ private slots:
         QVERIFY(box && readOut);
         readOut->setText(QStringLiteral("before"));
 
-        // A refresh from the model raises the same signal without the focus;
-        // the status group shows the frequency the model holds.
+        // A refresh from the model changes the box, with the focus or not,
+        // and the status group shows the frequency the model holds.
         setField(QStringLiteral("BUCK%1_FREQ").arg(channel), 33);
         QCOMPARE(box->currentIndex(), 33);
-        QVERIFY(frames().isEmpty());
         QCOMPARE(readOut->text(), QStringLiteral("719"));
-
         QVERIFY(focus(box));
+        setField(QStringLiteral("BUCK%1_FREQ").arg(channel), 34);
+        QCOMPARE(box->currentIndex(), 34);
+        QVERIFY(frames().isEmpty());
+
+        // The user's pick in the list, as the box makes it.
         box->setCurrentIndex(index);
+        emit box->activated(index);
         QCOMPARE(frames(), Frames({ { true, address } }));
         QCOMPARE(chip->reg(address) & 0x3F, uint(index));
         QCOMPARE(field(QStringLiteral("BUCK%1_FREQ").arg(channel)), uint(index));
         QCOMPARE(readOut->text(), shown);
     }
 
-    // The Application page's range box writes address 1, 5 or 9 with the
-    // focus; the register page's range box only recomputes the current.
+    // The Application page's range box writes address 1, 5 or 9 for the
+    // user's pick; the register page's range box only recomputes the current.
     void rangeBoxes()
     {
         setField(QStringLiteral("BUCK2_IAVG"), 128);
@@ -385,7 +389,8 @@ private slots:
 
         auto *application = widget<QComboBox>(QStringLiteral("cmBCK2RANGE"));
         QVERIFY(focus(application));
-        application->setCurrentIndex(1);
+        QTest::keyClick(application, Qt::Key_Down);
+        QCOMPARE(application->currentIndex(), 1);
         QCOMPARE(frames(), Frames({ { true, 5 } }));
         QCOMPARE(chip->reg(5), 128u | (1u << 8));
         QCOMPARE(widget<QLineEdit>(QStringLiteral("leBUCK2_IAVG_I"))->text(), QStringLiteral("803.1 mA"));
@@ -405,8 +410,8 @@ private slots:
         QVERIFY(frames().isEmpty());
     }
 
-    // Typing 120 writes 1, 12 and 120; Return writes 120 once more; leaving
-    // writes nothing, nor does a refresh to the value the field holds.
+    // Typing 120 writes 1, 12 and 120; Return and leaving write nothing
+    // more, nor does a refresh to the value the field holds, focused or not.
     void dimmingDutyTyping()
     {
         auto *spin = widget<QSpinBox>(QStringLiteral("sbBCK1DIMDUTY"));
@@ -423,14 +428,20 @@ private slots:
         }
         QCOMPARE(written, QList<uint>({ 1, 12, 120 }));
         QTest::keyClick(spin, Qt::Key_Return);
-        QCOMPARE(chip->requests().size(), 4);
+        QCOMPARE(chip->requests().size(), 3);
         QCOMPARE(chip->reg(3) >> 2 & 0xFF, 120u);
         QVERIFY(focusElsewhere());
-        QCOMPARE(chip->requests().size(), 4);
+        QCOMPARE(chip->requests().size(), 3);
 
         QVERIFY(focus(spin));
         applet->slot_updateAllControls();
+        setField(QStringLiteral("BUCK1_DIM_DUTY"), 9);
+        QCOMPARE(spin->value(), 9);
+        QCOMPARE(chip->requests().size(), 3);
+        // A step of the user's writes at once.
+        QTest::keyClick(spin, Qt::Key_Up);
         QCOMPARE(chip->requests().size(), 4);
+        QCOMPARE(chip->reg(3) >> 2 & 0xFF, 10u);
     }
 
     // A click on an enable box writes address 13 with the three bits as
@@ -468,8 +479,8 @@ private slots:
         QVERIFY(frames().isEmpty());
     }
 
-    // The mode switch with the focus sets the mode, writes address 11 and
-    // turns the mode box; without the focus it writes nothing.
+    // The user's pick on the mode switch sets the mode, writes address 11
+    // and turns the mode box; the model's, focused or not, writes nothing.
     void modeSwitch()
     {
         auto *modeSwitch = widget<CustomControls::MySwitch>(QStringLiteral("switch_BCK3MD"));
@@ -479,7 +490,9 @@ private slots:
         QCOMPARE(field(QStringLiteral("LEDCTRL3_MD")), 0u);
 
         QVERIFY(focus(modeSwitch));
-        modeSwitch->setCurrentState(1);
+        modeSwitch->setCurrentState(0);
+        QVERIFY(frames().isEmpty());
+        QTest::keyClick(modeSwitch, Qt::Key_Right);
         QCOMPARE(modeSwitch->currentState(), 1);
         QCOMPARE(frames(), Frames({ { true, 11 } }));
         QCOMPARE(var(QStringLiteral("BCK3MDL574")), 1.0);

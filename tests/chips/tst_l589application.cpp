@@ -340,15 +340,15 @@ private slots:
         auto *box = applet->ui->cmBCK2FREQ;
         setField("BUCK2_FREQ", 7);
         QVERIFY(focus(box));
-        box->setCurrentIndex(0);
+        QTest::keyClick(box, Qt::Key_Home);
         QCOMPARE(text("leFREQ2L589_2"), QStringLiteral("OFF"));
         QCOMPARE(field("BUCK2_FREQ"), 0u);
     }
 
     // --- handlers --------------------------------------------------------------------
 
-    // A choice with the focus writes its address, one frame; the same change
-    // from the model without the focus sends nothing.
+    // The user's choice writes its address, one frame; the same change from
+    // the model sends nothing, with the focus on the box or not.
     void frequencyChoice()
     {
         setField("BUCK1_FREQ", 0);
@@ -356,17 +356,21 @@ private slots:
         forget();
         QVERIFY(focus(applet->ui->cmBCK1FREQ));
         applet->ui->cmBCK1FREQ->setCurrentIndex(5);
+        emit applet->ui->cmBCK1FREQ->activated(5);
         QCOMPARE(frames(), QByteArrayList({ "84000054" }));
         QCOMPARE(text("leFREQ1L589_2"), QStringLiteral("214"));
-        QVERIFY(focusElsewhere());
         forget();
         setField("BUCK1_FREQ", 9);
         QCOMPARE(applet->ui->cmBCK1FREQ->currentIndex(), 9);
         QVERIFY(frames().isEmpty());
+        QVERIFY(focusElsewhere());
+        setField("BUCK1_FREQ", 10);
+        QVERIFY(frames().isEmpty());
     }
 
-    // The four-range spin box: a value equal to the field sends nothing,
-    // editing finished always one frame of its address; the current follows.
+    // The four-range spin box: the user's step sends one frame of its
+    // address, and the current follows; a value equal to the field, the
+    // end of the edit and the model's change send nothing.
     void rangeSpinBox()
     {
         setField("BUCK1_IAVG", 255);
@@ -377,14 +381,14 @@ private slots:
         QVERIFY(focus(spin));
         emit spin->valueChanged(1);
         QVERIFY(chip->requests().isEmpty());
-        spin->setValue(2);
+        QTest::keyClick(spin, Qt::Key_Up);
         QCOMPARE(chip->requests().size(), 1);
         QCOMPARE(chip->requests().at(0).address, 1);
         QCOMPARE(chip->reg(1) >> 8 & 3, 2u);
         QCOMPARE(text("le_BUCK1CURRENT"), QStringLiteral("800.0 mA"));
         QCOMPARE(var("IAVERAGE1L589"), 800.0);
         emit spin->editingFinished();
-        QCOMPARE(chip->requests().size(), 2);
+        QCOMPARE(chip->requests().size(), 1);
         QVERIFY(focusElsewhere());
         forget();
         setField("BUCK1_IRNG", 3);
@@ -471,7 +475,7 @@ private slots:
         auto *voltage = applet->ui->cb_BCK1MD_1;
         auto *modeSwitch = applet->ui->switch_BCK1MD;
         QVERIFY(focus(voltage));
-        voltage->setChecked(true);
+        voltage->click();
         QCOMPARE(field("LEDCTRL1_MD"), 2u);
         QCOMPARE(frames().size(), 1);
         QCOMPARE(chip->requests().at(0).address, 3);
@@ -479,14 +483,15 @@ private slots:
         modeSwitch->setCurrentState(2);
         forget();
         QVERIFY(focus(voltage));
-        voltage->setChecked(false);
+        voltage->click();
         QCOMPARE(field("LEDCTRL1_MD"), 3u);
         QCOMPARE(chip->requests().size(), 1);
         QVERIFY(applet->ui->frameLEDCTRL1->isEnabled());
-        // From the model, without the focus: nothing goes out.
-        QVERIFY(focusElsewhere());
+        // From the model, with the focus or without: nothing goes out.
         forget();
         voltage->setChecked(true);
+        QVERIFY(focusElsewhere());
+        voltage->setChecked(false);
         QVERIFY(frames().isEmpty());
     }
 
@@ -497,14 +502,16 @@ private slots:
         QVERIFY(focus(on));
         on->setChecked(true);
         forget();
-        on->setChecked(false);
+        on->click();
         QCOMPARE(field("BST_SRC"), 0u);
         QCOMPARE(chip->requests().size(), 1);
         QCOMPARE(chip->requests().at(0).address, 17);
         QVERIFY(!applet->ui->frameBSTSRC->isEnabled());
+        // The model's position writes nothing.
         sourceSwitch->setCurrentState(1);
+        QCOMPARE(chip->requests().size(), 1);
         forget();
-        on->setChecked(true);
+        on->click();
         QCOMPARE(field("BST_SRC"), 2u);
         QCOMPARE(chip->requests().size(), 1);
         QVERIFY(applet->ui->frameBSTSRC->isEnabled());

@@ -339,9 +339,9 @@ private slots:
         QCOMPARE(frames(), QStringList({ "a4201919" }));
     }
 
-    // Read and Write first pass the clock source on, but only while its
-    // check box has the keyboard focus: a refresh by the applet writes nothing.
-    void clockSourceFollowsOnlyWithFocus()
+    // A Read sends its reads alone, whichever control has the keyboard
+    // focus: the clock source the pipe set stays in the model until a Write.
+    void readSendsTheSameWhateverHasTheFocus()
     {
         auto *enable = widget<QCheckBox>("cb_BSTSRC_1");
         applet->show();
@@ -352,12 +352,17 @@ private slots:
         QCOMPARE(runCommand("Read", "s14"), QByteArray("i1"));
         QCOMPARE(frames(), QStringList({ "1c00000b" }));
         clearTraffic();
-        enable->setFocus();
-        QVERIFY(enable->hasFocus());
-        QCOMPARE(runCommand("Read", "s14"), QByteArray("i1"));
-        QCOMPARE(frames(), QStringList({ QString::number(SimFrameChip::request(true, 17, 2), 16), "1c00000b" }));
+        const quint32 held = chip->reg(17);
+        for (const char *focused : { "cb_BSTSRC_1", "switch_BSTSRC" }) {
+            widget(focused)->setFocus();
+            QVERIFY(widget(focused)->hasFocus());
+            QCOMPARE(runCommand("Read", "s14"), QByteArray("i1"));
+            QCOMPARE(frames(), QStringList({ "1c00000b" }));
+            clearTraffic();
+        }
         QCOMPARE(applet->variable(QStringLiteral("BSTSRCL561"))->value(), 2.0);
-        QCOMPARE(chip->reg(17), 2u);
+        QCOMPARE(chip->reg(17), held);
+        QVERIFY(enable->isChecked());
     }
 
     // The clock-on box, the source switch and the source variable follow
@@ -770,6 +775,8 @@ private slots:
         QVERIFY(frames().isEmpty());
         soft->setFocus();
         soft->setCurrentIndex(5);
+        QVERIFY(frames().isEmpty());
+        emit soft->activated(5);
         QCOMPARE(field("BST_SOFTSTART"), 5u);
         QCOMPARE(frames().size(), 1);
         QCOMPARE(chip->reg(18), mapValueAt(18));
@@ -863,7 +870,8 @@ private slots:
         sourceSwitch->setFocus();
         const QList<std::pair<int, QString>> steps = { { 1, "a2080c27" }, { 2, "a2080c34" } };
         for (const auto &[state, frame] : steps) {
-            sourceSwitch->setCurrentState(state);
+            QTest::keyClick(sourceSwitch, Qt::Key_Up);
+            QCOMPARE(sourceSwitch->currentState(), state);
             QCOMPARE(frames(), QStringList { frame });
             QCOMPARE(field("BST_SRC"), uint(state + 1));
             QVERIFY(!widget("cmBSTSRCFREQ")->isEnabled());

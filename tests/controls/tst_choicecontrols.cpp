@@ -277,19 +277,23 @@ void TstChoiceControls::sliderAppliesOnRelease()
     s->QSlider::setRange(0, 100);
     s->setValue(50.0);
     QCOMPARE(s->QSlider::value(), 50);
+    QVERIFY(receiver->values.isEmpty());    // the model's value is no activation
     s->setFocus();
-    QTest::keyClick(s, Qt::Key_Right);      // moves, applies nothing
+    QTest::keyClick(s, Qt::Key_Right);      // a key applies at once
     QCOMPARE(s->QSlider::value(), 51);
-    QVERIFY(receiver->values.isEmpty());
-    s->setValue(50.0);                      // same as last passed: left where the user put it
-    QCOMPARE(s->QSlider::value(), 51);
+    QCOMPARE(receiver->values, QList<double>{51.0});
+    s->setValue(50.0);                      // the model's value shows
+    QCOMPARE(s->QSlider::value(), 50);
+    QCOMPARE(receiver->values.size(), 1);
 
+    // A drag applies once, on the release.
     const QPoint centre = s->rect().center();
     QTest::mousePress(s, Qt::LeftButton, {}, centre);
     QTest::mouseMove(s, centre + QPoint(30, 0));
-    QTest::mouseRelease(s, Qt::LeftButton, {}, centre + QPoint(30, 0));
     QCOMPARE(receiver->values.size(), 1);
-    QVERIFY(receiver->values.first() > 51.0);
+    QTest::mouseRelease(s, Qt::LeftButton, {}, centre + QPoint(30, 0));
+    QCOMPARE(receiver->values.size(), 2);
+    QVERIFY(receiver->values.last() > 51.0);
 }
 
 void TstChoiceControls::spinBoxUserChangesOnly()

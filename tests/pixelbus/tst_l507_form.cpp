@@ -389,7 +389,7 @@ private slots:
         row("gbLedControl", "QGroupBox", "LED Control");
         row("SWwidget", "QWidget", "");
         row("label_75", "QLabel", "ALL SW");
-        row("spAllDC", "QSpinBox", "0");
+        row("spAllDC", "CustomControls::SpinBox", "0", "DCALL");
         row("pbAllOn", push, "ALL ON", "allOn");
         row("slAll", "CustomControls::Slider", "", "DCALL");
         row("pbAllOff", push, "ALL OFF", "allOff");

@@ -309,32 +309,37 @@ private slots:
         QVERIFY(!applet().setDutyCycle(200, 5));
         QCOMPARE(applet().dutyCycles.at(4), 1023);
 
-        // Dragging the all-switch slider moves every switch; its release
-        // writes DCALL.
+        // Dragging the all-switch slider writes DCALL on its release, and
+        // every switch follows in the model, the controls and the vectors.
         drag(ui().slAll, 512);
         QCOMPARE(applet().dutyCycles, QVector<int>(12, 512));
         for (CustomControls::Slider *slider : std::as_const(applet().swSliders))
             QCOMPARE(slider->value(), 512);
         QCOMPARE(ui().spAllDC->value(), 512);
         QCOMPARE(L507Tables::allDuty().value(), 512.0);
+        QCOMPARE(dcreg(12), 512);
 
-        // The all-switch spin box sets the slider, not DCALL.
+        // The all-switch spin box is DCALL's too: a value typed into it,
+        // once applied, goes the same road.
         ui().spAllDC->setValue(300);
         emit ui().spAllDC->editingFinished();
         QCOMPARE(ui().slAll->value(), 300);
+        QCOMPARE(L507Tables::allDuty().value(), 300.0);
         QCOMPARE(applet().dutyCycles, QVector<int>(12, 300));
+        QCOMPARE(dcreg(7), 300);
         QCOMPARE(applet().swSliders.at(11)->value(), 300);
-        QCOMPARE(L507Tables::allDuty().value(), 512.0);
 
-        // A switch's own spin box moves its slider and the vectors, not DCREG.
-        const int before = dcreg(2);
-        QSpinBox *spin = ui().SWwidget->findChildren<QSpinBox *>().at(1);
+        // A switch's own spin box writes its field, which the slider and
+        // the vectors follow.
+        auto *spin = ui().SWwidget->findChild<QSpinBox *>(QStringLiteral("sbSW2"));
         QVERIFY(spin);
         spin->setValue(444);
+        emit spin->editingFinished();
+        QCOMPARE(dcreg(2), 444);
         QCOMPARE(applet().swSliders.at(1)->value(), 444);
         QCOMPARE(applet().dutyCycles.at(1), 444);
         QCOMPARE(applet().orderedDutyCycles.at(12 + 1), 444);
-        QCOMPARE(dcreg(2), before);
+        QCOMPARE(L507Tables::allDuty().value(), 300.0);
     }
 
     // DCALL stands for the switches of the map at once: ALL ON and ALL OFF
@@ -374,8 +379,9 @@ private slots:
         ui().cbByRowIndependent->click();
         QVERIFY(applet().rowDataReady);
         QCOMPARE(run(QStringLiteral("allOn")), QVariant(true));
+        // The switches of the map, SW1 to SW8: no other field.
         for (int n = 0; n <= 35; ++n)
-            QCOMPARE(dcreg(n), 1023);
+            QCOMPARE(dcreg(n), n >= 1 && n <= 8 ? 1023 : 0);
         QCOMPARE(applet().dutyCycles, QVector<int>(8, 1023));
         QCOMPARE(applet().orderedDutyCycles, QVector<int>(24, 1023));
         QCOMPARE(ui().slAll->value(), 1023);

@@ -1,13 +1,13 @@
-#include "chips/common/FieldVariables.h"
+#include "applet/FieldVariables.h"
 
-#include <QMetaObject>
+#include <QObject>
 
-#include "chips/common/ChipApplet.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 
-FieldVariables::FieldVariables(ChipApplet &owner)
-    : applet(owner)
+FieldVariables::FieldVariables(QObject &owner, Host &items)
+    : context(owner)
+    , host(items)
 {
 }
 
@@ -16,41 +16,59 @@ QString FieldVariables::registerOf(const QString &field)
     return field.section(u'[', 0, 0);
 }
 
-void FieldVariables::declare(const QList<ChipTable::FieldVariable> &declared)
+void FieldVariables::declare(const QList<Pair> &declared)
 {
-    for (const ChipTable::FieldVariable &pair : declared) {
+    for (const Pair &pair : declared) {
         pairs.append(pair);
         const QString name = registerOf(pair.field);
-        ParameterEntry *entry = applet.parameter(name);
-        Register *reg = entry ? entry->reg : nullptr;
-        if (!reg)
-            reg = applet.register_(name);
+        Register *reg = host.fieldRegister(name);
         if (reg && !watched.contains(name)) {
             watched.insert(name);
             // Direct: the variable answers the field as soon as the write
             // is in, whichever thread made it.
-            QObject::connect(reg, &Register::changed, &applet, [this, name] { followRegister(name); },
+            QObject::connect(reg, &Register::changed, &context, [this, name] { followRegister(name); },
                              Qt::DirectConnection);
         }
         follow(pair);
     }
 }
 
+void FieldVariables::withdraw(const QString &variable)
+{
+    pairs.removeIf([&variable](const Pair &pair) { return pair.variable == variable; });
+    restoredCodes.remove(variable);
+}
+
 std::optional<uint> FieldVariables::fieldCode(const QString &field) const
 {
     const QString name = registerOf(field);
-    ParameterEntry *entry = applet.parameter(name);
-    Register *reg = entry ? entry->reg : applet.register_(name);
+    Register *reg = host.fieldRegister(name);
     if (!reg || reg->referenceWidth(field.mid(name.size())) <= 0)
         return std::nullopt;
     return reg->value(field.mid(name.size()));
 }
 
-std::optional<double> FieldVariables::readingOf(ChipTable::Reading reading, uint code)
+std::optional<uint> FieldVariables::readCode(const Pair &pair) const
 {
-    using Reading = ChipTable::Reading;
+    if (pair.reading != Reading::AllAlike)
+        return fieldCode(pair.field);
+    std::optional<uint> alike;
+    for (const Pair &other : pairs) {
+        if (other.variable != pair.variable || other.reading != Reading::AllAlike)
+            continue;
+        const std::optional<uint> code = fieldCode(other.field);
+        if (!code || (alike && *alike != *code))
+            return std::nullopt;
+        alike = code;
+    }
+    return alike;
+}
+
+std::optional<double> FieldVariables::readingOf(Reading reading, uint code)
+{
     switch (reading) {
     case Reading::Code:
+    case Reading::AllAlike:
         return double(code);
     case Reading::NonZero:
         return code != 0 ? 1.0 : 0.0;
@@ -68,13 +86,13 @@ std::optional<double> FieldVariables::readingOf(ChipTable::Reading reading, uint
     return std::nullopt;
 }
 
-std::optional<uint> FieldVariables::codeOf(ChipTable::Reading reading, double value, uint code)
+std::optional<uint> FieldVariables::codeOf(Reading reading, double value, uint code)
 {
-    using Reading = ChipTable::Reading;
     const uint whole = value < 0 ? 0u : uint(value);
     switch (reading) {
     case Reading::Code:
     case Reading::ModeSwitch:
+    case Reading::AllAlike:
         return whole;
     case Reading::NonZero:
         // Switched on, a source keeps the one it has; from off it takes the
@@ -97,18 +115,24 @@ std::optional<uint> FieldVariables::codeOf(ChipTable::Reading reading, double va
 
 void FieldVariables::followRegister(const QString &name)
 {
-    for (const ChipTable::FieldVariable &pair : std::as_const(pairs)) {
-        if (registerOf(pair.field) == name)
-            follow(pair);
+    // A variable of several fields reads them all at once: once is enough.
+    QStringList alike;
+    for (const Pair &pair : std::as_const(pairs)) {
+        if (registerOf(pair.field) != name)
+            continue;
+        if (pair.reading == Reading::AllAlike) {
+            if (alike.contains(pair.variable))
+                continue;
+            alike << pair.variable;
+        }
+        follow(pair);
     }
 }
 
-void FieldVariables::follow(const ChipTable::FieldVariable &pair)
+void FieldVariables::follow(const Pair &pair)
 {
-    Variable *variable = applet.itemVariable(pair.variable);
-    if (!variable)
-        variable = applet.variable(pair.variable);
-    const std::optional<uint> code = fieldCode(pair.field);
+    Variable *variable = host.fieldVariable(pair.variable);
+    const std::optional<uint> code = readCode(pair);
     if (!variable || !code)
         return;
     const std::optional<double> value = readingOf(pair.reading, *code);
@@ -119,22 +143,17 @@ void FieldVariables::follow(const ChipTable::FieldVariable &pair)
     following.removeOne(pair.variable);
     if (!taken)
         return;
-    // What shows or follows the variable; nothing goes to the board.
-    const QString name = pair.variable;
-    QMetaObject::invokeMethod(&applet, [owner = &applet, name] { owner->slot_updateControls(name); });
-    applet.followWrite(name);
+    host.variableFollowed(pair.variable);
 }
 
 void FieldVariables::variableWritten(const QString &variable, const QSet<QString> *given)
 {
     if (isFollowing(variable))
         return;
-    for (const ChipTable::FieldVariable &pair : std::as_const(pairs)) {
+    for (const Pair &pair : std::as_const(pairs)) {
         if (pair.variable != variable)
             continue;
-        const Variable *held = applet.itemVariable(variable);
-        if (!held)
-            held = applet.variable(variable);
+        const Variable *held = host.fieldVariable(variable);
         const std::optional<uint> code = fieldCode(pair.field);
         if (!held || !code)
             continue;
@@ -143,7 +162,7 @@ void FieldVariables::variableWritten(const QString &variable, const QSet<QString
         const bool fieldGiven = given && given->contains(registerOf(pair.field));
         const std::optional<uint> wanted = fieldGiven ? std::nullopt : codeOf(pair.reading, held->value(), *code);
         if (wanted && *wanted != *code)
-            applet.set(pair.field, *wanted);
+            host.setFieldCode(pair.field, *wanted);
         // Taken or not, the variable reads the field.
         follow(pair);
         if (given) {
@@ -157,7 +176,7 @@ QStringList FieldVariables::endRestore()
 {
     QStringList again;
     for (auto it = restoredCodes.cbegin(); it != restoredCodes.cend(); ++it) {
-        for (const ChipTable::FieldVariable &pair : std::as_const(pairs)) {
+        for (const Pair &pair : std::as_const(pairs)) {
             if (pair.variable == it.key() && fieldCode(pair.field) != std::optional<uint>(it.value())
                 && !again.contains(it.key()))
                 again << it.key();
