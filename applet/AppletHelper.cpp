@@ -646,12 +646,25 @@ bool AppletHelper::importFile(const QString &fileName)
     const QByteArray content = file.readAll();
     file.close();
 
-    // Only registers of this applet are set, each as a write of its item:
-    // what follows a register in the applet follows the file.
+    // Only registers of this applet are set, each line whole as a write of
+    // its item (what follows a register in the applet follows the file), or
+    // not at all and told. The chip's own reports are passed over.
+    const QString shownName = QFileInfo(fileName).fileName();
     QStringList loaded;
+    QStringList passedOver;
     for (const RegisterConfigFile::Line &line : RegisterConfigFile::parse(content)) {
-        if (m_applet->loadRegisterBits(line.name, line.bits) && !loaded.contains(line.name))
-            loaded.append(line.name);
+        switch (m_applet->loadRegisterLine(line, shownName)) {
+        case Applet::FileLine::Taken:
+            if (!loaded.contains(line.name))
+                loaded.append(line.name);
+            break;
+        case Applet::FileLine::PassedOver:
+            if (!passedOver.contains(line.name))
+                passedOver.append(line.name);
+            break;
+        case Applet::FileLine::Refused:
+            break;
+        }
     }
     // What the file gave each register, its operation fields idle.
     QMap<QString, quint32> fileValues;
@@ -685,9 +698,15 @@ bool AppletHelper::importFile(const QString &fileName)
             disconnect(connection);
     }
     if (ChipApplets::isChipApplet(m_applet)) {
-        for (const QString &row : importReport(QFileInfo(fileName).fileName(), loaded, fileValues, writes))
+        for (const QString &row : importReport(shownName, loaded, fileValues, writes))
             emit m_applet->signal_log(0, row);
     }
+    // Once for all of them: what the chip reports is no setting to give.
+    if (!passedOver.isEmpty())
+        emit m_applet->signal_log(0, QStringLiteral("Import of %1: %2 passed over, the chip's own report%3")
+                                         .arg(shownName, passedOver.size() == 1 ? passedOver.constFirst()
+                                                                                : QStringLiteral("%1 registers").arg(passedOver.size()),
+                                              passedOver.size() == 1 ? QString() : QStringLiteral("s")));
     return true;
 }
 

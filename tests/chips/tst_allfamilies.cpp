@@ -1879,7 +1879,6 @@ private slots:
                 stored.setBinaryAtOnce(QByteArray(stored.size(), '1'), true);
             const QByteArray line = RegisterConfigFile::line(name, stored);
             file += line;
-            RegisterConfigFile::apply(RegisterConfigFile::parse(line).constFirst(), stored);
             applet.idleStoredOperations(name, stored);
             fileValues.insert(name, stored.toUInt(true));
         }
