@@ -628,10 +628,7 @@ Applet::FileLine Applet::loadRegisterLine(const RegisterConfigFile::Line &line, 
     itemWritten(line.name, true);
     tellChange(line.name, before, *entry);
     commitChange(line.name, false);
-    if (idled)
-        emit signal_log(0, QStringLiteral("Import of %1: %2 taken with its operation idle; a file starts no operation")
-                               .arg(file, line.name));
-    return FileLine::Taken;
+    return idled ? FileLine::TakenIdled : FileLine::Taken;
 }
 
 QString Applet::bitsMisfit(const QString &shown, const QByteArray &bits, int width, BitCount count)

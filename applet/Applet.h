@@ -125,11 +125,11 @@ public:
     // whole: a status, flag, monitor or reply register) holds nothing a file
     // could give: its line is passed over, untold here. A line taken puts
     // the operation fields to their idle codes (a file never starts an
-    // operation of the chip), and a row says so where that changed the
-    // file's word; the write is told as any write of the item is
-    // (itemWritten: what follows the register follows), the item's controls
-    // are refreshed, and nothing goes to the board.
-    enum class FileLine { Taken, PassedOver, Refused };
+    // operation of the chip): TakenIdled where that changed the file's
+    // word, for the caller to tell. The write is told as any write of the
+    // item is (itemWritten: what follows the register follows), the item's
+    // controls are refreshed, and nothing goes to the board.
+    enum class FileLine { Taken, TakenIdled, PassedOver, Refused };
     FileLine loadRegisterLine(const RegisterConfigFile::Line &line, const QString &file);
     // What keeps a text of bits (bit 0 first; `shown` is the text the user
     // sees for it) from being taken into a register of width bits, in a

@@ -651,9 +651,14 @@ bool AppletHelper::importFile(const QString &fileName)
     // not at all and told. The chip's own reports are passed over.
     const QString shownName = QFileInfo(fileName).fileName();
     QStringList loaded;
+    QStringList idled;
     QStringList passedOver;
     for (const RegisterConfigFile::Line &line : RegisterConfigFile::parse(content)) {
         switch (m_applet->loadRegisterLine(line, shownName)) {
+        case Applet::FileLine::TakenIdled:
+            if (!idled.contains(line.name))
+                idled.append(line.name);
+            [[fallthrough]];
         case Applet::FileLine::Taken:
             if (!loaded.contains(line.name))
                 loaded.append(line.name);
@@ -701,12 +706,16 @@ bool AppletHelper::importFile(const QString &fileName)
         for (const QString &row : importReport(shownName, loaded, fileValues, writes))
             emit m_applet->signal_log(0, row);
     }
-    // Once for all of them: what the chip reports is no setting to give.
+    // After the account, what the file gave that was not taken as it is:
+    // an operation code (a file never starts one), and once for all of
+    // them the registers only the chip fills.
+    if (!idled.isEmpty())
+        emit m_applet->signal_log(0, namesRow(QString(), idled, QStringLiteral(" taken with the operation idle")));
     if (!passedOver.isEmpty())
-        emit m_applet->signal_log(0, QStringLiteral("Import of %1: %2 passed over, the chip's own report%3")
-                                         .arg(shownName, passedOver.size() == 1 ? passedOver.constFirst()
-                                                                                : QStringLiteral("%1 registers").arg(passedOver.size()),
-                                              passedOver.size() == 1 ? QString() : QStringLiteral("s")));
+        emit m_applet->signal_log(0, passedOver.size() == 1
+                                         ? passedOver.constFirst() + QStringLiteral(" passed over: the chip's own report")
+                                         : QStringLiteral("%1 registers passed over: the chip's own reports")
+                                               .arg(passedOver.size()));
     return true;
 }
 

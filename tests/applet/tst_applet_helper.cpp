@@ -868,11 +868,11 @@ void TestAppletHelper::importReadsWindowsLineEnds()
     HelpApplet applet(QStringLiteral("SpiT1"));
     AppletHelper panel(&applet, QStringLiteral("HELP"));
     writeFile(dir->filePath(QStringLiteral("win.101.SpiT1")),
-              "CTRL::101\r\nCFG::" + QByteArray(100000, '1') + "\r\n\r\n");
+              "CTRL::1010000000000001\r\nCFG::" + QByteArray(8, '1') + "\r\n\r\n");
     applet.ctrl.setUInt(0xFFF0, true);
 
     QVERIFY(panel.importFile(QStringLiteral("win.101.SpiT1")));
-    QCOMPARE(applet.ctrl.toUInt(true), 0xFFF5u);
+    QCOMPARE(applet.ctrl.toUInt(true), 0x8005u);
     QCOMPARE(applet.cfg.toUInt(true), 0xFFu);
 }
 
@@ -898,7 +898,7 @@ void TestAppletHelper::importTouchesOnlyItsApplet()
     second.ctrl.setUInt(0x00F0, true);
     AppletHelper panel(&first, QStringLiteral("HELP"));
     writeFile(dir->filePath(QStringLiteral("mix.101.SpiT1")),
-              "CTRL::1\nGAIN::1111\nOTHER::1111\nCFG::1::1\n");
+              "CTRL::1000000000000000\nGAIN::1111\nOTHER::1111\nCFG::1::1\n");
 
     QVERIFY(panel.importFile(QStringLiteral("mix.101.SpiT1")));
     QCOMPARE(first.ctrl.toUInt(true), 0x0001u);

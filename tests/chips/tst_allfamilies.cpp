@@ -1969,6 +1969,10 @@ private slots:
                     QVERIFY2(!last.contains(name), qPrintable(report));
                     QVERIFY2(applet.writtenByCommand(name), qPrintable(report));
                 }
+            } else if (row.endsWith(QLatin1String(" taken with the operation idle"))
+                       || row.contains(QLatin1String(" passed over: the chip's own report"))) {
+                // Told after the account: the file's operation codes not
+                // taken, the registers only the chip fills passed over.
             } else if (row.startsWith(QLatin1String("board outputs ")) && row.endsWith(QLatin1String(" set"))) {
                 qsizetype total = 0;
                 outputs = names(row.mid(14).chopped(4), &total);

@@ -151,10 +151,8 @@ private slots:
             QCOMPARE(model().value(QLatin1String(status)), before.value(QLatin1String(status)));
         QCOMPARE(rows(-1), QStringList());
         const QStringList told = rows(0);
-        QVERIFY(told.contains(QStringLiteral("Import of cfg.101.SpiBuck531_0: REG09L531 taken with its operation "
-                                             "idle; a file starts no operation")));
-        QVERIFY(told.contains(QStringLiteral("Import of cfg.101.SpiBuck531_0: 3 registers passed over, the chip's "
-                                             "own reports")));
+        QVERIFY(told.contains(QStringLiteral("REG09L531 taken with the operation idle")));
+        QVERIFY(told.contains(QStringLiteral("3 registers passed over: the chip's own reports")));
     }
 };
 
