@@ -301,6 +301,10 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
         qint64 number = 0;
         if (width < 0 || !variantToInteger(value, &number))
             return WriteResult::Refused;
+        // A register read-only as a whole holds what the device reported:
+        // nothing from outside goes into it.
+        if (source != ValueSource::Own && entry.reg->isReadOnly())
+            return WriteResult::Refused;
         // A register holds whole numbers: a value from outside with a
         // fraction is refused, as a bound edit refuses "1.5".
         if (source == ValueSource::Outside && hasFraction(value))
@@ -588,9 +592,10 @@ QString Applet::idleOperations(const QString &name, Register &reg) const
     return fields.isEmpty() ? QStringLiteral("its operation bits") : fields.join(QStringLiteral(", "));
 }
 
-QString Applet::refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit) const
+QString Applet::refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit,
+                                const QString &where) const
 {
-    const QString text = QStringLiteral("Error LOAD: workspace line %1: %2; skipped").arg(name, misfit);
+    const QString text = QStringLiteral("Error LOAD: %1 %2: %3; skipped").arg(where, name, misfit);
     if (!entry)
         return text;
     // What the window shows of the item, and nothing it does not.
@@ -640,22 +645,54 @@ void Applet::restoreWithheld(const QString &name)
                                                            "value of")));
 }
 
-bool Applet::loadRegisterBits(const QString &name, const QByteArray &bits)
+Applet::FileLine Applet::loadRegisterLine(const RegisterConfigFile::Line &line, const QString &file)
 {
-    ParameterEntry *entry = name.isEmpty() ? nullptr : parameter(name);
+    const QString where = QStringLiteral("Import of %1, line").arg(file);
+    const auto refuse = [&](const QString &item, const ParameterEntry *entry, const QString &why) {
+        emit signal_log(-1, refusedLineText(item, entry, why, where));
+        return FileLine::Refused;
+    };
+    // A broken line is told by its text, cut where it would fill the row.
+    const auto lineText = [](QString text) {
+        constexpr qsizetype shown = 40;
+        return text.size() > shown ? text.first(shown) + QStringLiteral("...") : text;
+    };
+    if (!line.wellFormed)
+        return refuse(lineText(line.name), nullptr, QStringLiteral("no \"NAME::bits\" line"));
+    ParameterEntry *entry = line.name.isEmpty() ? nullptr : parameter(line.name);
     if (!entry || entry->kind != ParameterEntry::RegisterItem || !entry->reg)
-        return false;
+        return refuse(line.name.isEmpty() ? lineText(QStringLiteral("::") + QString::fromLatin1(line.bits)) : line.name,
+                      nullptr, QStringLiteral("no register of that name"));
+    if (entry->reg->isReadOnly())
+        return FileLine::PassedOver;
+
     QMutexLocker locker(itemLock());
+    const QString misfit = bitsMisfit(lineText(QString::fromLatin1(line.bits)), line.bits, entry->reg->size(),
+                                      BitCount::Whole);
+    if (!misfit.isEmpty())
+        return refuse(line.name, entry, misfit);
     const OutsideChange outside(*this);
     const QByteArray before = itemState(*entry);
-    ItemChange change(*this, name);
-    RegisterConfigFile::apply({ name, bits }, *entry->reg);
-    idleStoredOperations(name, *entry->reg);
+    ItemChange change(*this, line.name);
+    entry->reg->setBinaryAtOnce(line.bits, true);
+    idleStoredOperations(line.name, *entry->reg);
+    const bool idled = entry->reg->toBinary(true) != line.bits;
     change.finish();
-    itemWritten(name, true);
-    tellChange(name, before, *entry);
-    commitChange(name, false);
-    return true;
+    itemWritten(line.name, true);
+    tellChange(line.name, before, *entry);
+    commitChange(line.name, false);
+    return idled ? FileLine::TakenIdled : FileLine::Taken;
+}
+
+QString Applet::bitsMisfit(const QString &shown, const QByteArray &bits, int width, BitCount count)
+{
+    if (bits.isEmpty())
+        return QStringLiteral("\"%1\" holds no bits").arg(shown);
+    if (!std::all_of(bits.begin(), bits.end(), [](char c) { return c == '0' || c == '1'; }))
+        return QStringLiteral("\"%1\" holds digits other than 0 and 1").arg(shown);
+    if (bits.size() > width || (count == BitCount::Whole && bits.size() < width))
+        return QStringLiteral("%1 bits where the register has %2").arg(bits.size()).arg(width);
+    return {};
 }
 
 // Applies one line's value; false when it wrote nothing.
@@ -676,12 +713,8 @@ bool Applet::restoreLine(const QString &name, ParameterEntry &entry, const QByte
             // Bits, bit 0 first; a text with bits the register does not
             // have does not fit it.
             const QByteArray bits = text.mid(2);
-            if (bits.isEmpty())
-                return misfits(QStringLiteral("\"%1\" holds no bits").arg(shown));
-            if (!std::all_of(bits.begin(), bits.end(), [](char c) { return c == '0' || c == '1'; }))
-                return misfits(QStringLiteral("\"%1\" holds digits other than 0 and 1").arg(shown));
-            if (bits.size() > width)
-                return misfits(QStringLiteral("%1 bits where the register has %2").arg(bits.size()).arg(width));
+            if (const QString why = bitsMisfit(shown, bits, width, BitCount::UpToWidth); !why.isEmpty())
+                return misfits(why);
             entry.reg->setBinaryAtOnce(bits, true);
             return true;
         }

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "applet/ParameterEntry.h"
+#include "applet/RegisterConfigFile.h"
 
 class QAction;
 class QDockWidget;
@@ -113,13 +114,31 @@ public:
     // stored as withheld holds a value for every item: each is taken.
     virtual QByteArray saveState();
     virtual bool restoreState(const QByteArray &state);
-    // Takes the bits of a register file's line (RegisterConfigFile::apply)
-    // into the register item of that name, as a restored state takes its
-    // register lines: the operation fields idle, the write told as any
-    // write of the item is (itemWritten: what follows the register
-    // follows), the item's controls refreshed; nothing goes to the board.
-    // False for a name of no register item.
-    bool loadRegisterBits(const QString &name, const QByteArray &bits);
+    // Takes one line of a register file (RegisterConfigFile) into the
+    // register item of its name, as a restored state takes its register
+    // lines, whole or not at all: the line must hold the register's whole
+    // word, one "0" or "1" per bit (bitsMisfit, Whole). A line it does not
+    // take changes nothing and is told in the log, one "Error LOAD" row
+    // naming the file (`file`), the line's item and the reason: a line that
+    // is not name "::" bits, a name of no register item, bits that are not
+    // the register's word. A register the chip alone fills (read-only as a
+    // whole: a status, flag, monitor or reply register) holds nothing a file
+    // could give: its line is passed over, untold here. A line taken puts
+    // the operation fields to their idle codes (a file never starts an
+    // operation of the chip): TakenIdled where that changed the file's
+    // word, for the caller to tell. The write is told as any write of the
+    // item is (itemWritten: what follows the register follows), the item's
+    // controls are refreshed, and nothing goes to the board.
+    enum class FileLine { Taken, TakenIdled, PassedOver, Refused };
+    FileLine loadRegisterLine(const RegisterConfigFile::Line &line, const QString &file);
+    // What keeps a text of bits (bit 0 first; `shown` is the text the user
+    // sees for it) from being taken into a register of width bits, in a
+    // user's words; empty when it fits. A bit is "0" or "1"; UpToWidth takes
+    // as many bits as the register has or fewer (the low bits, as a saved
+    // state's "0b" line gives them), Whole exactly as many (a register
+    // file's word).
+    enum class BitCount { UpToWidth, Whole };
+    static QString bitsMisfit(const QString &shown, const QByteArray &bits, int width, BitCount count);
     // What a stored copy of a register (the state, a register file) holds
     // and gives back: a chip applet puts the fields whose code would start
     // an irreversible operation of the chip to their idle codes. Nothing by
@@ -433,8 +452,10 @@ private:
     // The "Error LOAD" line of a saved line the restore did not take: the
     // item, what is wrong with the line and what the item keeps, told as
     // the window shows it: no value for an item or field shown as "-", no
-    // number for a register wider than 32 bits.
-    QString refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit) const;
+    // number for a register wider than 32 bits. `where` names the file the
+    // line came from.
+    QString refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit,
+                            const QString &where = QStringLiteral("workspace line")) const;
     // Puts the register's operation fields idle (idleStoredOperations);
     // "FIELD code, ..." of those it changed, empty when none.
     QString idleOperations(const QString &name, Register &reg) const;

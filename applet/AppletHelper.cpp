@@ -661,12 +661,30 @@ bool AppletHelper::importFile(const QString &fileName)
     const QByteArray content = file.readAll();
     file.close();
 
-    // Only registers of this applet are set, each as a write of its item:
-    // what follows a register in the applet follows the file.
+    // Only registers of this applet are set, each line whole as a write of
+    // its item (what follows a register in the applet follows the file), or
+    // not at all and told. The chip's own reports are passed over.
+    const QString shownName = QFileInfo(fileName).fileName();
     QStringList loaded;
+    QStringList idled;
+    QStringList passedOver;
     for (const RegisterConfigFile::Line &line : RegisterConfigFile::parse(content)) {
-        if (m_applet->loadRegisterBits(line.name, line.bits) && !loaded.contains(line.name))
-            loaded.append(line.name);
+        switch (m_applet->loadRegisterLine(line, shownName)) {
+        case Applet::FileLine::TakenIdled:
+            if (!idled.contains(line.name))
+                idled.append(line.name);
+            [[fallthrough]];
+        case Applet::FileLine::Taken:
+            if (!loaded.contains(line.name))
+                loaded.append(line.name);
+            break;
+        case Applet::FileLine::PassedOver:
+            if (!passedOver.contains(line.name))
+                passedOver.append(line.name);
+            break;
+        case Applet::FileLine::Refused:
+            break;
+        }
     }
     // What the file gave each register, its operation fields idle.
     QMap<QString, quint32> fileValues;
@@ -709,9 +727,19 @@ bool AppletHelper::importFile(const QString &fileName)
         const ChipApplets::ChipChanges changes = !accounts ? writes.changes(*m_applet, loaded, fileValues)
                                                  : loaded.isEmpty() ? ChipApplets::ChipChanges()
                                                                     : accounts->accountFinished();
-        for (const QString &row : importReport(QFileInfo(fileName).fileName(), loaded, changes, writes.outputs))
+        for (const QString &row : importReport(shownName, loaded, changes, writes.outputs))
             emit m_applet->signal_log(0, row);
     }
+    // After the account, what the file gave that was not taken as it is:
+    // an operation code (a file never starts one), and once for all of
+    // them the registers only the chip fills.
+    if (!idled.isEmpty())
+        emit m_applet->signal_log(0, namesRow(QString(), idled, QStringLiteral(" taken with the operation idle")));
+    if (!passedOver.isEmpty())
+        emit m_applet->signal_log(0, passedOver.size() == 1
+                                         ? passedOver.constFirst() + QStringLiteral(" passed over: the chip's own report")
+                                         : QStringLiteral("%1 registers passed over: the chip's own reports")
+                                               .arg(passedOver.size()));
     return true;
 }
 

@@ -66,8 +66,11 @@ public:
     void fillConfigurations();
     // Loads a ".101" file (relative to the working directory or absolute)
     // into the applet's registers, then pushes every parameter to the board;
-    // false when the file cannot be opened (nothing changes then). A file
-    // that holds none of the applet's registers changes and sends nothing.
+    // false when the file cannot be opened (nothing changes then). Each line
+    // is taken whole or not at all (Applet::loadRegisterLine): every line
+    // not taken gets one "Error LOAD" row, and the registers the chip alone
+    // fills are passed over, told once in one row. A file that holds none of
+    // the applet's registers changes and sends nothing.
     // A chip applet's log then tells, in a few rows that each read whole in
     // the log dock (importReport), what reached the chip as its link layer
     // told it: the registers written, any that went out with another value

@@ -17,18 +17,15 @@ QList<RegisterConfigFile::Line> RegisterConfigFile::parse(const QByteArray &cont
         // Files saved with Windows line ends read as if the CR were absent.
         if (row.endsWith('\r'))
             row.chop(1);
+        if (row.trimmed().isEmpty())
+            continue;
         const qsizetype at = row.indexOf("::");
         if (at < 0 || row.indexOf("::", at + 2) >= 0)
-            continue;
-        lines.append({QString::fromLatin1(row.left(at)), row.mid(at + 2)});
+            lines.append({QString::fromLatin1(row), {}, false});
+        else
+            lines.append({QString::fromLatin1(row.left(at)), row.mid(at + 2)});
     }
     return lines;
-}
-
-void RegisterConfigFile::apply(const Line &line, Register &reg)
-{
-    // Characters past the register's width name no bit.
-    reg.setBinaryAtOnce(line.bits.left(reg.size()), true);
 }
 
 QString RegisterConfigFile::nameFilter(const QString &objectName)

@@ -313,6 +313,17 @@ void ChipApplet::makeModel(const ChipTable &table)
     standFor(table.fieldVariables);
 }
 
+void ChipApplet::reportedByChip(const QStringList &names)
+{
+    for (const QString &name : names) {
+        Register *reg = register_(name);
+        if (!reg)
+            continue;
+        reg->setReadOnly(true);
+        figures.addReport(name);
+    }
+}
+
 void ChipApplet::showText(const QString &objectName, const QString &text)
 {
     if (!windowBuilt()) {

@@ -385,6 +385,17 @@ protected:
     // Makes the table's registers, then its variables, in table order, and
     // declares the variables that stand for a field (standFor).
     void makeModel(const ChipTable &table);
+    // Declares the registers (by name) that the chip alone fills: its
+    // status, flag, monitor and trimming registers and the registers a
+    // reply word is spread over. Each holds what the chip last reported:
+    // it shows "-" and answers no value (the pipe's "err") until a reply
+    // or a read of it stores the chip's word, and a saved state holds "-"
+    // for it until then. Nothing from outside puts a value into it: a pipe
+    // set, a control's edit, a restored state's line, a register file's
+    // line and a copy are refused or passed over (the register is
+    // read-only as a whole), and no Write command sends it. A name of no
+    // register is skipped.
+    void reportedByChip(const QStringList &names);
     // Declares variables that stand for register fields (FieldVariables).
     void standFor(const QList<ChipTable::FieldVariable> &pairs) { fieldVars.declare(pairs); }
 

@@ -30,6 +30,12 @@ void FigureFields::add(const QString &item, const QString &field, bool given)
     fields.insert(item, entry);
 }
 
+void FigureFields::addReport(const QString &item)
+{
+    add(item, QString());
+    fields[item].everyEdit = true;
+}
+
 void FigureFields::showAsFigure(const QString &item, int decimals)
 {
     const auto it = fields.find(item);
@@ -82,7 +88,7 @@ void FigureFields::attach()
 bool FigureFields::show(const QString &item, QLineEdit *control)
 {
     const auto it = fields.constFind(item);
-    if (it == fields.constEnd() || !control || it->edit != control)
+    if (it == fields.constEnd() || !control || (it->edit != control && !it->everyEdit))
         return false;
     const std::optional<QString> text = ownText(item, *it);
     if (!text)

@@ -50,6 +50,10 @@ public:
     // withheld until written unless the item's start value is given already.
     // An item entered before stays as it is.
     void add(const QString &item, const QString &field, bool given = false);
+    // A register the chip alone fills (ChipApplet::reportedByChip): withheld
+    // until a write of the chip's value, and while withheld every line edit
+    // bound to it (to the register or one of its fields) shows "-".
+    void addReport(const QString &item);
 
     // The variable's field shows its value as a worked-out figure cut
     // toward zero at the decimals given (FigureText::cutFigure: never 0 for
@@ -84,6 +88,7 @@ private:
         QMetaObject::Connection keeping;
         bool withheld = true;
         int figureDecimals = -1; // none: the control's own text
+        bool everyEdit = false;  // every bound line edit is the item's field
     };
     // A text set on the field another way: a withheld field takes "-" back
     // at once, a figure its figure's text, the user's typing aside.

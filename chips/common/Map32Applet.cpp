@@ -164,6 +164,7 @@ void Map32Applet::showReply(const Frame &frame)
     const bool write = (frame.request >> 31) & 1;
     Register &out = write ? *frameOutWrite : *frameOutRead;
     out.setValue(QStringLiteral("[]"), frame.reply);
+    figureFields().written(out.name(), true);
     if (!crcExtFilled)
         return;
     frameCrcExt->setValue(0, 6, frame.request >> 25);
@@ -827,6 +828,9 @@ void Map32Applet::addFrameCommands(const QString &transferName, const Action &be
     addCommand(QStringLiteral("Clear"), QStringLiteral("Clear in/out data."), [this] {
         frameOutWrite->setUInt(0);
         frameOutRead->setUInt(0);
+        // Cleared, they hold no answer of the chip's.
+        figureFields().withhold(frameOutWrite->name());
+        figureFields().withhold(frameOutRead->name());
         slot_updateAllControls();
         return true;
     });

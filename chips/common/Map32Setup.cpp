@@ -106,4 +106,6 @@ void Map32Applet::registerFrameItems()
     frameOutWrite->setUpdateMode(0);
     frameOutRead->setUpdateMode(0);
     spiMap->setUpdateMode(0);
+    // The replies show what the chip answered, and nothing else.
+    reportedByChip({ frameOutWrite->name(), frameOutRead->name() });
 }

@@ -30,6 +30,20 @@ struct RegisterTable
     QList<quint32> writeAddresses;
     QList<quint32> reads() const { return readAddresses.isEmpty() ? addressRun(readCount) : readAddresses; }
     QList<quint32> writes() const { return writeAddresses.isEmpty() ? addressRun(writeCount) : writeAddresses; }
+    // The registers a Read fills and no Write writes (the chip's status,
+    // flag, monitor and trimming registers), each followed by the copies a
+    // read of its address keeps: what they hold only the chip can give.
+    QStringList reportRegisters() const
+    {
+        QStringList names;
+        const QList<quint32> written = writes();
+        for (const quint32 address : reads()) {
+            if (written.contains(address))
+                continue;
+            names << nameOf(address) << topCopies.value(address);
+        }
+        return names;
+    }
     // Whether the plain Read/Write commands carry a help text of their own;
     // a family whose commands have none turns this off.
     bool helpTexts = true;

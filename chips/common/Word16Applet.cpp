@@ -233,6 +233,14 @@ void Word16Applet::addRegisterCommands(const RegisterTable &table)
     for (const RegisterCommands::Command &command : tableCommands.setTable(table))
         addCommand(command.name, command.help, command.action);
     keepAccount(this);
+    // What a Read alone fills, and what a reply word is spread over, only
+    // the chip gives.
+    QStringList replies;
+    for (const bool write : { false, true }) {
+        for (const ReplyItem &item : decodeReply(write, 0))
+            replies << item.item.section(u'[', 0, 0);
+    }
+    reportedByChip(table.reportRegisters() + replies);
 }
 
 void Word16Applet::makeReader()

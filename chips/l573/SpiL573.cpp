@@ -160,6 +160,10 @@ void SpiL573::buildCommands()
                    [this, address] { channelPanel.registerFollowed(address); });
     for (const RegisterCommands::Command &command : commands.setTable(table))
         addCommand(command.name, command.help, command.action);
+    // The status and trimming registers and those a reply frame is spread
+    // over only the chip gives.
+    reportedByChip(table.reportRegisters() + L573Tables::flagRegisters()
+                   + QStringList { L573Tables::crcRegister(), L573Tables::dataRegister() });
     for (int channel = 1; channel <= 3; ++channel) {
         addCommand(QStringLiteral("setCLKFreq%1").arg(channel),
                    QStringLiteral("Set clock frequency for channel %1").arg(channel),

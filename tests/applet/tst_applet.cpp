@@ -1145,22 +1145,23 @@ void TestAppletFramework::withheldItemsAreStoredWithheld()
 }
 
 // A register file's line is a write of its register item, as a restored
-// state's is: the bits go in, bit 0 first (a character other than 0 and 1
-// keeps its bit), the write is told once and the control shows it, and
-// nothing is synced to the board. A name of no register item loads nothing.
+// state's is: the bits go in, bit 0 first, the write is told once and the
+// control shows it, and nothing is synced to the board. A name of no
+// register item loads nothing.
 void TestAppletFramework::registerFileLineIsAWrite()
 {
     applet->rega.setUInt(0x80, true);
     applet->resume();
     applet->syncCalls.clear();
     applet->writtenItems.clear();
-    QVERIFY(applet->loadRegisterBits(QStringLiteral("REGA"), "1010000x"));
+    const QString file = QStringLiteral("t.101");
+    QCOMPARE(applet->loadRegisterLine({ QStringLiteral("REGA"), "10100001" }, file), Applet::FileLine::Taken);
     QCOMPARE(applet->rega.toUInt(), 0x85u);
     QCOMPARE(applet->writtenItems, QStringList { QStringLiteral("REGA") });
     QCOMPARE(applet->ui->leREGA_7_0->shown(), QStringLiteral("133"));
     QVERIFY(applet->syncCalls.isEmpty());
-    QVERIFY(!applet->loadRegisterBits(QStringLiteral("FREQ"), "1"));
-    QVERIFY(!applet->loadRegisterBits(QStringLiteral("NOSUCH"), "1"));
+    QCOMPARE(applet->loadRegisterLine({ QStringLiteral("FREQ"), "1" }, file), Applet::FileLine::Refused);
+    QCOMPARE(applet->loadRegisterLine({ QStringLiteral("NOSUCH"), "1" }, file), Applet::FileLine::Refused);
     QCOMPARE(applet->writtenItems, QStringList { QStringLiteral("REGA") });
 }
 

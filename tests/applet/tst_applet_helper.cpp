@@ -175,11 +175,26 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A line of the test applets' registers short of the register's width
+// (bit 0 first) filled up with zeros: an Import takes only whole words.
+QByteArray wholeWords(const QByteArray &content)
+{
+    static const QMap<QByteArray, int> widths = { { "CTRL", 16 }, { "CFG", 8 }, { "STATUS", 4 } };
+    QList<QByteArray> lines = content.split('\n');
+    for (QByteArray &line : lines) {
+        const QList<QByteArray> parts = line.split(':');
+        if (parts.size() == 3 && widths.contains(parts.at(0)) && parts.at(2).size() < widths.value(parts.at(0))
+            && !parts.at(2).endsWith('\r'))
+            line += QByteArray(widths.value(parts.at(0)) - parts.at(2).size(), '0');
+    }
+    return lines.join('\n');
+}
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    file.write(wholeWords(content));
 }
 
 QStringList items(const QComboBox *box)
@@ -868,11 +883,11 @@ void TestAppletHelper::importReadsWindowsLineEnds()
     HelpApplet applet(QStringLiteral("SpiT1"));
     AppletHelper panel(&applet, QStringLiteral("HELP"));
     writeFile(dir->filePath(QStringLiteral("win.101.SpiT1")),
-              "CTRL::101\r\nCFG::" + QByteArray(100000, '1') + "\r\n\r\n");
+              "CTRL::1010000000000001\r\nCFG::" + QByteArray(8, '1') + "\r\n\r\n");
     applet.ctrl.setUInt(0xFFF0, true);
 
     QVERIFY(panel.importFile(QStringLiteral("win.101.SpiT1")));
-    QCOMPARE(applet.ctrl.toUInt(true), 0xFFF5u);
+    QCOMPARE(applet.ctrl.toUInt(true), 0x8005u);
     QCOMPARE(applet.cfg.toUInt(true), 0xFFu);
 }
 
@@ -898,7 +913,7 @@ void TestAppletHelper::importTouchesOnlyItsApplet()
     second.ctrl.setUInt(0x00F0, true);
     AppletHelper panel(&first, QStringLiteral("HELP"));
     writeFile(dir->filePath(QStringLiteral("mix.101.SpiT1")),
-              "CTRL::1\nGAIN::1111\nOTHER::1111\nCFG::1::1\n");
+              "CTRL::1000000000000000\nGAIN::1111\nOTHER::1111\nCFG::1::1\n");
 
     QVERIFY(panel.importFile(QStringLiteral("mix.101.SpiT1")));
     QCOMPARE(first.ctrl.toUInt(true), 0x0001u);
@@ -985,6 +1000,14 @@ void TestAppletHelper::importTellsWhatWentToTheChip()
         for (const QString &name : QStringList{"CTRL", "CFG"} + more)
             file += name.toLatin1() + "::1\n";
     }
+    // Each line of a register of the applet a whole word of it.
+    QList<QByteArray> fileLines = file.split('\n');
+    for (QByteArray &line : fileLines) {
+        const ParameterEntry *entry = applet.parameter(QString::fromLatin1(line.split(':').value(0)));
+        if (entry && entry->reg && line.contains("::"))
+            line += QByteArray(qMax(0, entry->reg->size() - int(line.size() - line.indexOf("::") - 2)), '0');
+    }
+    file = fileLines.join('\n');
     if (sends == QStringList{"*"}) {
         sends.clear();
         for (const QString &name : QStringList{"CTRL", "CFG"} + more)
@@ -1010,7 +1033,11 @@ void TestAppletHelper::importTellsWhatWentToTheChip()
 
     QVERIFY(panel.importFile(QStringLiteral("t.101.SpiT1")));
     QStringList lines;
+    // The account's rows; the lines not taken and the registers passed
+    // over are told apart (see tst_importlines).
     for (const QList<QVariant> &line : std::as_const(log)) {
+        if (line.at(0).toInt() < 0 || line.at(1).toString().contains(QLatin1String(" passed over: ")))
+            continue;
         QCOMPARE(line.at(0).toInt(), 0);
         lines << line.at(1).toString();
     }
@@ -1113,7 +1140,7 @@ void TestAppletHelper::rebuildDoesNotApplyAgain()
     // Choosing another file still applies it.
     writeFile(dir->filePath(QStringLiteral("y.101.SpiT1")), "CTRL::1\n");
     box->setCurrentIndex(2);
-    QCOMPARE(applet.ctrl.toUInt(true), 0x0F01u);
+    QCOMPARE(applet.ctrl.toUInt(true), 0x0001u);
 }
 
 void TestAppletHelper::checkListChooser()

@@ -13,8 +13,6 @@ private slots:
     void lineHasBitZeroFirst();
     void parse_data();
     void parse();
-    void applySetsOnlyTheGivenPositions_data();
-    void applySetsOnlyTheGivenPositions();
     void roundTrip();
     void longLineImports();
     void fileNames();
@@ -30,24 +28,28 @@ void TestRegisterConfigFile::lineHasBitZeroFirst()
              QByteArray("REG01::1100000000000000\n"));
 }
 
+// Every line that is not blank comes back, a broken one (no "::", or two)
+// as not well formed with its text as the name: nothing is dropped unseen.
 void TestRegisterConfigFile::parse_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<QByteArray>>("bits");
+    QTest::addColumn<QList<bool>>("wellFormed");
 
     QTest::newRow("lf") << QByteArray("A::10\nB::0011\n") << QStringList{"A", "B"}
-                        << QList<QByteArray>{"10", "0011"};
+                        << QList<QByteArray>{"10", "0011"} << QList<bool>{true, true};
     QTest::newRow("cr lf") << QByteArray("A::10\r\nB::0011\r\n") << QStringList{"A", "B"}
-                           << QList<QByteArray>{"10", "0011"};
+                           << QList<QByteArray>{"10", "0011"} << QList<bool>{true, true};
     QTest::newRow("no final line feed") << QByteArray("A::1") << QStringList{"A"}
-                                        << QList<QByteArray>{"1"};
-    QTest::newRow("skipped lines")
-        << QByteArray("\nplain\nA::1::0\n::\nB::01\n") << QStringList{"", "B"}
-        << QList<QByteArray>{"", "01"};
+                                        << QList<QByteArray>{"1"} << QList<bool>{true};
+    QTest::newRow("broken lines kept")
+        << QByteArray("\nplain\nA::1::0\n::\n  \r\nB::01\nREG01L5") << QStringList{"plain", "A::1::0", "", "B", "REG01L5"}
+        << QList<QByteArray>{"", "", "", "01", ""} << QList<bool>{false, false, true, true, false};
     QTest::newRow("stops at a zero byte") << QByteArray("A::1\nB::0\0C::1\n", 16)
-                                          << QStringList{"A", "B"} << QList<QByteArray>{"1", "0"};
-    QTest::newRow("empty") << QByteArray() << QStringList{} << QList<QByteArray>{};
+                                          << QStringList{"A", "B"} << QList<QByteArray>{"1", "0"}
+                                          << QList<bool>{true, true};
+    QTest::newRow("empty") << QByteArray() << QStringList{} << QList<QByteArray>{} << QList<bool>{};
 }
 
 void TestRegisterConfigFile::parse()
@@ -55,42 +57,20 @@ void TestRegisterConfigFile::parse()
     QFETCH(QByteArray, content);
     QFETCH(QStringList, names);
     QFETCH(QList<QByteArray>, bits);
+    QFETCH(QList<bool>, wellFormed);
 
     const QList<Line> lines = RegisterConfigFile::parse(content);
     QStringList gotNames;
     QList<QByteArray> gotBits;
+    QList<bool> gotFormed;
     for (const Line &line : lines) {
         gotNames << line.name;
         gotBits << line.bits;
+        gotFormed << line.wellFormed;
     }
     QCOMPARE(gotNames, names);
     QCOMPARE(gotBits, bits);
-}
-
-void TestRegisterConfigFile::applySetsOnlyTheGivenPositions_data()
-{
-    QTest::addColumn<QByteArray>("bits");
-    QTest::addColumn<uint>("before");
-    QTest::addColumn<uint>("after");
-
-    QTest::newRow("101 over ones") << QByteArray("101") << 0xFFFFu << 0xFFFDu;
-    QTest::newRow("101 over zeros") << QByteArray("101") << 0x0000u << 0x0005u;
-    QTest::newRow("other characters keep their bit")
-        << QByteArray("1x0-1") << 0x000Eu << 0x001Bu;
-    QTest::newRow("longer than the register") << QByteArray("00000000000000001111")
-                                              << 0xFFFFu << 0x0000u;
-}
-
-void TestRegisterConfigFile::applySetsOnlyTheGivenPositions()
-{
-    QFETCH(QByteArray, bits);
-    QFETCH(uint, before);
-    QFETCH(uint, after);
-
-    Register reg(16, QStringLiteral("REG"), 0);
-    reg.setUInt(before, true);
-    RegisterConfigFile::apply({QStringLiteral("REG"), bits}, reg);
-    QCOMPARE(reg.toUInt(true), after);
+    QCOMPARE(gotFormed, wellFormed);
 }
 
 void TestRegisterConfigFile::roundTrip()
@@ -103,7 +83,7 @@ void TestRegisterConfigFile::roundTrip()
     QCOMPARE(lines.first().name, QStringLiteral("R"));
 
     Register target(24, QStringLiteral("R"), 0);
-    RegisterConfigFile::apply(lines.first(), target);
+    target.setBinaryAtOnce(lines.first().bits, true);
     QCOMPARE(target.toUInt(true), 0xA5C3E1u);
 }
 
@@ -116,11 +96,7 @@ void TestRegisterConfigFile::longLineImports()
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(1).name, QStringLiteral("R"));
     QCOMPARE(lines.at(1).bits.size(), bits.size() - 1);
-
-    Register reg(8, QStringLiteral("R"), 0);
-    reg.setUInt(0xF1, true);
-    RegisterConfigFile::apply(lines.at(1), reg);
-    QCOMPARE(reg.toUInt(true), 0xF2u);
+    QCOMPARE(lines.at(2).name, QStringLiteral("Y"));
 }
 
 void TestRegisterConfigFile::fileNames()

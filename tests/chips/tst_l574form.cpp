@@ -216,7 +216,8 @@ private slots:
             QVERIFY(edit->isReadOnly());
         }
         QCOMPARE(applet->ui->leDATA->minimumWidth(), 255);
-        QVERIFY(!applet->ui->leDATA->isReadOnly());
+        // The read reply's data is what the chip answered: a read-out.
+        QVERIFY(applet->ui->leDATA->isReadOnly());
     }
 
     // Written by name from outside, followed by the applet at once.

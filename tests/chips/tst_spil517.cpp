@@ -726,12 +726,12 @@ private slots:
         QCOMPARE(chip->words(), reads(0x0A, 0x0D));
     }
 
-    // The status page's boxes take clicks: the model changes, the chip sees
-    // nothing.
-    void statusBoxesChangeTheModelOnly()
+    // The status page's boxes show what the chip reported: a click changes
+    // neither the model nor the chip.
+    void statusBoxesAreReadOuts()
     {
         applet->ui->cbREG0AL517_0->click();
-        QCOMPARE(reg(QStringLiteral("REG0AL517")), 1u);
+        QCOMPARE(reg(QStringLiteral("REG0AL517")), 0u);
         QVERIFY(chip->words().isEmpty());
     }
 };

@@ -276,8 +276,8 @@ private slots:
 
         // A failed member fails ReadREGTOP too; the other one is stored, the
         // failed one's register and copy keep their values.
-        setByPipe("REG14L531[]", 0x81);
-        setByPipe("REG14TOPL531[]", 0x81);
+        chip->setRegister(0x14, 0x81);
+        QVERIFY(runByPipe("ReadREG14L531"));
         chip->setRefusedFirstByte(Word16Applet::readRequest(0x14) >> 8);
         chip->setRegister(0x13, 0x2A);
         chip->setRegister(0x14, 0x3C);
@@ -740,14 +740,15 @@ private slots:
         QTest::newRow("its own file") << "own" << QStringList{"REG04L531"}
                                       << QStringList{head + "nothing written to the chip", "REG01L531 waits for a Write",
                                                      "board outputs DIO13, DIO26 set"};
-        // Status and flag registers (REG14L531, TWL531, DATAL531, ...) never
-        // wait: no Write writes them. A register the file gives the word the
-        // model held changes nothing and waits for nothing: only REG01L531
-        // does.
+        // Status, flag and reply registers (REG14L531, TWL531, DATAL531,
+        // ...) are the chip's: passed over, all 29 told in one row. A
+        // register the file gives the word the model held changes nothing
+        // and waits for nothing: only REG01L531 does.
         QTest::newRow("every register")
             << "every" << QStringList{"REG04L531"}
             << QStringList{head + "nothing written to the chip",
-                           "REG01L531 waits for a Write", "board outputs DIO13, DIO26 set"};
+                           "REG01L531 waits for a Write", "board outputs DIO13, DIO26 set",
+                           "29 registers passed over: the chip's own reports"};
         QTest::newRow("another chip's file")
             << "other" << QStringList() << QStringList{head + "no register of this chip in it; nothing sent"};
     }

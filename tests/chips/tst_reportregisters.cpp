@@ -1,0 +1,238 @@
+// The registers only the chip fills (status, flag, monitor and trimming
+// registers, the copies a read keeps of them and the registers a reply word
+// is spread over), over every family that has them, against the family's
+// simulated chip: each shows "-" and answers "err" on the pipe until a Read
+// brings the chip's word; no pipe set, saved state, register file or
+// control puts a value into it, and no Write command sends it.
+#include "applet/AppletHelper.h"
+#include "applet/ChipApplets.h"
+#include "chips/ChipFamilies.h"
+#include "chips/common/ChipApplet.h"
+#include "controls/UniversalControl.h"
+#include "model/Register.h"
+#include "tests/chips/AppletPipeTarget.h"
+#include "tests/chips/ChipBench.h"
+#include "tests/support/SimBoardFamilies.h"
+#include "tests/support/SimFrameChip.h"
+#include "tests/support/SimWordChip.h"
+
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using FamilyBench = ChipBench<ChipApplet, SimSpiDevice>;
+
+constexpr int Position = 6;
+
+QString appletName(const QString &key)
+{
+    for (const ChipApplets::Variant &variant : ChipApplets::variants()) {
+        if (key == QLatin1String(variant.key))
+            return ChipApplets::objectName(variant, 0);
+    }
+    return {};
+}
+
+// The registers of the applet that are read-only as a whole, by name.
+QStringList reportsOf(ChipApplet &applet)
+{
+    QStringList names;
+    for (const QString &name : applet.parameterNames()) {
+        const ParameterEntry *entry = applet.parameter(name);
+        if (entry->kind == ParameterEntry::RegisterItem && entry->reg->isReadOnly())
+            names << name;
+    }
+    return names;
+}
+
+// The chip address of a register "REG2AL573" or its copy "REG2ATOPL573";
+// -1 for a register of no address (a reply part).
+int addressOf(const QString &name)
+{
+    bool ok = false;
+    const int address = name.startsWith(QLatin1String("REG")) ? name.mid(3, 2).toInt(&ok, 16) : -1;
+    return ok ? address : -1;
+}
+
+} // namespace
+
+class TstReportRegisters : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FamilyBench> bench;
+    std::unique_ptr<AppletPipe> pipe;
+
+    ChipApplet &applet() const { return *bench->applet; }
+    // One request's answer, without its line end.
+    QByteArray request(const QByteArray &line) const
+    {
+        return pipe->request(line.left(line.indexOf('\t') + 1) + applet().objectName().toLatin1() + '.'
+                             + line.mid(line.indexOf('\t') + 1) + '\n').trimmed();
+    }
+    QVariant run(const QString &command, const QString &argument = {})
+    {
+        QVariant given = argument;
+        return applet().run(command, given);
+    }
+    // The chip's register at the address holds the word.
+    void setChipWord(int address, quint32 word)
+    {
+        if (auto *words = dynamic_cast<SimWordChip *>(bench->chip.get()))
+            words->setRegister(address, quint16(word));
+        else if (auto *frames = dynamic_cast<SimFrameChip *>(bench->chip.get()))
+            frames->setReg(address, word);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+        registerChipFamilies({ .sepicApplet = true });
+    }
+    void cleanupTestCase() { ChipApplets::clearFactories(); }
+
+    void init()
+    {
+        QFETCH(QString, key);
+        const SimBoardFamily *board = SimBoardFamilies::find(key);
+        QVERIFY2(board, qPrintable(key));
+        bench = std::make_unique<FamilyBench>(FamilyBench::Options { board->chipChannel(Position), Position },
+                                              board->makeChip());
+        board->fill(*bench->eeprom);
+        QVERIFY(bench->start(appletName(key), [key](ChipLink *link) {
+            return qobject_cast<ChipApplet *>(ChipApplets::factory(key)(link));
+        }));
+        pipe = std::make_unique<AppletPipe>(QStringLiteral("LumatrixReports"));
+        QVERIFY(pipe->start());
+    }
+    void cleanup()
+    {
+        pipe.reset();
+        bench.reset();
+    }
+
+    // Each family declares what its chip alone fills: the registers the
+    // fault report names, and on the KXL40531 and KXL40552 the 22 status,
+    // monitor and trimming registers with the flag copies; none of them has
+    // a Write command, and every register a Write sends stays a setting.
+    void familiesDeclareTheirReports_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<int>("chipRegisters");
+
+        QTest::newRow("KXL40531") << "KXL40531" << QStringList { "REG13L531", "REG14TOPL531", "DATAL531", "TWL531" } << 22;
+        QTest::newRow("KXL40552") << "KXL40552" << QStringList { "REG15L552", "REG16TOPL552", "DATAL552" } << 22;
+        QTest::newRow("KXL40517") << "KXL40517" << QStringList { "REG0AL517", "REG0BL517", "REG0DL517", "DATAL517", "TWL517" } << 4;
+        QTest::newRow("KXL40516") << "KXL40516" << QStringList { "REG0AL517", "DATAL517" } << 4;
+        QTest::newRow("KXL40537") << "KXL40537" << QStringList { "REG17L537", "REG18L537", "REG1AL537", "DATAL537" } << 13;
+        QTest::newRow("KXL40573") << "KXL40573" << QStringList { "REG23L573", "REG20TOPL573", "DATAL573", "CRCERRL573" } << -1;
+        // The map chips' replies; a Read fills the read reply.
+        for (const char *key : { "KXL40574", "KXL40589", "KXL40561", "KXL40568" }) {
+            const QString suffix = QStringLiteral("L") + QLatin1String(key).right(3);
+            QTest::newRow(key) << key << QStringList { "SPI_OUT_RD_T" + suffix } << 0;
+        }
+    }
+    void familiesDeclareTheirReports()
+    {
+        QFETCH(QStringList, named);
+        QFETCH(int, chipRegisters);
+        const QStringList reports = reportsOf(applet());
+        for (const QString &name : named)
+            QVERIFY2(reports.contains(name), qPrintable(name));
+        const qsizetype withAddress = std::count_if(reports.cbegin(), reports.cend(),
+                                                    [](const QString &name) { return addressOf(name) >= 0; });
+        if (chipRegisters >= 0)
+            QCOMPARE(withAddress, qsizetype(chipRegisters));
+        const QStringList commands = applet().functions();
+        for (const QString &name : applet().parameterNames()) {
+            const bool written = commands.contains(QStringLiteral("Write") + name);
+            QVERIFY2(!(written && reports.contains(name)), qPrintable(name));
+        }
+    }
+
+    // Before a read every report shows "-" and answers "err"; a pipe set, a
+    // saved state's line and a register file's line leave
+    // its word and its "-"; a Read of it against the simulated chip shows
+    // the chip's word, which the pipe then answers and a state saves.
+    void reportsHoldOnlyWhatTheChipReported_data() { familiesDeclareTheirReports_data(); }
+    void reportsHoldOnlyWhatTheChipReported()
+    {
+        applet().ensureWindow();
+        applet().slot_updateAllControls();
+        const QStringList reports = reportsOf(applet());
+        QVERIFY(!reports.isEmpty());
+
+        QByteArray ones;
+        QByteArray state;
+        for (const QString &name : reports) {
+            const int width = applet().register_(name)->size();
+            ones += name.toLatin1() + "::" + QByteArray(width, '1') + '\n';
+            state += name.toLatin1() + ":0b" + QByteArray(width, '1') + '\n';
+        }
+        QTemporaryDir dir;
+        QSaveFile file(dir.filePath(QStringLiteral("ones.101")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(ones) == ones.size() && file.commit());
+
+        QMap<QString, uint> before;
+        for (const QString &name : reports)
+            before.insert(name, applet().register_(name)->toUInt(true));
+        const auto unchangedAndWithheld = [&](const char *road) {
+            for (const QString &name : reports) {
+                const QString where = name + QStringLiteral(" after ") + QLatin1String(road);
+                QVERIFY2(applet().register_(name)->toUInt(true) == before.value(name), qPrintable(where));
+                QVERIFY2(applet().withholdsItem(name), qPrintable(where));
+                QVERIFY2(request("get\t" + name.toLatin1() + "[]") == "err", qPrintable(where));
+                QVERIFY2(('\n' + applet().saveState()).contains('\n' + name.toLatin1() + ":-\n"), qPrintable(where));
+                for (CustomControls::UniversalControl *control : applet().parameter(name)->controls) {
+                    if (auto *edit = dynamic_cast<QLineEdit *>(control))
+                        QVERIFY2(edit->text() == QLatin1String("-"), qPrintable(where + u' ' + edit->objectName()));
+                }
+            }
+        };
+        unchangedAndWithheld("the window's build");
+
+        for (const QString &name : reports)
+            QVERIFY2(request("set\t" + name.toLatin1() + "[]\ti1") != "ok", qPrintable(name));
+        unchangedAndWithheld("a pipe set");
+        QVERIFY(applet().restoreState(state));
+        unchangedAndWithheld("a restored state");
+        AppletHelper panel(&applet(), QStringLiteral("HELP"));
+        QVERIFY(panel.importFile(file.fileName()));
+        unchangedAndWithheld("an Import");
+
+        // A Read of each address against the chip; the reply parts follow
+        // any read; a map's read of an address fills its read reply.
+        for (const QString &name : reports) {
+            const int address = addressOf(name);
+            if (address < 0)
+                continue;
+            setChipWord(address, 0x55);
+            QVERIFY2(run(QStringLiteral("Read") + name.left(5) + name.right(4)).toBool(), qPrintable(name));
+            const uint word = 0x55u & ((1u << applet().register_(name)->size()) - 1);
+            QCOMPARE(applet().register_(name)->toUInt(true), word);
+            QCOMPARE(request("get\t" + name.toLatin1() + "[]"), "i" + QByteArray::number(word));
+        }
+        QFETCH(QStringList, named);
+        if (applet().functions().contains(QStringLiteral("MemoryRead")))
+            QVERIFY(run(QStringLiteral("MemoryRead"), QStringLiteral("1")).toBool());
+        for (const QString &name : reports) {
+            if (addressOf(name) < 0 && !named.contains(name))
+                continue;
+            QVERIFY2(!applet().withholdsItem(name), qPrintable(name));
+            QVERIFY2(!('\n' + applet().saveState()).contains('\n' + name.toLatin1() + ":-\n"), qPrintable(name));
+        }
+    }
+};
+
+QTEST_MAIN(TstReportRegisters)
+#include "tst_reportregisters.moc"
