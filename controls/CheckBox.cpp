@@ -3,6 +3,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace CustomControls {
 
@@ -48,8 +51,37 @@ void CheckBox::mousePressEvent(QMouseEvent *event)
 void CheckBox::setReadOut(bool readOut)
 {
     m_readOut = readOut;
-    if (readOut)
-        setFocusPolicy(Qt::NoFocus);
+    if (!readOut) {
+        update();
+        return;
+    }
+    setFocusPolicy(Qt::NoFocus);
+    if (accessibleDescription().isEmpty())
+        setAccessibleDescription(tr("Read-out: shows what the device reported; it cannot be changed here"));
+    update();
+}
+
+void CheckBox::paintEvent(QPaintEvent *event)
+{
+    if (!isReadOut()) {
+        QCheckBox::paintEvent(event);
+        return;
+    }
+    // The label as the style draws it, and a round lamp where the box
+    // would be.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.rect = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+    painter.drawControl(QStyle::CE_CheckBoxLabel, option);
+    initStyleOption(&option);
+    const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    const int side = qMax(6, qMin(box.width(), box.height()) - 2);
+    const QRectF lamp(box.center().x() - side / 2.0 + 0.5, box.center().y() - side / 2.0 + 0.5, side, side);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    painter.setBrush(isChecked() ? palette().brush(QPalette::Highlight) : palette().brush(QPalette::Window));
+    painter.drawEllipse(lamp);
 }
 
 bool CheckBox::hitButton(const QPoint &pos) const

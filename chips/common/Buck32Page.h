@@ -148,6 +148,9 @@ private:
     void showMonitor(const QString &field);
     void showRangedVoltage(int channel, const char *kind);
     void showAverageCurrent(int channel);
+    // The average the channel's code and range set, to 0.1 mA.
+    double averageSetting(int channel) const;
+    void showAverageGiven(int channel);
     void takeRange(int channel, int index);
     void followMode(int channel, int index);
     void writeEnable(int channel, bool checked);

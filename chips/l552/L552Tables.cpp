@@ -56,7 +56,7 @@ const QStringList &variableTexts()
 {
     static const QStringList texts = Word16Tables::pwmVariables(suffix)
         + QStringList { ChipTable::wholeNumber(QStringLiteral("@variable=RSTBL552@value=1@min=0 @max=1")) }
-        + Word16Tables::ledControlVariables(suffix) + Word16Tables::buckCurrentVariables(suffix)
+        + Word16Tables::ledControlVariables(suffix) + Word16Tables::buckCurrentVariables(suffix, *L552Controls::peakCurrent(0, 0))
         + QStringList { ChipTable::wholeNumber(QStringLiteral("@variable=PERIODICALLYL552@value=0@min=0 @max=1")) };
     return texts;
 }
