@@ -56,9 +56,9 @@ QStringList ledControlVariables(const QString &suffix)
                  suffix));
 }
 
-QStringList buckCurrentVariables(const QString &suffix, double peakAtCodeZero)
+QStringList buckCurrentVariables(const QString &suffix, double startPeak)
 {
-    const QString peak = QString::number(peakAtCodeZero, 'g', 10);
+    const QString peak = QString::number(startPeak, 'g', 10);
     QStringList texts = suffixed({ "@variable=IPEAK1%1@value=%2@min=0 @max=3800",
                                    "@variable=IPEAK2%1@value=%2@min=0 @max=3800",
                                    "@variable=IRIPPLE1%1@value=%2@min=0 @max=3800",
