@@ -1,19 +1,27 @@
 #include "app/DialogCheckBoxes.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QListWidget>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 DialogCheckBoxes::DialogCheckBoxes(int mode, QWidget *parent)
     : QDialog(parent)
     , m_mode(mode)
-    , m_list(new QListWidget(this))
+    , m_list(new QScrollArea(this))
+    , m_rows(new QWidget)
+    , m_rowLayout(new QVBoxLayout(m_rows))
     , m_layout(new QVBoxLayout(this))
     , m_buttonBox(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
                                        Qt::Horizontal, this))
 {
+    m_rowLayout->setSpacing(2);
+    m_rowLayout->addStretch();
+    m_list->setWidget(m_rows);
+    m_list->setWidgetResizable(true);
     m_layout->addWidget(m_list);
     m_layout->addWidget(m_buttonBox);
 
@@ -28,30 +36,17 @@ DialogCheckBoxes::DialogCheckBoxes(int mode, QWidget *parent)
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::close);
 }
 
-DialogCheckBoxes::~DialogCheckBoxes()
-{
-    // The list widget owns the rows and the row widgets; emptying our own
-    // lists first keeps them from pointing at freed objects meanwhile.
-    m_buttons.clear();
-    m_items.clear();
-}
+DialogCheckBoxes::~DialogCheckBoxes() = default;
 
 void DialogCheckBoxes::setItems(const QStringList &texts)
 {
-    bool first = true;
+    bool first = m_buttons.isEmpty();
     for (const QString &text : texts) {
-        if (m_mode == CheckBoxes) {
-            // The list's own item: its accessibility reports the text and the
-            // tick, and its Space key and tick box change it.
-            auto *item = new QListWidgetItem(text);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-            m_items.append(item);
-            m_list->addItem(item);
-            continue;
-        }
         QAbstractButton *button = nullptr;
         switch (m_mode) {
+        case CheckBoxes:
+            button = new QCheckBox;
+            break;
         case RadioButtons:
             button = new QRadioButton;
             button->setChecked(first);
@@ -63,44 +58,53 @@ void DialogCheckBoxes::setItems(const QStringList &texts)
             continue;
         }
         first = false;
-        // The row shows its button, not a text of its own: it is named for
-        // assistive tools as the button is.
-        auto *item = new QListWidgetItem;
-        item->setData(Qt::AccessibleTextRole, text);
         button->setText(text);
-        button->setFixedSize(150, 15);
-        m_items.append(item);
+        button->installEventFilter(this);
         m_buttons.append(button);
-        m_list->addItem(item);
-        m_list->setItemWidget(item, button);
+        // Before the closing stretch.
+        m_rowLayout->insertWidget(m_rowLayout->count() - 1, button);
     }
+}
+
+// Up and Down move to the row above or below, as in a list; the scroll
+// area brings the row that takes the focus into sight.
+bool DialogCheckBoxes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *button = qobject_cast<QAbstractButton *>(watched))
+            m_list->ensureWidgetVisible(button);
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const qsizetype row = m_buttons.indexOf(qobject_cast<QAbstractButton *>(watched));
+        const qsizetype next = key == Qt::Key_Down ? row + 1 : key == Qt::Key_Up ? row - 1 : -1;
+        if (row >= 0 && next >= 0 && next < m_buttons.size() && m_mode != RadioButtons) {
+            m_buttons.at(next)->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QStringList DialogCheckBoxes::texts() const
 {
     QStringList all;
-    for (int row = 0; row < m_items.size(); ++row)
-        all.append(m_mode == CheckBoxes ? m_items.at(row)->text() : m_buttons.at(row)->text());
+    for (const QAbstractButton *button : m_buttons)
+        all.append(button->text());
     return all;
 }
 
 bool DialogCheckBoxes::isChecked(int row) const
 {
-    if (row < 0 || row >= m_items.size())
+    if (row < 0 || row >= m_buttons.size())
         return false;
-    if (m_mode == CheckBoxes)
-        return m_items.at(row)->checkState() == Qt::Checked;
     return m_buttons.at(row)->isChecked();
 }
 
 void DialogCheckBoxes::setChecked(int row, bool checked)
 {
-    if (row < 0 || row >= m_items.size())
+    if (row < 0 || row >= m_buttons.size())
         return;
-    if (m_mode == CheckBoxes)
-        m_items.at(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    else
-        m_buttons.at(row)->setChecked(checked);
+    m_buttons.at(row)->setChecked(checked);
 }
 
 int DialogCheckBoxes::checkedItems(QStringList &texts) const
@@ -115,7 +119,7 @@ int DialogCheckBoxes::checkedItems(QStringList &texts) const
 
 int DialogCheckBoxes::checkedIndexes(QList<int> &indexes) const
 {
-    for (int row = 0; row < m_items.size(); ++row)
+    for (int row = 0; row < m_buttons.size(); ++row)
         if (isChecked(row))
             indexes.append(row);
     return int(indexes.size());
@@ -138,6 +142,6 @@ void DialogCheckBoxes::slot_SetAllOff()
 
 void DialogCheckBoxes::setAllChecked(bool checked)
 {
-    for (int row = 0; row < m_items.size(); ++row)
+    for (int row = 0; row < m_buttons.size(); ++row)
         setChecked(row, checked);
 }

@@ -6,15 +6,16 @@
 
 class QAbstractButton;
 class QDialogButtonBox;
-class QListWidget;
-class QListWidgetItem;
+class QScrollArea;
 class QVBoxLayout;
 
 // A scrolling list with one row per text and OK / Cancel; picks applets
-// for a workspace or registers for an export. In the check box mode each row
-// is a checkable item of the list, named by its text: the list's own
-// accessibility reads the row with its tick, and the space key or a click
-// on the tick changes it. The other modes show one button per row.
+// for a workspace or registers for an export. Each row is a button of its
+// own, named by its text: in the check box mode a check box, which
+// assistive tools read as a check box with its tick (an unticked row as an
+// unticked box), and which a click, the space key or an assistive tool's
+// Toggle ticks and unticks. Tab and the arrow keys move between the rows,
+// and the list scrolls to the row that takes the focus.
 class DialogCheckBoxes : public QDialog
 {
     Q_OBJECT
@@ -39,8 +40,7 @@ public:
     void addWidget(QWidget *widget);
 
     int mode() const { return m_mode; }
-    // The rows' buttons of the radio button and push button modes; none in
-    // the check box mode, whose rows are the list's own checkable items.
+    // The rows' buttons, in row order.
     QList<QAbstractButton *> buttons() const { return m_buttons; }
     QDialogButtonBox *buttonBox() const { return m_buttonBox; }
 
@@ -48,13 +48,17 @@ public slots:
     void slot_SetAllOn();
     void slot_SetAllOff();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setAllChecked(bool checked);
 
     int m_mode;
-    QListWidget *m_list;
+    QScrollArea *m_list;
+    QWidget *m_rows;
+    QVBoxLayout *m_rowLayout;
     QVBoxLayout *m_layout;
-    QList<QListWidgetItem *> m_items;
     QList<QAbstractButton *> m_buttons;
     QDialogButtonBox *m_buttonBox;
 };

@@ -36,6 +36,7 @@
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
 #include "applet/IrreversibleQuestion.h"
+#include "applet/ReplaceQuestion.h"
 #include "board/Bootloader.h"
 #include "board/ControlBoard.h"
 #include "chips/ChipFamilies.h"
@@ -497,29 +498,6 @@ QStringList MainApp::workspaceCandidates() const
     return names;
 }
 
-namespace {
-
-// Asks before a save replaces the file. The box is made wide enough for its
-// title and the title bar's buttons, which a short question would cut.
-bool replaceAsked(const QString &fileName)
-{
-    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("MainApp", "Save workspace"),
-                    QCoreApplication::translate("MainApp", "%1 already exists.\nDo you want to replace it?")
-                        .arg(QFileInfo(fileName).fileName()),
-                    QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::No);
-    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
-        QFont titleFont = box.font();
-        titleFont.setBold(true);
-        const int room = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + MainApp::TitleBarButtonsRoom;
-        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
-                      1, grid->columnCount());
-    }
-    return box.exec() == QMessageBox::Yes;
-}
-
-} // namespace
-
 void MainApp::saveWorkspace()
 {
     DialogCheckBoxes dialog(DialogCheckBoxes::CheckBoxes);
@@ -537,16 +515,15 @@ void MainApp::saveWorkspace()
         QFileDialog files(nullptr, tr("Save workspace"), QString(), tr("Files (*.bench)"));
         files.setAcceptMode(QFileDialog::AcceptSave);
         // A name typed without an ending ("bench1") is the workspace's
-        // "bench1.bench", and the dialog asks before it replaces that file.
+        // "bench1.bench".
         files.setDefaultSuffix(QStringLiteral("bench"));
+        // One question, ours, about the file the save writes (the ending
+        // added to "lab.v2" names another file than the one typed).
+        files.setOption(QFileDialog::DontConfirmOverwrite);
         if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
             return;
-        const QString chosen = files.selectedFiles().constFirst();
-        fileName = workspaceFileName(chosen);
-        // The dialog asked about the name it took; the ending added to a
-        // name with another one ("lab.v2") names another file, never
-        // replaced unasked.
-        if (fileName == chosen || !QFileInfo::exists(fileName) || replaceAsked(fileName))
+        fileName = workspaceFileName(files.selectedFiles().constFirst());
+        if (!QFileInfo::exists(fileName) || ReplaceQuestion::ask(nullptr, tr("Save workspace"), fileName))
             break;
     }
     if (!writeWorkspace(fileName, names))

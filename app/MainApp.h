@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include "app/AutomationTarget.h"
+#include "applet/ReplaceQuestion.h"
 #include "board/ControlBoard.h"
 
 #include <functional>
@@ -127,7 +128,7 @@ public:
     static QString workspaceFileName(const QString &fileName);
     // The width a question box keeps beside its title's text for the title
     // bar's icon and buttons, so that the title shows whole.
-    static constexpr int TitleBarButtonsRoom = 160;
+    static constexpr int TitleBarButtonsRoom = ReplaceQuestion::TitleBarButtonsRoom;
     // Gives each window's block to the window of that name (restoreState).
     // An empty name asks for the file first. What no window takes is told
     // in the log, one "Error LOAD" row each with the reason: a file that

@@ -297,6 +297,10 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
                                       const QVariant &value, ValueSource source)
 {
     if (entry.kind == ParameterEntry::RegisterItem) {
+        // A register read-only as a whole is a read-out: only the applet's
+        // own code writes it.
+        if (source != ValueSource::Own && entry.reg->isReadOnly())
+            return WriteResult::Refused;
         const int width = entry.reg->referenceWidth(ref);
         qint64 number = 0;
         if (width < 0 || !variantToInteger(value, &number))

@@ -586,10 +586,10 @@ void AppletHelper::slot_pbRun_clicked()
 // ---------------------------------------------------------------------------
 // Register configuration files
 
-QStringList AppletHelper::chooseRegisters()
+std::optional<QStringList> AppletHelper::chooseRegisters()
 {
     if (!m_applet)
-        return {};
+        return std::nullopt;
     // A register file holds registers only: the list offers nothing else.
     QStringList names;
     for (const QString &name : m_applet->parameterNames()) {
@@ -598,7 +598,7 @@ QStringList AppletHelper::chooseRegisters()
             names.append(name);
     }
     if (names.isEmpty())
-        return {};
+        return std::nullopt;
     return dialogs()->chooseItems(QStringLiteral("REGISTER"), names);
 }
 
@@ -606,12 +606,18 @@ void AppletHelper::exportFile()
 {
     if (!m_applet)
         return;
-    const QStringList chosen = chooseRegisters();
+    const std::optional<QStringList> chosen = chooseRegisters();
+    if (!chosen)
+        return;
+    if (chosen->isEmpty()) {
+        dialogs()->warning(tr("Export"), tr("No register was ticked: nothing was exported."));
+        return;
+    }
     QString directory;
     QString given;
     if (!dialogs()->saveFileName(tr("Save file"), QStringLiteral("Files (*.101)"), &directory, &given))
         return;
-    if (given.isEmpty() || chosen.isEmpty())
+    if (given.isEmpty())
         return;
     // The dialog hands over the folder the user chose and a bare name. A
     // name that still holds a separator or ".." was typed, not chosen, and a
@@ -625,7 +631,7 @@ void AppletHelper::exportFile()
     }
 
     QByteArray content;
-    for (const QString &name : chosen) {
+    for (const QString &name : *chosen) {
         const ParameterEntry *entry = m_applet->parameter(name);
         if (entry && entry->kind == ParameterEntry::RegisterItem && entry->reg) {
             Register stored(*entry->reg);
@@ -639,6 +645,8 @@ void AppletHelper::exportFile()
     const QString ending = QStringLiteral(".101");
     const QString stem = given.endsWith(ending) ? given : given + ending;
     const QString path = QDir(directory).filePath(RegisterConfigFile::fileName(stem, m_applet->objectName()));
+    if (QFileInfo::exists(path) && !dialogs()->askReplace(tr("Save file"), path))
+        return;
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
         return;

@@ -78,13 +78,17 @@ public:
     // that wait for a Write, and the board outputs set.
     bool importFile(const QString &fileName);
     // Asks for registers and a file, then writes it where chosen (".101"
-    // added when missing). A file that cannot be written is told: in a box
-    // when a control started the export (the applet is interactive, as
-    // the panel's Export button makes it), else in a level -1 log line.
+    // added when missing). A list accepted with nothing ticked asks for no
+    // file and is told in a box (the panel's Export button starts it); a
+    // file that exists is replaced only after a Yes to one question about
+    // it. A file that cannot be written is told: in a box when a control
+    // started the export (the applet is interactive, as the panel's Export
+    // button makes it), else in a level -1 log line.
     void exportFile();
     // The register names the user ticked, from a list of the applet's
-    // registers (what the file can hold); empty when cancelled.
-    QStringList chooseRegisters();
+    // registers (what the file can hold); none when cancelled or when the
+    // applet has no register.
+    std::optional<QStringList> chooseRegisters();
 
     // Moves the panel beside the widget (the applet's window), inside the
     // screen.

@@ -1,14 +1,16 @@
 #include "applet/AppletHelperDialogs.h"
 
+#include "applet/ReplaceQuestion.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
 AppletHelperDialogs::~AppletHelperDialogs() = default;
 
-QStringList AppletHelperDialogs::chooseItems(const QString &, const QStringList &)
+std::optional<QStringList> AppletHelperDialogs::chooseItems(const QString &, const QStringList &)
 {
-    return {};
+    return std::nullopt;
 }
 
 bool AppletHelperDialogs::saveFileName(const QString &title, const QString &filter,
@@ -16,6 +18,7 @@ bool AppletHelperDialogs::saveFileName(const QString &title, const QString &filt
 {
     QFileDialog dialog(nullptr, title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     // A path typed in the dialog ("sub/cfg", "/elsewhere/cfg") is a
@@ -24,6 +27,11 @@ bool AppletHelperDialogs::saveFileName(const QString &title, const QString &filt
     *directory = chosen.absolutePath();
     *name = chosen.fileName();
     return true;
+}
+
+bool AppletHelperDialogs::askReplace(const QString &title, const QString &path)
+{
+    return ReplaceQuestion::ask(nullptr, title, path);
 }
 
 QString AppletHelperDialogs::openFileName(const QString &title, const QString &filter)

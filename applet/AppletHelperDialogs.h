@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The dialogs of the applet help panel, behind one seam so that tests answer
 // them without a modal window. The base shows the toolkit's file dialogs and
 // message boxes; it has no check-box list of its own (that dialog lives with
@@ -15,13 +17,19 @@ public:
     virtual ~AppletHelperDialogs();
 
     // A modal check-box list titled title with one box per name: the ticked
-    // names in list order when accepted, else nothing.
-    virtual QStringList chooseItems(const QString &title, const QStringList &names);
+    // names in list order when accepted (none when nothing was ticked), no
+    // list at all when cancelled.
+    virtual std::optional<QStringList> chooseItems(const QString &title, const QStringList &names);
     // A save dialog: false when cancelled; otherwise the user's choice,
     // wherever it is: the directory of the chosen file (the one the dialog
-    // shows, or the one a typed path names) and the file's bare name.
+    // shows, or the one a typed path names) and the file's bare name. The
+    // dialog does not ask about a file that exists: the caller asks
+    // (askReplace) about the file it writes.
     virtual bool saveFileName(const QString &title, const QString &filter,
                               QString *directory, QString *name);
+    // Whether the file at path, which exists, may be replaced
+    // (ReplaceQuestion): true only for Yes.
+    virtual bool askReplace(const QString &title, const QString &path);
     // An open dialog: the chosen path, empty when cancelled.
     virtual QString openFileName(const QString &title, const QString &filter);
     virtual void warning(const QString &title, const QString &text);
@@ -34,14 +42,15 @@ template <class CheckDialog>
 class CheckListDialogs : public AppletHelperDialogs
 {
 public:
-    QStringList chooseItems(const QString &title, const QStringList &names) override
+    std::optional<QStringList> chooseItems(const QString &title, const QStringList &names) override
     {
         CheckDialog dialog;
         dialog.setWindowTitle(title);
         dialog.setItems(names);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
         QStringList checked;
-        if (dialog.exec() == QDialog::Accepted)
-            dialog.checkedItems(checked);
+        dialog.checkedItems(checked);
         return checked;
     }
 };

@@ -13,8 +13,10 @@ namespace CustomControls {
 // A read-out (the form's "readOut" property) shows a state that only the
 // model changes, such as a chip's status flag: no click, key, shortcut or
 // assistive tool's toggle changes it or says it was clicked, so nothing is
-// written to the model from it. It keeps its look, takes no focus, and
-// assistive tools read it, with its state, as read-only.
+// written to the model from it. It looks like an indicator lamp, not a box
+// to tick (lit when set, hollow when clear), takes no focus, and assistive
+// tools read it, with its state, as read-only, described as a read-out
+// unless the form gives it a description of its own.
 class CheckBox : public ScriptDragging<QCheckBox>, public UniversalControl
 {
     Q_OBJECT
@@ -50,6 +52,7 @@ protected:
     bool hitButton(const QPoint &pos) const override;
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool m_editable = true;

@@ -14,7 +14,7 @@ PushButton::PushButton(QWidget *parent)
 
 QString PushButton::bindingName(int part)
 {
-    return resolveCommandBinding(part, accessibleName(), objectName());
+    return resolveCommandBinding(part, m_command.isEmpty() ? accessibleName() : m_command, objectName());
 }
 
 bool PushButton::connectActivated(const char *slot, QObject *receiver)

@@ -11,7 +11,6 @@
 #include "ui_Otp.h"
 
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSizePolicy>
 
@@ -57,6 +56,7 @@ Otp::Otp(QWidget *parent)
     : Applet(parent)
     , ui(new Ui::Otp)
     , prompts(&OperatorPrompts::standard())
+    , answerShown(Tables::rOtp().name())
 {
     ui->setupUi(this);
     setWindowTitle(tr("Otp Registers"));
@@ -154,7 +154,7 @@ bool Otp::writeBank()
     // request named a bank the device does not have (0 to 3 are); the
     // slave address is a five-bit field, always one of the bus.
     if (result.outcome != PixelBus::OtpOutcome::LockUnread && bank >= 0 && bank <= 3)
-        answerShown = true;
+        answerShown.answered();
     slot_updateAllControls();
     switch (result.outcome) {
     case PixelBus::OtpOutcome::Written:
@@ -189,7 +189,7 @@ bool Otp::readBank()
     QByteArray answer;
     const bool ok = pixelBus->readOtpBank(int(Tables::rqOtp().value(QStringLiteral("[SA]"))), &answer);
     if (ok) {
-        answerShown = true;
+        answerShown.answered();
         Register *bits = bankBits(int(Tables::rOtp().value(QStringLiteral("[OTPBS]"))));
         if (!bits->isEmpty())
             bits->setBytes(answer.mid(1, PixelBus::OtpDataBytes), bits->size(), 1, false);
@@ -200,28 +200,23 @@ bool Otp::readBank()
 
 bool Otp::withholds(const QString &key) const
 {
-    return !answerShown && key == Tables::rOtp().name();
+    return answerShown.withholds(key);
 }
 
 void Otp::itemWritten(const QString &key, bool taken)
 {
-    if (taken && key == Tables::rOtp().name())
-        answerShown = true;
+    if (taken && key == answerShown.item())
+        answerShown.answered();
 }
 
 void Otp::itemRestored(const QString &name, bool withheld)
 {
-    if (name == Tables::rOtp().name())
-        answerShown = !withheld;
+    answerShown.restored(name, withheld);
 }
 
 bool Otp::showInControl(const QString &key, CustomControls::UniversalControl *control)
 {
-    if (!withholds(key))
-        return false;
-    if (auto *edit = dynamic_cast<QLineEdit *>(control))
-        edit->setText(QStringLiteral("-"));
-    return true;
+    return answerShown.showInControl(key, control);
 }
 
 bool Otp::setDefault()

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "applet/AnswerReadout.h"
 #include "applet/Applet.h"
 
 #include <span>
@@ -103,6 +104,6 @@ private:
 
     OperatorPrompts *prompts;
     QPointer<PixelBus> pixelBus;
-    // Whether R_OTP holds an answer (or a value given from outside).
-    bool answerShown = false;
+    // R_OTP: "-" until a read answered (or a value was given from outside).
+    AnswerReadout answerShown;
 };

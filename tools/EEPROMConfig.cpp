@@ -3,11 +3,15 @@
 #include "applet/EepromWriteProblem.h"
 #include "applet/IrreversibleQuestion.h"
 #include "board/ControlBoard.h"
+#include "controls/FieldLabel.h"
 #include "link/ChipLink.h"
 #include "link/EepromBlock.h"
 #include "ui_EEPROMConfig.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -46,6 +50,11 @@ EEPROMConfig::EEPROMConfig(QWidget *parent) : Applet(parent), ui(new Ui::EEPROMC
     // The line under the page keeps room for two lines of text: the page's
     // fixed size would squeeze it out otherwise.
     ui->lbDescriptorState->setMinimumHeight(2 * ui->lbDescriptorState->fontMetrics().lineSpacing());
+    // Each field is named as the page shows it, for assistive tools and in
+    // the messages that refuse its value.
+    FieldLabel::linkBuddies(layout());
+    for (QWidget *part : findChildren<QWidget *>())
+        FieldLabel::linkBuddies(part->layout());
     fixedWidth = true;
     fixedHeight = true;
 }
@@ -173,6 +182,15 @@ void EEPROMConfig::refuse(const QString &text)
     emit signal_log(-1, text);
 }
 
+QString EEPROMConfig::fieldName(const QString &objectName) const
+{
+    for (const QLabel *label : findChildren<QLabel *>()) {
+        if (label->buddy() && label->buddy()->objectName() == objectName)
+            return label->text().remove(u'&').trimmed();
+    }
+    return objectName;
+}
+
 QString EEPROMConfig::editText(const QString &name) const
 {
     const auto *edit = findChild<QLineEdit *>(name);
@@ -245,7 +263,7 @@ bool EEPROMConfig::descriptorBytes(QByteArray *bytes, QString *error) const
     QByteArray image;
     const auto addIndex = [&](const QComboBox *box) {
         if (box->currentIndex() < 0 || box->currentIndex() > 0xFF) {
-            *error = tr("%1: no item chosen").arg(box->objectName());
+            *error = tr("%1: nothing chosen").arg(fieldName(box->objectName()));
             return false;
         }
         image.append(char(box->currentIndex()));
@@ -254,11 +272,11 @@ bool EEPROMConfig::descriptorBytes(QByteArray *bytes, QString *error) const
     const auto addDate = [&](const QDateEdit *edit) {
         const QDate date = edit->date();
         if (date == firstDate.addDays(-1)) {
-            *error = tr("%1: no date given").arg(edit->objectName());
+            *error = tr("%1: no date given").arg(fieldName(edit->objectName()));
             return false;
         }
         if (date < firstDate || date > lastDate) {
-            *error = tr("%1: the year must lie in 2000 to 2255").arg(edit->objectName());
+            *error = tr("%1: the year must lie in 2000 to 2255").arg(fieldName(edit->objectName()));
             return false;
         }
         image.append(char(date.day()));
@@ -270,7 +288,7 @@ bool EEPROMConfig::descriptorBytes(QByteArray *bytes, QString *error) const
         quint32 value = 0;
         QString why;
         if (!toStored(edit->text(), Encoding::Integer, 1, &value, &why)) {
-            *error = tr("%1: %2").arg(edit->objectName(), why);
+            *error = tr("%1: %2").arg(fieldName(edit->objectName()), why);
             return false;
         }
         image.append(char(value));
@@ -472,7 +490,9 @@ bool EEPROMConfig::writeBlock(const Page &page)
     }
     QByteArray image;
     QString error;
-    if (!encode(page, [this](const QString &edit) { return editText(edit); }, &image, &error)) {
+    if (!encode(
+            page, [this](const QString &edit) { return editText(edit); }, &image, &error,
+            [this](const QString &edit) { return fieldName(edit); })) {
         refuse(tr("The block was not written: %1").arg(error));
         return false;
     }

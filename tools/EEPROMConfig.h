@@ -89,6 +89,8 @@ private:
     void clearDescriptor();
     void noDescriptorRead();
     void tellReadFailure(const QString &text);
+    // The field's name as the page shows it (its label), for messages.
+    QString fieldName(const QString &objectName) const;
     QString editText(const QString &name) const;
     void setEditText(const QString &name, const QString &text);
     void refuse(const QString &text);

@@ -279,14 +279,14 @@ QString toText(quint32 stored, Encoding encoding)
 }
 
 bool encode(const Page &page, const std::function<QString(const QString &)> &textOf, QByteArray *data,
-            QString *error)
+            QString *error, const std::function<QString(const QString &)> &nameOf)
 {
     QByteArray bytes(page.size, '\0');
     for (const Field &field : page.fields) {
         quint32 stored = 0;
         QString why;
         if (!toStored(textOf(field.edit), field.encoding, field.width, &stored, &why)) {
-            *error = tr("%1: %2").arg(field.edit, why);
+            *error = tr("%1: %2").arg(nameOf ? nameOf(field.edit) : field.edit, why);
             return false;
         }
         bytes[field.offset] = char(stored & 0xFF);

@@ -58,9 +58,10 @@ QString toText(quint32 stored, Encoding encoding);
 
 // The data bytes of a block from its page's texts (textOf gives the text of
 // an edit). False, nothing built, when any value is refused; error names
-// the first one.
+// the first one, by nameOf(edit) when given (the field's label), by the
+// edit's object name otherwise.
 bool encode(const Page &page, const std::function<QString(const QString &)> &textOf, QByteArray *data,
-            QString *error);
+            QString *error, const std::function<QString(const QString &)> &nameOf = {});
 // The page's texts from the block's data bytes; bytes beyond the data read
 // as 0. Pairs of edit name and text.
 QList<QPair<QString, QString>> decode(const Page &page, const QByteArray &data);

@@ -22,7 +22,7 @@ void quietly(Variable &variable, int value)
 } // namespace
 
 SpiEEPROM::SpiEEPROM(QWidget *parent)
-    : SpiTool(parent)
+    : SpiTool(Following::Every, parent)
     , ui(new Ui::SpiEEPROM)
 {
     ui->setupUi(this);

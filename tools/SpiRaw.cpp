@@ -6,7 +6,7 @@
 #include <cmath>
 
 SpiRaw::SpiRaw(QWidget *parent)
-    : SpiTool(parent)
+    : SpiTool(Following::Own, parent)
     , ui(new Ui::SpiRaw)
 {
     ui->setupUi(this);
@@ -44,7 +44,9 @@ bool SpiRaw::transfer()
     int channel = 0;
     ChipLink *road = exchangeRoad(&channel);
     // The followed exchange fills "SpiOut" or logs the failure.
-    return road && road->transferWord(channel, quint16(spiIn.toUInt(true)), nullptr);
+    return road && ownExchange(ChipLink::Kind::Word, channel, [&] {
+        return road->transferWord(channel, quint16(spiIn.toUInt(true)), nullptr);
+    });
 }
 
 void SpiRaw::followExchange(const ChipLink::Exchange &exchange)

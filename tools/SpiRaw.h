@@ -14,11 +14,13 @@ class SpiRaw;
 // word), "SPIFreq" (kHz, 1 to 10000), "SPIChannel" (0 to 15). Commands:
 // "Transfer", "setSPIFreq"; each answers its real outcome.
 //
-// It follows every word exchange of the link, its own and the chip
-// applets': "SpiOut" takes the exchange's reply when it worked; a failed
-// one is logged ("SPI data transfer failed") and leaves "SpiOut" as it was.
-// "SpiIn" and "SPIChannel" stay the user's: the next transfer sends the word
-// its user set, on the channel its user set.
+// "SpiOut" is a read-out of the reply to the tool's own transfers only, never
+// of a chip applet's exchange on the same link: "-" (the pipe's get answers
+// err) until its first transfer that worked, then that transfer's reply; no
+// set, edit, click or restored state changes it. A failed transfer is logged
+// ("SPI data transfer failed") and leaves "SpiOut" as it was. "SpiIn" and
+// "SPIChannel" stay the user's: the next transfer sends the word its user
+// set, on the channel its user set.
 class SpiRaw : public SpiTool
 {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include <cmath>
 
 SpiRaw4B::SpiRaw4B(QWidget *parent)
-    : SpiTool(parent)
+    : SpiTool(Following::Own, parent)
     , ui(new Ui::SpiRaw4B)
 {
     ui->setupUi(this);
@@ -54,7 +54,9 @@ bool SpiRaw4B::transfer()
     ChipLink *road = exchangeRoad(&channel);
     // The followed exchange fills "SpiOut4B" and the verdict, or logs the
     // failure.
-    return road && road->transferFrame(channel, spiIn.toUInt(true), nullptr);
+    return road && ownExchange(ChipLink::Kind::Frame, channel, [&] {
+        return road->transferFrame(channel, spiIn.toUInt(true), nullptr);
+    });
 }
 
 void SpiRaw4B::followExchange(const ChipLink::Exchange &exchange)

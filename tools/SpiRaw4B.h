@@ -22,11 +22,12 @@ class SpiRaw4B;
 // its real outcome. After a transfer the "ECRC Valid" box shows whether the
 // reply's ECRC matches; that verdict does not change the result.
 //
-// It follows every frame exchange of the link, its own and the chip
-// applets': "SpiOut4B" takes the exchange's reply when it worked, and the
-// verdict is that reply's ECRC checked against the exchange's own request;
-// a failed one is logged ("SPI data transfer failed") and leaves both as
-// they were. "SpiIn4B" and "SPIChannel4B" stay the user's: the next
+// "SpiOut4B" is a read-out of the reply to the tool's own transfers only,
+// never of a chip applet's frame on the same link: "-" (the pipe's get
+// answers err) until its first transfer that worked, then that transfer's
+// reply, and the verdict is that reply's ECRC checked against the request;
+// no set, edit, click or restored state changes it. A failed transfer is
+// logged ("SPI data transfer failed") and leaves both as they were. "SpiIn4B" and "SPIChannel4B" stay the user's: the next
 // transfer sends the frame its user set, on the channel its user set.
 class SpiRaw4B : public SpiTool
 {

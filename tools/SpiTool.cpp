@@ -1,7 +1,5 @@
 #include "tools/SpiTool.h"
 
-#include <QAbstractButton>
-#include <QLineEdit>
 #include <QThread>
 
 #include "controls/UniversalControl.h"
@@ -12,8 +10,9 @@
 
 #include <cmath>
 
-SpiTool::SpiTool(QWidget *parent)
+SpiTool::SpiTool(Following follows, QWidget *parent)
     : Applet(parent)
+    , following(follows)
 {
     // The tools keep their size in their sub-windows.
     fixedWidth = true;
@@ -25,17 +24,24 @@ SpiTool::~SpiTool()
     // Under the lock: an exchange of another thread is either announced to
     // this tool completely or not at all.
     QMutexLocker locker(&exchangeLock());
-    disconnect(following);
+    disconnect(followingLink);
 }
 
 void SpiTool::setLink(ChipLink *link)
 {
     QMutexLocker locker(&exchangeLock());
-    disconnect(following);
+    disconnect(followingLink);
     chipLink = link;
     if (link) {
-        following = connect(
-            link, &ChipLink::exchanged, this, [this](const ChipLink::Exchange &exchange) { followExchange(exchange); },
+        followingLink = connect(
+            link, &ChipLink::exchanged, this,
+            [this](const ChipLink::Exchange &exchange) {
+                // Announced inside the exchange lock, in the exchanging
+                // thread: an own transfer under way is this exchange's.
+                if (following == Following::Every
+                    || (ownTransfer && ownTransfer->kind == exchange.kind && ownTransfer->channel == exchange.channel))
+                    followExchange(exchange);
+            },
             Qt::DirectConnection);
     }
 }
@@ -61,35 +67,27 @@ void SpiTool::itemWritten(const QString &key, bool taken)
 {
     if (channelVariable && key == channelVariable->name())
         channelRefused = !taken;
-    if (taken && key == replyName)
-        replyShown = true;
 }
 
-void SpiTool::setReplyItem(const Register &reply)
+void SpiTool::setReplyItem(Register &replyItem)
 {
-    replyName = reply.name();
+    replyItem.setReadOnly(true);
+    reply.setItem(replyItem.name());
 }
 
 bool SpiTool::withholds(const QString &key) const
 {
-    return !replyName.isEmpty() && key == replyName && !replyShown;
+    return reply.withholds(key);
 }
 
 void SpiTool::itemRestored(const QString &name, bool withheld)
 {
-    if (name == replyName)
-        replyShown = !withheld;
+    reply.restored(name, withheld);
 }
 
 bool SpiTool::showInControl(const QString &key, CustomControls::UniversalControl *control)
 {
-    if (!withholds(key))
-        return false;
-    if (auto *edit = dynamic_cast<QLineEdit *>(control))
-        edit->setText(QStringLiteral("-"));
-    else if (auto *box = dynamic_cast<QAbstractButton *>(control))
-        box->setChecked(false);
-    return true;
+    return reply.showInControl(key, control);
 }
 
 bool SpiTool::sync(int, const QString &)
@@ -148,7 +146,17 @@ ChipLink *SpiTool::exchangeRoad(int *channel)
     return link;
 }
 
-bool SpiTool::showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind kind, Register &reply,
+bool SpiTool::ownExchange(ChipLink::Kind kind, int channel, const std::function<bool()> &transfer)
+{
+    QMutexLocker locker(&exchangeLock());
+    const std::optional<OwnTransfer> outer = ownTransfer;
+    ownTransfer = OwnTransfer { kind, channel };
+    const bool ok = transfer();
+    ownTransfer = outer;
+    return ok;
+}
+
+bool SpiTool::showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind kind, Register &replyItem,
                            const std::function<void()> &extra)
 {
     if (exchange.kind != kind)
@@ -158,10 +166,10 @@ bool SpiTool::showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind ki
         return true;
     }
     QMutexLocker locker(&exchangeLock());
-    reply.setUInt(exchange.replyWord());
-    if (reply.name() == replyName)
-        replyShown = true;
-    refreshControls(reply.name(), extra);
+    replyItem.setUInt(exchange.replyWord());
+    if (replyItem.name() == reply.item())
+        reply.answered();
+    refreshControls(replyItem.name(), extra);
     return true;
 }
 

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
+#include "applet/AnswerReadout.h"
 #include "applet/Applet.h"
 #include "link/ChipLink.h"
 
@@ -18,16 +20,19 @@ class Variable;
 
 // Base of the SPI tool applets (SpiRaw, SpiRaw4B, SpiEEPROM): their items
 // live only in the application, so sync, refresh and close do nothing on
-// the board. Their own commands go through the chip link handed in; and
-// they follow every exchange of that link, whoever made it, so that their
-// reply items show the reply of the last exchange of their kind.
+// the board. Their own commands go through the chip link handed in, and the
+// tool observes the link's exchanges: those of its own transfers only
+// (Following::Own, the raw tools), or every exchange of its kind, whoever
+// made it (Following::Every, the EEPROM tool's single instructions).
 //
-// Following: each exchange of the link reaches followExchange() in the
-// thread that made it, with the exchange lock held and right after the
-// exchange, so the reply items are up to date before the exchange's caller
-// goes on (a pipe "get" after a chip command sees them). Widgets are refreshed
-// once per exchange: at once in the GUI thread, through a queued call from
-// any other.
+// Following: each exchange followed reaches followExchange() in the thread
+// that made it, with the exchange lock held and right after the exchange,
+// so the reply items are up to date before the exchange's caller goes on (a
+// pipe "get" after a command sees them). An exchange is the tool's own when
+// it was made inside ownExchange() on the tool's channel with the tool's
+// kind; the lock is held throughout, so no other thread's exchange can pass
+// for it. Widgets are refreshed once per exchange: at once in the GUI
+// thread, through a queued call from any other.
 //
 // Items: every write and every read of a tool's items holds the exchange
 // lock, whatever path it takes (automation, a control's edit, a restored
@@ -37,24 +42,25 @@ class Variable;
 // Request: the tool's channel variable and its request items are the
 // channel and contents of the tool's own exchanges. Only their user changes
 // them (a set, a control's edit, a restored state), never a followed
-// exchange, so no exchange of another applet, thread or pipe client can
-// change what the tool's next transfer sends or where it goes: a followed
-// exchange shows in the reply items only. The channel holds 0 to 15; a
-// write of it that is refused (out of range, not a number), on any path,
-// makes every exchange fail until a channel is taken, so an older channel
-// is never used silently.
+// exchange. The channel holds 0 to 15; a write of it that is refused (out
+// of range, not a number), on any path, makes every exchange fail until a
+// channel is taken, so an older channel is never used silently.
 //
-// Reply: the reply item (setReplyItem) shows no reply until an exchange
-// gave one: its edits show "-", its bit boxes are unticked, and the pipe's
-// get answers no value. An exchange that worked, a value given from outside
-// (the pipe, a script, an edit) or a restored state that held one makes it
-// show.
+// Reply: the reply item (setReplyItem) is a read-out of what came back. It
+// is read-only: no set from outside, control edit or restored state changes
+// it (its bit boxes are read-outs that no click or assistive tool's Toggle
+// changes). It shows no reply until an exchange followed gave one: its
+// edits show "-", its bit boxes are unticked, and the pipe's get answers no
+// value; a restored state whose line held "-" withholds it again.
 class SpiTool : public Applet
 {
     Q_OBJECT
 
 public:
-    explicit SpiTool(QWidget *parent = nullptr);
+    // Which exchanges of the link the tool follows (see above).
+    enum class Following { Own, Every };
+
+    explicit SpiTool(Following follows, QWidget *parent = nullptr);
     ~SpiTool() override;
 
     // The link of the tool's exchanges and of the exchanges it follows.
@@ -76,8 +82,9 @@ protected:
     void itemRestored(const QString &name, bool withheld) override;
     bool showInControl(const QString &key, CustomControls::UniversalControl *control) override;
 
-    // The item that shows the replies of the exchanges followed.
-    void setReplyItem(const Register &reply);
+    // The item that shows the replies of the exchanges followed; made
+    // read-only.
+    void setReplyItem(Register &replyItem);
 
     // One exchange of the link, as described above.
     virtual void followExchange(const ChipLink::Exchange &exchange) = 0;
@@ -99,11 +106,15 @@ protected:
     // The link and channel of the tool's own next exchange; null (logged as
     // a failed transfer) while there is no link or no valid channel.
     ChipLink *exchangeRoad(int *channel);
+    // Runs one of the tool's own transfers (of the kind, on the channel)
+    // under the exchange lock: its exchange is followed as the tool's own.
+    // The transfer's outcome.
+    bool ownExchange(ChipLink::Kind kind, int channel, const std::function<bool()> &transfer);
     // Shows the reply of a followed exchange of the kind in the reply
     // register and refreshes its controls, then runs the extra step; a
     // failed exchange is logged and changes nothing. The request items stay
     // as they are. False for an exchange of another kind.
-    bool showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind kind, Register &reply,
+    bool showExchange(const ChipLink::Exchange &exchange, ChipLink::Kind kind, Register &replyItem,
                       const std::function<void()> &extra = {});
     // Sets the channel's SPI clock.
     bool sendClock(qint64 hertz, QByteArray *command);
@@ -114,11 +125,18 @@ protected:
 
 private:
     QPointer<ChipLink> chipLink;
-    QMetaObject::Connection following;
+    QMetaObject::Connection followingLink;
     // Used while there is no link, so callers can always lock.
     QRecursiveMutex spare;
     Variable *channelVariable = nullptr;
     std::atomic<bool> channelRefused { false };
-    QString replyName;
-    std::atomic<bool> replyShown { false };
+    const Following following;
+    // The own transfer under way, if any (guarded by the exchange lock).
+    struct OwnTransfer
+    {
+        ChipLink::Kind kind;
+        int channel;
+    };
+    std::optional<OwnTransfer> ownTransfer;
+    AnswerReadout reply;
 };

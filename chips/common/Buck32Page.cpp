@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QSpinBox>
@@ -20,6 +21,7 @@
 #include "chips/common/FigureFields.h"
 #include "chips/common/FigureText.h"
 #include "chips/common/UserAction.h"
+#include "controls/FieldLabel.h"
 #include "controls/MySwitch.h"
 #include "controls/SpinBox.h"
 #include "link/ChipLink.h"
@@ -47,6 +49,14 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
     for (int n = 1; n <= buckChannels(); ++n) {
         for (const char *monitor : ChannelMonitors)
             applet.addMonitor(name(monitor, n));
+        // The status group's average shows its tenths of a mA, as the
+        // setting beside the dial does.
+        const QString average = name("IAVERAGE%1", n) + buck.suffix;
+        if (applet.variable(average)) {
+            applet.figureFields().add(average, QStringLiteral("le") + average, true);
+            applet.figureFields().showAsFigure(average, 1);
+            applet.followItem(average, QStringLiteral("given average"), [this, n] { showAverageGiven(n); });
+        }
         // A channel's LED voltage item has no figure until its monitor is
         // read or the item given, as its read-outs show.
         const QString ledVoltage = name("VLED%1", n) + buck.suffix;
@@ -308,15 +318,45 @@ void Buck32Page::showMonitor(const QString &field)
 // From the code the model holds, never the code edit's text (a refused
 // code is not the chip's setting): it follows every new code, typed, turned
 // on the dial, read or given.
+double Buck32Page::averageSetting(int channel) const
+{
+    const double code = double(applet.field(name("BUCK%1_IAVG", channel)));
+    // One figure, to the 0.1 mA the setting shows, in both read-outs and
+    // the variable: the status group's Iaverage reads as the setting does.
+    const float exact = averageCurrent(code, applet.field(name("BUCK%1_IRNG", channel)));
+    return std::isfinite(exact) ? std::round(double(exact) * 10) / 10 : double(exact);
+}
+
+// The status group's Iaverage is the setting's figure unless a value was
+// given from outside (the pipe, a restored state) that stands against it:
+// then its label says so, and so does its description for assistive tools.
+void Buck32Page::showAverageGiven(int channel)
+{
+    auto *field = applet.findChild<QLineEdit *>(name("leIAVERAGE%1", channel) + buck.suffix);
+    QLabel *label = FieldLabel::beside(field);
+    const Variable *average = channelVariable("IAVERAGE%1", channel);
+    if (!label || !average)
+        return;
+    const bool given = !applet.figureFields().isWithheld(average->name()) && average->value() != averageSetting(channel);
+    // The form's own text, kept once.
+    const char *plain = "textWhenNotGiven";
+    if (!label->property(plain).isValid())
+        label->setProperty(plain, label->text());
+    const QString text = label->property(plain).toString();
+    label->setText(given ? tr("%1, given").arg(text) : text);
+    field->setAccessibleDescription(given ? tr("Given from outside; the code sets %1")
+                                                .arg(BuckConversions::milliampereText(float(averageSetting(channel))))
+                                          : QString());
+}
+
 float Buck32Page::showAverageCurrent(int channel)
 {
     using namespace BuckConversions;
-    const double code = double(applet.field(name("BUCK%1_IAVG", channel)));
-    const float current = averageCurrent(code, applet.field(name("BUCK%1_IRNG", channel)));
-    const QString shown = milliampereText(current);
+    const double current = averageSetting(channel);
+    const QString shown = milliampereText(float(current));
     applet.showText(name("leBUCK%1_IAVG_I", channel), shown);
     applet.showText(name("le_BUCK%1CURRENT", channel), shown);
-    return current;
+    return float(current);
 }
 
 // The status group's "Iaverage" field shows the variable: "-" for a channel
@@ -333,6 +373,7 @@ void Buck32Page::workOutAverage(int channel)
         applet.followFigure(variable->name(), std::nullopt);
     else if (std::isfinite(current))
         applet.followFigure(variable->name(), double(current));
+    showAverageGiven(channel);
 }
 
 void Buck32Page::takeRange(int channel, int index)

@@ -151,6 +151,11 @@ private:
     // forgotten.
     void showMonitor(const QString &field);
     void showRangedVoltage(int channel, const char *kind);
+    // The average the channel's code and range set, to 0.1 mA.
+    double averageSetting(int channel) const;
+    // Marks the status group's Iaverage when a figure given from outside
+    // stands against the setting.
+    void showAverageGiven(int channel);
     // The average's read-outs beside the dial, from the codes; answers the
     // current (NaN for none).
     float showAverageCurrent(int channel);

@@ -56,15 +56,19 @@ QStringList ledControlVariables(const QString &suffix)
                  suffix));
 }
 
-QStringList buckCurrentVariables(const QString &suffix)
+QStringList buckCurrentVariables(const QString &suffix, double startPeak)
 {
-    return suffixed({ "@variable=IPEAK1%1@value=29@min=0 @max=3800",
-                      "@variable=IPEAK2%1@value=29@min=0 @max=3800",
-                      "@variable=IRIPPLE1%1@value=29@min=0 @max=3800",
-                      "@variable=IRIPPLE2%1@value=29@min=0 @max=3800",
-                      "@variable=IAVERAGE1%1@value=14@min=-1000 @max=3800",
-                      "@variable=IAVERAGE2%1@value=14@min=-1000 @max=3800" },
-                    suffix);
+    const QString peak = QString::number(startPeak, 'g', 10);
+    QStringList texts = suffixed({ "@variable=IPEAK1%1@value=%2@min=0 @max=3800",
+                                   "@variable=IPEAK2%1@value=%2@min=0 @max=3800",
+                                   "@variable=IRIPPLE1%1@value=%2@min=0 @max=3800",
+                                   "@variable=IRIPPLE2%1@value=%2@min=0 @max=3800",
+                                   "@variable=IAVERAGE1%1@value=14@min=-1000 @max=3800",
+                                   "@variable=IAVERAGE2%1@value=14@min=-1000 @max=3800" },
+                                 suffix);
+    for (QString &text : texts)
+        text.replace(QLatin1String("%2"), peak);
+    return texts;
 }
 
 QStringList commandNames(const RegisterTable &table, const QString &verb, const QList<quint32> &addresses)

@@ -33,8 +33,11 @@ QStringList pwmVariables(const QString &suffix);
 // "LEDCTRL2L552", "PWM1L552", "PWM2L552".
 QStringList ledControlVariables(const QString &suffix);
 // The peak, ripple and average currents of the two buck channels in mA:
-// "IPEAK1L552" ... "IAVERAGE2L552" at their start values.
-QStringList buckCurrentVariables(const QString &suffix);
+// "IPEAK1L552" ... "IAVERAGE2L552" at their start values. The peak and
+// ripple start at startPeak: the family's peak for the codes its registers
+// start with (threshold 0, range 0), so that the window shows at open the
+// figure a Read of those codes gives.
+QStringList buckCurrentVariables(const QString &suffix, double startPeak);
 
 // The names of the register commands `verb` ("Read", "Write") of the
 // addresses, in their order.

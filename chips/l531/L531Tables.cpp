@@ -1,6 +1,7 @@
 #include "chips/l531/L531Tables.h"
 
 #include "chips/common/Word16Tables.h"
+#include "chips/l531/L531Page.h"
 
 #include <QCoreApplication>
 
@@ -56,7 +57,7 @@ const QStringList &variableTexts()
         + ChipTable::wholeNumbers({ QStringLiteral("@variable=RSTBL531@value=1@min=0 @max=1"),
                                     QStringLiteral("@variable=LEDCTRL1L531@value=0@min=0 @max=2"),
                                     QStringLiteral("@variable=LEDCTRL2L531@value=0@min=0 @max=2") })
-        + Word16Tables::buckCurrentVariables(suffix)
+        + Word16Tables::buckCurrentVariables(suffix, *L531Page::peakCurrent(0, 0))
         + ChipTable::wholeNumbers({ QStringLiteral("@variable=PERIODICALLYL531@value=0@min=0 @max=1"),
                                     QStringLiteral("@variable=BUCKEN1L531@value=0@min=0 @max=1"),
                                     QStringLiteral("@variable=BUCKEN2L531@value=0@min=0 @max=1") });

@@ -54,9 +54,11 @@ const QList<ChipTable::Entry> &chipRegisters()
 
 const QStringList &variableTexts()
 {
+    // The page opens at 29 mA, its code-0 peak (29.297 mA) whole: the
+    // figures it is checked against start there.
     static const QStringList texts = Word16Tables::pwmVariables(suffix)
         + QStringList { ChipTable::wholeNumber(QStringLiteral("@variable=RSTBL552@value=1@min=0 @max=1")) }
-        + Word16Tables::ledControlVariables(suffix) + Word16Tables::buckCurrentVariables(suffix)
+        + Word16Tables::ledControlVariables(suffix) + Word16Tables::buckCurrentVariables(suffix, 29)
         + QStringList { ChipTable::wholeNumber(QStringLiteral("@variable=PERIODICALLYL552@value=0@min=0 @max=1")) };
     return texts;
 }

@@ -8,6 +8,7 @@
 #include "model/Register.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDial>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -299,7 +300,18 @@ void L573Panel::showSettings(int c)
     const QSignalBlocker quietDial(ch.dial);
     const QSignalBlocker quietBox(ch.rangeBox);
     const QSignalBlocker quietSlider(ch.slider);
-    ch.rangeBox->setCurrentIndex(ch.range);
+    // A code the list has no range for (5 to 7, as an all-ones Import
+    // leaves it) shows as its number in an entry of its own, as the Range
+    // field beside it does; the entry goes once the code has a range again.
+    while (ch.rangeBox->count() > L573Model::RangeCount)
+        ch.rangeBox->removeItem(ch.rangeBox->count() - 1);
+    if (ch.range < 0) {
+        const uint code = fieldValue(c, "ISENS_THR", false);
+        ch.rangeBox->addItem(QCoreApplication::translate("L573Panel", "%1. no range").arg(code));
+        ch.rangeBox->setCurrentIndex(L573Model::RangeCount);
+    } else {
+        ch.rangeBox->setCurrentIndex(ch.range);
+    }
     ch.dial->setValue(ch.code);
     ch.slider->setValue(ch.ripple);
 }

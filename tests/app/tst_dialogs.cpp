@@ -2,16 +2,16 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QAccessibleTableInterface>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "app/DialogCheckBoxes.h"
+#include "controls/AccessibleToggle.h"
 #include "applet/DialogProgressBar.h"
 
 class TestDialogs : public QObject
@@ -99,7 +99,9 @@ void TestDialogs::checkBoxesAllOnAllOff()
                                QStringLiteral("Buck 3")};
     dialog.setItems(texts);
     QCOMPARE(dialog.texts(), texts);
-    QVERIFY(dialog.buttons().isEmpty());     // the rows are the list's own items
+    QCOMPARE(dialog.buttons().size(), texts.size());     // a check box per row
+    for (QAbstractButton *button : dialog.buttons())
+        QVERIFY(qobject_cast<QCheckBox *>(button));
 
     QStringList checked = {QStringLiteral("stale")};
     QCOMPARE(dialog.checkedItems(checked), 0);
@@ -202,12 +204,14 @@ void TestDialogs::cancelRejectsAndKeepsStates()
     QCOMPARE(checked, QStringList({QStringLiteral("b")}));
 }
 
-// A row is read by its text and its tick, as the list's accessibility
-// reports them (the workspace's applets, an export's registers), and the
-// keys a screen reader's user has change the tick: the space key on the
-// current row, as a click on the tick does.
+// A row is read as a check box, by its text and its tick: an unticked row
+// as an unticked box a user can tick (the workspace's applets, an export's
+// registers). A screen reader's Toggle ticks the row and ticks it off
+// again; so do the space key on the focused row and a click, and the arrow
+// keys move between the rows.
 void TestDialogs::rowsAreReadWithTheirTicks()
 {
+    CustomControls::installAccessibleToggles();
     DialogCheckBoxes dialog;
     dialog.setWindowTitle(QStringLiteral("REGISTER"));
     const QStringList texts = {QStringLiteral("REG01L531"), QStringLiteral("REG02L531")};
@@ -215,38 +219,37 @@ void TestDialogs::rowsAreReadWithTheirTicks()
     dialog.setChecked(1, true);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto *list = dialog.findChild<QListWidget *>();
-    QVERIFY(list);
-    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(list);
-    QVERIFY(view && view->tableInterface());
-    const auto cell = [&](int row) { return view->tableInterface()->cellAt(row, 0); };
-    for (int row = 0; row < texts.size(); ++row) {
-        QVERIFY(cell(row));
-        QCOMPARE(cell(row)->text(QAccessible::Name), texts.at(row));
-        QVERIFY(cell(row)->state().checkable);
-        QCOMPARE(bool(cell(row)->state().checked), row == 1);
+    const auto row = [&](int index) { return QAccessible::queryAccessibleInterface(dialog.buttons().at(index)); };
+    for (int index = 0; index < texts.size(); ++index) {
+        QVERIFY(row(index));
+        QCOMPARE(row(index)->role(), QAccessible::CheckBox);
+        QCOMPARE(row(index)->text(QAccessible::Name), texts.at(index));
+        QVERIFY(row(index)->state().checkable);
+        QCOMPARE(bool(row(index)->state().checked), index == 1);
     }
 
-    list->setFocus();
-    list->setCurrentRow(0);
-    QTest::keyClick(list->viewport(), Qt::Key_Space);
-    QVERIFY(cell(0)->state().checked);
-    QTest::keyClick(list->viewport(), Qt::Key_Down);
-    QTest::keyClick(list->viewport(), Qt::Key_Space);
-    QVERIFY(!cell(1)->state().checked);
+    QAccessibleActionInterface *actions = row(0)->actionInterface();
+    QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(row(0)->state().checked);
     QStringList checked;
+    QCOMPARE(dialog.checkedItems(checked), 2);
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(dialog.checkedItems(checked), 1);
+    QCOMPARE(checked, QStringList{texts.last()});
+
+    dialog.buttons().first()->setFocus();
+    QTest::keyClick(dialog.buttons().first(), Qt::Key_Space);
+    QVERIFY(row(0)->state().checked);
+    QTest::keyClick(dialog.buttons().first(), Qt::Key_Down);
+    QTRY_VERIFY(dialog.buttons().at(1)->hasFocus());
+    QTest::keyClick(dialog.buttons().at(1), Qt::Key_Space);
+    QVERIFY(!row(1)->state().checked);
     QCOMPARE(dialog.checkedItems(checked), 1);
     QCOMPARE(checked, QStringList{texts.first()});
 
-    // A click on the tick box of a row.
-    const QRect rowRect = list->visualItemRect(list->item(1));
-    QStyleOptionViewItem option;
-    option.initFrom(list);
-    option.rect = rowRect;
-    option.features = QStyleOptionViewItem::HasCheckIndicator;
-    const QRect tick = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tick.center());
-    QVERIFY(cell(1)->state().checked);
+    QTest::mouseClick(dialog.buttons().at(1), Qt::LeftButton, {}, QPoint(6, dialog.buttons().at(1)->height() / 2));
+    QVERIFY(row(1)->state().checked);
     QCOMPARE(dialog.checkedItems(checked), 2);
 }
 

@@ -86,24 +86,31 @@ private slots:
     }
 
     // After a bound KXL40552 applet writes a register through the pipe, the
-    // tool's reply item answers the chip's reply; its request word and
-    // channel stay what the script set.
-    void rawToolShowsTheChipsReply()
+    // tool's reply item still answers nothing: that exchange was not the
+    // tool's. Its own Transfer's reply it answers, and a set of the reply
+    // is refused; its request word and channel stay what the script set.
+    void rawToolShowsOnlyItsOwnReply()
     {
         Watchdog watchdog(60s, "the chip write through the pipe");
         chip->setFlags(0x05);
-        QCOMPARE(pipeRequest("set\tSpiRaw.SpiIn[]\ti4660\nset\tSpiRaw.SPIChannel\ti7\n"), QByteArray("ok\nok\n"));
+        const quint16 request = Word16Applet::writeRequest(5, 341);
+        QCOMPARE(pipeRequest("set\tSpiRaw.SpiIn[]\ti" + QByteArray::number(request) + "\nset\tSpiRaw.SPIChannel\ti3\n"),
+                 QByteArray("ok\nok\n"));
         QCOMPARE(pipeRequest("set\tSpiBuck552_0.REG05L552[]\ti341\n"), QByteArray("ok\n"));
         bench.board.clearReceived();
         QCOMPARE(pipeRequest("run\tSpiBuck552_0.WriteREG05L552\n"), QByteArray("i1"));
 
-        const quint16 request = Word16Applet::writeRequest(5, 341);
         const quint16 reply = quint16(((341 & 0x7F) << 8) | 0x05);
         const QByteArray word = QByteArray::number(request, 16).rightJustified(4, '0');
         QCOMPARE(bench.board.receivedLines(), QByteArrayList({ "set SPILEDCS3DATA=02" + word, "get SPILEDCS3DATA" }));
-        QCOMPARE(pipeRequest("get\tSpiRaw.SpiIn[]\n"), QByteArray("i4660"));
+        QCOMPARE(pipeRequest("get\tSpiRaw.SpiOut[]\n"), QByteArray("err\n"));
+
+        QCOMPARE(pipeRequest("run\tSpiRaw.Transfer\n"), QByteArray("i1"));
         QCOMPARE(pipeRequest("get\tSpiRaw.SpiOut[]\n"), 'i' + QByteArray::number(reply));
-        QCOMPARE(pipeRequest("get\tSpiRaw.SPIChannel\n"), QByteArray("f7"));
+        QCOMPARE(pipeRequest("set\tSpiRaw.SpiOut[]\ti8\n"), QByteArray("err\n"));
+        QCOMPARE(pipeRequest("get\tSpiRaw.SpiOut[]\n"), 'i' + QByteArray::number(reply));
+        QCOMPARE(pipeRequest("get\tSpiRaw.SpiIn[]\n"), 'i' + QByteArray::number(request));
+        QCOMPARE(pipeRequest("get\tSpiRaw.SPIChannel\n"), QByteArray("f3"));
     }
 
     // One client sets the tool's channel and word on one connection and

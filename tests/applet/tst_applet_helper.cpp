@@ -118,11 +118,18 @@ public:
 class FakeDialogs : public AppletHelperDialogs
 {
 public:
-    QStringList chooseItems(const QString &title, const QStringList &names) override
+    std::optional<QStringList> chooseItems(const QString &title, const QStringList &names) override
     {
         asked << title;
         offered = names;
+        if (cancelChoice)
+            return std::nullopt;
         return ticked;
+    }
+    bool askReplace(const QString &title, const QString &path) override
+    {
+        asked << title + QStringLiteral(": replace ") + QFileInfo(path).fileName();
+        return replace;
     }
     bool saveFileName(const QString &title, const QString &, QString *directory,
                       QString *name) override
@@ -141,6 +148,8 @@ public:
     void warning(const QString &, const QString &text) override { warnings << text; }
 
     QStringList ticked;
+    bool cancelChoice = false;
+    bool replace = true;
     QStringList offered;
     QString saveDirectory;
     QString saveName;
@@ -258,6 +267,7 @@ private slots:
     void exportRefusesPathNames();
     void exportTellsAFileItCannotWrite_data();
     void exportTellsAFileItCannotWrite();
+    void exportReplacesWholeFile_data();
     void exportReplacesWholeFile();
     void importReadsWindowsLineEnds();
     void registerFileHoldsNoOperationCode();
@@ -648,26 +658,39 @@ void TestAppletHelper::exportWritesRegistersOnly()
 
 void TestAppletHelper::exportNeedsNameAndChoice_data()
 {
+    QTest::addColumn<bool>("cancelled");
     QTest::addColumn<QStringList>("ticked");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("warnings");
 
-    QTest::newRow("register dialog cancelled") << QStringList() << "cfg.101";
-    QTest::newRow("save dialog cancelled") << QStringList{"CTRL"} << QString();
-    QTest::newRow("empty name") << QStringList{"CTRL"} << "";
+    const QStringList both{"REGISTER", "Save file"};
+    QTest::newRow("register list cancelled") << true << QStringList{"CTRL"} << "cfg.101" << QStringList{"REGISTER"}
+                                             << QStringList();
+    QTest::newRow("nothing ticked") << false << QStringList() << "cfg.101" << QStringList{"REGISTER"}
+                                    << QStringList{"No register was ticked: nothing was exported."};
+    QTest::newRow("save dialog cancelled") << false << QStringList{"CTRL"} << QString() << both << QStringList();
+    QTest::newRow("empty name") << false << QStringList{"CTRL"} << "" << both << QStringList();
 }
 
+// An export writes nothing without registers and a name; a list accepted
+// with nothing ticked asks for no file name and says why nothing happens.
 void TestAppletHelper::exportNeedsNameAndChoice()
 {
+    QFETCH(bool, cancelled);
     QFETCH(QStringList, ticked);
     QFETCH(QString, name);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, warnings);
 
     HelpApplet applet(QStringLiteral("SpiT1"));
     AppletHelper panel(&applet, QStringLiteral("HELP"));
+    dialogs->cancelChoice = cancelled;
     dialogs->ticked = ticked;
     dialogs->saveName = name;
     panel.exportFile();
-    // The save dialog comes up even when no register was chosen.
-    QCOMPARE(dialogs->asked, (QStringList{"REGISTER", "Save file"}));
+    QCOMPARE(dialogs->asked, asked);
+    QCOMPARE(dialogs->warnings, warnings);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
 }
 
@@ -738,7 +761,10 @@ void TestAppletHelper::exportWritesWhereTheDialogChose()
     class RealSaveDialog : public AppletHelperDialogs
     {
     public:
-        QStringList chooseItems(const QString &, const QStringList &) override { return {"CFG"}; }
+        std::optional<QStringList> chooseItems(const QString &, const QStringList &) override
+        {
+            return QStringList{"CFG"};
+        }
         void warning(const QString &, const QString &text) override { warnings << text; }
         QStringList warnings;
     };
@@ -843,17 +869,30 @@ void TestAppletHelper::exportTellsAFileItCannotWrite()
     QCOMPARE(items(child<QComboBox>(panel, "cbConfigurations")), QStringList{QString()});
 }
 
+void TestAppletHelper::exportReplacesWholeFile_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+// A file that exists is replaced only after one question about the file
+// the export writes (the name typed gets its endings), and then whole.
 void TestAppletHelper::exportReplacesWholeFile()
 {
+    QFETCH(bool, replace);
     HelpApplet applet(QStringLiteral("SpiT1"));
     AppletHelper panel(&applet, QStringLiteral("HELP"));
     const QString path = dir->filePath(QStringLiteral("cfg.101.SpiT1"));
-    writeFile(path, QByteArray(4096, 'x'));
+    const QByteArray old(4096, 'x');
+    writeFile(path, old);
 
     dialogs->ticked = QStringList{"CFG"};
-    dialogs->saveName = QStringLiteral("cfg.101");
+    dialogs->saveName = QStringLiteral("cfg");
+    dialogs->replace = replace;
     panel.exportFile();
-    QCOMPARE(readFile(path), QByteArray("CFG::00000000\n"));
+    QCOMPARE(dialogs->asked, (QStringList{"REGISTER", "Save file", "Save file: replace cfg.101.SpiT1"}));
+    QCOMPARE(readFile(path), replace ? QByteArray("CFG::00000000\n") : old);
     // Written through a temporary file: nothing is left beside it.
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"cfg.101.SpiT1"});
 }
@@ -1147,7 +1186,7 @@ void TestAppletHelper::checkListChooser()
 {
     CheckListDialogs<AcceptingCheckDialog> chooser;
     QCOMPARE(chooser.chooseItems(QStringLiteral("REGISTER"), QStringList{"A", "B", "C"}),
-             (QStringList{"B", "C"}));
+             std::optional<QStringList>(QStringList{"B", "C"}));
     QCOMPARE(AcceptingCheckDialog::lastTitle, QStringLiteral("REGISTER"));
 }
 

@@ -8,6 +8,7 @@
 #include "tests/chips/BoardInstances.h"
 #include "tests/support/SimL517Chip.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 namespace {
@@ -149,6 +150,11 @@ private slots:
         auto *applet = qobject_cast<SpiL517 *>(MainApp::findApplet(QStringLiteral("SpiBoost517_0"), MainApp::ByName));
         QVERIFY(applet);
         applet->showWindow();
+        // The power's slider and field are named for what they set, not by
+        // the group around them ("Losses").
+        for (QWidget *power : std::initializer_list<QWidget *> { applet->ui->hsTotalOutPower, applet->ui->leTotalOutPower })
+            QCOMPARE(QAccessible::queryAccessibleInterface(power)->text(QAccessible::Name),
+                     QStringLiteral("Total Booster Power in W"));
         const auto typePower = [applet](const char *watts) {
             applet->ui->leTotalOutPower->setFocus();
             applet->ui->leTotalOutPower->setText(QLatin1String(watts));

@@ -247,14 +247,15 @@ private slots:
         // Nothing measured or typed yet: no frequency, no graph.
         QCOMPARE(ui.leIFREQ1L531->text(), QStringLiteral("-"));
         QCOMPARE(plain.buckPage().channel(0).graph.plot()->graph(0)->dataCount(), 0);
-        // The form's start values, 50 us x V, 100 uH and 29 mA, with 12 V
-        // LEDs on a 45 V supply typed in and both channels switched on.
+        // The form's start values, 50 us x V, 100 uH and 28.125 mA (the
+        // peak of codes 0), with 12 V LEDs on a 45 V supply typed in and
+        // both channels switched on.
         typeInputs(ui);
         switchOn(ui.cbBUCKEN1L531);
         switchOn(ui.cbBUCKEN2L531);
         type(ui.leVBOOSTL531, QStringLiteral("45.00"));
-        QCOMPARE(ui.leIFREQ1L531->text(), QStringLiteral("235.0"));
-        QCOMPARE(ui.leIFREQ2L531->text(), QStringLiteral("235.0"));
+        QCOMPARE(ui.leIFREQ1L531->text(), QStringLiteral("235.2"));
+        QCOMPARE(ui.leIFREQ2L531->text(), QStringLiteral("235.2"));
         QCOMPARE(plain.buckPage().channel(0).graph.plot()->graph(0)->dataCount(), 7);
 
         // The boost voltage is raised over the higher LED voltage once.
@@ -301,13 +302,14 @@ private slots:
         QCOMPARE(ui.leIAVERAGE2L531->text(), QStringLiteral("-"));
         switchOn(ui.cbBUCKEN1L531);
         type(ui.leL1, QStringLiteral("47"));
-        QCOMPARE(value("IRIPPLE1L531"), value("IPEAK1L531"));
+        // The ripple at the peak, in the whole mA the wave is drawn with.
+        QCOMPARE(CurrentWave::wholeMilliamps(value("IRIPPLE1L531")), CurrentWave::wholeMilliamps(value("IPEAK1L531")));
         // No voltage read or typed: no working point.
         QCOMPARE(ui.leIAVERAGE1L531->text(), QStringLiteral("-"));
         for (const QLineEdit *edit : totals)
             QCOMPARE(edit->text(), QStringLiteral("-"));
 
-        // 29 mA through 47 uH from 40 V into 12.1 V: about 0.56 mA.
+        // 28 mA through 47 uH from 40 V into 12.1 V: about 0.52 mA.
         type(ui.leJunctionL531, QStringLiteral("38"));
         type(ui.leVLED1L531, QStringLiteral("12.1"));
         type(ui.leVBOOSTL531, QStringLiteral("40"));
@@ -320,7 +322,7 @@ private slots:
             area += (std::next(it)->key - it->key) * (std::next(it)->value + it->value) / 2;
         const double average = value("IAVERAGE1L531");
         QVERIFY2(qAbs(average - area / period) < 1e-9, qPrintable(QString::number(average)));
-        QVERIFY2(qAbs(average - 0.56) < 0.01, qPrintable(QString::number(average)));
+        QVERIFY2(qAbs(average - 0.52) < 0.01, qPrintable(QString::number(average)));
         // A figure that is not 0 never shows as 0: the average below 1 mA,
         // and the conduction and coil losses below 1 mW, show their first
         // two digits.

@@ -10,6 +10,7 @@
 #include "controls/UniversalControl.h"
 #include "link/ChipLink.h"
 #include "model/Register.h"
+#include "model/Variable.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ResumedL531.h"
 #include "tests/support/FormCheck.h"
@@ -19,6 +20,7 @@
 #include "tests/support/Watchdog.h"
 #include "ui_SpiL531.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -259,6 +261,17 @@ private slots:
     // of the model's value.
     void groupButtons()
     {
+        // Each is named for assistive tools by what it does to which
+        // register, not by its label alone.
+        const auto spoken = [this](const QString &verb, int a) {
+            QPushButton *b = button(QStringLiteral("pbSpiL531_") + verb + registerName(a));
+            return b ? QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name) : QString();
+        };
+        for (int a = 0; a < 0x20; ++a) {
+            QCOMPARE(spoken(QStringLiteral("Read"), a), QStringLiteral("Read REG") + hex2(a));
+            if (a < 0x0A)
+                QCOMPARE(spoken(QStringLiteral("Write"), a), QStringLiteral("Write REG") + hex2(a));
+        }
         for (int a = 0; a < 0x20; ++a) {
             if (a == 0x0E || a == 0x0F)
                 continue;
@@ -275,6 +288,27 @@ private slots:
             QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::writeRequest(a, value) }));
         }
         QVERIFY(!applet->findChild<QPushButton *>(QStringLiteral("pbSpiL531_WriteREG0AL531")));
+    }
+
+    // The peak of threshold and range code 0 is one figure of the peak
+    // model: the model opens with the figure (28.125 mA) that a Write of
+    // those codes sets, not a rounded one.
+    void peakAtCodeZero()
+    {
+        const auto startValue = [](const QString &name) {
+            for (const QString &text : L531Tables::table().variables) {
+                if (const Variable start(text); start.name() == name)
+                    return start.value();
+            }
+            return -1.0;
+        };
+        for (int channel : { 1, 2 }) {
+            const QString peak = QStringLiteral("IPEAK%1L531").arg(channel);
+            QCOMPARE(startValue(peak), 28.125);
+            QVERIFY(applet->set(registerName(channel) + QStringLiteral("[]"), 0u));
+            button(QStringLiteral("pbSpiL531_Write") + registerName(channel))->click();
+            QCOMPARE(applet->get(peak).toDouble(), startValue(peak));
+        }
     }
 
     // "Read All" of each page reads its list in order, and the page shows

@@ -122,7 +122,7 @@ private slots:
         for (int count : found)
             total += count;
         QCOMPARE(total, 493);
-        QCOMPARE(accessible, 228);
+        QCOMPARE(accessible, 230);
         QCOMPARE(emptyAccessible, 2);
     }
 
@@ -239,9 +239,9 @@ private slots:
         QTest::newRow("IAVG 255, 640 mA") << "leBUCK1_IAVG" << "" << "255" << current << "640.0 mA" << "IAVERAGE1L568"
                                            << 640.0;
         QTest::newRow("IAVG 100, 1600 mA") << "leBUCK1_IAVG" << "BUCK1_IRNG" << "100" << current << "627.5 mA"
-                                            << "IAVERAGE1L568" << double(float(100 * (1600.0 / 255.0)));
+                                            << "IAVERAGE1L568" << 627.5;
         QTest::newRow("IAVG 100, 640 mA") << "leBUCK1_IAVG" << "" << "100" << current << "251.0 mA" << "IAVERAGE1L568"
-                                           << double(float(100 * (640.0 / 255.0)));
+                                           << 251.0;
         // Refused by its eight-bit field: the read-outs keep the model's code.
         QTest::newRow("IAVG beyond its field") << "leBUCK1_IAVG" << "BUCK1_IRNG" << "700" << current << "0.0 mA"
                                                << "IAVERAGE1L568" << 10.0;

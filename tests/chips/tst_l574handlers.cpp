@@ -5,6 +5,7 @@
 // filled; every on_ slot found its signal and runs once per signal.
 #include "applet/AppletRegistry.h"
 #include "chips/l574/SpiL574.h"
+#include "controls/FieldLabel.h"
 #include "controls/LineEdit.h"
 #include "controls/MySwitch.h"
 #include "tests/support/FormCheck.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDial>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -270,7 +272,7 @@ private slots:
             { "VINT 300", "VINT", "", 300, "leVINT_V", "2.8 V", "", 0 },
             { "VTEMP 0x1FF", "VTEMP", "", 0x1FF, "leVTEMP_degC", "273.2 deg.C", "", 0 },
             { "IAVG1 128, 1600 mA range", "BUCK1_IAVG", "BUCK1_IRNG", 128, "leBUCK1_IAVG_I", "803.1 mA",
-              "IAVERAGE1L574", double(float(128 * (1600.0 / 255.0))) },
+              "IAVERAGE1L574", 803.1 },
         };
         for (const char *base : { "DEC", "HEX", "BIN" }) {
             for (const Case &c : cases) {
@@ -380,6 +382,34 @@ private slots:
         QCOMPARE(readOut->text(), shown);
     }
 
+    // An average given from outside stands beside the setting the code
+    // gives, and says so: its label reads "given", and assistive tools hear
+    // what the code sets. A new code takes the average back to the setting.
+    // The setting's field is named for assistive tools and explained in
+    // sight, not only in a tooltip.
+    void givenAverageIsMarked()
+    {
+        auto *average = widget<QLineEdit>(QStringLiteral("leIAVERAGE1L574"));
+        QLabel *label = FieldLabel::beside(average);
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Iaverage"));
+        auto *setting = widget<QLineEdit>(QStringLiteral("le_BUCK1CURRENT"));
+        QVERIFY(!setting->accessibleName().isEmpty());
+        QCOMPARE(FieldLabel::beside(setting)->text(), QStringLiteral("Set by code"));
+
+        setField(QStringLiteral("BUCK1_IAVG"), 16);
+        QCOMPARE(average->text() + QStringLiteral(" mA"), setting->text());
+        QVERIFY(applet->setFromOutside(QStringLiteral("IAVERAGE1L574"), 200));
+        QCOMPARE(average->text(), QStringLiteral("200.0"));
+        QCOMPARE(label->text(), QStringLiteral("Iaverage, given"));
+        QVERIFY2(average->accessibleDescription().contains(setting->text()), qPrintable(average->accessibleDescription()));
+
+        setField(QStringLiteral("BUCK1_IAVG"), 17);
+        QCOMPARE(average->text() + QStringLiteral(" mA"), setting->text());
+        QCOMPARE(label->text(), QStringLiteral("Iaverage"));
+        QVERIFY(average->accessibleDescription().isEmpty());
+    }
+
     // The Application page's range box writes address 1, 5 or 9 for the
     // user's pick; the register page's range box only recomputes the current.
     void rangeBoxes()
@@ -395,8 +425,9 @@ private slots:
         QCOMPARE(chip->reg(5), 128u | (1u << 8));
         QCOMPARE(widget<QLineEdit>(QStringLiteral("leBUCK2_IAVG_I"))->text(), QStringLiteral("803.1 mA"));
         QCOMPARE(widget<QLineEdit>(QStringLiteral("le_BUCK2CURRENT"))->text(), QStringLiteral("803.1 mA"));
-        QCOMPARE(var(QStringLiteral("IAVERAGE2L574")), double(float(128 * (1600.0 / 255.0))));
-        QCOMPARE(widget<QLineEdit>(QStringLiteral("leIAVERAGE2L574"))->text(), QStringLiteral("803"));
+        // The status group's Iaverage is the same figure as the setting.
+        QCOMPARE(var(QStringLiteral("IAVERAGE2L574")), 803.1);
+        QCOMPARE(widget<QLineEdit>(QStringLiteral("leIAVERAGE2L574"))->text(), QStringLiteral("803.1"));
 
         QVERIFY(focusElsewhere());
         chip->clearRequests();

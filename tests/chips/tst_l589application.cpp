@@ -24,6 +24,7 @@
 #include <QLoggingCategory>
 #include <QSlider>
 #include <QSpinBox>
+#include <QAccessible>
 #include <QTest>
 
 #include <memory>
@@ -542,6 +543,9 @@ private slots:
         chip->setReg(55, 293);
         QVERIFY(!applet->monitorKnown(QStringLiteral("VBST")));
         QCOMPARE(text("leVBSTV"), QStringLiteral("-"));
+        // Assistive tools read the button by its label, not its command.
+        QCOMPARE(QAccessible::queryAccessibleInterface(applet->ui->pbREGFORCALCLOSS)->text(QAccessible::Name),
+                 QStringLiteral("Read Registers for Losses Calculation"));
         WindowRecorder windows;
         applet->ui->pbREGFORCALCLOSS->click();
         QCOMPARE(chip->requestsText(),

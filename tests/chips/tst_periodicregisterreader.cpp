@@ -67,8 +67,9 @@ private slots:
         thread->start();
         QTest::qWait(2500);
         QCOMPARE(chip5->words(), QList<quint16>({ 0x4600, 0x4600 }));
-        // The raw SPI tool shows the reads' replies; its own word stays.
-        QCOMPARE(raw->get(QStringLiteral("SpiOut[]")).toUInt(), 0x1234u);
+        // The reads are not the raw SPI tool's: it shows no reply of
+        // theirs, and its own word stays.
+        QVERIFY(!raw->get(QStringLiteral("SpiOut[]")).isValid());
         QCOMPARE(raw->get(QStringLiteral("SpiIn[]")).toUInt(), 0u);
         stopThread();
         QTest::qWait(1200);

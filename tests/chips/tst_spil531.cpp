@@ -438,9 +438,8 @@ private slots:
         QVERIFY(!applet->windowBuilt());
         // The off-time register's write shows its codes. Like its Write,
         // each write of it sets each channel's peak from the channel's own
-        // codes: 28.125 mA where the start figure was 29, so the window is
-        // built to work the new peaks out.
-        QCOMPARE(request("get\tSpiBuck531_0.IPEAK1L531\n"), QByteArray("f29"));
+        // codes: 28.125 mA, the figure the model opened with.
+        QCOMPARE(request("get\tSpiBuck531_0.IPEAK1L531\n"), QByteArray("f28.125"));
         setByPipe("REG03L531[]", 0x3E1);
         QVERIFY(runByPipe("WriteREG03L531"));
         QCOMPARE(request("get\tSpiBuck531_0.IPEAK1L531\n"), QByteArray("f28.125"));

@@ -165,13 +165,15 @@ private slots:
         QVERIFY(QFile::remove(QDir(bench.workFolder()).filePath(file)));
     }
 
-    // A name the ending is added to after the file dialog ("lab.v2") may name
-    // a file the dialog never asked about: it is replaced only after a Yes;
-    // a No brings the file dialog back, for another name or a cancel; and a
-    // workspace that cannot be written is told (here the name is a
-    // folder's).
+    // A save asks once, with the program's own question and a title that
+    // shows whole, before it replaces a file: the one named with its
+    // ending ("lab.bench") as the one the ending is added to after the file
+    // dialog ("lab.v2"). A No brings the file dialog back, for another name
+    // or a cancel; and a workspace that cannot be written is told (here the
+    // name is a folder's).
     void savingReplacesNothingUnasked_data()
     {
+        QTest::addColumn<QString>("existing");
         QTest::addColumn<bool>("folder");
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<int>("reply");
@@ -179,21 +181,31 @@ private slots:
         QTest::addColumn<QStringList>("told");
         QTest::addColumn<int>("fileDialogs");
         QTest::addColumn<QString>("written"); // the file the save wrote, if any
+        const QString labV2Bench = QStringLiteral("lab.v2.bench");
         const QString question = QStringLiteral("lab.v2.bench already exists.\nDo you want to replace it?");
         const QStringList labV2{QStringLiteral("lab.v2")};
         QTest::newRow("No, then cancel, keeps the file")
-            << false << labV2 << int(QMessageBox::No) << QByteArray("old\n") << QStringList{question} << 2 << QString();
+            << labV2Bench << false << labV2 << int(QMessageBox::No) << QByteArray("old\n") << QStringList{question}
+            << 2 << QString();
         QTest::newRow("No, then another name")
-            << false << QStringList{QStringLiteral("lab.v2"), QStringLiteral("lab.v3")} << int(QMessageBox::No)
-            << QByteArray("old\n") << QStringList{question} << 2 << "lab.v3.bench";
-        QTest::newRow("Yes replaces it") << false << labV2 << int(QMessageBox::Yes) << QByteArray()
+            << labV2Bench << false << QStringList{QStringLiteral("lab.v2"), QStringLiteral("lab.v3")}
+            << int(QMessageBox::No) << QByteArray("old\n") << QStringList{question} << 2 << "lab.v3.bench";
+        QTest::newRow("Yes replaces it") << labV2Bench << false << labV2 << int(QMessageBox::Yes) << QByteArray()
                                          << QStringList{question} << 1 << "lab.v2.bench";
         QTest::newRow("a folder is not written")
-            << true << labV2 << int(QMessageBox::Yes) << QByteArray()
+            << labV2Bench << true << labV2 << int(QMessageBox::Yes) << QByteArray()
             << QStringList{question, QStringLiteral("The workspace could not be written to %1.")} << 1 << QString();
+        const QString benchQuestion = QStringLiteral("lab.bench already exists.\nDo you want to replace it?");
+        QTest::newRow("typed with its ending, No")
+            << QStringLiteral("lab.bench") << false << QStringList{QStringLiteral("lab.bench")} << int(QMessageBox::No)
+            << QByteArray("old\n") << QStringList{benchQuestion} << 2 << QString();
+        QTest::newRow("typed with its ending, Yes")
+            << QStringLiteral("lab.bench") << false << QStringList{QStringLiteral("lab.bench")} << int(QMessageBox::Yes)
+            << QByteArray() << QStringList{benchQuestion} << 1 << "lab.bench";
     }
     void savingReplacesNothingUnasked()
     {
+        QFETCH(QString, existing);
         QFETCH(bool, folder);
         QFETCH(QStringList, typed);
         QFETCH(int, reply);
@@ -203,9 +215,9 @@ private slots:
         QFETCH(QString, written);
         const Watchdog watchdog(60s, "a workspace saved over another");
         const QDir work(bench.workFolder());
-        const QString path = work.filePath(QStringLiteral("lab.v2.bench"));
+        const QString path = work.filePath(existing);
         if (folder) {
-            QVERIFY(work.mkdir(QStringLiteral("lab.v2.bench")));
+            QVERIFY(work.mkdir(existing));
         } else {
             QFile old(path);
             QVERIFY(old.open(QIODevice::WriteOnly));
@@ -219,7 +231,7 @@ private slots:
         QCOMPARE(shown, fileDialogs);
         if (folder) {
             QVERIFY(QFileInfo(path).isDir());
-            QVERIFY(work.rmdir(QStringLiteral("lab.v2.bench")));
+            QVERIFY(work.rmdir(existing));
             return;
         }
         QStringList added = workspaceFiles();
@@ -238,7 +250,7 @@ private slots:
             QCOMPARE(old.readAll(), kept);
         old.close();
         QVERIFY(QFile::remove(path));
-        if (written != QLatin1String("lab.v2.bench") && !written.isEmpty())
+        if (written != existing && !written.isEmpty())
             QVERIFY(QFile::remove(work.filePath(written)));
     }
 

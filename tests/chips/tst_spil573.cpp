@@ -951,20 +951,25 @@ private slots:
     }
 
     // A read of the current register sends its read alone and shows the
-    // fields read; a range field of 5 to 7 shows no range and writes
-    // nothing. A write sends one frame.
+    // fields read; a range field of 5 to 7 has no range: the range box
+    // shows its code, as the Range field does, in an entry of its own that
+    // goes once a range is read again, and nothing is written. A write
+    // sends one frame.
     void currentRegisterRead_data()
     {
         QTest::addColumn<uint>("range");
         QTest::addColumn<int>("comboIndex");
+        QTest::addColumn<QString>("boxText");
         QTest::addColumn<double>("average");
-        QTest::newRow("range 1") << 1u << 1 << 250.0;
-        QTest::newRow("range 6") << 6u << -1 << 0.0;
+        QTest::newRow("range 1") << 1u << 1 << "1. 31 - 250 mA" << 250.0;
+        QTest::newRow("range 6") << 6u << 5 << "6. no range" << 0.0;
+        QTest::newRow("range 7") << 7u << 5 << "7. no range" << 0.0;
     }
     void currentRegisterRead()
     {
         QFETCH(uint, range);
         QFETCH(int, comboIndex);
+        QFETCH(QString, boxText);
         QFETCH(double, average);
         applet->showWindow();
         clearSent();
@@ -972,13 +977,20 @@ private slots:
         QCOMPARE(run("ReadREG02L573"), QByteArray("i1"));
         QCOMPARE(chip->requestsText(), QStringLiteral("R 2"));
         QCOMPARE(applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->value(), 300);
-        QCOMPARE(applet->findChild<QComboBox *>(QStringLiteral("cmRange1"))->currentIndex(), comboIndex);
+        auto *box = applet->findChild<QComboBox *>(QStringLiteral("cmRange1"));
+        QCOMPARE(box->currentIndex(), comboIndex);
+        QCOMPARE(box->currentText(), boxText);
         QCOMPARE(text("leRANGE1"), QString::number(range));
         QCOMPARE(text("leTHR1"), QStringLiteral("300"));
         QCOMPARE(number(QStringLiteral("IAVERAGE1L573")), average);
         clearSent();
         QCOMPARE(run("WriteREG02L573"), QByteArray("i1"));
         QCOMPARE(payloads(), QStringList { frameOf(0x02, (range << 18) | 300) });
+
+        chip->setReg(0x02, (2u << 18) | 300);
+        QCOMPARE(run("ReadREG02L573"), QByteArray("i1"));
+        QCOMPARE(box->count(), 5);
+        QCOMPARE(box->currentIndex(), 2);
     }
 
     // --- the periodic check ------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -35,6 +36,8 @@ private slots:
     void accessibleToggleOnlyWhereAClickActs_data();
     void accessibleToggleOnlyWhereAClickActs();
     void readOutTakesNoClick();
+    void readOutLooksAndReadsAsOne();
+    void commandPropertyLeavesTheNameToPeople();
 };
 
 void TestButtons::valueMapping_data()
@@ -279,6 +282,62 @@ void TestButtons::readOutTakesNoClick()
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 10));
     QVERIFY(box->isChecked());
     QCOMPARE(clicked.size(), 0);
+}
+
+// A read-out is drawn as an indicator, not as a box to tick: its picture
+// differs from an ordinary box's in the same state, and a set flag from a
+// clear one; assistive tools hear that it is a read-out, unless the form
+// describes it its own way.
+void TestButtons::readOutLooksAndReadsAsOne()
+{
+    QWidget window;
+    window.resize(200, 80);
+    auto *ordinary = new CheckBox(&window);
+    auto *readOut = new CheckBox(&window);
+    for (CheckBox *box : { ordinary, readOut }) {
+        box->setText(QStringLiteral("OPENLED"));
+        box->resize(120, 20);
+    }
+    readOut->move(0, 40);
+    readOut->setReadOut(true);
+    window.show();
+    const auto picture = [](CheckBox *box, bool checked) {
+        box->setChecked(checked);
+        return box->grab().toImage();
+    };
+    for (bool checked : { false, true })
+        QVERIFY2(picture(ordinary, checked) != picture(readOut, checked), checked ? "set" : "clear");
+    QVERIFY(picture(readOut, true) != picture(readOut, false));
+
+    const QString description = QAccessible::queryAccessibleInterface(readOut)->text(QAccessible::Description);
+    QVERIFY2(description.contains(QStringLiteral("Read-out")), qPrintable(description));
+    QVERIFY(QAccessible::queryAccessibleInterface(ordinary)->text(QAccessible::Description).isEmpty());
+    CheckBox described(&window);
+    described.setAccessibleDescription(QStringLiteral("Open LED on channel 1"));
+    described.setReadOut(true);
+    QCOMPARE(described.accessibleDescription(), QStringLiteral("Open LED on channel 1"));
+}
+
+// A button whose form gives its command keeps its accessible name for
+// people ("Read REG04"); without one the accessible name is the command.
+void TestButtons::commandPropertyLeavesTheNameToPeople()
+{
+    PushButton named;
+    named.setObjectName(QStringLiteral("pbSpiL531_ReadREG04L531"));
+    named.setProperty("command", QStringLiteral("ReadREG04L531"));
+    named.setAccessibleName(QStringLiteral("Read REG04"));
+    QCOMPARE(named.bindingName(UniversalControl::NamePart), QStringLiteral("ReadREG04L531"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&named)->text(QAccessible::Name), QStringLiteral("Read REG04"));
+
+    PushButton listed;
+    listed.setProperty("command", QStringLiteral("Read(1;2;5)"));
+    listed.setAccessibleName(QStringLiteral("Read Registers for Losses Calculation"));
+    QCOMPARE(listed.bindingName(UniversalControl::NamePart), QStringLiteral("Read"));
+    QCOMPARE(listed.bindingName(UniversalControl::RangePart), QStringLiteral("1;2;5"));
+
+    PushButton plain;
+    plain.setAccessibleName(QStringLiteral("Read(1;2;3)"));
+    QCOMPARE(plain.bindingName(UniversalControl::RangePart), QStringLiteral("1;2;3"));
 }
 
 QTEST_MAIN(TestButtons)

@@ -471,33 +471,36 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("text");
-        QTest::newRow("u8 256") << "writeBuck" << "leDCR1Buck" << "256";
-        QTest::newRow("u16 65536") << "writeBuck" << "leL1Buck" << "65536";
-        QTest::newRow("u16 negative") << "writeBoost" << "leR3" << "-1";
-        QTest::newRow("not a number") << "writeBuck573" << "leC3Buck573" << "12a";
-        QTest::newRow("fraction") << "writeBuck568" << "le568_BuckRdsonLO3" << "1.5";
-        QTest::newRow("diode 2.56 V") << "writeBuck" << "leDiode" << "2.56";
-        QTest::newRow("diode negative") << "writeBoost561" << "le561_diode2" << "-0.1";
-        QTest::newRow("one-byte 561 Rdson") << "writeBoost561" << "le561_rdson1" << "300";
-        QTest::newRow("one-byte 537 Rsense") << "writeBuckBoost" << "leBoostRsense" << "256";
-        QTest::newRow("tenths 6553.6") << "writeBuckBoost" << "leBoostInductor" << "6553.6";
-        QTest::newRow("589 diode") << "writeBuckBoost589" << "le589_BoostDiode2" << "3";
-        QTest::newRow("address 0") << "writeBuck" << "leADDRBuck" << "0";
-        QTest::newRow("address over the descriptor") << "writeBoost" << "leADDRBoost" << "10";
-        QTest::newRow("address into the complements") << "writeBuckBoost589" << "leADDRBuckBoost589" << "450";
-        QTest::newRow("address 65728") << "writeBuck" << "leADDRBuck" << "65728";
-        QTest::newRow("address letters") << "writeBuck568" << "leADDRBuck568" << "abc";
-        QTest::newRow("561 its own address") << "writeBoost561" << "leADDRBuck568_3" << "5";
-        QTest::newRow("descriptor count 256") << "writeEEPROM" << "leCoBytes" << "256";
-        QTest::newRow("descriptor address text") << "writeEEPROM" << "leDPAddress" << "x";
-        QTest::newRow("channel 16") << "writeBuck" << "leEEPROMChannel" << "16";
-        QTest::newRow("channel letters") << "writeEEPROM" << "leEEPROMChannel" << "abc";
+        // How the refusal names the field: as the page shows it.
+        QTest::addColumn<QString>("named");
+        QTest::newRow("u8 256") << "writeBuck" << "leDCR1Buck" << "256" << "Inductor DCR #1";
+        QTest::newRow("u16 65536") << "writeBuck" << "leL1Buck" << "65536" << "Inductor #1";
+        QTest::newRow("u16 negative") << "writeBoost" << "leR3" << "-1" << "Rsense #3";
+        QTest::newRow("not a number") << "writeBuck573" << "leC3Buck573" << "12a" << "Capacitor #3";
+        QTest::newRow("fraction") << "writeBuck568" << "le568_BuckRdsonLO3" << "1.5" << "Rdson LO #3";
+        QTest::newRow("diode 2.56 V") << "writeBuck" << "leDiode" << "2.56" << "Diode:";
+        QTest::newRow("diode negative") << "writeBoost561" << "le561_diode2" << "-0.1" << "Diode #2";
+        QTest::newRow("one-byte 561 Rdson") << "writeBoost561" << "le561_rdson1" << "300" << "Rdson #1";
+        QTest::newRow("one-byte 537 Rsense") << "writeBuckBoost" << "leBoostRsense" << "256" << "Rsense:";
+        QTest::newRow("tenths 6553.6") << "writeBuckBoost" << "leBoostInductor" << "6553.6" << "Inductor:";
+        QTest::newRow("589 diode") << "writeBuckBoost589" << "le589_BoostDiode2" << "3" << "Diode #2";
+        QTest::newRow("address 0") << "writeBuck" << "leADDRBuck" << "0" << "Address";
+        QTest::newRow("address over the descriptor") << "writeBoost" << "leADDRBoost" << "10" << "Address";
+        QTest::newRow("address into the complements") << "writeBuckBoost589" << "leADDRBuckBoost589" << "450" << "Address";
+        QTest::newRow("address 65728") << "writeBuck" << "leADDRBuck" << "65728" << "Address";
+        QTest::newRow("address letters") << "writeBuck568" << "leADDRBuck568" << "abc" << "Address";
+        QTest::newRow("561 its own address") << "writeBoost561" << "leADDRBuck568_3" << "5" << "Address";
+        QTest::newRow("descriptor count 256") << "writeEEPROM" << "leCoBytes" << "256" << "Count of bytes";
+        QTest::newRow("descriptor address text") << "writeEEPROM" << "leDPAddress" << "x" << "Device params address";
+        QTest::newRow("channel 16") << "writeBuck" << "leEEPROMChannel" << "16" << "SPI channel";
+        QTest::newRow("channel letters") << "writeEEPROM" << "leEEPROMChannel" << "abc" << "SPI channel";
     }
     void refusedWrites()
     {
         QFETCH(QString, command);
         QFETCH(QString, edit);
         QFETCH(QString, text);
+        QFETCH(QString, named);
         // Values that fit everywhere else.
         for (const EepromEditorFields::Page &page : EepromEditorFields::pages()) {
             for (const EepromEditorFields::Field &field : page.fields)
@@ -522,6 +525,8 @@ private slots:
         QCOMPARE(tool->get(QStringLiteral("EEPROMChannel")).toInt(), 6);
         QCOMPARE(log.lines.size(), 1);
         QCOMPARE(log.lines.first().first, -1);
+        const QString told = log.lines.first().second;
+        QVERIFY2(told.contains(named) && !told.contains(edit), qPrintable(told));
         QCOMPARE(eeprom->memory(0, 512), QByteArray(512, '\xff'));
     }
 
@@ -692,6 +697,8 @@ private slots:
         bench->sim->clearReceived();
         QVERIFY(!run(QStringLiteral("writeEEPROM")));
         QVERIFY(writeFrames().isEmpty());
+        // The refusal names the first empty field as the page shows it.
+        QCOMPARE(log.count(QStringLiteral("The descriptor was not written: PCB release: nothing chosen"), -1), 1);
 
         // A date picked again is a date; a good read shows the board's.
         editor->ui->dateUpdate->setDate(QDate(2024, 5, 6));

@@ -10,10 +10,13 @@
 #include "tools/SpiRaw.h"
 #include "tools/SpiRaw4B.h"
 #include "tools/SpiEEPROM.h"
+#include "controls/AccessibleToggle.h"
+#include "controls/CheckBox.h"
 #include "ui_SpiRaw.h"
 #include "ui_SpiRaw4B.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QThread>
@@ -84,6 +87,8 @@ private slots:
     {
         SpiBench::quietLogs();
         ApplicationFont::install();
+        // As the program does at start-up, before any window is made.
+        CustomControls::installAccessibleToggles();
     }
 
     void init()
@@ -163,7 +168,6 @@ private slots:
         QFETCH(QByteArray, setLine);
         QFETCH(QByteArray, getLine);
         chip5->setReply(quint16(reply));
-        raw->set(QStringLiteral("SpiOut[]"), 0x5555u);
 
         QVERIFY(raw->set(QStringLiteral("SPIChannel"), channel));
         QVERIFY(raw->set(QStringLiteral("SpiIn[]"), request));
@@ -195,7 +199,9 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(uint, out);
         AppletLogRecorder log(raw.get());
-        raw->set(QStringLiteral("SpiOut[]"), 0x7777u);
+        // The reply of an earlier transfer, which a failed one keeps.
+        chip5->setReply(0x7777);
+        QVERIFY(raw->transfer());
         chip5->setReadBackOverride(value);
         QCOMPARE(raw->transfer(), ok);
         QCOMPARE(raw->get(QStringLiteral("SpiOut[]")).toUInt(), out);
@@ -207,8 +213,10 @@ private slots:
 
     void failedWriteSendsNoGet()
     {
+        chip5->setReply(0x4321);
+        QVERIFY(raw->transfer());
+        bench->sim->clearReceived();
         AppletLogRecorder log(raw.get());
-        raw->set(QStringLiteral("SpiOut[]"), 0x4321u);
         bench->sim->queueFault(SimulatedBoard::Fault::Err);
         QVERIFY(!raw->transfer());
         QCOMPARE(lines(), QList<QByteArray>({ "set SPILEDCS5DATA=020000" }));
@@ -224,9 +232,10 @@ private slots:
         QVERIFY(!raw->set(QStringLiteral("SPIChannel"), QStringLiteral("five")));
         QVERIFY(!raw->transfer());
         quint16 reply = 0;
+        // Another applet's failed exchange is not the tool's to tell.
         QVERIFY(!bench->chipLink->transferWord(-1, 0x1234, &reply));
         QVERIFY(lines().isEmpty());
-        QCOMPARE(log.count(QStringLiteral("SPI data transfer failed"), -1), 3);
+        QCOMPARE(log.count(QStringLiteral("SPI data transfer failed"), -1), 2);
 
         // A channel that is taken works again.
         chip5->setReply(0x0102);
@@ -415,6 +424,83 @@ private slots:
         QCOMPARE(ticked(), 0);
     }
 
+    // The reply is a read-out of the tool's own transfers: a chip applet's
+    // exchange on the same link (as a chip's periodic read or Connect makes)
+    // shows in neither tool, before or after the tool's own transfer. Nothing
+    // from outside writes the reply: not the pipe's set, a typed edit, a
+    // click or an assistive tool's Toggle on a bit box, nor a restored state.
+    void replyIsTheToolsOwn_data()
+    {
+        QTest::addColumn<bool>("frames");
+        QTest::newRow("SPI Raw 4B") << true;
+        QTest::newRow("SPI Raw") << false;
+    }
+    void replyIsTheToolsOwn()
+    {
+        QFETCH(bool, frames);
+        Applet *tool = frames ? static_cast<Applet *>(raw4.get()) : static_cast<Applet *>(raw.get());
+        const QString reply = (frames ? QStringLiteral("SpiOut4B") : QStringLiteral("SpiOut")) + QStringLiteral("[]");
+        const auto transfer = [&] { return frames ? raw4->transfer() : raw->transfer(); };
+        // Another applet's exchange on the tool's own channel, with a reply
+        // of its own.
+        const auto otherExchange = [&] {
+            if (frames) {
+                quint32 answer = 0;
+                frameChip->setReg(2, 0x0AAAA);
+                return bench->chipLink->transferFrame(3, withRequestCrc(0x04000000u), &answer);
+            }
+            quint16 answer = 0;
+            chip5->setReply(0x7F00);
+            return bench->chipLink->transferWord(5, 0x0300, &answer);
+        };
+        auto *edit = tool->findChild<QLineEdit *>(frames ? QStringLiteral("leSpiOut4B_24_4") : QStringLiteral("leSpiOut_15_0"));
+        QVERIFY(edit);
+        tool->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tool));
+
+        QVERIFY(otherExchange());
+        QCoreApplication::processEvents();
+        QVERIFY(!tool->get(reply).isValid());
+        QCOMPARE(edit->text(), QStringLiteral("-"));
+
+        if (frames) {
+            QVERIFY(raw4->set(QStringLiteral("SPIChannel4B"), 3));
+            QVERIFY(raw4->set(QStringLiteral("SpiIn4B[]"), withRequestCrc(0x04000000u)));
+            frameChip->setReg(2, 0x12345);
+        } else {
+            chip5->setReply(0x0155);
+        }
+        QVERIFY(transfer());
+        const uint own = tool->get(reply).toUInt();
+        QCOMPARE(frames ? (own >> 4) & 0x1FFFFF : own, frames ? 0x12345u : 0x0155u);
+        const QString shown = edit->text();
+
+        QVERIFY(otherExchange());
+        QCoreApplication::processEvents();
+        QCOMPARE(tool->get(reply).toUInt(), own);
+        QCOMPARE(edit->text(), shown);
+
+        // No road from outside writes it.
+        QVERIFY(!tool->setFromOutside(reply, 8u));
+        QVERIFY(edit->isReadOnly());
+        QVERIFY(tool->restoreState((frames ? "SpiOut4B:0x8\n" : "SpiOut:0x8\n")));
+        const QString bits = frames ? QStringLiteral("cbSpiOut4B_%1") : QStringLiteral("cbSpiOut_%1");
+        for (int bit : { 0, 3, frames ? 31 : 15 }) {
+            auto *box = tool->findChild<CustomControls::CheckBox *>(bits.arg(bit));
+            QVERIFY(box && box->isReadOut());
+            const bool before = box->isChecked();
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+            QVERIFY2(box->isChecked() == before, qPrintable(box->objectName() + " click"));
+            QTest::keyClick(box, Qt::Key_Space);
+            QVERIFY2(box->isChecked() == before, qPrintable(box->objectName() + " space"));
+            QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
+                QAccessibleActionInterface::toggleAction());
+            QVERIFY2(box->isChecked() == before, qPrintable(box->objectName() + " toggle"));
+        }
+        QCOMPARE(tool->get(reply).toUInt(), own);
+        QCOMPARE(edit->text(), shown);
+    }
+
     void frameTransfer()
     {
         QVERIFY(raw4->set(QStringLiteral("SPIChannel4B"), 3));
@@ -446,9 +532,9 @@ private slots:
         QTest::addColumn<uint>("out");
         QTest::newRow("bit 31 set") << QByteArray("0480000005") << true << 0x80000005u;
         QTest::newRow("upper case") << QByteArray("04ABCDEF01") << true << 0xABCDEF01u;
-        QTest::newRow("count alone") << QByteArray("04") << false << 0x11111111u;
-        QTest::newRow("16-bit count") << QByteArray("021234") << false << 0x11111111u;
-        QTest::newRow("not hexadecimal") << QByteArray("04123456zz") << false << 0x11111111u;
+        QTest::newRow("count alone") << QByteArray("04") << false << 0u;
+        QTest::newRow("16-bit count") << QByteArray("021234") << false << 0u;
+        QTest::newRow("not hexadecimal") << QByteArray("04123456zz") << false << 0u;
     }
     void frameReadBack()
     {
@@ -456,11 +542,13 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(uint, out);
         raw4->set(QStringLiteral("SPIChannel4B"), 3);
-        raw4->set(QStringLiteral("SpiOut4B[]"), 0x11111111u);
+        // The reply of an earlier transfer, which a failed one keeps.
+        QVERIFY(raw4->transfer());
+        const uint before = raw4->get(QStringLiteral("SpiOut4B[]")).toUInt();
         frameChip->setReadBackOverride(value);
         AppletLogRecorder log(raw4.get());
         QCOMPARE(raw4->transfer(), ok);
-        QCOMPARE(raw4->get(QStringLiteral("SpiOut4B[]")).toUInt(), out);
+        QCOMPARE(raw4->get(QStringLiteral("SpiOut4B[]")).toUInt(), ok ? out : before);
         QCOMPARE(log.count(QStringLiteral("SPI data transfer failed"), -1), ok ? 0 : 1);
     }
 
@@ -500,29 +588,29 @@ private slots:
         QVERIFY(!bench->chipLink->transferFrame(16, read, &reply));
     }
 
-    // A frame from a worker: the verdict box and the reply edit change in
-    // the GUI thread, once it gets to its events. The tool's own frame stays
-    // the one its user set.
+    // The tool's own frame sent from a worker (as a pipe command runs): the
+    // verdict box and the reply edit change in the GUI thread, once it gets
+    // to its events. The tool's own frame stays the one its user set.
     void frameFromWorker()
     {
-        QVERIFY(raw4->set(QStringLiteral("SpiIn4B[]"), 0x8212345Au));
+        QVERIFY(raw4->set(QStringLiteral("SPIChannel4B"), 3));
+        QVERIFY(raw4->set(QStringLiteral("SpiIn4B[]"), withRequestCrc(0x04000000u)));
         QList<QThread *> widgetThreads;
         const auto record = [&widgetThreads] { widgetThreads.append(QThread::currentThread()); };
         connect(raw4->ui->cb_CRCvalid, &QCheckBox::toggled, this, record, Qt::DirectConnection);
         connect(raw4->ui->leSpiOut4B_24_4, &QLineEdit::textChanged, this, record, Qt::DirectConnection);
         frameChip->setReg(2, 0xABCDE);
-        quint32 reply = 0;
         bool ok = false;
-        QThread *worker = QThread::create([&] { ok = bench->chipLink->transferFrame(3, withRequestCrc(0x04000000u), &reply); });
+        QThread *worker = QThread::create([&] { ok = raw4->transfer(); });
         worker->start();
         QVERIFY(worker->wait(5000));
         delete worker;
         QVERIFY(ok);
-        QCOMPARE((reply >> 4) & 0x1FFFFF, 0xABCDEu);
         QVERIFY(widgetThreads.isEmpty());
+        QCOMPARE((raw4->get(QStringLiteral("SpiOut4B[]")).toUInt() >> 4) & 0x1FFFFF, 0xABCDEu);
         QTRY_VERIFY(raw4->ui->cb_CRCvalid->isChecked());
         QTRY_COMPARE(raw4->ui->leSpiOut4B_24_4->value(), double(0xABCDE));
-        QCOMPARE(raw4->get(QStringLiteral("SpiIn4B[]")).toUInt(), 0x8212345Au);
+        QCOMPARE(raw4->get(QStringLiteral("SpiIn4B[]")).toUInt(), withRequestCrc(0x04000000u));
         for (QThread *thread : std::as_const(widgetThreads))
             QCOMPARE(thread, qApp->thread());
     }
@@ -639,9 +727,9 @@ private slots:
     }
 
     // A periodic reader exchanges on channel 5 while a script sets the
-    // tool's channel to 3 and transfers, again and again. The tool shows
-    // the reader's exchanges, but its own channel is the one its user gave:
-    // no word of the script goes out on the reader's channel.
+    // tool's channel to 3 and transfers, again and again. The tool's channel
+    // is the one its user gave: no word of the script goes out on the
+    // reader's channel.
     void ownChannelChangesOnlyByItsUser()
     {
         const Watchdog watchdog(std::chrono::seconds(120));
