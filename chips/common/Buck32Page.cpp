@@ -49,24 +49,20 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
     for (int n = 1; n <= buckChannels(); ++n) {
         for (const char *monitor : ChannelMonitors)
             applet.addMonitor(name(monitor, n));
-        // The status group's average shows its tenths of a mA, as the
-        // setting beside the dial does.
-        const QString average = name("IAVERAGE%1", n) + buck.suffix;
-        if (applet.variable(average)) {
-            applet.figureFields().add(average, QStringLiteral("le") + average, true);
-            applet.figureFields().showAsFigure(average, 1);
-            applet.followItem(average, QStringLiteral("given average"), [this, n] { showAverageGiven(n); });
-        }
         // A channel's LED voltage item has no figure until its monitor is
         // read or the item given, as its read-outs show.
         const QString ledVoltage = name("VLED%1", n) + buck.suffix;
         if (applet.variable(ledVoltage))
             applet.figureFields().add(ledVoltage, QString());
-        // A channel switched off has no average: withheld from the start
-        // where the model starts it off.
+        // The status group's average shows its tenths of a mA, as the
+        // setting beside the dial does. A channel switched off has no
+        // average: withheld from the start where the model starts it off.
         const QString average = name("IAVERAGE%1", n) + buck.suffix;
-        if (applet.variable(average))
+        if (applet.variable(average)) {
             applet.figureFields().add(average, QStringLiteral("le") + average, applet.field(name("BUCK%1_EN", n)) != 0);
+            applet.figureFields().showAsFigure(average, 1);
+            applet.followItem(average, QStringLiteral("given average"), [this, n] { showAverageGiven(n); });
+        }
     }
     // What each channel's figures are worked out from: its average (the
     // item and the read-outs beside the dial) from its current code, range
