@@ -228,12 +228,19 @@ def button(command, text, rect=None, **props):
 GROUP_BUTTON = {'maximumWidth': 80}
 
 
+def register_button(kind, address, rect=None, **props):
+    """A register's Read or Write: its command, and a name that says which
+    register it reads or writes, where its text says only "Read"."""
+    return W('PushButton', f'pbSpiL531_{kind}{reg(address)}', rect, command=f'{kind}{reg(address)}',
+             accessibleName=f'{kind} REG{address:02X}', text=kind, **props)
+
+
 def read(address, rect=None):
-    return button(f'Read{reg(address)}', 'Read', rect, **({} if rect else GROUP_BUTTON))
+    return register_button('Read', address, rect, **({} if rect else GROUP_BUTTON))
 
 
 def write(address):
-    return button(f'Write{reg(address)}', 'Write', **GROUP_BUTTON)
+    return register_button('Write', address, **GROUP_BUTTON)
 
 
 def group(address, rect, box=None, *children):

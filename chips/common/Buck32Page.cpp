@@ -345,14 +345,14 @@ void Buck32Page::showAverageGiven(int channel)
                                           : QString());
 }
 
-float Buck32Page::showAverageCurrent(int channel)
+double Buck32Page::showAverageCurrent(int channel)
 {
     using namespace BuckConversions;
     const double current = averageSetting(channel);
     const QString shown = milliampereText(float(current));
     applet.showText(name("leBUCK%1_IAVG_I", channel), shown);
     applet.showText(name("le_BUCK%1CURRENT", channel), shown);
-    return float(current);
+    return current;
 }
 
 // The status group's "Iaverage" field shows the variable: "-" for a channel
@@ -361,14 +361,14 @@ float Buck32Page::showAverageCurrent(int channel)
 // against the state's codes (followFigure).
 void Buck32Page::workOutAverage(int channel)
 {
-    const float current = showAverageCurrent(channel);
+    const double current = showAverageCurrent(channel);
     const Variable *variable = channelVariable("IAVERAGE%1", channel);
     if (!variable)
         return;
     if (applet.field(name("BUCK%1_EN", channel)) == 0)
         applet.followFigure(variable->name(), std::nullopt);
     else if (std::isfinite(current))
-        applet.followFigure(variable->name(), double(current));
+        applet.followFigure(variable->name(), current);
     showAverageGiven(channel);
 }
 

@@ -158,7 +158,7 @@ private:
     void showAverageGiven(int channel);
     // The average's read-outs beside the dial, from the codes; answers the
     // current (NaN for none).
-    float showAverageCurrent(int channel);
+    double showAverageCurrent(int channel);
     // The declared work of the channel's average: its read-outs and its
     // variable.
     void workOutAverage(int channel);

@@ -156,6 +156,13 @@ bool ChipApplet::keepsGivenFigure(const QString &item) const
 std::optional<double> ChipApplet::followFigure(const QString &item, std::optional<double> figure)
 {
     inputs.noteFigure(item);
+    // A figure worked out is the applet's own, never a value given to it.
+    if (account)
+        account->following(true);
+    const auto followed = qScopeGuard([this] {
+        if (account)
+            account->following(false);
+    });
     if (!keepsGivenFigure(item) && (!figure || !set(item, *figure)))
         figures.withhold(item);
     const Variable *held = variable(item);
@@ -349,6 +356,10 @@ void ChipApplet::ensureWindow()
         return;
     formState = FormState::Building;
     const QScopedValueRollback<bool> building(buildingWindow, true);
+    // What the form shows as it is built moves no figure: the road that
+    // built it works out what changed.
+    inputs.hold(true);
+    const auto released = qScopeGuard([this] { inputs.hold(false); });
     // The form's own title gives way to the one the applet was given.
     const QString title = windowTitle();
     buildWindow();

@@ -101,7 +101,8 @@ void FigureInputs::tell(const QString &input, Value value)
     if (held != told.constEnd() && *held == value)
         return;
     told.insert(input, value);
-    followChange(input);
+    if (!holding)
+        followChange(input);
 }
 
 void FigureInputs::start(const QString &input, Value value)

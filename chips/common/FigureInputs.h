@@ -93,6 +93,12 @@ public:
     // reading without a measurement). The figures it feeds are worked out
     // again only when it differs from the value told before.
     void tell(const QString &input, Value value);
+    // While held (a window being built shows what the model and the parts
+    // hold), a named input told is kept and reworks nothing yet: the road
+    // that built the window works out what it changed, with every input
+    // that moved meanwhile, once it follows its own item.
+    void hold(bool held) { holding = held; }
+    bool held() const { return holding; }
     // A named input's start value, as the figures that stand were worked
     // out from it (a form's start field, a default part): held, reworking
     // nothing, also where a figure already declared it.
@@ -121,6 +127,7 @@ public:
     static QString itemOf(const QString &input);
 
 private:
+    bool holding = false;
     Value valueOf(const QString &input) const;
     // Works the figure out after its inputs were taken as they stand.
     void workOut(std::size_t index, const QString &sent = QString());

@@ -1,5 +1,6 @@
 #include "chips/common/Word16Tables.h"
 
+#include <cmath>
 #include <QCoreApplication>
 
 namespace Word16Tables {
@@ -59,15 +60,17 @@ QStringList ledControlVariables(const QString &suffix)
 QStringList buckCurrentVariables(const QString &suffix, double startPeak)
 {
     const QString peak = QString::number(startPeak, 'g', 10);
+    // The ripple at that peak, in the whole mA the page works ripples out in.
+    const QString ripple = QString::number(std::round(startPeak), 'g', 10);
     QStringList texts = suffixed({ "@variable=IPEAK1%1@value=%2@min=0 @max=3800",
                                    "@variable=IPEAK2%1@value=%2@min=0 @max=3800",
-                                   "@variable=IRIPPLE1%1@value=%2@min=0 @max=3800",
-                                   "@variable=IRIPPLE2%1@value=%2@min=0 @max=3800",
+                                   "@variable=IRIPPLE1%1@value=%3@min=0 @max=3800",
+                                   "@variable=IRIPPLE2%1@value=%3@min=0 @max=3800",
                                    "@variable=IAVERAGE1%1@value=14@min=-1000 @max=3800",
                                    "@variable=IAVERAGE2%1@value=14@min=-1000 @max=3800" },
                                  suffix);
     for (QString &text : texts)
-        text.replace(QLatin1String("%2"), peak);
+        text.replace(QLatin1String("%2"), peak).replace(QLatin1String("%3"), ripple);
     return texts;
 }
 

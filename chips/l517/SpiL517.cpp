@@ -141,6 +141,12 @@ void SpiL517::showBoardParts(const BoardParts &parts)
         showText(senses[k]->objectName(), QString::number(parts.rsense.value(k)));
     }
     tellBoard();
+    // A window built after the parts were read shows them only now: its
+    // loss fields show what they give (a figure the model holds stands
+    // while the window is built).
+    if (!figureInputs().held())
+        return;
+    calcLosses();
 }
 
 QString SpiL517::lossInput(const char *name, int phase)

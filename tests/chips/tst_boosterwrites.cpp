@@ -343,7 +343,7 @@ private slots:
         }
         if (fault == Fault::UnknownRefused) {
             // The raw frame writes the chip's own word: the chip is as it
-            // was, but the applet no longer knows its word.
+            // was, and what it holds is known from the raw frame's reply.
             Register &in = applet->requestRegister();
             in.setValue(QStringLiteral("[CMD]"), 1);
             in.setValue(QStringLiteral("[WRITE_ADDR]"), uint(address));
@@ -396,8 +396,10 @@ private slots:
         }
         // The write, and the read back where the outcome was not known.
         const QString written = QStringLiteral("W %1").arg(address);
-        QCOMPARE(chip->requestsText(),
-                 fault == Fault::Refused ? written : written + QStringLiteral(", R %1").arg(address));
+        // A raw frame's write the chip took is known too: the refusal then
+        // puts that word back without a read.
+        const bool wordKnown = fault == Fault::Refused || fault == Fault::UnknownRefused;
+        QCOMPARE(chip->requestsText(), wordKnown ? written : written + QStringLiteral(", R %1").arg(address));
         QString text = QStringLiteral("SPI write failed! (%1, register 0x%2)")
                            .arg(field, QString::number(address, 16).toUpper().rightJustified(2, u'0'));
         if (notKnown)

@@ -443,7 +443,9 @@ private slots:
         clearTraffic();
         chip->setRefusedFirstByte(0x8c);
         applet->setSingleChannelLayout();
-        QCOMPARE(chip->words(), QList<quint16>({ 0x9c01, 0xa001, 0xadff }));
+        // The refused write of REG01 is read back: whether the chip took it
+        // is not known.
+        QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::readRequest(0x01), 0x9c01, 0xa001, 0xadff }));
         QCOMPARE(log->count(QStringLiteral("SpiL531:Spi register write error"), -1), 1);
         QVERIFY(applet->ui->gbREG01L531->isHidden());
         QCOMPARE(applet->ui->gbREG03L531->pos(), QPoint(10, 160));

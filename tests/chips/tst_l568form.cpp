@@ -260,6 +260,9 @@ private slots:
         QVERIFY(makeApplet());
         if (!range.isEmpty())
             setField(range, 1);
+        // A channel switched off has no average: the average's rows run it.
+        if (variable.startsWith(QLatin1String("IAVERAGE")))
+            setField(QStringLiteral("BUCK1_EN"), 1);
         // A known value first, so that a refused figure shows as unchanged.
         if (!variable.isEmpty())
             QVERIFY(applet->parameter(variable)->var->setValue(10.0));

@@ -266,12 +266,14 @@ private slots:
                                            0xb000, 0xbc00, 0xc400, 0xc800, 0xd000 };
         QCOMPARE(chip->words(), allWrites);
 
-        // The third exchange refused: the group goes on and answers false.
+        // The third exchange refused: whether the chip took its word is not
+        // known, so its register is read back; the group goes on and answers
+        // false.
         chip->clearFrames();
         chip->setRefusedFirstByte(0x94);
         QCOMPARE(request(runLine("WriteCRALL")), QByteArray("i0"));
         QList<quint16> rest = allWrites;
-        rest.removeAt(2);
+        rest[2] = Word16Applet::readRequest(0x02);
         QCOMPARE(chip->words(), rest);
 
         // A failed member fails ReadREGTOP too; the other one is stored, the

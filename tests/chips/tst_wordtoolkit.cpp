@@ -357,8 +357,8 @@ private slots:
     }
 
     // A word written twice is good only when both transfers worked; the
-    // first reply fills the reply items either way, and a failed transfer
-    // ends the write.
+    // first reply fills the reply items, and a failed transfer ends the
+    // write and reads the register back.
     void writeRepeatCounts_data()
     {
         QTest::addColumn<int>("repeat");
@@ -386,9 +386,16 @@ private slots:
         AppletLogRecorder log(bench.applet);
         bench.applet->set(QStringLiteral("REG01T[]"), 0x155);
         QCOMPARE(run(bench.applet, QStringLiteral("WriteREG01T")).toBool(), written);
-        QCOMPARE(chip->words(), QList<quint16>(words, Word16Applet::writeRequest(1, 0x155)));
-        QCOMPARE(bench.applet->register_(QStringLiteral("DATAT"))->toUInt(true), lost == 1 ? 0u : 0x0A01u);
-        QCOMPARE(bench.applet->register_(QStringLiteral("F5T"))->toUInt(true), lost == 1 ? 0u : 1u);
+        // A write whose outcome is not known is followed by a read of its
+        // register, whose reply then fills the reply items.
+        QList<quint16> expected(words, Word16Applet::writeRequest(1, 0x155));
+        if (!written)
+            expected << Word16Applet::readRequest(1);
+        QCOMPARE(chip->words(), expected);
+        if (written) {
+            QCOMPARE(bench.applet->register_(QStringLiteral("DATAT"))->toUInt(true), 0x0A01u);
+            QCOMPARE(bench.applet->register_(QStringLiteral("F5T"))->toUInt(true), 1u);
+        }
         QCOMPARE(log.count(QStringLiteral("WordFamily:Spi register write error"), -1), written ? 0 : 1);
     }
 
