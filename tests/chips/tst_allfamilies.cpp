@@ -53,6 +53,7 @@
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimWordChip.h"
+#include "tests/support/TestShard.h"
 #include "tests/support/Watchdog.h"
 
 #include <QAbstractButton>
@@ -1835,7 +1836,12 @@ private slots:
 
     void cleanupTestCase() { ChipApplets::clearFactories(); }
 
-    void init() { startBench(); }
+    void init()
+    {
+        if (!TestShard::ownsNextRow())
+            QSKIP("another shard's row");
+        startBench();
+    }
     void cleanup()
     {
         second.reset();
