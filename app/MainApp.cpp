@@ -509,10 +509,15 @@ void MainApp::saveWorkspace()
     if (dialog.checkedItems(names) == 0)
         return;
     QString fileName;
-    // A No at the question about a file gives the file dialog back, so the
-    // user can choose another name or cancel.
+    // A No (or Escape) at the question about a file gives the file dialog
+    // back where the user was saving, with the name typed, so that the user
+    // can change the name or cancel.
+    QString folder;
+    QString typed;
     for (;;) {
-        QFileDialog files(nullptr, tr("Save workspace"), QString(), tr("Files (*.bench)"));
+        QFileDialog files(nullptr, tr("Save workspace"), folder, tr("Files (*.bench)"));
+        if (!typed.isEmpty())
+            files.selectFile(typed);
         files.setAcceptMode(QFileDialog::AcceptSave);
         // A name typed without an ending ("bench1") is the workspace's
         // "bench1.bench".
@@ -522,9 +527,12 @@ void MainApp::saveWorkspace()
         files.setOption(QFileDialog::DontConfirmOverwrite);
         if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
             return;
-        fileName = workspaceFileName(files.selectedFiles().constFirst());
+        const QFileInfo chosen(files.selectedFiles().constFirst());
+        fileName = workspaceFileName(chosen.filePath());
         if (!QFileInfo::exists(fileName) || ReplaceQuestion::ask(nullptr, tr("Save workspace"), fileName))
             break;
+        folder = chosen.absolutePath();
+        typed = chosen.fileName();
     }
     if (!writeWorkspace(fileName, names))
         QMessageBox::warning(nullptr, tr("Save workspace"),
@@ -577,20 +585,62 @@ void MainApp::loadWorkspace(const QString &fileName)
         return;
     }
 
-    // A window's block: its name on a line, then "{", its lines and "}",
-    // each brace on a line of its own. Whole lines of any length; a
-    // carriage return before the line feed is dropped, so files edited
-    // elsewhere read the same, and names and braces are read without the
-    // blanks around them. What no window takes is told, with the reason.
+    // A window's block: its name, then "{" (on the name's line or on a line
+    // of its own), its lines and "}" on a line of its own. Whole lines of any
+    // length; a carriage return before the line feed is dropped, so files
+    // edited elsewhere read the same, and names and braces are read without
+    // the blanks around them. A block whose "}" is missing ends where the
+    // next window's name and "{" begin, or at the end of the file: its lines
+    // are taken, and the missing "}" is told. What no window takes is told,
+    // with the reason.
+    struct Line
+    {
+        int number = 0;     // numbered from 1
+        QByteArray text;    // as written
+        QByteArray bare;    // without the blanks around it
+    };
+    QList<Line> lines;
+    {
+        const QList<QByteArray> raw = text.split('\n');
+        for (int number = 1; number <= raw.size(); ++number) {
+            QByteArray line = raw.at(number - 1);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            const QByteArray bare = line.trimmed();
+            if (!bare.isEmpty())
+                lines.append({ number, line, bare });
+        }
+    }
+    // A window name is a word of its own: no item line ("name:value"), no
+    // brace.
+    const auto isNameLike = [](const QByteArray &bare) {
+        return !bare.contains(':') && !bare.contains('{') && !bare.contains('}');
+    };
+    // A line that opens a block: "{" alone (the name came on the line
+    // before), or a name and "{" on one line.
+    const auto opens = [&isNameLike](const QByteArray &bare, QByteArray *name) {
+        name->clear();
+        if (bare == "{")
+            return true;
+        if (!bare.endsWith('{'))
+            return false;
+        const QByteArray before = bare.chopped(1).trimmed();
+        if (before.isEmpty() || !isNameLike(before))
+            return false;
+        *name = before;
+        return true;
+    };
+
     struct Named
     {
         QByteArray name;
-        int line = 0;       // numbered from 1; 0: no name waits for its block
+        int line = 0;       // 0: no name waits for its block
     };
     Named named;
     Named block;            // the block being read, line of its "{"
     bool inBlock = false;
     QByteArray blockText;
+    int lastBlockLine = 0;
     // The windows that took their block while suspended: nothing of it went
     // to the chip. Those with a board position resume at Connect; the chip
     // windows bound to none resume only once a scan finds their chip.
@@ -598,68 +648,91 @@ void MainApp::loadWorkspace(const QString &fileName)
     QStringList unbound;
     const auto windowName = [](const QByteArray &line) { return QString::fromLatin1(line); };
     const auto nameWithoutBlock = [&] {
-        if (named.line > 0)
+        if (named.line == 0)
+            return;
+        if (findApplet(windowName(named.name), ByName))
             told(QStringLiteral("line %1: \"%2\" is followed by no \"{\"; no block read for it")
+                     .arg(named.line)
+                     .arg(windowName(named.name)));
+        else
+            told(QStringLiteral("line %1: \"%2\" stands outside every block and names no window here; skipped")
                      .arg(named.line)
                      .arg(windowName(named.name)));
         named = {};
     };
-    const QList<QByteArray> lines = text.split('\n');
-    for (int number = 1; number <= lines.size(); ++number) {
-        QByteArray line = lines.at(number - 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const QByteArray bare = line.trimmed();
-        if (inBlock) {
-            if (bare != "}") {
-                blockText += line + '\n';
-                continue;
-            }
-            inBlock = false;
-            Applet *current = block.name.isEmpty() ? nullptr : findApplet(windowName(block.name), ByName);
-            if (block.name.isEmpty()) {
-                told(QStringLiteral("the block of lines %1 to %2 has no window name before it; not loaded")
-                         .arg(block.line)
-                         .arg(number));
-            } else if (!current) {
-                told(QStringLiteral("no window \"%1\" in this program; its block (lines %2 to %3) not loaded")
+    // The block read so far goes to its window. closedAt: the line of its
+    // "}", 0 for a block whose "}" is missing.
+    const auto finishBlock = [&](int closedAt) {
+        inBlock = false;
+        const int last = closedAt > 0 ? closedAt : lastBlockLine;
+        Applet *current = block.name.isEmpty() ? nullptr : findApplet(windowName(block.name), ByName);
+        if (block.name.isEmpty()) {
+            told(QStringLiteral("the block of lines %1 to %2 has no window name before it; not loaded")
+                     .arg(block.line)
+                     .arg(last));
+        } else if (!current) {
+            told(QStringLiteral("no window \"%1\" in this program; its block (lines %2 to %3) not loaded")
+                     .arg(windowName(block.name))
+                     .arg(block.line)
+                     .arg(last));
+        } else {
+            if (closedAt == 0)
+                told(QStringLiteral("the block of %1 from line %2 has no closing \"}\"; its lines up to line %3 "
+                                    "loaded")
                          .arg(windowName(block.name))
                          .arg(block.line)
-                         .arg(number));
-            } else {
-                current->restoreState(blockText);
-                if (!current->isActive()) {
-                    QStringList &into = isChipApplet(current) && !ChipApplets::isBound(current) ? unbound : suspended;
-                    if (!into.contains(current->windowTitle()))
-                        into.append(current->windowTitle());
-                }
+                         .arg(last));
+            current->restoreState(blockText);
+            if (!current->isActive()) {
+                QStringList &into = isChipApplet(current) && !ChipApplets::isBound(current) ? unbound : suspended;
+                if (!into.contains(current->windowTitle()))
+                    into.append(current->windowTitle());
             }
-            blockText.clear();
-            continue;
         }
-        if (bare.isEmpty())
-            continue;
-        if (bare == "{") {
+        blockText.clear();
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line &line = lines.at(i);
+        QByteArray opened;
+        const bool opening = opens(line.bare, &opened);
+        if (inBlock) {
+            if (line.bare == "}") {
+                finishBlock(line.number);
+                continue;
+            }
+            // The next window's name and "{": this block's "}" is missing.
+            const bool nextOpens = isNameLike(line.bare) && i + 1 < lines.size() && lines.at(i + 1).bare == "{";
+            if (!opening && !nextOpens) {
+                blockText += line.text + '\n';
+                lastBlockLine = line.number;
+                continue;
+            }
+            finishBlock(0);
+        }
+        if (opening) {
+            if (!opened.isEmpty()) {
+                nameWithoutBlock();
+                named = { opened, line.number };
+            }
             block = std::exchange(named, Named());
-            block.line = number;
+            block.line = line.number;
             inBlock = true;
-        } else if (bare == "}") {
-            told(QStringLiteral("line %1: a \"}\" that closes no block; skipped").arg(number));
+            lastBlockLine = line.number;
+        } else if (line.bare == "}") {
+            told(QStringLiteral("line %1: a \"}\" that closes no block; skipped").arg(line.number));
         } else if (named.line > 0 && findApplet(windowName(named.name), ByName)
-                   && !findApplet(windowName(bare), ByName)) {
+                   && !findApplet(windowName(line.bare), ByName)) {
             // A line between a window's name and its "{" that names no window.
             told(QStringLiteral("line %1: \"%2\" between the window name %3 and its \"{\"; skipped")
-                     .arg(number)
-                     .arg(windowName(bare), windowName(named.name)));
+                     .arg(line.number)
+                     .arg(windowName(line.bare), windowName(named.name)));
         } else {
             nameWithoutBlock();
-            named = { bare, number };
+            named = { line.bare, line.number };
         }
     }
     if (inBlock)
-        told(QStringLiteral("the block of %1 from line %2 has no closing \"}\"; not loaded")
-                 .arg(block.name.isEmpty() ? QStringLiteral("no window") : windowName(block.name))
-                 .arg(block.line));
+        finishBlock(0);
     nameWithoutBlock();
     if (!suspended.isEmpty())
         emit signal_log(0, QStringLiteral("Workspace %1 loaded into %2 while suspended: nothing went to the chip; "

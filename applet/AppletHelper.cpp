@@ -615,19 +615,31 @@ void AppletHelper::exportFile()
     }
     QString directory;
     QString given;
-    if (!dialogs()->saveFileName(tr("Save file"), QStringLiteral("Files (*.101)"), &directory, &given))
-        return;
-    if (given.isEmpty())
-        return;
-    // The dialog hands over the folder the user chose and a bare name. A
-    // name that still holds a separator or ".." was typed, not chosen, and a
-    // typed name never becomes a path.
-    if (!RegisterConfigFile::isAcceptableName(given)) {
-        dialogs()->warning(tr("Save file"),
-                           tr("The file name \"%1\" is refused: it may not contain a path "
-                              "separator or \"..\".")
-                               .arg(given));
-        return;
+    QString path;
+    // A No (or Escape) at the question about a file that exists gives the
+    // dialog back where the user was saving, with the name typed.
+    for (;;) {
+        if (!dialogs()->saveFileName(tr("Save file"), QStringLiteral("Files (*.101)"), &directory, &given))
+            return;
+        if (given.isEmpty())
+            return;
+        // The dialog hands over the folder the user chose and a bare name.
+        // A name that still holds a separator or ".." was typed, not
+        // chosen, and a typed name never becomes a path.
+        if (!RegisterConfigFile::isAcceptableName(given)) {
+            dialogs()->warning(tr("Save file"),
+                               tr("The file name \"%1\" is refused: it may not contain a path "
+                                  "separator or \"..\".")
+                                   .arg(given));
+            return;
+        }
+        // "cfg" is written as "cfg.101.<applet>", the name Import and the
+        // Configurations box look for.
+        const QString ending = QStringLiteral(".101");
+        const QString stem = given.endsWith(ending) ? given : given + ending;
+        path = QDir(directory).filePath(RegisterConfigFile::fileName(stem, m_applet->objectName()));
+        if (!QFileInfo::exists(path) || dialogs()->askReplace(tr("Save file"), path))
+            break;
     }
 
     QByteArray content;
@@ -640,13 +652,6 @@ void AppletHelper::exportFile()
         }
     }
 
-    // "cfg" is written as "cfg.101.<applet>", the name Import and the
-    // Configurations box look for.
-    const QString ending = QStringLiteral(".101");
-    const QString stem = given.endsWith(ending) ? given : given + ending;
-    const QString path = QDir(directory).filePath(RegisterConfigFile::fileName(stem, m_applet->objectName()));
-    if (QFileInfo::exists(path) && !dialogs()->askReplace(tr("Save file"), path))
-        return;
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
         return;

@@ -16,7 +16,9 @@ std::optional<QStringList> AppletHelperDialogs::chooseItems(const QString &, con
 bool AppletHelperDialogs::saveFileName(const QString &title, const QString &filter,
                                        QString *directory, QString *name)
 {
-    QFileDialog dialog(nullptr, title, QString(), filter);
+    QFileDialog dialog(nullptr, title, *directory, filter);
+    if (!name->isEmpty())
+        dialog.selectFile(*name);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

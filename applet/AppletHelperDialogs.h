@@ -22,9 +22,10 @@ public:
     virtual std::optional<QStringList> chooseItems(const QString &title, const QStringList &names);
     // A save dialog: false when cancelled; otherwise the user's choice,
     // wherever it is: the directory of the chosen file (the one the dialog
-    // shows, or the one a typed path names) and the file's bare name. The
-    // dialog does not ask about a file that exists: the caller asks
-    // (askReplace) about the file it writes.
+    // shows, or the one a typed path names) and the file's bare name. It
+    // opens in *directory with *name typed where they are given (the dialog
+    // again after a No at askReplace). The dialog does not ask about a file
+    // that exists: the caller asks (askReplace) about the file it writes.
     virtual bool saveFileName(const QString &title, const QString &filter,
                               QString *directory, QString *name);
     // Whether the file at path, which exists, may be replaced

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include "applet/Applet.h"
+#include "applet/ParameterEntry.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 
@@ -9,6 +11,18 @@ FieldVariables::FieldVariables(QObject &owner, Host &items)
     : context(owner)
     , host(items)
 {
+}
+
+Register *FieldVariables::Host::appletItemRegister(Applet &applet, const QString &name)
+{
+    const ParameterEntry *entry = applet.parameter(name);
+    return entry ? entry->reg : nullptr;
+}
+
+Variable *FieldVariables::Host::appletItemVariable(Applet &applet, const QString &name)
+{
+    const ParameterEntry *entry = applet.parameter(name);
+    return entry ? entry->var : nullptr;
 }
 
 QString FieldVariables::registerOf(const QString &field)

@@ -9,6 +9,7 @@
 #include <optional>
 
 
+class Applet;
 class QObject;
 class Register;
 class Variable;
@@ -69,6 +70,12 @@ public:
 
     protected:
         ~Host() = default;
+
+        // The register or the variable that the applet's item of that name
+        // holds; none for a name that is no item of that kind. The lookup of
+        // a host whose field registers and variables are its items.
+        static Register *appletItemRegister(Applet &applet, const QString &name);
+        static Variable *appletItemVariable(Applet &applet, const QString &name);
     };
 
     // context: the object the registers' connections live with (the

@@ -171,13 +171,13 @@ QString Logs::levelColour(int level)
 QString Logs::rowText(int level, const QString &html, const QDateTime &when)
 {
     QString row = QStringLiteral("<font color=\"%1\"> %2</font>").arg(levelColour(level), html);
-    // What the row says comes first; its level and time follow it, short,
-    // so that in a narrow dock they never push the message out of sight.
+    // What the row says comes first; an error's level, date and time follow
+    // it, so that in a narrow dock they never push the message out of sight.
     if (level < 0)
-        row += QStringLiteral(" <font color=\"%1\">C(%2) %3</font>")
+        row += QStringLiteral(" <font color=\"%1\">C(%2) [%3]</font>")
                    .arg(QLatin1String(StampColour))
                    .arg(level)
-                   .arg(when.toString(QStringLiteral("HH:mm:ss")));
+                   .arg(when.toString(Qt::TextDate));
     return row;
 }
 

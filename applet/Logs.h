@@ -77,7 +77,8 @@ public:
 
     // The colour text of a level ("red", "black", "" or "#rrggbb").
     static QString levelColour(int level);
-    // The row as shown: the coloured text, then an error's level and time.
+    // The row as shown: the coloured text, then an error's level, date and
+    // time ("C(-1) [Tue Dec 3 14:17:16 2024]").
     static QString rowText(int level, const QString &html, const QDateTime &when);
     // The file line, Latin-1.
     static QByteArray fileLine(int level, const QString &text);

@@ -41,6 +41,8 @@ void SpinBox::keyPressEvent(QKeyEvent *event)
 {
     const QScopedValueRollback edit(m_userEdit, true);
     QSpinBox::keyPressEvent(event);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly())
+        emit signal_returned();
 }
 
 void SpinBox::slot_editingFinished()

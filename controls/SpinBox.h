@@ -43,6 +43,9 @@ signals:
     // The user changed the value (a step, a key, typing); nothing is
     // applied to the item yet.
     void signal_edited(int value);
+    // The user pressed Return or Enter: the value shown is applied again,
+    // changed or not (after signal_activated for a changed one).
+    void signal_returned();
 
 private slots:
     void slot_editingFinished();

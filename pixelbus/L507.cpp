@@ -249,14 +249,12 @@ void L507::itemRestored(const QString &name, bool withheld)
 
 Register *L507::fieldRegister(const QString &name)
 {
-    ParameterEntry *entry = parameter(name);
-    return entry ? entry->reg : nullptr;
+    return appletItemRegister(*this, name);
 }
 
 Variable *L507::fieldVariable(const QString &name)
 {
-    ParameterEntry *entry = parameter(name);
-    return entry ? entry->var : nullptr;
+    return appletItemVariable(*this, name);
 }
 
 // A suspended applet leaves the board alone: the effect stops stepping and a
@@ -909,6 +907,11 @@ void L507::itemWritten(const QString &key, bool taken)
 void L507::switchAll(bool on)
 {
     const int value = on ? MaxDuty : 0;
+    // Every switch field, SW0 to SW35, whether the map has that switch or
+    // not. DCALL follows its switches; with no map it stands for none, and
+    // takes the value here so that ALL SW shows what every field holds.
+    for (int n = 0; n < L507Tables::SwitchFields; ++n)
+        set(dutyField(n), value);
     set(L507Tables::allDuty().name(), value);
     orderedDutyCycles.fill(value);
     if (!ui->cbByRowIndependent->isChecked())

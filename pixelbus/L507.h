@@ -272,8 +272,9 @@ private:
     // The row whose button of this kind sent the signal, or -1.
     int senderRow(QPointer<QPushButton> DeviceControls::*button) const;
     void prepareEffectSlider(int maximum);
-    // "allOn" (1023) and "allOff" (0): a set of DCALL, so the switches it
-    // stands for; the effect's strips start from that duty cycle.
+    // "allOn" (1023) and "allOff" (0): every switch field of DCREG, then
+    // DCALL, which answers what its switches hold; the effect's strips start
+    // from that duty cycle.
     void switchAll(bool on);
     void applyLayout(const MatrixLayout &layout);
     MatrixLayout currentLayout() const;

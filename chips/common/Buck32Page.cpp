@@ -170,14 +170,20 @@ void Buck32Page::attachForm()
         if (w.modeBox)
             handlers << connect(w.modeBox, &QComboBox::currentIndexChanged, this, [this, n](int i) { followMode(n, i); });
         if (auto *box = w.dimDuty) {
-            handlers << connect(box, &CustomControls::SpinBox::signal_edited, this, [this, n](int v) { writeDimDuty(n, v); });
+            handlers << connect(box, &CustomControls::SpinBox::signal_edited, this,
+                                [this, n](int v) { writeDimDuty(n, v, Unchanged::Skip); });
             handlers << connect(box, &CustomControls::SpinBox::signal_activated, this,
-                                [this, n, box] { writeDimDuty(n, box->QSpinBox::value()); });
+                                [this, n, box] { writeDimDuty(n, box->QSpinBox::value(), Unchanged::Skip); });
+            handlers << connect(box, &CustomControls::SpinBox::signal_returned, this,
+                                [this, n, box] { writeDimDuty(n, box->QSpinBox::value(), Unchanged::Write); });
         }
         if (auto *box = w.rangeCode) {
-            handlers << connect(box, &CustomControls::SpinBox::signal_edited, this, [this, n](int v) { writeRangeCode(n, v); });
+            handlers << connect(box, &CustomControls::SpinBox::signal_edited, this,
+                                [this, n](int v) { writeRangeCode(n, v, Unchanged::Skip); });
             handlers << connect(box, &CustomControls::SpinBox::signal_activated, this,
-                                [this, n, box] { writeRangeCode(n, box->QSpinBox::value()); });
+                                [this, n, box] { writeRangeCode(n, box->QSpinBox::value(), Unchanged::Skip); });
+            handlers << connect(box, &CustomControls::SpinBox::signal_returned, this,
+                                [this, n, box] { writeRangeCode(n, box->QSpinBox::value(), Unchanged::Write); });
         }
         if (w.enable)
             handlers << connect(w.enable, &QCheckBox::clicked, this, [this, n](bool checked) { writeEnable(n, checked); });
@@ -435,20 +441,21 @@ void Buck32Page::writeRange(int channel, int index)
 }
 
 // The dimming duty's box: each value the user steps or types to, and the
-// one Return or leaving it applies, unless the field holds it already.
-void Buck32Page::writeDimDuty(int channel, int value)
+// one leaving it applies, unless the field holds it already; Return writes
+// the box's value also when the field holds it.
+void Buck32Page::writeDimDuty(int channel, int value, Unchanged unchanged)
 {
     const QString duty = name("BUCK%1_DIM_DUTY", channel);
-    if (uint(value) != applet.field(duty))
+    if (unchanged == Unchanged::Write || uint(value) != applet.field(duty))
         writeField(duty, uint(value), addresses(channel).dimming);
 }
 
 // The four-range spin box: as the dimming duty, and the current of the
 // range the chip holds is shown.
-void Buck32Page::writeRangeCode(int channel, int value)
+void Buck32Page::writeRangeCode(int channel, int value, Unchanged unchanged)
 {
     const QString range = name("BUCK%1_IRNG", channel);
-    if (uint(value) == applet.field(range))
+    if (unchanged == Unchanged::Skip && uint(value) == applet.field(range))
         return;
     writeField(range, uint(value), addresses(channel).current);
     showAverageCurrent(channel);

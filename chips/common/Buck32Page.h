@@ -172,8 +172,11 @@ private:
     // declared read-out of both fields).
     void showFrequency(int channel);
     void writeRange(int channel, int index);
-    void writeDimDuty(int channel, int value);
-    void writeRangeCode(int channel, int value);
+    // Whether a value the field holds already is written again: on Return
+    // it is, for a step, a typed key or leaving the box it is not.
+    enum class Unchanged { Skip, Write };
+    void writeDimDuty(int channel, int value, Unchanged unchanged);
+    void writeRangeCode(int channel, int value, Unchanged unchanged);
     void switchMode(int channel);
     void switchVoltageMode(int channel);
     void followVoltageMode(int channel, int index);

@@ -485,13 +485,13 @@ Variable *ChipApplet::itemVariable(const QString &name)
 
 Register *ChipApplet::fieldRegister(const QString &name)
 {
-    ParameterEntry *entry = parameter(name);
-    return entry && entry->reg ? entry->reg : register_(name);
+    Register *item = appletItemRegister(*this, name);
+    return item ? item : register_(name);
 }
 
 Variable *ChipApplet::fieldVariable(const QString &name)
 {
-    Variable *item = itemVariable(name);
+    Variable *item = appletItemVariable(*this, name);
     return item ? item : variable(name);
 }
 

@@ -176,7 +176,7 @@ private slots:
         QTest::addColumn<Act>("how");
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("value");
-        QTest::addColumn<QByteArray>("set");     // the pipe's set of the control's item
+        QTest::addColumn<QByteArray>("set");     // the pipe's set of the control's item, or a button's command
         QTest::addColumn<QByteArrayList>("answers"); // where given: DCALL, SW1, SW3, SW0, SW13
 
         const QByteArrayList none;
@@ -202,10 +202,12 @@ private slots:
                                                        << QByteArray("DCREG[SW7]\ti250") << none;
         QTest::newRow("SW12 spin box stepped Up x4") << QByteArray() << Act::StepUp << "sbSW12" << 4
                                                      << QByteArray("DCREG[SW12]\ti4") << none;
+        // The buttons against their commands: every field, the map's
+        // switches and the others alike.
         QTest::newRow("ALL ON") << QByteArray("DCREG[SW2]\ti9") << Act::Click << "pbAllOn" << 0
-                                << QByteArray("DCALL\ti1023") << QByteArrayList { "f1023", "i1023", "i1023", "i0", "i0" };
+                                << QByteArray("allOn") << QByteArrayList { "f1023", "i1023", "i1023", "i1023", "i1023" };
         QTest::newRow("ALL OFF") << QByteArray("DCALL\ti400") << Act::Click << "pbAllOff" << 0
-                                 << QByteArray("DCALL\ti0") << QByteArrayList { "f0", "i0", "i0", "i0", "i0" };
+                                 << QByteArray("allOff") << QByteArrayList { "f0", "i0", "i0", "i0", "i0" };
     }
 
     void controlGoesThroughTheModel()
@@ -225,7 +227,10 @@ private slots:
 
         startFrom(start);
         before = bench.board.receivedLines().size();
-        QCOMPARE(pipeRequest("set\tL507." + set + '\n'), QByteArray("ok\n"));
+        if (set.contains('\t'))
+            QCOMPARE(pipeRequest("set\tL507." + set + '\n'), QByteArray("ok\n"));
+        else
+            QCOMPARE(pipeRequest("run\tL507." + set + '\n'), QByteArray("i1"));
         const Seen byPipe = seen(before);
 
         QCOMPARE(byUser.answers, byPipe.answers);

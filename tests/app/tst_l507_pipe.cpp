@@ -167,14 +167,18 @@ private slots:
     {
         Watchdog watchdog(60s, "all switches on through the pipe");
         QCOMPARE(pipeRequest("run\tL507.allOn\n"), QByteArray("i1"));
-        // The switches of the map alone: SW1 to SW12.
+        // Every field, the map's switches SW1 to SW12 and the others alike;
+        // DCALL answers what its switches hold.
         for (int n = 0; n <= 35; ++n)
             QCOMPARE(pipeRequest(QByteArray("get\tL507.DCREG[SW") + QByteArray::number(n) + "]\n"),
-                     QByteArray(n >= 1 && n <= 12 ? "i1023" : "i0"));
+                     QByteArray("i1023"));
+        QCOMPARE(pipeRequest("get\tL507.DCALL\n"), QByteArray("f1023"));
         QCOMPARE(registeredApplet<L507>()->dutyCycles, QVector<int>(12, 1023));
         QCOMPARE(registeredApplet<L507>()->swSliders.at(0)->value(), 1023);
         QCOMPARE(pipeRequest("run\tL507.allOff\n"), QByteArray("i1"));
-        QCOMPARE(pipeRequest("get\tL507.DCREG[SW7]\n"), QByteArray("i0"));
+        for (int n : { 0, 7, 35 })
+            QCOMPARE(pipeRequest(QByteArray("get\tL507.DCREG[SW") + QByteArray::number(n) + "]\n"), QByteArray("i0"));
+        QCOMPARE(pipeRequest("get\tL507.DCALL\n"), QByteArray("f0"));
         QCOMPARE(registeredApplet<L507>()->dutyCycles, QVector<int>(12, 0));
         // Nothing of it goes to the devices.
         QCOMPARE(busLines(), QByteArrayList());

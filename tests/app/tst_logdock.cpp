@@ -118,7 +118,7 @@ void TestLogDock::rowsReadWhole()
         const QString read = cell->text(QAccessible::Name);
         QVERIFY2(read.startsWith(text.simplified()), qPrintable(read));
         if (rows.at(row).first < 0)
-            QVERIFY2(QRegularExpression(QStringLiteral(" C\\(-1\\) \\d\\d:\\d\\d:\\d\\d$")).match(read).hasMatch(),
+            QVERIFY2(QRegularExpression(QStringLiteral(" C\\(-1\\) \\[\\w{3} \\w{3} \\d{1,2} \\d\\d:\\d\\d:\\d\\d \\d{4}\\]$")).match(read).hasMatch(),
                      qPrintable(read));
     }
     QCOMPARE(list->horizontalScrollBar()->maximum(), 0);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMdiArea>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "app/DialogCheckBoxes.h"
 #include "app/MainApp.h"
 #include "applet/ApplicationFont.h"
 #include "app/MainWindow.h"
@@ -35,6 +37,7 @@
 #include "model/Variable.h"
 #include "tests/support/FormCheck.h"
 #include "tests/support/SimulatedBoard.h"
+#include "tests/support/BoxDriving.h"
 #include "tests/support/PipeRequest.h"
 
 namespace {
@@ -145,6 +148,9 @@ private slots:
     void workspaceWhatNoWindowTakesIsTold_data();
     void workspaceWhatNoWindowTakesIsTold();
     void workspaceForAnUnboundChipWindow();
+    void workspaceBlockWithoutItsClosingBrace_data();
+    void workspaceBlockWithoutItsClosingBrace();
+    void workspaceSaveAsksAgainAfterNo();
     void disconnectFromButton();
     void pipeOpenAndClose();
     void mockupFromPortBox();
@@ -547,8 +553,16 @@ void TestShell::workspaceWhatNoWindowTakesIsTold_data()
         << QByteArray("{\nFREQ1L999:7\n}\n") << 1.0
         << QStringList{"the block of lines 1 to 3 has no window name before it; not loaded"};
     QTest::newRow("a block without its closing brace")
-        << QByteArray("ChipBound\n{\nFREQ1L999:7\n") << 1.0
-        << QStringList{"the block of ChipBound from line 2 has no closing \"}\"; not loaded"};
+        << QByteArray("ChipBound\n{\nFREQ1L999:7\n\n") << 7.0
+        << QStringList{"the block of ChipBound from line 2 has no closing \"}\"; its lines up to line 3 loaded"};
+    QTest::newRow("a name and its brace on one line") << QByteArray("ChipBound {\nFREQ1L999:5\n}\n") << 5.0
+                                                      << QStringList();
+    QTest::newRow("a block of a window this program lacks, without its closing brace")
+        << "NoSuchWindow {\nFREQ1L999:7\n" + good << 5.0
+        << QStringList{"no window \"NoSuchWindow\" in this program; its block (lines 1 to 2) not loaded"};
+    QTest::newRow("a stray line before any name")
+        << "my notes\n" + good << 5.0
+        << QStringList{"line 1: \"my notes\" stands outside every block and names no window here; skipped"};
     QTest::newRow("a stray line between name and brace")
         << QByteArray("ChipBound\nmy notes\n{\nFREQ1L999:5\n}\n") << 5.0
         << QStringList{"line 2: \"my notes\" between the window name ChipBound and its \"{\"; skipped"};
@@ -624,6 +638,102 @@ void TestShell::workspaceForAnUnboundChipWindow()
              QStringLiteral("Workspace away.bench loaded into %1, bound to no board position: nothing "
                             "went to a chip; a window resumes only once the scan at a Connect finds its chip")
                  .arg(unbound->windowTitle()));
+}
+
+// A block whose "}" is missing ends where the next window's name and "{"
+// begin, or at the end of the file: its lines are taken, one row tells the
+// missing "}", and every whole block loads.
+void TestShell::workspaceBlockWithoutItsClosingBrace_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("rows"); // the error rows, after "Error LOAD: workspace t.bench: "
+
+    const QStringList boundUnclosed{
+        "the block of ChipBound from line 2 has no closing \"}\"; its lines up to line 3 loaded"};
+    QTest::newRow("before the next window's name and brace")
+        << QByteArray("ChipBound\n{\nFREQ1L999:7\nChipUnbound\n{\nFREQ1L999:5\n}\n") << boundUnclosed;
+    QTest::newRow("before the next window's name and brace on one line")
+        << QByteArray("ChipBound\n{\nFREQ1L999:7\n\n  ChipUnbound {\nFREQ1L999:5\n}\n") << boundUnclosed;
+    QTest::newRow("at the end of the file")
+        << QByteArray("ChipUnbound\n{\nFREQ1L999:5\n}\nChipBound {\nFREQ1L999:7\n")
+        << QStringList{"the block of ChipBound from line 5 has no closing \"}\"; its lines up to line 6 loaded"};
+    QTest::newRow("whole blocks, names and braces on one line")
+        << QByteArray("ChipBound {\nFREQ1L999:7\n}\nChipUnbound{\nFREQ1L999:5\n}\n") << QStringList();
+}
+
+void TestShell::workspaceBlockWithoutItsClosingBrace()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, rows);
+    bound->freq.setValue(1);
+    unbound->freq.setValue(1);
+    const QString file = work + QStringLiteral("/t.bench");
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write(text);
+    written.close();
+    QSignalSpy told(app, &MainApp::signal_log);
+    app->loadWorkspace(file);
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(bound->freq.value(), 7.0);
+    QCOMPARE(unbound->freq.value(), 5.0);
+    QStringList shown;
+    for (const QList<QVariant> &row : std::as_const(told)) {
+        if (row.at(0).toInt() < 0)
+            shown << row.at(1).toString().remove(QStringLiteral("Error LOAD: workspace t.bench: "));
+    }
+    QCOMPARE(shown, rows);
+}
+
+// After No or Escape at the question about a workspace that exists, the
+// file dialog opens again where the user was saving, with the name chosen;
+// a Cancel there leaves the file as it was.
+void TestShell::workspaceSaveAsksAgainAfterNo()
+{
+    const QString saving = temp.filePath(QStringLiteral("saving"));
+    QVERIFY(QDir().mkpath(saving));
+    const QString file = saving + QStringLiteral("/lab.bench");
+    QFile existing(file);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("kept\n");
+    existing.close();
+
+    int fileDialogs = 0;
+    QString question;
+    QString againFolder;
+    QString againName;
+    const Ticker user([&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto *windows = qobject_cast<DialogCheckBoxes *>(modal)) {
+            windows->setChecked(0, true);
+            windows->accept();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return;
+            if (++fileDialogs == 1) {
+                dialog->setDirectory(saving);
+                name->setText(QStringLiteral("lab"));
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                againFolder = dialog->directory().absolutePath();
+                againName = name->text();
+                dialog->reject();
+            }
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            question = box->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    app->saveWorkspace();
+    QCOMPARE(question, QStringLiteral("lab.bench already exists.\nDo you want to replace it?"));
+    QCOMPARE(fileDialogs, 2);
+    QCOMPARE(QFileInfo(againFolder).canonicalFilePath(), QFileInfo(saving).canonicalFilePath());
+    QCOMPARE(againName, QStringLiteral("lab.bench"));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("kept\n"));
 }
 
 void TestShell::disconnectFromButton()

@@ -131,13 +131,17 @@ public:
         asked << title + QStringLiteral(": replace ") + QFileInfo(path).fileName();
         return replace;
     }
+    // Each save dialog records where it opens and the name it shows typed,
+    // and answers the next of saveNames, then saveName.
     bool saveFileName(const QString &title, const QString &, QString *directory,
                       QString *name) override
     {
         asked << title;
+        saveOpened << QStringList{*directory, *name};
+        const QString answer = saveNames.isEmpty() ? saveName : saveNames.takeFirst();
         *directory = saveDirectory;
-        *name = saveName;
-        return !saveName.isNull();
+        *name = answer;
+        return !answer.isNull();
     }
     QString openFileName(const QString &title, const QString &filter) override
     {
@@ -153,6 +157,8 @@ public:
     QStringList offered;
     QString saveDirectory;
     QString saveName;
+    QStringList saveNames;
+    QList<QStringList> saveOpened;
     QString openName;
     QString openFilter;
     QStringList asked;
@@ -269,6 +275,7 @@ private slots:
     void exportTellsAFileItCannotWrite();
     void exportReplacesWholeFile_data();
     void exportReplacesWholeFile();
+    void saveDialogOpensWhereTheUserWasSaving();
     void importReadsWindowsLineEnds();
     void registerFileHoldsNoOperationCode();
     void importUnknownFileChangesNothing();
@@ -872,15 +879,23 @@ void TestAppletHelper::exportTellsAFileItCannotWrite()
 void TestAppletHelper::exportReplacesWholeFile_data()
 {
     QTest::addColumn<bool>("replace");
-    QTest::newRow("Yes") << true;
-    QTest::newRow("No") << false;
+    QTest::addColumn<QString>("second"); // the save dialog's answer after a No; null: cancelled
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("Yes") << true << QString() << QStringList{"cfg.101.SpiT1"};
+    QTest::newRow("No, then Cancel") << false << QString() << QStringList{"cfg.101.SpiT1"};
+    QTest::newRow("No, then another name") << false << QStringLiteral("cfg2")
+                                           << QStringList{"cfg.101.SpiT1", "cfg2.101.SpiT1"};
 }
 
 // A file that exists is replaced only after one question about the file
-// the export writes (the name typed gets its endings), and then whole.
+// the export writes (the name typed gets its endings), and then whole. After
+// No the save dialog opens again where the user was saving, with the name
+// typed.
 void TestAppletHelper::exportReplacesWholeFile()
 {
     QFETCH(bool, replace);
+    QFETCH(QString, second);
+    QFETCH(QStringList, files);
     HelpApplet applet(QStringLiteral("SpiT1"));
     AppletHelper panel(&applet, QStringLiteral("HELP"));
     const QString path = dir->filePath(QStringLiteral("cfg.101.SpiT1"));
@@ -888,13 +903,56 @@ void TestAppletHelper::exportReplacesWholeFile()
     writeFile(path, old);
 
     dialogs->ticked = QStringList{"CFG"};
-    dialogs->saveName = QStringLiteral("cfg");
+    dialogs->saveDirectory = dir->path();
+    dialogs->saveNames = QStringList{QStringLiteral("cfg")};
+    dialogs->saveName = second;
     dialogs->replace = replace;
     panel.exportFile();
-    QCOMPARE(dialogs->asked, (QStringList{"REGISTER", "Save file", "Save file: replace cfg.101.SpiT1"}));
+    QStringList asked{"REGISTER", "Save file", "Save file: replace cfg.101.SpiT1"};
+    QList<QStringList> opened{{QString(), QString()}};
+    if (!replace) {
+        asked << "Save file";
+        opened << QStringList{dir->path(), QStringLiteral("cfg")};
+    }
+    QCOMPARE(dialogs->asked, asked);
+    QCOMPARE(dialogs->saveOpened, opened);
     QCOMPARE(readFile(path), replace ? QByteArray("CFG::00000000\n") : old);
+    if (!second.isNull())
+        QCOMPARE(readFile(dir->filePath(QStringLiteral("cfg2.101.SpiT1"))), QByteArray("CFG::00000000\n"));
     // Written through a temporary file: nothing is left beside it.
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"cfg.101.SpiT1"});
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), files);
+}
+
+// The toolkit's save dialog opens in the folder and with the name it is
+// given, as it does again after a No at the replace question.
+void TestAppletHelper::saveDialogOpensWhereTheUserWasSaving()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QString shownFolder;
+    QString shownName;
+    QTimer looking;
+    QObject::connect(&looking, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name || !dialog->isVisible())
+            return;
+        looking.stop();
+        shownFolder = dialog->directory().absolutePath();
+        shownName = name->text();
+        dialog->reject();
+    });
+    looking.start(20);
+    QTimer::singleShot(3000, &looking, [] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    QString directory = elsewhere.path();
+    QString name = QStringLiteral("cfg");
+    QVERIFY(!AppletHelperDialogs().saveFileName(QStringLiteral("Save file"), QStringLiteral("Files (*.101)"),
+                                                &directory, &name));
+    QCOMPARE(QFileInfo(shownFolder).canonicalFilePath(), QFileInfo(elsewhere.path()).canonicalFilePath());
+    QCOMPARE(shownName, QStringLiteral("cfg"));
 }
 
 void TestAppletHelper::registerFileHoldsNoOperationCode()

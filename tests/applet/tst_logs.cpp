@@ -175,9 +175,15 @@ void TestLogs::levelColours()
 void TestLogs::rowFormat()
 {
     const QDateTime when(QDate(2024, 12, 3), QTime(14, 17, 16));
-    // The message first, an error's level and time after it.
+    // The message first, an error's level, date and time after it.
     QCOMPARE(Logs::rowText(-1, QStringLiteral("x"), when),
-             QStringLiteral("<font color=\"red\"> x</font> <font color=\"#808080\">C(-1) 14:17:16</font>"));
+             QStringLiteral("<font color=\"red\"> x</font> <font color=\"#808080\">C(-1) [Tue Dec 3 14:17:16 2024]</font>"));
+    // The day and month names are English whatever the locale.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString german = Logs::rowText(-2, QStringLiteral("x"), QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)));
+    QLocale::setDefault(before);
+    QVERIFY2(german.endsWith(QStringLiteral("C(-2) [Wed Mar 4 09:05:07 2026]</font>")), qPrintable(german));
     QCOMPARE(Logs::rowText(0, QStringLiteral("x"), when),
              QStringLiteral("<font color=\"black\"> x</font>"));
     QCOMPARE(Logs::fileLine(-1, QStringLiteral("x")), QByteArray("C(-1)  ::: x \n"));
@@ -188,13 +194,18 @@ void TestLogs::rowFormat()
 
 void TestLogs::errorLineHasPrefixAndBeeps()
 {
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     logs->slot_addLog(-1, QStringLiteral("SpiL552:Spi register write error"));
     const QString row = logs->list()->itemText(0);
-    QVERIFY2(QRegularExpression(QStringLiteral("^<font color=\"red\"> SpiL552:Spi register write error</font> "
-                                               "<font color=\"#808080\">C\\(-1\\) \\d\\d:\\d\\d:\\d\\d</font>$"))
-                 .match(row)
-                 .hasMatch(),
-             qPrintable(row));
+    const QRegularExpressionMatch stamp
+        = QRegularExpression(QStringLiteral("^<font color=\"red\"> SpiL552:Spi register write error</font> "
+                                            "<font color=\"#808080\">C\\(-1\\) \\[([^\\]]+)\\]</font>$"))
+              .match(row);
+    QVERIFY2(stamp.hasMatch(), qPrintable(row));
+    // The local date and time of the line, in the toolkit's text form.
+    const QDateTime when = QDateTime::fromString(stamp.captured(1), Qt::TextDate);
+    QVERIFY2(when.isValid() && when >= before && when <= QDateTime::currentDateTime().addSecs(1),
+             qPrintable(stamp.captured(1)));
 
     const QList<Beeper::Tone> expected = {{1000, 100}, {1200, 200}, {2000, 100}};
     QCOMPARE(recorder.played(), expected);

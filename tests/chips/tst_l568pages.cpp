@@ -188,7 +188,7 @@ private slots:
     }
 
     // Typing writes address 3 for each value that differs from the model;
-    // Return and leaving write nothing more.
+    // Return writes the box's value once more, leaving nothing more.
     void dimmingDutyTyping()
     {
         QSpinBox *spin = applet->ui->sbBCK1DIMDUTY;
@@ -202,9 +202,11 @@ private slots:
         }
         QCOMPARE(written, QList<uint>({ 1, 12, 120 }));
         QTest::keyClick(spin, Qt::Key_Return);
-        QCOMPARE(chip->requests().size(), 3);
+        QCOMPARE(chip->requests().size(), 4);
+        QVERIFY(chip->requests().last().write && chip->requests().last().address == 3);
+        QCOMPARE((chip->requests().last().data >> 2) & 0xFF, 120u);
         QVERIFY(focusElsewhere());
-        QCOMPARE(chip->requests().size(), 3);
+        QCOMPARE(chip->requests().size(), 4);
     }
 
     // Return on the focused dial writes its value; Return elsewhere nothing.

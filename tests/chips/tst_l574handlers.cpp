@@ -441,8 +441,9 @@ private slots:
         QVERIFY(frames().isEmpty());
     }
 
-    // Typing 120 writes 1, 12 and 120; Return and leaving write nothing
-    // more, nor does a refresh to the value the field holds, focused or not.
+    // Typing 120 writes 1, 12 and 120; Return writes 120 once more, and
+    // leaving writes nothing more, nor does a refresh to the value the field
+    // holds, focused or not.
     void dimmingDutyTyping()
     {
         auto *spin = widget<QSpinBox>(QStringLiteral("sbBCK1DIMDUTY"));
@@ -459,19 +460,20 @@ private slots:
         }
         QCOMPARE(written, QList<uint>({ 1, 12, 120 }));
         QTest::keyClick(spin, Qt::Key_Return);
-        QCOMPARE(chip->requests().size(), 3);
+        QCOMPARE(chip->requests().size(), 4);
+        QVERIFY(chip->requests().last().write && chip->requests().last().address == 3);
         QCOMPARE(chip->reg(3) >> 2 & 0xFF, 120u);
         QVERIFY(focusElsewhere());
-        QCOMPARE(chip->requests().size(), 3);
+        QCOMPARE(chip->requests().size(), 4);
 
         QVERIFY(focus(spin));
         applet->slot_updateAllControls();
         setField(QStringLiteral("BUCK1_DIM_DUTY"), 9);
         QCOMPARE(spin->value(), 9);
-        QCOMPARE(chip->requests().size(), 3);
+        QCOMPARE(chip->requests().size(), 4);
         // A step of the user's writes at once.
         QTest::keyClick(spin, Qt::Key_Up);
-        QCOMPARE(chip->requests().size(), 4);
+        QCOMPARE(chip->requests().size(), 5);
         QCOMPARE(chip->reg(3) >> 2 & 0xFF, 10u);
     }
 

@@ -365,6 +365,63 @@ private slots:
         QCOMPARE(model(), byUser);
     }
 
+    // Return on a buck page's spin box writes the box's value, also when
+    // the field holds it already, each time; leaving the box then writes
+    // nothing more. Typing writes each value on the way, and Return that
+    // value once more.
+    void returnWritesTheBoxValue_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("typed");
+        for (const char *key : { "KXL40574", "KXL40568", "KXL40589" }) {
+            QTest::addRow("%s dimming duty", key) << QString::fromLatin1(key) << QStringLiteral("sbBCK2DIMDUTY")
+                                                  << QStringLiteral("BUCK2_DIM_DUTY") << 120;
+        }
+        QTest::newRow("KXL40589 four-range box") << QStringLiteral("KXL40589") << QStringLiteral("sbBCK1RANGE")
+                                                 << QStringLiteral("BUCK1_IRNG") << 2;
+    }
+    void returnWritesTheBoxValue()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, control);
+        QFETCH(QString, field);
+        QFETCH(int, typed);
+        Watchdog watchdog(120s, "Return on a spin box");
+        QVERIFY(open(key));
+        auto *box = applet->findChild<QSpinBox *>(control);
+        QVERIFY(box);
+        const int address = mapAddressOf(*applet, field);
+        QVERIFY(address >= 0);
+        const QByteArray it = item("MAP[" + field.toLatin1() + ']');
+        QCOMPARE(set(it, "i3"), QByteArray("ok\n"));
+        writes();
+        QVERIFY(focus(box));
+        QCOMPARE(writes(), QList<int>());
+
+        for (int press = 0; press < 2; ++press) {
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(writes(), QList<int> { address });
+        }
+        QCOMPARE(get(it), QByteArray("i3"));
+
+        // Leaving with the value the field holds writes nothing.
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(!box->hasFocus());
+        QCOMPARE(writes(), QList<int>());
+
+        QVERIFY(focus(box));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::number(typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        // One write per digit, then Return's.
+        QCOMPARE(writes(), QList<int>(QString::number(typed).size() + 1, address));
+        QCOMPARE(get(it), 'i' + QByteArray::number(typed));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(writes(), QList<int>());
+    }
+
     // A mode switch reads to assistive tools as a control with a value and
     // the user's actions, not as a read-only label; its keys step it.
     void modeSwitchForTheKeyboardAndScreenReaders()

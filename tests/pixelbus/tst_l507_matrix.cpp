@@ -342,8 +342,8 @@ private slots:
         QCOMPARE(L507Tables::allDuty().value(), 300.0);
     }
 
-    // DCALL stands for the switches of the map at once: ALL ON and ALL OFF
-    // leave it answering their duty cycle; a set of it (the pipe, a script)
+    // DCALL stands for the switches of the map at once: after ALL ON and
+    // ALL OFF it answers what its switches hold; a set of it (the pipe, a script)
     // gives every switch of the map its value, which the sliders and the
     // vectors show, and one switch set apart leaves it as it was. SW0 is no
     // switch of a map (switches count from 1): DCALL leaves it.
@@ -379,9 +379,10 @@ private slots:
         ui().cbByRowIndependent->click();
         QVERIFY(applet().rowDataReady);
         QCOMPARE(run(QStringLiteral("allOn")), QVariant(true));
-        // The switches of the map, SW1 to SW8: no other field.
+        // Every field, the map's switches SW1 to SW8 and the others alike.
         for (int n = 0; n <= 35; ++n)
-            QCOMPARE(dcreg(n), n >= 1 && n <= 8 ? 1023 : 0);
+            QCOMPARE(dcreg(n), 1023);
+        QCOMPARE(applet().get(QStringLiteral("DCALL")).toDouble(), 1023.0);
         QCOMPARE(applet().dutyCycles, QVector<int>(8, 1023));
         QCOMPARE(applet().orderedDutyCycles, QVector<int>(24, 1023));
         QCOMPARE(ui().slAll->value(), 1023);
@@ -399,6 +400,26 @@ private slots:
         QCOMPARE(run(QStringLiteral("ALLON")), QVariant(false));
         QCOMPARE(dcreg(1), 0);
         ui().cbByRow->click();
+    }
+
+    // Before any layout, ALL ON gives every field its full duty cycle and
+    // ALL SW shows it; the empty duty vectors stay empty. ALL OFF darkens
+    // every field again.
+    void allOnAndAllOffWithoutALayout()
+    {
+        L507 bare;
+        QVERIFY(bare.setup());
+        QVERIFY(bare.swSliders.isEmpty());
+        for (const auto &[command, duty] : { std::pair { "allOn", 1023 }, std::pair { "allOff", 0 } }) {
+            QCOMPARE(runAsAutomation(bare, QLatin1String(command)), QVariant(true));
+            for (int n = 0; n <= 35; ++n)
+                QCOMPARE(dcreg(n), duty);
+            QCOMPARE(bare.get(QStringLiteral("DCALL")).toDouble(), double(duty));
+            QCOMPARE(bare.ui->slAll->value(), duty);
+            QCOMPARE(bare.ui->spAllDC->value(), duty);
+            QVERIFY(bare.dutyCycles.isEmpty());
+            QVERIFY(bare.orderedDutyCycles.isEmpty());
+        }
     }
 
     void effectSliderModes()

@@ -208,4 +208,32 @@ const SimBoardFamily *find(const QString &key)
     return nullptr;
 }
 
+QString overlap(const QList<Placed> &boards)
+{
+    struct Taken
+    {
+        int board;
+        const char *part;
+    };
+    QMap<int, Taken> channels;
+    const auto named = [&boards](int board) {
+        return QStringLiteral("the %1 board at position %2").arg(boards.at(board).family.key).arg(boards.at(board).position);
+    };
+    for (int b = 0; b < boards.size(); ++b) {
+        const Placed &board = boards.at(b);
+        const std::pair<int, const char *> parts[] = { { board.position, "EEPROM" },
+                                                       { board.family.chipChannel(board.position), "chip" } };
+        for (const auto &[channel, part] : parts) {
+            if (const auto taken = channels.constFind(channel); taken != channels.cend()) {
+                return QStringLiteral("boards overlap on channel %1: the %2 of %3 and the %4 of %5; give each board "
+                                      "channels of its own")
+                    .arg(channel)
+                    .arg(QLatin1String(taken->part), named(taken->board), QLatin1String(part), named(b));
+            }
+            channels.insert(channel, { b, part });
+        }
+    }
+    return {};
+}
+
 } // namespace SimBoardFamilies

@@ -59,4 +59,17 @@ const SimBoardFamily *find(const QString &key);
 // blanks ("kxl40561sepic", "kxl40531single").
 QStringList keys();
 
+// A board at its position: its EEPROM takes the position's channel, its
+// chip the family's channel beside it.
+struct Placed
+{
+    SimBoardFamily family;
+    int position = 0;
+};
+// The first channel that two of the boards both take, told for the user
+// (which boards, and what of each); empty when every board's channels are
+// its own. A channel only one board takes is that board's alone: its chip
+// stands in for the empty EEPROM of a position no board is given.
+QString overlap(const QList<Placed> &boards);
+
 } // namespace SimBoardFamilies

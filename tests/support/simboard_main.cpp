@@ -7,7 +7,7 @@
 // KXL40552 boards at positions 2 and 9. "--pixelbus N" puts a chain of N
 // pixel-matrix controllers with the addresses 1 to N on the board's pixel
 // bus, and the board's flash that takes their animations. Prints the device
-// path, answers until killed.
+// path, answers until killed. Boards that would share a channel are refused.
 //   lumatrix_simboard [--board kxl40552:2] [--board kxl40574:5] ... [--pixelbus N]
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimEeprom25xx.h"
@@ -23,7 +23,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QList<QPair<SimBoardFamily, int>> boards;
+    QList<SimBoardFamilies::Placed> boards;
     int pixelDevices = 0;
     const QStringList arguments = app.arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
@@ -36,6 +36,8 @@ int main(int argc, char *argv[])
                    "  --pixelbus N                       N pixel-matrix controllers (addresses 1 to N) on the pixel bus\n"
                    "  --help                             this text\n"
                    "Without --board: KXL40552 boards at positions 2 and 9.\n"
+                   "A board takes the channel of its position (its EEPROM) and its chip's channel beside it;\n"
+                   "boards that would share a channel are refused.\n"
                    "Families:";
             for (const QString &key : SimBoardFamilies::keys())
                 out << ' ' << key;
@@ -72,6 +74,12 @@ int main(int argc, char *argv[])
         const SimBoardFamily *l552 = SimBoardFamilies::find(QStringLiteral("KXL40552"));
         boards = { { *l552, 2 }, { *l552, 9 } };
     }
+    // A channel serves one device: a second board there would silently take
+    // it from the first.
+    if (const QString clash = SimBoardFamilies::overlap(boards); !clash.isEmpty()) {
+        QTextStream(stderr) << clash << Qt::endl;
+        return 2;
+    }
 
     SimulatedBoard board;
     board.setValue("DIO12", "1");
@@ -79,15 +87,15 @@ int main(int argc, char *argv[])
     for (int p = 0; p < 16; ++p) {
         auto eeprom = std::make_shared<SimEeprom25xx>();
         for (const auto &placed : std::as_const(boards)) {
-            if (placed.second == p)
-                placed.first.fill(*eeprom);
+            if (placed.position == p)
+                placed.family.fill(*eeprom);
         }
         SimSpiDevice::attach(board, p, eeprom);
         devices.push_back(eeprom);
     }
     for (const auto &placed : std::as_const(boards)) {
-        auto chip = placed.first.makeChip();
-        SimSpiDevice::attach(board, placed.first.chipChannel(placed.second), chip);
+        auto chip = placed.family.makeChip();
+        SimSpiDevice::attach(board, placed.family.chipChannel(placed.position), chip);
         devices.push_back(chip);
     }
     if (pixelDevices > 0) {
