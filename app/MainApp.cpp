@@ -953,13 +953,15 @@ bool MainApp::set(const QString &name, QVariant &value)
     qCDebug(lcApp).noquote() << "property" << ('"' + item + '"');
     qCDebug(lcApp) << "value" << value;
     // A value the item cannot hold is refused like a request that cannot
-    // reach its applet.
+    // reach its applet, with the reason where the applet names one.
+    QString why;
     if (applet) {
         const Applet::AutomationScope automation(applet);
-        if (applet->setFromOutside(item, value))
+        if (applet->setFromOutside(item, value, &why))
             return true;
     }
-    emit signal_log(-1, QStringLiteral("Error SET:%1").arg(name));
+    emit signal_log(-1, why.isEmpty() ? QStringLiteral("Error SET:%1").arg(name)
+                                      : QStringLiteral("Error SET:%1: %2").arg(name, why));
     return false;
 }
 

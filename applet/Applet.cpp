@@ -26,6 +26,7 @@
 #include "applet/RegisterConfigFile.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
+#include "model/RegisterBit.h"
 #include "model/Variable.h"
 
 using CustomControls::UniversalControl;
@@ -255,12 +256,12 @@ bool Applet::set(const QString &name, const QVariant &value, int /*tag*/)
     return setItem(name, value, ValueSource::Own);
 }
 
-bool Applet::setFromOutside(const QString &name, const QVariant &value)
+bool Applet::setFromOutside(const QString &name, const QVariant &value, QString *why)
 {
-    return setItem(name, value, ValueSource::Outside);
+    return setItem(name, value, ValueSource::Outside, why);
 }
 
-bool Applet::setItem(const QString &name, const QVariant &value, ValueSource source)
+bool Applet::setItem(const QString &name, const QVariant &value, ValueSource source, QString *why)
 {
     if (name.isEmpty() || !value.isValid() || value.isNull())
         return false;
@@ -276,7 +277,7 @@ bool Applet::setItem(const QString &name, const QVariant &value, ValueSource sou
     const QByteArray before = itemState(*entry);
     ItemChange change(*this, key);
     const WriteResult result = namesItem(*entry, name, key)
-                                   ? writeItem(*entry, name, value, source)
+                                   ? writeItem(*entry, name, value, source, why)
                                    : WriteResult::Refused;
     change.finish();
     itemWritten(key, result == WriteResult::Taken);
@@ -294,20 +295,19 @@ bool Applet::setItem(const QString &name, const QVariant &value, ValueSource sou
 // The one road of a value into the model. A refused value writes nothing, so
 // no model update request (and no board write) can follow from it.
 Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
-                                      const QVariant &value, ValueSource source)
+                                      const QVariant &value, ValueSource source, QString *why)
 {
     if (entry.kind == ParameterEntry::RegisterItem) {
-        // A register read-only as a whole is a read-out: only the applet's
-        // own code writes it.
-        if (source != ValueSource::Own && entry.reg->isReadOnly())
+        // What the device reported (a register read-only as a whole, a
+        // report field) is a read-out: only the applet's own code writes it.
+        if (source != ValueSource::Own && namesReport(ref)) {
+            if (why)
+                *why = QStringLiteral("it holds what the chip reported; only a read of the chip fills it");
             return WriteResult::Refused;
+        }
         const int width = entry.reg->referenceWidth(ref);
         qint64 number = 0;
         if (width < 0 || !variantToInteger(value, &number))
-            return WriteResult::Refused;
-        // A register read-only as a whole holds what the device reported:
-        // nothing from outside goes into it.
-        if (source != ValueSource::Own && entry.reg->isReadOnly())
             return WriteResult::Refused;
         // A register holds whole numbers: a value from outside with a
         // fraction is refused, as a bound edit refuses "1.5".
@@ -321,7 +321,11 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
         // The applet's own words keep their low bits (a negative one as its
         // two's complement).
         const uint word = uint(quint64(number));
-        return entry.reg->setValue(ref, word) ? WriteResult::Taken : WriteResult::NotTaken;
+        // A word from outside that spans report fields keeps them.
+        const FieldCodes reports = source == ValueSource::Own ? FieldCodes() : reportCodes(keyOf(ref), *entry.reg);
+        const bool taken = entry.reg->setValue(ref, word);
+        keepReports(*entry.reg, reports);
+        return taken ? WriteResult::Taken : WriteResult::NotTaken;
     }
 
     Variable *var = entry.var;
@@ -433,6 +437,53 @@ QStringList Applet::withheldFields(const QString &) const
     return {};
 }
 
+QStringList Applet::reportFields(const QString &) const
+{
+    return {};
+}
+
+bool Applet::namesReport(const QString &name)
+{
+    const QString key = keyOf(name);
+    const ParameterEntry *entry = key.isEmpty() ? nullptr : parameter(key);
+    if (!entry || entry->kind != ParameterEntry::RegisterItem || !entry->reg)
+        return false;
+    if (entry->reg->isReadOnly())
+        return true;
+    if (name.size() < key.size() + 3 || !name.startsWith(key) || name.at(key.size()) != u'[' || !name.endsWith(u']'))
+        return false;
+    return reportFields(key).contains(name.sliced(key.size() + 1).chopped(1));
+}
+
+Applet::FieldCodes Applet::reportCodes(const QString &key, Register &reg) const
+{
+    FieldCodes codes;
+    for (const QString &field : reportFields(key))
+        codes.append({ field, reg.value(u'[' + field + u']') });
+    return codes;
+}
+
+QByteArray Applet::keptReports(const QString &key, const Register &reg, QByteArray bits) const
+{
+    const QStringList fields = reportFields(key);
+    if (fields.isEmpty())
+        return bits;
+    for (int i = 0; i < reg.size() && i < bits.size(); ++i) {
+        if (fields.contains(reg.bitAt(i)->fieldName()))
+            bits[i] = reg.bit(i) ? '1' : '0';
+    }
+    return bits;
+}
+
+void Applet::keepReports(Register &reg, const FieldCodes &codes)
+{
+    for (const auto &[field, code] : codes) {
+        const QString ref = u'[' + field + u']';
+        if (reg.value(ref) != code)
+            reg.setValue(ref, code);
+    }
+}
+
 void Applet::itemRestored(const QString &, bool) {}
 
 void Applet::itemWritten(const QString &, bool) {}
@@ -469,8 +520,9 @@ void Applet::emptyHook(const QVariant &) {}
 // One line per parameter, "name:value\n":
 //   withheld  "-": the window shows no value of the item, and the state
 //             holds none (a restore gives it to no item);
-//   register  "0b" and its bits, bit 0 first; nothing after the colon for a
-//             register that is read-only as a whole;
+//   register  "0b" and its bits, bit 0 first (a register read-only as a
+//             whole too: the state holds what the window shows, and a
+//             restore passes it over);
 //   variable  its value with 6 decimals; a text variable "s" and its text
 //             percent-encoded, so that ":" and line feeds survive.
 // After an item's line, "name[field]:-" for each of its withheld fields.
@@ -484,11 +536,9 @@ QByteArray Applet::saveState()
         if (withholds(name)) {
             state += WithheldText;
         } else if (entry.kind == ParameterEntry::RegisterItem) {
-            if (!entry.reg->isReadOnly()) {
-                Register stored(*entry.reg);
-                idleStoredOperations(name, stored);
-                state += "0b" + stored.toBinary(true);
-            }
+            Register stored(*entry.reg);
+            idleStoredOperations(name, stored);
+            state += "0b" + stored.toBinary(true);
         } else if (entry.var->type() == Variable::String) {
             state += 's' + entry.var->text().toPercentEncoding();
         } else {
@@ -506,8 +556,12 @@ QByteArray Applet::saveState()
 // "s" and the percent-encoded text. A line the restore does not take (no
 // "name:value" line, an unknown name, no number, a fraction for a whole
 // number, a value outside the item's limits) changes nothing and is told in
-// the log, one "Error LOAD" line each (refusedLineText); the line of a
-// read-only item holds nothing to take and is passed over. Every other
+// the log, one "Error LOAD" line each (refusedLineText). The lines of what
+// only the device fills (namesReport: a register read-only as a whole, a
+// report field), a value or "-", are passed over: what the device last
+// reported stays, known or not, and one log line tells them all; a
+// register's word keeps its report fields. The line of a read-only
+// variable holds nothing to take and is passed over. Every other
 // line is a change of its item like any set, written to the board while
 // the applet is active; whether active or not, each taken line is told
 // (itemWritten, itemRestored), so what the applet works out from the item
@@ -526,6 +580,7 @@ bool Applet::restoreState(const QByteArray &state)
     // setting the applet works the item out from again) shows the item
     // once more.
     QStringList withheld;
+    QStringList reports;
     for (QByteArray line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -540,6 +595,11 @@ bool Applet::restoreState(const QByteArray &state)
         // The name is read as the value is, without the blanks around it.
         const QString name = QString::fromLatin1(upToZero(pieces.at(0).trimmed()));
         const QByteArray text = pieces.at(1).trimmed();
+        if (namesReport(name)) {
+            if (!reports.contains(name))
+                reports.append(name);
+            continue;
+        }
         if (text == WithheldText) {
             withheld.append(name);
             continue;
@@ -577,6 +637,13 @@ bool Applet::restoreState(const QByteArray &state)
     }
     for (const QString &name : std::as_const(withheld))
         restoreWithheld(name);
+    if (!reports.isEmpty())
+        emit signal_log(0, reports.size() == 1
+                               ? QStringLiteral("Workspace block %1: line %2 passed over: the chip's own report")
+                                     .arg(objectName(), reports.constFirst())
+                               : QStringLiteral("Workspace block %1: %2 lines passed over: the chip's own reports")
+                                     .arg(objectName())
+                                     .arg(reports.size()));
     slot_updateAllControls();
     return true;
 }
@@ -678,9 +745,10 @@ Applet::FileLine Applet::loadRegisterLine(const RegisterConfigFile::Line &line, 
     const OutsideChange outside(*this);
     const QByteArray before = itemState(*entry);
     ItemChange change(*this, line.name);
-    entry->reg->setBinaryAtOnce(line.bits, true);
+    const QByteArray bits = keptReports(line.name, *entry->reg, line.bits);
+    entry->reg->setBinaryAtOnce(bits, true);
     idleStoredOperations(line.name, *entry->reg);
-    const bool idled = entry->reg->toBinary(true) != line.bits;
+    const bool idled = entry->reg->toBinary(true) != bits;
     change.finish();
     itemWritten(line.name, true);
     tellChange(line.name, before, *entry);
@@ -719,7 +787,7 @@ bool Applet::restoreLine(const QString &name, ParameterEntry &entry, const QByte
             const QByteArray bits = text.mid(2);
             if (const QString why = bitsMisfit(shown, bits, width, BitCount::UpToWidth); !why.isEmpty())
                 return misfits(why);
-            entry.reg->setBinaryAtOnce(bits, true);
+            entry.reg->setBinaryAtOnce(keptReports(name, *entry.reg, bits), true);
             return true;
         }
         const bool hex = text.startsWith("0x");
@@ -1445,7 +1513,8 @@ void Applet::connectControl(UniversalControl *control)
         entry->reg->describeField(&fieldName, &tipText, binding.toLatin1());
         if (control->text().isEmpty())
             control->setText(fieldName);
-        if (entry->reg->isReadOnly())
+        // What only the device fills is shown, never edited.
+        if (namesReport(binding))
             control->setEditable(false);
     } else {
         if (entry->var->isReadOnly())

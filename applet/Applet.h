@@ -99,15 +99,16 @@ public:
     virtual void refresh();         // on resume
     virtual void emptyHook(const QVariant &argument);
     // Text state, one "name:value\n" line per parameter in name order:
-    // a register "0b" and its bits, bit 0 first (nothing for a register that
-    // is read-only as a whole); a variable its value with 6 decimals; a text
+    // a register "0b" and its bits, bit 0 first; a variable its value with 6 decimals; a text
     // variable "s" and its percent-encoded text. The state holds what the
     // window shows: an item the applet withholds (withholds()) is stored as
     // "name:-", with no value, and each field of an item that
     // withheldFields() names follows the item's line as "name[field]:-".
     // restoreState reads "0x", "0b" or decimal for registers, skips lines
     // that do not parse or do not fit, each told in the log with what its
-    // item keeps, applies each other line as a change
+    // item keeps, passes over the lines of what only the device fills (a
+    // register read-only as a whole, a report field; a value or "-"), told
+    // in one log line, applies each other line as a change
     // of its item (written to the board while the applet is active, see
     // above), then hands each line of "-" to itemRestored() with nothing
     // written, and refreshes every control. A state saved before items were
@@ -123,7 +124,8 @@ public:
     // is not name "::" bits, a name of no register item, bits that are not
     // the register's word. A register the chip alone fills (read-only as a
     // whole: a status, flag, monitor or reply register) holds nothing a file
-    // could give: its line is passed over, untold here. A line taken puts
+    // could give: its line is passed over, untold here; the report fields
+    // (reportFields()) of a register taken keep what they hold. A line taken puts
     // the operation fields to their idle codes (a file never starts an
     // operation of the chip): TakenIdled where that changed the file's
     // word, for the caller to tell. The write is told as any write of the
@@ -163,8 +165,20 @@ public:
     // value that does not fit its item is refused, and so is a value with a
     // fraction (1.5, not 2.0) for a register reference or an integer
     // variable, as their edits refuse it; nothing is written then and
-    // nothing goes to the board.
-    bool setFromOutside(const QString &name, const QVariant &value);
+    // nothing goes to the board. What only the device fills (a register
+    // read-only as a whole, a report field) takes no value from outside:
+    // refused, with the reason in why when given (empty for the other
+    // refusals).
+    bool setFromOutside(const QString &name, const QVariant &value, QString *why = nullptr);
+    // The fields of a register item that only the device fills where the
+    // register holds settings as well (a chip's flags and states in its
+    // map of settings). Nothing from outside puts a value into them: a set
+    // or a control's edit of one is refused, a word of the register from
+    // outside (a set, a restored state's line, a register file's line)
+    // keeps them, and a restored state's line of one is passed over. None
+    // by default; a register read-only as a whole is the device's report
+    // in all its bits.
+    virtual QStringList reportFields(const QString &key) const;
     // Whether the name names an item whose value the applet withholds now
     // (withholds()): get() answers it with no value, as its read-out shows
     // "-", though the request was good. False for a name or reference that
@@ -439,9 +453,22 @@ private:
         Taken,
         NotTaken,   // written, but the model kept its value
     };
-    bool setItem(const QString &name, const QVariant &value, ValueSource source);
+    bool setItem(const QString &name, const QVariant &value, ValueSource source, QString *why = nullptr);
+    // why, when given, takes the reason of a refusal of what only the
+    // device fills.
     WriteResult writeItem(ParameterEntry &entry, const QString &ref, const QVariant &value,
-                          ValueSource source);
+                          ValueSource source, QString *why = nullptr);
+    // Whether the name names what only the device fills: a register item
+    // read-only as a whole, or one of its report fields ("REG[FIELD]").
+    bool namesReport(const QString &name);
+    // The codes the register's report fields hold now, and the same put
+    // back into it after a word from outside.
+    using FieldCodes = QList<QPair<QString, uint>>;
+    FieldCodes reportCodes(const QString &key, Register &reg) const;
+    static void keepReports(Register &reg, const FieldCodes &codes);
+    // A word's bits from outside (bit 0 first, as a state or a register
+    // file gives them) with the register's report fields as it holds them.
+    QByteArray keptReports(const QString &key, const Register &reg, QByteArray bits) const;
     // After a value was written: the item's controls show the model, the
     // item goes to the board (when asked) and the change is signalled.
     void commitChange(const QString &key, bool toBoard);

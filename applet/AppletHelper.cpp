@@ -642,10 +642,18 @@ void AppletHelper::exportFile()
             break;
     }
 
+    // The file holds what the window shows: a register it shows as "-" (a
+    // report of the chip's not read yet) has no word to hold, and is left
+    // out, so that no Import reads a word the chip never gave.
     QByteArray content;
+    QStringList leftOut;
     for (const QString &name : *chosen) {
         const ParameterEntry *entry = m_applet->parameter(name);
         if (entry && entry->kind == ParameterEntry::RegisterItem && entry->reg) {
+            if (m_applet->withholdsItem(name)) {
+                leftOut.append(name);
+                continue;
+            }
             Register stored(*entry->reg);
             m_applet->idleStoredOperations(name, stored);
             content += RegisterConfigFile::line(name, stored);
@@ -653,8 +661,17 @@ void AppletHelper::exportFile()
     }
 
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit()) {
+        if (!leftOut.isEmpty())
+            emit m_applet->signal_log(0, leftOut.size() == 1
+                                             ? QStringLiteral("Export to %1: %2 left out: not known, it shows \"-\"")
+                                                   .arg(QFileInfo(path).fileName(), leftOut.constFirst())
+                                             : QStringLiteral("Export to %1: %2 registers left out: not known, they "
+                                                              "show \"-\"")
+                                                   .arg(QFileInfo(path).fileName())
+                                                   .arg(leftOut.size()));
         return;
+    }
     // Told where the user started it: a box for the panel's button, a log
     // line otherwise.
     const QString text = tr("The register file could not be written to %1.").arg(QDir::toNativeSeparators(path));

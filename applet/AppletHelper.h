@@ -78,7 +78,9 @@ public:
     // that wait for a Write, and the board outputs set.
     bool importFile(const QString &fileName);
     // Asks for registers and a file, then writes it where chosen (".101"
-    // added when missing). A list accepted with nothing ticked asks for no
+    // added when missing). The file holds what the window shows: a register
+    // shown as "-" (a report of the chip's not read yet) is left out, told
+    // in one log line. A list accepted with nothing ticked asks for no
     // file and is told in a box (the panel's Export button starts it); a
     // file that exists is replaced only after a Yes to one question about
     // it. A file that cannot be written is told: in a box when a control

@@ -66,17 +66,38 @@ QString mapDescription(const QString &name, const char *const rows[64],
     return text;
 }
 
+bool isReportField(quint32 address, const ChipTable::RowField &field)
+{
+    if (address < FirstStatusAddress || field.name.startsWith(QLatin1String("NA")))
+        return false;
+    return field.width == 1 || field.name.endsWith(QLatin1String("_REGSTATUS"));
+}
+
+QStringList reportFields(const QString &mapName, const char *const rows[64])
+{
+    QStringList items;
+    for (quint32 address = FirstStatusAddress; address < 64; ++address) {
+        for (const ChipTable::RowField &field : ChipTable::rowFields(QString::fromLatin1(rows[address]))) {
+            if (isReportField(address, field))
+                items << mapName + u'[' + field.name + u']';
+        }
+    }
+    return items;
+}
+
 ChipTable chipTable(const Family &family, const char *const rows[64],
                     const std::function<int(const QString &)> &startValue)
 {
     const QString &s = family.suffix;
+    const QString map = QStringLiteral("SPI_MAP") + s;
     ChipTable table;
     table.registers = { { QStringLiteral("SPI_IN_WR_T") + s, requestDescription(s) },
                         { QStringLiteral("SPI_OUT_WR_T") + s, writeReplyDescription(s) },
                         { QStringLiteral("SPI_OUT_RD_T") + s, readReplyDescription(s, family.readFlags) },
-                        { QStringLiteral("SPI_MAP") + s, mapDescription(QStringLiteral("SPI_MAP") + s, rows, startValue) },
+                        { map, mapDescription(map, rows, startValue) },
                         { QStringLiteral("SPI_CRC_EXT_T") + s, crcExtDescription(s) } };
     table.variables = variableDescriptions(family);
+    table.reports = reportFields(map, rows);
     return table;
 }
 

@@ -35,6 +35,19 @@ struct Family
 
 // The address that enables the channels.
 constexpr quint32 EnableAddress = 13;
+// The first address of the map's status block: from it up the chip only
+// reports (its status, flags, states, monitor codes and revision).
+constexpr quint32 FirstStatusAddress = 32;
+
+// Whether a field of the map at the address is one the chip alone fills
+// and nobody gives: a flag (one bit) or a regulation state ("..._REGSTATUS")
+// of the status block. Its multi-bit codes (the monitors, which a user may
+// type, the frame count, the revision, the data read) and its reserved
+// ("NA...") fields are not.
+bool isReportField(quint32 address, const ChipTable::RowField &field);
+// The report fields of the map of the rows, as items of the map register
+// ("SPI_MAPL589[TW]").
+QStringList reportFields(const QString &mapName, const char *const rows[64]);
 
 // "@" descriptions of the frame registers: the request, the reply to a
 // write, the reply to a read (its flags from bit 25 up to SPIERR in bit 31)

@@ -318,16 +318,57 @@ void ChipApplet::makeModel(const ChipTable &table)
     for (const QString &text : table.variables)
         makeVariable(text);
     standFor(table.fieldVariables);
+    reportedByChip(table.reports);
 }
 
 void ChipApplet::reportedByChip(const QStringList &names)
 {
     for (const QString &name : names) {
-        Register *reg = register_(name);
+        const qsizetype open = name.indexOf(u'[');
+        Register *reg = register_(name.left(open));
         if (!reg)
             continue;
-        reg->setReadOnly(true);
+        if (open < 0) {
+            reg->setReadOnly(true);
+        } else {
+            const QString field = name.sliced(open + 1).chopped(1);
+            if (!name.endsWith(u']') || !reg->fieldNames().contains(field))
+                continue;
+            QStringList &fields = reportedFields[reg->name()];
+            if (fields.contains(field))
+                continue;
+            fields.append(field);
+        }
         figures.addReport(name);
+    }
+}
+
+QStringList ChipApplet::reportFields(const QString &key) const
+{
+    return reportedFields.value(key);
+}
+
+QStringList ChipApplet::withheldFields(const QString &key) const
+{
+    QStringList withheld;
+    for (const QString &field : reportedFields.value(key)) {
+        if (figures.isWithheld(key + u'[' + field + u']'))
+            withheld.append(field);
+    }
+    return withheld;
+}
+
+void ChipApplet::reportReceived(const QString &key, const QStringList &fields, bool known)
+{
+    const QStringList reports = reportedFields.value(key);
+    for (const QString &field : fields) {
+        if (!reports.contains(field))
+            continue;
+        const QString item = key + u'[' + field + u']';
+        if (known)
+            figures.written(item, true);
+        else
+            figures.withhold(item);
     }
 }
 

@@ -292,6 +292,8 @@ public:
     // and its page components enter them and say when one has none.
     FigureFields &figureFields() { return figures; }
     const FigureFields &figureFields() const { return figures; }
+    // The report fields of a register (reportedByChip).
+    QStringList reportFields(const QString &key) const override;
 
     // Runs the follower after every write the item (a register or variable
     // name) takes, whatever its road (a set, a read from the chip, the pipe,
@@ -385,17 +387,28 @@ protected:
     // Makes the table's registers, then its variables, in table order, and
     // declares the variables that stand for a field (standFor).
     void makeModel(const ChipTable &table);
-    // Declares the registers (by name) that the chip alone fills: its
+    // Declares what the chip alone fills: by its name a register (its
     // status, flag, monitor and trimming registers and the registers a
-    // reply word is spread over. Each holds what the chip last reported:
-    // it shows "-" and answers no value (the pipe's "err") until a reply
-    // or a read of it stores the chip's word, and a saved state holds "-"
-    // for it until then. Nothing from outside puts a value into it: a pipe
-    // set, a control's edit, a restored state's line, a register file's
-    // line and a copy are refused or passed over (the register is
-    // read-only as a whole), and no Write command sends it. A name of no
-    // register is skipped.
+    // reply word is spread over), or "REG[FIELD]" a field of a register
+    // that holds settings as well (a flag or state in a map of settings).
+    // Each holds what the chip last reported: it shows "-" and answers no
+    // value (the pipe's "err") until a reply or a read of it stores the
+    // chip's word, and a saved state holds "-" for it until then (a field
+    // as a withheld field of its register). Nothing from outside puts a
+    // value into it: a pipe set and a control's edit are refused, a
+    // restored state's line, a register file's line and a copy are passed
+    // over, and a register's word from outside keeps the field (a register
+    // is read-only as a whole; a field is one of reportFields()). No Write
+    // command sends a register; a Write of a field's address sends what
+    // the model holds, the chip's last word. A name of no register or
+    // field is skipped. The table's reports (makeModel) are declared here.
     void reportedByChip(const QStringList &names);
+    // A read brought the chip's word of the register's fields (known), or
+    // a word that may not be the chip's (not known): those of them that
+    // are reports of the chip's show it, or "-".
+    void reportReceived(const QString &key, const QStringList &fields, bool known);
+    // The report fields not known yet, as withheld fields of their register.
+    QStringList withheldFields(const QString &key) const override;
     // Declares variables that stand for register fields (FieldVariables).
     void standFor(const QList<ChipTable::FieldVariable> &pairs) { fieldVars.declare(pairs); }
 
@@ -592,6 +605,9 @@ private:
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;
     FigureFields figures { *this };
+    // The report fields of each register that holds settings as well, by
+    // the register's name (reportedByChip).
+    QHash<QString, QStringList> reportedFields;
     FieldVariables fieldVars { *this, *this };
     // What figureInputs() looks up of the model: an input that is an item.
     FigureInputs::ItemValue figureItem(const QString &input) const;

@@ -20,6 +20,10 @@ struct ChipTable
 
     QList<Entry> registers;
     QStringList variables;
+    // What the chip alone fills (ChipApplet::reportedByChip): a register by
+    // its name, or a field of a register that holds settings as well,
+    // "REG[FIELD]".
+    QStringList reports {};
 
     // A variable that stands for a register field: an enable, a mode, a
     // clock source, or the position a switch of the window shows for one.

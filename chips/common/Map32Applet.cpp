@@ -292,6 +292,14 @@ bool Map32Applet::transferOne(quint32 address, bool write, bool readBack)
     if (!frame.good || (readBack && !checked))
         return false;
     if (!write) {
+        // The address's flags and states show the chip's word, or "-" for
+        // a word that may not be the chip's.
+        QStringList fields;
+        for (const RegisterBit *bit : bitsAt(address)) {
+            if (!fields.contains(bit->fieldName()))
+                fields.append(bit->fieldName());
+        }
+        reportReceived(spiMap->name(), fields, checked);
         const bool wasChecked = std::exchange(wordChecked, checked);
         mapView(address)->setUInt(frameOutRead->value(QStringLiteral("[READ_DATA]")));
         wordChecked = wasChecked;
@@ -816,7 +824,7 @@ bool Map32Applet::writeDefaultConfig(const DefaultSetup &setup)
 
 // --- commands ---------------------------------------------------------------
 
-void Map32Applet::addFrameCommands(const QString &transferName, const Action &beforeReadWrite)
+void Map32Applet::addFrameCommands(const QString &transferName)
 {
     addCommand(transferName, QStringLiteral("Send and read SPI data."), [this] {
         if (spiTransfer())
@@ -837,18 +845,12 @@ void Map32Applet::addFrameCommands(const QString &transferName, const Action &be
     // From a push button MemoryRead/MemoryWrite act on the control registers.
     addCommand(QStringLiteral("MemoryRead"), QStringLiteral(" Read SPI map"),
                [this] { return interactive ? readMap(controlAddresses) : SPIMemoryRead(commandArguments()); });
-    // The family's step first; the command fails when either failed.
-    const auto first = [beforeReadWrite] { return !beforeReadWrite || beforeReadWrite(); };
-    addCommand(QStringLiteral("Read"), QStringLiteral("Read SPI map"), [this, first] {
-        const bool before = first();
-        return SPIMemoryRead(commandArguments()) && before;
-    });
+    addCommand(QStringLiteral("Read"), QStringLiteral("Read SPI map"),
+               [this] { return SPIMemoryRead(commandArguments()); });
     addCommand(QStringLiteral("MemoryWrite"), QStringLiteral("Write SPI map"),
                [this] { return interactive ? writeMap(controlAddresses) : SPIMemoryWrite(commandArguments()); });
-    addCommand(QStringLiteral("Write"), QStringLiteral("Write SPI map"), [this, first] {
-        const bool before = first();
-        return SPIMemoryWrite(commandArguments()) && before;
-    });
+    addCommand(QStringLiteral("Write"), QStringLiteral("Write SPI map"),
+               [this] { return SPIMemoryWrite(commandArguments()); });
     addCommand(QStringLiteral("ReadEE"), QStringLiteral("Read from EEPROM"),
                [this] { return readRegistersFromEeprom(); });
     addCommand(QStringLiteral("WriteEE"), QStringLiteral("Write to EEPROM"),

@@ -298,11 +298,8 @@ protected:
 
     // Enters the commands every map chip has: the raw frame under
     // transferName, "Clear", "MemoryRead", "Read", "MemoryWrite", "Write",
-    // "ReadEE", "WriteEE". A family's beforeReadWrite runs first in "Read"
-    // and "Write" (the list goes out whatever it answers). Each answers its
-    // real outcome.
-    void addFrameCommands(const QString &transferName = QStringLiteral("Send_SPI_Transfere"),
-                          const Action &beforeReadWrite = {});
+    // "ReadEE", "WriteEE". Each answers its real outcome.
+    void addFrameCommands(const QString &transferName = QStringLiteral("Send_SPI_Transfere"));
 
     // Logs the set-up's line, reads its addresses, then gives every group
     // whose off fields read 0 its defaults and writes the changed addresses

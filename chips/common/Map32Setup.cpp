@@ -25,6 +25,8 @@ void Map32Applet::closeApplet()
 void Map32Applet::channelsChanged()
 {
     forgetMonitors();
+    if (spiMap)
+        reportReceived(spiMap->name(), reportFields(spiMap->name()), false);
 }
 
 void Map32Applet::addBoardPartsStep(const QString &chip, const BoardPartsSource &source)

@@ -93,6 +93,13 @@ ChipTable chipTable()
                         { QStringLiteral("SPI_OUT_RD_TL561"), Buck32Tables::readReplyDescription(suffix, readFlags) },
                         { QStringLiteral("SPI_MAPL561"), mapDescription() } };
     table.variables = variableDescriptions();
+    const QString map = QStringLiteral("SPI_MAPL561");
+    for (auto row = mapRows().cbegin(); row != mapRows().cend(); ++row) {
+        for (const ChipTable::RowField &field : ChipTable::rowFields(QString::fromLatin1(row.value()))) {
+            if (Buck32Tables::isReportField(quint32(row.key()), field))
+                table.reports << map + u'[' + field.name + u']';
+        }
+    }
     return table;
 }
 

@@ -963,7 +963,9 @@ void TestAppletFramework::saveStateFormat()
     QVERIFY(state.endsWith('\n'));
     QVERIFY(lines.contains("REGA:0b11000000"));
     QVERIFY(lines.contains("FREQ:1000.000000"));
-    QVERIFY(lines.contains("STATUS:"));          // read-only as a whole
+    // Read-only as a whole: stored as the window shows it, a load passes
+    // it over.
+    QVERIFY(lines.contains("STATUS:0b" + applet->status.toBinary(true)));
     QVERIFY(lines.contains("LABEL:sa%3Ab"));
 }
 

@@ -1,13 +1,18 @@
 // The registers only the chip fills (status, flag, monitor and trimming
 // registers, the copies a read keeps of them and the registers a reply word
-// is spread over), over every family that has them, against the family's
-// simulated chip: each shows "-" and answers "err" on the pipe until a Read
-// brings the chip's word; no pipe set, saved state, register file or
-// control puts a value into it, and no Write command sends it.
+// is spread over), and the flags and states of the map chips' status block,
+// over every family that has them, against the family's simulated chip:
+// each shows "-" and answers "err" on the pipe until a Read brings the
+// chip's word; no pipe set, saved state (a value or "-"), register file or
+// control puts a value into it or takes it away, a load tells its lines in
+// one row, a copy holds what the window shows, and no Write command sends
+// a register of them.
 #include "applet/AppletHelper.h"
+#include "applet/AppletHelperDialogs.h"
 #include "applet/ChipApplets.h"
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
+#include "chips/common/Map32Applet.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "tests/chips/AppletPipeTarget.h"
@@ -16,9 +21,11 @@
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimWordChip.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,6 +68,34 @@ int addressOf(const QString &name)
     return ok ? address : -1;
 }
 
+// The map register of a map chip applet ("SPI_MAPL589"); empty for others.
+QString mapOf(ChipApplet &applet)
+{
+    for (const QString &name : applet.parameterNames()) {
+        if (name.startsWith(QLatin1String("SPI_MAP")))
+            return name;
+    }
+    return {};
+}
+
+// The Export's questions answered: every register ticked, the file saved in
+// the folder under the name given.
+class ExportAnswers : public AppletHelperDialogs
+{
+public:
+    std::optional<QStringList> chooseItems(const QString &, const QStringList &names) override { return names; }
+    bool saveFileName(const QString &, const QString &, QString *directory, QString *name) override
+    {
+        *directory = folder;
+        *name = QStringLiteral("reports.101");
+        return true;
+    }
+    bool askReplace(const QString &, const QString &) override { return true; }
+    QString folder;
+};
+
+ExportAnswers *exportAnswers = nullptr;
+
 } // namespace
 
 class TstReportRegisters : public QObject
@@ -90,6 +125,67 @@ class TstReportRegisters : public QObject
         else if (auto *frames = dynamic_cast<SimFrameChip *>(bench->chip.get()))
             frames->setReg(address, word);
     }
+    // Every item only the chip fills: the report registers, and the report
+    // fields of a map ("SPI_MAPL589[TW]").
+    QStringList reportItems() const
+    {
+        QStringList items = reportsOf(applet());
+        const QString map = mapOf(applet());
+        for (const QString &field : applet().reportFields(map))
+            items << map + u'[' + field + u']';
+        return items;
+    }
+    // The map addresses that hold report fields.
+    QStringList reportAddresses() const
+    {
+        QStringList addresses;
+        const QString map = mapOf(applet());
+        Register *reg = applet().register_(map);
+        for (const QString &field : applet().reportFields(map)) {
+            const QString address = reg->bit(field)->attribute(QStringLiteral("ADD"));
+            if (!addresses.contains(address))
+                addresses << address;
+        }
+        return addresses;
+    }
+    // The chip reports a word at every address of a report, and a Read of
+    // each brings it: each report register's Read, the map's Read of its
+    // report addresses and a read of the map for the read reply.
+    void readEveryReport()
+    {
+        for (const QString &name : reportsOf(applet())) {
+            const int address = addressOf(name);
+            if (address < 0)
+                continue;
+            setChipWord(address, 0x55);
+            QVERIFY2(run(QStringLiteral("Read") + name.left(5) + name.right(4)).toBool(), qPrintable(name));
+        }
+        const QStringList addresses = reportAddresses();
+        for (const QString &address : addresses)
+            setChipWord(address.toInt(), 0x1AAAAA);
+        if (!addresses.isEmpty())
+            QVERIFY(run(QStringLiteral("Read"), addresses.join(u';')).toBool());
+        if (applet().functions().contains(QStringLiteral("MemoryRead")))
+            QVERIFY(run(QStringLiteral("MemoryRead"), QStringLiteral("1")).toBool());
+    }
+    // What the pipe answers for each item.
+    QMap<QString, QByteArray> answers(const QStringList &items) const
+    {
+        QMap<QString, QByteArray> told;
+        for (const QString &item : items)
+            told.insert(item, request("get\t" + item.toLatin1() + (item.contains(u'[') ? "" : "[]")));
+        return told;
+    }
+    // The applet's rows of the spy that hold the text.
+    static QStringList rowsWith(const QSignalSpy &log, const QString &text)
+    {
+        QStringList rows;
+        for (const QList<QVariant> &row : log) {
+            if (row.at(1).toString().contains(text))
+                rows << row.at(1).toString();
+        }
+        return rows;
+    }
 
 private slots:
     void initTestCase()
@@ -97,6 +193,8 @@ private slots:
         SpiBench::quietLogs();
         QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
         registerChipFamilies({ .sepicApplet = true });
+        exportAnswers = new ExportAnswers;
+        AppletHelper::install(std::unique_ptr<AppletHelperDialogs>(exportAnswers));
     }
     void cleanupTestCase() { ChipApplets::clearFactories(); }
 
@@ -231,6 +329,190 @@ private slots:
             QVERIFY2(!applet().withholdsItem(name), qPrintable(name));
             QVERIFY2(!('\n' + applet().saveState()).contains('\n' + name.toLatin1() + ":-\n"), qPrintable(name));
         }
+    }
+
+    // After a Read, a workspace saved before any read (every report "-")
+    // and one that gives every report a value leave each as the chip
+    // reported it, known, and tell their lines in one row; a map's word
+    // keeps its report fields while its settings are taken.
+    void loadsKeepWhatTheChipReported_data()
+    {
+        familiesDeclareTheirReports_data();
+        QTest::newRow("KXL40561 SEPIC") << "KXL40561 SEPIC" << QStringList { "SPI_OUT_RD_TL561" } << 0;
+    }
+    void loadsKeepWhatTheChipReported()
+    {
+        const QStringList items = reportItems();
+        const QByteArray early = applet().saveState();
+        for (const QString &item : items)
+            QVERIFY2(('\n' + early).contains('\n' + item.toLatin1() + ":-\n"), qPrintable(item));
+
+        // What a Read fills: the words at their addresses, not the reply
+        // parts, which every word the restore sends fills again.
+        QStringList read;
+        for (const QString &item : items) {
+            if (addressOf(item) >= 0 || item.contains(u'['))
+                read << item;
+        }
+        readEveryReport();
+        const QMap<QString, QByteArray> shown = answers(read);
+        QVERIFY(!shown.values().contains("err"));
+
+        // A state that gives each a value; a map's word of zeros.
+        QByteArray given;
+        for (const QString &item : items)
+            given += item.toLatin1() + (item.contains(u'[') ? ":1\n" : ":0b1\n");
+        const QString map = mapOf(applet());
+        if (!map.isEmpty())
+            given += map.toLatin1() + ":0b" + QByteArray(applet().register_(map)->size(), '0') + '\n';
+
+        for (const QByteArray &state : { early, given }) {
+            QSignalSpy log(&applet(), &Applet::signal_log);
+            QVERIFY(applet().restoreState(state));
+            QCOMPARE(answers(read), shown);
+            const QStringList told = rowsWith(log, QStringLiteral("passed over"));
+            QCOMPARE(told, QStringList { QStringLiteral("Workspace block %1: %2 lines passed over: the chip's own reports")
+                                             .arg(applet().objectName())
+                                             .arg(items.size()) });
+            QCOMPARE(rowsWith(log, QStringLiteral("Error LOAD")), QStringList());
+        }
+        // The map's settings were taken.
+        if (!map.isEmpty())
+            QCOMPARE(applet().register_(map)->value(QStringLiteral("[NOP]")), 0u);
+    }
+
+    // The Export and the workspace hold what the window shows: a report
+    // not read is left out of the file (told in one row) and saved as "-";
+    // once read, both hold its word, which the Import and the workspace
+    // then pass over, leaving it as read.
+    void copiesHoldWhatTheWindowShows_data() { familiesDeclareTheirReports_data(); }
+    void copiesHoldWhatTheWindowShows()
+    {
+        QTemporaryDir dir;
+        exportAnswers->folder = dir.path();
+        const QString file = dir.filePath(QStringLiteral("reports.101.") + applet().objectName());
+        const auto exported = [&] {
+            QFile read(file);
+            return read.open(QIODevice::ReadOnly) ? '\n' + read.readAll() : QByteArray();
+        };
+        AppletHelper panel(&applet(), QStringLiteral("HELP"));
+        const QStringList reports = reportsOf(applet());
+
+        QStringList unread;
+        for (const QString &name : reports) {
+            if (applet().withholdsItem(name))
+                unread << name;
+        }
+        QVERIFY(!unread.isEmpty());
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        panel.exportFile();
+        for (const QString &name : reports) {
+            const bool held = exported().contains('\n' + name.toLatin1() + "::");
+            QVERIFY2(held != unread.contains(name), qPrintable(name));
+        }
+        QCOMPARE(rowsWith(log, QStringLiteral("left out")).size(), 1);
+
+        readEveryReport();
+        const QByteArray saved = '\n' + applet().saveState();
+        panel.exportFile();
+        for (const QString &name : reports) {
+            if (applet().withholdsItem(name))
+                continue;
+            const QByteArray bits = applet().register_(name)->toBinary(true);
+            QVERIFY2(saved.contains('\n' + name.toLatin1() + ":0b" + bits + '\n'), qPrintable(name));
+            QVERIFY2(exported().contains('\n' + name.toLatin1() + "::" + bits + '\n'), qPrintable(name));
+        }
+        QStringList stable;
+        for (const QString &item : reportItems()) {
+            if (addressOf(item) >= 0 || item.contains(u'['))
+                stable << item;
+        }
+        const QMap<QString, QByteArray> read = answers(stable);
+        QVERIFY(panel.importFile(file));
+        QCOMPARE(answers(stable), read);
+        QVERIFY(applet().restoreState(saved));
+        QCOMPARE(answers(stable), read);
+    }
+
+    // The map chips' flags and states are the chip's reports: declared from
+    // the tables (not the monitor codes a user may type), refused to a pipe
+    // set with the reason, "err" until read, then the chip's word, which no
+    // set, state or register file changes and a Write of their address
+    // sends as read.
+    void mapReportFieldsHoldWhatTheChipReported_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("named");
+        const QStringList chipWide { "HWR", "FSO", "TW", "TSD", "SPIERR", "EEPROM_BUSY", "EEPROM_WRITEFAIL" };
+        const QStringList buck { "BUCK1_OPENLED", "BUCK1_SHORTLED", "BUCK1_REGSTATUS", "BUCK1_OVLD", "BUCK2_RUNNING" };
+        QTest::newRow("KXL40574") << "KXL40574" << chipWide + buck + QStringList { "BUCK3_OPENLED" };
+        QTest::newRow("KXL40589") << "KXL40589" << chipWide + buck + QStringList { "BST_OV", "BST1_REGSTATUS" };
+        QTest::newRow("KXL40568") << "KXL40568" << chipWide + buck;
+        QTest::newRow("KXL40561") << "KXL40561" << chipWide + QStringList { "BST_OV", "BST2_REGSTATUS" };
+        QTest::newRow("KXL40561 SEPIC") << "KXL40561 SEPIC" << chipWide + QStringList { "BST_FBFAIL" };
+    }
+    void mapReportFieldsHoldWhatTheChipReported()
+    {
+        QFETCH(QStringList, named);
+        const QString map = mapOf(applet());
+        const QStringList fields = applet().reportFields(map);
+        for (const QString &field : named)
+            QVERIFY2(fields.contains(field), qPrintable(field));
+        for (const char *code : { "VINT", "VCC", "VTEMP", "VBST", "VLED1", "FRAME_CNT", "REVID", "NOP", "BUCK1_EN" })
+            QVERIFY2(!fields.contains(QLatin1String(code)), code);
+
+        applet().ensureWindow();
+        const QStringList items = reportItems().filter(map);
+        for (const QString &item : items) {
+            QString why;
+            QVERIFY2(!applet().setFromOutside(item, 1, &why), qPrintable(item));
+            QVERIFY2(why.contains(QLatin1String("what the chip reported")), qPrintable(item));
+            QVERIFY2(request("set\t" + item.toLatin1() + "\ti1") == "err", qPrintable(item));
+            QVERIFY2(request("get\t" + item.toLatin1()) == "err", qPrintable(item));
+            for (CustomControls::UniversalControl *control : applet().parameter(map)->controls) {
+                if (control->bindingName(CustomControls::UniversalControl::FullText) == item)
+                    QVERIFY2(!control->isEditable(), qPrintable(item));
+            }
+        }
+
+        readEveryReport();
+        Register &reg = *applet().register_(map);
+        QMap<QString, uint> read;
+        for (const QString &field : fields) {
+            read.insert(field, reg.value(u'[' + field + u']'));
+            QCOMPARE(request("get\t" + map.toLatin1() + '[' + field.toLatin1() + ']'),
+                     "i" + QByteArray::number(read.value(field)));
+        }
+        QVERIFY(std::any_of(read.cbegin(), read.cend(), [](uint code) { return code != 0; }));
+        const auto unchanged = [&](const char *road) {
+            for (const QString &field : fields)
+                QVERIFY2(reg.value(u'[' + field + u']') == read.value(field), qPrintable(field + u' ' + QLatin1String(road)));
+        };
+        for (const QString &item : items)
+            QVERIFY2(request("set\t" + item.toLatin1() + "\ti" + QByteArray::number(0)) == "err", qPrintable(item));
+        // The whole map from the pipe takes its settings' bits only.
+        QCOMPARE(request("set\t" + map.toLatin1() + "[]\ti0"), QByteArray("ok"));
+        unchanged("a pipe set");
+        QVERIFY(applet().restoreState(map.toLatin1() + ":0b" + QByteArray(reg.size(), '0') + '\n'));
+        unchanged("a restored state");
+        QTemporaryDir dir;
+        QSaveFile file(dir.filePath(QStringLiteral("zeros.101")));
+        const QByteArray zeros = map.toLatin1() + "::" + QByteArray(reg.size(), '0') + '\n';
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(zeros) == zeros.size() && file.commit());
+        AppletHelper panel(&applet(), QStringLiteral("HELP"));
+        QVERIFY(panel.importFile(file.fileName()));
+        unchanged("an Import");
+
+        // A Write of a report address sends what the model holds, its
+        // reports as the chip reported them.
+        auto *chip = dynamic_cast<SimFrameChip *>(bench->chip.get());
+        auto *maps = dynamic_cast<Map32Applet *>(&applet());
+        QVERIFY(chip && maps);
+        const int address = reportAddresses().constFirst().toInt();
+        chip->setReg(address, 0);
+        QVERIFY(run(QStringLiteral("Write"), QString::number(address)).toBool());
+        QCOMPARE(chip->reg(address), quint32(maps->mapValue(quint32(address))));
+        unchanged("a Write");
     }
 };
 

@@ -153,16 +153,16 @@ private slots:
                               "SPI_MAPL589[NA10], SPI_MAPL589[NA11], SPI_MAPL589[NA12], SPI_MAPL589[NA16], SPI_MAPL589[NA19], "
                               "SPI_MAPL589[NA20], SPI_MAPL589[NA21], SPI_MAPL589[NA22], SPI_MAPL589[NA23], SPI_MAPL589[NA24], "
                               "SPI_MAPL589[NA25], SPI_MAPL589[THERMAL_WARNING_THR], SPI_MAPL589[EEPROM_DATA_WRITE], "
-                              "SPI_MAPL589[SWRESET], SPI_MAPL589[NA30], SPI_MAPL589[BUCK1_BD_DIS], SPI_MAPL589[HWR], "
-                              "SPI_MAPL589[BUCK1_RUNNING], SPI_MAPL589[BUCK1_IRIP], SPI_MAPL589[VLED1], "
+                              "SPI_MAPL589[SWRESET], SPI_MAPL589[NA30], SPI_MAPL589[BUCK1_BD_DIS], "
+                              "SPI_MAPL589[BUCK1_IRIP], SPI_MAPL589[VLED1], "
                               "SPI_MAPL589[VLED1OFF], SPI_MAPL589[BUCK1_TON_DUR], SPI_MAPL589[BUCK1_ICOIL], "
-                              "SPI_MAPL589[BUCK1_IRIP_DAC], SPI_MAPL589[BUCK2_RUNNING], SPI_MAPL589[BUCK2_IRIP], "
+                              "SPI_MAPL589[BUCK1_IRIP_DAC], SPI_MAPL589[BUCK2_IRIP], "
                               "SPI_MAPL589[VLED2], SPI_MAPL589[VLED2OFF], SPI_MAPL589[BUCK2_TON_DUR], "
                               "SPI_MAPL589[BUCK2_ICOIL], SPI_MAPL589[BUCK2_IRIP_DAC], SPI_MAPL589[NA47], SPI_MAPL589[NA48], "
                               "SPI_MAPL589[NA49], SPI_MAPL589[NA50], SPI_MAPL589[NA51], SPI_MAPL589[NA52], SPI_MAPL589[NA53], "
-                              "SPI_MAPL589[BST1_RUNNING], SPI_MAPL589[VBST], SPI_MAPL589[NA56], SPI_MAPL589[NA57], "
+                              "SPI_MAPL589[VBST], SPI_MAPL589[NA56], SPI_MAPL589[NA57], "
                               "SPI_MAPL589[NA58], SPI_MAPL589[VINT], SPI_MAPL589[VTEMP], SPI_MAPL589[CSB_DUR], "
-                              "SPI_MAPL589[EEPROM_DATA_READ], SPI_MAPL589[REVID] wait for a Write of 52 map addresses, "
+                              "SPI_MAPL589[EEPROM_DATA_READ], SPI_MAPL589[REVID] wait for a Write of 48 map addresses, "
                               "not sent to the chip") },
             { QStringLiteral("KXL40573LC"),
               QStringLiteral("it wrote to the chip REG01L573 0x0 by 0x1; REG00L573, REG02L573, REG03L573, REG06L573, "
@@ -177,14 +177,14 @@ private slots:
                               "SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[NA20], SPI_MAPL561[NA21], SPI_MAPL561[NA22], "
                               "SPI_MAPL561[NA23], SPI_MAPL561[NA24], SPI_MAPL561[NA25], SPI_MAPL561[THERMAL_WARNING_THR], "
                               "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET], SPI_MAPL561[NA30], SPI_MAPL561[NA31], "
-                              "SPI_MAPL561[HWR], SPI_MAPL561[NA33], SPI_MAPL561[NA34], SPI_MAPL561[NA35], SPI_MAPL561[NA36], "
+                              "SPI_MAPL561[NA33], SPI_MAPL561[NA34], SPI_MAPL561[NA35], SPI_MAPL561[NA36], "
                               "SPI_MAPL561[NA37], SPI_MAPL561[NA38], SPI_MAPL561[NA39], SPI_MAPL561[NA40], SPI_MAPL561[NA41], "
                               "SPI_MAPL561[NA42], SPI_MAPL561[NA43], SPI_MAPL561[NA44], SPI_MAPL561[NA45], SPI_MAPL561[NA46], "
                               "SPI_MAPL561[NA47], SPI_MAPL561[NA48], SPI_MAPL561[NA49], SPI_MAPL561[NA50], SPI_MAPL561[NA51], "
-                              "SPI_MAPL561[NA52], SPI_MAPL561[NA53], SPI_MAPL561[BST1_RUNNING], SPI_MAPL561[VBST], "
+                              "SPI_MAPL561[NA52], SPI_MAPL561[NA53], SPI_MAPL561[VBST], "
                               "SPI_MAPL561[NA56], SPI_MAPL561[NA57], SPI_MAPL561[NA58], SPI_MAPL561[VINT], "
                               "SPI_MAPL561[VTEMP], SPI_MAPL561[CSB_DUR], SPI_MAPL561[EEPROM_DATA_READ], "
-                              "SPI_MAPL561[REVID] wait for a Write of 59 map addresses, not sent to the chip") },
+                              "SPI_MAPL561[REVID] wait for a Write of 57 map addresses, not sent to the chip") },
             { QStringLiteral("KXL40561 SEPIC"),
               QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
                               "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0; "
@@ -194,14 +194,14 @@ private slots:
                               "SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[NA20], SPI_MAPL561[NA21], SPI_MAPL561[NA22], "
                               "SPI_MAPL561[NA23], SPI_MAPL561[NA24], SPI_MAPL561[NA25], SPI_MAPL561[THERMAL_WARNING_THR], "
                               "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET], SPI_MAPL561[NA30], SPI_MAPL561[NA31], "
-                              "SPI_MAPL561[HWR], SPI_MAPL561[NA33], SPI_MAPL561[NA34], SPI_MAPL561[NA35], SPI_MAPL561[NA36], "
+                              "SPI_MAPL561[NA33], SPI_MAPL561[NA34], SPI_MAPL561[NA35], SPI_MAPL561[NA36], "
                               "SPI_MAPL561[NA37], SPI_MAPL561[NA38], SPI_MAPL561[NA39], SPI_MAPL561[NA40], SPI_MAPL561[NA41], "
                               "SPI_MAPL561[NA42], SPI_MAPL561[NA43], SPI_MAPL561[NA44], SPI_MAPL561[NA45], SPI_MAPL561[NA46], "
                               "SPI_MAPL561[NA47], SPI_MAPL561[NA48], SPI_MAPL561[NA49], SPI_MAPL561[NA50], SPI_MAPL561[NA51], "
-                              "SPI_MAPL561[NA52], SPI_MAPL561[NA53], SPI_MAPL561[BST1_RUNNING], SPI_MAPL561[VBST], "
+                              "SPI_MAPL561[NA52], SPI_MAPL561[NA53], SPI_MAPL561[VBST], "
                               "SPI_MAPL561[NA56], SPI_MAPL561[NA57], SPI_MAPL561[NA58], SPI_MAPL561[VINT], "
                               "SPI_MAPL561[VTEMP], SPI_MAPL561[CSB_DUR], SPI_MAPL561[EEPROM_DATA_READ], "
-                              "SPI_MAPL561[REVID] wait for a Write of 59 map addresses, not sent to the chip") },
+                              "SPI_MAPL561[REVID] wait for a Write of 57 map addresses, not sent to the chip") },
             { QStringLiteral("KXL40574"),
               QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_IAVG] 41 by 40, "
                               "SPI_MAPL574[BUCK1_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL1_MD] 1 by 0, "
@@ -213,17 +213,17 @@ private slots:
                               "SPI_MAPL574[NA15], SPI_MAPL574[NA16], SPI_MAPL574[NA17], SPI_MAPL574[NA18], SPI_MAPL574[NA19], "
                               "SPI_MAPL574[NA20], SPI_MAPL574[NA21], SPI_MAPL574[NA22], SPI_MAPL574[NA23], SPI_MAPL574[NA24], "
                               "SPI_MAPL574[NA25], SPI_MAPL574[THERMAL_WARNING_THR], SPI_MAPL574[EEPROM_DATA_WRITE], "
-                              "SPI_MAPL574[SWRESET], SPI_MAPL574[NA30], SPI_MAPL574[BUCK1_BD_DIS], SPI_MAPL574[HWR], "
-                              "SPI_MAPL574[BUCK1_RUNNING], SPI_MAPL574[BUCK1_IRIP], SPI_MAPL574[VLED1], "
+                              "SPI_MAPL574[SWRESET], SPI_MAPL574[NA30], SPI_MAPL574[BUCK1_BD_DIS], "
+                              "SPI_MAPL574[BUCK1_IRIP], SPI_MAPL574[VLED1], "
                               "SPI_MAPL574[VLED1OFF], SPI_MAPL574[BUCK1_TON_DUR], SPI_MAPL574[BUCK1_ICOIL], "
-                              "SPI_MAPL574[BUCK1_IRIP_DAC], SPI_MAPL574[BUCK2_RUNNING], SPI_MAPL574[BUCK2_IRIP], "
+                              "SPI_MAPL574[BUCK1_IRIP_DAC], SPI_MAPL574[BUCK2_IRIP], "
                               "SPI_MAPL574[VLED2], SPI_MAPL574[VLED2OFF], SPI_MAPL574[BUCK2_TON_DUR], "
-                              "SPI_MAPL574[BUCK2_ICOIL], SPI_MAPL574[BUCK2_IRIP_DAC], SPI_MAPL574[BUCK3_RUNNING], "
+                              "SPI_MAPL574[BUCK2_ICOIL], SPI_MAPL574[BUCK2_IRIP_DAC], "
                               "SPI_MAPL574[BUCK3_IRIP], SPI_MAPL574[VLED3], SPI_MAPL574[VLED3OFF], "
                               "SPI_MAPL574[BUCK3_TON_DUR], SPI_MAPL574[BUCK3_ICOIL], SPI_MAPL574[BUCK3_IRIP_DAC], "
                               "SPI_MAPL574[NA54], SPI_MAPL574[NA55], SPI_MAPL574[NA56], SPI_MAPL574[NA57], SPI_MAPL574[NA58], "
                               "SPI_MAPL574[VINT], SPI_MAPL574[VTEMP], SPI_MAPL574[CSB_DUR], SPI_MAPL574[EEPROM_DATA_READ], "
-                              "SPI_MAPL574[REVID] wait for a Write of 53 map addresses, not sent to the chip") },
+                              "SPI_MAPL574[REVID] wait for a Write of 49 map addresses, not sent to the chip") },
             { QStringLiteral("KXL40537"),
               QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L537 0x1 by 0x3ff, "
                               "REG01L537 0x194 by 0x195, REG02L537 0x2a by 0x2b, REG03L537 0x1c1 by 0x1c0, "
@@ -254,16 +254,16 @@ private slots:
                               "SPI_MAPL568[NA16], SPI_MAPL568[NA17], SPI_MAPL568[NA18], SPI_MAPL568[NA19], SPI_MAPL568[NA20], "
                               "SPI_MAPL568[NA21], SPI_MAPL568[NA22], SPI_MAPL568[NA23], SPI_MAPL568[NA24], SPI_MAPL568[NA25], "
                               "SPI_MAPL568[THERMAL_WARNING_THR], SPI_MAPL568[EEPROM_DATA_WRITE], SPI_MAPL568[SWRESET], "
-                              "SPI_MAPL568[NA30], SPI_MAPL568[BUCK1_BD_DIS], SPI_MAPL568[HWR], SPI_MAPL568[BUCK1_RUNNING], "
+                              "SPI_MAPL568[NA30], SPI_MAPL568[BUCK1_BD_DIS], "
                               "SPI_MAPL568[BUCK1_IRIP], SPI_MAPL568[VLED1], SPI_MAPL568[VLED1OFF], "
                               "SPI_MAPL568[BUCK1_TON_DUR], SPI_MAPL568[BUCK1_ICOIL], SPI_MAPL568[BUCK1_IRIP_DAC], "
-                              "SPI_MAPL568[BUCK2_RUNNING], SPI_MAPL568[BUCK2_IRIP], SPI_MAPL568[VLED2], "
+                              "SPI_MAPL568[BUCK2_IRIP], SPI_MAPL568[VLED2], "
                               "SPI_MAPL568[VLED2OFF], SPI_MAPL568[BUCK2_TON_DUR], SPI_MAPL568[BUCK2_ICOIL], "
                               "SPI_MAPL568[BUCK2_IRIP_DAC], SPI_MAPL568[NA47], SPI_MAPL568[NA48], SPI_MAPL568[NA49], "
                               "SPI_MAPL568[NA50], SPI_MAPL568[NA51], SPI_MAPL568[NA52], SPI_MAPL568[NA53], SPI_MAPL568[NA54], "
                               "SPI_MAPL568[NA55], SPI_MAPL568[NA56], SPI_MAPL568[NA57], SPI_MAPL568[NA58], SPI_MAPL568[VINT], "
                               "SPI_MAPL568[VTEMP], SPI_MAPL568[CSB_DUR], SPI_MAPL568[EEPROM_DATA_READ], "
-                              "SPI_MAPL568[REVID] wait for a Write of 56 map addresses, not sent to the chip") },
+                              "SPI_MAPL568[REVID] wait for a Write of 53 map addresses, not sent to the chip") },
         };
         for (const QString &key : ChipApplets::registeredKeys())
             QTest::newRow(qPrintable(key)) << key << told.value(key);

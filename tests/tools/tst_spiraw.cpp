@@ -356,8 +356,8 @@ private slots:
 
     // Before any transfer the reply shows none: "-" in its edits, every bit
     // box unticked, and the pipe's get answers no value, also in a saved
-    // state and after it is restored. A failed transfer leaves it so; the
-    // first exchange that works shows its reply. Each bit box is named for
+    // state. A failed transfer leaves it so; the first exchange that works
+    // shows its reply, which a state saved before it does not take away. Each bit box is named for
     // assistive tools by its bit.
     void noReplyBeforeATransfer_data()
     {
@@ -419,9 +419,11 @@ private slots:
         QVERIFY(shown.isValid());
         QCOMPARE(ticked(), qPopulationCount(shown.toUInt()));
 
+        // A state saved before it holds no reply to take: the reply stays.
+        const QStringList replied = edits();
         QVERIFY(tool->restoreState(unread));
-        QCOMPARE(edits(), none);
-        QCOMPARE(ticked(), 0);
+        QCOMPARE(edits(), replied);
+        QCOMPARE(tool->get(reply + QStringLiteral("[]")), shown);
     }
 
     // The reply is a read-out of the tool's own transfers: a chip applet's
