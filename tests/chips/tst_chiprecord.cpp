@@ -734,27 +734,60 @@ private slots:
         }
     }
 
-    // The 16-bit chip whose flag is latched from an earlier word, through
-    // the pipe: a set and a Write answer as for any chip, the chip and the
-    // record hold the word, and no row tells a refusal.
+    // A chip whose SPI error flag is latched from an earlier word, through
+    // the pipe: a set and a Write answer as for any chip, the chip, the
+    // model and the record hold the word (read back once), and no row tells
+    // a refusal. When that read-back fails too, the chip's word is not known
+    // to the record, and a row says so.
+    void latchedFlagThroughThePipe_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("reg");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<bool>("readBackFails");
+        for (const bool fails : { false, true }) {
+            const char *how = fails ? ", read-back lost" : "";
+            QTest::addRow("KXL40531%s", how) << "KXL40531" << "REG05L531" << 5 << fails;
+            QTest::addRow("KXL40573%s", how) << "KXL40573" << "REG06L573" << 6 << fails;
+        }
+    }
     void latchedFlagThroughThePipe()
     {
-        QVERIFY(startApplet(QStringLiteral("KXL40531"), false));
-        auto *chip = dynamic_cast<SimWordChip *>(bench->chip.get());
-        chip->setSpiError(true);
+        QFETCH(QString, key);
+        QFETCH(QString, reg);
+        QFETCH(int, address);
+        QFETCH(bool, readBackFails);
+        QVERIFY(startApplet(key, false));
+        QByteArray readBack;
+        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get())) {
+            word->setSpiError(true);
+            const quint16 request = Word16Applet::readRequest(quint32(address));
+            readBack.append(char(request >> 8)).append(char(request & 0xFF));
+        } else {
+            auto *frame = dynamic_cast<SimFrameChip *>(bench->chip.get());
+            frame->setSpiError(true);
+            const quint32 request = SimFrameChip::request(false, address, 0);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                readBack.append(char(request >> shift));
+        }
+        if (readBackFails)
+            bench->chip->setLostReplyFrame(readBack);
         QStringList rows;
         connect(&applet(), &Applet::signal_log, this, [&rows](int, const QString &text) { rows << text; });
         AppletPipeTarget target;
         LocalServer server(&target);
-        const QByteArray name = applet().objectName().toLatin1();
-        QCOMPARE(server.handleRequest("set\t" + name + ".REG05L531[]\ti677"), QByteArray("ok\n"));
-        QCOMPARE(server.handleRequest("run\t" + name + ".WriteREG05L531\t"), QByteArray("i1"));
-        QCOMPARE(server.handleRequest("get\t" + name + ".REG05L531[]"), QByteArray("i677"));
-        QCOMPARE(chip->registerValue(5), quint16(677));
-        QCOMPARE(applet().chipRecord().held(5), std::optional<quint32>(677));
-        QCOMPARE(server.handleRequest("get\t" + name + ".SPIERRL531[]"), QByteArray("i1"));
+        const QByteArray item = (applet().objectName() + u'.' + reg).toLatin1();
+        const QByteArray write = (applet().objectName() + QStringLiteral(".Write") + reg).toLatin1();
+        QCOMPARE(server.handleRequest("set\t" + item + "[]\ti677"), QByteArray("ok\n"));
+        QCOMPARE(server.handleRequest("run\t" + write + "\t"), QByteArray("i1"));
+        QCOMPARE(server.handleRequest("get\t" + item + "[]"), QByteArray("i677"));
+        QCOMPARE(simWord(quint32(address)), 677u);
+        const QString text = rows.join(u'\n');
         for (const QString &row : std::as_const(rows))
-            QVERIFY2(!row.contains(QLatin1String("refused")), qPrintable(rows.join(u'\n')));
+            QVERIFY2(!row.contains(QLatin1String("refused")), qPrintable(text));
+        const bool told = rows.contains(QStringLiteral("Spi%1: %2: the chip's value is not known: read it").arg(reg.right(4), reg));
+        QVERIFY2(told == readBackFails, qPrintable(text));
+        QCOMPARE(applet().chipRecord().held(quint32(address)), readBackFails ? std::nullopt : std::optional<quint32>(677));
     }
 };
 
