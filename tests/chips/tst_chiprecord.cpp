@@ -685,6 +685,15 @@ private slots:
                 else
                     QCOMPARE(simWord(address), model.value(address));
             }
+            // A resume's writes, answered with the flag, are told as what
+            // reached the chip, and none as refused.
+            const QMap<quint32, quint32> beforeResume = simWords();
+            clearSeen();
+            const QString line = resumeLine();
+            recordAgrees();
+            QVERIFY2(!line.contains(QLatin1String("refused")) && !line.contains(QLatin1String("not known")),
+                     qPrintable(line));
+            toldExactly(resumeTold(line), beforeResume, std::nullopt, line);
             return;
         }
         case Road::RawTool: {
