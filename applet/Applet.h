@@ -345,8 +345,9 @@ signals:
     // one whose reply refused it (that one is signal_registerRefused).
     void signal_registerSent(QString name, quint32 value);
     // A register's word went to the device, and the device's reply refused
-    // it (or, where the reply's CRC judges a write, did not check): named
-    // as signal_registerSent names it.
+    // it: named as signal_registerSent names it. A write whose outcome is
+    // not known is told neither way, unless a read-back shows the word sent
+    // (then it is told as sent).
     void signal_registerRefused(QString name);
     // A board output or pin that feeds the applet's chip was set: the
     // board's own name of it ("PWM1", "TCSWAVEOUT8", "DIO7"), told once

@@ -102,6 +102,9 @@ public:
 
     // Told by outputs(): see outputSet.
     void announceOutput(int position, const QString &output) { emit outputSet(position, output); }
+    // Told by a tool that exchanged on the channel around the chip applets
+    // (a raw SPI tool): see wentAround.
+    void announceAround(int channel) { emit wentAround(channel); }
 
 signals:
     void exchanged(const ChipLink::Exchange &exchange);
@@ -110,6 +113,10 @@ signals:
     // operation, when the board answered every line for it. Emitted in the
     // calling thread, inside the exchange lock.
     void outputSet(int position, const QString &output);
+    // An exchange on the SPI channel went around the chip applets (a raw
+    // SPI tool's): whatever it did to the chip there, no applet saw it.
+    // Emitted in the calling thread, after the exchange.
+    void wentAround(int channel);
 
 private:
     void announce(Kind kind, int channel, const QByteArray &request, const QByteArray &reply, bool ok);

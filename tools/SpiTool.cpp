@@ -153,6 +153,11 @@ bool SpiTool::ownExchange(ChipLink::Kind kind, int channel, const std::function<
     ownTransfer = OwnTransfer { kind, channel };
     const bool ok = transfer();
     ownTransfer = outer;
+    // Whatever the tool's word did to a chip on the channel (a failed
+    // read-back does not say it never reached it), the chip's applet did
+    // not see it.
+    if (ChipLink *link = chipLink.data())
+        link->announceAround(channel);
     return ok;
 }
 

@@ -107,8 +107,9 @@ protected:
     // a failed transfer) while there is no link or no valid channel.
     ChipLink *exchangeRoad(int *channel);
     // Runs one of the tool's own transfers (of the kind, on the channel)
-    // under the exchange lock: its exchange is followed as the tool's own.
-    // The transfer's outcome.
+    // under the exchange lock: its exchange is followed as the tool's own,
+    // and the link tells the chip applets that it went around them
+    // (ChipLink::wentAround). The transfer's outcome.
     bool ownExchange(ChipLink::Kind kind, int channel, const std::function<bool()> &transfer);
     // Shows the reply of a followed exchange of the kind in the reply
     // register and refreshes its controls, then runs the extra step; a

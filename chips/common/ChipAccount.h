@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "applet/ChipApplets.h"
+#include "model/Register.h"
 
 class ChipRecord;
 
@@ -21,10 +22,23 @@ class ChipWords
 public:
     // Every address the model has a register or map word for.
     virtual QList<quint32> chipAddresses() const = 0;
-    // The addresses an item (a register, the map) holds.
-    virtual QList<quint32> addressesOf(const QString &item) const = 0;
-    // The word the model holds for the address, in the record's bits.
-    virtual quint32 modelWord(quint32 address) const = 0;
+    // The addresses an item (a register, the map) holds: by default those
+    // whose model register (wordRegister) is the item.
+    virtual QList<quint32> addressesOf(const QString &item) const
+    {
+        QList<quint32> addresses;
+        for (const quint32 address : chipAddresses())
+            if (const Register *reg = wordRegister(address); reg && reg->name() == item)
+                addresses.append(address);
+        return addresses;
+    }
+    // The word the model holds for the address, in the record's bits: by
+    // default its model register's word.
+    virtual quint32 modelWord(quint32 address) const
+    {
+        const Register *reg = wordRegister(address);
+        return reg ? reg->toUInt(true) & wordMask(address) : 0;
+    }
     // The bits of the address the model holds (the record keeps those).
     virtual quint32 wordMask(quint32 address) const = 0;
     // Whether a Write sends the address as the model holds it.
@@ -43,6 +57,14 @@ public:
 
 protected:
     ~ChipWords() = default;
+    // The model's register that holds the address's word, where one
+    // register holds it; none by default (a layer whose words are not
+    // single registers gives addressesOf and modelWord itself).
+    virtual const Register *wordRegister(quint32 address) const
+    {
+        Q_UNUSED(address);
+        return nullptr;
+    }
 };
 
 // Every account a chip applet gives of what a road did to the chip (a

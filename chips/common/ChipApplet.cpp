@@ -564,9 +564,16 @@ Variable *ChipApplet::variable(const QString &name) const
 void ChipApplet::setLink(ChipLink *link)
 {
     disconnect(outputsTold);
+    disconnect(wentAround);
     chipLink = link;
     if (!link)
         return;
+    // A word another tool sent on the applet's channel may have changed
+    // anything on the chip: what the record held of it is not known.
+    wentAround = connect(link, &ChipLink::wentAround, this, [this](int channel) {
+        if (channelValid() && channel == spiChannel())
+            heldWords.forget();
+    });
     // The link is the board's, shared by every position: an output set for
     // another position is another applet's.
     outputsTold = connect(

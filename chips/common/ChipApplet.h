@@ -268,7 +268,9 @@ public:
     // once by whoever makes the applet (the board page, a test). An output
     // or pin the link sets for the applet's position, or for a fixed
     // position of one of its output rows, is told as the applet's
-    // (signal_outputSent).
+    // (signal_outputSent). An exchange the link tells went around the
+    // applets on its SPI channel (a raw SPI tool's) makes the record of the
+    // chip not known.
     virtual void setLink(ChipLink *link);
     ChipLink *link() const;
 
@@ -630,6 +632,7 @@ private:
     QString servedRequest;
     QPointer<ChipLink> chipLink;
     QMetaObject::Connection outputsTold;
+    QMetaObject::Connection wentAround;
     quint8 spiChan = 0;
     quint8 eepromChan = 0;
     bool spiOk = true;

@@ -72,8 +72,10 @@ Frame32Applet::Frame Frame32Applet::exchangeFrame(quint32 request)
     const quint32 address = (frame.request >> 25) & 63;
     const quint32 data = (frame.request >> 4) & 0x1FFFFF;
     if (!road->transferFrame(spiChannel(), frame.request, &frame.reply)) {
-        if (write)
+        if (write) {
             chipRecord().lost(address, data);
+            frame.outcomeUnknown = true;
+        }
         return frame;
     }
     frame.transferred = true;
@@ -84,17 +86,21 @@ Frame32Applet::Frame Frame32Applet::exchangeFrame(quint32 request)
         frame.good = frame.crcOk || mockupLink();
     else
         frame.good = ((frame.reply >> 31) & 1) == 0;
-    // Only a reply that checks tells what the chip did.
+    // Only a reply that checks tells what the chip did. Where SPIERR does
+    // not judge, it is the flag the chip latches (an earlier frame with a
+    // bad CRC leaves it set): it says nothing of this write.
     const bool checked = frame.crcOk || mockupLink();
+    const bool spiErr = (frame.reply >> 31) & 1;
     if (!write) {
         if (frame.good && checked)
             chipRecord().read(address, frame.data());
-    } else if (frame.good && checked) {
+    } else if (frame.good && checked && !(spiErr && frameVerdict == Verdict::ReplyCrc)) {
         chipRecord().written(address, data);
     } else if (checked && frameVerdict == Verdict::SpiErr) {
         chipRecord().refused(address, data);
     } else {
         chipRecord().lost(address, data);
+        frame.outcomeUnknown = true;
     }
     return frame;
 }
@@ -104,15 +110,30 @@ Frame32Applet::Frame Frame32Applet::writeFrame(quint32 address, quint32 value)
     const Frame frame = exchangeFrame((1u << 31) | ((address & 63) << 25) | ((value & 0x1FFFFF) << 4));
     if (!frame.transferred)
         return frame;
-    // The frame's own reply says whether the chip took the word; one it
-    // refused is not told as written.
-    const Register *reg = chipRegister(address & 63);
-    const QString name = reg ? reg->name() : registerText(address & 63);
+    // The frame's own reply says whether the chip took the word, as the
+    // record has it; one it refused is not told as written, one whose
+    // outcome is not known neither way.
+    if (frame.outcomeUnknown)
+        return frame;
     if (frame.good)
-        emit signal_registerSent(name, value & 0x1FFFFF);
+        emit signal_registerSent(wordName(address), value & 0x1FFFFF);
     else
-        emit signal_registerRefused(name);
+        emit signal_registerRefused(wordName(address));
     return frame;
+}
+
+QString Frame32Applet::wordName(quint32 address) const
+{
+    const Register *reg = chipRegister(address & 63);
+    return reg ? reg->name() : registerText(address & 63);
+}
+
+void Frame32Applet::settle(const Frame &frame)
+{
+    if (!frame.outcomeUnknown)
+        return;
+    const quint32 address = (frame.request >> 25) & 63;
+    readBack(address, (frame.request >> 4) & 0x1FFFFF, wordName(address), logPrefix() + QStringLiteral(": ") + wordName(address));
 }
 
 Frame32Applet::Frame Frame32Applet::readFrame(quint32 address)
@@ -133,10 +154,11 @@ bool Frame32Applet::readRegister(quint32 address, quint32 &value)
 
 bool Frame32Applet::writeRegister(quint32 address, quint32 value)
 {
-    if (writeFrame(address, value).good)
-        return true;
-    emit signal_log(-1, QStringLiteral("SPI transfer to address %1 failed").arg(address));
-    return false;
+    const Frame frame = writeFrame(address, value);
+    if (!frame.good)
+        emit signal_log(-1, QStringLiteral("SPI transfer to address %1 failed").arg(address));
+    settle(frame);
+    return frame.good;
 }
 
 // --- the record's view of single registers ------------------------------------
@@ -148,21 +170,6 @@ QList<quint32> Frame32Applet::chipAddresses() const
         if (chipRegister(address))
             addresses.append(address);
     return addresses;
-}
-
-QList<quint32> Frame32Applet::addressesOf(const QString &item) const
-{
-    QList<quint32> addresses;
-    for (const quint32 address : chipAddresses())
-        if (chipRegister(address)->name() == item)
-            addresses.append(address);
-    return addresses;
-}
-
-quint32 Frame32Applet::modelWord(quint32 address) const
-{
-    const Register *reg = chipRegister(address);
-    return reg ? reg->toUInt(true) & wordMask(address) : 0;
 }
 
 quint32 Frame32Applet::wordMask(quint32 address) const
@@ -180,8 +187,7 @@ bool Frame32Applet::writable(quint32 address) const
 
 QList<QPair<QString, QString>> Frame32Applet::parts(quint32 address, quint32 word) const
 {
-    const Register *reg = chipRegister(address);
-    return { { reg ? reg->name() : registerText(address), QStringLiteral("0x") + QString::number(word, 16) } };
+    return { { wordName(address), QStringLiteral("0x") + QString::number(word, 16) } };
 }
 
 void Frame32Applet::replyCrcFailed(bool write)

@@ -21,8 +21,9 @@
 // worked and its own reply's SPIERR is 0; a reply-CRC mismatch is logged at
 // level -1 (and shown for a push button's command when the form's "cbCRC" is
 // checked) but does not fail the frame. With Verdict::ReplyCrc the reply CRC
-// decides instead and SPIERR is only data; on the mock-up port the CRC is
-// not judged. Nothing is retried. Everything runs in the GUI thread.
+// decides instead and SPIERR is only data, the chip's latched flag that says
+// nothing of the frame it comes with; on the mock-up port the CRC is not
+// judged. Nothing is retried. Everything runs in the GUI thread.
 //
 // It is also the applet's register access (one frame an address) for the
 // shared register pieces a family composes; a family that uses them says
@@ -42,6 +43,8 @@ public:
         bool transferred = false;
         bool crcOk = false;
         bool good = false;
+        // A write that went out whose outcome the record does not know.
+        bool outcomeUnknown = false;
 
         // Reply bits 24..4 and 31..25.
         quint32 data() const { return (reply >> 4) & 0x1FFFFF; }
@@ -62,21 +65,25 @@ public:
     // judges the reply. A reply-CRC mismatch is reported (replyCrcFailed).
     // What the chip holds is recorded (chipRecord()): a good read whose
     // reply checks gives the address's word; a write is taken when its
-    // frame is good and its reply checks, refused when a reply that checks
-    // carries SPIERR (where SPIERR judges), and of an outcome not known
-    // otherwise (a frame that went out and came back lost or unchecked).
+    // frame is good and its reply checks (and, where the CRC judges, carries
+    // no SPIERR), refused when a reply that checks carries SPIERR (where
+    // SPIERR judges), and of an outcome not known otherwise (a frame that
+    // went out and came back lost or unchecked, or with the latched SPIERR
+    // where the CRC judges): Frame::outcomeUnknown.
     Frame exchangeFrame(quint32 request);
     // A write of the value's low 21 bits to the address's low 6 bits. A
     // frame that went out is told by the name of the address's
-    // chipRegister (else registerText) as its verdict has it: a good one
+    // chipRegister (else registerText) as the record has it: a taken one
     // as sent (signal_registerSent, with the 21 bits), one its reply
-    // refused as refused (signal_registerRefused).
+    // refused as refused (signal_registerRefused), one of an outcome not
+    // known neither way.
     Frame writeFrame(quint32 address, quint32 value);
     Frame readFrame(quint32 address);
 
     // The register access: one frame; a read answers the reply's data
     // (bits 24..4). A frame that is not good answers false and logs "SPI
-    // transfer to address <address> failed" at level -1.
+    // transfer to address <address> failed" at level -1. A write of an
+    // outcome not known is read back once (settle).
     bool readRegister(quint32 address, quint32 &value) override;
     bool writeRegister(quint32 address, quint32 value) override;
     ChipApplet &chipApplet() override { return *this; }
@@ -104,11 +111,20 @@ protected:
     // keepRecord once its registers are there.
     void keepRecord() { keepAccount(this); }
     QList<quint32> chipAddresses() const override;
-    QList<quint32> addressesOf(const QString &item) const override;
-    quint32 modelWord(quint32 address) const override;
+    const Register *wordRegister(quint32 address) const override { return chipRegister(address); }
     quint32 wordMask(quint32 address) const override;
     bool writable(quint32 address) const override;
     QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const override;
+
+    // After a write frame of an outcome not known (Frame::outcomeUnknown):
+    // its address is read back once (RegisterAccess::readBack); nothing for
+    // any other frame.
+    void settle(const Frame &frame);
+    // The name of an address in log lines and the accounts: its
+    // chipRegister's, else registerText.
+    QString wordName(quint32 address) const;
+    // What a log line of the applet starts with; its object name by default.
+    virtual QString logPrefix() const { return objectName(); }
 
     // The form's "Enable popup warning on CRC Error" check box, if any.
     bool crcPopupEnabled() const;

@@ -85,8 +85,9 @@ bool Word16Applet::spiRead(quint32 address, quint32 &reply)
     if (!transfer(request, &word, ":Spi register read error"))
         return false;
     reply = word;
-    if ((word & 0x8000) == 0)
-        chipRecord().read(address, word);
+    // The error flag is the chip's latched one: it says nothing of this
+    // read, whose data is what the chip holds.
+    chipRecord().read(address, word);
     storeReply(false, word);
     return true;
 }
@@ -117,49 +118,33 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value)
     const bool goesOut = link() && channelValid();
     quint16 word = 0;
     bool transferred = transfer(request, &word, ":Spi register write error");
-    bool refused = false;
+    // The error flag, which the chip latches (an earlier word with a bad
+    // parity leaves it set), says nothing of whether it took this one.
+    bool flagged = false;
     if (transferred) {
         // The first reply carries the flags and the data; the chip takes the
-        // word as repeated, and any reply may refuse it.
+        // word as repeated.
         storeReply(true, word);
-        refused = word & 0x8000;
-        for (int again = 1; again < wordOptions.writeRepeat && transferred && !refused; ++again) {
+        flagged = word & 0x8000;
+        for (int again = 1; again < wordOptions.writeRepeat && transferred; ++again) {
             quint16 repeated = 0;
             transferred = transfer(request, &repeated, ":Spi register write error");
-            refused = transferred && (repeated & 0x8000);
+            flagged = flagged || (transferred && (repeated & 0x8000));
         }
     }
     const QString name = registerName(address);
-    if (transferred && !refused) {
+    if (transferred && !flagged) {
         chipRecord().written(address, value);
         emit signal_registerSent(name, value & 0x3FF);
         return true;
     }
-    if (refused) {
-        chipRecord().refused(address, value);
-        emit signal_registerRefused(name);
-        putBack(address);
-    } else if (goesOut) {
+    if (goesOut) {
         // Whether the chip took the word is not known: its register is read
         // back, and the user told when that fails too.
         chipRecord().lost(address, value);
-        putBack(address);
+        readBack(address, value & 0x3FF, name, logPrefix() + QStringLiteral(": ") + name);
     }
-    return false;
-}
-
-void Word16Applet::putBack(quint32 address)
-{
-    std::optional<quint32> held = chipRecord().held(address);
-    quint32 reply = 0;
-    if (!held && spiRead(address, reply) && (reply & 0x8000) == 0)
-        held = chipRecord().held(address);
-    if (!held) {
-        emit signal_log(-1, tr("%1: %2: the chip's value is not known: read it").arg(logPrefix(), registerName(address)));
-        return;
-    }
-    if (chipRegister(address) && modelWord(address) != *held)
-        set(registerName(address) + QStringLiteral("[]"), *held);
+    return transferred;
 }
 
 // --- the record's view of the model -------------------------------------------------
@@ -172,21 +157,6 @@ QList<quint32> Word16Applet::chipAddresses() const
             if (!addresses.contains(address) && chipRegister(address))
                 addresses.append(address);
     return addresses;
-}
-
-QList<quint32> Word16Applet::addressesOf(const QString &item) const
-{
-    QList<quint32> addresses;
-    for (const quint32 address : chipAddresses())
-        if (registerName(address) == item)
-            addresses.append(address);
-    return addresses;
-}
-
-quint32 Word16Applet::modelWord(quint32 address) const
-{
-    const Register *reg = chipRegister(address);
-    return reg ? reg->toUInt(true) & wordMask(address) : 0;
 }
 
 quint32 Word16Applet::wordMask(quint32 address) const

@@ -70,8 +70,8 @@ public:
     static quint16 writeRequest(quint32 address, quint32 value);
 
     // One register read; the whole reply word on success, reply untouched
-    // otherwise. A reply without the error flag (bit 15) is what the chip
-    // holds (chipRecord(), the bits a read command stores).
+    // otherwise. The reply's data is what the chip holds (chipRecord(), the
+    // bits a read command stores), whatever its error flag (bit 15).
     bool spiRead(quint32 address, quint32 &reply);
     // One register write (bits 9..0 of data). A write of the family's OTP
     // control register whose operation field holds the zap code programs
@@ -82,12 +82,13 @@ public:
     // A write is taken when every transfer of it (the repeats too) worked
     // and no reply carries the error flag (bit 15): it is told as sent
     // (signal_registerSent, the table's name of the address and the data
-    // bits 9..0 that went) and recorded as what the chip holds. A reply with
-    // the error flag refused it: told as refused (signal_registerRefused),
-    // and the register goes back to the chip's word, the recorded one or
-    // else one read back. A transfer that failed leaves the outcome not
-    // known: the address is not known in the record, and the log says so.
-    // False unless taken.
+    // bits 9..0 that went) and recorded as what the chip holds. The flag is
+    // the chip's latched one, stored like the other flags: a reply with it
+    // says nothing of this write. Such a write, and one with a transfer
+    // that failed, leaves the outcome not known: the register is read back
+    // once (RegisterAccess::readBack), the record and the model take the
+    // chip's word, and the log says so when that read fails too. True when
+    // every transfer worked, whatever the flag.
     bool spiWrite(quint32 address, quint32 value);
 
     // The OTP image the model's registers give (see WordOtp::image), all of
@@ -183,15 +184,10 @@ protected:
 private:
     // The model's addresses for the record and its accounts.
     QList<quint32> chipAddresses() const override;
-    QList<quint32> addressesOf(const QString &item) const override;
-    quint32 modelWord(quint32 address) const override;
+    const Register *wordRegister(quint32 address) const override { return chipRegister(address); }
     quint32 wordMask(quint32 address) const override;
     bool writable(quint32 address) const override;
     QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const override;
-    // A write the chip refused, or one whose outcome is not known: the
-    // register takes the chip's word again (read back when the record does
-    // not know it; when that read fails too, the log says so).
-    void putBack(quint32 address);
 
     bool transfer(quint16 request, quint16 *reply, const char *failure);
     // The write itself, with no OTP check.

@@ -265,13 +265,14 @@ bool SpiL573::spiWrite(quint32 address, quint32 value)
     const Frame frame = writeFrame(address, value);
     if (!frame.transferred) {
         emit signal_log(-1, QStringLiteral("SpiL573:Spi register write error"));
-        return false;
+    } else if (frame.good) {
+        set(L573Tables::crcRegister() + QStringLiteral("[]"), 0u);
+        set(L573Tables::dataRegister() + QStringLiteral("[]"), uint(frame.data()));
     }
-    if (!frame.good)
-        return false;
-    set(L573Tables::crcRegister() + QStringLiteral("[]"), 0u);
-    set(L573Tables::dataRegister() + QStringLiteral("[]"), uint(frame.data()));
-    return true;
+    // A write whose outcome the reply does not tell (lost, not checking, or
+    // with the latched SPIERR) is read back.
+    settle(frame);
+    return frame.good;
 }
 
 void SpiL573::replyCrcFailed(bool write)

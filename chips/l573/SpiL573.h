@@ -19,7 +19,10 @@ class SpiL573;
 // A frame is judged by its reply CRC (SPIERR is only stored): a good read
 // reply stores its six flags, the data and CRCERR 0; a good write reply the
 // data and CRCERR 0; a reply whose CRC does not match sets CRCERR 1 and
-// fails the frame, leaving everything else as it was. The register
+// fails the frame, leaving everything else as it was. SPIERR is the flag
+// the chip latches: a write answered with it, like one whose reply was lost
+// or did not check, is of an outcome not known and its register is read
+// back once. The register
 // commands, their groups and the ADC readings are the shared pieces over
 // that access; setCLKFreqn/setDutyn drive the board output of LEDCTRLn
 // (output 3 - n); the control registers are copied into the board EEPROM
@@ -77,6 +80,7 @@ protected:
     int bytesPerRegister() const override { return 0; }
     int parameterBlockSize() const override { return DeviceParams::size(DeviceParams::BuckLayout::L573); }
     void replyCrcFailed(bool write) override;
+    QString logPrefix() const override { return QStringLiteral("SpiL573"); }
     // The coils work the channels out again (the edits follow).
     void takeBoardParts(const BoardParts &parts) override;
     // Unbound or moved to another channel: the periodic check stops.

@@ -252,8 +252,9 @@ private slots:
         QCOMPARE(wordOf(chip->frames().first()), SimFrameChip::request(false, 9, 0));
     }
 
-    // A write is told as its frame's verdict has it: taken, with the data
-    // bits that went, or refused; never both.
+    // A write is told as the record has it: taken, with the data bits that
+    // went, or refused, never both; one of an outcome not known (a reply
+    // that does not check, or SPIERR where the CRC judges) neither way.
     void writesAreToldAsTheirVerdictHasIt_data()
     {
         QTest::addColumn<bool>("byCrc");
@@ -262,9 +263,10 @@ private slots:
         QTest::addColumn<QString>("told");
         QTest::newRow("SPIERR verdict, clean") << false << false << false << "sent register 0x05 7";
         QTest::newRow("SPIERR verdict, SPIERR set") << false << true << false << "refused register 0x05";
-        QTest::newRow("SPIERR verdict, bad ECRC") << false << false << true << "sent register 0x05 7";
-        QTest::newRow("CRC verdict, SPIERR set") << true << true << false << "sent register 0x05 7";
-        QTest::newRow("CRC verdict, bad ECRC") << true << false << true << "refused register 0x05";
+        QTest::newRow("SPIERR verdict, bad ECRC") << false << false << true << "";
+        QTest::newRow("CRC verdict, clean") << true << false << false << "sent register 0x05 7";
+        QTest::newRow("CRC verdict, SPIERR set") << true << true << false << "";
+        QTest::newRow("CRC verdict, bad ECRC") << true << false << true << "";
     }
     void writesAreToldAsTheirVerdictHasIt()
     {
@@ -286,7 +288,7 @@ private slots:
                 [&heard](const QString &name) { heard << QStringLiteral("refused ") + name; });
 
         applet.writeFrame(0x45, 0x200007);
-        QCOMPARE(heard, QStringList{told});
+        QCOMPARE(heard, told.isEmpty() ? QStringList() : QStringList{ told });
         // A frame that never went out is told neither way.
         heard.clear();
         bench->sim->queueFault(SimulatedBoard::Fault::Err);

@@ -1,14 +1,18 @@
 // The record of what each chip holds, over every family on its simulated
 // board: after every road that reaches or changes a register (a Read, a
 // Write, a pipe set, a restored state, a register file, a board EEPROM
-// copy, a suspend and resume, a resume cut by the board falling silent, a
-// chip that refuses writes), wherever the record says it knows an address,
+// copy, a suspend and resume, a resume cut by the board falling silent),
+// against chips that answer with an error flag latched from an earlier
+// word, whose word is corrupted on the wire, or on whose channel a raw SPI
+// tool wrote, wherever the record says it knows an address,
 // the simulated chip holds that word; and what the resume and the Import
 // tell names exactly what the record saw: every register or field named as
 // written went out to the chip, every word the chip changed is named, every
 // one named as waiting for a Write is other in the model than on the chip,
 // and every one given that the chip does not hold is named as waiting.
+#include "app/LocalServer.h"
 #include "applet/AppletHelper.h"
+#include "applet/AppletRegistry.h"
 #include "applet/ChipApplets.h"
 #include "applet/RegisterConfigFile.h"
 #include "chips/ChipFamilies.h"
@@ -18,6 +22,7 @@
 #include "link/ChipLink.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
+#include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/chips/MapFieldAddress.h"
 #include "tests/support/SimBoardFamilies.h"
@@ -31,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <bit>
 #include <memory>
 #include <optional>
 
@@ -40,7 +47,7 @@ using FamilyBench = ChipBench<ChipApplet, SimSpiDevice>;
 
 constexpr int Position = 6;
 
-enum class Road { Read, Write, Set, Restore, Import, EepromCopy, Resume, CutResume, Refusing };
+enum class Road { Read, Write, Set, Restore, Import, EepromCopy, Resume, CutResume, LatchedFlag, CorruptedWord, RawTool };
 
 QString appletName(const QString &key)
 {
@@ -390,23 +397,65 @@ class TestChipRecord : public QObject
             }
         }
     }
-    // Every Write command (the whole map on a map chip).
-    void writeAll()
+    // Every Write command (the whole map on a map chip); what each answered.
+    QList<bool> writeAll()
     {
         if (map()) {
             QStringList all;
             for (const quint32 address : addresses())
                 all.append(QString::number(address));
             QVariant argument = all.join(u';');
-            applet().run(QStringLiteral("Write"), argument);
-            return;
+            return { applet().run(QStringLiteral("Write"), argument).toBool() };
         }
+        QList<bool> answers;
         for (const quint32 address : addresses()) {
             if (writable(address)) {
                 QVariant none;
-                applet().run(QStringLiteral("Write") + nameOf(address), none);
+                answers.append(applet().run(QStringLiteral("Write") + nameOf(address), none).toBool());
             }
         }
+        return answers;
+    }
+
+    // The first word the chip received with a bad parity or CRC: whether it
+    // was a write, and its address.
+    struct Received
+    {
+        bool write = false;
+        int address = -1;
+    };
+    std::optional<Received> corruptedWord() const
+    {
+        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get())) {
+            for (const quint16 received : word->words())
+                if (std::popcount(uint(received)) % 2 == 0)
+                    return received & 0x8000 ? Received{ true, (received >> 11) & 0xF }
+                                             : Received{ false, (received >> 10) & 0x1F };
+            return std::nullopt;
+        }
+        for (const SimFrameChip::Frame &frame : dynamic_cast<SimFrameChip *>(bench->chip.get())->requests())
+            if (!frame.crcOk)
+                return Received{ frame.write, frame.address };
+        return std::nullopt;
+    }
+
+    // What a ChipChanges names, kind by kind.
+    static Told toldOf(const ChipApplets::ChipChanges &changes)
+    {
+        const auto names = [](const QList<ChipApplets::ChipChanges::Part> &parts) {
+            Named named;
+            for (const auto &part : parts)
+                named.shown.append(part.name);
+            named.total = named.shown.size();
+            return named;
+        };
+        Told told;
+        told.wrote = names(changes.wrote);
+        told.unknown = names(changes.unknown);
+        told.replaced = names(changes.replaced);
+        told.refused = { changes.refused, changes.refused.size() };
+        told.waiting = { changes.waiting, changes.waiting.size() };
+        return told;
     }
 
     // The resume's line, resumed now.
@@ -439,7 +488,8 @@ private slots:
         const QList<QPair<const char *, Road>> roads = {
             { "read", Road::Read },         { "write", Road::Write },         { "set", Road::Set },
             { "restore", Road::Restore },   { "import", Road::Import },       { "eeprom copy", Road::EepromCopy },
-            { "resume", Road::Resume },     { "cut resume", Road::CutResume }, { "refusing", Road::Refusing },
+            { "resume", Road::Resume },     { "cut resume", Road::CutResume }, { "latched flag", Road::LatchedFlag },
+            { "corrupted word", Road::CorruptedWord }, { "raw tool", Road::RawTool },
         };
         for (const QString &key : ChipApplets::registeredKeys())
             for (const auto &[name, road] : roads)
@@ -488,20 +538,7 @@ private slots:
             }
             const ChipApplets::ChipChanges changes = applet().accountFinished();
             recordAgrees();
-            Told told;
-            const auto names = [](const QList<ChipApplets::ChipChanges::Part> &parts) {
-                Named named;
-                for (const auto &part : parts)
-                    named.shown.append(part.name);
-                named.total = named.shown.size();
-                return named;
-            };
-            told.wrote = names(changes.wrote);
-            told.unknown = names(changes.unknown);
-            told.replaced = names(changes.replaced);
-            told.refused = { changes.refused, changes.refused.size() };
-            told.waiting = { changes.waiting, changes.waiting.size() };
-            toldExactly(told, before, given, ChipAccount::resumeText(changes));
+            toldExactly(toldOf(changes), before, given, ChipAccount::resumeText(changes));
             return;
         }
         case Road::Import: {
@@ -577,36 +614,189 @@ private slots:
                 QVERIFY2(!line.contains(QLatin1String("stands")), qPrintable(line));
             return;
         }
-        case Road::Refusing: {
-            if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get()))
-                word->setRefuseWrites(true);
-            else if (auto *mapChip = dynamic_cast<SimMapChip *>(bench->chip.get()))
-                mapChip->setRefuseWrites(true);
-            else
-                QSKIP("the chip's replies carry no refusal (its CRC judges a frame)");
+        case Road::LatchedFlag:
+        case Road::CorruptedWord: {
+            const bool latched = road == Road::LatchedFlag;
+            if (latched && map())
+                QSKIP("a map chip's frame fails on its SPIERR: no flag of an earlier frame comes with it");
             QSignalSpy refused(&applet(), &Applet::signal_registerRefused);
-            QSignalSpy sent(&applet(), &Applet::signal_registerSent);
+            QStringList rows;
+            connect(&applet(), &Applet::signal_log, this, [&rows](int, const QString &text) { rows << text; });
             applet().accountStarting();
             QVERIFY(applet().restoreState(changedState(&given)));
-            writeAll();
-            const ChipApplets::ChipChanges changes = applet().accountFinished();
-            recordAgrees();
-            QCOMPARE(simWords(), before);
-            QCOMPARE(sent.count(), 0);
-            QVERIFY(refused.count() > 0);
-            QVERIFY2(changes.wrote.isEmpty(), qPrintable(ChipAccount::resumeText(changes)));
-            QVERIFY2(!changes.refused.isEmpty(),
-                     qPrintable(ChipAccount::resumeText(changes) + QString::number(writtenAddresses().size())));
-            // A 16-bit register the chip refused goes back to the chip's word.
-            if (words()) {
-                for (const QString &name : changes.refused) {
-                    const int address = addressOf(name);
-                    QCOMPARE(modelWord(quint32(address)), simWord(quint32(address)));
-                }
+            const QMap<quint32, quint32> restored = simWords();
+            QMap<quint32, quint32> model;
+            for (const quint32 address : addresses())
+                model.insert(address, modelWord(address));
+            // The chip latched its flag on a word before these; or the wire
+            // corrupts the first word the Write sends.
+            if (latched) {
+                if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get()))
+                    word->setSpiError(true);
+                else
+                    dynamic_cast<SimFrameChip *>(bench->chip.get())->setSpiError(true);
+            } else {
+                bench->chip->corruptNext(1);
             }
+            const QList<bool> answers = writeAll();
+            const ChipApplets::ChipChanges changes = applet().accountFinished();
+            disconnect(&applet(), &Applet::signal_log, this, nullptr);
+            const QString text = ChipAccount::resumeText(changes) + u'\n' + rows.join(u'\n');
+            recordAgrees();
+            // The error flag the chip latched shows in its status register:
+            // the chip's own change, no write's.
+            QMap<quint32, quint32> chipBefore = before;
+            for (const quint32 address : addresses())
+                if (!writable(address))
+                    chipBefore.insert(address, simWord(address));
+            toldExactly(toldOf(changes), chipBefore, given, text);
+            const std::optional<Received> received = corruptedWord();
+            QCOMPARE(received.has_value(), !latched);
+            const int corrupted = received && received->write ? received->address : -1;
+            if (map()) {
+                // The map chip's reply fails the frame it did not take: a
+                // refusal, and nothing after it goes.
+                QCOMPARE(answers, QList<bool>{ false });
+                QCOMPARE(simWords(), restored);
+                QVERIFY2(refused.count() > 0 && !changes.refused.isEmpty(), qPrintable(text));
+                QVERIFY2(changes.unknown.isEmpty(), qPrintable(text));
+                return;
+            }
+            // The flag says nothing of the write: each command answers that
+            // its transfer worked, no row tells a refusal, and every register
+            // holds, in the model and the record, what the chip holds.
+            QVERIFY2(!answers.contains(false), qPrintable(text));
+            QCOMPARE(refused.count(), 0);
+            QVERIFY2(changes.refused.isEmpty() && changes.unknown.isEmpty(), qPrintable(text));
+            for (const QString &row : std::as_const(rows))
+                QVERIFY2(!row.contains(QLatin1String("refused")) && !row.contains(QLatin1String("not known")),
+                         qPrintable(text));
+            for (const quint32 address : writtenAddresses()) {
+                if (!addresses().contains(address))
+                    continue;
+                QCOMPARE(applet().chipRecord().held(address), std::optional<quint32>(simWord(address)));
+                QCOMPARE(modelWord(address), simWord(address));
+                // Every word went and the model keeps it, but the one the chip
+                // did not take: that register holds its word before, which
+                // the model takes back (or, on a chip that takes each word
+                // twice, the repeat's).
+                if (int(address) == corrupted)
+                    QVERIFY(simWord(address) == restored.value(address) || simWord(address) == model.value(address));
+                else
+                    QCOMPARE(simWord(address), model.value(address));
+            }
+            // A resume's writes, answered with the flag, are told as what
+            // reached the chip, and none as refused.
+            const QMap<quint32, quint32> beforeResume = simWords();
+            clearSeen();
+            const QString line = resumeLine();
+            recordAgrees();
+            QVERIFY2(!line.contains(QLatin1String("refused")) && !line.contains(QLatin1String("not known")),
+                     qPrintable(line));
+            toldExactly(resumeTold(line), beforeResume, std::nullopt, line);
+            return;
+        }
+        case Road::RawTool: {
+            readAll();
+            const auto known = [this] {
+                qsizetype count = 0;
+                for (const quint32 address : addresses())
+                    count += applet().chipRecord().held(address).has_value();
+                return count;
+            };
+            const qsizetype read = known();
+            QVERIFY(read > 0);
+            // The tool of the chip's width, writing the first writable
+            // address's word over.
+            const QList<quint32> all = addresses();
+            const quint32 address = *std::find_if(all.cbegin(), all.cend(), [this](quint32 a) { return writable(a); });
+            const quint32 data = (simWord(address) ^ 1) & applet().chipRecord().mask(address);
+            Applet *raw = nullptr;
+            QString channel;
+            quint32 request = 0;
+            if (words()) {
+                raw = spiRawApplet.data();
+                channel = QStringLiteral("SPIChannel");
+                request = Word16Applet::writeRequest(address, data);
+            } else {
+                raw = spiRaw4BApplet.data();
+                channel = QStringLiteral("SPIChannel4B");
+                request = SimFrameChip::request(true, int(address), data);
+            }
+            const QString in = words() ? QStringLiteral("SpiIn[]") : QStringLiteral("SpiIn4B[]");
+            QVERIFY(raw);
+            QVERIFY(raw->set(in, request));
+            // On another channel: nothing the record holds of this chip moves.
+            QVERIFY(raw->set(channel, (bench->options.chipChannel + 1) % 16));
+            QVariant none;
+            raw->run(QStringLiteral("Transfer"), none);
+            QCOMPARE(known(), read);
+            // On the chip's channel: the chip took the word around the
+            // record, which knows nothing of the chip now.
+            QVERIFY(raw->set(channel, bench->options.chipChannel));
+            QVERIFY(raw->run(QStringLiteral("Transfer"), none).toBool());
+            QCOMPARE(simWord(address), data);
+            QCOMPARE(known(), 0);
+            recordAgrees();
             return;
         }
         }
+    }
+
+    // A chip whose SPI error flag is latched from an earlier word, through
+    // the pipe: a set and a Write answer as for any chip, the chip, the
+    // model and the record hold the word (read back once), and no row tells
+    // a refusal. When that read-back fails too, the chip's word is not known
+    // to the record, and a row says so.
+    void latchedFlagThroughThePipe_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("reg");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<bool>("readBackFails");
+        for (const bool fails : { false, true }) {
+            const char *how = fails ? ", read-back lost" : "";
+            QTest::addRow("KXL40531%s", how) << "KXL40531" << "REG05L531" << 5 << fails;
+            QTest::addRow("KXL40573%s", how) << "KXL40573" << "REG06L573" << 6 << fails;
+        }
+    }
+    void latchedFlagThroughThePipe()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, reg);
+        QFETCH(int, address);
+        QFETCH(bool, readBackFails);
+        QVERIFY(startApplet(key, false));
+        QByteArray readBack;
+        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get())) {
+            word->setSpiError(true);
+            const quint16 request = Word16Applet::readRequest(quint32(address));
+            readBack.append(char(request >> 8)).append(char(request & 0xFF));
+        } else {
+            auto *frame = dynamic_cast<SimFrameChip *>(bench->chip.get());
+            frame->setSpiError(true);
+            const quint32 request = SimFrameChip::request(false, address, 0);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                readBack.append(char(request >> shift));
+        }
+        if (readBackFails)
+            bench->chip->setLostReplyFrame(readBack);
+        QStringList rows;
+        connect(&applet(), &Applet::signal_log, this, [&rows](int, const QString &text) { rows << text; });
+        AppletPipeTarget target;
+        LocalServer server(&target);
+        const QByteArray item = (applet().objectName() + u'.' + reg).toLatin1();
+        const QByteArray write = (applet().objectName() + QStringLiteral(".Write") + reg).toLatin1();
+        QCOMPARE(server.handleRequest("set\t" + item + "[]\ti677"), QByteArray("ok\n"));
+        QCOMPARE(server.handleRequest("run\t" + write + "\t"), QByteArray("i1"));
+        QCOMPARE(server.handleRequest("get\t" + item + "[]"), QByteArray("i677"));
+        QCOMPARE(simWord(quint32(address)), 677u);
+        const QString text = rows.join(u'\n');
+        for (const QString &row : std::as_const(rows))
+            QVERIFY2(!row.contains(QLatin1String("refused")), qPrintable(text));
+        const bool told = rows.contains(QStringLiteral("Spi%1: %2: the chip's value is not known: read it").arg(reg.right(4), reg));
+        QVERIFY2(told == readBackFails, qPrintable(text));
+        QCOMPARE(applet().chipRecord().held(quint32(address)), readBackFails ? std::nullopt : std::optional<quint32>(677));
     }
 };
 

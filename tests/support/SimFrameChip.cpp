@@ -17,7 +17,26 @@ quint8 SimFrameChip::crc4(quint64 value, int count)
 quint32 SimFrameChip::reg(int address) const
 {
     std::lock_guard lock(mutex);
-    return regs[address & 63];
+    return shown(address & 63);
+}
+
+quint32 SimFrameChip::shown(int address) const
+{
+    const bool flagHere = spiErrorLatched && address == spiErrorAddress;
+    return regs[address] | (flagHere ? 1u << spiErrorShift : 0u);
+}
+
+void SimFrameChip::setSpiError(bool on)
+{
+    std::lock_guard lock(mutex);
+    spiErrorLatched = on;
+}
+
+void SimFrameChip::setSpiErrorBit(int address, int bit)
+{
+    std::lock_guard lock(mutex);
+    spiErrorAddress = address;
+    spiErrorShift = bit;
 }
 
 void SimFrameChip::setReg(int address, quint32 value)
@@ -86,12 +105,14 @@ quint32 SimFrameChip::request(bool write, int address, quint32 data)
 quint32 SimFrameChip::answer(bool write, int address, quint32 data, bool crcOk)
 {
     if (!crcOk)
-        return quint32(1) << 31;
+        spiErrorLatched = true;
+    const quint32 spiErr = spiErrorLatched ? 1u << 31 : 0;
     if (write) {
-        regs[address] = data;
-        return regs[address] << 4;
+        if (crcOk)
+            regs[address] = data;
+        return spiErr | (shown(address) << 4);
     }
-    return (replyFlags << 25) | (regs[address] << 4);
+    return spiErr | (replyFlags << 25) | (shown(address) << 4);
 }
 
 QByteArray SimFrameChip::clock(const QByteArray &out)

@@ -6,6 +6,7 @@ SimWordChip::Layout l517Layout()
 {
     SimWordChip::Layout layout;
     layout.writableAddresses = 10;
+    layout.spiErrorAddress = 0x0A;
     layout.readReply = [](quint16 data, quint8 flags) { return quint16((flags & 0x1F) << 10 | data); };
     // The write reply's low flags: FSO on top of TEMPOUT, BOOSTOV, TSD, TW.
     layout.writeReply = [](quint16 data, quint8 flags) {

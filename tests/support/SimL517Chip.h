@@ -9,7 +9,7 @@
 // 4..0). Register 0x09 drives the OTP: operation 2 programs its eight words
 // from the control registers (unless word 7's bit 4, the lock, is set),
 // operation 1 loads the word at OTP_ADDR (bits 4..2) into register 0x0C;
-// the fail flag is bit 1 of 0x0B. Bits 9..5 of word 7 belong to no field
+// the fail flag is bit 1 of 0x0B, the latched SPI error flag bit 2 of 0x0A. Bits 9..5 of word 7 belong to no field
 // and read set once the OTP was zapped. A weak cell (OtpBehaviour::WeakHighBias)
 // is bit 0 of word 1 under OTP_BIAS_H (bit 6).
 class SimL517Chip : public SimWordChip

@@ -9,6 +9,7 @@ SimWordChip::Layout l531Layout()
     SimWordChip::Layout layout;
     layout.readReply = [](quint16 data, quint8 flags) { return quint16((flags & 0x1F) << 10 | data); };
     layout.writeReply = [](quint16 data, quint8 flags) { return quint16((data & 0x7F) << 8 | (flags & 0x1F)); };
+    layout.spiErrorAddress = 0x14;
     layout.otp = SimWordChip::Otp {};
     SimWordChip::Otp &otp = *layout.otp;
     otp.controlAddress = 0x09;

@@ -6,6 +6,7 @@ namespace {
 SimWordChip::Layout l552Layout()
 {
     SimWordChip::Layout layout = SimL552Chip::replyLayout();
+    layout.spiErrorAddress = 0x16;
     layout.otp = SimWordChip::Otp {};
     SimWordChip::Otp &otp = *layout.otp;
     otp.controlAddress = 0x0B;

@@ -8,7 +8,8 @@
 // stores the data and answers its low 7 bits over the flags (bits 4..0).
 // Register 0x0B drives the OTP: operation 2 programs the four words from
 // the control registers (unless locked), operation 1 loads the word at
-// OTP_ADDR into register 0x1E; the fail flag is bit 7 of 0x16. Its ADCs
+// OTP_ADDR into register 0x1E; the fail flag is bit 7 of 0x16, the latched
+// SPI error flag bit 2. Its ADCs
 // read as the working bench of BenchReadings: VBOOST (0x11), VLED1 and
 // VLED2 (0x0E, 0x0F) and the junction (0x10); setRegister sets any other
 // reading, clearReadings code 0 in each.

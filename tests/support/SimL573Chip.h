@@ -17,6 +17,8 @@ public:
         : SimReadings(benchCodes())
     {
         setBenchReadings();
+        // The chip status register 0x20 shows the latched SPIERR in bit 8.
+        setSpiErrorBit(0x20, 8);
     }
 
 protected:

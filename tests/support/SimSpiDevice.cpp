@@ -13,16 +13,20 @@ QByteArray SimSpiDevice::set(SimulatedBoard &, const QByteArray &name, const QBy
     const QByteArray bytes = QByteArray::fromHex(hex);
     if (!ok || count < 1 || hex.size() != 2 * count || bytes.size() != count || bytes.toHex() != hex.toLower())
         return name + ":err";
-    QByteArray in;
+    QByteArray received = bytes;
     {
         std::lock_guard lock(mutex);
         if (refusedFirstByte == quint8(bytes.at(0)))
             return name + ":err";
-        sent.append(bytes);
+        if (corruptLeft > 0) {
+            --corruptLeft;
+            received.back() = char(received.back() ^ 1);
+        }
+        sent.append(received);
     }
-    in = clock(bytes);
+    const QByteArray in = clock(received);
     std::lock_guard lock(mutex);
-    lastIn = replyLost(bytes) ? QByteArray() : in;
+    lastIn = replyLost(received) ? QByteArray() : in;
     return name + ":ok";
 }
 
@@ -64,4 +68,10 @@ void SimSpiDevice::setLostReplyFrame(const QByteArray &frame)
 {
     std::lock_guard lock(mutex);
     lostReplyFrame = frame;
+}
+
+void SimSpiDevice::corruptNext(int count)
+{
+    std::lock_guard lock(mutex);
+    corruptLeft = count;
 }

@@ -34,6 +34,11 @@ public:
     // Clocks this frame to the device like any other, but loses its reply:
     // the read-back answers no bytes (a null array: none).
     void setLostReplyFrame(const QByteArray &frame);
+    // A fault on the wire: the next count frames reach the device with their
+    // lowest bit flipped, so a word fails its parity and a frame its CRC
+    // while its address and command arrive as sent (frames() keeps what
+    // the device received).
+    void corruptNext(int count);
 
 protected:
     // The bytes clocked in while the frame went out (same length).
@@ -50,4 +55,5 @@ private:
     QByteArray overrideValue;
     int refusedFirstByte = -1;
     QByteArray lostReplyFrame;
+    int corruptLeft = 0;
 };

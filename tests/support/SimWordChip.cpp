@@ -1,6 +1,7 @@
 #include "tests/support/SimWordChip.h"
 
 #include <algorithm>
+#include <bit>
 
 SimWordChip::SimWordChip(const Layout &chosen)
     : layout(chosen)
@@ -32,7 +33,13 @@ void SimWordChip::setRegister(int address, quint16 value)
 quint16 SimWordChip::registerValue(int address) const
 {
     std::lock_guard lock(mutex);
-    return regs[address & 0x1F];
+    return shown(address & 0x1F);
+}
+
+quint16 SimWordChip::shown(int address) const
+{
+    const bool flagHere = spiErrorLatched && layout && address == layout->spiErrorAddress;
+    return quint16(regs[address] | (flagHere ? 1u << layout->spiErrorBit : 0u));
 }
 
 void SimWordChip::setFlags(quint8 value)
@@ -44,13 +51,13 @@ void SimWordChip::setFlags(quint8 value)
 void SimWordChip::setSpiError(bool on)
 {
     std::lock_guard lock(mutex);
-    spiError = on;
+    spiErrorLatched = on;
 }
 
-void SimWordChip::setRefuseWrites(bool on)
+bool SimWordChip::spiError() const
 {
     std::lock_guard lock(mutex);
-    refuseWrites = on;
+    return spiErrorLatched;
 }
 
 void SimWordChip::setOtpBehaviour(OtpBehaviour value)
@@ -106,11 +113,15 @@ void SimWordChip::program()
 
 quint16 SimWordChip::answer(quint16 word)
 {
+    // A word with a bad parity is not taken; the chip latches its error flag.
+    const bool parityOk = std::popcount(uint(word)) % 2 == 1;
+    if (!parityOk)
+        spiErrorLatched = true;
     if (word & 0x8000) {
         const int address = (word >> 11) & 0xF;
         const quint16 data = word & 0x3FF;
-        if (refuseWrites)
-            return quint16(0x8000 | layout->writeReply(data, flags));
+        if (!parityOk)
+            return layout->writeReply(regs[address], flags);
         if (address < layout->writableAddresses)
             regs[address] = data;
         if (layout->otp && address == layout->otp->controlAddress) {
@@ -129,7 +140,7 @@ quint16 SimWordChip::answer(quint16 word)
         }
         return layout->writeReply(data, flags);
     }
-    return layout->readReply(regs[(word >> 10) & 0x1F], flags);
+    return layout->readReply(shown((word >> 10) & 0x1F), flags);
 }
 
 QByteArray SimWordChip::clock(const QByteArray &out)
@@ -140,7 +151,7 @@ QByteArray SimWordChip::clock(const QByteArray &out)
         return in;
     const quint16 word = quint16((quint8(out.at(0)) << 8) | quint8(out.at(1)));
     quint16 reply = fixedReply ? *fixedReply : layout ? answer(word) : 0;
-    if (spiError)
+    if (spiErrorLatched)
         reply |= 0x8000;
     in[0] = char(reply >> 8);
     in[1] = char(reply & 0xFF);

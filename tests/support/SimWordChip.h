@@ -15,7 +15,11 @@
 // Made with a layout it is a register chip of a 16-bit family: a read
 // (bit 15 = 0, address in bits 14..10) answers its register's data under
 // the status flags, a write (bit 15 = 1, address in 14..11, 10 data bits)
-// stores the data; the layout's hooks shape both replies. With an OTP in
+// stores the data; the layout's hooks shape both replies. A word whose
+// parity is not odd is not taken: it sets the SPI error flag, which the
+// chip latches, and which is then bit 15 of every reply and the error bit
+// of its status register until cleared (setSpiError). A read is answered
+// with the register's data whatever the flag. With an OTP in
 // the layout, writes of the control register drive it: the zap operation
 // programs the OTP words the layout makes from the registers (unless the
 // lock bit is already set), the refresh operation loads the addressed word
@@ -50,6 +54,10 @@ public:
         std::function<quint16(quint16 data, quint8 flags)> readReply;
         std::function<quint16(quint16 data, quint8 flags)> writeReply;
         std::optional<Otp> otp;
+        // The status register and bit that show the latched error flag
+        // (-1: none).
+        int spiErrorAddress = -1;
+        int spiErrorBit = 2;
     };
 
     // How the OTP behaves when zapped.
@@ -65,10 +73,10 @@ public:
     void setRegister(int address, quint16 value);
     quint16 registerValue(int address) const;
     void setFlags(quint8 flags);
+    // Sets (as after a word with a bad parity) or clears (as a reset does)
+    // the latched SPI error flag.
     void setSpiError(bool on);
-    // Refuses every write: the error flag (bit 15) in its reply, the
-    // register kept as it was. Reads are answered as usual.
-    void setRefuseWrites(bool on);
+    bool spiError() const;
     void setOtpBehaviour(OtpBehaviour behaviour);
     void lockOtp(); // a chip programmed before
     int zaps() const;
@@ -82,14 +90,16 @@ protected:
 private:
     quint16 answer(quint16 word);
     void program();
+    // The register as the chip reads it: the latched flag in its status
+    // register.
+    quint16 shown(int address) const;
 
     std::optional<Layout> layout;
     std::optional<quint16> fixedReply;
     Registers regs {};
     std::array<quint16, 8> otp {};
     quint8 flags = 0;
-    bool spiError = false;
-    bool refuseWrites = false;
+    bool spiErrorLatched = false;
     OtpBehaviour behaviour = OtpBehaviour::Good;
     int zapCount = 0;
 };
