@@ -148,15 +148,27 @@ QStringList AppletHelper::importReport(const QString &file, const QStringList &l
         return unique;
     };
     QStringList rows;
-    const QStringList written = names(changes.wrote);
+    QStringList written = names(changes.wrote);
+    if (!changes.sentRoad.isEmpty())
+        written.append(QStringLiteral("the window's words") + changes.sentRoad);
+    // A word sent is written whether or not the chip held it already; those
+    // it held are told apart.
+    QList<ChipApplets::ChipChanges::Part> heldParts;
+    for (const ChipApplets::ChipChanges::Part &part : changes.wrote)
+        if (!part.before.isEmpty() && part.before == part.after)
+            heldParts.append(part);
+    const QStringList held = names(heldParts);
     if (!written.isEmpty())
-        rows << namesRow(head, written, QStringLiteral(" written to the chip"));
+        rows << namesRow(head, written,
+                         held.size() == written.size() ? QStringLiteral(" written to the chip, which held %1 already")
+                                                             .arg(held.size() == 1 ? QStringLiteral("it")
+                                                                                   : QStringLiteral("them"))
+                                                       : QStringLiteral(" written to the chip"));
     else if (changes.replaced.isEmpty() && changes.refused.isEmpty() && changes.unknown.isEmpty())
         rows << head + QStringLiteral("nothing written to the chip");
     else
         rows << head + QStringLiteral("no register written as the file holds it");
-    for (const ChipApplets::ChipChanges::Part &part : changes.replaced)
-        rows << QStringLiteral("%1 is %2 on the chip, not the file's %3").arg(part.name, part.after, part.before);
+    // What the user must act on, then what the chip holds otherwise.
     if (!changes.refused.isEmpty())
         rows << namesRow(QString(), changes.refused, QStringLiteral(" refused by the chip"));
     if (!changes.unknown.isEmpty())
@@ -166,6 +178,14 @@ QStringList AppletHelper::importReport(const QString &file, const QStringList &l
                          (changes.waiting.size() == 1 ? QStringLiteral(" waits for a Write")
                                                       : QStringLiteral(" wait for a Write"))
                              + changes.writeRoad);
+    if (!changes.modelOnly.isEmpty())
+        rows << namesRow(QString(), changes.modelOnly,
+                         QStringLiteral(" kept in the window only: no command sends %1 to the chip")
+                             .arg(changes.modelOnly.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    if (!held.isEmpty() && held.size() < written.size())
+        rows << namesRow(QStringLiteral("the chip held "), held, QStringLiteral(" already"));
+    for (const ChipApplets::ChipChanges::Part &part : changes.replaced)
+        rows << QStringLiteral("%1 is %2 on the chip, not the file's %3").arg(part.name, part.after, part.before);
     if (!outputs.isEmpty())
         rows << namesRow(QStringLiteral("board outputs "), outputs, QStringLiteral(" set"));
     return rows;
@@ -685,19 +705,27 @@ bool AppletHelper::importFile(const QString &fileName)
 {
     if (fileName.isEmpty() || !m_applet)
         return false;
+    const QString shownName = QFileInfo(fileName).fileName();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || QFileInfo(fileName).isDir()) {
+        emit m_applet->signal_log(-1, QStringLiteral("Error LOAD: Import of %1: the file cannot be read (%2); nothing "
+                                                     "loaded")
+                                          .arg(shownName,
+                                               QFileInfo(fileName).isDir() ? QStringLiteral("a folder")
+                                                                           : file.errorString()));
         return false;
+    }
     const QByteArray content = file.readAll();
     file.close();
 
     // Only registers of this applet are set, each line whole as a write of
     // its item (what follows a register in the applet follows the file), or
     // not at all and told. The chip's own reports are passed over.
-    const QString shownName = QFileInfo(fileName).fileName();
     QStringList loaded;
     QStringList idled;
     QStringList passedOver;
+    // Lines of this applet's registers not taken.
+    int refused = 0;
     for (const RegisterConfigFile::Line &line : RegisterConfigFile::parse(content)) {
         switch (m_applet->loadRegisterLine(line, shownName)) {
         case Applet::FileLine::TakenIdled:
@@ -713,6 +741,9 @@ bool AppletHelper::importFile(const QString &fileName)
                 passedOver.append(line.name);
             break;
         case Applet::FileLine::Refused:
+            if (const ParameterEntry *entry = m_applet->parameter(line.name);
+                line.wellFormed && entry && entry->kind == ParameterEntry::RegisterItem)
+                ++refused;
             break;
         }
     }
@@ -725,10 +756,14 @@ bool AppletHelper::importFile(const QString &fileName)
 
     showItemHelp(QStringLiteral("nodes"));
     m_applet->slot_updateAllControls();
-    // A file that gave this applet nothing sends nothing either.
+    // A file that gave this applet nothing sends nothing either, nor does
+    // a window that is not connected: its resume tells what it keeps.
+    const bool chip = ChipApplets::isChipApplet(m_applet);
+    const bool unbound = chip && ChipApplets::hasChannelFields(m_applet) && !ChipApplets::isBound(m_applet);
+    const bool sending = !loaded.isEmpty() && m_applet->isActive() && !unbound;
     ImportWrites writes;
     auto *accounts = dynamic_cast<ChipApplets::ChipAccounts *>(m_applet.data());
-    if (!loaded.isEmpty()) {
+    if (sending) {
         // What goes to the chip is what the applet's sync of its items
         // sends, which may be fewer registers than the file set, and other
         // words than it holds; the user is told what the chip holds now
@@ -753,7 +788,20 @@ bool AppletHelper::importFile(const QString &fileName)
         for (const QMetaObject::Connection &connection : std::as_const(told))
             disconnect(connection);
     }
-    if (ChipApplets::isChipApplet(m_applet)) {
+    const QString head = QStringLiteral("Import of %1: ").arg(shownName);
+    if (!chip) {
+        // An applet of no chip keeps no account.
+    } else if (loaded.isEmpty() && (refused > 0 || !passedOver.isEmpty())) {
+        // Lines of this chip's registers, none of them taken: the file is
+        // this chip's, and each line is told.
+        emit m_applet->signal_log(0, head + QStringLiteral("no line of it taken; nothing sent"));
+    } else if (!loaded.isEmpty() && unbound) {
+        emit m_applet->signal_log(0, head + QStringLiteral("taken into a window bound to no board position: nothing "
+                                                          "went to a chip; it resumes once a scan finds its chip"));
+    } else if (!loaded.isEmpty() && !sending) {
+        emit m_applet->signal_log(0, head + QStringLiteral("taken while suspended: nothing went to the chip; at "
+                                                          "Connect the resume tells what it keeps"));
+    } else {
         const ChipApplets::ChipChanges changes = !accounts ? writes.changes(*m_applet, loaded, fileValues)
                                                  : loaded.isEmpty() ? ChipApplets::ChipChanges()
                                                                     : accounts->accountFinished();

@@ -66,16 +66,21 @@ public:
     void fillConfigurations();
     // Loads a ".101" file (relative to the working directory or absolute)
     // into the applet's registers, then pushes every parameter to the board;
-    // false when the file cannot be opened (nothing changes then). Each line
-    // is taken whole or not at all (Applet::loadRegisterLine): every line
-    // not taken gets one "Error LOAD" row, and the registers the chip alone
-    // fills are passed over, told once in one row. A file that holds none of
-    // the applet's registers changes and sends nothing.
+    // false when the file cannot be read (told in an "Error LOAD" row;
+    // nothing changes then). Each line, its name and bits read without the
+    // blanks around them, is taken whole or not at all
+    // (Applet::loadRegisterLine): every line not taken gets one "Error LOAD"
+    // row, and the registers the chip alone fills are passed over, told once
+    // in one row. A file that holds none of the applet's registers, or none
+    // that was taken, changes and sends nothing, and says so. A window that
+    // is suspended, or a chip window bound to no board position, takes the
+    // file and sends nothing: one row says so, and its resume tells later.
     // A chip applet's log then tells, in a few rows that each read whole in
-    // the log dock (importReport), what reached the chip as its link layer
-    // told it: the registers written, any that went out with another value
-    // than the file gave or that the chip refused, the file's registers
-    // that wait for a Write, and the board outputs set.
+    // the log dock (importReport), what reached the chip: every register
+    // sent (those the chip held already told apart), what the chip refused
+    // or a write left not known, the file's registers that wait for a
+    // Write, any that carry another value than the file gave, and the board
+    // outputs set.
     bool importFile(const QString &fileName);
     // Asks for registers and a file, then writes it where chosen (".101"
     // added when missing). The file holds what the window shows: a register

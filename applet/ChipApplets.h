@@ -58,15 +58,20 @@ struct ChipChanges
         QString before; // what the chip or the model held; empty: not known
         QString after;
     };
-    QList<Part> wrote;     // what reached the chip, over what it held
+    QList<Part> wrote;     // what reached the chip, over what it held (the same: it held it
+                           // already; empty: not known)
     QList<Part> replaced;  // a value given before that the chip now holds otherwise
     QStringList refused;   // refused by the chip's reply: it keeps its word
     QList<Part> unknown;   // a write whose outcome is not known: the chip holds before or after
     QStringList waiting;   // given in the model, not on the chip: a Write sends them
     QString writeRoad;     // how a Write of the waiting parts is asked for, if not by their names
+    QStringList modelOnly; // given in the model, not on the chip, and no command sends them
+    QString sentRoad;      // the words sent as the window held them, where a map's addresses
+                           // name them (" of addresses 13, 18"), not their parts
     bool empty() const
     {
-        return wrote.isEmpty() && replaced.isEmpty() && refused.isEmpty() && unknown.isEmpty() && waiting.isEmpty();
+        return wrote.isEmpty() && replaced.isEmpty() && refused.isEmpty() && unknown.isEmpty() && waiting.isEmpty()
+            && modelOnly.isEmpty() && sentRoad.isEmpty();
     }
 };
 

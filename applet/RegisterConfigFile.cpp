@@ -23,7 +23,7 @@ QList<RegisterConfigFile::Line> RegisterConfigFile::parse(const QByteArray &cont
         if (at < 0 || row.indexOf("::", at + 2) >= 0)
             lines.append({QString::fromLatin1(row), {}, false});
         else
-            lines.append({QString::fromLatin1(row.left(at)), row.mid(at + 2)});
+            lines.append({QString::fromLatin1(row.left(at).trimmed()), row.mid(at + 2).trimmed()});
     }
     return lines;
 }

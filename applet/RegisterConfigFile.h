@@ -28,7 +28,8 @@ public:
     static QByteArray line(const QString &name, const Register &reg);
     // Every line of a file's content that is not blank: the content up to
     // its first zero byte, split at line feeds, a carriage return before the
-    // line feed dropped. A line without "::" or with two of them (a broken
+    // line feed dropped, the name and the bits without the blanks around
+    // them. A line without "::" or with two of them (a broken
     // or cut line) comes back not well formed, so that its reader can tell
     // it; nothing of the file is dropped unseen.
     static QList<Line> parse(const QByteArray &content);

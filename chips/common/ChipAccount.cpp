@@ -2,6 +2,10 @@
 
 #include "chips/common/ChipRecord.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 using Part = ChipApplets::ChipChanges::Part;
 
 ChipAccount::ChipAccount(ChipRecord &chipRecord, const ChipWords &chipWords, ItemText itemText)
@@ -17,9 +21,9 @@ ChipAccount::ChipAccount(ChipRecord &chipRecord, const ChipWords &chipWords, Ite
 void ChipAccount::modelChanged(const QString &item, bool outside)
 {
     const QList<quint32> addresses = words.addressesOf(item);
-    if (addresses.isEmpty() && !mark && followDepth == 0) {
-        // An item of no chip word: given from outside, or the applet's own
-        // again.
+    if (addresses.isEmpty() && (!mark || !resuming) && followDepth == 0) {
+        // An item of no chip word: given from outside (also by a load under
+        // way), or the applet's own again.
         if (!outside)
             givenItems.removeAll(item);
         else if (!givenItems.contains(item))
@@ -32,6 +36,15 @@ void ChipAccount::modelChanged(const QString &item, bool outside)
             continue;
         const quint32 before = std::exchange(*was, now);
         const std::optional<quint32> held = record.held(address);
+        // A value given during the road (a load's line) is what the road's
+        // own steps are told against.
+        if (outside && mark) {
+            modelAtStart.insert(address, now);
+            if (!held || *held != now)
+                givenAtStart.insert(address, held.value_or(before));
+            else
+                givenAtStart.remove(address);
+        }
         if (held && *held == now) {
             given.remove(address);
             continue;
@@ -73,6 +86,18 @@ void ChipAccount::starting(bool resume)
         itemsAtStart.insert(item, shows(item));
 }
 
+namespace {
+
+// A reserved field of a map address ("SPI_MAPL589[NA131]"): the window
+// shows none, so no row names one.
+bool reservedPart(const QString &name)
+{
+    static const QRegularExpression reserved(QStringLiteral("\\[NA\\d*\\]$"));
+    return reserved.match(name).hasMatch();
+}
+
+} // namespace
+
 QList<Part> ChipAccount::differing(quint32 address, std::optional<quint32> before, quint32 after) const
 {
     const QList<QPair<QString, QString>> now = words.parts(address, after);
@@ -81,6 +106,8 @@ QList<Part> ChipAccount::differing(quint32 address, std::optional<quint32> befor
         was = words.parts(address, *before);
     QList<Part> parts;
     for (qsizetype i = 0; i < now.size(); ++i) {
+        if (reservedPart(now.at(i).first))
+            continue;
         const QString old = i < was.size() ? was.at(i).second : QString();
         if (!before || old != now.at(i).second)
             parts.append({ now.at(i).first, old, now.at(i).second });
@@ -102,6 +129,7 @@ ChipApplets::ChipChanges ChipAccount::finished()
         std::optional<quint32> first;
         std::optional<ChipRecord::Change> last;
         std::optional<ChipRecord::Change> lastWrite;
+        bool wrote = false;
     };
     QMap<quint32, Road> byAddress;
     for (const ChipRecord::Change &change : road) {
@@ -111,9 +139,13 @@ ChipApplets::ChipChanges ChipAccount::finished()
         entry.last = change;
         if (change.event != ChipRecord::Event::Read && change.event != ChipRecord::Event::Forgotten)
             entry.lastWrite = change;
+        entry.wrote = entry.wrote || change.event == ChipRecord::Event::Written;
     }
 
     QSet<quint32> settled;
+    // Words sent as the window held them, told by their addresses where
+    // those name them (a map's), not field by field.
+    QList<quint32> sentAsHeld;
     for (const quint32 address : words.chipAddresses()) {
         const auto found = byAddress.constFind(address);
         if (found == byAddress.constEnd())
@@ -129,30 +161,57 @@ ChipApplets::ChipChanges ChipAccount::finished()
             continue;
         }
         if (write && write->event == ChipRecord::Event::Refused) {
-            for (const Part &part : differing(address, now, write->sent.value_or(0)))
+            QList<Part> parts = differing(address, now, write->sent.value_or(0));
+            if (parts.isEmpty())
+                parts = differing(address, std::nullopt, write->sent.value_or(0));
+            for (const Part &part : std::as_const(parts))
                 told.refused.append(part.name);
             settled.insert(address);
-        }
-        if (!now)
             continue;
-        const bool wrote = std::any_of(road.cbegin(), road.cend(), [address](const ChipRecord::Change &change) {
-            return change.address == address && change.event == ChipRecord::Event::Written;
-        });
-        if (wrote && entry.first != now) {
-            // Over a word not known: the parts the road changed in the
-            // model, or the whole address where it sent the model's word.
-            QList<Part> parts = entry.first ? differing(address, entry.first, *now)
-                                            : differing(address, modelAtStart.value(address), *now);
+        }
+        if (!now || !entry.wrote)
+            continue;
+        // Every word sent is told: over what the chip held ("before by
+        // after"), over what it held already (before and after alike), or
+        // over a word not known (no before).
+        QList<Part> parts;
+        if (entry.first && *entry.first != *now) {
+            parts = differing(address, entry.first, *now);
+        } else {
+            // The parts the road changed in the model, else the whole word.
+            parts = differing(address, modelAtStart.value(address), *now);
+            if (parts.isEmpty() && !words.writeRoad({ address }).isEmpty()) {
+                sentAsHeld.append(address);
+                continue;
+            }
             if (parts.isEmpty())
                 parts = differing(address, std::nullopt, *now);
-            if (!entry.first) {
-                for (Part &part : parts)
-                    part.before.clear();
-            }
-            told.wrote += parts;
+            for (Part &part : parts)
+                part.before = entry.first ? part.after : QString();
         }
-        if (givenAtStart.contains(address) && modelAtStart.value(address) != *now)
-            told.replaced += differing(address, modelAtStart.value(address), *now);
+        told.wrote += parts;
+    }
+    if (!sentAsHeld.isEmpty())
+        told.sentRoad = words.writeRoad(sentAsHeld);
+
+    // What the road put in the model over a value given before it: its own
+    // set-up's values or the chip's (a read); a write the chip refused or
+    // left not known is told as such.
+    // A resume tells so of every value set in the window that its writes
+    // replaced, written to the chip before or not.
+    QList<quint32> overGiven = givenAtStart.keys();
+    if (resumeRoad) {
+        for (auto it = byAddress.cbegin(); it != byAddress.cend(); ++it)
+            if (it->wrote && !overGiven.contains(it.key()))
+                overGiven.append(it.key());
+        std::sort(overGiven.begin(), overGiven.end());
+    }
+    for (const quint32 address : std::as_const(overGiven)) {
+        if (settled.contains(address) || !modelAtStart.contains(address))
+            continue;
+        const quint32 now = words.modelWord(address);
+        if (modelAtStart.value(address) != now)
+            told.replaced += differing(address, modelAtStart.value(address), now);
     }
 
     // What the road put over the values given to items of no chip word.
@@ -167,14 +226,20 @@ ChipApplets::ChipChanges ChipAccount::finished()
     QList<quint32> waiting;
     for (auto it = given.cbegin(); it != given.cend(); ++it) {
         const quint32 address = it.key();
-        if (settled.contains(address) || !words.writable(address))
+        if (settled.contains(address))
             continue;
         const quint32 model = words.modelWord(address);
         if (record.held(address) == model)
             continue;
         QList<Part> parts = differing(address, it.value(), model);
         if (parts.isEmpty())
-            parts = differing(address, std::nullopt, model);
+            parts = differing(address, record.held(address), model);
+        if (!words.writable(address)) {
+            // No command sends it: the value stays in the window alone.
+            for (const Part &part : std::as_const(parts))
+                told.modelOnly.append(part.name);
+            continue;
+        }
         for (const Part &part : std::as_const(parts))
             told.waiting.append(part.name);
         waiting.append(address);
@@ -186,19 +251,10 @@ ChipApplets::ChipChanges ChipAccount::finished()
 
 QString ChipAccount::resumeText(const ChipApplets::ChipChanges &changes)
 {
-    const auto listed = [](const QList<Part> &parts, bool both) {
-        QStringList texts;
-        for (const Part &part : parts) {
-            if (!both)
-                texts.append(part.name + u' ' + part.after);
-            else if (part.before.isEmpty())
-                texts.append(QStringLiteral("%1 %2 or its word before").arg(part.name, part.after));
-            else
-                texts.append(QStringLiteral("%1 %2 by %3").arg(part.name, part.before, part.after));
-        }
-        return texts.join(QStringLiteral(", "));
-    };
     QStringList told;
+    // What the user must act on first.
+    if (!changes.refused.isEmpty())
+        told.append(QStringLiteral("the chip refused %1").arg(changes.refused.join(u", ")));
     if (!changes.unknown.isEmpty()) {
         QStringList texts;
         for (const Part &part : changes.unknown)
@@ -206,22 +262,38 @@ QString ChipAccount::resumeText(const ChipApplets::ChipChanges &changes)
                                                : QStringLiteral("%1 %2 or %3").arg(part.name, part.after, part.before));
         told.append(QStringLiteral("a write failed, the chip's value is not known: %1").arg(texts.join(u", ")));
     }
-    if (!changes.refused.isEmpty())
-        told.append(QStringLiteral("the chip refused %1").arg(changes.refused.join(u", ")));
-    if (!changes.wrote.isEmpty()) {
+    if (!changes.waiting.isEmpty() || !changes.writeRoad.isEmpty()) {
+        const QString names = changes.waiting.isEmpty() ? QStringLiteral("reserved bits") : changes.waiting.join(u", ");
+        told.append(QStringLiteral("%1 %2 for a Write%3, not sent to the chip")
+                        .arg(names, changes.waiting.size() == 1 ? QStringLiteral("waits") : QStringLiteral("wait"),
+                             changes.writeRoad));
+    }
+    if (!changes.modelOnly.isEmpty())
+        told.append(QStringLiteral("%1 %2 the value given in the window only: no command sends %3 to the chip")
+                        .arg(changes.modelOnly.join(u", "),
+                             changes.modelOnly.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold"),
+                             changes.modelOnly.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    // Then what changed on the chip.
+    if (!changes.wrote.isEmpty() || !changes.sentRoad.isEmpty()) {
         QStringList texts;
-        for (const Part &part : changes.wrote)
-            texts.append(part.before.isEmpty() ? part.name + u' ' + part.after
-                                               : QStringLiteral("%1 %2 by %3").arg(part.name, part.before, part.after));
+        for (const Part &part : changes.wrote) {
+            if (part.before.isEmpty())
+                texts.append(part.name + u' ' + part.after);
+            else if (part.before == part.after)
+                texts.append(QStringLiteral("%1 %2 (held already)").arg(part.name, part.after));
+            else
+                texts.append(QStringLiteral("%1 %2 by %3").arg(part.name, part.before, part.after));
+        }
+        if (!changes.sentRoad.isEmpty())
+            texts.append(QStringLiteral("the window's words") + changes.sentRoad);
         told.append(QStringLiteral("it wrote to the chip %1").arg(texts.join(u", ")));
     }
-    if (!changes.replaced.isEmpty())
+    if (!changes.replaced.isEmpty()) {
+        QStringList texts;
+        for (const Part &part : changes.replaced)
+            texts.append(QStringLiteral("%1 %2 by %3").arg(part.name, part.before, part.after));
         told.append(QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: %1")
-                        .arg(listed(changes.replaced, true)));
-    if (!changes.waiting.isEmpty())
-        told.append(QStringLiteral("%1 %2 for a Write%3, not sent to the chip")
-                        .arg(changes.waiting.join(u", "),
-                             changes.waiting.size() == 1 ? QStringLiteral("waits") : QStringLiteral("wait"),
-                             changes.writeRoad));
+                        .arg(texts.join(u", ")));
+    }
     return told.join(QStringLiteral("; "));
 }

@@ -68,29 +68,32 @@ protected:
 };
 
 // Every account a chip applet gives of what a road did to the chip (a
-// resume, an Import), worked out as one comparison of the record of what
-// the chip holds (ChipRecord) against the model (ChipWords):
-//  - what reached the chip: each address whose recorded word a write
-//    changed during the road, over what the chip was last seen to hold
-//    (before a resume forgot it) or, not known, what the model held;
-//  - what the chip holds otherwise than given: an address given before the
-//    road (a value loaded or set from outside, not yet on the chip) whose
-//    recorded word ended other than given, by a write or a read;
+// load, a resume, an Import), worked out as one comparison of the record
+// of what the chip holds (ChipRecord) against the model (ChipWords):
+//  - what reached the chip: each address a write of the road went to and
+//    the chip took, over what the chip was last seen to hold (the same
+//    word: it held it already) or, not known, with no word before (a
+//    resume forgets the record first: the chip may have lost power);
+//  - what the road put in the model over a value given before it (a
+//    value loaded or set from outside, not yet on the chip): the model's
+//    word before and after, as the window shows them;
 //  - refused: a write the chip's reply refused, which left its word;
 //  - not known: a write whose outcome is not known, with both words the
 //    chip may hold;
 //  - waiting: an address given in the model whose word the chip does not
-//    hold (or is not known to) and that a Write sends.
+//    hold (or is not known to) and that a Write sends;
+//  - in the model only: such an address that no command sends.
 // A value given to an item that holds no chip word (a figure, a setting a
 // sync step converts) is told, where the road changed what the item shows,
 // among what it put over what was loaded or set (an item the window
-// withholds is not named).
+// withholds is not named), as its field shows it.
 // An address counts as given while its model word differs from what the
 // record says the chip holds (or the chip's word is not known) since a
 // change of it; the record taking the model's word ends it. A change the
-// applet's own code makes during a resume to an address the resume wrote
+// applet's own code makes during a road to an address the road wrote
 // (a word sent as a command and put back) gives nothing. Only parts whose
-// values changed are named, so nothing that nobody loaded, set or sent is.
+// values changed are named, never a reserved field, so nothing that nobody
+// loaded, set or sent is.
 // Runs in the GUI thread.
 class ChipAccount
 {
@@ -107,9 +110,13 @@ public:
     void following(bool on) { followDepth += on ? 1 : -1; }
     void starting(bool resume);
     ChipApplets::ChipChanges finished();
+    // Whether a road's account is under way (started, not finished).
+    bool underWay() const { return mark.has_value(); }
 
-    // The resume's log line after "<title> resume: "; empty when there is
-    // nothing to tell.
+    // The resume's log line after "<title> resume: ", and a load's after
+    // "<title> load: ": what the user must act on first (what the chip
+    // refused, what is not known, what waits for a Write), then what
+    // changed on the chip; empty when there is nothing to tell.
     static QString resumeText(const ChipApplets::ChipChanges &changes);
 
 private:

@@ -12,7 +12,6 @@
 #include "link/McuNames.h"
 
 #include <QComboBox>
-#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -121,6 +120,13 @@ void ChipApplet::runItemFollowers(const QString &key)
 
 bool ChipApplet::restoreState(const QByteArray &state)
 {
+    // A load into a connected window tells from the record what it did to
+    // the chip and what it left in the model alone; one into a window that
+    // is not connected sends nothing, as its loader tells, and the resume
+    // tells the rest. A road that loads as a part of it tells it whole.
+    const bool told = isActive() && account && !account->underWay();
+    if (told)
+        account->starting(false);
     restoring.emplace();
     fieldVars.beginRestore();
     const bool restored = Applet::restoreState(state);
@@ -131,6 +137,11 @@ bool ChipApplet::restoreState(const QByteArray &state)
     if (isActive()) {
         for (const QString &name : again)
             sync(0, name);
+    }
+    if (told) {
+        const QString text = ChipAccount::resumeText(account->finished());
+        if (!text.isEmpty())
+            emit signal_log(0, windowTitle() + QStringLiteral(" load: ") + text);
     }
     return restored;
 }
@@ -203,8 +214,12 @@ void ChipApplet::keepAccount(const ChipWords *words)
             return std::nullopt;
         if (entry->var->type() == Variable::String)
             return u'"' + QString::fromLatin1(entry->var->text()) + u'"';
-        // Every digit that tells two values apart.
-        return QString::number(entry->var->value(), 'g', QLocale::FloatingPointShortest);
+        // As its field shows it; without a window, to six digits.
+        for (CustomControls::UniversalControl *control : std::as_const(entry->controls)) {
+            if (const auto *field = dynamic_cast<const QLineEdit *>(control))
+                return field->text().trimmed();
+        }
+        return QString::number(entry->var->value(), 'g', 6);
     });
 }
 
@@ -216,11 +231,12 @@ void ChipApplet::itemChanged(const QString &key, bool outside)
 
 void ChipApplet::resumeStarting()
 {
-    // What the chip was last seen to hold stays in the account's journal:
-    // a resume's writes are told over it.
+    // The link dropped or the board was away: the chip may have lost power,
+    // or another board sits in its place. Whatever it was last seen to hold
+    // is not known now, and the resume's writes are told over that.
+    heldWords.forget();
     if (account)
         account->starting(true);
-    heldWords.forget();
 }
 
 void ChipApplet::resumeFinished()

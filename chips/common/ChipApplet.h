@@ -331,7 +331,10 @@ public:
     // Restores the state (Applet::restoreState); a figure a line of it gave
     // stands against what the followers work out (keepsGivenFigure). A
     // variable that stands for a register field answers the field's line
-    // where the state holds both (fieldVariables()).
+    // where the state holds both (fieldVariables()). Into a connected
+    // window (active), the load tells in one log line "<title> load: ..."
+    // what it sent and what it left in the model alone (ChipAccount),
+    // unless it is a part of a road whose account is under way.
     bool restoreState(const QByteArray &state) override;
 
     // The variables that stand for a register field, each following its
@@ -373,8 +376,9 @@ protected:
     // and is noted for keepsGivenFigure.
     void itemRestored(const QString &name, bool withheld) override;
     // What the model holds is compared with the record of what the chip
-    // holds (ChipAccount): a resume forgets the record (the chip may have
-    // been reset meanwhile) and tells in one line what it did to the chip.
+    // holds (ChipAccount): a resume forgets the record first (the chip may
+    // have lost power, or another board sit in its place), so its writes
+    // are told over words not known, and tells in one line what it did.
     void itemChanged(const QString &key, bool outside) override;
     void resumeStarting() override;
     void resumeFinished() override;

@@ -280,6 +280,7 @@ private slots:
     void registerFileHoldsNoOperationCode();
     void importUnknownFileChangesNothing();
     void importTouchesOnlyItsApplet();
+    void importIntoWindowNotConnectedSendsNothing();
     void importPushesEveryParameter();
     void importTellsWhatWentToTheChip_data();
     void importTellsWhatWentToTheChip();
@@ -1020,6 +1021,23 @@ void TestAppletHelper::importTouchesOnlyItsApplet()
     QVERIFY(second.syncCalls.isEmpty());
 }
 
+// A suspended window takes the file and sends nothing, and one row says
+// so (a chip window bound to no board position likewise: tst_chipaccounts).
+void TestAppletHelper::importIntoWindowNotConnectedSendsNothing()
+{
+    writeFile(dir->filePath(QStringLiteral("n.101.SpiT1")), "CTRL::1000000000000000\n");
+    HelpApplet applet(QStringLiteral("SpiT1"));
+    ChipApplets::setKey(&applet, QStringLiteral("KXL40999"), 0);
+    AppletHelper panel(&applet, QStringLiteral("HELP"));
+    QSignalSpy log(&applet, &Applet::signal_log);
+    QVERIFY(panel.importFile(QStringLiteral("n.101.SpiT1")));
+    QCOMPARE(applet.ctrl.toUInt(true), 1u);
+    QVERIFY(applet.syncCalls.isEmpty());
+    QCOMPARE(log.count(), 1);
+    QCOMPARE(log.at(0).at(1).toString(), QStringLiteral("Import of n.101.SpiT1: taken while suspended: nothing went to "
+                                                        "the chip; at Connect the resume tells what it keeps"));
+}
+
 // After an Import a chip applet's log tells what reached the chip, as the
 // applet's link layer told its writes: the registers written (each once,
 // by its last write), those that went out with another value than the file
@@ -1055,7 +1073,7 @@ void TestAppletHelper::importTellsWhatWentToTheChip_data()
         << QStringList{head + "CTRL written to the chip", "CFG waits for a Write"};
     QTest::newRow("sent twice, another word last")
         << file << 0 << QStringList{"CTRL>CTRL=1", "GAIN>CTRL=0"} << true
-        << QStringList{other, "CTRL is 0x0 on the chip, not the file's 0x1", "CFG waits for a Write"};
+        << QStringList{other, "CFG waits for a Write", "CTRL is 0x0 on the chip, not the file's 0x1"};
     QTest::newRow("bits the register lacks do not count")
         << file << 0 << QStringList{"CTRL>CTRL=65537"} << true
         << QStringList{head + "CTRL written to the chip", "CFG waits for a Write"};
@@ -1088,6 +1106,7 @@ void TestAppletHelper::importTellsWhatWentToTheChip()
     QFETCH(bool, chip);
     QFETCH(QStringList, logged);
     HelpApplet applet(QStringLiteral("SpiT1"));
+    applet.resume();
     const QStringList more = applet.addRegisters(extra);
     applet.addWriteCommands(QStringList{"CTRL", "CFG"} + more);
     if (chip)
@@ -1159,6 +1178,7 @@ void TestAppletHelper::importTellsWhatWentToTheChip()
 void TestAppletHelper::importPushesEveryParameter()
 {
     HelpApplet applet(QStringLiteral("SpiT1"));
+    applet.resume();
     AppletHelper panel(&applet, QStringLiteral("HELP"));
     writeFile(dir->filePath(QStringLiteral("a.101.SpiT1")), "CTRL::0000000011\n");
 
@@ -1200,6 +1220,7 @@ void TestAppletHelper::choosingAFileAppliesIt()
 {
     writeFile(dir->filePath(QStringLiteral("x.101.SpiT1")), "CTRL::0101\n");
     HelpApplet applet(QStringLiteral("SpiT1"));
+    applet.resume();
     AppletHelper panel(&applet, QStringLiteral("HELP"));
     auto *box = child<QComboBox>(&panel, "cbConfigurations");
 

@@ -320,8 +320,8 @@ class TestChipRecord : public QObject
     }
 
     // The applet's state with bit 0 of every writable register changed (of
-    // every map address's lowest bit on a map chip), and the addresses it
-    // changes.
+    // every map address's lowest field that is not reserved on a map chip),
+    // and the addresses it changes.
     QByteArray changedState(QSet<quint32> *changed) const
     {
         QByteArray state;
@@ -333,7 +333,9 @@ class TestChipRecord : public QObject
             if (map() && name == map()->mapRegister().name()) {
                 for (const quint32 address : addresses()) {
                     for (int i = 0; i < copy.size(); ++i) {
-                        if (copy.bitAt(i)->attribute(QStringLiteral("ADD")).toUInt() == address) {
+                        // A reserved field is no value anyone gives.
+                        if (copy.bitAt(i)->attribute(QStringLiteral("ADD")).toUInt() == address
+                            && !copy.bitAt(i)->fieldName().startsWith(u"NA")) {
                             copy.setBit(i, !copy.bit(i));
                             changed->insert(address);
                             break;
@@ -354,8 +356,9 @@ class TestChipRecord : public QObject
         return state;
     }
 
-    // The lowest field of each address changed in its bit 0, as set()
-    // names it ("REG04L531[0]", "SPI_MAPL589[BUCK1_EN]"), with its new value.
+    // The lowest field of each address that is not reserved changed in its
+    // bit 0, as set() names it ("REG04L531[0]", "SPI_MAPL589[BUCK1_EN]"),
+    // with its new value.
     QList<QPair<QString, uint>> changedFields() const
     {
         QList<QPair<QString, uint>> fields;
@@ -368,7 +371,8 @@ class TestChipRecord : public QObject
         Register &whole = map()->mapRegister();
         for (const quint32 address : addresses()) {
             for (int i = 0; i < whole.size(); ++i) {
-                if (whole.bitAt(i)->attribute(QStringLiteral("ADD")).toUInt() != address)
+                if (whole.bitAt(i)->attribute(QStringLiteral("ADD")).toUInt() != address
+                    || whole.bitAt(i)->fieldName().startsWith(u"NA"))
                     continue;
                 const QString field = whole.bitAt(i)->fieldName();
                 fields.append({ whole.name() + u'[' + field + u']', map()->field(field) ^ 1 });

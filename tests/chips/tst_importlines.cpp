@@ -3,6 +3,7 @@
 // taken is told in one "Error LOAD" row, a register the chip alone fills is
 // passed over, and a file that gives nothing sends nothing.
 #include "applet/AppletHelper.h"
+#include "applet/ChipApplets.h"
 #include "chips/l531/SpiL531.h"
 #include "model/Register.h"
 #include "tests/chips/ResumedL531.h"
@@ -71,6 +72,8 @@ private slots:
     {
         const QString failure = resumed.start(QStringLiteral("LumatrixImportLines"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // A chip window of the board page, whose Import tells its account.
+        ChipApplets::setKey(applet(), QStringLiteral("KXL40531"), 0);
         // A word in REG03 that a partial take would change.
         QVERIFY(applet()->set(QStringLiteral("REG03L531[]"), 0x3FFu));
         resumed.clearTraffic();
@@ -116,8 +119,79 @@ private slots:
         QVERIFY(import(content));
         QCOMPARE(model(), before);
         QCOMPARE(rows(-1), told);
+        // The file is this chip's where a line names one of its registers.
+        const QString ends = content.startsWith("REG03L531::") && !content.contains("::1::")
+                                 ? QStringLiteral("no line of it taken; nothing sent")
+                                 : QStringLiteral("no register of this chip in it; nothing sent");
+        QCOMPARE(rows(0), QStringList{QStringLiteral("Import of %1: ").arg(FileName) + ends});
         QCOMPARE(resumed.bench->link.sim->receivedLines(), QList<QByteArray>());
         QCOMPARE(resumed.chip->words(), QList<quint16>());
+    }
+
+    // Names and bits are read without the blanks around them, as a
+    // workspace's are.
+    void blanksAroundNameAndBits()
+    {
+        QVERIFY(import(" REG04L531 ::\t1000000000 \r\n\tREG03L531::0000000000\n"));
+        QCOMPARE(rows(-1), QStringList());
+        QCOMPARE(applet()->register_(QStringLiteral("REG04L531"))->toUInt(true), 1u);
+        QCOMPARE(applet()->register_(QStringLiteral("REG03L531"))->toUInt(true), 0u);
+    }
+
+    // A file that cannot be read changes nothing and says so.
+    void unreadableFileIsTold()
+    {
+        const QMap<QString, QByteArray> before = model();
+        AppletHelper panel(applet(), QStringLiteral("HELP"));
+        QVERIFY(!panel.importFile(dir.filePath(QStringLiteral("gone.101.SpiBuck531_0"))));
+        QCOMPARE(rows(-1).size(), 1);
+        QVERIFY2(rows(-1).constFirst().startsWith(QLatin1String("Error LOAD: Import of gone.101.SpiBuck531_0: the file "
+                                                                "cannot be read (")),
+                 qPrintable(rows(-1).constFirst()));
+        QVERIFY(rows(-1).constFirst().endsWith(QLatin1String("); nothing loaded")));
+        QCOMPARE(model(), before);
+    }
+
+    // A word sent is told as sent, also where the chip held it already;
+    // the row tells which.
+    void wordTheChipHeldIsToldAsSent_data()
+    {
+        QTest::addColumn<quint16>("chipWord");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("held already") << quint16(1) << QStringLiteral(" written to the chip, which held it already");
+        QTest::newRow("changed") << quint16(0) << QStringLiteral(" written to the chip");
+    }
+    void wordTheChipHeldIsToldAsSent()
+    {
+        QFETCH(quint16, chipWord);
+        QFETCH(QString, told);
+        resumed.chip->setRegister(0x04, chipWord);
+        QVariant none;
+        QVERIFY(applet()->run(QStringLiteral("ReadREG04L531"), none).toBool());
+        resumed.clearTraffic();
+        QVERIFY(import("REG04L531::1000000000\n"));
+        QCOMPARE(resumed.chip->registerValue(0x04), quint16(1));
+        QCOMPARE(rows(0).value(0), QStringLiteral("Import of %1: REG04L531").arg(FileName) + told);
+    }
+
+    // Into a suspended window: taken, nothing sent, the record kept, one
+    // row says so.
+    void suspendedWindowSendsNothing()
+    {
+        QVariant none;
+        QVERIFY(applet()->run(QStringLiteral("ReadREG04L531"), none).toBool());
+        const std::optional<quint32> held = applet()->chipRecord().held(4);
+        QVERIFY(held);
+        applet()->suspend();
+        resumed.clearTraffic();
+        QVERIFY(import("REG04L531::0100000000\nREG01L531::1111111111\n"));
+        QCOMPARE(applet()->register_(QStringLiteral("REG04L531"))->toUInt(true), 2u);
+        QCOMPARE(resumed.bench->link.sim->receivedLines(), QList<QByteArray>());
+        QCOMPARE(applet()->chipRecord().held(4), held);
+        QCOMPARE(rows(-1), QStringList());
+        QCOMPARE(rows(0), QStringList{QStringLiteral("Import of %1: taken while suspended: nothing went to the chip; at "
+                                                     "Connect the resume tells what it keeps")
+                                          .arg(FileName)});
     }
 
     // The file of the fault report: the good line is taken and written, the

@@ -729,8 +729,9 @@ private slots:
     // over a chip set to range 3 and threshold 200: the model takes the
     // file, but only what this family's sync of its items sends goes to
     // the chip, the enable bits of register 4, and the board outputs of its
-    // set-up. The log says which registers went, as the chip took them,
-    // and that the file's others wait for a Write. A file of another chip
+    // set-up. The log says which registers went, as the chip took them
+    // (also a word it held already), and that the file's others wait for
+    // a Write. A file of another chip
     // gives this applet nothing, and nothing goes out.
     void importTellsWhatWentToTheChip_data()
     {
@@ -739,7 +740,7 @@ private slots:
         QTest::addColumn<QStringList>("told");
         const QString head = QStringLiteral("Import of saved.101.SpiBuck531_0: ");
         QTest::newRow("its own file") << "own" << QStringList{"REG04L531"}
-                                      << QStringList{head + "nothing written to the chip", "REG01L531 waits for a Write",
+                                      << QStringList{head + "REG04L531 written to the chip, which held it already", "REG01L531 waits for a Write",
                                                      "board outputs DIO13, DIO26 set"};
         // Status, flag and reply registers (REG14L531, TWL531, DATAL531,
         // ...) are the chip's: passed over, all 29 told in one row. A
@@ -747,7 +748,7 @@ private slots:
         // and waits for nothing: only REG01L531 does.
         QTest::newRow("every register")
             << "every" << QStringList{"REG04L531"}
-            << QStringList{head + "nothing written to the chip",
+            << QStringList{head + "REG04L531 written to the chip, which held it already",
                            "REG01L531 waits for a Write", "board outputs DIO13, DIO26 set",
                            "29 registers passed over: the chip's own reports"};
         QTest::newRow("another chip's file")

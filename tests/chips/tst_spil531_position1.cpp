@@ -257,7 +257,7 @@ private slots:
     // A workspace loaded while the board is disconnected (the applets
     // suspended) says so in the log, sends nothing, and the resume at the
     // next Connect tells that the loaded threshold waits for a Write: this
-    // family's resume writes nothing.
+    // family's resume writes only its daisy-chain and enable registers.
     void workspaceLoadedWhileDisconnectedIsTold()
     {
         const Watchdog watchdog(60s, "a workspace loaded while disconnected");
@@ -288,8 +288,12 @@ private slots:
         QStringList told;
         for (const QList<QVariant> &line : std::as_const(appletLog))
             told << line.at(1).toString();
-        QVERIFY2(told.contains(applet->windowTitle()
-                               + QStringLiteral(" resume: REG01L531 waits for a Write, not sent to the chip")),
+        // First what waits; then what it wrote, its daisy-chain and enable
+        // registers, over words not known after the link was down.
+        const QString resumed = applet->windowTitle() + QStringLiteral(" resume: ");
+        QVERIFY2(told.contains(resumed + QStringLiteral("REG01L531 waits for a Write, not sent to the chip; it wrote to "
+                                                        "the chip REG00L531 0x3ff, REG04L531 0x%1")
+                                             .arg(chip->registerValue(4), 0, 16)),
                  qPrintable(told.join(u'\n')));
         QCOMPARE(chip->registerValue(1), threshold);
         QVERIFY(QFile::remove(path));

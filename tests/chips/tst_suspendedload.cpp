@@ -105,165 +105,148 @@ private slots:
     // Every family: a workspace that changes each register a Write command
     // writes (its bit 0; on a map chip, bit 0 of every address's first
     // field), loaded into the suspended applet, then the resume. The load
-    // sends nothing and tells nothing; the resume tells in one line what it
-    // wrote over what the chip held, which values its set-up or its reads
-    // replaced and which wait for a Write,
-    // and the registers it names as waiting are the ones it did not send.
+    // sends nothing and tells nothing; the resume tells in one line which
+    // wait for a Write first, then what it wrote (the chip's words before
+    // are not known after the link was down) and which values its set-up
+    // or its reads replaced in the window, and the registers it names as
+    // waiting are the ones it did not send.
     void resumeTellsWhatBecameOfTheLoad_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("told");  // after "<window title> resume: "
 
-        // What each family's resume does today: what it wrote over what the
-        // chip was last seen to hold, what a default set-up or a read
-        // replaced, and the registers or fields no resume step writes wait.
+        // What each family's resume does today: the registers or fields no
+        // resume step writes wait, what it wrote, and what a default set-up
+        // or a read replaced.
         const QMap<QString, QString> told = {
             { QStringLiteral("KXL40516"),
-              QStringLiteral("it wrote to the chip REG02L517 0x0 by 0x1; "
-                              "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x3ff, "
+              QStringLiteral("REG06L517, REG07L517 wait for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
+                              "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
+                              "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
                               "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
-                              "REG08L517 0x1 by 0x0; REG06L517, REG07L517 wait for a Write, not sent to the chip") },
+                              "REG08L517 0x1 by 0x0") },
             { QStringLiteral("KXL40516CSTSSOP"),
-              QStringLiteral("it wrote to the chip REG02L517 0x0 by 0x1; "
-                              "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x3ff, "
+              QStringLiteral("REG06L517, REG07L517 wait for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
+                              "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
+                              "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
                               "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
-                              "REG08L517 0x1 by 0x0; REG06L517, REG07L517 wait for a Write, not sent to the chip") },
+                              "REG08L517 0x1 by 0x0") },
             { QStringLiteral("KXL40516TSSOP"),
-              QStringLiteral("it wrote to the chip REG02L517 0x0 by 0x1; "
-                              "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x3ff, "
+              QStringLiteral("REG06L517, REG07L517 wait for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
+                              "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
+                              "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
                               "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
-                              "REG08L517 0x1 by 0x0; REG06L517, REG07L517 wait for a Write, not sent to the chip") },
+                              "REG08L517 0x1 by 0x0") },
             { QStringLiteral("KXL40517"),
-              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x3ff, "
-                              "REG01L517 0x204 by 0x205, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, "
-                              "REG05L517 0x6 by 0x7; REG02L517, REG06L517, REG07L517, REG08L517 wait for a Write, "
-                              "not sent to the chip") },
+              QStringLiteral("REG02L517, REG06L517, REG07L517, REG08L517 wait for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x205, REG03L517 0x2c, REG04L517 0x27, "
+                              "REG05L517 0x7; "
+                              "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
+                              "REG01L517 0x204 by 0x205, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x6 by 0x7") },
             { QStringLiteral("KXL40573"),
-              QStringLiteral("it wrote to the chip REG01L573 0x0 by 0x1; REG00L573, REG02L573, REG03L573, REG06L573, "
-                              "REG07L573, REG0AL573, REG0BL573, REG1BL573, REG1CL573, REG1DL573 wait for a Write, "
-                              "not sent to the chip") },
+              QStringLiteral("REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
+                              "REG1CL573, REG1DL573 wait for a Write, not sent to the chip; it wrote to the chip REG01L573 0x1") },
             { QStringLiteral("KXL40589"),
-              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 101 by 100, "
+              QStringLiteral("SPI_MAPL589[NOP], SPI_MAPL589[BUCK1_SHORTLED_FMASK], SPI_MAPL589[BUCK2_SHORTLED_FMASK], "
+                              "SPI_MAPL589[THERMAL_WARNING_THR], SPI_MAPL589[EEPROM_DATA_WRITE], SPI_MAPL589[SWRESET], "
+                              "SPI_MAPL589[BUCK1_BD_DIS], SPI_MAPL589[HWR], SPI_MAPL589[BUCK1_RUNNING], "
+                              "SPI_MAPL589[BUCK1_IRIP], SPI_MAPL589[VLED1], SPI_MAPL589[VLED1OFF], "
+                              "SPI_MAPL589[BUCK1_TON_DUR], SPI_MAPL589[BUCK1_ICOIL], SPI_MAPL589[BUCK1_IRIP_DAC], "
+                              "SPI_MAPL589[BUCK2_RUNNING], SPI_MAPL589[BUCK2_IRIP], SPI_MAPL589[VLED2], "
+                              "SPI_MAPL589[VLED2OFF], SPI_MAPL589[BUCK2_TON_DUR], SPI_MAPL589[BUCK2_ICOIL], "
+                              "SPI_MAPL589[BUCK2_IRIP_DAC], SPI_MAPL589[BST1_RUNNING], SPI_MAPL589[VBST], SPI_MAPL589[VINT], "
+                              "SPI_MAPL589[VTEMP], SPI_MAPL589[CSB_DUR], SPI_MAPL589[EEPROM_DATA_READ], "
+                              "SPI_MAPL589[REVID] wait for a Write of 52 map addresses, not sent to the chip; "
+                              "it wrote to the chip SPI_MAPL589[BUCK1_EN] 1, SPI_MAPL589[BST1_VLIM_THR] 21, "
+                              "SPI_MAPL589[BST2_VLIM_THR] 21, SPI_MAPL589[BST_SRC] 1, SPI_MAPL589[BST1_EN] 0; "
+                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 101 by 100, "
                               "SPI_MAPL589[BUCK1_FREQ] 21 by 20, SPI_MAPL589[LEDCTRL1_MD] 1 by 0, "
                               "SPI_MAPL589[BUCK2_IAVG] 101 by 100, SPI_MAPL589[BUCK2_FREQ] 21 by 20, "
                               "SPI_MAPL589[LEDCTRL2_MD] 1 by 0, SPI_MAPL589[BUCK1_EN] 0 by 1, "
                               "SPI_MAPL589[BST1_VLIM_THR] 20 by 21, SPI_MAPL589[BST2_VLIM_THR] 20 by 21, "
-                              "SPI_MAPL589[BST_SRC] 0 by 1, SPI_MAPL589[BST1_EN] 1 by 0; SPI_MAPL589[NOP], "
-                              "SPI_MAPL589[BUCK1_SHORTLED_FMASK], SPI_MAPL589[BUCK2_SHORTLED_FMASK], SPI_MAPL589[NA9], "
-                              "SPI_MAPL589[NA10], SPI_MAPL589[NA11], SPI_MAPL589[NA12], SPI_MAPL589[NA16], SPI_MAPL589[NA19], "
-                              "SPI_MAPL589[NA20], SPI_MAPL589[NA21], SPI_MAPL589[NA22], SPI_MAPL589[NA23], SPI_MAPL589[NA24], "
-                              "SPI_MAPL589[NA25], SPI_MAPL589[THERMAL_WARNING_THR], SPI_MAPL589[EEPROM_DATA_WRITE], "
-                              "SPI_MAPL589[SWRESET], SPI_MAPL589[NA30], SPI_MAPL589[BUCK1_BD_DIS], "
-                              "SPI_MAPL589[BUCK1_IRIP], SPI_MAPL589[VLED1], "
-                              "SPI_MAPL589[VLED1OFF], SPI_MAPL589[BUCK1_TON_DUR], SPI_MAPL589[BUCK1_ICOIL], "
-                              "SPI_MAPL589[BUCK1_IRIP_DAC], SPI_MAPL589[BUCK2_IRIP], "
-                              "SPI_MAPL589[VLED2], SPI_MAPL589[VLED2OFF], SPI_MAPL589[BUCK2_TON_DUR], "
-                              "SPI_MAPL589[BUCK2_ICOIL], SPI_MAPL589[BUCK2_IRIP_DAC], SPI_MAPL589[NA47], SPI_MAPL589[NA48], "
-                              "SPI_MAPL589[NA49], SPI_MAPL589[NA50], SPI_MAPL589[NA51], SPI_MAPL589[NA52], SPI_MAPL589[NA53], "
-                              "SPI_MAPL589[VBST], SPI_MAPL589[NA56], SPI_MAPL589[NA57], "
-                              "SPI_MAPL589[NA58], SPI_MAPL589[VINT], SPI_MAPL589[VTEMP], SPI_MAPL589[CSB_DUR], "
-                              "SPI_MAPL589[EEPROM_DATA_READ], SPI_MAPL589[REVID] wait for a Write of 48 map addresses, "
-                              "not sent to the chip") },
+                              "SPI_MAPL589[BST_SRC] 0 by 1, SPI_MAPL589[BST1_EN] 1 by 0") },
             { QStringLiteral("KXL40573LC"),
-              QStringLiteral("it wrote to the chip REG01L573 0x0 by 0x1; REG00L573, REG02L573, REG03L573, REG06L573, "
-                              "REG07L573, REG0AL573, REG0BL573, REG1BL573, REG1CL573, REG1DL573 wait for a Write, "
-                              "not sent to the chip") },
+              QStringLiteral("REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
+                              "REG1CL573, REG1DL573 wait for a Write, not sent to the chip; it wrote to the chip REG01L573 0x1") },
             { QStringLiteral("KXL40561"),
-              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
-                              "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0; "
-                              "SPI_MAPL561[NOP], SPI_MAPL561[NA1], SPI_MAPL561[NA2], SPI_MAPL561[NA3], SPI_MAPL561[NA4], "
-                              "SPI_MAPL561[NA5], SPI_MAPL561[NA6], SPI_MAPL561[NA7], SPI_MAPL561[NA8], SPI_MAPL561[NA9], "
-                              "SPI_MAPL561[NA10], SPI_MAPL561[NA11], SPI_MAPL561[NA12], SPI_MAPL561[NA13], SPI_MAPL561[NA16], "
-                              "SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[NA20], SPI_MAPL561[NA21], SPI_MAPL561[NA22], "
-                              "SPI_MAPL561[NA23], SPI_MAPL561[NA24], SPI_MAPL561[NA25], SPI_MAPL561[THERMAL_WARNING_THR], "
-                              "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET], SPI_MAPL561[NA30], SPI_MAPL561[NA31], "
-                              "SPI_MAPL561[NA33], SPI_MAPL561[NA34], SPI_MAPL561[NA35], SPI_MAPL561[NA36], "
-                              "SPI_MAPL561[NA37], SPI_MAPL561[NA38], SPI_MAPL561[NA39], SPI_MAPL561[NA40], SPI_MAPL561[NA41], "
-                              "SPI_MAPL561[NA42], SPI_MAPL561[NA43], SPI_MAPL561[NA44], SPI_MAPL561[NA45], SPI_MAPL561[NA46], "
-                              "SPI_MAPL561[NA47], SPI_MAPL561[NA48], SPI_MAPL561[NA49], SPI_MAPL561[NA50], SPI_MAPL561[NA51], "
-                              "SPI_MAPL561[NA52], SPI_MAPL561[NA53], SPI_MAPL561[VBST], "
-                              "SPI_MAPL561[NA56], SPI_MAPL561[NA57], SPI_MAPL561[NA58], SPI_MAPL561[VINT], "
-                              "SPI_MAPL561[VTEMP], SPI_MAPL561[CSB_DUR], SPI_MAPL561[EEPROM_DATA_READ], "
-                              "SPI_MAPL561[REVID] wait for a Write of 57 map addresses, not sent to the chip") },
+              QStringLiteral("SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
+                              "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET], SPI_MAPL561[HWR], "
+                              "SPI_MAPL561[BST1_RUNNING], SPI_MAPL561[VBST], SPI_MAPL561[VINT], SPI_MAPL561[VTEMP], "
+                              "SPI_MAPL561[CSB_DUR], SPI_MAPL561[EEPROM_DATA_READ], "
+                              "SPI_MAPL561[REVID] wait for a Write of 59 map addresses, not sent to the chip; "
+                              "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
+                              "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
+                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
+                              "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0") },
             { QStringLiteral("KXL40561 SEPIC"),
-              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
-                              "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0; "
-                              "SPI_MAPL561[NOP], SPI_MAPL561[NA1], SPI_MAPL561[NA2], SPI_MAPL561[NA3], SPI_MAPL561[NA4], "
-                              "SPI_MAPL561[NA5], SPI_MAPL561[NA6], SPI_MAPL561[NA7], SPI_MAPL561[NA8], SPI_MAPL561[NA9], "
-                              "SPI_MAPL561[NA10], SPI_MAPL561[NA11], SPI_MAPL561[NA12], SPI_MAPL561[NA13], SPI_MAPL561[NA16], "
-                              "SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[NA20], SPI_MAPL561[NA21], SPI_MAPL561[NA22], "
-                              "SPI_MAPL561[NA23], SPI_MAPL561[NA24], SPI_MAPL561[NA25], SPI_MAPL561[THERMAL_WARNING_THR], "
-                              "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET], SPI_MAPL561[NA30], SPI_MAPL561[NA31], "
-                              "SPI_MAPL561[NA33], SPI_MAPL561[NA34], SPI_MAPL561[NA35], SPI_MAPL561[NA36], "
-                              "SPI_MAPL561[NA37], SPI_MAPL561[NA38], SPI_MAPL561[NA39], SPI_MAPL561[NA40], SPI_MAPL561[NA41], "
-                              "SPI_MAPL561[NA42], SPI_MAPL561[NA43], SPI_MAPL561[NA44], SPI_MAPL561[NA45], SPI_MAPL561[NA46], "
-                              "SPI_MAPL561[NA47], SPI_MAPL561[NA48], SPI_MAPL561[NA49], SPI_MAPL561[NA50], SPI_MAPL561[NA51], "
-                              "SPI_MAPL561[NA52], SPI_MAPL561[NA53], SPI_MAPL561[VBST], "
-                              "SPI_MAPL561[NA56], SPI_MAPL561[NA57], SPI_MAPL561[NA58], SPI_MAPL561[VINT], "
-                              "SPI_MAPL561[VTEMP], SPI_MAPL561[CSB_DUR], SPI_MAPL561[EEPROM_DATA_READ], "
-                              "SPI_MAPL561[REVID] wait for a Write of 57 map addresses, not sent to the chip") },
+              QStringLiteral("SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
+                              "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET], SPI_MAPL561[HWR], "
+                              "SPI_MAPL561[BST1_RUNNING], SPI_MAPL561[VBST], SPI_MAPL561[VINT], SPI_MAPL561[VTEMP], "
+                              "SPI_MAPL561[CSB_DUR], SPI_MAPL561[EEPROM_DATA_READ], "
+                              "SPI_MAPL561[REVID] wait for a Write of 59 map addresses, not sent to the chip; "
+                              "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
+                              "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
+                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
+                              "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0") },
             { QStringLiteral("KXL40574"),
-              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_IAVG] 41 by 40, "
+              QStringLiteral("SPI_MAPL574[NOP], SPI_MAPL574[BUCK1_SHORTLED_FMASK], SPI_MAPL574[BUCK2_SHORTLED_FMASK], "
+                              "SPI_MAPL574[BUCK3_SHORTLED_FMASK], SPI_MAPL574[THERMAL_WARNING_THR], "
+                              "SPI_MAPL574[EEPROM_DATA_WRITE], SPI_MAPL574[SWRESET], SPI_MAPL574[BUCK1_BD_DIS], "
+                              "SPI_MAPL574[HWR], SPI_MAPL574[BUCK1_RUNNING], SPI_MAPL574[BUCK1_IRIP], SPI_MAPL574[VLED1], "
+                              "SPI_MAPL574[VLED1OFF], SPI_MAPL574[BUCK1_TON_DUR], SPI_MAPL574[BUCK1_ICOIL], "
+                              "SPI_MAPL574[BUCK1_IRIP_DAC], SPI_MAPL574[BUCK2_RUNNING], SPI_MAPL574[BUCK2_IRIP], "
+                              "SPI_MAPL574[VLED2], SPI_MAPL574[VLED2OFF], SPI_MAPL574[BUCK2_TON_DUR], "
+                              "SPI_MAPL574[BUCK2_ICOIL], SPI_MAPL574[BUCK2_IRIP_DAC], SPI_MAPL574[BUCK3_RUNNING], "
+                              "SPI_MAPL574[BUCK3_IRIP], SPI_MAPL574[VLED3], SPI_MAPL574[VLED3OFF], "
+                              "SPI_MAPL574[BUCK3_TON_DUR], SPI_MAPL574[BUCK3_ICOIL], SPI_MAPL574[BUCK3_IRIP_DAC], "
+                              "SPI_MAPL574[VINT], SPI_MAPL574[VTEMP], SPI_MAPL574[CSB_DUR], SPI_MAPL574[EEPROM_DATA_READ], "
+                              "SPI_MAPL574[REVID] wait for a Write of 53 map addresses, not sent to the chip; "
+                              "it wrote to the chip SPI_MAPL574[BUCK1_EN] 1; "
+                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_IAVG] 41 by 40, "
                               "SPI_MAPL574[BUCK1_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL1_MD] 1 by 0, "
                               "SPI_MAPL574[BUCK2_IAVG] 41 by 40, SPI_MAPL574[BUCK2_FREQ] 21 by 20, "
                               "SPI_MAPL574[LEDCTRL2_MD] 1 by 0, SPI_MAPL574[BUCK3_IAVG] 41 by 40, "
-                              "SPI_MAPL574[BUCK3_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL3_MD] 1 by 0, "
-                              "SPI_MAPL574[BUCK1_EN] 0 by 1; SPI_MAPL574[NOP], SPI_MAPL574[BUCK1_SHORTLED_FMASK], "
-                              "SPI_MAPL574[BUCK2_SHORTLED_FMASK], SPI_MAPL574[BUCK3_SHORTLED_FMASK], SPI_MAPL574[NA14], "
-                              "SPI_MAPL574[NA15], SPI_MAPL574[NA16], SPI_MAPL574[NA17], SPI_MAPL574[NA18], SPI_MAPL574[NA19], "
-                              "SPI_MAPL574[NA20], SPI_MAPL574[NA21], SPI_MAPL574[NA22], SPI_MAPL574[NA23], SPI_MAPL574[NA24], "
-                              "SPI_MAPL574[NA25], SPI_MAPL574[THERMAL_WARNING_THR], SPI_MAPL574[EEPROM_DATA_WRITE], "
-                              "SPI_MAPL574[SWRESET], SPI_MAPL574[NA30], SPI_MAPL574[BUCK1_BD_DIS], "
-                              "SPI_MAPL574[BUCK1_IRIP], SPI_MAPL574[VLED1], "
-                              "SPI_MAPL574[VLED1OFF], SPI_MAPL574[BUCK1_TON_DUR], SPI_MAPL574[BUCK1_ICOIL], "
-                              "SPI_MAPL574[BUCK1_IRIP_DAC], SPI_MAPL574[BUCK2_IRIP], "
-                              "SPI_MAPL574[VLED2], SPI_MAPL574[VLED2OFF], SPI_MAPL574[BUCK2_TON_DUR], "
-                              "SPI_MAPL574[BUCK2_ICOIL], SPI_MAPL574[BUCK2_IRIP_DAC], "
-                              "SPI_MAPL574[BUCK3_IRIP], SPI_MAPL574[VLED3], SPI_MAPL574[VLED3OFF], "
-                              "SPI_MAPL574[BUCK3_TON_DUR], SPI_MAPL574[BUCK3_ICOIL], SPI_MAPL574[BUCK3_IRIP_DAC], "
-                              "SPI_MAPL574[NA54], SPI_MAPL574[NA55], SPI_MAPL574[NA56], SPI_MAPL574[NA57], SPI_MAPL574[NA58], "
-                              "SPI_MAPL574[VINT], SPI_MAPL574[VTEMP], SPI_MAPL574[CSB_DUR], SPI_MAPL574[EEPROM_DATA_READ], "
-                              "SPI_MAPL574[REVID] wait for a Write of 49 map addresses, not sent to the chip") },
+                              "SPI_MAPL574[BUCK3_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL3_MD] 1 by 0, SPI_MAPL574[BUCK1_EN] 0 by 1") },
             { QStringLiteral("KXL40537"),
-              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: REG00L537 0x1 by 0x3ff, "
+              QStringLiteral("REG08L537, REG0BL537, REG0CL537, REG0DL537 wait for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0, "
+                              "REG04L537 0x18, REG05L537 0x18, REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, "
+                              "REG0AL537 0x3ff; "
+                              "it put its set-up's or the chip's values over what was loaded or set: REG00L537 0x1 by 0x0, "
                               "REG01L537 0x194 by 0x195, REG02L537 0x2a by 0x2b, REG03L537 0x1c1 by 0x1c0, "
                               "REG04L537 0x19 by 0x18, REG05L537 0x19 by 0x18, REG06L537 0x2 by 0x3, "
-                              "REG07L537 0x1b2 by 0x1b3, REG09L537 0x3fe by 0x3ff, REG0AL537 0x3fe by 0x3ff, "
-                              "REG0DL537 0x1 by 0x7f; REG08L537, REG0BL537, REG0CL537, REG0DL537 wait for a Write, "
-                              "not sent to the chip") },
+                              "REG07L537 0x1b2 by 0x1b3, REG09L537 0x3fe by 0x3ff, REG0AL537 0x3fe by 0x3ff") },
             { QStringLiteral("KXL40531"),
-              QStringLiteral("it wrote to the chip REG04L531 0x0 by 0x1; "
-                              "it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x3ff; "
-                              "REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
-                              "REG0BL531 wait for a Write, not sent to the chip") },
+              QStringLiteral("REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
+                              "REG0BL531 wait for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
+                              "REG04L531 0x1; "
+                              "it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0") },
             { QStringLiteral("KXL40531LC"),
-              QStringLiteral("it wrote to the chip REG04L531 0x0 by 0x1; "
-                              "it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x3ff; "
-                              "REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
-                              "REG0BL531 wait for a Write, not sent to the chip") },
+              QStringLiteral("REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
+                              "REG0BL531 wait for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
+                              "REG04L531 0x1; "
+                              "it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0") },
             { QStringLiteral("KXL40552"),
               QStringLiteral("REG00L552, REG01L552, REG02L552, REG03L552, REG04L552, REG05L552, REG06L552, REG07L552, "
                               "REG08L552, REG09L552, REG0AL552 wait for a Write, not sent to the chip") },
             { QStringLiteral("KXL40568"),
-              QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_IAVG] 41 by 40, "
-                              "SPI_MAPL568[BUCK1_FREQ] 21 by 20, SPI_MAPL568[LEDCTRL1_MD] 1 by 0, "
-                              "SPI_MAPL568[BUCK2_IAVG] 41 by 40, SPI_MAPL568[BUCK2_FREQ] 21 by 20, "
-                              "SPI_MAPL568[LEDCTRL2_MD] 1 by 0, SPI_MAPL568[BUCK1_EN] 0 by 1; SPI_MAPL568[NOP], "
-                              "SPI_MAPL568[BUCK1_SHORTLED_FMASK], SPI_MAPL568[BUCK2_SHORTLED_FMASK], SPI_MAPL568[NA9], "
-                              "SPI_MAPL568[NA10], SPI_MAPL568[NA11], SPI_MAPL568[NA12], SPI_MAPL568[NA14], SPI_MAPL568[NA15], "
-                              "SPI_MAPL568[NA16], SPI_MAPL568[NA17], SPI_MAPL568[NA18], SPI_MAPL568[NA19], SPI_MAPL568[NA20], "
-                              "SPI_MAPL568[NA21], SPI_MAPL568[NA22], SPI_MAPL568[NA23], SPI_MAPL568[NA24], SPI_MAPL568[NA25], "
+              QStringLiteral("SPI_MAPL568[NOP], SPI_MAPL568[BUCK1_SHORTLED_FMASK], SPI_MAPL568[BUCK2_SHORTLED_FMASK], "
                               "SPI_MAPL568[THERMAL_WARNING_THR], SPI_MAPL568[EEPROM_DATA_WRITE], SPI_MAPL568[SWRESET], "
-                              "SPI_MAPL568[NA30], SPI_MAPL568[BUCK1_BD_DIS], "
+                              "SPI_MAPL568[BUCK1_BD_DIS], SPI_MAPL568[HWR], SPI_MAPL568[BUCK1_RUNNING], "
                               "SPI_MAPL568[BUCK1_IRIP], SPI_MAPL568[VLED1], SPI_MAPL568[VLED1OFF], "
                               "SPI_MAPL568[BUCK1_TON_DUR], SPI_MAPL568[BUCK1_ICOIL], SPI_MAPL568[BUCK1_IRIP_DAC], "
-                              "SPI_MAPL568[BUCK2_IRIP], SPI_MAPL568[VLED2], "
+                              "SPI_MAPL568[BUCK2_RUNNING], SPI_MAPL568[BUCK2_IRIP], SPI_MAPL568[VLED2], "
                               "SPI_MAPL568[VLED2OFF], SPI_MAPL568[BUCK2_TON_DUR], SPI_MAPL568[BUCK2_ICOIL], "
-                              "SPI_MAPL568[BUCK2_IRIP_DAC], SPI_MAPL568[NA47], SPI_MAPL568[NA48], SPI_MAPL568[NA49], "
-                              "SPI_MAPL568[NA50], SPI_MAPL568[NA51], SPI_MAPL568[NA52], SPI_MAPL568[NA53], SPI_MAPL568[NA54], "
-                              "SPI_MAPL568[NA55], SPI_MAPL568[NA56], SPI_MAPL568[NA57], SPI_MAPL568[NA58], SPI_MAPL568[VINT], "
-                              "SPI_MAPL568[VTEMP], SPI_MAPL568[CSB_DUR], SPI_MAPL568[EEPROM_DATA_READ], "
-                              "SPI_MAPL568[REVID] wait for a Write of 53 map addresses, not sent to the chip") },
+                              "SPI_MAPL568[BUCK2_IRIP_DAC], SPI_MAPL568[VINT], SPI_MAPL568[VTEMP], SPI_MAPL568[CSB_DUR], "
+                              "SPI_MAPL568[EEPROM_DATA_READ], SPI_MAPL568[REVID] wait for a Write of 56 map addresses, "
+                              "not sent to the chip; it wrote to the chip SPI_MAPL568[BUCK1_EN] 1; "
+                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_IAVG] 41 by 40, "
+                              "SPI_MAPL568[BUCK1_FREQ] 21 by 20, SPI_MAPL568[LEDCTRL1_MD] 1 by 0, "
+                              "SPI_MAPL568[BUCK2_IAVG] 41 by 40, SPI_MAPL568[BUCK2_FREQ] 21 by 20, "
+                              "SPI_MAPL568[LEDCTRL2_MD] 1 by 0, SPI_MAPL568[BUCK1_EN] 0 by 1") },
         };
         for (const QString &key : ChipApplets::registeredKeys())
             QTest::newRow(qPrintable(key)) << key << told.value(key);
@@ -323,15 +306,19 @@ private slots:
         QTest::addColumn<QString>("told");  // after the window's title
 
         QTest::newRow("KXL40531 writes its enables as they were") << "KXL40531" << QByteArray("REG01L531:200\n")
-            << " resume: REG01L531 waits for a Write, not sent to the chip";
+            << " resume: REG01L531 waits for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
+               "REG04L531 0x0";
         QTest::newRow("KXL40531 switches a channel on") << "KXL40531" << QByteArray("REG04L531:2\n")
-            << " resume: it wrote to the chip REG04L531 0x0 by 0x2";
+            << " resume: it wrote to the chip REG00L531 0x3ff, REG04L531 0x2";
         QTest::newRow("KXL40537 sets its booster up")
             << "KXL40537" << QByteArray("BoostVoltageL537:34.500000\n")
-            << " resume: it put its set-up's or the chip's values over what was loaded or set: BoostVoltageL537 34.5 by 40";
+            << " resume: it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0, "
+               "REG04L537 0x18, REG05L537 0x18, REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; it put "
+               "its set-up's or the chip's values over what was loaded or set: BoostVoltageL537 34.5 by 40";
         QTest::newRow("KXL40589 reads its map")
             << "KXL40589" << QByteArray() // the model's map with 60 in its place
-            << " resume: it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 60 by 150";
+            << " resume: it wrote to the chip the window's words of 5 map addresses; it put its set-up's or the "
+               "chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 60 by 150";
     }
     void resumeTellsWhatItDidToTheLoad()
     {
@@ -399,8 +386,11 @@ private slots:
         QCOMPARE(logged(log),
                  QStringList({ applet.windowTitle() + QStringLiteral(" has been resumed"),
                                applet.windowTitle()
-                                   + QStringLiteral(" resume: it wrote to the chip REG03L537 0x%1 by 0x1c0, "
-                                                    "REG06L537 0x1 by 0x3")
+                                   + QStringLiteral(" resume: it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, "
+                                                    "REG02L537 0x2b, REG03L537 0x1c0, REG04L537 0x18, REG05L537 0x18, "
+                                                    "REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; "
+                                                    "it put its set-up's or the chip's values over what was loaded "
+                                                    "or set: REG03L537 0x%1 by 0x1c0, REG06L537 0x1 by 0x3")
                                          .arg(handBooster) }));
     }
 };

@@ -1,0 +1,96 @@
+// What the running program tells of a load and a resume, as a user reads it
+// in its log: MainApp::init and start as main() runs them, the simulated
+// board with a KXL40531 board at position 7, a real QLocalSocket client on
+// the pipe. One program per process, so the test functions run in order.
+#include <QtTest>
+
+#include "app/MainApp.h"
+#include "applet/Logs.h"
+#include "controls/HtmlListBox.h"
+#include "tests/support/ProgramBench.h"
+#include "tests/support/SimWordChip.h"
+#include "tests/support/Watchdog.h"
+
+#include <QLoggingCategory>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int L531Position = 7; // its chip answers on SPI channel 6
+
+// The rows of the log dock that hold the text.
+QStringList loggedRows(const QString &text)
+{
+    QStringList rows;
+    Logs *logs = MainApp::instance()->logs();
+    for (int i = 0; logs && i < logs->list()->count(); ++i) {
+        if (logs->list()->itemText(i).contains(text))
+            rows << logs->list()->itemText(i);
+    }
+    return rows;
+}
+
+// The words written to the chip since its frames were cleared.
+QList<quint16> writes(const SimWordChip &chip)
+{
+    QList<quint16> written;
+    for (const quint16 word : chip.words())
+        if (word & 0x8000)
+            written << word;
+    return written;
+}
+
+} // namespace
+
+class TestProgramAccounts : public QObject
+{
+    Q_OBJECT
+
+    ProgramBench bench;
+    std::shared_ptr<SimWordChip> chip;
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+        chip = std::static_pointer_cast<SimWordChip>(
+            bench.placeBoard(L531Position, *SimBoardFamilies::find(QStringLiteral("KXL40531"))));
+        const QString failure = bench.start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A workspace loaded from the menu into the connected window: REG01L531
+    // goes from 0 to 200 in the window, no word goes to the chip (only a
+    // Write sends the threshold), and a row says that it waits for one.
+    void loadIntoConnectedWindowTellsWhatWaits()
+    {
+        Watchdog watchdog(60s, "the workspace load");
+        QCOMPARE(pipeRequest("set\tSpiBuck531_0.REG01L531[]\ti0\n"), QByteArray("ok\n"));
+        QCOMPARE(pipeRequest("run\tSpiBuck531_0.WriteREG01L531\n"), QByteArray("i1"));
+        QCOMPARE(chip->registerValue(1), quint16(0));
+        const QString path = QDir(bench.workFolder()).filePath(QStringLiteral("threshold.bench"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("SpiBuck531_0\n{\nREG01L531:200\n}\n");
+        file.close();
+        chip->clearFrames();
+
+        bench.app->loadWorkspace(path);
+        QCOMPARE(pipeRequest("get\tSpiBuck531_0.REG01L531[]\n"), QByteArray("i200"));
+        QCOMPARE(writes(*chip), QList<quint16>());
+        QCOMPARE(chip->registerValue(1), quint16(0));
+        const QStringList rows = loggedRows(QStringLiteral(" load: "));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows.constFirst().contains(QLatin1String("SpiBuck (KXL40531) load: REG01L531 waits for a Write, not "
+                                                          "sent to the chip")),
+                 qPrintable(rows.constFirst()));
+    }
+
+    void cleanupTestCase() { bench.stop(); }
+};
+
+QTEST_MAIN(TestProgramAccounts)
+#include "tst_programaccounts.moc"

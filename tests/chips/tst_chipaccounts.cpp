@@ -1,0 +1,537 @@
+// The accounts a chip window gives of a load, a resume and an Import, held
+// against the record of what the chip holds, the model and the simulated
+// chip, over every family on its simulated board: a load into a connected
+// window tells what it sent and what waits for a Write; a resume takes the
+// chip's words as not known (the link dropped) and names only what it put
+// in the model; an Import into a window that is not connected sends
+// nothing and says so. No row names a reserved field.
+#include "applet/AppletHelper.h"
+#include "applet/ChipApplets.h"
+#include "applet/RegisterConfigFile.h"
+#include "chips/ChipFamilies.h"
+#include "chips/common/ChipApplet.h"
+#include "chips/common/Map32Applet.h"
+#include "chips/common/Word16Applet.h"
+#include "model/Register.h"
+#include "model/RegisterBit.h"
+#include "tests/chips/ChipBench.h"
+#include "tests/chips/MapFieldAddress.h"
+#include "tests/support/SimBoardFamilies.h"
+#include "tests/support/SimFrameChip.h"
+#include "tests/support/SimWordChip.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using FamilyBench = ChipBench<ChipApplet, SimSpiDevice>;
+
+constexpr int Position = 6;
+
+QString appletName(const QString &key)
+{
+    for (const ChipApplets::Variant &variant : ChipApplets::variants()) {
+        if (key == QLatin1String(variant.key))
+            return ChipApplets::objectName(variant, 0);
+    }
+    return {};
+}
+
+// One part of a row: "REG04L531 0x1 by 0x2", "SPI_MAPL589[BST_SRC] 1",
+// "REG00L531 0x3ff (held already)".
+struct Entry
+{
+    QString name;
+    QString before; // empty: none told
+    QString after;
+    bool heldAlready = false;
+};
+
+// A load's or a resume's row after "<title> load: " or "<title> resume: ",
+// kind by kind.
+struct Row
+{
+    QList<Entry> wrote, replaced;
+    // The map addresses whose words went as the window held them; none
+    // known when the row counts them.
+    QList<quint32> sentAsHeld;
+    bool sentCounted = false;
+    QStringList refused, unknown, waiting, modelOnly;
+    QStringList strange; // parts of no kind
+};
+
+QList<Entry> entriesOf(const QString &list)
+{
+    QList<Entry> entries;
+    for (const QString &text : list.split(QStringLiteral(", "))) {
+        const QStringList words = text.split(u' ');
+        Entry entry { words.value(0), {}, words.value(1), false };
+        if (words.size() == 4 && words.at(2) == QLatin1String("by"))
+            entry = { words.at(0), words.at(1), words.at(3), false };
+        else if (text.endsWith(QLatin1String(" (held already)")))
+            entry.heldAlready = true;
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QStringList namesOf(const QList<Entry> &entries)
+{
+    QStringList names;
+    for (const Entry &entry : entries)
+        names.append(entry.name);
+    return names;
+}
+
+Row rowOf(const QString &line)
+{
+    Row row;
+    static const QRegularExpression waits(QStringLiteral("^(.*) waits? for a Write.*, not sent to the chip$"));
+    static const QRegularExpression only(QStringLiteral("^(.*) holds? the value given in the window only: .*$"));
+    for (const QString &part : line.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
+        const auto after = [&part](const char *head) { return part.mid(qsizetype(qstrlen(head))); };
+        if (part.startsWith(QLatin1String("a write failed, the chip's value is not known: ")))
+            row.unknown = namesOf(entriesOf(after("a write failed, the chip's value is not known: ")));
+        else if (part.startsWith(QLatin1String("the chip refused ")))
+            row.refused = after("the chip refused ").split(QStringLiteral(", "));
+        else if (part.startsWith(QLatin1String("it wrote to the chip "))) {
+            static const QRegularExpression asHeld(QStringLiteral("(?:^|, )the window's words of (.*)$"));
+            QString list = after("it wrote to the chip ");
+            if (const QRegularExpressionMatch match = asHeld.match(list); match.hasMatch()) {
+                const QString addresses = match.captured(1);
+                row.sentCounted = addresses.endsWith(QLatin1String("map addresses"));
+                if (!row.sentCounted)
+                    for (const QString &number : addresses.section(u' ', 1).split(QStringLiteral(", ")))
+                        row.sentAsHeld.append(number.toUInt());
+                list.truncate(match.capturedStart());
+            }
+            if (!list.isEmpty())
+                row.wrote = entriesOf(list);
+        }
+        else if (part.startsWith(QLatin1String("it put its set-up's or the chip's values over what was loaded or set: ")))
+            row.replaced = entriesOf(after("it put its set-up's or the chip's values over what was loaded or set: "));
+        else if (const QRegularExpressionMatch match = waits.match(part); match.hasMatch())
+            row.waiting = match.captured(1).split(QStringLiteral(", "));
+        else if (const QRegularExpressionMatch kept = only.match(part); kept.hasMatch())
+            row.modelOnly = kept.captured(1).split(QStringLiteral(", "));
+        else
+            row.strange.append(part);
+    }
+    return row;
+}
+
+} // namespace
+
+class TestChipAccounts : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FamilyBench> bench;
+
+    ChipApplet &applet() const { return *bench->applet; }
+    Word16Applet *words() const { return dynamic_cast<Word16Applet *>(bench->applet); }
+    Frame32Applet *frames() const { return dynamic_cast<Frame32Applet *>(bench->applet); }
+    Map32Applet *map() const { return dynamic_cast<Map32Applet *>(bench->applet); }
+
+    // The family's board at the position, its applet bound and resumed.
+    bool startApplet(const QString &key)
+    {
+        const SimBoardFamily *board = SimBoardFamilies::find(key);
+        if (!board)
+            return false;
+        bench = std::make_unique<FamilyBench>(FamilyBench::Options{ board->chipChannel(Position), Position },
+                                              board->makeChip());
+        board->fill(*bench->eeprom);
+        if (!bench->start(appletName(key), [key](ChipLink *link) {
+                return qobject_cast<ChipApplet *>(ChipApplets::factory(key)(link));
+            }))
+            return false;
+        ChipApplets::setKey(&applet(), key, Position);
+        applet().resume();
+        return applet().isActive();
+    }
+
+    // --- the chip and the model, address by address ---------------------------
+
+    QList<quint32> addresses() const
+    {
+        QList<quint32> list;
+        for (quint32 address = 0; address < 64; ++address) {
+            if (map() ? map()->isMapAddress(address)
+                      : words() ? address < 32 && applet().register_(words()->registerName(address)) != nullptr
+                                : frames()->chipRegister(address) != nullptr)
+                list.append(address);
+        }
+        return list;
+    }
+    QString nameOf(quint32 address) const
+    {
+        if (words())
+            return words()->registerName(address);
+        const Register *reg = frames()->chipRegister(address);
+        return reg ? reg->name() : QString();
+    }
+    quint32 simWord(quint32 address) const
+    {
+        const quint32 mask = applet().chipRecord().mask(address);
+        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get()))
+            return word->registerValue(int(address)) & mask;
+        return dynamic_cast<SimFrameChip *>(bench->chip.get())->reg(int(address)) & mask;
+    }
+    quint32 modelWord(quint32 address) const
+    {
+        if (map())
+            return map()->mapValue(address);
+        const Register *reg = words() ? applet().register_(words()->registerName(address)) : frames()->chipRegister(address);
+        return reg ? reg->toUInt(true) & applet().chipRecord().mask(address) : 0;
+    }
+    // The address a part names: a register, or the map address of a field;
+    // -1 for an item of no chip word.
+    int addressOf(const QString &name) const
+    {
+        if (map()) {
+            const QString prefix = map()->mapRegister().name() + u'[';
+            return name.startsWith(prefix) ? mapAddressOf(*map(), name.mid(prefix.size()).chopped(1)) : -1;
+        }
+        for (const quint32 address : addresses())
+            if (nameOf(address) == name)
+                return int(address);
+        return -1;
+    }
+    // What the window's model holds of a part, as the row gives it.
+    QString modelText(const QString &name) const
+    {
+        if (map()) {
+            const QString prefix = map()->mapRegister().name() + u'[';
+            return QString::number(map()->field(name.mid(prefix.size()).chopped(1)));
+        }
+        return QStringLiteral("0x") + QString::number(modelWord(quint32(addressOf(name))), 16);
+    }
+    bool writable(quint32 address) const
+    {
+        return map() || applet().functions().contains(QStringLiteral("Write") + nameOf(address));
+    }
+    // Whether every field of a map address is reserved (a row names none).
+    bool reservedOnly(quint32 address) const
+    {
+        if (!map())
+            return false;
+        const Register &whole = map()->mapRegister();
+        for (int i = 0; i < whole.size(); ++i) {
+            const RegisterBit *bit = whole.bitAt(i);
+            if (bit->attribute(QStringLiteral("ADD")).toUInt() == address && !bit->fieldName().startsWith(u"NA"))
+                return false;
+        }
+        return true;
+    }
+    // The addresses the chip was sent writes for since the last clear.
+    QSet<quint32> writtenAddresses() const
+    {
+        QSet<quint32> written;
+        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get())) {
+            for (const quint16 sent : word->words())
+                if (sent & 0x8000)
+                    written.insert((sent >> 11) & 0xF);
+        } else {
+            for (const SimFrameChip::Frame &frame : dynamic_cast<SimFrameChip *>(bench->chip.get())->requests())
+                if (frame.write)
+                    written.insert(quint32(frame.address));
+        }
+        return written;
+    }
+    void clearSeen()
+    {
+        bench->chip->clearFrames();
+        if (auto *frame = dynamic_cast<SimFrameChip *>(bench->chip.get()))
+            frame->clearRequests();
+        bench->link.sim->clearReceived();
+    }
+    QMap<quint32, quint32> modelWords() const
+    {
+        QMap<quint32, quint32> all;
+        for (const quint32 address : addresses())
+            all.insert(address, modelWord(address));
+        return all;
+    }
+    // The addresses whose model word differs from before.
+    QSet<quint32> changedSince(const QMap<quint32, quint32> &before) const
+    {
+        QSet<quint32> changed;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (modelWord(it.key()) != it.value())
+                changed.insert(it.key());
+        return changed;
+    }
+    QMap<quint32, std::optional<quint32>> recorded() const
+    {
+        QMap<quint32, std::optional<quint32>> held;
+        for (quint32 address = 0; address < 64; ++address)
+            held.insert(address, applet().chipRecord().held(address));
+        return held;
+    }
+    void recordAgrees() const
+    {
+        for (quint32 address = 0; address < 64; ++address) {
+            if (const std::optional<quint32> held = applet().chipRecord().held(address))
+                QVERIFY2(*held == simWord(address), qPrintable(QStringLiteral("address %1: recorded 0x%2, the chip 0x%3")
+                                                                   .arg(address)
+                                                                   .arg(*held, 0, 16)
+                                                                   .arg(simWord(address), 0, 16)));
+        }
+    }
+
+    // The state with bit 0 of every register the window takes a value for
+    // changed (of every map address's lowest field that is not reserved on
+    // a map chip), and the addresses it names.
+    QByteArray changedState(QSet<quint32> *changed) const
+    {
+        QByteArray state;
+        for (const QString &name : applet().parameterNames()) {
+            const ParameterEntry *entry = applet().parameter(name);
+            if (entry->kind != ParameterEntry::RegisterItem || entry->reg->isReadOnly())
+                continue;
+            Register copy(*entry->reg);
+            if (map() && name == map()->mapRegister().name()) {
+                for (const quint32 address : addresses()) {
+                    for (int i = 0; i < copy.size(); ++i) {
+                        if (copy.bitAt(i)->attribute(QStringLiteral("ADD")).toUInt() == address
+                            && !copy.bitAt(i)->fieldName().startsWith(u"NA")) {
+                            copy.setBit(i, !copy.bit(i));
+                            changed->insert(address);
+                            break;
+                        }
+                    }
+                }
+            } else if (!map()) {
+                const int address = addressOf(name);
+                if (address < 0 || (words() && !writable(quint32(address))))
+                    continue;
+                copy.setBit(0, !copy.bit(0));
+                changed->insert(quint32(address));
+            } else {
+                continue;
+            }
+            state += name.toLatin1() + ":0b" + copy.toBinary(true) + '\n';
+        }
+        return state;
+    }
+
+    // The rows of the window's log after the head ("<title> load: ").
+    static QStringList rowsAfter(const QSignalSpy &log, const QString &head)
+    {
+        QStringList rows;
+        for (const QList<QVariant> &row : log)
+            if (row.at(1).toString().startsWith(head))
+                rows << row.at(1).toString().mid(head.size());
+        return rows;
+    }
+
+    // What a row tells, held against the model, the record and the chip:
+    // every part names a register or field; no reserved field; what it
+    // wrote went out; every address written is named; what waits is not
+    // on the chip; what it put over given values the model shows now; every
+    // given address the chip does not hold is named.
+    void rowHolds(const Row &row, const QSet<quint32> &given, const QString &line) const
+    {
+        const QString text = QStringLiteral(": ") + line;
+        QVERIFY2(row.strange.isEmpty(), qPrintable(row.strange.join(u'|') + text));
+        static const QRegularExpression reserved(QStringLiteral("\\[NA\\d*\\]"));
+        QVERIFY2(!line.contains(reserved), qPrintable(QStringLiteral("a reserved field named") + text));
+        const auto where = [&](const QString &name) {
+            const int address = addressOf(name);
+            [&] { QVERIFY2(address >= 0, qPrintable(name + QStringLiteral(" names nothing") + text)); }();
+            return quint32(std::max(address, 0));
+        };
+        const QSet<quint32> written = writtenAddresses();
+        QSet<quint32> named;
+        for (const QString &name : namesOf(row.wrote) + row.refused + row.unknown) {
+            QVERIFY2(written.contains(where(name)), qPrintable(name + QStringLiteral(" never went") + text));
+            named.insert(where(name));
+        }
+        for (const quint32 address : std::as_const(row.sentAsHeld)) {
+            QVERIFY2(written.contains(address), qPrintable(QStringLiteral("address %1 never went").arg(address) + text));
+            named.insert(address);
+        }
+        for (const quint32 address : written)
+            if (addresses().contains(address) && !reservedOnly(address) && !row.sentCounted)
+                QVERIFY2(named.contains(address), qPrintable(QStringLiteral("address %1 went, unnamed").arg(address) + text));
+        QSet<quint32> waiting;
+        for (const QString &name : row.waiting + row.modelOnly) {
+            const quint32 address = where(name);
+            QVERIFY2(modelWord(address) != simWord(address) || !applet().chipRecord().held(address),
+                     qPrintable(name + QStringLiteral(" is on the chip") + text));
+            QCOMPARE(row.modelOnly.contains(name), !writable(address));
+            waiting.insert(address);
+        }
+        for (const Entry &entry : row.replaced) {
+            if (addressOf(entry.name) < 0)
+                continue; // an item of no chip word
+            QVERIFY2(given.contains(where(entry.name)), qPrintable(entry.name + QStringLiteral(" never given") + text));
+            QVERIFY2(entry.before != entry.after, qPrintable(entry.name + text));
+            QVERIFY2(modelText(entry.name) == entry.after,
+                     qPrintable(QStringLiteral("%1 shows %2").arg(entry.name, modelText(entry.name)) + text));
+        }
+        for (const quint32 address : given) {
+            if ((modelWord(address) == simWord(address) && applet().chipRecord().held(address)) || named.contains(address))
+                continue;
+            if (!writable(address) && words())
+                continue; // a register the record keeps no word of
+            QVERIFY2(waiting.contains(address) || reservedOnly(address),
+                     qPrintable(QStringLiteral("%1 (%2) is given, not on the chip, unnamed").arg(nameOf(address)).arg(address)
+                                + text));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SpiBench::quietLogs();
+        QLoggingCategory::setFilterRules(QStringLiteral("lumatrix.*.debug=false\nlumatrix.*.warning=false"));
+        registerChipFamilies({ .sepicApplet = true });
+    }
+    void cleanupTestCase() { ChipApplets::clearFactories(); }
+    void cleanup() { bench.reset(); }
+
+    static void families()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString &key : ChipApplets::registeredKeys())
+            QTest::newRow(qPrintable(key)) << key;
+    }
+
+    // A whole state loaded into a connected window: one row tells what
+    // went to the chip and what the model holds that the chip does not.
+    // Loaded again once the window is suspended, it tells nothing (its
+    // loader says nothing went; the resume tells the rest).
+    void loadIntoConnectedWindow_data() { families(); }
+    void loadIntoConnectedWindow()
+    {
+        QFETCH(QString, key);
+        QVERIFY(startApplet(key));
+        clearSeen();
+        QSet<quint32> named;
+        const QByteArray state = changedState(&named);
+        const QMap<quint32, quint32> before = modelWords();
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        QVERIFY(applet().restoreState(state));
+        // What the load gave the model, whatever its own steps did after.
+        const QSet<quint32> given = named & (changedSince(before) + writtenAddresses());
+        const QStringList rows = rowsAfter(log, applet().windowTitle() + QStringLiteral(" load: "));
+        QCOMPARE(rows.size(), 1);
+        recordAgrees();
+        rowHolds(rowOf(rows.constFirst()), given, rows.constFirst());
+
+        applet().suspend();
+        log.clear();
+        QSet<quint32> again;
+        QVERIFY(applet().restoreState(changedState(&again)));
+        QCOMPARE(rowsAfter(log, applet().windowTitle() + QStringLiteral(" load: ")), QStringList());
+    }
+
+    // The chip's words read, the window suspended, a state loaded, the
+    // chip's words changed behind the program (it lost power, or another
+    // board sits there): the resume tells its writes over words not known,
+    // and names as put over what was loaded only what the model shows now.
+    void resumeTellsOnlyWhatHappened_data() { families(); }
+    void resumeTellsOnlyWhatHappened()
+    {
+        QFETCH(QString, key);
+        QVERIFY(startApplet(key));
+        applet().suspend();
+        QSet<quint32> named;
+        const QMap<quint32, quint32> before = modelWords();
+        QVERIFY(applet().restoreState(changedState(&named)));
+        const QSet<quint32> given = changedSince(before);
+        // Behind the program: every word the chip holds other.
+        for (const quint32 address : addresses()) {
+            if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get()))
+                word->setRegister(int(address), quint16(word->registerValue(int(address)) ^ 0x2));
+            else
+                dynamic_cast<SimFrameChip *>(bench->chip.get())
+                    ->setReg(int(address), dynamic_cast<SimFrameChip *>(bench->chip.get())->reg(int(address)) ^ 0x2);
+        }
+        clearSeen();
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        applet().resume();
+        const QStringList rows = rowsAfter(log, applet().windowTitle() + QStringLiteral(" resume: "));
+        QVERIFY(rows.size() <= 1);
+        const QString line = rows.value(0);
+        recordAgrees();
+        const Row row = rowOf(line);
+        rowHolds(row, given, line);
+        // Over words not known: no word before is told.
+        for (const Entry &entry : row.wrote)
+            QVERIFY2(entry.before.isEmpty() && !entry.heldAlready, qPrintable(entry.name + u' ' + line));
+    }
+
+    // An Import into a window that is suspended or bound to no board
+    // position: the file is taken, nothing goes to the board, the record
+    // stays, and one row says so.
+    void importIntoWindowNotConnected_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("unbound");
+        QTest::addColumn<QString>("told");
+        const QString suspended = QStringLiteral("taken while suspended: nothing went to the chip; at Connect the "
+                                                 "resume tells what it keeps");
+        const QString unbound = QStringLiteral("taken into a window bound to no board position: nothing went to a "
+                                               "chip; it resumes once a scan finds its chip");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            QTest::newRow(qPrintable(key + QStringLiteral(" suspended"))) << key << false << suspended;
+            QTest::newRow(qPrintable(key + QStringLiteral(" unbound"))) << key << true << unbound;
+        }
+    }
+    void importIntoWindowNotConnected()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, unbound);
+        QFETCH(QString, told);
+        QVERIFY(startApplet(key));
+        if (unbound)
+            QVERIFY(ChipApplets::setChannels(&applet(), 0, 0));
+        else
+            applet().suspend();
+        QTemporaryDir folder;
+        QByteArray file;
+        QSet<quint32> given;
+        for (const QByteArray &line : changedState(&given).split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const qsizetype colon = line.indexOf(':');
+            const QString name = QString::fromLatin1(line.left(colon));
+            Register value(*applet().register_(name));
+            value.setBinary(line.mid(colon + 3), true);
+            file += RegisterConfigFile::line(name, value);
+        }
+        QFile saved(folder.filePath(QStringLiteral("all.101")));
+        QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(file) == file.size());
+        saved.close();
+        const auto held = recorded();
+        clearSeen();
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        AppletHelper helper(&applet(), QStringLiteral("help"));
+        QVERIFY(helper.importFile(saved.fileName()));
+        QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>());
+        QCOMPARE(recorded(), held);
+        QStringList rows;
+        for (const QList<QVariant> &row : std::as_const(log))
+            rows << row.at(1).toString();
+        const QString head = QStringLiteral("Import of all.101: ");
+        QCOMPARE(rows.filter(head), QStringList{head + told});
+        // Nothing else but what the file gave that was not taken as it is.
+        for (const QString &row : std::as_const(rows))
+            QVERIFY2(row.startsWith(head) || row.contains(QLatin1String("taken with the operation idle"))
+                         || row.contains(QLatin1String("passed over")),
+                     qPrintable(row));
+    }
+};
+
+QTEST_MAIN(TestChipAccounts)
+#include "tst_chipaccounts.moc"
