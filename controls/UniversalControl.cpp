@@ -1,6 +1,10 @@
 #include "controls/UniversalControl.h"
 
+#include "controls/NotKnown.h"
+
 #include <QStringList>
+#include <QVariant>
+#include <QWidget>
 
 namespace CustomControls {
 
@@ -63,6 +67,29 @@ QString UniversalControl::resolveBinding(int part, const QString &accessibleName
     if (part == RangePart)
         return m_rangePart;
     return m_fullBinding;
+}
+
+QString UniversalControl::formBinding(const QWidget &widget)
+{
+    const QString given = widget.property("binding").toString();
+    return given.isEmpty() ? widget.accessibleName() : given;
+}
+
+QString UniversalControl::resolveBinding(int part, const QWidget &widget)
+{
+    return resolveBinding(part, formBinding(widget), widget.objectName());
+}
+
+void UniversalControl::showNotKnown()
+{
+    if (auto *widget = dynamic_cast<QWidget *>(this))
+        NotKnown::mark(*widget, true);
+}
+
+bool UniversalControl::showsNotKnown() const
+{
+    const auto *widget = dynamic_cast<const QWidget *>(this);
+    return widget && NotKnown::isMarked(*widget);
 }
 
 QString UniversalControl::resolveCommandBinding(int part, const QString &accessibleName,
