@@ -1,7 +1,5 @@
 #include "controls/UniversalControl.h"
 
-#include "controls/NotKnown.h"
-
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -78,18 +76,6 @@ QString UniversalControl::formBinding(const QWidget &widget)
 QString UniversalControl::resolveBinding(int part, const QWidget &widget)
 {
     return resolveBinding(part, formBinding(widget), widget.objectName());
-}
-
-void UniversalControl::showNotKnown()
-{
-    if (auto *widget = dynamic_cast<QWidget *>(this))
-        NotKnown::mark(*widget, true);
-}
-
-bool UniversalControl::showsNotKnown() const
-{
-    const auto *widget = dynamic_cast<const QWidget *>(this);
-    return widget && NotKnown::isMarked(*widget);
 }
 
 QString UniversalControl::resolveCommandBinding(int part, const QString &accessibleName,

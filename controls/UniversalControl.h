@@ -53,14 +53,12 @@ public:
     // returns true; false asks the applet to show the item's value again.
     virtual bool showRefused() { return false; }
     // The item holds no value the program knows (a chip's report before a
-    // read): the control shows its kind's not-known look and carries the
-    // NotKnown mark for assistive tools until it shows a value again
-    // (setValue, setData). The applet calls it with the control's signals
-    // blocked: what it shows is no change of the user's. By default the
-    // mark alone.
-    virtual void showNotKnown();
-    // Whether the control shows its item as not known now.
-    bool showsNotKnown() const;
+    // read): the control shows its kind's not-known look until it shows a
+    // value again (setValue, setData), which also takes off the NotKnown
+    // mark that the caller puts on it for assistive tools. The applet calls
+    // it with the control's signals blocked: what it shows is no change of
+    // the user's. A kind with no look of its own shows the mark alone.
+    virtual void showNotKnown() {}
 
     int controlType() const { return m_controlType; }
     void setControlType(int type) { m_controlType = type; }

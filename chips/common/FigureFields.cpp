@@ -178,6 +178,8 @@ bool FigureFields::showReport(bool withheld, CustomControls::UniversalControl &c
     // What the program shows is no change of the user's.
     const QSignalBlocker quiet(widget);
     control.showNotKnown();
+    if (widget)
+        CustomControls::NotKnown::mark(*widget, true);
     return true;
 }
 

@@ -96,7 +96,7 @@ Shown shownNotKnown(CustomControls::UniversalControl *control)
     } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
         shown.seen = edit->text() == QLatin1String("-");
     } else {
-        shown.seen = control->showsNotKnown();
+        shown.seen = CustomControls::NotKnown::isMarked(*widget);
     }
     return shown;
 }

@@ -55,7 +55,7 @@ UniversalControl *control(QWidget *widget)
 }
 
 // What the eye sees of a value not known: "-", a partly ticked box, a box
-// with no item; a kind with no look of its own carries the mark alone.
+// with no item; a kind with no look of its own shows the mark alone.
 bool looksNotKnown(QWidget *widget)
 {
     if (auto *box = qobject_cast<QCheckBox *>(widget))
@@ -64,7 +64,7 @@ bool looksNotKnown(QWidget *widget)
         return choice->currentIndex() < 0 && choice->placeholderText() == "-";
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
         return edit->text() == "-";
-    return control(widget)->showsNotKnown();
+    return NotKnown::isMarked(*widget);
 }
 
 } // namespace
@@ -95,10 +95,13 @@ private slots:
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget.get());
         QVERIFY(accessible);
 
-        control(widget.get())->showNotKnown();
-        control(widget.get())->showNotKnown();     // twice is once
+        // As the applet shows it: the kind's look, and the mark.
+        for (int twice = 0; twice < 2; ++twice) {
+            control(widget.get())->showNotKnown();
+            NotKnown::mark(*widget, true);
+        }
         QVERIFY(looksNotKnown(widget.get()));
-        QVERIFY(control(widget.get())->showsNotKnown());
+        QVERIFY(NotKnown::isMarked(*widget));
         QCOMPARE(accessible->text(QAccessible::Description), NotKnown::text() + ". Shows the chip's flag");
         if (qobject_cast<QCheckBox *>(widget.get())) {
             QVERIFY(accessible->state().checkStateMixed);
@@ -107,7 +110,7 @@ private slots:
         }
 
         control(widget.get())->setValue(value);
-        QVERIFY(!control(widget.get())->showsNotKnown());
+        QVERIFY(!NotKnown::isMarked(*widget));
         if (kind != "spin box")
             QVERIFY(!looksNotKnown(widget.get()));
         QCOMPARE(control(widget.get())->value(), value);
