@@ -357,6 +357,50 @@ private slots:
         QCOMPARE(sameControls, reportControls);
     }
 
+    // Fields, read-outs and buttons named for a screen reader by what they
+    // show or do (the flags by channel but on the one-channel look), bound
+    // as before.
+    void namedForScreenReaders_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("binding");
+        const auto row = [](const char *key, const char *widget, const char *name, const char *binding) {
+            QTest::addRow("%s %s", key, widget) << key << widget << name << binding;
+        };
+        row("KXL40589", "leIAVERAGE1L589", "Iaverage of channel 1 in mA", "IAVERAGE1L589");
+        row("KXL40589", "leIAVERAGE2L589", "Iaverage of channel 2 in mA", "IAVERAGE2L589");
+        row("KXL40517", "leL3", "Coil L3 in μH", "");
+        row("KXL40517", "leRSense2", "R_Sense 2 in mΩ", "");
+        row("KXL40517", "leRD1", "Boost divider resistor RD1 in kΩ", "");
+        row("KXL40517", "leBoostVoltageL517", "Boost Voltage in V", "BoostVoltageL517");
+        row("KXL40517", "leIndLoss1", "Inductor loss of phase 1 in mW", "");
+        row("KXL40517", "leMOSFETLoss3", "MOSFET loss of phase 3 in mW", "");
+        row("KXL40517", "leEfficiency", "Booster stage efficiency in %", "Efficiency");
+        row("KXL40531", "leVBOOSTL531", "VBOOST in V", "VBOOSTL531");
+        row("KXL40531", "leJunctionL531", "Junction temperature in °C", "JunctionL531");
+        row("KXL40531", "pbSpiL531_adcVLED2", "Read ADC: VLED2", "adcVLED2");
+        row("KXL40531", "pbSpiL531_adcJunction", "Read ADC: junction temperature", "adcJunction");
+        row("KXL40531", "pbSpiL531_ReadREGTOP", "Read status flags", "ReadREGTOP");
+        row("KXL40531", "cbREG14TOPL531_4", "LEDVAL, channel 1", "REG14TOPL531[4]");
+        row("KXL40531", "cbREG13TOPL531_2", "OPENLED, channel 2", "REG13TOPL531[2]");
+        row("KXL40519", "cbREG13TOPL531_2", "OPENLED", "REG13TOPL531[2]");
+        row("KXL40537", "cbSHORTLED1", "SHORTLED, channel 1", "REG17L537[4]");
+        row("KXL40573", "cbOCLED3", "OCLED, channel 3", "REG2DTOPL573[BUCK3_OCLED]");
+    }
+    void namedForScreenReaders()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, binding);
+        applet().ensureWindow();
+        auto *found = applet().findChild<QWidget *>(widget);
+        QVERIFY(found);
+        QTEST(QAccessible::queryAccessibleInterface(found)->text(QAccessible::Name), "name");
+        if (auto *control = dynamic_cast<CustomControls::UniversalControl *>(found))
+            QCOMPARE(control->bindingName(CustomControls::UniversalControl::FullText), binding);
+    }
+
     // A report entered by field: the controls of that field of the map show
     // it as not known while it is withheld, those of the map's other fields
     // their values; the pipe answers alike; a taken write shows the field's
