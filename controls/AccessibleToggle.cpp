@@ -57,8 +57,12 @@ public:
         s.checkable = true;
         s.checked = button()->isChecked();
         s.pressed = button()->isDown();
-        if (const auto *box = qobject_cast<const QCheckBox *>(button()); box && box->checkState() == Qt::PartiallyChecked)
+        // A box partly ticked (a state not known) reads as neither ticked
+        // nor clear.
+        if (const auto *box = qobject_cast<const QCheckBox *>(button()); box && box->checkState() == Qt::PartiallyChecked) {
+            s.checked = false;
             s.checkStateMixed = true;
+        }
         // A read-out is read with its state, and as one a user cannot change.
         if (isReadOut(button()))
             s.readOnly = true;

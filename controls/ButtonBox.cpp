@@ -1,6 +1,7 @@
 #include "controls/ButtonBox.h"
 
 #include "controls/IntegerValue.h"
+#include "controls/NotKnown.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -26,6 +27,7 @@ void ButtonBox::setEditable(bool editable)
 
 void ButtonBox::setValue(double value)
 {
+    NotKnown::mark(*this, false);
     const int n = IntegerValue::truncate(value);
     for (int i = 0; i < m_buttons.size(); ++i) {
         QAbstractButton *b = m_buttons.at(i);
@@ -51,7 +53,7 @@ double ButtonBox::value() const
 
 QString ButtonBox::bindingName(int part)
 {
-    return resolveBinding(part, accessibleName(), objectName());
+    return resolveBinding(part, *this);
 }
 
 bool ButtonBox::connectActivated(const char *slot, QObject *receiver)

@@ -1,5 +1,6 @@
 #include "controls/CheckBox.h"
 
+#include "controls/NotKnown.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,17 +18,31 @@ CheckBox::CheckBox(QWidget *parent)
 
 void CheckBox::setValue(double value)
 {
-    setChecked(value != 0);     // NaN counts as set
+    NotKnown::mark(*this, false);
+    setCheckState(value != 0 ? Qt::Checked : Qt::Unchecked);     // NaN counts as set
+    setTristate(false);
 }
 
 double CheckBox::value() const
 {
-    return isChecked() ? 1 : 0;
+    return checkState() == Qt::Checked ? 1 : 0;
+}
+
+void CheckBox::showNotKnown()
+{
+    setCheckState(Qt::PartiallyChecked);
+    NotKnown::mark(*this, true);
+}
+
+void CheckBox::nextCheckState()
+{
+    // A click leaves the not-known state to ticked, never into it.
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 QString CheckBox::bindingName(int part)
 {
-    return resolveBinding(part, accessibleName(), objectName());
+    return resolveBinding(part, *this);
 }
 
 bool CheckBox::connectActivated(const char *slot, QObject *receiver)
@@ -64,7 +79,8 @@ void CheckBox::setReadOut(bool readOut)
 namespace {
 
 // A read-out's label as the style draws it, and a round lamp where the box
-// would be: lit when set, hollow when clear.
+// would be: lit when set, hollow when clear; not known, a dashed ring
+// around a dash.
 void paintLamp(QCheckBox &box)
 {
     QStylePainter painter(&box);
@@ -73,7 +89,9 @@ void paintLamp(QCheckBox &box)
     option.text = box.text();
     option.icon = box.icon();
     option.iconSize = box.iconSize();
-    option.state |= box.isChecked() ? QStyle::State_On : QStyle::State_Off;
+    option.state |= box.checkState() == Qt::Checked ? QStyle::State_On
+                    : box.checkState() == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                                : QStyle::State_Off;
     QStyle *style = box.style();
     const QRect indicator = style->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
     QStyleOptionButton label = option;
@@ -82,8 +100,18 @@ void paintLamp(QCheckBox &box)
     const int side = qMax(6, qMin(indicator.width(), indicator.height()) - 2);
     const QRectF lamp(indicator.center().x() - side / 2.0 + 0.5, indicator.center().y() - side / 2.0 + 0.5, side, side);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (box.checkState() == Qt::PartiallyChecked) {
+        const QColor ink = box.palette().color(QPalette::Disabled, QPalette::WindowText);
+        painter.setPen(QPen(ink, 1, Qt::DashLine));
+        painter.setBrush(box.palette().brush(QPalette::Window));
+        painter.drawEllipse(lamp);
+        painter.setPen(QPen(ink, 1.5));
+        const qreal reach = side / 4.0;
+        painter.drawLine(QPointF(lamp.center().x() - reach, lamp.center().y()), QPointF(lamp.center().x() + reach, lamp.center().y()));
+        return;
+    }
     painter.setPen(QPen(box.palette().color(QPalette::WindowText), 1));
-    painter.setBrush(box.isChecked() ? box.palette().brush(QPalette::Highlight) : box.palette().brush(QPalette::Window));
+    painter.setBrush(box.checkState() == Qt::Checked ? box.palette().brush(QPalette::Highlight) : box.palette().brush(QPalette::Window));
     painter.drawEllipse(lamp);
 }
 

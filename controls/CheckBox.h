@@ -17,6 +17,12 @@ namespace CustomControls {
 // to tick (lit when set, hollow when clear), takes no focus, and assistive
 // tools read it, with its state, as read-only, described as a read-out
 // unless the form gives it a description of its own.
+//
+// Not known (showNotKnown), a box shows its partly-ticked look and a
+// read-out a lamp of its own, neither lit nor hollow: a dashed ring around a
+// dash. Assistive tools read the box as neither ticked nor clear ("mixed")
+// with the NotKnown description. A click of the user's never reaches that
+// state; a value shown (setValue) ends it.
 class CheckBox : public ScriptDragging<QCheckBox>, public UniversalControl
 {
     Q_OBJECT
@@ -34,7 +40,9 @@ public:
     bool isReadOut() const { return m_readOut; }
     void setReadOut(bool readOut);
     void setValue(double value) override;
+    // 1 when ticked; 0 when clear or not known.
     double value() const override;
+    void showNotKnown() override;
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;
@@ -53,6 +61,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override;
 
 private:
     bool m_editable = true;

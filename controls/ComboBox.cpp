@@ -2,6 +2,7 @@
 
 #include "controls/EditField.h"
 #include "controls/EngineeringText.h"
+#include "controls/NotKnown.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -53,6 +54,7 @@ double ComboBox::value() const
 
 void ComboBox::setValue(double value)
 {
+    NotKnown::mark(*this, false);
     if (!m_itemsCarryValues) {
         setCurrentIndex(int(value));
     } else {
@@ -91,7 +93,7 @@ void ComboBox::setItems(const QMap<int, QString> &items)
 
 QString ComboBox::bindingName(int part)
 {
-    return resolveBinding(part, accessibleName(), objectName());
+    return resolveBinding(part, *this);
 }
 
 bool ComboBox::connectActivated(const char *slot, QObject *receiver)
@@ -112,8 +114,24 @@ QByteArray ComboBox::data() const
 
 void ComboBox::setData(const QByteArray &bytes)
 {
+    NotKnown::mark(*this, false);
     const int end = bytes.indexOf('\0');
     showEditText(QString::fromLatin1(end < 0 ? bytes : bytes.left(end)));
+}
+
+void ComboBox::showNotKnown()
+{
+    const QString mark = QString::fromLatin1(EditField::NoFigureText);
+    // No item chosen: the box shows its placeholder, an editable one its
+    // field's.
+    setPlaceholderText(mark);
+    if (QLineEdit *field = lineEdit())
+        field->setPlaceholderText(mark);
+    setCurrentIndex(-1);
+    if (isTextEditable())
+        showEditText(QString());
+    clearEditStyle();
+    NotKnown::mark(*this, true);
 }
 
 void ComboBox::showEditText(const QString &text)

@@ -11,7 +11,9 @@ namespace CustomControls {
 // The bound drop-down list. Filled by a form, its value is the position of
 // the chosen item; filled by setItems() from a value table, each item carries
 // its value, and an editable combo box also shows and takes values outside
-// the table in the short engineering form ("1.5k", "100m").
+// the table in the short engineering form ("1.5k", "100m"). Not known
+// (showNotKnown), it shows no item, with "-" in its place, until a value is
+// shown (setValue, setData).
 class ComboBox : public ScriptDragging<QComboBox>, public TextlessControl
 {
     Q_OBJECT
@@ -35,6 +37,7 @@ public:
     QString toolTip() const override { return QComboBox::toolTip(); }
     QByteArray data() const override;
     void setData(const QByteArray &bytes) override;
+    void showNotKnown() override;
 
     // The toolkit's typing field, reachable by its own name.
     void setTextEditable(bool editable) { QComboBox::setEditable(editable); }

@@ -1,6 +1,7 @@
 #include "controls/Dial.h"
 
 #include "controls/IntegerValue.h"
+#include "controls/NotKnown.h"
 
 #include <QMouseEvent>
 
@@ -17,6 +18,7 @@ Dial::Dial(QWidget *parent)
 
 void Dial::setValue(double value)
 {
+    NotKnown::mark(*this, false);
     const int n = IntegerValue::truncate(value);
     if (n != m_lastValue) {
         m_refreshing = true;
@@ -42,7 +44,7 @@ void Dial::slot_valueChanged()
 
 QString Dial::bindingName(int part)
 {
-    return resolveBinding(part, accessibleName(), objectName());
+    return resolveBinding(part, *this);
 }
 
 bool Dial::connectActivated(const char *slot, QObject *receiver)

@@ -1,5 +1,7 @@
 #include "controls/EditField.h"
 
+#include "controls/NotKnown.h"
+
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QWheelEvent>
@@ -22,7 +24,7 @@ EditField::EditField(QWidget *parent)
 
 QString EditField::bindingName(int part)
 {
-    return resolveBinding(part, accessibleName(), objectName());
+    return resolveBinding(part, *this);
 }
 
 bool EditField::connectActivated(const char *slot, QObject *receiver)
@@ -90,8 +92,15 @@ void EditField::setup()
     styleNoFigure();
 }
 
+void EditField::showNotKnown()
+{
+    showModelText(QString::fromLatin1(NoFigureText));
+    NotKnown::mark(*this, true);
+}
+
 void EditField::showModelText(const QString &shown)
 {
+    NotKnown::mark(*this, false);
     const bool ends = m_edited || shown != text();
     // The text shown already is not set again: each set of a text, the
     // same or not, tells an assistive tool of a new one and moves the

@@ -41,6 +41,8 @@ public:
     bool showRefused() override;
     // The form's start text: the no-figure mark takes its style.
     void setup() override;
+    // The no-figure mark ("-"), shown as showModelText() shows it.
+    void showNotKnown() override;
 
     // Shows a text of the program's. It is no edit: it leaves no edit mark,
     // and it ends an edit in progress and its style, as does any text of the

@@ -1,6 +1,7 @@
 #include "controls/ProgressBar.h"
 
 #include "controls/IntegerValue.h"
+#include "controls/NotKnown.h"
 
 #include <QMouseEvent>
 
@@ -15,6 +16,7 @@ ProgressBar::ProgressBar(QWidget *parent)
 
 void ProgressBar::setValue(double value)
 {
+    NotKnown::mark(*this, false);
     QProgressBar::setValue(IntegerValue::truncate(value));
 }
 
@@ -26,7 +28,7 @@ void ProgressBar::setRange(double minimum, double maximum)
 
 QString ProgressBar::bindingName(int part)
 {
-    return resolveBinding(part, accessibleName(), objectName());
+    return resolveBinding(part, *this);
 }
 
 bool ProgressBar::connectActivated(const char *, QObject *)

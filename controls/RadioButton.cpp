@@ -1,5 +1,7 @@
 #include "controls/RadioButton.h"
 
+#include "controls/NotKnown.h"
+
 
 #include <QMouseEvent>
 
@@ -13,6 +15,7 @@ RadioButton::RadioButton(QWidget *parent)
 
 void RadioButton::setValue(double value)
 {
+    NotKnown::mark(*this, false);
     // An auto-exclusive radio button refuses to be unchecked while it is the
     // checked one; the bound value must still show 0.
     const bool exclusive = autoExclusive();
@@ -23,7 +26,7 @@ void RadioButton::setValue(double value)
 
 QString RadioButton::bindingName(int part)
 {
-    return resolveBinding(part, accessibleName(), objectName());
+    return resolveBinding(part, *this);
 }
 
 bool RadioButton::connectActivated(const char *slot, QObject *receiver)

@@ -1,6 +1,7 @@
 #include "controls/Slider.h"
 
 #include "controls/IntegerValue.h"
+#include "controls/NotKnown.h"
 
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -18,6 +19,7 @@ Slider::Slider(QWidget *parent)
 
 void Slider::setValue(double value)
 {
+    NotKnown::mark(*this, false);
     const int n = IntegerValue::truncate(value);
     m_lastValue = n;
     if (n == QSlider::value())
@@ -44,7 +46,7 @@ void Slider::valueMoved(int value)
 
 QString Slider::bindingName(int part)
 {
-    return resolveBinding(part, accessibleName(), objectName());
+    return resolveBinding(part, *this);
 }
 
 bool Slider::connectActivated(const char *slot, QObject *receiver)

@@ -1,6 +1,7 @@
 #include "controls/SpinBox.h"
 
 #include "controls/IntegerValue.h"
+#include "controls/NotKnown.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,6 +25,7 @@ SpinBox::SpinBox(QWidget *parent)
 
 void SpinBox::setValue(double value)
 {
+    NotKnown::mark(*this, false);
     const int shown = IntegerValue::truncate(value);
     // Set again, the value shown already would still repaint the box.
     if (shown != QSpinBox::value() || cleanText() != textFromValue(shown))
@@ -57,7 +59,7 @@ void SpinBox::slot_editingFinished()
 
 QString SpinBox::bindingName(int part)
 {
-    return resolveBinding(part, accessibleName(), objectName());
+    return resolveBinding(part, *this);
 }
 
 bool SpinBox::connectActivated(const char *slot, QObject *receiver)

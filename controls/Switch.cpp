@@ -1,6 +1,7 @@
 #include "controls/Switch.h"
 
 #include "controls/IntegerValue.h"
+#include "controls/NotKnown.h"
 #include "controls/SwitchLook.h"
 
 #include <QAccessible>
@@ -132,12 +133,13 @@ Switch::~Switch() = default;
 
 void Switch::setValue(double value)
 {
+    NotKnown::mark(*this, false);
     setCurrentState(IntegerValue::truncate(value));
 }
 
 QString Switch::bindingName(int part)
 {
-    return resolveBinding(part, accessibleName(), objectName());
+    return resolveBinding(part, *this);
 }
 
 bool Switch::connectActivated(const char *slot, QObject *receiver)

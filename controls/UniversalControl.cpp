@@ -1,6 +1,8 @@
 #include "controls/UniversalControl.h"
 
 #include <QStringList>
+#include <QVariant>
+#include <QWidget>
 
 namespace CustomControls {
 
@@ -63,6 +65,17 @@ QString UniversalControl::resolveBinding(int part, const QString &accessibleName
     if (part == RangePart)
         return m_rangePart;
     return m_fullBinding;
+}
+
+QString UniversalControl::formBinding(const QWidget &widget)
+{
+    const QString given = widget.property("binding").toString();
+    return given.isEmpty() ? widget.accessibleName() : given;
+}
+
+QString UniversalControl::resolveBinding(int part, const QWidget &widget)
+{
+    return resolveBinding(part, formBinding(widget), widget.objectName());
 }
 
 QString UniversalControl::resolveCommandBinding(int part, const QString &accessibleName,

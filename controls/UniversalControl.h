@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QWidget;
+
 namespace CustomControls {
 
 // The one face every register-bound widget shows the applet framework: its
@@ -50,6 +52,13 @@ public:
     // A control that can show that keeps the value with its error look and
     // returns true; false asks the applet to show the item's value again.
     virtual bool showRefused() { return false; }
+    // The item holds no value the program knows (a chip's report before a
+    // read): the control shows its kind's not-known look until it shows a
+    // value again (setValue, setData), which also takes off the NotKnown
+    // mark that the caller puts on it for assistive tools. The applet calls
+    // it with the control's signals blocked: what it shows is no change of
+    // the user's. A kind with no look of its own shows the mark alone.
+    virtual void showNotKnown() {}
 
     int controlType() const { return m_controlType; }
     void setControlType(int type) { m_controlType = type; }
@@ -64,10 +73,18 @@ public:
     // "leREG00L517_9_0" -> "REG00L517[9:0]", "leCLKFreq1L552" -> "CLKFreq1L552".
     static QString objectNameToField(const QString &objectName);
 
+    // The widget's binding text as a form gives it: its "binding" property
+    // (a form sets it where the accessible name is the control's name for
+    // assistive tools, "LEDVAL, buck channel 1"), else its accessible name;
+    // empty when the object name binds.
+    static QString formBinding(const QWidget &widget);
+
 protected:
     // The common binding body: worked out once from the accessible name, else
     // from the object name, and kept. Widgets pass their own two names.
     QString resolveBinding(int part, const QString &accessibleName, const QString &objectName);
+    // The same from the widget's form binding (formBinding) and object name.
+    QString resolveBinding(int part, const QWidget &widget);
     // The command-button body: the binding names a command and its argument,
     // and the full binding text is the command name alone.
     QString resolveCommandBinding(int part, const QString &accessibleName,

@@ -59,7 +59,8 @@ def channel_widgets(n):
         label(pick('lbPower_5', 'lbPower_8'), pick((284, 169, 21, 21), (284, 469, 21, 21)), 'mW'),
         W('RealEdit', f'leVLED{n}L531', pick((441, 60, 51, 20), (431, 360, 51, 20)), text='-'),
         label(pick('lbUnitVolt_2', 'lbUnitVolt_3'), pick((494, 60, 20, 21), (484, 360, 20, 21)), 'V'),
-        W('PushButton', f'pbSpiL531_adcVLED{n}', pick((440, 80, 61, 22), (430, 380, 61, 22)), text='Read ADC'),
+        W('PushButton', f'pbSpiL531_adcVLED{n}', pick((440, 80, 61, 22), (430, 380, 61, 22)), text='Read ADC',
+          command=f'adcVLED{n}', accessibleName=f'Read ADC: VLED{n}'),
         W('CheckBox', f'cbBUCKEN{n}L531', pick((190, 240, 91, 17), (190, 540, 91, 17)), text=f'BUCK{n}_EN'),
         W('QCustomPlot', f'plotCH{n}', pick((520, 150, 301, 131), (520, 460, 311, 131))),
     ]
@@ -69,7 +70,8 @@ def channel_widgets(n):
                  [('LEDVAL', 14, 3, (10, 20, 70, 17)), ('OPENLED', 13, 2, (80, 20, 91, 17)),
                   ('SHORTLED', 13, 1, (160, 20, 101, 17)), ('OCLED', 13, 0, (250, 20, 61, 17))])
     for text, reg, bit, rect in flags:
-        diag.add(W('CheckBox', f'cbREG{reg}TOPL531_{bit}', rect, text=text, focusPolicy='Qt::NoFocus', styleSheet=BLACK))
+        diag.add(W('CheckBox', f'cbREG{reg}TOPL531_{bit}', rect, text=text, focusPolicy='Qt::NoFocus', readOut=True,
+                   styleSheet=BLACK, accessibleName=f'{text}, channel {n}', binding=f'REG{reg}TOPL531[{bit}]'))
     w.append(diag)
 
     panel = W('QWidget', f'layoutWidget_{n}', pick((520, 290, 301, 48), (520, 600, 311, 48)))
@@ -102,16 +104,21 @@ def application_page():
     group.add(*channel_widgets(1), *channel_widgets(2))
     group.add(
         label('lbVBOOST', (230, 10, 41, 21), 'VBOOST'),
-        W('RealEdit', 'leVBOOSTL531', (225, 30, 51, 20), text='-'),
-        W('PushButton', 'pbSpiL531_adcVBOOST', (280, 30, 61, 22), text='Read ADC'),
+        W('RealEdit', 'leVBOOSTL531', (225, 30, 51, 20), text='-', accessibleName='VBOOST in V', binding='VBOOSTL531'),
+        W('PushButton', 'pbSpiL531_adcVBOOST', (280, 30, 61, 22), text='Read ADC', command='adcVBOOST',
+          accessibleName='Read ADC: VBOOST'),
         label('lbJunction', (20, 630, 71, 21), 'Temp Junction'),
-        W('RealEdit', 'leJunctionL531', (90, 630, 51, 20), text='-'),
+        W('RealEdit', 'leJunctionL531', (90, 630, 51, 20), text='-', accessibleName='Junction temperature in °C',
+          binding='JunctionL531'),
         label('lbUnitTemp', (145, 628, 21, 21), '°C'),
-        W('PushButton', 'pbSpiL531_adcJunction', (170, 630, 61, 22), text='Read ADC'),
-        W('PushButton', 'pbSpiL531_ReadREGTOP', (240, 659, 61, 21), text='Read'))
+        W('PushButton', 'pbSpiL531_adcJunction', (170, 630, 61, 22), text='Read ADC', command='adcJunction',
+          accessibleName='Read ADC: junction temperature'),
+        W('PushButton', 'pbSpiL531_ReadREGTOP', (240, 659, 61, 21), text='Read', command='ReadREGTOP',
+          accessibleName='Read status flags'))
     for text, bit, rect in [('TW', 0, (310, 653, 70, 31)), ('TSD', 1, (360, 653, 70, 31)),
                             ('SPIERR', 2, (410, 653, 61, 31)), ('HWR', 5, (478, 653, 41, 31))]:
-        group.add(W('CheckBox', f'cbREG14TOPL531_{bit}', rect, text=text, enabled=False, styleSheet=BLACK))
+        group.add(W('CheckBox', f'cbREG14TOPL531_{bit}', rect, text=text, focusPolicy='Qt::NoFocus', readOut=True,
+                    styleSheet=BLACK))
     return W('QWidget', 'tab_4').add(group)
 
 

@@ -40,6 +40,10 @@ def prop(name, value):
         return f'<property name="{name}"><enum>{value}</enum></property>'
     if name == 'alignment':
         return f'<property name="{name}"><set>{value}</set></property>'
+    if name == 'binding':
+        # What the control binds where its accessible name names it for
+        # assistive tools; a property of the toolkit's, not of the class.
+        return f'<property name="{name}" stdset="0"><string>{escape(value)}</string></property>'
     notr = ' notr="true"' if name == 'styleSheet' else ''
     return f'<property name="{name}"><string{notr}>{escape(value)}</string></property>'
 
@@ -150,7 +154,7 @@ def channel_widgets(n):
     boxes = []
     for col, (kind, reg, fieldname) in enumerate([('LEDVAL', top[0], 'LEDVAL'), ('OPENLED', top[1], 'OPENLED'), ('SHORTLED', top[1], 'SHORTLED'), ('OCLED', top[1], 'OCLED')]):
         boxes.append((0, col, W('CheckBox', f'cb{kind}{n}', None, focusPolicy='Qt::NoFocus', readOut=True, styleSheet=BLACK, text=kind,
-                                accessibleName=f'REG{reg}TOPL573[BUCK{n}_{fieldname}]')))
+                                accessibleName=f'{kind}, channel {n}', binding=f'REG{reg}TOPL573[BUCK{n}_{fieldname}]')))
     diag.layout = ('QGridLayout', pick('gridLayout_38', 'gridLayout_39', 'gridLayout_40'), boxes, None)
     w.append(diag)
     w.append(W('QCustomPlot', f'plotCH{n}', pick((520, 60, 301, 131), (520, 320, 301, 131), (520, 590, 301, 131))))
@@ -192,8 +196,8 @@ def application_page():
               W('PushButton', 'pbSpiL573_ReadREGTOP', (12, 756, 61, 21), text='Read', accessibleName='ReadREGTOP()'))
     for bit, field, rect in [(11, 'TW', (82, 750, 70, 31)), (14, 'HWR', (250, 750, 41, 31)),
                              (12, 'TSD', (132, 750, 70, 31)), (13, 'SPIERR', (182, 750, 61, 31))]:
-        group.add(W('CheckBox', f'cbREG20TOPL573_{bit}', rect, enabled=False, styleSheet=BLACK, text=field,
-                    accessibleName=f'REG20TOPL573[{field}]'))
+        group.add(W('CheckBox', f'cbREG20TOPL573_{bit}', rect, focusPolicy='Qt::NoFocus', readOut=True, styleSheet=BLACK,
+                    text=field, binding=f'REG20TOPL573[{field}]'))
     page.add(group)
     return page
 

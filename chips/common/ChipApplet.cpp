@@ -68,9 +68,14 @@ bool ChipApplet::withholds(const QString &key) const
     return figures.isWithheld(key);
 }
 
+QStringList ChipApplet::withheldFields(const QString &key) const
+{
+    return Applet::withheldFields(key) + figures.withheldFields(key);
+}
+
 bool ChipApplet::showInControl(const QString &key, CustomControls::UniversalControl *control)
 {
-    return figures.show(key, dynamic_cast<QLineEdit *>(control));
+    return figures.show(key, control);
 }
 
 void ChipApplet::itemWritten(const QString &key, bool taken)

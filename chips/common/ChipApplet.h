@@ -363,6 +363,8 @@ public:
 protected:
     // A withheld item (figureFields()) has no value to answer.
     bool withholds(const QString &key) const override;
+    // Nor has a withheld report field (figureFields()).
+    QStringList withheldFields(const QString &key) const override;
     // A field of figureFields() shows its "-" or its figure.
     bool showInControl(const QString &key, CustomControls::UniversalControl *control) override;
     // Tells figureFields() of the write, then runs the item's followers

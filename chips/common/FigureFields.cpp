@@ -3,10 +3,15 @@
 #include "chips/common/ChipApplet.h"
 #include "chips/common/FigureText.h"
 #include "controls/EditField.h"
+#include "controls/NotKnown.h"
+#include "controls/UniversalControl.h"
 #include "model/Variable.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QThread>
+
+#include <utility>
 
 FigureFields::FigureFields(ChipApplet &owner)
     : applet(owner)
@@ -30,10 +35,39 @@ void FigureFields::add(const QString &item, const QString &field, bool given)
     fields.insert(item, entry);
 }
 
+namespace {
+
+// "REG[FIELD]" as its register and field; false for a plain name.
+bool splitField(const QString &item, QString *registerName, QString *field)
+{
+    const qsizetype open = item.indexOf(u'[');
+    if (open <= 0 || !item.endsWith(u']') || open + 2 >= item.size())
+        return false;
+    *registerName = item.left(open);
+    *field = item.sliced(open + 1).chopped(1);
+    return true;
+}
+
+} // namespace
+
 void FigureFields::addReport(const QString &item)
 {
     add(item, QString());
-    fields[item].everyEdit = true;
+    fields[item].report = true;
+    QString registerName;
+    QString field;
+    if (splitField(item, &registerName, &field) && !reportFields.value(registerName).contains(field))
+        reportFields[registerName].append(field);
+}
+
+QStringList FigureFields::withheldFields(const QString &registerName) const
+{
+    QStringList withheld;
+    for (const QString &field : reportFields.value(registerName)) {
+        if (isWithheld(registerName + u'[' + field + u']'))
+            withheld.append(field);
+    }
+    return withheld;
 }
 
 void FigureFields::showAsFigure(const QString &item, int decimals)
@@ -50,7 +84,9 @@ void FigureFields::withhold(const QString &item)
     const auto it = fields.find(item);
     if (it == fields.end())
         return;
-    it->withheld = true;
+    const bool changed = !std::exchange(it->withheld, true);
+    if (it->report && changed)
+        reportChanged(item);
     keepShown(item);
 }
 
@@ -63,11 +99,27 @@ bool FigureFields::isWithheld(const QString &item) const
 void FigureFields::written(const QString &item, bool taken)
 {
     // The write's own refresh of the bound field shows the value.
-    if (taken) {
-        const auto it = fields.find(item);
-        if (it != fields.end())
-            it->withheld = false;
+    if (!taken)
+        return;
+    const auto it = fields.find(item);
+    if (it == fields.end() || !std::exchange(it->withheld, false))
+        return;
+    if (it->report)
+        reportChanged(item);
+}
+
+void FigureFields::reportChanged(const QString &item)
+{
+    QString registerName = item;
+    QString field;
+    splitField(item, &registerName, &field);
+    // Widgets belong to the GUI thread: a worker's write asks for it.
+    if (QThread::currentThread() == applet.thread()) {
+        applet.slot_updateControls(registerName);
+        return;
     }
+    QMetaObject::invokeMethod(
+        &applet, [owner = &applet, registerName] { owner->slot_updateControls(registerName); }, Qt::QueuedConnection);
 }
 
 void FigureFields::attach()
@@ -85,10 +137,25 @@ void FigureFields::attach()
     }
 }
 
-bool FigureFields::show(const QString &item, QLineEdit *control)
+bool FigureFields::show(const QString &item, CustomControls::UniversalControl *bound)
 {
+    if (!bound)
+        return false;
     const auto it = fields.constFind(item);
-    if (it == fields.constEnd() || !control || (it->edit != control && !it->everyEdit))
+    if (it == fields.constEnd()) {
+        // A control bound to a field entered as a report.
+        const auto reported = reportFields.constFind(item);
+        if (reported == reportFields.constEnd())
+            return false;
+        const QString field = bound->bindingName(CustomControls::UniversalControl::RangePart);
+        if (!reported->contains(field))
+            return false;
+        return showReport(isWithheld(item + u'[' + field + u']'), *bound);
+    }
+    if (it->report)
+        return showReport(it->withheld, *bound);
+    auto *control = dynamic_cast<QLineEdit *>(bound);
+    if (!control || it->edit != control)
         return false;
     const std::optional<QString> text = ownText(item, *it);
     if (!text)
@@ -97,6 +164,22 @@ bool FigureFields::show(const QString &item, QLineEdit *control)
     // the field's receivers as the control's own text would.
     const QSignalBlocker quiet(it->withheld ? control : nullptr);
     showText(*control, *text);
+    return true;
+}
+
+bool FigureFields::showReport(bool withheld, CustomControls::UniversalControl &control)
+{
+    auto *widget = dynamic_cast<QWidget *>(&control);
+    if (!withheld) {
+        if (widget)
+            CustomControls::NotKnown::mark(*widget, false);
+        return false;
+    }
+    // What the program shows is no change of the user's.
+    const QSignalBlocker quiet(widget);
+    control.showNotKnown();
+    if (widget)
+        CustomControls::NotKnown::mark(*widget, true);
     return true;
 }
 

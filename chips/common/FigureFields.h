@@ -10,6 +10,10 @@
 class ChipApplet;
 class QLineEdit;
 
+namespace CustomControls {
+class UniversalControl;
+}
+
 // The items of an applet whose fields show a figure or an input which may
 // not be known: a figure its calculator has none for (an input not yet
 // measured, a result that cannot be physically true), or an input voltage
@@ -38,6 +42,14 @@ class QLineEdit;
 // sets nothing when the field shows that text already. A text set on the
 // field another way (the form's start text, a kept property) is put back
 // quietly: a withheld field's "-" reaches no receiver of textChanged.
+//
+// A report (addReport) is what the chip alone fills: a status, flag,
+// monitor or reply register, or one field of a register. It has no field
+// of its own: every control bound to it, of whatever kind (a line edit, a
+// check box, a lamp, a combo box), shows it as not known
+// (UniversalControl::showNotKnown: "-", a partly ticked box, a lamp of its
+// own, no item, each with the NotKnown mark for assistive tools) while it
+// is withheld, and the chip's word once a write of it was taken.
 class FigureFields
 {
 public:
@@ -50,10 +62,17 @@ public:
     // withheld until written unless the item's start value is given already.
     // An item entered before stays as it is.
     void add(const QString &item, const QString &field, bool given = false);
-    // A register the chip alone fills (ChipApplet::reportedByChip): withheld
-    // until a write of the chip's value, and while withheld every line edit
-    // bound to it (to the register or one of its fields) shows "-".
+    // A report the chip alone fills (ChipApplet::reportedByChip): a register
+    // ("REG13L531"), whose every control (bound to the register or to any of
+    // its fields) follows it, or one field of a register
+    // ("SPI_MAPL589[TW]"), whose controls bound to that field follow it.
+    // Withheld until a write of the chip's value is taken (written()), and
+    // again after withhold(). A report's change between withheld and known
+    // refreshes the register's controls.
     void addReport(const QString &item);
+    // The register's fields entered as reports that are withheld now, by
+    // field name ("TW"), for the applet's get() and saved state.
+    QStringList withheldFields(const QString &registerName) const;
 
     // The variable's field shows its value as a worked-out figure cut
     // toward zero at the decimals given (FigureText::cutFigure: never 0 for
@@ -72,8 +91,11 @@ public:
     // the item's field and shows a text of its own ("-", a figure), shows
     // that text as the program's (an edit in progress ends, as with any
     // refresh) and answers true. A figure's text reaches the field's
-    // receivers as the control's own would; a "-" none.
-    bool show(const QString &item, QLineEdit *control);
+    // receivers as the control's own would; a "-" none. A control of a
+    // withheld report shows it as not known, quietly, and answers true; one
+    // of a known report takes its NotKnown mark off and answers false, so
+    // the refresh shows the value.
+    bool show(const QString &item, CustomControls::UniversalControl *control);
 
     // Once the form is built, before its controls are bound: finds the
     // fields and shows "-" in those withheld. Again later, it finds only the
@@ -88,8 +110,11 @@ private:
         QMetaObject::Connection keeping;
         bool withheld = true;
         int figureDecimals = -1; // none: the control's own text
-        bool everyEdit = false;  // every bound line edit is the item's field
+        bool report = false;     // its controls are those bound to it
     };
+    // A report's withheld state changed: its register's controls follow.
+    void reportChanged(const QString &item);
+    static bool showReport(bool withheld, CustomControls::UniversalControl &control);
     // A text set on the field another way: a withheld field takes "-" back
     // at once, a figure its figure's text, the user's typing aside.
     void keepShown(const QString &item);
@@ -101,4 +126,6 @@ private:
 
     ChipApplet &applet;
     QHash<QString, Field> fields; // by item
+    // The registers with reports entered by field, and their field names.
+    QHash<QString, QStringList> reportFields;
 };

@@ -207,7 +207,7 @@ bool Map32Applet::showInControl(const QString &key, CustomControls::UniversalCon
         return Frame32Applet::showInControl(key, control);
     // Quietly: the program's "-" is no edit of the code.
     const QSignalBlocker quiet(edit);
-    edit->showModelText(FigureText::noValue());
+    edit->showNotKnown();
     return true;
 }
 

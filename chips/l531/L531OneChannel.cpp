@@ -151,6 +151,9 @@ void reshape(Ui::SpiL531 &ui)
         widget->setVisible(false);
     for (const auto &[widget, text] : texts)
         setText(widget, text);
+    // The one channel's diagnostic flags are named without their channel.
+    for (QAbstractButton *flag : ui.gbDIAGNOSTIC2->findChildren<QAbstractButton *>())
+        flag->setAccessibleName(flag->text());
     for (const auto &[widget, place] : moves)
         moveHeld(widget, place);
     ui.background->setStyleSheet(QStringLiteral("image: url(:/board/images/buckDOne.png)"));

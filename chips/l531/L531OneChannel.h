@@ -10,7 +10,8 @@ namespace L531OneChannel {
 
 // Hides every control of channel 1 (register fields and groups, the side
 // panel's LEDCTRL1 group and the Application page's channel-1 widgets),
-// names the channel-2 fields without their channel digit, moves the
+// names the channel-2 fields (and diagnostic flags, for assistive tools)
+// without their channel digit, moves the
 // remaining register groups and fields up into the gaps and shows the
 // one-channel schematic. Touches the form only; the same result however
 // often it runs.

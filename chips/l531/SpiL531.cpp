@@ -45,10 +45,6 @@ void SpiL531::buildWindow()
     connect(ui->pbRunSpiRaw, &QPushButton::clicked, this, [] { RawSpiTool::show(); });
     page = new PeakBuckPage(*this, L531Page::layout());
     page->setUp();
-    // The channels' diagnostic flags show their bits but take no clicks.
-    for (QGroupBox *group : { ui->gbDIAGNOSTIC1, ui->gbDIAGNOSTIC2 })
-        for (QCheckBox *flag : group->findChildren<QCheckBox *>())
-            flag->setAttribute(Qt::WA_TransparentForMouseEvents);
     disablePwmWidgets();
     // The enable boxes show the model (the page its off-time codes).
     showEnables();

@@ -194,9 +194,6 @@ void SpiL537::buildWindow()
     for (const QString &name : L537Tables::displayOnlyBoxes())
         if (QWidget *widget = findChild<QWidget *>(name))
             widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The flag boxes of the Application page show the flag registers.
-    showFlags(0x17);
-    showFlags(0x18);
 
     graphs[0].setPlot(ui->plotCH1);
     graphs[1].setPlot(ui->plotCH2);
@@ -709,14 +706,12 @@ void SpiL537::buildCommands()
     const auto adc = [this](const WordAdc::Reading &reading, const QString &name = QString()) {
         return [this, reading, name] { return readAdc(reading, name); };
     };
-    // The measurement registers read as their ADC commands do; the flag
-    // registers also set the Application page's flag boxes.
+    // The measurement registers read as their ADC commands do. (The
+    // Application page's flag boxes are bound to the flag registers' bits.)
     table.specialReads = {
         { 0x12, { QString(), adc(L537Tables::junctionReading()) } },
         { 0x13, { QString(), adc(L537Tables::vboostReading(), QStringLiteral("VBOOST")) } },
         { 0x14, { QString(), adc(L537Tables::vbatReading()) } },
-        { 0x17, { QString(), [this] { return readFlags(0x17); } } },
-        { 0x18, { QString(), [this] { return readFlags(0x18); } } },
     };
     // The page follows its registers on every road (followRegister). What
     // a Write does beyond that is its own: one that carries a new value of
@@ -756,28 +751,6 @@ void SpiL537::buildCommands()
     addCommand(QStringLiteral("adcVLED1"), QString(), adc(L537Tables::vledReading(1), QStringLiteral("VLED1")));
     addCommand(QStringLiteral("adcVLED2"), QString(), adc(L537Tables::vledReading(2), QStringLiteral("VLED2")));
     addCommand(QStringLiteral("adcJunction"), QString(), adc(L537Tables::junctionReading()));
-}
-
-bool SpiL537::readFlags(quint32 address)
-{
-    if (!registerCommands().read(address))
-        return false;
-    showFlags(address);
-    return true;
-}
-
-void SpiL537::showFlags(quint32 address)
-{
-    const uint value = chipRegisters.at(int(address))->toUInt(true);
-    // Each channel's boxes show that channel's flags: channel 2 in bits 0
-    // to 2 of 0x17, channel 1 in bits 3 to 5; the LED input levels are bits
-    // 3 (channel 2) and 4 of 0x18.
-    const QList<QPair<const char *, int>> boxes = address == 0x17
-        ? QList<QPair<const char *, int>> { { "cbOCLED2", 0 },    { "cbSHORTLED2", 1 }, { "cbOPENLED2", 2 },
-                                            { "cbOCLED1", 3 },    { "cbSHORTLED1", 4 }, { "cbOPENLED1", 5 } }
-        : QList<QPair<const char *, int>> { { "cbLEDVAL2", 3 }, { "cbLEDVAL1", 4 } };
-    for (const auto &[box, bit] : boxes)
-        setFormProperty(QLatin1String(box), "checked", bool((value >> bit) & 1));
 }
 
 void SpiL537::followRegister(quint32 address)

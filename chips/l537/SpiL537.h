@@ -123,9 +123,6 @@ private:
     bool runBoost();
     bool leaveDaisyChain();
     bool driveBoostClock();
-    // A flag register's read (0x17, 0x18) and the Application page's boxes.
-    bool readFlags(quint32 address);
-    void showFlags(quint32 address);
     // The Application page's controls and inputs of a register follow
     // every write of it, whatever its road (a Read, a Write, the pipe, a
     // restored state, a register file, a copy), window or not; nothing is

@@ -1141,15 +1141,15 @@ QStringList shownOtherwise(const QHash<QString, QString> &before, const QHash<QS
 }
 
 // The item (or the reference of one) that a bound line edit of the form
-// stands for: its accessible name, else its object name as a binding; empty
+// stands for: its form's binding, else its object name as a binding; empty
 // for a plain field and a control bound to nothing.
 QString boundItem(ChipApplet &applet, const QString &name)
 {
     const auto *edit = applet.findChild<QLineEdit *>(name);
     if (!dynamic_cast<const CustomControls::UniversalControl *>(edit))
         return {};
-    const QString binding = edit->accessibleName().isEmpty() ? CustomControls::UniversalControl::objectNameToField(name)
-                                                             : edit->accessibleName();
+    const QString given = CustomControls::UniversalControl::formBinding(*edit);
+    const QString binding = given.isEmpty() ? CustomControls::UniversalControl::objectNameToField(name) : given;
     QString item;
     CustomControls::UniversalControl::parseName(binding, nullptr, &item, nullptr);
     return item.isEmpty() || !applet.parameter(item) ? QString() : binding;
@@ -3222,7 +3222,8 @@ private slots:
         for (const QString &entry : FormCheck::unresolvedBindings(*bench->applet)) {
             const QString object = entry.section(QStringLiteral(": "), 0, 0);
             const auto *widget = bench->applet->findChild<QWidget *>(object);
-            if (!widget || !widget->accessibleName().isEmpty())
+            const QString given = widget ? CustomControls::UniversalControl::formBinding(*widget) : QString();
+            if (!widget || (!given.isEmpty() && given != CustomControls::UniversalControl::objectNameToField(object)))
                 explicitUnresolved << entry;
         }
         QCOMPARE(explicitUnresolved, QStringList());

@@ -806,8 +806,7 @@ private slots:
             unresolved << entry.section(QStringLiteral(": "), 0, 0);
         unresolved.sort();
         QStringList noItem { "leVBATL537", "leVBOOSTL537", "leJunction" };
-        for (const char *pattern : { "cbLEDVAL%1", "cbSHORTLED%1", "cbOPENLED%1", "cbOCLED%1", "leVLED%1L537",
-                                     "leRIPPLE%1L537", "leRIPPLE%1CurrentL537", "leBUCK%1L537" })
+        for (const char *pattern : { "leVLED%1L537", "leRIPPLE%1L537", "leRIPPLE%1CurrentL537", "leBUCK%1L537" })
             noItem << QString::fromLatin1(pattern).arg(1) << QString::fromLatin1(pattern).arg(2);
         noItem.sort();
         QCOMPARE(unresolved, noItem);

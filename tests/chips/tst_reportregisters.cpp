@@ -7,12 +7,18 @@
 // control puts a value into it or takes it away, a load tells its lines in
 // one row, a copy holds what the window shows, and no Write command sends
 // a register of them.
+// Every control bound to a register, whatever its kind, shows "not known"
+// to the eye and to assistive tools exactly when the pipe answers "err".
 #include "applet/AppletHelper.h"
 #include "applet/AppletHelperDialogs.h"
 #include "applet/ChipApplets.h"
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
+#include "chips/common/FigureFields.h"
 #include "chips/common/Map32Applet.h"
+#include "chips/l531/SpiL531.h"
+#include "controls/AccessibleToggle.h"
+#include "controls/NotKnown.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "tests/chips/AppletPipeTarget.h"
@@ -21,6 +27,9 @@
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimWordChip.h"
 
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -37,6 +46,9 @@ namespace {
 using FamilyBench = ChipBench<ChipApplet, SimSpiDevice>;
 
 constexpr int Position = 6;
+
+// The KXL40519 look: the KXL40531 applet on the single-phase board.
+const QString OneChannel = QStringLiteral("KXL40519");
 
 QString appletName(const QString &key)
 {
@@ -95,6 +107,33 @@ public:
 };
 
 ExportAnswers *exportAnswers = nullptr;
+// How a bound control shows its item: as not known to the eye (its kind's
+// look: "-", a partly ticked box or lamp, a box with no item) and to a
+// screen reader (the description; a box neither ticked nor clear).
+struct Shown
+{
+    bool seen = false;
+    bool heard = false;
+};
+
+Shown shownNotKnown(CustomControls::UniversalControl *control)
+{
+    auto *widget = dynamic_cast<QWidget *>(control);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    Shown shown;
+    shown.heard = accessible && accessible->text(QAccessible::Description).startsWith(CustomControls::NotKnown::text());
+    if (auto *box = qobject_cast<QCheckBox *>(widget)) {
+        shown.seen = box->checkState() == Qt::PartiallyChecked;
+        shown.heard = shown.heard && accessible->state().checkStateMixed && !accessible->state().checked;
+    } else if (auto *choice = qobject_cast<QComboBox *>(widget)) {
+        shown.seen = choice->currentIndex() < 0 && choice->placeholderText() == QLatin1String("-");
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        shown.seen = edit->text() == QLatin1String("-");
+    } else {
+        shown.seen = CustomControls::NotKnown::isMarked(*widget);
+    }
+    return shown;
+}
 
 } // namespace
 
@@ -195,20 +234,25 @@ private slots:
         registerChipFamilies({ .sepicApplet = true });
         exportAnswers = new ExportAnswers;
         AppletHelper::install(std::unique_ptr<AppletHelperDialogs>(exportAnswers));
+        // As the program has them: a box is read by its own state.
+        CustomControls::installAccessibleToggles();
     }
     void cleanupTestCase() { ChipApplets::clearFactories(); }
 
     void init()
     {
         QFETCH(QString, key);
-        const SimBoardFamily *board = SimBoardFamilies::find(key);
+        const QString family = key == OneChannel ? QStringLiteral("KXL40531") : key;
+        const SimBoardFamily *board = SimBoardFamilies::find(key == OneChannel ? QStringLiteral("kxl40531single") : key);
         QVERIFY2(board, qPrintable(key));
         bench = std::make_unique<FamilyBench>(FamilyBench::Options { board->chipChannel(Position), Position },
                                               board->makeChip());
         board->fill(*bench->eeprom);
-        QVERIFY(bench->start(appletName(key), [key](ChipLink *link) {
-            return qobject_cast<ChipApplet *>(ChipApplets::factory(key)(link));
+        QVERIFY(bench->start(appletName(family), [family](ChipLink *link) {
+            return qobject_cast<ChipApplet *>(ChipApplets::factory(family)(link));
         }));
+        if (key == OneChannel)
+            qobject_cast<SpiL531 *>(bench->applet)->setSingleChannelLayout();
         pipe = std::make_unique<AppletPipe>(QStringLiteral("LumatrixReports"));
         QVERIFY(pipe->start());
     }
@@ -513,6 +557,189 @@ private slots:
         QVERIFY(run(QStringLiteral("Write"), QString::number(address)).toBool());
         QCOMPARE(chip->reg(address), quint32(maps->mapValue(quint32(address))));
         unchanged("a Write");
+    // The window as the user has it, against the pipe: every control bound
+    // to a register or a field of one (a line edit, a check box, a lamp, a
+    // combo box, any other kind) shows "not known", to the eye and to a
+    // screen reader, exactly when a get of its binding answers "err"; every
+    // control of a report does before a read, and after a Read against the
+    // simulated chip shows the chip's word.
+    void controlsShowWhatThePipeAnswers_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const SimBoardFamily &board : SimBoardFamilies::all()) {
+            if (ChipApplets::factory(board.key))
+                QTest::newRow(qPrintable(board.key)) << board.key;
+        }
+        QTest::newRow("KXL40519") << OneChannel;
+    }
+    void controlsShowWhatThePipeAnswers()
+    {
+        applet().ensureWindow();
+        const QStringList reports = reportsOf(applet());
+        QVERIFY(!reports.isEmpty());
+
+        const auto mismatches = [&](const char *when) {
+            QStringList faults;
+            // What the window shows first: a get refreshes the controls.
+            QList<std::tuple<CustomControls::UniversalControl *, QString, Shown>> controls;
+            for (const QString &name : applet().parameterNames()) {
+                const ParameterEntry *entry = applet().parameter(name);
+                if (entry->kind != ParameterEntry::RegisterItem)
+                    continue;
+                for (CustomControls::UniversalControl *control : entry->controls) {
+                    if (!control->isCommand())
+                        controls.append({ control, name, shownNotKnown(control) });
+                }
+            }
+            int reportControls = 0;
+            for (const auto &[control, name, shown] : std::as_const(controls)) {
+                const QString binding = control->bindingName(CustomControls::UniversalControl::FullText);
+                const bool withheld = request("get\t" + binding.toLatin1()) == "err";
+                const QString where = QStringLiteral("%1 %2 (%3) %4: ")
+                                          .arg(QLatin1String(when), dynamic_cast<QWidget *>(control)->objectName(), binding,
+                                               withheld ? QStringLiteral("answers err") : QStringLiteral("answers a value"));
+                if (shown.seen != withheld)
+                    faults << where + (shown.seen ? QStringLiteral("looks not known") : QStringLiteral("looks known"));
+                if (shown.heard != withheld)
+                    faults << where + (shown.heard ? QStringLiteral("is heard as not known") : QStringLiteral("is heard as known"));
+                if (!reports.contains(name))
+                    continue;
+                ++reportControls;
+                // A known report shows the word the model holds of the chip.
+                const double word = double(applet().register_(name)->value(control->bindingName(CustomControls::UniversalControl::RangePart)));
+                if (!withheld && control->value() != word)
+                    faults << where + QStringLiteral("shows %1, the chip's word is %2").arg(control->value()).arg(word);
+            }
+            return std::pair { faults, reportControls };
+        };
+
+        const auto [before, reportControls] = mismatches("before a read");
+        QVERIFY2(before.isEmpty(), qPrintable(before.join(u'\n')));
+        QVERIFY(reportControls > 0);
+        // The registers no read reached yet (a write's reply fills the
+        // reply registers).
+        for (const QString &name : reports)
+            QVERIFY2(addressOf(name) < 0 || applet().withholdsItem(name), qPrintable(name));
+
+        for (const QString &name : reports) {
+            const int address = addressOf(name);
+            if (address < 0)
+                continue;
+            setChipWord(address, 0x55);
+            QVERIFY2(run(QStringLiteral("Read") + name.left(5) + name.right(4)).toBool(), qPrintable(name));
+        }
+        // A map's read of an address fills its read reply.
+        if (applet().functions().contains(QStringLiteral("MemoryRead")))
+            QVERIFY(run(QStringLiteral("MemoryRead"), QStringLiteral("1")).toBool());
+        const auto [after, sameControls] = mismatches("after a Read");
+        QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
+        QCOMPARE(sameControls, reportControls);
+    }
+
+    // Fields, read-outs and buttons named for a screen reader by what they
+    // show or do (the flags by channel but on the one-channel look), bound
+    // as before.
+    void namedForScreenReaders_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("binding");
+        const auto row = [](const char *key, const char *widget, const char *name, const char *binding) {
+            QTest::addRow("%s %s", key, widget) << key << widget << name << binding;
+        };
+        row("KXL40589", "leIAVERAGE1L589", "Iaverage of channel 1 in mA", "IAVERAGE1L589");
+        row("KXL40589", "leIAVERAGE2L589", "Iaverage of channel 2 in mA", "IAVERAGE2L589");
+        row("KXL40517", "leL3", "Coil L3 in μH", "");
+        row("KXL40517", "leRSense2", "R_Sense 2 in mΩ", "");
+        row("KXL40517", "leRD1", "Boost divider resistor RD1 in kΩ", "");
+        row("KXL40517", "leBoostVoltageL517", "Boost Voltage in V", "BoostVoltageL517");
+        row("KXL40517", "leIndLoss1", "Inductor loss of phase 1 in mW", "");
+        row("KXL40517", "leMOSFETLoss3", "MOSFET loss of phase 3 in mW", "");
+        row("KXL40517", "leEfficiency", "Booster stage efficiency in %", "Efficiency");
+        row("KXL40531", "leVBOOSTL531", "VBOOST in V", "VBOOSTL531");
+        row("KXL40531", "leJunctionL531", "Junction temperature in °C", "JunctionL531");
+        row("KXL40531", "pbSpiL531_adcVLED2", "Read ADC: VLED2", "adcVLED2");
+        row("KXL40531", "pbSpiL531_adcJunction", "Read ADC: junction temperature", "adcJunction");
+        row("KXL40531", "pbSpiL531_ReadREGTOP", "Read status flags", "ReadREGTOP");
+        row("KXL40531", "cbREG14TOPL531_4", "LEDVAL, channel 1", "REG14TOPL531[4]");
+        row("KXL40531", "cbREG13TOPL531_2", "OPENLED, channel 2", "REG13TOPL531[2]");
+        row("KXL40519", "cbREG13TOPL531_2", "OPENLED", "REG13TOPL531[2]");
+        row("KXL40537", "cbSHORTLED1", "SHORTLED, channel 1", "REG17L537[4]");
+        row("KXL40573", "cbOCLED3", "OCLED, channel 3", "REG2DTOPL573[BUCK3_OCLED]");
+    }
+    void namedForScreenReaders()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, binding);
+        applet().ensureWindow();
+        auto *found = applet().findChild<QWidget *>(widget);
+        QVERIFY(found);
+        QTEST(QAccessible::queryAccessibleInterface(found)->text(QAccessible::Name), "name");
+        if (auto *control = dynamic_cast<CustomControls::UniversalControl *>(found))
+            QCOMPARE(control->bindingName(CustomControls::UniversalControl::FullText), binding);
+    }
+
+    // A report entered by field: the controls of that field of the map show
+    // it as not known while it is withheld, those of the map's other fields
+    // their values; the pipe answers alike; a taken write shows the field's
+    // value at once, and withholding it again shows it not known again.
+    void fieldReportsFollowTheirField_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("map");
+        QTest::newRow("KXL40589") << "KXL40589" << "SPI_MAPL589";
+        QTest::newRow("KXL40574") << "KXL40574" << "SPI_MAPL574";
+    }
+    void fieldReportsFollowTheirField()
+    {
+        QFETCH(QString, map);
+        applet().ensureWindow();
+        const QString item = map + QStringLiteral("[TW]");
+        const auto controlsOf = [&](bool ofTheField) {
+            QList<CustomControls::UniversalControl *> found;
+            for (CustomControls::UniversalControl *control : applet().parameter(map)->controls) {
+                if ((control->bindingName(CustomControls::UniversalControl::RangePart) == QLatin1String("TW")) == ofTheField)
+                    found << control;
+            }
+            return found;
+        };
+        QVERIFY(!controlsOf(true).isEmpty());
+        const auto showsNotKnown = [&](bool notKnown) {
+            for (CustomControls::UniversalControl *control : controlsOf(true)) {
+                const Shown shown = shownNotKnown(control);
+                QVERIFY(shown.seen == notKnown && shown.heard == notKnown);
+                if (!notKnown)
+                    QCOMPARE(control->value(), double(applet().register_(map)->value(QStringLiteral("TW"))));
+            }
+            QCOMPARE(request("get\t" + item.toLatin1()) == "err", notKnown);
+        };
+        // The other fields (monitors not yet read among them) show as the
+        // pipe answers them, whatever the field reported.
+        const auto othersKnown = [&] {
+            for (CustomControls::UniversalControl *control : controlsOf(false)) {
+                const bool withheld = request("get\t" + control->bindingName(CustomControls::UniversalControl::FullText).toLatin1()) == "err";
+                QVERIFY2(shownNotKnown(control).seen == withheld, qPrintable(dynamic_cast<QWidget *>(control)->objectName()));
+            }
+        };
+
+        FigureFields &figures = applet().figureFields();
+        figures.addReport(item);
+        QVERIFY(figures.isWithheld(item));
+        applet().slot_updateControls(map);
+        showsNotKnown(true);
+        othersKnown();
+        QVERIFY(('\n' + applet().saveState()).contains('\n' + item.toLatin1() + ":-\n"));
+
+        figures.written(item, false);
+        showsNotKnown(true);
+        figures.written(item, true);
+        QVERIFY(!figures.isWithheld(item));
+        showsNotKnown(false);
+        othersKnown();
+        figures.withhold(item);
+        showsNotKnown(true);
+        othersKnown();
     }
 };
 

@@ -1694,7 +1694,9 @@ private slots:
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
             QVERIFY(accessible->state().readOnly);
             accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-            QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+            // Not read yet: still not known, to the eye and to the reader.
+            QVERIFY2(box->checkState() == Qt::PartiallyChecked, qPrintable(box->objectName()));
+            QVERIFY(accessible->state().checkStateMixed && !accessible->state().checked);
         }
         QCOMPARE(modelValues(), before);
         QCOMPARE(bench->link.sim->receivedLines(), QList<QByteArray>());

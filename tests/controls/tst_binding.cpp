@@ -101,24 +101,31 @@ void TestBinding::valueControlBinding_data()
 {
     QTest::addColumn<QString>("objectName");
     QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("binding");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("range");
     QTest::addColumn<QString>("full");
-    QTest::newRow("object name") << "cbREG04L531_1" << "" << "REG04L531" << "1" << "REG04L531[1]";
-    QTest::newRow("accessible wins") << "cbOther" << "REG01L552[8:0]" << "REG01L552" << "8:0"
+    QTest::newRow("object name") << "cbREG04L531_1" << "" << "" << "REG04L531" << "1" << "REG04L531[1]";
+    QTest::newRow("accessible wins") << "cbOther" << "REG01L552[8:0]" << "" << "REG01L552" << "8:0"
                                      << "REG01L552[8:0]";
-    QTest::newRow("variable") << "cbCLKFreq1L552" << "" << "CLKFreq1L552" << "" << "CLKFreq1L552";
+    QTest::newRow("variable") << "cbCLKFreq1L552" << "" << "" << "CLKFreq1L552" << "" << "CLKFreq1L552";
+    // The accessible name names the control for assistive tools.
+    QTest::newRow("binding property wins") << "cbREG14TOPL531_4" << "LEDVAL, channel 1" << "REG14TOPL531[4]"
+                                           << "REG14TOPL531" << "4" << "REG14TOPL531[4]";
 }
 
 void TestBinding::valueControlBinding()
 {
     QFETCH(QString, objectName);
     QFETCH(QString, accessibleName);
+    QFETCH(QString, binding);
     CheckBox box;
     RadioButton radio;
     for (QWidget *w : {static_cast<QWidget *>(&box), static_cast<QWidget *>(&radio)}) {
         w->setObjectName(objectName);
         w->setAccessibleName(accessibleName);
+        if (!binding.isEmpty())
+            w->setProperty("binding", binding);
     }
     for (UniversalControl *c : {static_cast<UniversalControl *>(&box),
                                 static_cast<UniversalControl *>(&radio)}) {

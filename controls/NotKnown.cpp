@@ -1,0 +1,41 @@
+#include "controls/NotKnown.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace CustomControls::NotKnown {
+
+namespace {
+
+// The form's own description while the mark stands in front of it.
+constexpr char KeptDescription[] = "notKnownKeptDescription";
+
+} // namespace
+
+QString text()
+{
+    return QCoreApplication::translate("NotKnown", "Not known");
+}
+
+bool isMarked(const QWidget &control)
+{
+    return control.property(KeptDescription).isValid();
+}
+
+void mark(QWidget &control, bool notKnown)
+{
+    if (notKnown == isMarked(control))
+        return;
+    if (notKnown) {
+        const QString own = control.accessibleDescription();
+        control.setProperty(KeptDescription, own);
+        control.setAccessibleDescription(own.isEmpty() ? text() : text() + QStringLiteral(". ") + own);
+    } else {
+        const QString own = control.property(KeptDescription).toString();
+        control.setProperty(KeptDescription, QVariant());
+        control.setAccessibleDescription(own);
+    }
+    control.update();
+}
+
+} // namespace CustomControls::NotKnown

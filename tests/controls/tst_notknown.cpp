@@ -1,0 +1,160 @@
+// A bound control of every kind shows an item that holds no known value (a
+// chip's report before a read) as not known, to the eye and to assistive
+// tools, and the value once one is shown; the form's own description comes
+// back, and a click of the user's never reaches the not-known state.
+#include "controls/AccessibleToggle.h"
+#include "controls/CheckBox.h"
+#include "controls/ComboBox.h"
+#include "controls/LineEdit.h"
+#include "controls/NotKnown.h"
+#include "controls/RealEdit.h"
+#include "controls/SpinBox.h"
+
+#include <QAccessible>
+#include <QTest>
+
+#include <memory>
+
+using namespace CustomControls;
+
+namespace {
+
+// The control of the kind, shown in its own window.
+std::unique_ptr<QWidget> make(const QString &kind)
+{
+    std::unique_ptr<QWidget> made;
+    if (kind == "line edit") {
+        made = std::make_unique<LineEdit>();
+    } else if (kind == "real edit") {
+        made = std::make_unique<RealEdit>();
+    } else if (kind == "check box") {
+        made = std::make_unique<CheckBox>();
+    } else if (kind == "lamp") {
+        auto box = std::make_unique<CheckBox>();
+        box->setReadOut(true);
+        made = std::move(box);
+    } else if (kind == "combo box") {
+        auto box = std::make_unique<ComboBox>();
+        box->addItems({ "0. Stopped", "1. Running", "2. Settling" });
+        made = std::move(box);
+    } else if (kind == "combo box of values") {
+        auto box = std::make_unique<ComboBox>();
+        box->setItems({ { 0, "off" }, { 4, "four" } });
+        made = std::move(box);
+    } else {
+        made = std::make_unique<SpinBox>();
+    }
+    made->resize(120, 24);
+    made->show();
+    return made;
+}
+
+UniversalControl *control(QWidget *widget)
+{
+    return dynamic_cast<UniversalControl *>(widget);
+}
+
+// What the eye sees of a value not known: "-", a partly ticked box, a box
+// with no item; a kind with no look of its own shows the mark alone.
+bool looksNotKnown(QWidget *widget)
+{
+    if (auto *box = qobject_cast<QCheckBox *>(widget))
+        return box->checkState() == Qt::PartiallyChecked;
+    if (auto *choice = qobject_cast<QComboBox *>(widget))
+        return choice->currentIndex() < 0 && choice->placeholderText() == "-";
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return edit->text() == "-";
+    return NotKnown::isMarked(*widget);
+}
+
+} // namespace
+
+class TstNotKnown : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installAccessibleToggles(); }
+
+    void everyKindShowsNotKnownUntilAValue_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("value");
+        for (const char *kind : { "line edit", "real edit", "check box", "lamp", "combo box", "spin box" })
+            QTest::newRow(kind) << kind << 0.0;
+        // A word of 0 is a value, not the look of one not known.
+        QTest::newRow("check box set") << "check box" << 1.0;
+        QTest::newRow("combo box of values") << "combo box of values" << 4.0;
+    }
+    void everyKindShowsNotKnownUntilAValue()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, value);
+        const std::unique_ptr<QWidget> widget = make(kind);
+        widget->setAccessibleDescription("Shows the chip's flag");
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget.get());
+        QVERIFY(accessible);
+
+        // As the applet shows it: the kind's look, and the mark.
+        for (int twice = 0; twice < 2; ++twice) {
+            control(widget.get())->showNotKnown();
+            NotKnown::mark(*widget, true);
+        }
+        QVERIFY(looksNotKnown(widget.get()));
+        QVERIFY(NotKnown::isMarked(*widget));
+        QCOMPARE(accessible->text(QAccessible::Description), NotKnown::text() + ". Shows the chip's flag");
+        if (qobject_cast<QCheckBox *>(widget.get())) {
+            QVERIFY(accessible->state().checkStateMixed);
+            QVERIFY(!accessible->state().checked);
+            QCOMPARE(control(widget.get())->value(), 0.0);
+        }
+
+        control(widget.get())->setValue(value);
+        QVERIFY(!NotKnown::isMarked(*widget));
+        if (kind != "spin box")
+            QVERIFY(!looksNotKnown(widget.get()));
+        QCOMPARE(control(widget.get())->value(), value);
+        QCOMPARE(accessible->text(QAccessible::Description), QString("Shows the chip's flag"));
+        if (qobject_cast<QCheckBox *>(widget.get())) {
+            QVERIFY(!accessible->state().checkStateMixed);
+            QCOMPARE(bool(accessible->state().checked), value != 0);
+        }
+    }
+
+    // A box the user clicks while its value is not known goes to ticked,
+    // and from there to clear: never back to the not-known look.
+    void aClickNeverReachesNotKnown()
+    {
+        const std::unique_ptr<QWidget> widget = make("check box");
+        auto *box = static_cast<CheckBox *>(widget.get());
+        box->showNotKnown();
+        box->click();
+        QCOMPARE(box->checkState(), Qt::Checked);
+        box->setValue(1);
+        for (const Qt::CheckState next : { Qt::Unchecked, Qt::Checked, Qt::Unchecked }) {
+            box->click();
+            QCOMPARE(box->checkState(), next);
+        }
+    }
+
+    // A lamp not known is drawn unlike one read as 0 or as 1.
+    void lampNotKnownLooksApart()
+    {
+        const std::unique_ptr<QWidget> widget = make("lamp");
+        auto *lamp = static_cast<CheckBox *>(widget.get());
+        lamp->setText("OPENLED");
+        const auto drawn = [lamp] { return lamp->grab().toImage(); };
+        lamp->setValue(0);
+        const QImage clear = drawn();
+        lamp->setValue(1);
+        const QImage lit = drawn();
+        lamp->showNotKnown();
+        const QImage notKnown = drawn();
+        QVERIFY(notKnown != clear);
+        QVERIFY(notKnown != lit);
+        QVERIFY(clear != lit);
+    }
+};
+
+QTEST_MAIN(TstNotKnown)
+#include "tst_notknown.moc"
