@@ -635,7 +635,7 @@ void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
     // only, whatever wrote it (the peak's codes, the pipe, a restored state,
     // the user's edit, the board's parts); the page works them out. A new
     // peak or ripple builds it (prepareApplet), and so does a new off-time
-    // code or an average that needs the working point.
+    // code.
     const auto shared = std::make_shared<const Layout>(layout);
     FigureInputs &inputs = applet.figureInputs();
     QStringList totalInputs;
@@ -721,9 +721,9 @@ void PeakBuckPage::workAverage(ChipApplet &applet, const Layout &layout, int cha
         applet.followFigure(c.average, std::nullopt);
         return;
     }
+    // The working point is the page's: a new peak or ripple builds it
+    // (prepareApplet), and so does a new off-time code.
     if (stopsAtZero(applet, layout, c)) {
-        if (!applet.windowBuilt())
-            applet.ensureWindow();
         if (auto *page = pageOf(applet))
             page->showWaveMean(channel);
         return;

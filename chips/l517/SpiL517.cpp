@@ -417,8 +417,9 @@ void SpiL517::bstdivCalc()
 
 void SpiL517::calcLosses()
 {
-    // The figures live on the page only.
-    if (!windowBuilt())
+    // The figures live on the page only: once it is built, or while it is
+    // (FigureInputs holds then), from what the inputs hold.
+    if (!windowBuilt() && !figureInputs().held())
         return;
     L517Losses::Inputs in;
     const FigureInputs &inputs = figureInputs();

@@ -578,6 +578,113 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("-"));
     }
 
+    // The losses read-outs are worked out again only when one of their
+    // inputs moved: a mark put in a loss field stays through a road that
+    // moves none (a set of another field, a part typed again as it was, the
+    // board read again) and goes with one that moves an input.
+    void lossesFollowOnlyTheirInputs_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("readout");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("reworked");
+        QTest::newRow("KXL40516 parameters read again") << "KXL40516" << "leTotalLoss" << "run EEPROMParam" << false;
+        QTest::newRow("KXL40517 coil typed again") << "KXL40517" << "leTotalLoss" << "retype leL1" << false;
+        QTest::newRow("KXL40517 coil typed") << "KXL40517" << "leTotalLoss" << "type leL1 33" << true;
+        for (const char *key : { "KXL40561", "KXL40561 SEPIC" }) {
+            QTest::addRow("%s set point", key) << key << "leTotalLossL561" << "set SPI_MAPL561[BST_VSETPOINT]" << false;
+            QTest::addRow("%s phase enable set as it was", key)
+                << key << "leTotalLossL561" << "same SPI_MAPL561[BST1_EN]" << false;
+            QTest::addRow("%s sense typed again", key) << key << "leTotalLossL561" << "retype leR1" << false;
+            QTest::addRow("%s sense typed", key) << key << "leTotalLossL561" << "type leR1 77" << true;
+            QTest::addRow("%s phase enable", key) << key << "leTotalLossL561" << "set SPI_MAPL561[BST1_EN]" << true;
+        }
+        QTest::newRow("KXL40589 set point, boost") << "KXL40589" << "leBoostTotalLossL589"
+                                                   << "set SPI_MAPL589[BST_VSETPOINT]" << false;
+        QTest::newRow("KXL40589 set point, buck") << "KXL40589" << "leBuckTotalLossL589"
+                                                  << "set SPI_MAPL589[BST_VSETPOINT]" << false;
+        QTest::newRow("KXL40589 buck coil resistance, boost")
+            << "KXL40589" << "leBoostTotalLossL589" << "type leRLBCK1 0.5" << false;
+        QTest::newRow("KXL40589 buck coil resistance, buck")
+            << "KXL40589" << "leBuckTotalLossL589" << "type leRLBCK1 0.5" << true;
+        QTest::newRow("KXL40589 battery typed again") << "KXL40589" << "leBoostTotalLossL589" << "retype leVBATV" << false;
+        QTest::newRow("KXL40589 battery, buck") << "KXL40589" << "leBuckTotalLossL589" << "type leVBATV 13" << false;
+        QTest::newRow("KXL40589 battery, boost") << "KXL40589" << "leBoostTotalLossL589" << "type leVBATV 13" << true;
+        QTest::newRow("KXL40589 buck enable, boost")
+            << "KXL40589" << "leBoostTotalLossL589" << "set SPI_MAPL589[BUCK1_EN]" << false;
+        QTest::newRow("KXL40589 buck enable, buck")
+            << "KXL40589" << "leBuckTotalLossL589" << "set SPI_MAPL589[BUCK1_EN]" << true;
+    }
+    void lossesFollowOnlyTheirInputs()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, readout);
+        QFETCH(QString, road);
+        QFETCH(bool, reworked);
+        const std::unique_ptr<FamilyBench> bench = startBench(key, true, true);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        const QString what = road.section(u' ', 1, 1);
+        const auto take = [&] {
+            const Applet::AutomationScope automation(&applet);
+            if (road.startsWith(QLatin1String("run"))) {
+                QVERIFY(runCommand(applet, what));
+            } else if (road.startsWith(QLatin1String("set")) || road.startsWith(QLatin1String("same"))) {
+                const uint now = applet.get(what).toUInt();
+                const uint value = road.startsWith(QLatin1String("same")) ? now : now == 0 ? 1 : now - 1;
+                QVERIFY(applet.setFromOutside(what, value));
+            } else {
+                auto *edit = applet.findChild<QLineEdit *>(what);
+                QVERIFY2(edit, qPrintable(what));
+                edit->setText(road.section(u' ', 2));
+            }
+        };
+        // A road run once before: what it reads is what the inputs hold.
+        if (road.startsWith(QLatin1String("run")))
+            take();
+        auto *field = applet.findChild<QLineEdit *>(readout);
+        QVERIFY(field);
+        const QString mark = QStringLiteral("mark");
+        field->setText(mark);
+        if (road.startsWith(QLatin1String("retype"))) {
+            // Typed again with a blank after it: the value it held.
+            auto *edit = applet.findChild<QLineEdit *>(what);
+            QVERIFY(edit);
+            edit->setText(edit->text() + QStringLiteral(" "));
+        } else {
+            take();
+        }
+        QCOMPARE(field->text() != mark, reworked);
+    }
+
+    // A board described with fewer phases, or no longer validly, shows no
+    // losses of the phase it no longer has.
+    void thirdPhaseGoneShowsNoLosses_data()
+    {
+        QTest::addColumn<double>("phases");
+        QTest::addColumn<double>("valid");
+        QTest::newRow("two phases") << 1.0 << 1.0;
+        QTest::newRow("not valid") << 0.0 << 0.0;
+    }
+    void thirdPhaseGoneShowsNoLosses()
+    {
+        QFETCH(double, phases);
+        QFETCH(double, valid);
+        const std::unique_ptr<FamilyBench> bench = startBench(QStringLiteral("KXL40517"), true, true);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        FigureInputs &inputs = applet.figureInputs();
+        inputs.tell(QStringLiteral("phases"), 2);
+        inputs.tell(QStringLiteral("board valid"), 1);
+        const QStringList third { "leIndLoss3", "leDiodeLoss3", "leMOSFETLoss3" };
+        for (const QString &name : third)
+            QVERIFY2(applet.findChild<QLineEdit *>(name)->text() != QStringLiteral("-"), qPrintable(name));
+        inputs.tell(QStringLiteral("phases"), phases);
+        inputs.tell(QStringLiteral("board valid"), valid);
+        for (const QString &name : third)
+            QCOMPARE(applet.findChild<QLineEdit *>(name)->text(), QStringLiteral("-"));
+    }
+
     // Over every family: every declared input told again with the value it
     // holds leaves every given figure; every named input moved leaves every
     // given figure it does not feed; no work reads a named input it did not
