@@ -31,7 +31,8 @@
 //    mode). Its road tells it with its value (tell); FigureInputs holds
 //    that value, and a value told again as it was reworks nothing.
 // A work reads a named input only through input(), which answers it only
-// when the figure being worked out declared it: an undeclared read answers
+// when the figure being worked out declared it (and reads it in the branch
+// it takes, where its inputs depend on one): an undeclared read answers
 // none and is kept for a check over every family (undeclaredReads).
 // A figure that is an input of another is worked out first, and the other
 // follows the figure as it stands then (one given from outside included).

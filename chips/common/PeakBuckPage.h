@@ -223,8 +223,9 @@ public:
 
     // For the applet's constructor, before any window: enters each
     // channel's average among the applet's withheld figures, the form's
-    // start average given only beside start currents that stay above zero
-    // (where they stop at zero the average waits for a working point); has
+    // start average given only to a channel switched on, beside start
+    // currents that stay above zero (where they stop at zero the average
+    // waits for a working point); has
     // every write of a threshold or range register (and of the layout's
     // peakWriteRegisters) set the channel's peak current from the codes the
     // model holds (a range the chip defines no current for leaves it; a

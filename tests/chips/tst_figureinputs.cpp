@@ -321,6 +321,55 @@ private slots:
         QCOMPARE(inputs.input(QStringLiteral("sense")), std::optional(2.0));
     }
 
+    // A figure whose branch reads part of its inputs follows only those:
+    // another input's move waits until the branch reads it, and the work
+    // reads nothing outside its branch.
+    void branchReadsPartOfItsInputs()
+    {
+        FigureInputs inputs([](const QString &) { return FigureInputs::ItemValue {}; });
+        inputs.tell(QStringLiteral("peak"), 100);
+        inputs.tell(QStringLiteral("coil"), 10);
+        bool stops = false;
+        int worked = 0;
+        std::optional<double> coil;
+        inputs.declare({ { "average" }, { "peak", "coil" }, {},
+                         [&] {
+                             ++worked;
+                             coil = inputs.input(QStringLiteral("coil"));
+                         },
+                         [&stops] { return stops ? QStringList { "peak", "coil" } : QStringList { "peak" }; } });
+        inputs.tell(QStringLiteral("coil"), 22);
+        QCOMPARE(worked, 0);
+        inputs.tell(QStringLiteral("peak"), 120);
+        QCOMPARE(worked, 1);
+        QCOMPARE(coil, std::nullopt);
+        QCOMPARE(inputs.undeclaredReads(), QStringList { "coil" });
+        stops = true;
+        inputs.tell(QStringLiteral("coil"), 33);
+        QCOMPARE(worked, 2);
+        QCOMPARE(coil, std::optional(33.0));
+    }
+
+    // While held nothing is worked out; the release works out the
+    // read-outs whose inputs moved meanwhile, and leaves the figures that
+    // give an item to the road that built the window.
+    void releaseWorksOutMovedReadouts()
+    {
+        FigureInputs inputs([](const QString &name) {
+            return FigureInputs::ItemValue { name == QLatin1String("IAVG"), 1.0 };
+        });
+        inputs.tell(QStringLiteral("coil"), 10);
+        QStringList ran;
+        inputs.declare({ { "losses" }, { "coil" }, {}, [&ran] { ran << QStringLiteral("losses"); } });
+        inputs.declare({ { "IAVG" }, { "coil" }, {}, [&ran] { ran << QStringLiteral("IAVG"); } });
+        inputs.declare({ { "totals" }, { "sense" }, {}, [&ran] { ran << QStringLiteral("totals"); } });
+        inputs.hold(true);
+        inputs.tell(QStringLiteral("coil"), 22);
+        QVERIFY(ran.isEmpty());
+        inputs.hold(false);
+        QCOMPARE(ran, QStringList { "losses" });
+    }
+
     // The roads the bench measured: each given figure the road does not
     // feed stands.
     void measuredRoads_data()
