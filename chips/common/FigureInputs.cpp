@@ -64,6 +64,11 @@ void FigureInputs::workOut(std::size_t index, const QString &sent)
     working.pop_back();
 }
 
+QStringList FigureInputs::reads(const Figure &figure)
+{
+    return figure.branch ? figure.branch() : figure.inputs;
+}
+
 void FigureInputs::followChange(const QString &key)
 {
     for (std::size_t i = 0; i < figures.size(); ++i) {
@@ -71,6 +76,15 @@ void FigureInputs::followChange(const QString &key)
         bool changed = false;
         for (qsizetype k = 0; k < inputs.size() && !changed; ++k)
             changed = itemOf(inputs.at(k)) == key && valueOf(inputs.at(k)) != seen[i].at(k);
+        // An input its branch does not read moved: the figure stands, and
+        // takes that input's move in when it is next worked out.
+        if (changed && figures[i].branch) {
+            const QStringList read = figures[i].branch();
+            changed = std::any_of(read.cbegin(), read.cend(), [&](const QString &input) {
+                const qsizetype k = inputs.indexOf(input);
+                return k >= 0 && itemOf(input) == key && valueOf(input) != seen[i].at(k);
+            });
+        }
         if (changed)
             workOut(i);
     }
@@ -89,6 +103,26 @@ void FigureInputs::registerSent(const QString &key)
             || std::any_of(f.inputs.cbegin(), f.inputs.cend(), [&key](const QString &input) { return itemOf(input) == key; });
         if (fed)
             workOut(i, key);
+    }
+}
+
+void FigureInputs::hold(bool held)
+{
+    const bool released = holding && !held;
+    holding = held;
+    if (!released)
+        return;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const Figure &f = figures[i];
+        const bool readOut = std::none_of(f.figures.cbegin(), f.figures.cend(),
+                                          [this](const QString &name) { return lookup(name).item; });
+        if (!readOut)
+            continue;
+        bool moved = false;
+        for (qsizetype k = 0; k < f.inputs.size() && !moved; ++k)
+            moved = valueOf(f.inputs.at(k)) != seen[i].at(k);
+        if (moved)
+            workOut(i);
     }
 }
 
@@ -121,7 +155,7 @@ void FigureInputs::start(const QString &input, Value value)
 
 FigureInputs::Value FigureInputs::input(const QString &name) const
 {
-    if (!working.empty() && !figures[working.back().index].inputs.contains(name)) {
+    if (!working.empty() && !reads(figures[working.back().index]).contains(name)) {
         readsUndeclared.insert(name);
         return std::nullopt;
     }

@@ -31,7 +31,8 @@
 //    mode). Its road tells it with its value (tell); FigureInputs holds
 //    that value, and a value told again as it was reworks nothing.
 // A work reads a named input only through input(), which answers it only
-// when the figure being worked out declared it: an undeclared read answers
+// when the figure being worked out declared it (and reads it in the branch
+// it takes, where its inputs depend on one): an undeclared read answers
 // none and is kept for a check over every family (undeclaredReads).
 // A figure that is an input of another is worked out first, and the other
 // follows the figure as it stands then (one given from outside included).
@@ -73,6 +74,12 @@ public:
         // changed, besides those its inputs lie in.
         QStringList writtenBy;
         WorkOut workOut;
+        // Where what its result reads depends on the branch it takes (an
+        // average worked out from the working point only where the current
+        // stops at zero): the inputs it reads as the model stands, among
+        // inputs. A change of any other input leaves it, and its work reads
+        // only these. None: every input, always.
+        std::function<QStringList()> branch = {};
     };
 
     explicit FigureInputs(ItemLookup lookup);
@@ -83,6 +90,9 @@ public:
     // keeps its inputs as they stood when it was last worked out.
     void declare(Figure figure);
     const std::vector<Figure> &declared() const { return figures; }
+    // The inputs the figure's result reads as the model stands: those of
+    // the branch it takes, or all it declared.
+    static QStringList reads(const Figure &figure);
 
     // After every write the item (a register or a variable, by name) took,
     // and after a restored state withheld it.
@@ -94,17 +104,20 @@ public:
     // again only when it differs from the value told before.
     void tell(const QString &input, Value value);
     // While held (a window being built shows what the model and the parts
-    // hold), a named input told is kept and reworks nothing yet: the road
-    // that built the window works out what it changed, with every input
-    // that moved meanwhile, once it follows its own item.
-    void hold(bool held) { holding = held; }
+    // hold), a named input told is kept and reworks nothing yet. The
+    // release works out again the read-outs that give no item (a page's
+    // losses) whose inputs moved meanwhile; a figure that gives an item
+    // waits for the road that built the window, which works out what it
+    // changed, with every input that moved meanwhile, once it follows its
+    // own item.
+    void hold(bool held);
     bool held() const { return holding; }
     // A named input's start value, as the figures that stand were worked
     // out from it (a form's start field, a default part): held, reworking
     // nothing, also where a figure already declared it.
     void start(const QString &input, Value value);
-    // The named input's value, for the work of a figure that declared it;
-    // outside a work (a window showing the value it holds) any named
+    // The named input's value, for the work of a figure that reads it (in
+    // the branch it takes); outside a work (a window showing the value it holds) any named
     // input answers.
     Value input(const QString &name) const;
     // For the work running: whether the input (as declared) is one it runs

@@ -113,15 +113,16 @@ void PeakBuckPage::enterAverages(ChipApplet &applet, const Layout &layout)
     for (int i = 0; i < layout.channels.size(); ++i) {
         const ChannelItems &c = layout.channels.at(i);
         // The mode the channel starts in, as its fields give it (or its
-        // mode without a box): only a running synchronous channel with
-        // reverse current never stops at zero.
+        // mode without a box): a channel switched off has no average, and
+        // only a running synchronous channel with reverse current never
+        // stops at zero.
         const bool enabled = c.enableField.isEmpty() || field(c.enableField);
         const bool reverseCurrent = enabled
             && (c.lowSideField.isEmpty() ? layout.modeWithoutBox == BuckTiming::SyncRev
                                          : field(c.lowSideField) && field(c.noZeroCurrentField));
         const bool stops = CurrentWave::peakRegulatedStops(applet.variable(c.peak)->value(),
                                                            applet.variable(c.rippleCurrent)->value(), reverseCurrent);
-        applet.figureFields().add(c.average, numbered(layout.widgets.averageEdit, i + 1), !stops);
+        applet.figureFields().add(c.average, numbered(layout.widgets.averageEdit, i + 1), enabled && !stops);
         // In whole mA cut toward zero, as the field's control and the bound
         // edits show a number; an average below 1 mA (a current stopping at
         // zero) with the digits it needs.
@@ -236,15 +237,6 @@ void PeakBuckPage::connectChannel(int i)
     tellOn(c.offConstant, "off constant %1");
     tellOn(c.vled, "VLED %1");
     tellOn(c.inductance, "coil %1");
-    // The times do not depend on the average: its losses and plot follow
-    // it, and the average itself stands (a figure the pipe gave is not
-    // worked out again from the working point).
-    if (c.average) {
-        connect(c.average, &QLineEdit::textChanged, this, [this, i] {
-            calcLosses(i);
-            plotCurrent(i);
-        });
-    }
     if (c.vled)
         connect(c.vled, &QLineEdit::editingFinished, this, &PeakBuckPage::clampBoostVoltage);
     if (c.dial) {
@@ -348,20 +340,24 @@ double PeakBuckPage::variableValue(const QString &name) const
     return applet.get(name).toDouble();
 }
 
-int PeakBuckPage::modeOf(int channel) const
+int PeakBuckPage::modeOf(const ChipApplet &applet, const Layout &layout, const ChannelItems &items)
 {
     // From the model's fields, whatever wrote them (the box, the pipe, a
     // Read): the fields are the figures' declared inputs, the box only
     // shows them.
-    const ChannelItems &items = chan[std::size_t(channel)].items;
-    if (!items.enableField.isEmpty() && modelField(items.enableField) == 0)
+    if (!items.enableField.isEmpty() && fieldOf(applet, items.enableField) == 0)
         return BuckTiming::Disabled;
     if (items.lowSideField.isEmpty())
         return layout.modeWithoutBox;
-    if (modelField(items.lowSideField) == 0)
+    if (fieldOf(applet, items.lowSideField) == 0)
         return BuckTiming::Async;
-    return !items.noZeroCurrentField.isEmpty() && modelField(items.noZeroCurrentField) != 0 ? BuckTiming::SyncRev
-                                                                                              : BuckTiming::Sync;
+    return !items.noZeroCurrentField.isEmpty() && fieldOf(applet, items.noZeroCurrentField) != 0 ? BuckTiming::SyncRev
+                                                                                                   : BuckTiming::Sync;
+}
+
+int PeakBuckPage::modeOf(int channel) const
+{
+    return modeOf(applet, layout, chan[std::size_t(channel)].items);
 }
 
 void PeakBuckPage::calcOffTime(int channel)
@@ -378,11 +374,12 @@ void PeakBuckPage::calcOnTime(int channel)
                                                    variableValue(c.items.rippleCurrent));
     c.onTime = BuckTiming::onTime(told(channelInput("coil %1", channel)), current, told(QStringLiteral("VBOOST")),
                                   told(channelInput("VLED %1", channel)));
-    calcFrequency(channel);
 }
 
-void PeakBuckPage::calcFrequency(int channel)
+BuckTiming::Result PeakBuckPage::workTimes(int channel)
 {
+    calcOffTime(channel);
+    calcOnTime(channel);
     Channel &c = chan[std::size_t(channel)];
     BuckTiming::Inputs in;
     in.vboost = told(QStringLiteral("VBOOST"));
@@ -391,9 +388,15 @@ void PeakBuckPage::calcFrequency(int channel)
     const BuckTiming::Result r = BuckTiming::fromTimes(in, c.offTime, c.onTime);
     // A disabled channel does not switch: no frequency, losses or plot.
     c.timingValid = r.valid && modeOf(channel) != BuckTiming::Disabled;
+    return r;
+}
+
+void PeakBuckPage::calcFrequency(int channel)
+{
+    const BuckTiming::Result r = workTimes(channel);
+    const Channel &c = chan[std::size_t(channel)];
     show(c.frequency, c.timingValid ? r.frequencyText() : FigureText::noValue());
-    // The losses below count the average of this working point.
-    showWaveMean(channel);
+    // The losses count the average as it stands (worked out before them).
     calcLosses(channel);
     plotCurrent(channel);
 }
@@ -426,7 +429,6 @@ void PeakBuckPage::calcLosses(int channel)
     show(c.switching, result.switchingText());
     show(c.coil, result.coilText());
     show(c.external, result.externalText());
-    calcTotalLosses();
 }
 
 void PeakBuckPage::calcTotalLosses()
@@ -466,7 +468,7 @@ void PeakBuckPage::calcTotalLosses()
     };
     // A channel that delivers nothing needs no LED voltage for it.
     const auto vled = [this, &running](int channel) {
-        return running(channel) ? valueOf(chan[std::size_t(channel)].vled) : 0.0;
+        return running(channel) ? told(channelInput("VLED %1", channel)) : 0.0;
     };
     BuckLosses::TotalInputs in;
     in.channel1 = shown(0);
@@ -503,8 +505,7 @@ void PeakBuckPage::clampBoostVoltage()
 
 void PeakBuckPage::recalculate(int channel)
 {
-    calcOffTime(channel);
-    calcOnTime(channel);
+    calcFrequency(channel);
 }
 
 void PeakBuckPage::plotCurrent(int channel)
@@ -630,24 +631,20 @@ void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
         applet.followItem(reg, QStringLiteral("ripple codes"), onPage(&PeakBuckPage::showRippleCodes));
     for (const QString &reg : std::as_const(modeRegisters))
         applet.followItem(reg, QStringLiteral("mode boxes"), onPage(&PeakBuckPage::showModes));
-    // What each channel's currents are worked out from, that channel's
-    // only: its ripple from its peak, its off-time code and constant, its
-    // coil and the fields of its mode; its average (and times, losses and
-    // plot) from its peak, its ripple, its mode, its coil, its LED voltage,
-    // its parts and the page's VBOOST, junction and diode, whatever wrote
-    // them (the peak's codes, the pipe, a restored state, the user's edit,
-    // the board's parts). The page works them out; a new peak or ripple
-    // builds it (prepareApplet), and so does a new off-time code.
+    // What each channel's figures are worked out from, that channel's
+    // only, whatever wrote it (the peak's codes, the pipe, a restored state,
+    // the user's edit, the board's parts); the page works them out. A new
+    // peak or ripple builds it (prepareApplet), and so does a new off-time
+    // code.
+    const auto shared = std::make_shared<const Layout>(layout);
+    FigureInputs &inputs = applet.figureInputs();
+    QStringList totalInputs;
     for (int i = 0; i < layout.channels.size(); ++i) {
         const ChannelItems &c = layout.channels.at(i);
-        FigureInputs &inputs = applet.figureInputs();
-        QStringList modeFields;
-        for (const QString &field : { c.enableField, c.lowSideField, c.noZeroCurrentField }) {
-            if (!field.isEmpty())
-                modeFields << field;
-        }
+        const QStringList modeFields = modeFieldsOf(c);
         const QString coil = channelInput("coil %1", i);
         const QString offConstant = channelInput("off constant %1", i);
+        const QString vled = channelInput("VLED %1", i);
         QStringList rippleInputs { c.peak, offConstant, coil };
         if (!c.offField.isEmpty())
             rippleInputs << c.offField;
@@ -670,17 +667,72 @@ void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
                                                  : offMoved ? RippleSource::OffConstant
                                                             : RippleSource::Coil);
                         } });
-        QStringList averageInputs = QStringList { c.peak, c.rippleCurrent } + modeFields;
-        averageInputs << coil << offConstant << channelInput("VLED %1", i) << channelInput("DCR %1", i)
-                      << channelInput("RDSon %1", i) << QStringLiteral("VBOOST") << QStringLiteral("junction")
-                      << QStringLiteral("diode");
-        inputs.declare({ { c.average }, averageInputs, {}, [&applet, i] {
-                            if (auto *page = pageOf(applet)) {
-                                page->rippleCurrentChanged(i);
+        // The average: none while the channel is switched off (its mode);
+        // mid-way between valley and peak while the current stays above
+        // zero (the peak, the ripple and the mode); where it stops at zero
+        // the mean over the working point, which takes the coil, the
+        // off-time constant and the voltages too.
+        const QStringList swing = QStringList { c.peak, c.rippleCurrent } + modeFields;
+        const QStringList workingPoint { coil, offConstant, vled, QStringLiteral("VBOOST") };
+        inputs.declare({ { c.average }, swing + workingPoint, {}, [&applet, shared, i] { workAverage(applet, *shared, i); },
+                         [&applet, shared, i, swing, modeFields, workingPoint] {
+                             const ChannelItems &items = shared->channels.at(i);
+                             if (modeOf(applet, *shared, items) == BuckTiming::Disabled)
+                                 return modeFields;
+                             return stopsAtZero(applet, *shared, items) ? swing + workingPoint : swing;
+                         } });
+        // The times, frequency, losses and plot follow the average as it
+        // stands, with the board's parts, the junction and the range.
+        QStringList losses = swing + workingPoint;
+        losses << c.average << channelInput("DCR %1", i) << channelInput("RDSon %1", i)
+               << QStringLiteral("junction");
+        if (!c.rangeField.isEmpty())
+            losses << c.rangeField;
+        if (!c.fixedDiodeVoltage)
+            losses << QStringLiteral("diode");
+        inputs.declare({ { channelInput("frequency %1", i), channelInput("losses %1", i) }, losses, {}, [&applet, i] {
+                            if (auto *page = pageOf(applet))
                                 page->recalculate(i);
-                            }
                         } });
+        totalInputs << losses;
     }
+    // The chip's totals add up the channels' losses and what they deliver.
+    totalInputs.removeDuplicates();
+    inputs.declare({ { QStringLiteral("totals") }, totalInputs, {}, [&applet] {
+                        if (auto *page = pageOf(applet))
+                            page->calcTotalLosses();
+                    } });
+}
+
+QStringList PeakBuckPage::modeFieldsOf(const ChannelItems &c)
+{
+    QStringList fields;
+    for (const QString &field : { c.enableField, c.lowSideField, c.noZeroCurrentField }) {
+        if (!field.isEmpty())
+            fields << field;
+    }
+    return fields;
+}
+
+void PeakBuckPage::workAverage(ChipApplet &applet, const Layout &layout, int channel)
+{
+    const ChannelItems &c = layout.channels.at(channel);
+    if (modeOf(applet, layout, c) == BuckTiming::Disabled) {
+        applet.followFigure(c.average, std::nullopt);
+        return;
+    }
+    // The working point is the page's: a new peak or ripple builds it
+    // (prepareApplet), and so does a new off-time code.
+    if (stopsAtZero(applet, layout, c)) {
+        if (auto *page = pageOf(applet))
+            page->showWaveMean(channel);
+        return;
+    }
+    // Kept within the variable's limits like the ripple, so the average
+    // never stays behind at an old value.
+    const Variable *average = applet.variable(c.average);
+    const double value = applet.variable(c.peak)->value() - 0.5 * applet.variable(c.rippleCurrent)->value();
+    applet.followFigure(c.average, std::clamp(value, average->minimum(), average->maximum()));
 }
 
 bool PeakBuckPage::writeRegister(quint32 address)
@@ -803,22 +855,6 @@ void PeakBuckPage::applyRipple(int channel, RippleSource source)
         applet.followFigure(c.items.rippleCurrent, u.ripple);
 }
 
-void PeakBuckPage::rippleCurrentChanged(int channel)
-{
-    const Channel &c = chan[std::size_t(channel)];
-    // Where the current stops at zero the average comes with the working
-    // point, and the on-time follows the new swing.
-    if (stopsAtZero(channel)) {
-        calcOnTime(channel);
-        return;
-    }
-    // Kept within the variable's limits like the ripple, so the average
-    // never stays behind at an old value.
-    const Variable *average = applet.variable(c.items.average);
-    const double value = variableValue(c.items.peak) - 0.5 * variableValue(c.items.rippleCurrent);
-    applet.followFigure(c.items.average, std::clamp(value, average->minimum(), average->maximum()));
-}
-
 std::optional<double> PeakBuckPage::average(int channel) const
 {
     const QString &item = chan[std::size_t(channel)].items.average;
@@ -827,17 +863,22 @@ std::optional<double> PeakBuckPage::average(int channel) const
     return variableValue(item);
 }
 
+bool PeakBuckPage::stopsAtZero(const ChipApplet &applet, const Layout &layout, const ChannelItems &c)
+{
+    return CurrentWave::peakRegulatedStops(applet.variable(c.peak)->value(), applet.variable(c.rippleCurrent)->value(),
+                                           modeOf(applet, layout, c) == BuckTiming::SyncRev);
+}
+
 bool PeakBuckPage::stopsAtZero(int channel) const
 {
-    const Channel &c = chan[std::size_t(channel)];
-    return CurrentWave::peakRegulatedStops(variableValue(c.items.peak), variableValue(c.items.rippleCurrent),
-                                           modeOf(channel) == BuckTiming::SyncRev);
+    return stopsAtZero(applet, layout, chan[std::size_t(channel)].items);
 }
 
 void PeakBuckPage::showWaveMean(int channel)
 {
     if (!stopsAtZero(channel))
         return;
+    workTimes(channel);
     applet.followFigure(chan[std::size_t(channel)].items.average, waveMean(channel));
 }
 
@@ -891,6 +932,7 @@ void PeakBuckPage::decodeModes()
         if (chan[std::size_t(i)].mode)
             recalculate(i);
     }
+    calcTotalLosses();
 }
 
 void PeakBuckPage::showModes()

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "chips/common/BuckLosses.h"
+#include "chips/common/BuckTiming.h"
 #include "chips/common/CurrentGraph.h"
 #include "chips/common/CurrentWave.h"
 
@@ -45,8 +46,11 @@ struct BoardParts;
 // What each channel's figures are worked out from is declared with the
 // applet's FigureInputs: the peak current from the threshold and range
 // codes, the ripple from the peak and from the off-time code, the average
-// (and the times, losses and plot) from the peak, the ripple and the mode
-// fields. A new code sets the peak whatever road wrote it (the dial, the
+// from the peak, the ripple and the mode fields (and, only where the
+// current stops at zero, from the working point: the coil, the off-time
+// constant and the voltages), and the times, frequency, losses and plot
+// from all those, the average as it stands, the board's parts and the
+// junction; a channel switched off has no average. A new code sets the peak whatever road wrote it (the dial, the
 // range box, a Read, the pipe, a register file, a copy), window or not,
 // active or suspended; a write that leaves a channel's codes as they were
 // leaves its figures, one given from outside among them. A Write command of
@@ -219,8 +223,9 @@ public:
 
     // For the applet's constructor, before any window: enters each
     // channel's average among the applet's withheld figures, the form's
-    // start average given only beside start currents that stay above zero
-    // (where they stop at zero the average waits for a working point); has
+    // start average given only to a channel switched on, beside start
+    // currents that stay above zero (where they stop at zero the average
+    // waits for a working point); has
     // every write of a threshold or range register (and of the layout's
     // peakWriteRegisters) set the channel's peak current from the codes the
     // model holds (a range the chip defines no current for leaves it; a
@@ -259,7 +264,9 @@ public:
     // VLED, a zero period, a voltage not yet read or typed: its field shows
     // "-") shows a dash and skips that channel's losses and plot; so does a
     // disabled channel, which counts for nothing in the totals (no channel
-    // running: no totals).
+    // running: no totals). The frequency, losses and plot of a channel
+    // (recalculate, calcFrequency) take its average as it stands; the
+    // totals follow on their own (calcTotalLosses).
     void calcOffTime(int channel);
     void calcOnTime(int channel);
     void calcFrequency(int channel);
@@ -334,14 +341,23 @@ private:
     void rippleSliderMoved(int channel, int value);
     void rippleSliderReleased(int channel);
     void rippleCodeTyped(int channel, const QString &text);
-    void rippleCurrentChanged(int channel);
+    // The channel's mode as its fields give it, whatever wrote them.
+    static int modeOf(const ChipApplet &applet, const Layout &layout, const ChannelItems &items);
+    static QStringList modeFieldsOf(const ChannelItems &items);
+    // The channel's average, from what it is declared to read in the
+    // branch it takes (followCodes).
+    static void workAverage(ChipApplet &applet, const Layout &layout, int channel);
+    // The switching times of the channel's working point, and whether it
+    // has one; nothing is shown.
+    BuckTiming::Result workTimes(int channel);
     // Whether the channel's drawn current stops at zero, and the mean of
     // that wave at the channel's working point (none without one, or with
     // the channel switched off).
+    static bool stopsAtZero(const ChipApplet &applet, const Layout &layout, const ChannelItems &items);
     bool stopsAtZero(int channel) const;
     std::optional<double> waveMean(int channel) const;
-    // Where the current stops at zero: the wave's mean into the average,
-    // or "-" in its field.
+    // Where the current stops at zero: the wave's mean at the working point
+    // into the average, or "-" in its field.
     void showWaveMean(int channel);
     void modeChanged(int channel, int index);
 

@@ -140,13 +140,10 @@ void SpiL517::showBoardParts(const BoardParts &parts)
         showText(inductors[k]->objectName(), QString::number(parts.inductors.value(k)));
         showText(senses[k]->objectName(), QString::number(parts.rsense.value(k)));
     }
+    // A window built after the parts were read shows them only now; what
+    // they move of the losses follows once the window is built
+    // (FigureInputs::hold).
     tellBoard();
-    // A window built after the parts were read shows them only now: its
-    // loss fields show what they give (a figure the model holds stands
-    // while the window is built).
-    if (!figureInputs().held())
-        return;
-    calcLosses();
 }
 
 QString SpiL517::lossInput(const char *name, int phase)
@@ -292,9 +289,11 @@ bool SpiL517::setTwoPhaseLayout()
     set(QStringLiteral("REG02L517[5:4]"), 0);
     set(QStringLiteral("REG05L517[2]"), 0);
     set(QStringLiteral("REG08L517[4:0]"), 0);
+    // The fields' sets were followed bit by bit: sending the words reworks
+    // nothing more, and a layout that was in place already nothing at all.
     bool written = true;
     for (const quint32 address : { 0x01u, 0x02u, 0x05u, 0x08u })
-        written = registerCommands().write(address) && written;
+        written = registerCommands().send(address) && written;
     qCDebug(lcChip) << "Two phases done";
     return written;
 }
@@ -418,8 +417,9 @@ void SpiL517::bstdivCalc()
 
 void SpiL517::calcLosses()
 {
-    // The figures live on the page only.
-    if (!windowBuilt())
+    // The figures live on the page only: once it is built, or while it is
+    // (FigureInputs holds then), from what the inputs hold.
+    if (!windowBuilt() && !figureInputs().held())
         return;
     L517Losses::Inputs in;
     const FigureInputs &inputs = figureInputs();
@@ -447,15 +447,19 @@ void SpiL517::calcLosses()
     QLineEdit *mosfet[] = { ui->leMOSFETLoss1, ui->leMOSFETLoss2, ui->leMOSFETLoss3 };
     // The totals only beside the losses shown of every phase that runs.
     FigureText::Parts external;
+    // Without a third phase (a board described with two phases, or not
+    // validly) its sense resistor loses nothing and its other figures are
+    // none.
     for (int k = 0; k < 3; ++k) {
-        const bool runs = in.enabled[k] && (k < 2 || out.thirdPhase);
+        const bool onBoard = k < 2 || out.thirdPhase;
+        const bool runs = in.enabled[k] && onBoard;
         rsense[k]->setText(external.part(out.rsense[k], 1, runs));
-        // Without a third phase its other figures keep their texts.
-        if (k == 2 && !out.thirdPhase)
-            continue;
-        inductor[k]->setText(external.part(out.inductor[k], 1, runs));
-        diode[k]->setText(external.part(out.diode[k], 1, runs));
-        mosfet[k]->setText(external.part(out.mosfet[k], 1, runs));
+        const auto shown = [&external, onBoard, runs](double loss) {
+            return onBoard ? external.part(loss, 1, runs) : FigureText::noValue();
+        };
+        inductor[k]->setText(shown(out.inductor[k]));
+        diode[k]->setText(shown(out.diode[k]));
+        mosfet[k]->setText(shown(out.mosfet[k]));
     }
     FigureText::Parts total;
     ui->leDevTotalLoss->setText(total.part(out.device, 2));

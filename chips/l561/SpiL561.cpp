@@ -6,10 +6,13 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include <cmath>
+
 #include "chips/common/BoostChoices.h"
 #include "chips/common/BoosterPanel.h"
 #include "chips/common/BoostConversions.h"
 #include "chips/common/BuckChoices.h"
+#include "chips/common/FigureInputs.h"
 #include "chips/common/FigureText.h"
 #include "chips/common/PowerSlider.h"
 #include "chips/common/UserAction.h"
@@ -77,6 +80,36 @@ SpiL561::SpiL561(const Variant &chosen, QWidget *parent)
     addInternalEepromCommands(intEepromPage);
     // Return on the focused set-point dial writes its address.
     addReturnDial(QStringLiteral("dialVBOOST"), BoosterPanel::ControlAddress, QStringLiteral("BST_VSETPOINT"));
+    declareLosses();
+}
+
+// The losses are worked out from the booster voltage as its monitor gives
+// it (none until read or given), the phase enables, the sync frequency, and
+// the page's power, sense resistors and coils, whatever road changed them;
+// a change of anything else, or a value told again as it was, leaves them.
+void SpiL561::declareLosses()
+{
+    FigureInputs &inputs = figureInputs();
+    const QString map = mapRegister().name();
+    QStringList lossInputs { QStringLiteral("VBST"), QStringLiteral("power"), QStringLiteral("BSTFREQL561"),
+                             map + QStringLiteral("[BST1_EN]"), map + QStringLiteral("[BST2_EN]") };
+    for (const char *edit : PartEdits)
+        lossInputs << QLatin1String(edit);
+    inputs.declare({ { QStringLiteral("losses") }, lossInputs, {}, [this] {
+                        if (windowBuilt())
+                            updateBoostCalculations();
+                    } });
+    inputs.start(QStringLiteral("VBST"), std::nullopt);
+    // The map's changes as they come, and the monitor's voltage once known.
+    const auto tellVoltage = [this] {
+        const double volts = boosterVolts();
+        figureInputs().tell(QStringLiteral("VBST"), std::isfinite(volts) ? FigureInputs::Value(volts) : std::nullopt);
+    };
+    connect(&mapRegister(), &Register::changed, this, [this, tellVoltage] {
+        figureInputs().itemWritten(mapRegister().name());
+        tellVoltage();
+    });
+    connect(this, &Map32Applet::monitorKnownChanged, this, tellVoltage);
 }
 
 SpiL561::~SpiL561() = default;
@@ -105,13 +138,14 @@ void SpiL561::connectHandlers()
     // voltage also into the Application page's "Actual", "-" until read or
     // given.
     connectMonitorReadouts();
-    // The losses follow the model: the booster voltage and the phase
-    // enables, however they change (a read, the pipe, a click, a copy).
-    connect(&mapRegister(), &Register::changed, this, &SpiL561::updateBoostCalculations);
-    connect(this, &Map32Applet::monitorKnownChanged, this, [this](const QString &monitor) {
-        if (monitor == QLatin1String("VBST"))
-            updateBoostCalculations();
-    });
+    // The page's parts tell the losses their values (declareLosses).
+    for (const char *name : PartEdits) {
+        if (auto *edit = findChild<QLineEdit *>(QLatin1String(name))) {
+            connect(edit, &QLineEdit::textChanged, this,
+                    [this, edit, name] { figureInputs().tell(QLatin1String(name), fieldValue(edit)); });
+            figureInputs().start(QLatin1String(name), fieldValue(edit));
+        }
+    }
 
     // The set-point dial: turning it changes the model only, releasing it
     // writes the set-point's address (a control's write: a set-point the
@@ -120,7 +154,6 @@ void SpiL561::connectHandlers()
         connect(dial, &QDial::valueChanged, this, [this](int value) {
             setField(QStringLiteral("BST_VSETPOINT"), uint(value));
             showText(QStringLiteral("leVBSTSET"), FigureText::fixed(double(setpointVolts(value)), 1));
-            updateBoostCalculations();
         });
         connect(dial, &QDial::sliderReleased, this, [this, dial] {
             asUserAction(*this, [this, dial] {
@@ -132,32 +165,32 @@ void SpiL561::connectHandlers()
 
     auto *slider = findChild<QSlider *>(QStringLiteral("hsTotalOutPowerL561"));
     auto *watts = findChild<QLineEdit *>(QStringLiteral("leTotalOutPowerL561"));
-    if (slider && watts)
+    if (slider && watts) {
         power = new PowerSlider(*slider, *watts, PowerSlider::Range::FromMinimumUp,
-                                [this] { updateBoostCalculations(); }, this);
+                                [this] { figureInputs().tell(QStringLiteral("power"), power->watts()); }, this);
+        figureInputs().start(QStringLiteral("power"), power->watts());
+    }
     if (auto *read = findChild<QAbstractButton *>(QStringLiteral("pbReadVBOOST"))) {
         connect(read, &QAbstractButton::clicked, this, [this] {
             // A failed read is reported by the read; the figures follow
-            // whatever voltage is shown.
+            // the voltage it brought.
             asUserAction(*this, [this] { return readMap({ 55 }); });
-            updateBoostCalculations();
         });
     }
 }
 
 void SpiL561::updateBoostCalculations()
 {
-    const auto number = [this](const char *name) {
-        const auto *edit = findChild<QLineEdit *>(QLatin1String(name));
-        return edit ? fieldValue(edit) : qQNaN();
-    };
+    // Through the declaration (declareLosses): no form field read here.
+    const FigureInputs &inputs = figureInputs();
+    const auto number = [&inputs](const QString &name) { return inputs.input(name).value_or(qQNaN()); };
     L561Losses::Inputs in;
-    in.boostVolts = boosterVolts();
-    in.powerWatts = power ? power->watts() : qQNaN();
-    in.rsense1 = number("leR1");
-    in.rsense2 = number("leR2");
-    in.inductor1 = number("leBSTL1");
-    in.inductor2 = number("leBSTL2");
+    in.boostVolts = number(QStringLiteral("VBST"));
+    in.powerWatts = number(QStringLiteral("power"));
+    in.rsense1 = number(QStringLiteral("leR1"));
+    in.rsense2 = number(QStringLiteral("leR2"));
+    in.inductor1 = number(QStringLiteral("leBSTL1"));
+    in.inductor2 = number(QStringLiteral("leBSTL2"));
     const Variable *frequency = itemVariable(QStringLiteral("BSTFREQL561"));
     in.frequencyHz = frequency ? frequency->value() : qQNaN();
     in.stage = variant.stage;

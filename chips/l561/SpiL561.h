@@ -76,6 +76,10 @@ private:
     // monitor's conversion: "-" until it was read or given, and so are the
     // losses worked out from it.
     void connectHandlers();
+    // What the losses are worked out from (FigureInputs).
+    void declareLosses();
+    // The page's part fields, each a named input of the losses.
+    static constexpr const char *PartEdits[] = { "leR1", "leR2", "leBSTL1", "leBSTL2" };
 
     const Variant variant;
     InternalEepromPage intEepromPage { this };

@@ -7,12 +7,12 @@
 
 namespace L573Model {
 
-double currentForCode(int range, int code)
+std::optional<double> currentForCode(int range, int code)
 {
     // mA per code: 5/12 mA in range 0, doubling with each range.
     static constexpr double steps[RangeCount] = { 5.0 / 12, 10.0 / 12, 20.0 / 12, 40.0 / 12, 80.0 / 12 };
     if (range < 0 || range >= RangeCount)
-        return 0;
+        return std::nullopt;
     return code * steps[range];
 }
 

@@ -16,8 +16,9 @@ constexpr int RangeCount = 5;
 // Ripple codes the slider offers (0 to 65); the register field holds 0 to 127.
 constexpr int RippleSteps = 66;
 
-// mA for the 9-bit code in the range; 0 for a range outside 0 to 4.
-double currentForCode(int range, int code);
+// mA for the 9-bit code in the range; none for a range outside 0 to 4
+// (code 6, "no range"): no current is set there.
+std::optional<double> currentForCode(int range, int code);
 
 // The off-time constant toff x VLED (us x V) of each ripple code 0 to 65.
 const QList<double> &rippleTable();

@@ -6,6 +6,7 @@
 #include "chips/common/BuckChoices.h"
 #include "chips/common/BuckConversions.h"
 #include "chips/common/ChipLog.h"
+#include "chips/common/FigureInputs.h"
 #include "chips/common/FigureText.h"
 #include "chips/common/PowerSlider.h"
 #include "chips/l589/L589Losses.h"
@@ -69,6 +70,7 @@ SpiL589::SpiL589(QWidget *parent)
     // The booster source's box, switch and frame follow BST_SRC however it
     // changes, window or not.
     booster = new BoosterPanel(*this, QStringLiteral("L589"));
+    declareLosses();
 
     addFrameCommands();
     using Row = L589Tables::OutputRow;
@@ -132,36 +134,96 @@ void SpiL589::setUpApplicationPage()
     });
     // A typed power above the slider's end is the power, the slider there.
     const PowerSlider::Range range = PowerSlider::Range::FromMinimumUp;
-    power = new PowerSlider(*ui->hsTotalOutPowerL589, *ui->leTotalOutPowerL589, range, [this] {
-        updateBoostCalculations();
-        updateBuckCalculations();
-    }, this);
-    for (QLineEdit *edit : std::initializer_list<QLineEdit *> { ui->leVBATV, ui->leRLBST1, ui->leRLBST2, ui->leVFD1, ui->leVFD2,
-                             ui->leRDSONBST1, ui->leRDSONBST2, ui->leQGSBST1, ui->leQGSBST2, ui->leQGDBST1,
-                             ui->leQGDBST2, ui->leQGTOTALBST1, ui->leQGTOTALBST2, ui->leDRIVERRESDBST1,
-                             ui->leDRIVERRESDBST2, ui->leGATERESDBST1, ui->leGATERESDBST2 })
-        connect(edit, &QLineEdit::textChanged, this, &SpiL589::updateBoostCalculations);
-    for (QLineEdit *edit : std::initializer_list<QLineEdit *> { ui->leRLBCK1, ui->leRLBCK2 })
-        connect(edit, &QLineEdit::textChanged, this, &SpiL589::updateBuckCalculations);
-    // Every change of the map (a read, a write, an edit) recomputes both,
-    // and so does a monitor that became known or was forgotten.
-    const auto recompute = [this] {
-        updateBuckCalculations();
-        updateBoostCalculations();
-    };
-    connect(&mapRegister(), &Register::changed, this, recompute);
-    connect(this, &Map32Applet::monitorKnownChanged, this, recompute);
+    power = new PowerSlider(*ui->hsTotalOutPowerL589, *ui->leTotalOutPowerL589, range,
+                            [this] { figureInputs().tell(QStringLiteral("power"), power->watts()); }, this);
+    figureInputs().start(QStringLiteral("power"), power->watts());
+    // The page's typed parts tell the losses their values (declareLosses).
+    for (const char *name : BuckPartEdits)
+        tellEdit(name);
+    for (const char *name : BoostPartEdits)
+        tellEdit(name);
     pageReady = true;
     updateBuckCalculations();
     updateBoostCalculations();
 }
 
-double SpiL589::number(const char *objectName)
+void SpiL589::tellEdit(const char *objectName)
+{
+    const QString name = QLatin1String(objectName);
+    const QLineEdit *edit = findChild<QLineEdit *>(name);
+    if (!edit)
+        return;
+    connect(edit, &QLineEdit::textChanged, this, [this, edit, name] { figureInputs().tell(name, number(edit)); });
+    figureInputs().start(name, number(edit));
+}
+
+QString SpiL589::phaseEdit(const char *pattern, int n)
+{
+    return QString::fromLatin1(pattern).arg(n);
+}
+
+// What each stage's losses are worked out from: the monitors' voltages as
+// they give them (none until read or given), the map fields each reads, and
+// the page's typed parts, battery voltage and power, whatever road changed
+// them. A change of anything else, or a value told again as it was, leaves
+// them.
+void SpiL589::declareLosses()
+{
+    FigureInputs &inputs = figureInputs();
+    const QString map = mapRegister().name();
+    const auto ref = [&map](const char *pattern, int n) { return map + u'[' + phaseEdit(pattern, n) + u']'; };
+    QStringList buckInputs { QStringLiteral("VBST volts") };
+    QStringList boostInputs { QStringLiteral("VBST volts"), QStringLiteral("VDRV volts"), QStringLiteral("power"),
+                              map + QStringLiteral("[BST_SRC_FREQ]") };
+    for (int n = 1; n <= 2; ++n) {
+        buckInputs << phaseEdit("VLED%1 volts", n);
+        for (const char *field : { "BUCK%1_EN", "BUCK%1_IAVG", "BUCK%1_IRNG", "BUCK%1_FREQ" })
+            buckInputs << ref(field, n);
+        for (const char *field : { "BST%1_EN", "BST%1_SLP_CTRL", "BST%1_COMP_DIV" })
+            boostInputs << ref(field, n);
+    }
+    for (const char *name : BuckPartEdits)
+        buckInputs << QLatin1String(name);
+    for (const char *name : BoostPartEdits)
+        boostInputs << QLatin1String(name);
+    inputs.declare({ { QStringLiteral("buck losses") }, buckInputs, {}, [this] { updateBuckCalculations(); } });
+    inputs.declare({ { QStringLiteral("boost losses") }, boostInputs, {}, [this] { updateBoostCalculations(); } });
+    tellMonitors();
+    // The map's changes as they come, and a monitor that became known or
+    // was forgotten.
+    connect(&mapRegister(), &Register::changed, this, [this] {
+        figureInputs().itemWritten(mapRegister().name());
+        tellMonitors();
+    });
+    connect(this, &Map32Applet::monitorKnownChanged, this, &SpiL589::tellMonitors);
+}
+
+void SpiL589::tellMonitors()
+{
+    const auto known = [](double volts) { return std::isfinite(volts) ? FigureInputs::Value(volts) : std::nullopt; };
+    FigureInputs &inputs = figureInputs();
+    inputs.tell(QStringLiteral("VBST volts"), known(boosterVolts()));
+    inputs.tell(QStringLiteral("VDRV volts"), monitorKnown(QStringLiteral("VDRV"))
+                                                  ? known(double(field(QStringLiteral("VDRV")) * BuckConversions::VccScale))
+                                                  : std::nullopt);
+    for (int n = 1; n <= 2; ++n) {
+        const double scale = double(BuckConversions::vledScale(field(phaseEdit("VLED%1_RNG", n))));
+        inputs.tell(phaseEdit("VLED%1 volts", n), monitorKnown(phaseEdit("VLED%1", n))
+                                                      ? known(field(phaseEdit("VLED%1", n)) * scale)
+                                                      : std::nullopt);
+    }
+}
+
+double SpiL589::number(const QLineEdit *edit)
 {
     bool ok = false;
-    const auto *edit = findChild<QLineEdit *>(QLatin1String(objectName));
-    const double value = edit ? edit->text().trimmed().toDouble(&ok) : 0.0;
+    const double value = edit->text().trimmed().toDouble(&ok);
     return ok ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+double SpiL589::told(const QString &input) const
+{
+    return figureInputs().input(input).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 void SpiL589::updateBuckCalculations()
@@ -172,21 +234,19 @@ void SpiL589::updateBuckCalculations()
     for (int n = 1; n <= 2; ++n) {
         const auto fieldOf = [this, n](const char *pattern) { return field(QString::fromLatin1(pattern).arg(n)); };
         const uint range = fieldOf("BUCK%1_IRNG");
-        const double ledScale = double(BuckConversions::vledScale(fieldOf("VLED%1_RNG")));
         L589Losses::BuckChannel &c = channels[size_t(n - 1)];
         // An LED voltage not yet read or given is none.
-        const bool known = monitorKnown(QStringLiteral("VLED%1").arg(n));
-        c.ledVolts = known ? fieldOf("VLED%1") * ledScale : std::numeric_limits<double>::quiet_NaN();
+        c.ledVolts = told(phaseEdit("VLED%1 volts", n));
         c.on = fieldOf("BUCK%1_EN") != 0;
         c.amperes = double(page->averageCurrent(fieldOf("BUCK%1_IAVG"), range)) / 1000.0;
         // Frequency code 0 switches the regulation off: no table frequency.
         const int code = int(fieldOf("BUCK%1_FREQ"));
         c.kiloHertz = code == 0 ? std::numeric_limits<double>::quiet_NaN() : BuckChoices::frequencyOfCode(code);
-        c.microHenry = number(n == 1 ? "leBCKL1" : "leBCKL2");
-        c.coilOhm = number(n == 1 ? "leRLBCK1" : "leRLBCK2");
+        c.microHenry = told(phaseEdit("leBCKL%1", n));
+        c.coilOhm = told(phaseEdit("leRLBCK%1", n));
         c.topOhm = double(L589Losses::buckTopResistance.at(range));
     }
-    const L589Losses::BuckResult r = L589Losses::buck(boosterVolts(), channels);
+    const L589Losses::BuckResult r = L589Losses::buck(told(QStringLiteral("VBST volts")), channels);
     // Each channel's total only beside its four losses shown, the bucks'
     // total and efficiency beside the totals of the channels that run.
     QLineEdit *const shown[2][5] = {
@@ -208,30 +268,27 @@ void SpiL589::updateBoostCalculations()
         return;
     std::array<L589Losses::BoostPhase, 2> phases {};
     for (int n = 1; n <= 2; ++n) {
-        const bool one = n == 1;
         const auto fieldOf = [this, n](const char *pattern) { return int(field(QString::fromLatin1(pattern).arg(n))); };
+        const auto typed = [this, n](const char *pattern) { return told(phaseEdit(pattern, n)); };
         L589Losses::BoostPhase &p = phases[size_t(n - 1)];
-        p.microHenry = number(one ? "leBSTL1" : "leBSTL2");
-        p.senseMilliOhm = number(one ? "leR1" : "leR2");
+        p.microHenry = typed("leBSTL%1");
+        p.senseMilliOhm = typed("leR%1");
         p.slope = BoostChoices::slope(fieldOf("BST%1_SLP_CTRL"));
         p.divider = BoostChoices::compDivider(fieldOf("BST%1_COMP_DIV"));
-        p.coilMilliOhm = number(one ? "leRLBST1" : "leRLBST2");
-        p.diodeVolts = number(one ? "leVFD1" : "leVFD2");
-        p.onMilliOhm = number(one ? "leRDSONBST1" : "leRDSONBST2");
-        p.gateSourceNc = number(one ? "leQGSBST1" : "leQGSBST2");
-        p.gateDrainNc = number(one ? "leQGDBST1" : "leQGDBST2");
-        p.gateTotalNc = number(one ? "leQGTOTALBST1" : "leQGTOTALBST2");
-        p.gateOhm = number(one ? "leGATERESDBST1" : "leGATERESDBST2");
-        p.driverOhm = number(one ? "leDRIVERRESDBST1" : "leDRIVERRESDBST2");
+        p.coilMilliOhm = typed("leRLBST%1");
+        p.diodeVolts = typed("leVFD%1");
+        p.onMilliOhm = typed("leRDSONBST%1");
+        p.gateSourceNc = typed("leQGSBST%1");
+        p.gateDrainNc = typed("leQGDBST%1");
+        p.gateTotalNc = typed("leQGTOTALBST%1");
+        p.gateOhm = typed("leGATERESDBST%1");
+        p.driverOhm = typed("leDRIVERRESDBST%1");
         p.on = fieldOf("BST%1_EN") != 0;
     }
-    // The drive voltage only once read or given.
-    const double driveVolts = monitorKnown(QStringLiteral("VDRV"))
-                                  ? double(field(QStringLiteral("VDRV")) * BuckConversions::VccScale)
-                                  : std::numeric_limits<double>::quiet_NaN();
     const L589Losses::BoostResult r = L589Losses::boost(
-        boosterVolts(), number("leVBATV"), power->watts(),
-        BoostChoices::sourceFrequency(int(field(QStringLiteral("BST_SRC_FREQ")))), driveVolts, phases);
+        told(QStringLiteral("VBST volts")), told(QStringLiteral("leVBATV")), told(QStringLiteral("power")),
+        BoostChoices::sourceFrequency(int(field(QStringLiteral("BST_SRC_FREQ")))), told(QStringLiteral("VDRV volts")),
+        phases);
     // Each phase's total only beside its four losses shown, the booster's
     // total and efficiency beside the totals of the phases that run.
     QLineEdit *const shown[2][5] = {

@@ -6,6 +6,7 @@
 #include "chips/common/Map32Applet.h"
 
 class PowerSlider;
+class QLineEdit;
 
 namespace Ui {
 class SpiL589;
@@ -72,8 +73,23 @@ private:
     void setUpApplicationPage();
     // The number in an edit of the page; NaN when it holds none. Only for
     // the values the user types that no register holds (parts, battery
-    // voltage).
-    double number(const char *objectName);
+    // voltage), told as the losses' named inputs.
+    static double number(const QLineEdit *edit);
+    void tellEdit(const char *objectName);
+    // What the losses are worked out from (FigureInputs), and the
+    // monitors' voltages told as they stand.
+    void declareLosses();
+    void tellMonitors();
+    // A named input for the work running; NaN for none.
+    double told(const QString &input) const;
+    static QString phaseEdit(const char *pattern, int n);
+    static constexpr const char *BuckPartEdits[] = { "leBCKL1", "leBCKL2", "leRLBCK1", "leRLBCK2" };
+    static constexpr const char *BoostPartEdits[] = {
+        "leVBATV",         "leBSTL1",         "leBSTL2",         "leR1",           "leR2",
+        "leRLBST1",        "leRLBST2",        "leVFD1",          "leVFD2",         "leRDSONBST1",
+        "leRDSONBST2",     "leQGSBST1",       "leQGSBST2",       "leQGDBST1",      "leQGDBST2",
+        "leQGTOTALBST1",   "leQGTOTALBST2",   "leDRIVERRESDBST1", "leDRIVERRESDBST2", "leGATERESDBST1",
+        "leGATERESDBST2" };
 
     Buck32Page *page = nullptr;
     // The booster's output power, from its slider and edit.

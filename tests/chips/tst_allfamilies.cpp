@@ -1984,17 +1984,21 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QList<QByteArray>>("script");
         QTest::addColumn<QList<QByteArray>>("answers");
-        const auto peakBuck = [](const char *key, const QByteArray &suffix) {
+        const auto peakBuck = [](const char *key, const QByteArray &suffix, const QByteArray &enable) {
             const QByteArray peak = "set\tIPEAK1" + suffix + "\t";
             const QByteArray average = "get\tIAVERAGE1" + suffix;
-            // 2000 mA stays above zero; at 100 mA the current stops at zero,
-            // where no working point is known yet.
+            // Channel 1 switched on: 2000 mA stays above zero; at 100 mA the
+            // current stops at zero, where no working point is known yet.
+            // Switched off, it has none.
             QTest::newRow(key) << QString::fromLatin1(key)
-                               << QList<QByteArray> { average, peak + "f2000", average, peak + "f100", average }
-                               << QList<QByteArray> { "err\n", "ok\n", "f?", "ok\n", "err\n" };
+                               << QList<QByteArray> { average, "set\t" + enable + "\ti1", peak + "f2000", average,
+                                                      peak + "f100", average, peak + "f2000",
+                                                      "set\t" + enable + "\ti0", average }
+                               << QList<QByteArray> { "err\n", "ok\n", "ok\n", "f?", "ok\n", "err\n", "ok\n",
+                                                      "ok\n", "err\n" };
         };
-        peakBuck("KXL40531", "L531");
-        peakBuck("KXL40552", "L552");
+        peakBuck("KXL40531", "L531", "REG04L531[1]");
+        peakBuck("KXL40552", "L552", "REG05L552[1]");
         // Channel 1 switched on, its threshold (136 mV: 680 mA) written: its
         // average is worked out; switched off, it has none.
         QTest::newRow("KXL40537") << QStringLiteral("KXL40537")

@@ -17,6 +17,7 @@
 #include "model/Variable.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/support/SimBoardFamilies.h"
+#include "tests/support/SimWordChip.h"
 #include "tests/support/Watchdog.h"
 
 #include <QAbstractButton>
@@ -161,16 +162,26 @@ QStringList namedInputs(ChipApplet &applet)
     return named;
 }
 
-// Every figure worked out, directly or through others, from the input.
+// Every figure worked out, directly or through others, from the input, in
+// the branch each takes as the model stands; an item input reaches what
+// reads any field of its register.
 QSet<QString> downstream(ChipApplet &applet, const QString &input)
 {
     QSet<QString> reached { input };
     QSet<QString> follow;
+    const auto reaches = [&applet, &reached](const QString &in) {
+        if (reached.contains(in))
+            return true;
+        return applet.register_(FigureInputs::itemOf(in))
+            && std::any_of(reached.cbegin(), reached.cend(), [&in](const QString &r) {
+                   return FigureInputs::itemOf(r) == FigureInputs::itemOf(in);
+               });
+    };
     for (bool grew = true; grew;) {
         grew = false;
         for (const FigureInputs::Figure &f : applet.figureInputs().declared()) {
-            const bool fed = std::any_of(f.inputs.cbegin(), f.inputs.cend(),
-                                         [&reached](const QString &in) { return reached.contains(in); });
+            const QStringList read = FigureInputs::reads(f);
+            const bool fed = std::any_of(read.cbegin(), read.cend(), reaches);
             for (const QString &name : f.figures) {
                 if (fed && !reached.contains(name)) {
                     reached.insert(name);
@@ -181,6 +192,35 @@ QSet<QString> downstream(ChipApplet &applet, const QString &input)
         }
     }
     return follow;
+}
+
+QStringList itemInputs(ChipApplet &applet)
+{
+    QStringList items;
+    for (const FigureInputs::Figure &f : applet.figureInputs().declared()) {
+        for (const QString &input : f.inputs) {
+            if (isItem(applet, input) && !items.contains(input))
+                items << input;
+        }
+    }
+    return items;
+}
+
+// Moves an item input through the pipe: a register field to another code
+// within it, a variable to another value within its limits. False where it
+// has no other value to take.
+bool moveItem(ChipApplet &applet, const QString &input)
+{
+    const Applet::AutomationScope automation(&applet);
+    if (Variable *variable = applet.variable(input)) {
+        const double now = variable->value();
+        const double other = now + 1 <= variable->maximum() ? now + 1 : now - 1;
+        return other >= variable->minimum() && applet.setFromOutside(input, other);
+    }
+    const QString field = FigureInputs::itemOf(input) == input ? input + QStringLiteral("[]") : input;
+    Register *reg = applet.register_(FigureInputs::itemOf(input));
+    const uint now = reg->value(field);
+    return applet.setFromOutside(field, now == 0 ? 1u : now - 1);
 }
 
 } // namespace
@@ -279,6 +319,55 @@ private slots:
         QCOMPARE(inputs.undeclaredReads(), QStringList { "sense" });
         // Outside a work every named input answers.
         QCOMPARE(inputs.input(QStringLiteral("sense")), std::optional(2.0));
+    }
+
+    // A figure whose branch reads part of its inputs follows only those:
+    // another input's move waits until the branch reads it, and the work
+    // reads nothing outside its branch.
+    void branchReadsPartOfItsInputs()
+    {
+        FigureInputs inputs([](const QString &) { return FigureInputs::ItemValue {}; });
+        inputs.tell(QStringLiteral("peak"), 100);
+        inputs.tell(QStringLiteral("coil"), 10);
+        bool stops = false;
+        int worked = 0;
+        std::optional<double> coil;
+        inputs.declare({ { "average" }, { "peak", "coil" }, {},
+                         [&] {
+                             ++worked;
+                             coil = inputs.input(QStringLiteral("coil"));
+                         },
+                         [&stops] { return stops ? QStringList { "peak", "coil" } : QStringList { "peak" }; } });
+        inputs.tell(QStringLiteral("coil"), 22);
+        QCOMPARE(worked, 0);
+        inputs.tell(QStringLiteral("peak"), 120);
+        QCOMPARE(worked, 1);
+        QCOMPARE(coil, std::nullopt);
+        QCOMPARE(inputs.undeclaredReads(), QStringList { "coil" });
+        stops = true;
+        inputs.tell(QStringLiteral("coil"), 33);
+        QCOMPARE(worked, 2);
+        QCOMPARE(coil, std::optional(33.0));
+    }
+
+    // While held nothing is worked out; the release works out the
+    // read-outs whose inputs moved meanwhile, and leaves the figures that
+    // give an item to the road that built the window.
+    void releaseWorksOutMovedReadouts()
+    {
+        FigureInputs inputs([](const QString &name) {
+            return FigureInputs::ItemValue { name == QLatin1String("IAVG"), 1.0 };
+        });
+        inputs.tell(QStringLiteral("coil"), 10);
+        QStringList ran;
+        inputs.declare({ { "losses" }, { "coil" }, {}, [&ran] { ran << QStringLiteral("losses"); } });
+        inputs.declare({ { "IAVG" }, { "coil" }, {}, [&ran] { ran << QStringLiteral("IAVG"); } });
+        inputs.declare({ { "totals" }, { "sense" }, {}, [&ran] { ran << QStringLiteral("totals"); } });
+        inputs.hold(true);
+        inputs.tell(QStringLiteral("coil"), 22);
+        QVERIFY(ran.isEmpty());
+        inputs.hold(false);
+        QCOMPARE(ran, QStringList { "losses" });
     }
 
     // The roads the bench measured: each given figure the road does not
@@ -427,6 +516,224 @@ private slots:
         QCOMPARE(applet.findChild<QLineEdit *>(QStringLiteral("leIAVERAGE1L574"))->text(), QStringLiteral("-"));
     }
 
+    // A given average is worked out from its peak, its ripple and its mode
+    // while the current stays above zero: a new junction reading, read or
+    // typed, a new LED voltage or parts read again leave it.
+    void givenAverageStandsAgainstWhatItDoesNotRead_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QStringList>("enables");
+        QTest::addColumn<int>("junction");
+        QTest::addColumn<QString>("road");
+        const QStringList l531 { "REG04L531[1]", "REG04L531[0]" };
+        const QStringList l552 { "REG05L552[1]", "REG05L552[0]" };
+        for (const auto &[key, suffix, enables, junction] :
+             { std::tuple { "KXL40531", "L531", l531, 0x0E }, std::tuple { "KXL40531LC", "L531", l531, 0x0E },
+               std::tuple { "KXL40552", "L552", l552, 0x10 } }) {
+            for (const char *road : { "run adcJunction", "type junction", "type VLED1", "run EEPROMParam" })
+                QTest::addRow("%s %s", key, road) << key << suffix << enables << junction << road;
+        }
+    }
+    void givenAverageStandsAgainstWhatItDoesNotRead()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, suffix);
+        QFETCH(QStringList, enables);
+        QFETCH(int, junction);
+        QFETCH(QString, road);
+        const std::unique_ptr<FamilyBench> bench = startBench(key, true, true);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        {
+            const Applet::AutomationScope automation(&applet);
+            for (const QString &enable : enables)
+                QVERIFY(applet.setFromOutside(enable, 1));
+            QVERIFY(applet.setFromOutside(QStringLiteral("IPEAK1") + suffix, 1800.0));
+            QVERIFY(applet.setFromOutside(QStringLiteral("IPEAK2") + suffix, 1900.0));
+            QVERIFY(applet.setFromOutside(QStringLiteral("IAVERAGE2") + suffix, 759.37));
+        }
+        const QString average = QStringLiteral("IAVERAGE2") + suffix;
+        QCOMPARE(answer(applet, average), QStringLiteral("759.370000"));
+        auto *chip = dynamic_cast<SimWordChip *>(bench->chip.get());
+        QVERIFY(chip);
+        const QString pageSuffix = suffix == QLatin1String("L531") ? suffix : QString();
+        const auto type = [&applet](const QString &edit, const QString &text) {
+            auto *field = applet.findChild<QLineEdit *>(edit);
+            QVERIFY2(field, qPrintable(edit));
+            field->setText(text);
+        };
+        if (road == QLatin1String("run adcJunction")) {
+            chip->setRegister(junction, 80);
+            QVERIFY(runCommand(applet, QStringLiteral("adcJunction")));
+            chip->setRegister(junction, 120);
+            QVERIFY(runCommand(applet, QStringLiteral("adcJunction")));
+        } else if (road == QLatin1String("type junction")) {
+            type(QStringLiteral("leJunction") + pageSuffix, QStringLiteral("77"));
+        } else if (road == QLatin1String("type VLED1")) {
+            type(QStringLiteral("leVLED1") + pageSuffix, QStringLiteral("7.5"));
+        } else {
+            QVERIFY(runCommand(applet, QStringLiteral("EEPROMParam")));
+            QVERIFY(runCommand(applet, QStringLiteral("EEPROMParam")));
+        }
+        QCOMPARE(answer(applet, average), QStringLiteral("759.370000"));
+    }
+
+    // A channel switched off, by its box, its field or a range that sets
+    // no current, shows no average: its field shows "-" and the pipe
+    // answers err.
+    void switchedOffChannelShowsNoAverage_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("on");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("average");
+        const QStringList l531 { "REG04L531[1]", "REG04L531[0]", "IPEAK2L531 1900" };
+        QTest::newRow("KXL40531 box") << "KXL40531" << l531 << "click cbBUCKEN2L531" << "IAVERAGE2L531";
+        QTest::newRow("KXL40531LC box") << "KXL40531LC" << l531 << "click cbBUCKEN2L531" << "IAVERAGE2L531";
+        QTest::newRow("KXL40531 field") << "KXL40531" << l531 << "set REG04L531[0] 0" << "IAVERAGE2L531";
+        QTest::newRow("KXL40552 field")
+            << "KXL40552" << QStringList { "REG05L552[1]", "REG05L552[0]", "IPEAK2L552 1900", "IRIPPLE2L552 200" } << "set REG05L552[0] 0"
+            << "IAVERAGE2L552";
+        QTest::newRow("KXL40573 no range")
+            << "KXL40573" << QStringList { "REG01L573[BUCK1_EN]", "REG02L573[BUCK1_IAVG] 300" }
+            << "set REG02L573[BUCK1_ISENS_THR] 6" << "IAVERAGE1L573";
+    }
+    void switchedOffChannelShowsNoAverage()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, on);
+        QFETCH(QString, road);
+        QFETCH(QString, average);
+        const std::unique_ptr<FamilyBench> bench = startBench(key, true, true);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        const auto set = [&applet](const QString &line) {
+            const Applet::AutomationScope automation(&applet);
+            const QString value = line.section(u' ', 1);
+            return applet.setFromOutside(line.section(u' ', 0, 0), value.isEmpty() ? 1.0 : value.toDouble());
+        };
+        for (const QString &line : on)
+            QVERIFY2(set(line), qPrintable(line));
+        const auto *field = applet.findChild<QLineEdit *>(QStringLiteral("le") + average);
+        QVERIFY(field);
+        QVERIFY2(answer(applet, average) != QStringLiteral("err"), qPrintable(average));
+        QVERIFY(field->text() != QStringLiteral("-"));
+        if (road.startsWith(QLatin1String("click")))
+            QVERIFY(click(applet, road.section(u' ', 1)));
+        else
+            QVERIFY(set(road.section(u' ', 1)));
+        QCOMPARE(answer(applet, average), QStringLiteral("err"));
+        QCOMPARE(field->text(), QStringLiteral("-"));
+    }
+
+    // The losses read-outs are worked out again only when one of their
+    // inputs moved: a mark put in a loss field stays through a road that
+    // moves none (a set of another field, a part typed again as it was, the
+    // board read again) and goes with one that moves an input.
+    void lossesFollowOnlyTheirInputs_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("readout");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("reworked");
+        QTest::newRow("KXL40516 parameters read again") << "KXL40516" << "leTotalLoss" << "run EEPROMParam" << false;
+        QTest::newRow("KXL40517 coil typed again") << "KXL40517" << "leTotalLoss" << "retype leL1" << false;
+        QTest::newRow("KXL40517 coil typed") << "KXL40517" << "leTotalLoss" << "type leL1 33" << true;
+        for (const char *key : { "KXL40561", "KXL40561 SEPIC" }) {
+            QTest::addRow("%s set point", key) << key << "leTotalLossL561" << "set SPI_MAPL561[BST_VSETPOINT]" << false;
+            QTest::addRow("%s phase enable set as it was", key)
+                << key << "leTotalLossL561" << "same SPI_MAPL561[BST1_EN]" << false;
+            QTest::addRow("%s sense typed again", key) << key << "leTotalLossL561" << "retype leR1" << false;
+            QTest::addRow("%s sense typed", key) << key << "leTotalLossL561" << "type leR1 77" << true;
+            QTest::addRow("%s phase enable", key) << key << "leTotalLossL561" << "set SPI_MAPL561[BST1_EN]" << true;
+        }
+        QTest::newRow("KXL40589 set point, boost") << "KXL40589" << "leBoostTotalLossL589"
+                                                   << "set SPI_MAPL589[BST_VSETPOINT]" << false;
+        QTest::newRow("KXL40589 set point, buck") << "KXL40589" << "leBuckTotalLossL589"
+                                                  << "set SPI_MAPL589[BST_VSETPOINT]" << false;
+        QTest::newRow("KXL40589 buck coil resistance, boost")
+            << "KXL40589" << "leBoostTotalLossL589" << "type leRLBCK1 0.5" << false;
+        QTest::newRow("KXL40589 buck coil resistance, buck")
+            << "KXL40589" << "leBuckTotalLossL589" << "type leRLBCK1 0.5" << true;
+        QTest::newRow("KXL40589 battery typed again") << "KXL40589" << "leBoostTotalLossL589" << "retype leVBATV" << false;
+        QTest::newRow("KXL40589 battery, buck") << "KXL40589" << "leBuckTotalLossL589" << "type leVBATV 13" << false;
+        QTest::newRow("KXL40589 battery, boost") << "KXL40589" << "leBoostTotalLossL589" << "type leVBATV 13" << true;
+        QTest::newRow("KXL40589 buck enable, boost")
+            << "KXL40589" << "leBoostTotalLossL589" << "set SPI_MAPL589[BUCK1_EN]" << false;
+        QTest::newRow("KXL40589 buck enable, buck")
+            << "KXL40589" << "leBuckTotalLossL589" << "set SPI_MAPL589[BUCK1_EN]" << true;
+    }
+    void lossesFollowOnlyTheirInputs()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, readout);
+        QFETCH(QString, road);
+        QFETCH(bool, reworked);
+        const std::unique_ptr<FamilyBench> bench = startBench(key, true, true);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        const QString what = road.section(u' ', 1, 1);
+        const auto take = [&] {
+            const Applet::AutomationScope automation(&applet);
+            if (road.startsWith(QLatin1String("run"))) {
+                QVERIFY(runCommand(applet, what));
+            } else if (road.startsWith(QLatin1String("set")) || road.startsWith(QLatin1String("same"))) {
+                const uint now = applet.get(what).toUInt();
+                const uint value = road.startsWith(QLatin1String("same")) ? now : now == 0 ? 1 : now - 1;
+                QVERIFY(applet.setFromOutside(what, value));
+            } else {
+                auto *edit = applet.findChild<QLineEdit *>(what);
+                QVERIFY2(edit, qPrintable(what));
+                edit->setText(road.section(u' ', 2));
+            }
+        };
+        // A road run once before: what it reads is what the inputs hold.
+        if (road.startsWith(QLatin1String("run")))
+            take();
+        auto *field = applet.findChild<QLineEdit *>(readout);
+        QVERIFY(field);
+        const QString mark = QStringLiteral("mark");
+        field->setText(mark);
+        if (road.startsWith(QLatin1String("retype"))) {
+            // Typed again with a blank after it: the value it held.
+            auto *edit = applet.findChild<QLineEdit *>(what);
+            QVERIFY(edit);
+            edit->setText(edit->text() + QStringLiteral(" "));
+        } else {
+            take();
+        }
+        QCOMPARE(field->text() != mark, reworked);
+    }
+
+    // A board described with fewer phases, or no longer validly, shows no
+    // losses of the phase it no longer has.
+    void thirdPhaseGoneShowsNoLosses_data()
+    {
+        QTest::addColumn<double>("phases");
+        QTest::addColumn<double>("valid");
+        QTest::newRow("two phases") << 1.0 << 1.0;
+        QTest::newRow("not valid") << 0.0 << 0.0;
+    }
+    void thirdPhaseGoneShowsNoLosses()
+    {
+        QFETCH(double, phases);
+        QFETCH(double, valid);
+        const std::unique_ptr<FamilyBench> bench = startBench(QStringLiteral("KXL40517"), true, true);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        FigureInputs &inputs = applet.figureInputs();
+        inputs.tell(QStringLiteral("phases"), 2);
+        inputs.tell(QStringLiteral("board valid"), 1);
+        const QStringList third { "leIndLoss3", "leDiodeLoss3", "leMOSFETLoss3" };
+        for (const QString &name : third)
+            QVERIFY2(applet.findChild<QLineEdit *>(name)->text() != QStringLiteral("-"), qPrintable(name));
+        inputs.tell(QStringLiteral("phases"), phases);
+        inputs.tell(QStringLiteral("board valid"), valid);
+        for (const QString &name : third)
+            QCOMPARE(applet.findChild<QLineEdit *>(name)->text(), QStringLiteral("-"));
+    }
+
     // Over every family: every declared input told again with the value it
     // holds leaves every given figure; every named input moved leaves every
     // given figure it does not feed; no work reads a named input it did not
@@ -494,6 +801,22 @@ private slots:
             const QMap<QString, QString> after = answers(applet, figures);
             for (const QString &figure : figures) {
                 if (!fed.contains(figure) && after.value(figure) != before.value(figure))
+                    wrong << QStringLiteral("%1 moved: %2 %3, not %4")
+                                 .arg(input, figure, after.value(figure), before.value(figure));
+            }
+        }
+        // Each item input moved by the pipe: only what it feeds, before or
+        // after the move, may move.
+        for (const QString &input : itemInputs(applet)) {
+            give(applet, figures);
+            const QMap<QString, QString> before = answers(applet, figures);
+            QSet<QString> fed = downstream(applet, input);
+            if (!moveItem(applet, input))
+                continue;
+            fed.unite(downstream(applet, input));
+            const QMap<QString, QString> after = answers(applet, figures);
+            for (const QString &figure : figures) {
+                if (!fed.contains(figure) && figure != input && after.value(figure) != before.value(figure))
                     wrong << QStringLiteral("%1 moved: %2 %3, not %4")
                                  .arg(input, figure, after.value(figure), before.value(figure));
             }

@@ -467,6 +467,9 @@ private slots:
         QVERIFY(makeBench());
         if (windowFirst)
             applet->showWindow();
+        // A channel switched off has no average: channel 1 runs.
+        QCOMPARE(request("set\tSpiBuck531_0.REG04L531[1]\ti1\n"), QByteArray("ok\n"));
+        bench->chip->clearFrames();
         QCOMPARE(request("set\tSpiBuck531_0.IPEAK1L531\t" + peak + '\n'), QByteArray("ok\n"));
         QCOMPARE(var("IRIPPLE1L531"), ripple);
         QCOMPARE(var("IAVERAGE1L531"), average);

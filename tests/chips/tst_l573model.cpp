@@ -21,15 +21,19 @@ private slots:
         QTest::newRow("300 in range 0") << 0 << 300 << 125.0;
         QTest::newRow("300 in range 1") << 1 << 300 << 250.0;
         QTest::newRow("511 in range 4") << 4 << 511 << 3406.6667;
-        QTest::newRow("range 5") << 5 << 511 << 0.0;
-        QTest::newRow("no range") << -1 << 300 << 0.0;
+        QTest::newRow("range 5") << 5 << 511 << -1.0;
+        QTest::newRow("no range") << -1 << 300 << -1.0;
     }
     void currentForCode()
     {
         QFETCH(int, range);
         QFETCH(int, code);
         QFETCH(double, milliamperes);
-        QVERIFY(qAbs(L573Model::currentForCode(range, code) - milliamperes) < 1e-3);
+        // -1: none, the field shows "-".
+        const std::optional<double> current = L573Model::currentForCode(range, code);
+        QCOMPARE(current.has_value(), milliamperes >= 0);
+        if (current)
+            QVERIFY(qAbs(*current - milliamperes) < 1e-3);
     }
 
     // Range 0 to 4 for 100 uH; none outside.

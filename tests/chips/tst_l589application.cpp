@@ -444,8 +444,9 @@ private slots:
         QVERIFY(frames().isEmpty());
     }
 
-    // Dragging the slider puts its position into the power edit and
-    // recomputes both groups; a typed power moves the slider back.
+    // Dragging the slider puts its position into the power edit and works
+    // out the booster's losses again; the bucks' losses do not read the
+    // power and stand. A typed power moves the slider back.
     void powerSlider()
     {
         setField("VBST", 293);
@@ -461,7 +462,7 @@ private slots:
         slider->setSliderPosition(100);
         slider->setSliderDown(false);
         QCOMPARE(text("leTotalOutPowerL589"), QStringLiteral("100"));
-        QVERIFY(!text("leBuckTotalLossL589").isEmpty());
+        QVERIFY(text("leBuckTotalLossL589").isEmpty());
         const QString at100 = text("leBoostTotalLossL589");
         QVERIFY(!at100.isEmpty() && at100 != QStringLiteral("-"));
         typePower(QStringLiteral("84"));

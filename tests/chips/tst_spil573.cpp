@@ -962,8 +962,9 @@ private slots:
         QTest::addColumn<QString>("boxText");
         QTest::addColumn<double>("average");
         QTest::newRow("range 1") << 1u << 1 << "1. 31 - 250 mA" << 250.0;
-        QTest::newRow("range 6") << 6u << 5 << "6. no range" << 0.0;
-        QTest::newRow("range 7") << 7u << 5 << "7. no range" << 0.0;
+        // -1: no range sets no current, the average shows "-".
+        QTest::newRow("range 6") << 6u << 5 << "6. no range" << -1.0;
+        QTest::newRow("range 7") << 7u << 5 << "7. no range" << -1.0;
     }
     void currentRegisterRead()
     {
@@ -982,7 +983,12 @@ private slots:
         QCOMPARE(box->currentText(), boxText);
         QCOMPARE(text("leRANGE1"), QString::number(range));
         QCOMPARE(text("leTHR1"), QStringLiteral("300"));
-        QCOMPARE(number(QStringLiteral("IAVERAGE1L573")), average);
+        if (average < 0) {
+            QVERIFY(applet->figureFields().isWithheld(QStringLiteral("IAVERAGE1L573")));
+            QCOMPARE(text("leIAVERAGE1L573"), QStringLiteral("-"));
+        } else {
+            QCOMPARE(number(QStringLiteral("IAVERAGE1L573")), average);
+        }
         clearSent();
         QCOMPARE(run("WriteREG02L573"), QByteArray("i1"));
         QCOMPARE(payloads(), QStringList { frameOf(0x02, (range << 18) | 300) });
