@@ -369,16 +369,6 @@ QStringList ChipApplet::reportFields(const QString &key) const
     return reportedFields.value(key);
 }
 
-QStringList ChipApplet::withheldFields(const QString &key) const
-{
-    QStringList withheld;
-    for (const QString &field : reportedFields.value(key)) {
-        if (figures.isWithheld(key + u'[' + field + u']'))
-            withheld.append(field);
-    }
-    return withheld;
-}
-
 void ChipApplet::reportReceived(const QString &key, const QStringList &fields, bool known)
 {
     const QStringList reports = reportedFields.value(key);

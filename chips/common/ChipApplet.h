@@ -415,8 +415,6 @@ protected:
     // a word that may not be the chip's (not known): those of them that
     // are reports of the chip's show it, or "-".
     void reportReceived(const QString &key, const QStringList &fields, bool known);
-    // The report fields not known yet, as withheld fields of their register.
-    QStringList withheldFields(const QString &key) const override;
     // Declares variables that stand for register fields (FieldVariables).
     void standFor(const QList<ChipTable::FieldVariable> &pairs) { fieldVars.declare(pairs); }
 

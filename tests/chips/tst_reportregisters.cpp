@@ -557,6 +557,8 @@ private slots:
         QVERIFY(run(QStringLiteral("Write"), QString::number(address)).toBool());
         QCOMPARE(chip->reg(address), quint32(maps->mapValue(quint32(address))));
         unchanged("a Write");
+    }
+
     // The window as the user has it, against the pipe: every control bound
     // to a register or a field of one (a line edit, a check box, a lamp, a
     // combo box, any other kind) shows "not known", to the eye and to a
