@@ -14,8 +14,7 @@
 #include "chips/common/Word16Applet.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
-#include "tests/chips/ChipBench.h"
-#include "tests/chips/MapFieldAddress.h"
+#include "tests/chips/RecordBench.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimWordChip.h"
@@ -30,19 +29,6 @@
 #include <optional>
 
 namespace {
-
-using FamilyBench = ChipBench<ChipApplet, SimSpiDevice>;
-
-constexpr int Position = 6;
-
-QString appletName(const QString &key)
-{
-    for (const ChipApplets::Variant &variant : ChipApplets::variants()) {
-        if (key == QLatin1String(variant.key))
-            return ChipApplets::objectName(variant, 0);
-    }
-    return {};
-}
 
 // One part of a row: "REG04L531 0x1 by 0x2", "SPI_MAPL589[BST_SRC] 1",
 // "REG00L531 0x3ff (held already)".
@@ -129,82 +115,10 @@ Row rowOf(const QString &line)
 
 } // namespace
 
-class TestChipAccounts : public QObject
+class TestChipAccounts : public QObject, private RecordBench
 {
     Q_OBJECT
 
-    std::unique_ptr<FamilyBench> bench;
-
-    ChipApplet &applet() const { return *bench->applet; }
-    Word16Applet *words() const { return dynamic_cast<Word16Applet *>(bench->applet); }
-    Frame32Applet *frames() const { return dynamic_cast<Frame32Applet *>(bench->applet); }
-    Map32Applet *map() const { return dynamic_cast<Map32Applet *>(bench->applet); }
-
-    // The family's board at the position, its applet bound and resumed.
-    bool startApplet(const QString &key)
-    {
-        const SimBoardFamily *board = SimBoardFamilies::find(key);
-        if (!board)
-            return false;
-        bench = std::make_unique<FamilyBench>(FamilyBench::Options{ board->chipChannel(Position), Position },
-                                              board->makeChip());
-        board->fill(*bench->eeprom);
-        if (!bench->start(appletName(key), [key](ChipLink *link) {
-                return qobject_cast<ChipApplet *>(ChipApplets::factory(key)(link));
-            }))
-            return false;
-        ChipApplets::setKey(&applet(), key, Position);
-        applet().resume();
-        return applet().isActive();
-    }
-
-    // --- the chip and the model, address by address ---------------------------
-
-    QList<quint32> addresses() const
-    {
-        QList<quint32> list;
-        for (quint32 address = 0; address < 64; ++address) {
-            if (map() ? map()->isMapAddress(address)
-                      : words() ? address < 32 && applet().register_(words()->registerName(address)) != nullptr
-                                : frames()->chipRegister(address) != nullptr)
-                list.append(address);
-        }
-        return list;
-    }
-    QString nameOf(quint32 address) const
-    {
-        if (words())
-            return words()->registerName(address);
-        const Register *reg = frames()->chipRegister(address);
-        return reg ? reg->name() : QString();
-    }
-    quint32 simWord(quint32 address) const
-    {
-        const quint32 mask = applet().chipRecord().mask(address);
-        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get()))
-            return word->registerValue(int(address)) & mask;
-        return dynamic_cast<SimFrameChip *>(bench->chip.get())->reg(int(address)) & mask;
-    }
-    quint32 modelWord(quint32 address) const
-    {
-        if (map())
-            return map()->mapValue(address);
-        const Register *reg = words() ? applet().register_(words()->registerName(address)) : frames()->chipRegister(address);
-        return reg ? reg->toUInt(true) & applet().chipRecord().mask(address) : 0;
-    }
-    // The address a part names: a register, or the map address of a field;
-    // -1 for an item of no chip word.
-    int addressOf(const QString &name) const
-    {
-        if (map()) {
-            const QString prefix = map()->mapRegister().name() + u'[';
-            return name.startsWith(prefix) ? mapAddressOf(*map(), name.mid(prefix.size()).chopped(1)) : -1;
-        }
-        for (const quint32 address : addresses())
-            if (nameOf(address) == name)
-                return int(address);
-        return -1;
-    }
     // What the window's model holds of a part, as the row gives it.
     QString modelText(const QString &name) const
     {
@@ -213,10 +127,6 @@ class TestChipAccounts : public QObject
             return QString::number(map()->field(name.mid(prefix.size()).chopped(1)));
         }
         return QStringLiteral("0x") + QString::number(modelWord(quint32(addressOf(name))), 16);
-    }
-    bool writable(quint32 address) const
-    {
-        return map() || applet().functions().contains(QStringLiteral("Write") + nameOf(address));
     }
     // Whether every field of a map address is reserved (a row names none).
     bool reservedOnly(quint32 address) const
@@ -230,35 +140,6 @@ class TestChipAccounts : public QObject
                 return false;
         }
         return true;
-    }
-    // The addresses the chip was sent writes for since the last clear.
-    QSet<quint32> writtenAddresses() const
-    {
-        QSet<quint32> written;
-        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get())) {
-            for (const quint16 sent : word->words())
-                if (sent & 0x8000)
-                    written.insert((sent >> 11) & 0xF);
-        } else {
-            for (const SimFrameChip::Frame &frame : dynamic_cast<SimFrameChip *>(bench->chip.get())->requests())
-                if (frame.write)
-                    written.insert(quint32(frame.address));
-        }
-        return written;
-    }
-    void clearSeen()
-    {
-        bench->chip->clearFrames();
-        if (auto *frame = dynamic_cast<SimFrameChip *>(bench->chip.get()))
-            frame->clearRequests();
-        bench->link.sim->clearReceived();
-    }
-    QMap<quint32, quint32> modelWords() const
-    {
-        QMap<quint32, quint32> all;
-        for (const quint32 address : addresses())
-            all.insert(address, modelWord(address));
-        return all;
     }
     // The addresses whose model word differs from before.
     QSet<quint32> changedSince(const QMap<quint32, quint32> &before) const
@@ -276,53 +157,6 @@ class TestChipAccounts : public QObject
             held.insert(address, applet().chipRecord().held(address));
         return held;
     }
-    void recordAgrees() const
-    {
-        for (quint32 address = 0; address < 64; ++address) {
-            if (const std::optional<quint32> held = applet().chipRecord().held(address))
-                QVERIFY2(*held == simWord(address), qPrintable(QStringLiteral("address %1: recorded 0x%2, the chip 0x%3")
-                                                                   .arg(address)
-                                                                   .arg(*held, 0, 16)
-                                                                   .arg(simWord(address), 0, 16)));
-        }
-    }
-
-    // The state with bit 0 of every register the window takes a value for
-    // changed (of every map address's lowest field that is not reserved on
-    // a map chip), and the addresses it names.
-    QByteArray changedState(QSet<quint32> *changed) const
-    {
-        QByteArray state;
-        for (const QString &name : applet().parameterNames()) {
-            const ParameterEntry *entry = applet().parameter(name);
-            if (entry->kind != ParameterEntry::RegisterItem || entry->reg->isReadOnly())
-                continue;
-            Register copy(*entry->reg);
-            if (map() && name == map()->mapRegister().name()) {
-                for (const quint32 address : addresses()) {
-                    for (int i = 0; i < copy.size(); ++i) {
-                        if (copy.bitAt(i)->attribute(QStringLiteral("ADD")).toUInt() == address
-                            && !copy.bitAt(i)->fieldName().startsWith(u"NA")) {
-                            copy.setBit(i, !copy.bit(i));
-                            changed->insert(address);
-                            break;
-                        }
-                    }
-                }
-            } else if (!map()) {
-                const int address = addressOf(name);
-                if (address < 0 || (words() && !writable(quint32(address))))
-                    continue;
-                copy.setBit(0, !copy.bit(0));
-                changed->insert(quint32(address));
-            } else {
-                continue;
-            }
-            state += name.toLatin1() + ":0b" + copy.toBinary(true) + '\n';
-        }
-        return state;
-    }
-
     // The rows of the window's log after the head ("<title> load: ").
     static QStringList rowsAfter(const QSignalSpy &log, const QString &head)
     {
@@ -417,7 +251,7 @@ private slots:
         QVERIFY(startApplet(key));
         clearSeen();
         QSet<quint32> named;
-        const QByteArray state = changedState(&named);
+        const QByteArray state = changedState(&named, Changing::EveryTaken);
         const QMap<quint32, quint32> before = modelWords();
         QSignalSpy log(&applet(), &Applet::signal_log);
         QVERIFY(applet().restoreState(state));
@@ -431,7 +265,7 @@ private slots:
         applet().suspend();
         log.clear();
         QSet<quint32> again;
-        QVERIFY(applet().restoreState(changedState(&again)));
+        QVERIFY(applet().restoreState(changedState(&again, Changing::EveryTaken)));
         QCOMPARE(rowsAfter(log, applet().windowTitle() + QStringLiteral(" load: ")), QStringList());
     }
 
@@ -447,7 +281,7 @@ private slots:
         applet().suspend();
         QSet<quint32> named;
         const QMap<quint32, quint32> before = modelWords();
-        QVERIFY(applet().restoreState(changedState(&named)));
+        QVERIFY(applet().restoreState(changedState(&named, Changing::EveryTaken)));
         const QSet<quint32> given = changedSince(before);
         // Behind the program: every word the chip holds other.
         for (const quint32 address : addresses()) {
@@ -501,7 +335,7 @@ private slots:
         QTemporaryDir folder;
         QByteArray file;
         QSet<quint32> given;
-        for (const QByteArray &line : changedState(&given).split('\n')) {
+        for (const QByteArray &line : changedState(&given, Changing::EveryTaken).split('\n')) {
             if (line.isEmpty())
                 continue;
             const qsizetype colon = line.indexOf(':');

@@ -23,8 +23,7 @@
 #include "model/Register.h"
 #include "model/RegisterBit.h"
 #include "tests/chips/AppletPipeTarget.h"
-#include "tests/chips/ChipBench.h"
-#include "tests/chips/MapFieldAddress.h"
+#include "tests/chips/RecordBench.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimMapChip.h"
@@ -43,20 +42,7 @@
 
 namespace {
 
-using FamilyBench = ChipBench<ChipApplet, SimSpiDevice>;
-
-constexpr int Position = 6;
-
 enum class Road { Read, Write, Set, Restore, Import, EepromCopy, Resume, CutResume, LatchedFlag, CorruptedWord, RawTool };
-
-QString appletName(const QString &key)
-{
-    for (const ChipApplets::Variant &variant : ChipApplets::variants()) {
-        if (key == QLatin1String(variant.key))
-            return ChipApplets::objectName(variant, 0);
-    }
-    return {};
-}
 
 // What an account named, kind by kind: the names shown and how many there
 // are in all (a long Import row shows some and counts the rest).
@@ -134,130 +120,9 @@ Told importTold(const QStringList &rows)
 
 Q_DECLARE_METATYPE(Road)
 
-class TestChipRecord : public QObject
+class TestChipRecord : public QObject, private RecordBench
 {
     Q_OBJECT
-
-    std::unique_ptr<FamilyBench> bench;
-
-    ChipApplet &applet() const { return *bench->applet; }
-    Word16Applet *words() const { return dynamic_cast<Word16Applet *>(bench->applet); }
-    Frame32Applet *frames() const { return dynamic_cast<Frame32Applet *>(bench->applet); }
-    Map32Applet *map() const { return dynamic_cast<Map32Applet *>(bench->applet); }
-
-    // The family's board at the position, its applet set up, bound and
-    // resumed once; suspended again when asked.
-    bool startApplet(const QString &key, bool suspended)
-    {
-        const SimBoardFamily *board = SimBoardFamilies::find(key);
-        if (!board)
-            return false;
-        bench = std::make_unique<FamilyBench>(FamilyBench::Options{ board->chipChannel(Position), Position },
-                                              board->makeChip());
-        board->fill(*bench->eeprom);
-        if (!bench->start(appletName(key), [key](ChipLink *link) {
-                return qobject_cast<ChipApplet *>(ChipApplets::factory(key)(link));
-            }))
-            return false;
-        // A chip applet of the board page, whose Import tells its log.
-        ChipApplets::setKey(&applet(), key, Position);
-        applet().resume();
-        if (suspended)
-            applet().suspend();
-        return true;
-    }
-
-    // --- the chip and the model, address by address ---------------------------
-
-    QList<quint32> addresses() const
-    {
-        QList<quint32> list;
-        for (quint32 address = 0; address < 64; ++address) {
-            if (map() ? map()->isMapAddress(address)
-                      : words() ? address < 32 && applet().register_(words()->registerName(address)) != nullptr
-                                : frames()->chipRegister(address) != nullptr)
-                list.append(address);
-        }
-        return list;
-    }
-    quint32 simWord(quint32 address) const
-    {
-        const quint32 mask = applet().chipRecord().mask(address);
-        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get()))
-            return word->registerValue(int(address)) & mask;
-        return dynamic_cast<SimFrameChip *>(bench->chip.get())->reg(int(address)) & mask;
-    }
-    quint32 modelWord(quint32 address) const
-    {
-        if (map())
-            return map()->mapValue(address);
-        const Register *reg = words() ? applet().register_(words()->registerName(address)) : frames()->chipRegister(address);
-        return reg ? reg->toUInt(true) & applet().chipRecord().mask(address) : 0;
-    }
-    QString nameOf(quint32 address) const
-    {
-        if (words())
-            return words()->registerName(address);
-        const Register *reg = frames()->chipRegister(address);
-        return reg ? reg->name() : QString();
-    }
-    int addressOf(const QString &name) const
-    {
-        if (map()) {
-            const QString prefix = map()->mapRegister().name() + u'[';
-            return name.startsWith(prefix) ? mapAddressOf(*map(), name.mid(prefix.size()).chopped(1)) : -1;
-        }
-        for (const quint32 address : addresses())
-            if (nameOf(address) == name)
-                return int(address);
-        return -1;
-    }
-    bool writable(quint32 address) const
-    {
-        return map() || applet().functions().contains(QStringLiteral("Write") + nameOf(address));
-    }
-    QMap<quint32, quint32> simWords() const
-    {
-        QMap<quint32, quint32> all;
-        for (const quint32 address : addresses())
-            all.insert(address, simWord(address));
-        return all;
-    }
-    // The addresses the chip was sent writes for since the last clear.
-    QSet<quint32> writtenAddresses() const
-    {
-        QSet<quint32> written;
-        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get())) {
-            for (const quint16 sent : word->words())
-                if (sent & 0x8000)
-                    written.insert((sent >> 11) & 0xF);
-        } else {
-            for (const SimFrameChip::Frame &frame : dynamic_cast<SimFrameChip *>(bench->chip.get())->requests())
-                if (frame.write)
-                    written.insert(quint32(frame.address));
-        }
-        return written;
-    }
-    void clearSeen()
-    {
-        bench->chip->clearFrames();
-        if (auto *frame = dynamic_cast<SimFrameChip *>(bench->chip.get()))
-            frame->clearRequests();
-    }
-
-    // Wherever the record knows an address, the chip holds that word.
-    void recordAgrees() const
-    {
-        const ChipRecord &record = applet().chipRecord();
-        for (quint32 address = 0; address < 64; ++address) {
-            if (const std::optional<quint32> held = record.held(address))
-                QVERIFY2(*held == simWord(address),
-                         qPrintable(QStringLiteral("address %1: recorded 0x%2, the chip holds 0x%3")
-                                        .arg(address)
-                                        .arg(*held, 0, 16)
-                                        .arg(simWord(address), 0, 16)));
-        }
-    }
 
     // What the account told against the chip before and after the road and
     // the words the chip was sent; given: the addresses given to the model
@@ -317,43 +182,6 @@ class TestChipRecord : public QObject
                                     .arg(address)
                                 + text));
         }
-    }
-
-    // The applet's state with bit 0 of every writable register changed (of
-    // every map address's lowest field that is not reserved on a map chip),
-    // and the addresses it changes.
-    QByteArray changedState(QSet<quint32> *changed) const
-    {
-        QByteArray state;
-        for (const QString &name : applet().parameterNames()) {
-            const ParameterEntry *entry = applet().parameter(name);
-            if (entry->kind != ParameterEntry::RegisterItem || entry->reg->isReadOnly())
-                continue;
-            Register copy(*entry->reg);
-            if (map() && name == map()->mapRegister().name()) {
-                for (const quint32 address : addresses()) {
-                    for (int i = 0; i < copy.size(); ++i) {
-                        // A reserved field is no value anyone gives.
-                        if (copy.bitAt(i)->attribute(QStringLiteral("ADD")).toUInt() == address
-                            && !copy.bitAt(i)->fieldName().startsWith(u"NA")) {
-                            copy.setBit(i, !copy.bit(i));
-                            changed->insert(address);
-                            break;
-                        }
-                    }
-                }
-            } else if (!map()) {
-                const int address = addressOf(name);
-                if (address < 0 || !writable(quint32(address)))
-                    continue;
-                copy.setBit(0, !copy.bit(0));
-                changed->insert(quint32(address));
-            } else {
-                continue;
-            }
-            state += name.toLatin1() + ":0b" + copy.toBinary(true) + '\n';
-        }
-        return state;
     }
 
     // The lowest field of each address that is not reserved changed in its
@@ -504,7 +332,9 @@ private slots:
         QFETCH(QString, key);
         QFETCH(Road, road);
         const bool suspended = road == Road::EepromCopy || road == Road::Resume || road == Road::CutResume;
-        QVERIFY(startApplet(key, suspended));
+        QVERIFY(startApplet(key));
+        if (suspended)
+            applet().suspend();
         recordAgrees();
 
         QSet<quint32> given;
@@ -531,7 +361,7 @@ private slots:
         }
         case Road::Set:
         case Road::Restore: {
-            const QByteArray state = changedState(&given);
+            const QByteArray state = changedState(&given, Changing::Writable);
             applet().accountStarting();
             if (road == Road::Restore) {
                 QVERIFY(applet().restoreState(state));
@@ -548,7 +378,7 @@ private slots:
         case Road::Import: {
             QTemporaryDir folder;
             QByteArray file;
-            for (const QByteArray &line : changedState(&given).split('\n')) {
+            for (const QByteArray &line : changedState(&given, Changing::Writable).split('\n')) {
                 if (line.isEmpty())
                     continue;
                 const qsizetype colon = line.indexOf(':');
@@ -575,7 +405,7 @@ private slots:
             // A copy of changed words goes to the board EEPROM and comes
             // back into the model: no chip frame, nothing the record sees.
             const QByteArray original = applet().saveState();
-            QVERIFY(applet().restoreState(changedState(&given)));
+            QVERIFY(applet().restoreState(changedState(&given, Changing::Writable)));
             const bool saved = applet().writeRegistersToEeprom();
             QVERIFY(applet().restoreState(original));
             const qint64 mark = applet().chipRecord().mark();
@@ -590,7 +420,7 @@ private slots:
         }
         case Road::Resume:
         case Road::CutResume: {
-            QVERIFY(applet().restoreState(changedState(&given)));
+            QVERIFY(applet().restoreState(changedState(&given, Changing::Writable)));
             QVERIFY(writtenAddresses().isEmpty());
             QMetaObject::Connection cut;
             if (road == Road::CutResume) {
@@ -627,7 +457,7 @@ private slots:
             QStringList rows;
             connect(&applet(), &Applet::signal_log, this, [&rows](int, const QString &text) { rows << text; });
             applet().accountStarting();
-            QVERIFY(applet().restoreState(changedState(&given)));
+            QVERIFY(applet().restoreState(changedState(&given, Changing::Writable)));
             const QMap<quint32, quint32> restored = simWords();
             QMap<quint32, quint32> model;
             for (const quint32 address : addresses())
@@ -770,7 +600,7 @@ private slots:
         QFETCH(QString, reg);
         QFETCH(int, address);
         QFETCH(bool, readBackFails);
-        QVERIFY(startApplet(key, false));
+        QVERIFY(startApplet(key));
         QByteArray readBack;
         if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get())) {
             word->setSpiError(true);
