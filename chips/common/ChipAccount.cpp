@@ -36,6 +36,10 @@ void ChipAccount::modelChanged(const QString &item, bool outside)
             continue;
         const quint32 before = std::exchange(*was, now);
         const std::optional<quint32> held = record.held(address);
+        if (held && *held == now && lastByRead.contains(address))
+            fromChip.insert(address);
+        else
+            fromChip.remove(address);
         // A value given during the road (a load's line) is what the road's
         // own steps are told against.
         if (outside && mark) {
@@ -68,6 +72,12 @@ void ChipAccount::modelChanged(const QString &item, bool outside)
 
 void ChipAccount::recordChanged(quint32 address)
 {
+    // Told right after the change: the journal's last entry is this one.
+    const QList<ChipRecord::Change> last = record.since(record.mark() - 1);
+    if (!last.isEmpty() && last.constLast().event == ChipRecord::Event::Read)
+        lastByRead.insert(address);
+    else
+        lastByRead.remove(address);
     const std::optional<quint32> held = record.held(address);
     if (held && seen.contains(address) && *held == words.modelWord(address))
         given.remove(address);
@@ -78,6 +88,7 @@ void ChipAccount::starting(bool resume)
     mark = record.mark();
     resuming = resume;
     givenAtStart = given;
+    fromChipAtStart = fromChip;
     modelAtStart.clear();
     for (const quint32 address : words.chipAddresses())
         modelAtStart.insert(address, words.modelWord(address));
@@ -197,12 +208,13 @@ ChipApplets::ChipChanges ChipAccount::finished()
     // What the road put in the model over a value given before it: its own
     // set-up's values or the chip's (a read); a write the chip refused or
     // left not known is told as such.
-    // A resume tells so of every value set in the window that its writes
-    // replaced, written to the chip before or not.
+    // A resume tells so of every value loaded or set in the window that its
+    // writes replaced, written to the chip before or not; a word the window
+    // holds from a read is the chip's, which nobody gave.
     QList<quint32> overGiven = givenAtStart.keys();
     if (resumeRoad) {
         for (auto it = byAddress.cbegin(); it != byAddress.cend(); ++it)
-            if (it->wrote && !overGiven.contains(it.key()))
+            if (it->wrote && !fromChipAtStart.contains(it.key()) && !overGiven.contains(it.key()))
                 overGiven.append(it.key());
         std::sort(overGiven.begin(), overGiven.end());
     }

@@ -132,12 +132,18 @@ private:
     // Addresses given, with the chip's word before (or the model's before,
     // where the chip's was not known).
     QMap<quint32, quint32> given;
+    // Addresses whose record last changed by a read, and those whose model
+    // word is the one a read brought (no value anyone loaded or set; any
+    // other change of the word ends it).
+    QSet<quint32> lastByRead;
+    QSet<quint32> fromChip;
     // The road under way: its journal mark, the model's words (every
     // address) and the addresses given at its start.
     std::optional<qint64> mark;
     bool resuming = false;
     QMap<quint32, quint32> modelAtStart;
     QMap<quint32, quint32> givenAtStart;
+    QSet<quint32> fromChipAtStart;
     ItemText shows;
     // Items of no address given from outside, and what each showed at the
     // start of the road under way.

@@ -5,6 +5,7 @@
 // chip's words as not known (the link dropped) and names only what it put
 // in the model; an Import into a window that is not connected sends
 // nothing and says so. No row names a reserved field.
+#include "app/LocalServer.h"
 #include "applet/AppletHelper.h"
 #include "applet/ChipApplets.h"
 #include "applet/RegisterConfigFile.h"
@@ -14,6 +15,7 @@
 #include "chips/common/Word16Applet.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
+#include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/RecordBench.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimFrameChip.h"
@@ -303,6 +305,31 @@ private slots:
         // Over words not known: no word before is told.
         for (const Entry &entry : row.wrote)
             QVERIFY2(entry.before.isEmpty() && !entry.heldAlready, qPrintable(entry.name + u' ' + line));
+    }
+
+    // What the chip gave is no value loaded or set: every Read command run
+    // through the pipe, then a suspend and a resume whose set-up writes over
+    // words the Reads brought: the resume names nothing as put over what was
+    // loaded or set.
+    void readValuesAreNotGiven_data() { families(); }
+    void readValuesAreNotGiven()
+    {
+        QFETCH(QString, key);
+        QVERIFY(startApplet(key));
+        AppletPipeTarget target;
+        LocalServer server(&target);
+        for (const QString &command : applet().functions()) {
+            if (command.startsWith(QLatin1String("Read")))
+                server.handleRequest("run\t" + (applet().objectName() + u'.' + command).toLatin1() + "\t");
+        }
+        applet().suspend();
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        applet().resume();
+        const QStringList rows = rowsAfter(log, applet().windowTitle() + QStringLiteral(" resume: "));
+        QVERIFY(rows.size() <= 1);
+        const Row row = rowOf(rows.value(0));
+        QVERIFY2(row.replaced.isEmpty(), qPrintable(rows.value(0)));
+        QVERIFY2(row.strange.isEmpty(), qPrintable(rows.value(0)));
     }
 
     // An Import into a window that is suspended or bound to no board
