@@ -355,10 +355,6 @@ void ChipApplet::reportedByChip(const QStringList &names)
             const QString field = name.sliced(open + 1).chopped(1);
             if (!name.endsWith(u']') || !reg->fieldNames().contains(field))
                 continue;
-            QStringList &fields = reportedFields[reg->name()];
-            if (fields.contains(field))
-                continue;
-            fields.append(field);
         }
         figures.addReport(name);
     }
@@ -366,12 +362,12 @@ void ChipApplet::reportedByChip(const QStringList &names)
 
 QStringList ChipApplet::reportFields(const QString &key) const
 {
-    return reportedFields.value(key);
+    return figures.reportFields(key);
 }
 
 void ChipApplet::reportReceived(const QString &key, const QStringList &fields, bool known)
 {
-    const QStringList reports = reportedFields.value(key);
+    const QStringList reports = figures.reportFields(key);
     for (const QString &field : fields) {
         if (!reports.contains(field))
             continue;

@@ -611,9 +611,6 @@ private:
     std::vector<std::unique_ptr<Register>> registers;
     std::vector<std::unique_ptr<Variable>> variables;
     FigureFields figures { *this };
-    // The report fields of each register that holds settings as well, by
-    // the register's name (reportedByChip).
-    QHash<QString, QStringList> reportedFields;
     FieldVariables fieldVars { *this, *this };
     // What figureInputs() looks up of the model: an input that is an item.
     FigureInputs::ItemValue figureItem(const QString &input) const;

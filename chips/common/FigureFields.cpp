@@ -56,14 +56,14 @@ void FigureFields::addReport(const QString &item)
     fields[item].report = true;
     QString registerName;
     QString field;
-    if (splitField(item, &registerName, &field) && !reportFields.value(registerName).contains(field))
-        reportFields[registerName].append(field);
+    if (splitField(item, &registerName, &field) && !fieldReports.value(registerName).contains(field))
+        fieldReports[registerName].append(field);
 }
 
 QStringList FigureFields::withheldFields(const QString &registerName) const
 {
     QStringList withheld;
-    for (const QString &field : reportFields.value(registerName)) {
+    for (const QString &field : fieldReports.value(registerName)) {
         if (isWithheld(registerName + u'[' + field + u']'))
             withheld.append(field);
     }
@@ -144,8 +144,8 @@ bool FigureFields::show(const QString &item, CustomControls::UniversalControl *b
     const auto it = fields.constFind(item);
     if (it == fields.constEnd()) {
         // A control bound to a field entered as a report.
-        const auto reported = reportFields.constFind(item);
-        if (reported == reportFields.constEnd())
+        const auto reported = fieldReports.constFind(item);
+        if (reported == fieldReports.constEnd())
             return false;
         const QString field = bound->bindingName(CustomControls::UniversalControl::RangePart);
         if (!reported->contains(field))

@@ -70,8 +70,10 @@ public:
     // again after withhold(). A report's change between withheld and known
     // refreshes the register's controls.
     void addReport(const QString &item);
-    // The register's fields entered as reports that are withheld now, by
-    // field name ("TW"), for the applet's get() and saved state.
+    // The register's fields entered as reports, by field name ("TW"), in
+    // the order entered.
+    QStringList reportFields(const QString &registerName) const { return fieldReports.value(registerName); }
+    // Those of them withheld now, for the applet's get() and saved state.
     QStringList withheldFields(const QString &registerName) const;
 
     // The variable's field shows its value as a worked-out figure cut
@@ -127,5 +129,5 @@ private:
     ChipApplet &applet;
     QHash<QString, Field> fields; // by item
     // The registers with reports entered by field, and their field names.
-    QHash<QString, QStringList> reportFields;
+    QHash<QString, QStringList> fieldReports;
 };
