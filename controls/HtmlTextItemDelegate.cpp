@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QImage>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
@@ -84,14 +85,34 @@ void HtmlTextItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     document.setRowWidth(opt.rect.width());
     ++m_rowsLaidOut;
 
+    // The list's own text colour; a selected row's is the selection's, for
+    // every part of it, whatever colours the row gives its text (an
+    // error's red, its grey date): on the selection only that colour reads.
+    const bool selected = opt.state.testFlag(QStyle::State_Selected);
+    const QPalette::ColorGroup group = !opt.state.testFlag(QStyle::State_Enabled) ? QPalette::Disabled
+                                       : opt.state.testFlag(QStyle::State_Active) ? QPalette::Active
+                                                                                  : QPalette::Inactive;
+    const QColor ink = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    if (selected) {
+        QTextCursor whole(&document);
+        whole.select(QTextCursor::Document);
+        QTextCharFormat colour;
+        colour.setForeground(ink);
+        whole.mergeCharFormat(colour);
+    }
+
     // Background, selection and focus frame without the text.
     opt.text.clear();
     QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
     painter->translate(opt.rect.topLeft());
-    const QRectF clip(0, 0, opt.rect.width(), opt.rect.height());
-    document.drawContents(painter, clip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = opt.palette;
+    context.palette.setColor(QPalette::Text, ink);
+    context.clip = QRectF(0, 0, opt.rect.width(), opt.rect.height());
+    painter->setClipRect(context.clip);
+    document.documentLayout()->draw(painter, context);
 
     painter->restore();
 

@@ -21,7 +21,10 @@ namespace CustomControls {
 //   out), and a model that does not answer it has the row laid out.
 // A row painted at a height other than its own asks for a new layout (the
 // view's sizeHintChanged, from the event loop), so every row shown holds
-// its whole text from then on. Rows cannot be edited in place. The row
+// its whole text from then on. A row's text takes the colours its HTML
+// gives it, else the list's text colour; a selected row is drawn all in the
+// selection's text colour (QPalette::HighlightedText), so that a row of any
+// colour reads on the selection. Rows cannot be edited in place. The row
 // document loads no external resource: images and style sheets named by a
 // row are never fetched.
 class HtmlTextItemDelegate : public QStyledItemDelegate

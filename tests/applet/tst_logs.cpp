@@ -13,6 +13,7 @@
 #include "board/Beeper.h"
 #include "controls/HtmlListBox.h"
 
+
 namespace {
 
 // Records the tones the beeper would play.
@@ -73,6 +74,7 @@ private slots:
     void logCommand();
     void hiddenLogMarksStatusButton();
     void followsNewestRowOncePerTurn();
+    void selectedErrorRowReadsOnTheSelection();
     void linesOfATurnAreOneInsertion();
     void keepsTheNewestLinesFileTakesAll();
     void copyAllCopiesTheHeldRows();
@@ -400,6 +402,75 @@ void TestLogs::followsNewestRowOncePerTurn()
     QCoreApplication::processEvents();
     QCOMPARE(list->count(), 0);
     QCOMPARE(list->currentRow(), -1);
+}
+
+// The newest row is selected as it comes. A fresh error row (its text red,
+// its date grey) reads there in the selection's text colour alone, every
+// part of it; not selected it keeps its own colours.
+void TestLogs::selectedErrorRowReadsOnTheSelection()
+{
+    CustomControls::HtmlListBox *list = logs->list();
+    logs->container()->resize(900, 300);
+    logs->container()->show();
+    logs->slot_addText(-1, QStringLiteral("Error SET:SpiBuck531_0.REG05L531[]: \"1.5\" is not a whole number"));
+    QCoreApplication::processEvents();
+    const QModelIndex newest = list->currentIndex();
+    QCOMPARE(newest.row(), list->model()->rowCount() - 1);
+    QVERIFY(list->selectionModel()->isSelected(newest));
+
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+    };
+    // The row as the list draws it, and the colours it holds, with the
+    // number of pixels of each.
+    const auto drawn = [list, &newest] {
+        const QImage image = list->viewport()->grab(list->visualRect(newest)).toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ++counts[image.pixel(x, y) | 0xff000000u];
+        return counts;
+    };
+
+    // Every pixel lies between the selection and its text colour (the
+    // letters' edges blend the two); no other colour shows.
+    const QHash<QRgb, int> selected = drawn();
+    const QPalette::ColorGroup group = list->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    const QColor back = list->palette().color(group, QPalette::Highlight);
+    const QColor ink = list->palette().color(group, QPalette::HighlightedText);
+    int inked = 0;
+    QStringList stray;
+    for (auto it = selected.cbegin(); it != selected.cend(); ++it) {
+        const QColor pixel = QColor::fromRgb(it.key());
+        const double along = std::clamp(((pixel.red() - back.red()) * (ink.red() - back.red())
+                                         + (pixel.green() - back.green()) * (ink.green() - back.green())
+                                         + (pixel.blue() - back.blue()) * (ink.blue() - back.blue()))
+                                            / std::max(1.0, std::pow(distance(ink, back), 2)),
+                                        0.0, 1.0);
+        const QColor between = QColor::fromRgbF(back.redF() + along * (ink.redF() - back.redF()),
+                                                back.greenF() + along * (ink.greenF() - back.greenF()),
+                                                back.blueF() + along * (ink.blueF() - back.blueF()));
+        if (distance(pixel, between) > 40)
+            stray << pixel.name();
+        if (distance(pixel, ink) < 40)
+            inked += it.value();
+    }
+    QCOMPARE(stray, QStringList());
+    QVERIFY2(inked > 50, qPrintable(QString::number(inked)));
+
+    // Not selected, the error is red and its date grey.
+    list->selectionModel()->clear();
+    QCoreApplication::processEvents();
+    int red = 0;
+    int grey = 0;
+    const QHash<QRgb, int> plain = drawn();
+    for (auto it = plain.cbegin(); it != plain.cend(); ++it) {
+        const QColor pixel = QColor::fromRgb(it.key());
+        red += distance(pixel, Qt::red) < 40 ? it.value() : 0;
+        grey += distance(pixel, QColor(QLatin1String(Logs::StampColour))) < 40 ? it.value() : 0;
+    }
+    QVERIFY2(red > 20, qPrintable(QString::number(red)));
+    QVERIFY2(grey > 20, qPrintable(QString::number(grey)));
 }
 
 // However many lines a turn of the event loop brings, shown or hidden, the
