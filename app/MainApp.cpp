@@ -589,10 +589,11 @@ void MainApp::loadWorkspace(const QString &fileName)
     // of its own), its lines and "}" on a line of its own. Whole lines of any
     // length; a carriage return before the line feed is dropped, so files
     // edited elsewhere read the same, and names and braces are read without
-    // the blanks around them. A block whose "}" is missing ends where the
-    // next window's name and "{" begin, or at the end of the file: its lines
-    // are taken, and the missing "}" is told. What no window takes is told,
-    // with the reason.
+    // the blanks around them. A block ends at its "}" alone: a block whose
+    // "}" is missing ends where the next window's name and "{" begin, or at
+    // the end of the file, its lines are taken and the missing "}" is told;
+    // a "{" with no name before it inside a block is one of its bad lines.
+    // What no window takes is told, with the reason.
     struct Line
     {
         int number = 0;     // numbered from 1
@@ -698,6 +699,15 @@ void MainApp::loadWorkspace(const QString &fileName)
         if (inBlock) {
             if (line.bare == "}") {
                 finishBlock(line.number);
+                continue;
+            }
+            // A "{" with no name before it opens no block: it is a bad line
+            // of this one, whose lines go on.
+            if (line.bare == "{") {
+                told(QStringLiteral("line %1: a \"{\" inside the block %2, with no window name before it; skipped")
+                         .arg(line.number)
+                         .arg(block.name.isEmpty() ? QStringLiteral("from line %1").arg(block.line)
+                                                   : QStringLiteral("of %1").arg(windowName(block.name))));
                 continue;
             }
             // The next window's name and "{": this block's "}" is missing.

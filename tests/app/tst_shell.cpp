@@ -569,6 +569,13 @@ void TestShell::workspaceWhatNoWindowTakesIsTold_data()
     QTest::newRow("a name without a block")
         << "ChipBound\n" + good << 5.0
         << QStringList{"line 1: \"ChipBound\" is followed by no \"{\"; no block read for it"};
+    QTest::newRow("a brace alone inside a block")
+        << QByteArray("ChipBound\n{\nFREQ1L999:3\n{\nFREQ1L999:5\n}\n") << 5.0
+        << QStringList{"line 4: a \"{\" inside the block of ChipBound, with no window name before it; skipped"};
+    QTest::newRow("a brace alone inside a block without its window name")
+        << QByteArray("{\nFREQ1L999:7\n{\n}\n") << 1.0
+        << QStringList{"line 3: a \"{\" inside the block from line 1, with no window name before it; skipped",
+                       "the block of lines 1 to 4 has no window name before it; not loaded"};
     QTest::newRow("a closing brace of no block") << "}\n" + good << 5.0
                                                  << QStringList{"line 1: a \"}\" that closes no block; skipped"};
     QTest::newRow("an empty file") << QByteArray(" \n\n") << 1.0
@@ -640,9 +647,11 @@ void TestShell::workspaceForAnUnboundChipWindow()
                  .arg(unbound->windowTitle()));
 }
 
-// A block whose "}" is missing ends where the next window's name and "{"
-// begin, or at the end of the file: its lines are taken, one row tells the
-// missing "}", and every whole block loads.
+// A block ends at its "}", or, where that is missing, where the next
+// window's name and "{" begin or at the end of the file: its lines are
+// taken, one row tells the missing "}", and every whole block loads. A "{"
+// alone inside a block ends nothing: one row tells it, and the block's
+// later lines load.
 void TestShell::workspaceBlockWithoutItsClosingBrace_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -657,6 +666,16 @@ void TestShell::workspaceBlockWithoutItsClosingBrace_data()
     QTest::newRow("at the end of the file")
         << QByteArray("ChipUnbound\n{\nFREQ1L999:5\n}\nChipBound {\nFREQ1L999:7\n")
         << QStringList{"the block of ChipBound from line 5 has no closing \"}\"; its lines up to line 6 loaded"};
+    QTest::newRow("a brace alone inside the first block")
+        << QByteArray("ChipBound\n{\n{\nFREQ1L999:7\n}\nChipUnbound\n{\nFREQ1L999:5\n}\n")
+        << QStringList{"line 3: a \"{\" inside the block of ChipBound, with no window name before it; skipped"};
+    QTest::newRow("a brace alone inside a block without its closing brace")
+        << QByteArray("ChipBound\n{\nFREQ1L999:1\n  {\nFREQ1L999:7\nChipUnbound {\nFREQ1L999:5\n}\n")
+        << QStringList{"line 4: a \"{\" inside the block of ChipBound, with no window name before it; skipped",
+                       "the block of ChipBound from line 2 has no closing \"}\"; its lines up to line 5 loaded"};
+    QTest::newRow("a brace alone inside the last block")
+        << QByteArray("ChipUnbound\n{\nFREQ1L999:5\n}\nChipBound\n{\nFREQ1L999:2\n{\nFREQ1L999:7\n}\n")
+        << QStringList{"line 8: a \"{\" inside the block of ChipBound, with no window name before it; skipped"};
     QTest::newRow("whole blocks, names and braces on one line")
         << QByteArray("ChipBound {\nFREQ1L999:7\n}\nChipUnbound{\nFREQ1L999:5\n}\n") << QStringList();
 }
