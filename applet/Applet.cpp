@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMetaMethod>
@@ -688,8 +689,22 @@ QString Applet::refusedLineText(const QString &name, const ParameterEntry *entry
     }
     if (entry->var->type() == Variable::String)
         return text + QStringLiteral(", the item keeps \"%1\"").arg(QString::fromLatin1(upToZero(entry->var->text())));
-    return text + QStringLiteral(", the item keeps %1")
-                      .arg(QString::number(entry->var->value(), 'g', QLocale::FloatingPointShortest));
+    return text + QStringLiteral(", the item keeps %1").arg(shownNumber(*entry));
+}
+
+QString Applet::shownNumber(const ParameterEntry &entry)
+{
+    for (const UniversalControl *control : entry.controls) {
+        const auto *field = dynamic_cast<const QLineEdit *>(control);
+        // A field the user is typing into shows the user's text; a widget
+        // is read in its own thread only.
+        if (!field || field->isModified() || field->thread() != QThread::currentThread())
+            continue;
+        const QString shown = field->text().trimmed();
+        if (!shown.isEmpty())
+            return shown;
+    }
+    return QString::number(entry.var->value(), 'g', QLocale::FloatingPointShortest);
 }
 
 // The item (or the field of a register item) was withheld when the state

@@ -480,10 +480,16 @@ private:
     // The "Error LOAD" line of a saved line the restore did not take: the
     // item, what is wrong with the line and what the item keeps, told as
     // the window shows it: no value for an item or field shown as "-", no
-    // number for a register wider than 32 bits. `where` names the file the
-    // line came from.
+    // number for a register wider than 32 bits, a variable's value as its
+    // field shows it (shownNumber). `where` names the file the line came
+    // from.
     QString refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit,
                             const QString &where = QStringLiteral("workspace line")) const;
+    // A number variable's value as the window shows it: the text of its
+    // bound field where one shows the model (not one the user is typing
+    // into), with that field's digits and unit; every digit of the value
+    // where no field shows it.
+    static QString shownNumber(const ParameterEntry &entry);
     // Puts the register's operation fields idle (idleStoredOperations);
     // "FIELD code, ..." of those it changed, empty when none.
     QString idleOperations(const QString &name, Register &reg) const;

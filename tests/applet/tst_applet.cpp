@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "applet/AppletRegistry.h"
+#include "controls/LineEdit.h"
 #include "controls/PushButton.h"
 #include "tests/applet/TestApplet.h"
 #include "tests/applet/TestEdit.h"
@@ -79,6 +80,7 @@ private slots:
     void restoredLinesOfVariablesAreToldWhenSkipped();
     void refusedLineTellsWhatTheWindowShows_data();
     void refusedLineTellsWhatTheWindowShows();
+    void refusedLineGivesTheValueAsItsFieldShowsIt();
     void ownSetKeepsLowBits();
     void getOfWhatNamesNothingReadsNothing_data();
     void getOfWhatNamesNothingReadsNothing();
@@ -776,7 +778,7 @@ void TestAppletFramework::restoredLinesOfVariablesAreToldWhenSkipped()
 
 // A refused line's row says of its item only what the window shows: no
 // value for an item or a field shown as "-", no number for a register wider
-// than 32 bits, a number as the item holds it (not cut to 6 digits). A
+// than 32 bits, a number as its field shows it (not cut to 6 digits). A
 // register line that would start an operation is taken with the operation
 // idle, and told.
 void TestAppletFramework::refusedLineTellsWhatTheWindowShows_data()
@@ -850,6 +852,7 @@ void TestAppletFramework::refusedLineTellsWhatTheWindowShows()
     applet->operationFields = { QStringLiteral("OP") };
     applet->rega.setUInt(0x21, true);
     applet->freq.setValue(1234.5678);
+    applet->slot_updateControls(QStringLiteral("FREQ"));
     for (const QString &name : std::as_const(withheld)) {
         if (name.startsWith(QLatin1String("REGA[")))
             applet->withheldRegaFields << name.mid(5).chopped(1);
@@ -866,6 +869,44 @@ void TestAppletFramework::refusedLineTellsWhatTheWindowShows()
     QCOMPARE(wideRegister.toBinary(true), wide);
     QCOMPARE(applet->rega.toUInt(), 0x21u);
     QCOMPARE(applet->freq.value(), 1234.5678);
+}
+
+// A refused line's row gives what the item keeps as its field shows it (a
+// whole-number field shows 267 of 267.333...), every digit of it where no
+// field shows the model, as while the user types into the field.
+void TestAppletFramework::refusedLineGivesTheValueAsItsFieldShowsIt()
+{
+    Variable level { 267.33333333333337, QStringLiteral("LEVEL"), QStringLiteral("Level"), 0, 1000 };
+    QVERIFY(applet->addVariable(&level));
+    auto *field = new CustomControls::LineEdit(applet);
+    field->setObjectName(QStringLiteral("leLEVEL"));
+    const auto unlist = qScopeGuard([this, field] {
+        delete field;
+        applet->removeParameter(QStringLiteral("LEVEL"));
+    });
+    applet->connectControl(field);
+    applet->slot_updateControls(QStringLiteral("LEVEL"));
+    QCOMPARE(field->text(), QStringLiteral("267"));
+
+    const auto toldFor = [this](const QByteArray &line) {
+        QSignalSpy log(applet, &Applet::signal_log);
+        applet->restoreState(line + '\n');
+        QStringList rows;
+        for (const QList<QVariant> &entry : std::as_const(log))
+            rows << entry.at(1).toString();
+        return rows;
+    };
+    const QString head = QStringLiteral("Error LOAD: workspace line LEVEL: \"fast\" is no number; skipped, ");
+    QCOMPARE(toldFor("LEVEL:fast"), QStringList{head + "the item keeps 267"});
+    QCOMPARE(toldFor("LEVEL:2000"),
+             QStringList{"Error LOAD: workspace line LEVEL: \"2000\" is outside the item's limits, 0 to 1000; "
+                         "skipped, the item keeps 267"});
+
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("5"));
+    QVERIFY(field->isModified());
+    QCOMPARE(toldFor("LEVEL:fast"), QStringList{head + "the item keeps 267.33333333333337"});
+    QCOMPARE(level.value(), 267.33333333333337);
 }
 
 // The applet's own code stores computed words as the register model does.
