@@ -943,12 +943,23 @@ void MainApp::closeAllButActive()
 // board is connected and the applet is active. An inactive applet (a chip
 // applet left suspended, bound to no position) is refused, so nothing goes
 // out on a channel that belongs to another position.
-Applet *MainApp::automationApplet(const QString &name) const
+Applet *MainApp::automationApplet(const QString &name, QString *why) const
 {
     Applet *applet = findApplet(name, ByName);
-    if (!applet || !isConnected() || !applet->isActive())
-        return nullptr;
-    return applet;
+    QString stop;
+    if (!applet)
+        stop = QStringLiteral("no window \"%1\" in this program").arg(name);
+    else if (!isConnected())
+        stop = QStringLiteral("not connected to a board");
+    else if (!applet->isActive())
+        stop = isChipApplet(applet) && !ChipApplets::isBound(applet)
+                   ? QStringLiteral("the window is bound to no board position; nothing goes to a chip")
+                   : QStringLiteral("the window is suspended");
+    if (stop.isEmpty())
+        return applet;
+    if (why)
+        *why = stop;
+    return nullptr;
 }
 
 bool MainApp::set(const QString &name, QVariant &value)
@@ -956,22 +967,25 @@ bool MainApp::set(const QString &name, QVariant &value)
     QString appletName;
     QString item;
     Applet *applet = nullptr;
+    // A value the item cannot hold is refused like a request that cannot
+    // reach its applet, each with its reason.
+    QString why;
     // No global name takes a value: a set of one is refused, not ignored.
     if (splitName(name, &appletName, &item))
-        applet = automationApplet(appletName);
+        applet = automationApplet(appletName, &why);
+    else
+        why = QStringLiteral("a set names a window's item as \"window.item\"");
     qCDebug(lcApp).noquote() << "applet" << (applet ? applet->objectName() : QStringLiteral("none"));
     qCDebug(lcApp).noquote() << "property" << ('"' + item + '"');
     qCDebug(lcApp) << "value" << value;
-    // A value the item cannot hold is refused like a request that cannot
-    // reach its applet, with the reason where the applet names one.
-    QString why;
     if (applet) {
         const Applet::AutomationScope automation(applet);
         if (applet->setFromOutside(item, value, &why))
             return true;
+        if (why.isEmpty())
+            why = QStringLiteral("the item did not take the value");
     }
-    emit signal_log(-1, why.isEmpty() ? QStringLiteral("Error SET:%1").arg(name)
-                                      : QStringLiteral("Error SET:%1: %2").arg(name, why));
+    emit signal_log(-1, QStringLiteral("Error SET:%1: %2").arg(name, why));
     return false;
 }
 
@@ -1007,12 +1021,13 @@ bool MainApp::run(const QString &name, QVariant &value, QVariant *result)
         runCommand(name, value, result);
         return true;
     }
-    if (Applet *applet = automationApplet(appletName)) {
+    QString why;
+    if (Applet *applet = automationApplet(appletName, &why)) {
         const Applet::AutomationScope automation(applet);
         *result = applet->run(item, value);
         return true;
     }
-    emit signal_log(-1, QStringLiteral("Error RUN:%1").arg(name));
+    emit signal_log(-1, QStringLiteral("Error RUN:%1: %2").arg(name, why));
     return false;
 }
 

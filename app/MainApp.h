@@ -213,8 +213,9 @@ private:
     void splashStep(int progress, const QString &text = QString());
     void getGlobal(const QString &name, QVariant *result);
     void runCommand(const QString &name, QVariant &value, QVariant *result);
-    // The applet an automation name addresses, when it may be used now.
-    Applet *automationApplet(const QString &applet) const;
+    // The applet an automation name addresses, when it may be used now;
+    // null otherwise, and why (when given) says what stops the request.
+    Applet *automationApplet(const QString &applet, QString *why = nullptr) const;
 
     ControlBoard *m_board = nullptr;
     QFuture<QStringList> m_portScan;

@@ -264,12 +264,19 @@ bool Applet::setFromOutside(const QString &name, const QVariant &value, QString 
 
 bool Applet::setItem(const QString &name, const QVariant &value, ValueSource source, QString *why)
 {
-    if (name.isEmpty() || !value.isValid() || value.isNull())
+    const auto refused = [why](const QString &reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    if (name.isEmpty())
+        return refused(QStringLiteral("no item named"));
+    if (!value.isValid() || value.isNull())
+        return refused(QStringLiteral("no value given"));
     const QString key = keyOf(name);
     ParameterEntry *entry = parameter(key);
     if (key.isEmpty() || !entry)
-        return false;
+        return refused(QStringLiteral("no item of that name"));
 
     QMutexLocker locker(itemLock());
     std::optional<OutsideChange> outside;
@@ -277,9 +284,8 @@ bool Applet::setItem(const QString &name, const QVariant &value, ValueSource sou
         outside.emplace(*this);
     const QByteArray before = itemState(*entry);
     ItemChange change(*this, key);
-    const WriteResult result = namesItem(*entry, name, key)
-                                   ? writeItem(*entry, name, value, source, why)
-                                   : WriteResult::Refused;
+    const bool named = namesItem(*entry, name, key);
+    const WriteResult result = named ? writeItem(*entry, name, value, source, why) : WriteResult::Refused;
     change.finish();
     itemWritten(key, result == WriteResult::Taken);
     if (result == WriteResult::Taken)
@@ -287,38 +293,47 @@ bool Applet::setItem(const QString &name, const QVariant &value, ValueSource sou
     if (result == WriteResult::Refused) {
         // Nothing was written, so nothing goes to the board.
         refreshControlsSafely(key);
-        return false;
+        return named ? false : refused(QStringLiteral("no bit, range or field of the item of that name"));
     }
     commitChange(key, true);
     return result == WriteResult::Taken;
 }
 
 // The one road of a value into the model. A refused value writes nothing, so
-// no model update request (and no board write) can follow from it.
+// no model update request (and no board write) can follow from it; why, when
+// given, takes the reason, in the words a refused workspace line has.
 Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
                                       const QVariant &value, ValueSource source, QString *why)
 {
+    const auto refused = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return WriteResult::Refused;
+    };
+    const auto shown = [&value] { return value.toString(); };
+    const QString notWhole = QStringLiteral("\"%1\" is not a whole number, and the %2 holds whole numbers only");
+    const QString noNumber = QStringLiteral("\"%1\" is no number");
+    const QString readOnly = QStringLiteral("the item is read-only");
     if (entry.kind == ParameterEntry::RegisterItem) {
         // What the device reported (a register read-only as a whole, a
         // report field) is a read-out: only the applet's own code writes it.
-        if (source != ValueSource::Own && namesReport(ref)) {
-            if (why)
-                *why = QStringLiteral("it holds what the chip reported; only a read of the chip fills it");
-            return WriteResult::Refused;
-        }
+        if (source != ValueSource::Own && namesReport(ref))
+            return refused(QStringLiteral("it holds what the chip reported; only a read of the chip fills it"));
         const int width = entry.reg->referenceWidth(ref);
+        if (width < 0)
+            return refused(QStringLiteral("no bit, range or field of the register of that name"));
         qint64 number = 0;
-        if (width < 0 || !variantToInteger(value, &number))
-            return WriteResult::Refused;
+        if (!variantToInteger(value, &number))
+            return refused(noNumber.arg(shown()));
         // A register holds whole numbers: a value from outside with a
         // fraction is refused, as a bound edit refuses "1.5".
         if (source == ValueSource::Outside && hasFraction(value))
-            return WriteResult::Refused;
+            return refused(notWhole.arg(shown(), QStringLiteral("register")));
         const qint64 top = largestWord(width);
         if (source == ValueSource::Ranged)
             number = qBound<qint64>(0, number, top);
         else if (source == ValueSource::Outside && (number < 0 || number > top))
-            return WriteResult::Refused;
+            return refused(QStringLiteral("\"%1\" is outside the limits of %2, 0 to %3").arg(shown(), ref).arg(top));
         // The applet's own words keep their low bits (a negative one as its
         // two's complement).
         const uint word = uint(quint64(number));
@@ -333,22 +348,25 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
     const bool checked = source != ValueSource::Own;
     if (var->type() == Variable::String) {
         if (checked && var->isReadOnly())
-            return WriteResult::Refused;
+            return refused(readOnly);
         return var->setValue(value.toByteArray()) ? WriteResult::Taken : WriteResult::NotTaken;
     }
     double real = 0;
     if (!variantToReal(value, &real))
-        return WriteResult::Refused;
+        return refused(noNumber.arg(shown()));
     if (source == ValueSource::Ranged)
         real = qBound(var->minimum(), real, var->maximum());
     // So does a variable the program keeps as a whole number (a channel,
     // an address, a count).
     if (source == ValueSource::Outside && var->type() == Variable::Integer && real != std::trunc(real))
-        return WriteResult::Refused;
+        return refused(notWhole.arg(shown(), QStringLiteral("item")));
     // Checked before the write: a variable that asks for a board write on
     // every set would ask for one on a refused value too.
     if (checked && !var->accepts(real))
-        return WriteResult::Refused;
+        return refused(var->isReadOnly() ? readOnly
+                                         : QStringLiteral("\"%1\" is outside the item's limits, %2 to %3")
+                                               .arg(shown(), QString::number(var->minimum()),
+                                                    QString::number(var->maximum())));
     return var->setValue(real) ? WriteResult::Taken : WriteResult::NotTaken;
 }
 

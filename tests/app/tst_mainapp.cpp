@@ -313,16 +313,19 @@ void TestMainApp::automationWithoutBoard_data()
     QTest::addColumn<QString>("logged");
 
     QTest::newRow("set while disconnected") << "set" << "SpiRaw.SPIChannel" << false
-                                            << "Error SET:SpiRaw.SPIChannel";
+                                            << "Error SET:SpiRaw.SPIChannel: not connected to a board";
     QTest::newRow("get while disconnected") << "get" << "SpiRaw.SPIChannel" << false
                                             << "Error GET SpiRaw.SPIChannel";
     QTest::newRow("run while disconnected") << "run" << "SpiRaw.Transfer" << false
-                                            << "Error RUN:SpiRaw.Transfer";
+                                            << "Error RUN:SpiRaw.Transfer: not connected to a board";
     QTest::newRow("unknown applet") << "get" << "Nope.X" << false << "Error GET Nope.X";
-    QTest::newRow("empty applet part") << "set" << ".X" << false << "Error SET:.X";
-    QTest::newRow("name as it came") << "set" << "<b>.X" << false << "Error SET:<b>.X";
-    QTest::newRow("no global name takes a set") << "set" << "nodot" << false << "Error SET:nodot";
-    QTest::newRow("two dots are global") << "set" << "a.b.c" << false << "Error SET:a.b.c";
+    QTest::newRow("empty applet part") << "set" << ".X" << false << "Error SET:.X: no window \"\" in this program";
+    QTest::newRow("name as it came") << "set" << "<b>.X" << false
+                                   << "Error SET:<b>.X: no window \"<b>\" in this program";
+    QTest::newRow("no global name takes a set") << "set" << "nodot" << false
+                                                << "Error SET:nodot: a set names a window's item as \"window.item\"";
+    QTest::newRow("two dots are global") << "set" << "a.b.c" << false
+                                        << "Error SET:a.b.c: a set names a window's item as \"window.item\"";
     QTest::newRow("global get") << "get" << "colour" << true << "";
     QTest::newRow("global run") << "run" << "jump" << true << "";
 }

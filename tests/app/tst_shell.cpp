@@ -456,8 +456,9 @@ void TestShell::inactiveChipAppletRefused()
              QByteArray("err\nerr\nerr\n"));
     QCOMPARE(unbound->syncs, syncs);
     QCOMPARE(unbound->freq.value(), freq);
-    QVERIFY(logged(QStringLiteral("Error SET:ChipUnbound.FREQ1L999")));
-    QVERIFY(logged(QStringLiteral("Error RUN:ChipUnbound.ReadAll")));
+    const QString unboundWhy = QStringLiteral(": the window is bound to no board position; nothing goes to a chip");
+    QVERIFY(logged(QStringLiteral("Error SET:ChipUnbound.FREQ1L999") + unboundWhy));
+    QVERIFY(logged(QStringLiteral("Error RUN:ChipUnbound.ReadAll") + unboundWhy));
     QCOMPARE(pipeRequest("run\tChipBound.ReadAll\n"), QByteArray("i1"));
 }
 
@@ -808,7 +809,7 @@ void TestShell::pipeOpenAndClose()
     QCOMPARE(pipeRequest("get\tSpiRaw.SPIChannel\n"), QByteArray("err\n"));
     QVERIFY(logged(QStringLiteral("Error GET SpiRaw.SPIChannel")));
     QCOMPARE(pipeRequest("set\tSpiRaw.SPIChannel\ti2\n"), QByteArray("err\n"));
-    QVERIFY(logged(QStringLiteral("Error SET:SpiRaw.SPIChannel")));
+    QVERIFY(logged(QStringLiteral("Error SET:SpiRaw.SPIChannel: not connected to a board")));
 
     // "open" answers what really happened.
     QCOMPARE(pipeRequest("run\topen\ts" + temp.filePath(QStringLiteral("no-such-tty")).toLatin1() + "\n"),

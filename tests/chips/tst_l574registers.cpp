@@ -298,10 +298,11 @@ void TestL574Registers::editReachesTheChipOnlyWithWrite()
 
 namespace {
 
+// An error row that begins with the text.
 bool logged(const QSignalSpy &log, const QString &text)
 {
     for (const QList<QVariant> &entry : log) {
-        if (entry.at(0).toInt() == -1 && entry.at(1).toString() == text)
+        if (entry.at(0).toInt() == -1 && entry.at(1).toString().startsWith(text))
             return true;
     }
     return false;
@@ -361,7 +362,10 @@ void TestL574Registers::pipeSetRefusesWhatDoesNotFit()
     QSignalSpy log(app, &MainApp::signal_log);
 
     QCOMPARE(pipeRequest("set\t" + name + '\t' + value + '\n'), taken ? QByteArray("ok\n") : QByteArray("err\n"));
-    QCOMPARE(logged(log, QStringLiteral("Error SET:") + QString::fromLatin1(name)), !taken);
+    // A refusal names the value and that it does not fit.
+    QCOMPARE(logged(log, QStringLiteral("Error SET:%1: \"%2\" is outside ")
+                             .arg(QString::fromLatin1(name), QString::fromLatin1(value.mid(1)))),
+             !taken);
     if (taken) {
         // The output step of a variable goes to the board at once.
         QCOMPARE(board.receivedLines().isEmpty(), !isVariable);
