@@ -812,6 +812,21 @@ quint32 ChipApplet::storedWord(const QString &name, const Register &shape, quint
     return stored.toUInt(true);
 }
 
+quint32 ChipApplet::settingBits(const Register &reg) const
+{
+    // The bits left out, set in a probe of the register's shape.
+    Register probe(reg);
+    probe.setUInt(0, true);
+    for (const QString &field : reportFields(reg.name()))
+        probe.setValue(u'[' + field + u']', ~0u);
+    for (const OperationField &operation : operationFields) {
+        if (operation.registerName == reg.name() && reg.referenceWidth(operation.field) > 0)
+            probe.setValue(operation.field, ~0u);
+    }
+    const quint32 width = reg.size() >= 32 ? ~quint32(0) : (quint32(1) << reg.size()) - 1;
+    return width & ~quint32(probe.toUInt(true));
+}
+
 bool ChipApplet::writeRegistersToEeprom()
 {
     const QList<Register *> regs = eepromRegisters();
