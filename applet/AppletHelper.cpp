@@ -128,12 +128,12 @@ struct AppletHelper::ImportWrites
 
 // The Import's rows for the log, each short enough to read whole in the
 // log dock (a long list of names ends in a count): the file and what
-// reached the chip; each register or field the chip holds otherwise than
-// the file gave it, with both; each write the chip did not take, with the
-// word sent and the chip's; what the chip refused; what a write left
-// not known; what the file gave that is not on the chip and a Write sends;
-// the board outputs set. A file that held none of the applet's registers
-// sent nothing.
+// reached the chip; then what the user must act on: each write the chip
+// did not take, with the word sent and the chip's, what the chip refused,
+// what a write left not known, what the file gave that is not on the chip
+// and a Write sends; each register or field the chip holds otherwise than
+// the file gave it, with both; the board outputs set. A file that held
+// none of the applet's registers sent nothing.
 QStringList AppletHelper::importReport(const QString &file, const QStringList &loaded,
                                        const ChipApplets::ChipChanges &changes, const QStringList &outputs) const
 {
