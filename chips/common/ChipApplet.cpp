@@ -78,6 +78,15 @@ bool ChipApplet::showInControl(const QString &key, CustomControls::UniversalCont
     return figures.show(key, control);
 }
 
+bool ChipApplet::deviceTook(const std::function<void()> &commit)
+{
+    const qint64 mark = heldWords.mark();
+    commit();
+    const QList<ChipRecord::Change> changes = heldWords.since(mark);
+    return std::none_of(changes.cbegin(), changes.cend(),
+                        [](const ChipRecord::Change &change) { return change.event == ChipRecord::Event::NotTaken; });
+}
+
 void ChipApplet::itemWritten(const QString &key, bool taken)
 {
     figures.written(key, taken);

@@ -670,10 +670,14 @@ private slots:
         switch (road) {
         case Road::Set: {
             applet().accountStarting();
-            QVERIFY(applet().setFromOutside(item, value));
+            // A set whose sync writes the word at once answers as refused.
+            const bool set = applet().setFromOutside(item, value);
+            QCOMPARE(set, !writtenAddresses().contains(target));
+            // Else the Write sends it, and answers false.
             QVariant argument = map() ? QVariant(QString::number(target)) : QVariant();
             const QString command = map() ? QStringLiteral("Write") : QStringLiteral("Write") + name;
-            QVERIFY2(!applet().run(command, argument).toBool(), qPrintable(rows.join(u'\n')));
+            if (set)
+                QVERIFY2(!applet().run(command, argument).toBool(), qPrintable(rows.join(u'\n')));
             told = toldOf(applet().accountFinished());
             break;
         }
@@ -731,9 +735,10 @@ private slots:
     }
 
     // The same through the program's pipe: a KXL40531 whose REG05 holds 0
-    // is set to 677 and written; the chip keeps 0. After a set of an enable
-    // that writes its register at once, its variable answers the chip's 0;
-    // a load of it tells the enable's register as not taken.
+    // is set to 677 and written; the chip keeps 0: the Write answers i0. A
+    // set of an enable that writes its register at once answers as a
+    // refused set, and its variable answers the chip's 0; a load of it
+    // tells the enable's register as not taken.
     void notTakenThroughThePipe_data()
     {
         QTest::addColumn<QString>("key");
@@ -753,7 +758,7 @@ private slots:
                                         << "SpiL573: REG06L573: not taken: 0x2a5 sent, the chip holds 0x0";
         QTest::addRow("KXL40531 enable") << "KXL40531"
                                          << QByteArrayList{ "set\t@.BUCKEN1L531\ti1", "get\t@.BUCKEN1L531" }
-                                         << QByteArrayList{ QByteArray(), "f0" } << 4
+                                         << QByteArrayList{ "err\n", "f0" } << 4
                                          << "SpiL531: REG04L531: not taken: 0x2 sent, the chip holds 0x0";
         QTest::addRow("KXL40531 load") << "KXL40531" << QByteArrayList{ "get\t@.BUCKEN1L531" }
                                        << QByteArrayList{ "f0" } << 4
@@ -786,13 +791,8 @@ private slots:
         AppletPipe pipe(QStringLiteral("lumatrix-nottaken-"));
         QVERIFY(pipe.start());
         const QByteArray instance = applet().objectName().toLatin1();
-        // (A set answers whether the value was taken; what its write did
-        // the row and the get tell.)
-        for (qsizetype i = 0; i < batch.size(); ++i) {
-            const QByteArray reply = pipe.request(QByteArray(batch.at(i)).replace('@', instance) + '\n');
-            if (!replies.at(i).isNull())
-                QCOMPARE(reply, replies.at(i));
-        }
+        for (qsizetype i = 0; i < batch.size(); ++i)
+            QCOMPARE(pipe.request(QByteArray(batch.at(i)).replace('@', instance) + '\n'), replies.at(i));
         const QString text = rows.join(u'\n');
         QCOMPARE(simWord(quint32(address)), 0u);
         QCOMPARE(modelWord(quint32(address)), 0u);
