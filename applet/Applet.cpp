@@ -295,8 +295,8 @@ bool Applet::setItem(const QString &name, const QVariant &value, ValueSource sou
         refreshControlsSafely(key);
         return named ? false : refused(QStringLiteral("no bit, range or field of the item of that name"));
     }
-    commitChange(key, true);
-    return result == WriteResult::Taken;
+    const bool took = deviceTook([this, &key] { commitChange(key, true); });
+    return result == WriteResult::Taken && (took || source != ValueSource::Outside);
 }
 
 // The one road of a value into the model. A refused value writes nothing, so
@@ -506,6 +506,12 @@ void Applet::keepReports(Register &reg, const FieldCodes &codes)
 void Applet::itemRestored(const QString &, bool) {}
 
 void Applet::itemWritten(const QString &, bool) {}
+
+bool Applet::deviceTook(const std::function<void()> &commit)
+{
+    commit();
+    return true;
+}
 
 void Applet::itemChanged(const QString &, bool) {}
 

@@ -419,6 +419,12 @@ protected:
     // change the applet makes while such a value goes in (what follows it).
     // Does nothing by default.
     virtual void itemChanged(const QString &key, bool outside);
+    // Runs the commit of a value taken (its controls and its sync) and
+    // answers whether the device took what that sync sent: false when it
+    // kept a word of its own against it (a write whose read-back found
+    // another word), and a set from outside then answers as a refused
+    // one. Runs it and answers true by default.
+    virtual bool deviceTook(const std::function<void()> &commit);
     // Around a resume's own steps (refresh()): resumeStarting just before
     // them, resumeFinished once the applet is active and its resume told.
     // Do nothing by default.

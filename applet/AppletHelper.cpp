@@ -128,11 +128,12 @@ struct AppletHelper::ImportWrites
 
 // The Import's rows for the log, each short enough to read whole in the
 // log dock (a long list of names ends in a count): the file and what
-// reached the chip; each register or field the chip holds otherwise than
-// the file gave it, with both; what the chip refused; what a write left
-// not known; what the file gave that is not on the chip and a Write sends;
-// the board outputs set. A file that held none of the applet's registers
-// sent nothing.
+// reached the chip; then what the user must act on: each write the chip
+// did not take, with the word sent and the chip's, what the chip refused,
+// what a write left not known, what the file gave that is not on the chip
+// and a Write sends; each register or field the chip holds otherwise than
+// the file gave it, with both; the board outputs set. A file that held
+// none of the applet's registers sent nothing.
 QStringList AppletHelper::importReport(const QString &file, const QStringList &loaded,
                                        const ChipApplets::ChipChanges &changes, const QStringList &outputs) const
 {
@@ -164,11 +165,14 @@ QStringList AppletHelper::importReport(const QString &file, const QStringList &l
                                                              .arg(held.size() == 1 ? QStringLiteral("it")
                                                                                    : QStringLiteral("them"))
                                                        : QStringLiteral(" written to the chip"));
-    else if (changes.replaced.isEmpty() && changes.refused.isEmpty() && changes.unknown.isEmpty())
+    else if (changes.replaced.isEmpty() && changes.refused.isEmpty() && changes.notTaken.isEmpty()
+             && changes.unknown.isEmpty())
         rows << head + QStringLiteral("nothing written to the chip");
     else
         rows << head + QStringLiteral("no register written as the file holds it");
     // What the user must act on, then what the chip holds otherwise.
+    for (const ChipApplets::ChipChanges::Part &part : changes.notTaken)
+        rows << QStringLiteral("%1 %2 not taken by the chip, which holds %3").arg(part.name, part.after, part.before);
     if (!changes.refused.isEmpty())
         rows << namesRow(QString(), changes.refused, QStringLiteral(" refused by the chip"));
     if (!changes.unknown.isEmpty())

@@ -62,6 +62,8 @@ struct ChipChanges
                            // already; empty: not known)
     QList<Part> replaced;  // a value given before that the chip now holds otherwise
     QStringList refused;   // refused by the chip's reply: it keeps its word
+    QList<Part> notTaken;  // sent, and a read-back found the chip holding another word:
+                           // after is the word sent, before the word the chip holds
     QList<Part> unknown;   // a write whose outcome is not known: the chip holds before or after
     QStringList waiting;   // given in the model, not on the chip: a Write sends them
     QString writeRoad;     // how a Write of the waiting parts is asked for, if not by their names
@@ -70,8 +72,8 @@ struct ChipChanges
                            // name them (" of addresses 13, 18"), not their parts
     bool empty() const
     {
-        return wrote.isEmpty() && replaced.isEmpty() && refused.isEmpty() && unknown.isEmpty() && waiting.isEmpty()
-            && modelOnly.isEmpty() && sentRoad.isEmpty();
+        return wrote.isEmpty() && replaced.isEmpty() && refused.isEmpty() && notTaken.isEmpty() && unknown.isEmpty()
+            && waiting.isEmpty() && modelOnly.isEmpty() && sentRoad.isEmpty();
     }
 };
 

@@ -140,6 +140,8 @@ ChipApplets::ChipChanges ChipAccount::finished()
         std::optional<quint32> first;
         std::optional<ChipRecord::Change> last;
         std::optional<ChipRecord::Change> lastWrite;
+        // The road's last write the chip did not take.
+        std::optional<ChipRecord::Change> notTaken;
         bool wrote = false;
     };
     QMap<quint32, Road> byAddress;
@@ -151,6 +153,8 @@ ChipApplets::ChipChanges ChipAccount::finished()
         if (change.event != ChipRecord::Event::Read && change.event != ChipRecord::Event::Forgotten)
             entry.lastWrite = change;
         entry.wrote = entry.wrote || change.event == ChipRecord::Event::Written;
+        if (change.event == ChipRecord::Event::NotTaken)
+            entry.notTaken = change;
     }
 
     QSet<quint32> settled;
@@ -164,6 +168,25 @@ ChipApplets::ChipChanges ChipAccount::finished()
         const Road &entry = *found;
         const std::optional<quint32> now = record.held(address);
         const std::optional<ChipRecord::Change> &write = entry.lastWrite;
+        if (entry.notTaken && now != entry.notTaken->sent) {
+            // A word the chip did not take stays so, whatever the road sent
+            // after it (the chip's word, which the read-back put back): told
+            // as not taken, never as written.
+            const quint32 sent = entry.notTaken->sent.value_or(0);
+            const quint32 held = entry.notTaken->after.value_or(0);
+            QList<Part> parts = differing(address, held, sent);
+            if (parts.isEmpty()) {
+                parts = differing(address, std::nullopt, sent);
+                const QList<QPair<QString, QString>> chip = words.parts(address, held);
+                for (Part &part : parts)
+                    for (const auto &[name, value] : chip)
+                        if (name == part.name)
+                            part.before = value;
+            }
+            told.notTaken += parts;
+            settled.insert(address);
+            continue;
+        }
         if (write && write->event == ChipRecord::Event::Lost && !now) {
             // The chip holds the word sent or the one before it.
             const QList<Part> parts = differing(address, write->before, write->sent.value_or(0));
@@ -261,10 +284,20 @@ ChipApplets::ChipChanges ChipAccount::finished()
     return told;
 }
 
+QString ChipAccount::notTakenText(const QList<Part> &parts)
+{
+    QStringList texts;
+    for (const Part &part : parts)
+        texts.append(QStringLiteral("%1 %2 (it holds %3)").arg(part.name, part.after, part.before));
+    return texts.join(u", ");
+}
+
 QString ChipAccount::resumeText(const ChipApplets::ChipChanges &changes)
 {
     QStringList told;
     // What the user must act on first.
+    if (!changes.notTaken.isEmpty())
+        told.append(QStringLiteral("the chip did not take %1").arg(notTakenText(changes.notTaken)));
     if (!changes.refused.isEmpty())
         told.append(QStringLiteral("the chip refused %1").arg(changes.refused.join(u", ")));
     if (!changes.unknown.isEmpty()) {

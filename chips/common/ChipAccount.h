@@ -77,6 +77,9 @@ protected:
 //  - what the road put in the model over a value given before it (a
 //    value loaded or set from outside, not yet on the chip): the model's
 //    word before and after, as the window shows them;
+//  - not taken: a write whose read-back found the chip holding another
+//    word, with the word sent and the chip's (so told even where the road
+//    then sent the chip's word again), never as written;
 //  - refused: a write the chip's reply refused, which left its word;
 //  - not known: a write whose outcome is not known, with both words the
 //    chip may hold;
@@ -114,10 +117,13 @@ public:
     bool underWay() const { return mark.has_value(); }
 
     // The resume's log line after "<title> resume: ", and a load's after
-    // "<title> load: ": what the user must act on first (what the chip
-    // refused, what is not known, what waits for a Write), then what
-    // changed on the chip; empty when there is nothing to tell.
+    // "<title> load: ": what the user must act on first (what the chip did
+    // not take or refused, what is not known, what waits for a Write), then
+    // what changed on the chip; empty when there is nothing to tell.
     static QString resumeText(const ChipApplets::ChipChanges &changes);
+    // The writes the chip did not take, as a row names them: "REG05L531
+    // 0x2a5 (it holds 0x0), ...".
+    static QString notTakenText(const QList<ChipApplets::ChipChanges::Part> &parts);
 
 private:
     void recordChanged(quint32 address);

@@ -78,6 +78,15 @@ bool ChipApplet::showInControl(const QString &key, CustomControls::UniversalCont
     return figures.show(key, control);
 }
 
+bool ChipApplet::deviceTook(const std::function<void()> &commit)
+{
+    const qint64 mark = heldWords.mark();
+    commit();
+    const QList<ChipRecord::Change> changes = heldWords.since(mark);
+    return std::none_of(changes.cbegin(), changes.cend(),
+                        [](const ChipRecord::Change &change) { return change.event == ChipRecord::Event::NotTaken; });
+}
+
 void ChipApplet::itemWritten(const QString &key, bool taken)
 {
     figures.written(key, taken);
@@ -810,6 +819,21 @@ quint32 ChipApplet::storedWord(const QString &name, const Register &shape, quint
     stored.setUInt(word, true);
     idleStoredOperations(name, stored);
     return stored.toUInt(true);
+}
+
+quint32 ChipApplet::settingBits(const Register &reg) const
+{
+    // The bits left out, set in a probe of the register's shape.
+    Register probe(reg);
+    probe.setUInt(0, true);
+    for (const QString &field : reportFields(reg.name()))
+        probe.setValue(u'[' + field + u']', ~0u);
+    for (const OperationField &operation : operationFields) {
+        if (operation.registerName == reg.name() && reg.referenceWidth(operation.field) > 0)
+            probe.setValue(operation.field, ~0u);
+    }
+    const quint32 width = reg.size() >= 32 ? ~quint32(0) : (quint32(1) << reg.size()) - 1;
+    return width & ~quint32(probe.toUInt(true));
 }
 
 bool ChipApplet::writeRegistersToEeprom()

@@ -249,6 +249,11 @@ public:
     // A word of a register (or of a view over some of its bits, `shape`)
     // with its operation fields idle.
     quint32 storedWord(const QString &name, const Register &shape, quint32 word) const;
+    // The bits of the register's word that a write of it sets, on which a
+    // read-back judges whether the chip took it: all but its report fields
+    // (reportFields) and its operation fields, which the chip may clear
+    // once it acted.
+    quint32 settingBits(const Register &reg) const;
 
     // Pure block codec (used by the two above, public for the tests): words
     // to bytes, low byte first, bytesPerWord bytes each; and back.
@@ -371,6 +376,8 @@ protected:
     // (followItem) for a write it took; a family that hears of writes too
     // calls this first.
     void itemWritten(const QString &key, bool taken) override;
+    // False when the record's journal took a write not taken meanwhile.
+    bool deviceTook(const std::function<void()> &commit) override;
     // An item a restored state holds as withheld is withheld again
     // (figureFields()) and its followers run, active or not, so that what
     // the family works out from it (followItem) is withheld with it; nothing

@@ -49,6 +49,11 @@ void ChipRecord::refused(quint32 address, quint32 word)
     enter(address, Event::Refused, held(address), word);
 }
 
+void ChipRecord::notTaken(quint32 address, quint32 sent, quint32 held)
+{
+    enter(address, Event::NotTaken, held, sent);
+}
+
 void ChipRecord::lost(quint32 address, quint32 word)
 {
     enter(address, Event::Lost, std::nullopt, word);

@@ -14,7 +14,9 @@
 // a write whose outcome is not known, and every address after the record is
 // forgotten (a resume, which follows a link drop or a reconnection, and a
 // change of channel: another chip may sit there). A write the chip refused
-// leaves what the address held.
+// leaves what the address held; so does one the chip did not take (its
+// read-back found another word than the one sent), which the journal keeps
+// with the word sent and the chip's word.
 //
 // The applet's word layers keep it where the words go out and come back
 // (the 16-bit word, the 32-bit frame, the map's transfers), so no road goes
@@ -28,7 +30,7 @@ class ChipRecord
 public:
     static constexpr quint32 Addresses = 64;
 
-    enum class Event { Read, Written, Refused, Lost, Forgotten };
+    enum class Event { Read, Written, Refused, NotTaken, Lost, Forgotten };
     struct Change
     {
         quint32 address = 0;
@@ -48,6 +50,9 @@ public:
     void read(quint32 address, quint32 word);
     void written(quint32 address, quint32 word);
     void refused(quint32 address, quint32 word);
+    // The write of `sent` was not taken: a read-back found the chip holding
+    // `held`, which the address keeps.
+    void notTaken(quint32 address, quint32 sent, quint32 held);
     void lost(quint32 address, quint32 word);
     void forget();
     void forget(quint32 address);

@@ -128,12 +128,13 @@ QString Frame32Applet::wordName(quint32 address) const
     return reg ? reg->name() : registerText(address & 63);
 }
 
-void Frame32Applet::settle(const Frame &frame)
+WriteReadBack::Outcome Frame32Applet::settle(const Frame &frame)
 {
     if (!frame.outcomeUnknown)
-        return;
+        return WriteReadBack::Outcome::Taken;
     const quint32 address = (frame.request >> 25) & 63;
-    readBack(address, (frame.request >> 4) & 0x1FFFFF, wordName(address), logPrefix() + QStringLiteral(": ") + wordName(address));
+    return writeReadBack.check(address, (frame.request >> 4) & 0x1FFFFF, wordName(address),
+                               logPrefix() + QStringLiteral(": ") + wordName(address));
 }
 
 Frame32Applet::Frame Frame32Applet::readFrame(quint32 address)
@@ -157,8 +158,7 @@ bool Frame32Applet::writeRegister(quint32 address, quint32 value)
     const Frame frame = writeFrame(address, value);
     if (!frame.good)
         emit signal_log(-1, QStringLiteral("SPI transfer to address %1 failed").arg(address));
-    settle(frame);
-    return frame.good;
+    return settle(frame) != WriteReadBack::Outcome::NotTaken && frame.good;
 }
 
 // --- the record's view of single registers ------------------------------------

@@ -4,6 +4,7 @@
 
 #include "chips/common/ChipApplet.h"
 #include "chips/common/RegisterAccess.h"
+#include "chips/common/WriteReadBack.h"
 #include "model/Register.h"
 
 // Frame layer of the chip applets with CRC-4 32-bit SPI frames: the exchange
@@ -83,7 +84,8 @@ public:
     // The register access: one frame; a read answers the reply's data
     // (bits 24..4). A frame that is not good answers false and logs "SPI
     // transfer to address <address> failed" at level -1. A write of an
-    // outcome not known is read back once (settle).
+    // outcome not known is read back once (settle), and answers false when
+    // the chip holds another word than it sent.
     bool readRegister(quint32 address, quint32 &value) override;
     bool writeRegister(quint32 address, quint32 value) override;
     ChipApplet &chipApplet() override { return *this; }
@@ -117,9 +119,11 @@ protected:
     QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const override;
 
     // After a write frame of an outcome not known (Frame::outcomeUnknown):
-    // its address is read back once (RegisterAccess::readBack); nothing for
-    // any other frame.
-    void settle(const Frame &frame);
+    // its address is read back once (WriteReadBack) and the outcome that
+    // read tells; Taken for any other frame.
+    WriteReadBack::Outcome settle(const Frame &frame);
+    // The read-back of a write whose outcome its reply did not tell.
+    WriteReadBack writeReadBack { *this };
     // The name of an address in log lines and the accounts: its
     // chipRegister's, else registerText.
     QString wordName(quint32 address) const;

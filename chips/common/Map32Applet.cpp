@@ -317,6 +317,14 @@ bool Map32Applet::transferOne(quint32 address, bool write, bool readBack)
     return true;
 }
 
+bool Map32Applet::readRegister(quint32 address, quint32 &value)
+{
+    if (!isMapAddress(address) || !transferOne(address, false, true))
+        return false;
+    value = mapValue(address);
+    return true;
+}
+
 bool Map32Applet::refuseAddress(const QString &text, bool write)
 {
     emit signal_log(-1, QStringLiteral("%1: \"%2\" is no SPI map address (0 to 63)")
@@ -455,9 +463,19 @@ Map32Applet::Settled Map32Applet::settleToChip(const QList<quint32> &addresses, 
             taken = sent.at(i) == held;
         } else {
             readBack = true;
-            if (transferOne(address, false, true)) {
-                taken = sent.at(i) && ((*sent.at(i) ^ mapValue(address)) & judged.at(i)) == 0;
+            // A word sent is judged by the read-back of every word layer;
+            // one never sent is only read.
+            bool known = false;
+            if (sent.at(i)) {
+                const QString name = wordName(address);
+                const WriteReadBack::Outcome outcome = writeReadBack.check(
+                    address, *sent.at(i), judged.at(i), name, logPrefix() + QStringLiteral(": ") + name);
+                taken = outcome == WriteReadBack::Outcome::Taken;
+                known = outcome != WriteReadBack::Outcome::NotKnown;
             } else {
+                known = transferOne(address, false, true);
+            }
+            if (!known) {
                 settled.valueUnknown = true;
                 if (mapValue(address) != before.at(i))
                     mapView(address)->setUInt(before.at(i));

@@ -379,12 +379,16 @@ private:
     // exists to learn what the chip holds, fails as well when its reply does
     // not check, and then stores nothing; a plain read keeps such a word.
     bool transferOne(quint32 address, bool write, bool readBack = false);
+    // The register access's read is such a read-back of a map address: the
+    // map takes the chip's word.
+    bool readRegister(quint32 address, quint32 &value) override;
     // After a control's write (writeControlFields): each address takes the
     // word the chip holds, its confirmed word or one read back, or the value
     // before the edit (`before`) where neither is known. `sent` holds the
     // word each address's frame sent where the chip may have taken it (none
     // for a write refused or not sent); `judged` the bits of each address's
-    // word that the write set, on which a read-back is judged. The controls
+    // word that the write set, on which a read-back (WriteReadBack) judges
+    // it taken or not. The controls
     // are brought in line when anything was read back, or always with
     // showAlways.
     struct Settled

@@ -2,8 +2,6 @@
 
 #include <QStringList>
 
-#include <optional>
-
 class ChipApplet;
 class Register;
 
@@ -31,17 +29,6 @@ public:
     // Runs every command of the list with an empty argument; all outcomes
     // and-ed (a failed one does not stop the others).
     bool runCommands(const QStringList &names);
-
-    // After a write of the address whose outcome is not known (its reply
-    // lost, or one that says nothing of this write: the record does not
-    // know the address): one read of it (readRegister keeps what the chip
-    // holds in the record). A word read that is the word sent is the write
-    // taken: the record says so and the applet tells it as sent
-    // (signal_registerSent, by name). The model's register takes the
-    // chip's word. When the read fails too, the address stays not known and
-    // the log says so at level -1 ("<who>: the chip's value is not known:
-    // read it"). The chip's word, when the read gave it.
-    std::optional<quint32> readBack(quint32 address, quint32 sent, const QString &name, const QString &who);
 
 protected:
     ~RegisterAccess() = default;

@@ -138,13 +138,14 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value)
         emit signal_registerSent(name, value & 0x3FF);
         return true;
     }
-    if (goesOut) {
-        // Whether the chip took the word is not known: its register is read
-        // back, and the user told when that fails too.
-        chipRecord().lost(address, value);
-        readBack(address, value & 0x3FF, name, logPrefix() + QStringLiteral(": ") + name);
-    }
-    return transferred;
+    if (!goesOut)
+        return transferred;
+    // Whether the chip took the word is not known: its register is read
+    // back. A word it did not take fails the write; the user is told that,
+    // or that the read failed too.
+    chipRecord().lost(address, value);
+    const WriteReadBack::Outcome outcome = writeReadBack.check(address, value & 0x3FF, name, logPrefix() + QStringLiteral(": ") + name);
+    return transferred && outcome != WriteReadBack::Outcome::NotTaken;
 }
 
 // --- the record's view of the model -------------------------------------------------

@@ -11,6 +11,7 @@
 #include "chips/common/RegisterAdc.h"
 #include "chips/common/RegisterCommands.h"
 #include "chips/common/WordOtp.h"
+#include "chips/common/WriteReadBack.h"
 
 class QThread;
 
@@ -86,9 +87,10 @@ public:
     // the chip's latched one, stored like the other flags: a reply with it
     // says nothing of this write. Such a write, and one with a transfer
     // that failed, leaves the outcome not known: the register is read back
-    // once (RegisterAccess::readBack), the record and the model take the
-    // chip's word, and the log says so when that read fails too. True when
-    // every transfer worked, whatever the flag.
+    // once (WriteReadBack), the record and the model take the chip's word,
+    // and the log tells a word the chip did not take, or that the read
+    // failed too. True when every transfer worked, whatever the flag,
+    // unless the read-back found the chip holding another word than sent.
     bool spiWrite(quint32 address, quint32 value);
 
     // The OTP image the model's registers give (see WordOtp::image), all of
@@ -209,6 +211,7 @@ private:
     WordOptions wordOptions;
     RegisterCommands tableCommands { *this };
     RegisterAdc adcReadings { *this };
+    WriteReadBack writeReadBack { *this };
     PeriodicReaderThread reader;
     std::optional<WordOtp> familyOtp;
 };

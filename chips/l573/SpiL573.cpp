@@ -270,9 +270,9 @@ bool SpiL573::spiWrite(quint32 address, quint32 value)
         set(L573Tables::dataRegister() + QStringLiteral("[]"), uint(frame.data()));
     }
     // A write whose outcome the reply does not tell (lost, not checking, or
-    // with the latched SPIERR) is read back.
-    settle(frame);
-    return frame.good;
+    // with the latched SPIERR) is read back: a word the chip did not take
+    // fails it.
+    return settle(frame) != WriteReadBack::Outcome::NotTaken && frame.good;
 }
 
 void SpiL573::replyCrcFailed(bool write)

@@ -411,6 +411,15 @@ private slots:
         QVERIFY(!applet->windowTitle().isEmpty());
         QCOMPARE(log.count(text, -1), failed ? 1 : 0);
         QCOMPARE(log.count(QStringLiteral("SPI read failed!"), -1), 0);
+        // A refusal whose reply did not check is found by the read-back: the
+        // chip kept another word than the one sent, which one row names.
+        const QString notTaken = QStringLiteral("%1: register 0x%2: not taken: ")
+                                     .arg(applet->objectName(), QString::number(address, 16).toUpper().rightJustified(2, u'0'));
+        const auto notTakenRows = std::count_if(log.lines.cbegin(), log.lines.cend(), [&notTaken, word](const auto &line) {
+            return line.first == -1 && line.second.startsWith(notTaken)
+                && line.second.endsWith(QStringLiteral(" sent, the chip holds 0x") + QString::number(word, 16));
+        });
+        QCOMPARE(notTakenRows, fault == Fault::GarbledRefusal ? 1 : 0);
         if (fault != Fault::ReplyLost) {
             // The window, the state and the copy as before the edit.
             QCOMPARE(shown(), face);

@@ -9,7 +9,9 @@
 // tell names exactly what the record saw: every register or field named as
 // written went out to the chip, every word the chip changed is named, every
 // one named as waiting for a Write is other in the model than on the chip,
-// and every one given that the chip does not hold is named as waiting.
+// and every one given that the chip does not hold is named as waiting. A
+// write the chip kept its word against is told as not taken on every road
+// that sends it, through the pipe too.
 #include "app/LocalServer.h"
 #include "applet/AppletHelper.h"
 #include "applet/AppletRegistry.h"
@@ -53,7 +55,7 @@ struct Named
 };
 struct Told
 {
-    Named wrote, replaced, refused, unknown, waiting;
+    Named wrote, replaced, refused, notTaken, unknown, waiting;
 };
 
 // "A 0x1, B 2 by 3 and 4 more": the first word of each entry.
@@ -75,7 +77,9 @@ Told resumeTold(const QString &line)
     for (const QString &part : line.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
         static const QRegularExpression waits(QStringLiteral("^(.*) waits? for a Write.*, not sent to the chip$"));
         const auto after = [&part](const char *head) { return part.mid(qsizetype(qstrlen(head))); };
-        if (part.startsWith(QLatin1String("a write failed, the chip's value is not known: ")))
+        if (part.startsWith(QLatin1String("the chip did not take ")))
+            told.notTaken = namesOf(after("the chip did not take "));
+        else if (part.startsWith(QLatin1String("a write failed, the chip's value is not known: ")))
             told.unknown = namesOf(after("a write failed, the chip's value is not known: "));
         else if (part.startsWith(QLatin1String("the chip refused ")))
             told.refused = namesOf(after("the chip refused "));
@@ -98,10 +102,14 @@ Told importTold(const QStringList &rows)
     static const QRegularExpression head(QStringLiteral("^Import of [^:]*: (.*) written to the chip$"));
     static const QRegularExpression other(QStringLiteral("^(\\S+) is \\S+ on the chip, not the file's \\S+$"));
     static const QRegularExpression waits(QStringLiteral("^(.*) waits? for a Write.*$"));
+    static const QRegularExpression notTaken(QStringLiteral("^(\\S+) \\S+ not taken by the chip, which holds \\S+$"));
     for (const QString &row : rows) {
         if (const QRegularExpressionMatch match = head.match(row); match.hasMatch()) {
             if (!match.captured(1).startsWith(QLatin1String("nothing")))
                 told.wrote = namesOf(match.captured(1));
+        } else if (const QRegularExpressionMatch lost = notTaken.match(row); lost.hasMatch()) {
+            told.notTaken.shown.append(lost.captured(1));
+            ++told.notTaken.total;
         } else if (const QRegularExpressionMatch changed = other.match(row); changed.hasMatch()) {
             told.replaced.shown.append(changed.captured(1));
             ++told.replaced.total;
@@ -141,7 +149,7 @@ class TestChipRecord : public QObject, private RecordBench
             QVERIFY2(written.contains(where(name)), qPrintable(name + QStringLiteral(" never went: ") + text));
             named.insert(where(name));
         }
-        for (const QString &name : told.unknown.shown + told.refused.shown) {
+        for (const QString &name : told.unknown.shown + told.refused.shown + told.notTaken.shown) {
             QVERIFY2(written.contains(where(name)), qPrintable(name + QStringLiteral(" never went: ") + text));
             named.insert(where(name));
         }
@@ -284,6 +292,7 @@ class TestChipRecord : public QObject, private RecordBench
         Told told;
         told.wrote = names(changes.wrote);
         told.unknown = names(changes.unknown);
+        told.notTaken = names(changes.notTaken);
         told.replaced = names(changes.replaced);
         told.refused = { changes.refused, changes.refused.size() };
         told.waiting = { changes.waiting, changes.waiting.size() };
@@ -496,29 +505,41 @@ private slots:
                 QVERIFY2(changes.unknown.isEmpty(), qPrintable(text));
                 return;
             }
-            // The flag says nothing of the write: each command answers that
-            // its transfer worked, no row tells a refusal, and every register
-            // holds, in the model and the record, what the chip holds.
-            QVERIFY2(!answers.contains(false), qPrintable(text));
+            // The flag says nothing of the write: the register is read back,
+            // and every register holds, in the model and the record, what the
+            // chip holds. A write the read-back shows taken answers true; the
+            // one the chip kept its word against (unless a repeat of it was
+            // taken) answers false, is told as not taken with both words in
+            // one row, and nowhere as refused, not known or written.
             QCOMPARE(refused.count(), 0);
             QVERIFY2(changes.refused.isEmpty() && changes.unknown.isEmpty(), qPrintable(text));
             for (const QString &row : std::as_const(rows))
                 QVERIFY2(!row.contains(QLatin1String("refused")) && !row.contains(QLatin1String("not known")),
                          qPrintable(text));
-            for (const quint32 address : writtenAddresses()) {
-                if (!addresses().contains(address))
-                    continue;
+            QList<quint32> writableAddresses;
+            for (const quint32 address : addresses())
+                if (writable(address))
+                    writableAddresses.append(address);
+            QCOMPARE(answers.size(), writableAddresses.size());
+            QStringList notTaken;
+            for (qsizetype i = 0; i < writableAddresses.size(); ++i) {
+                const quint32 address = writableAddresses.at(i);
                 QCOMPARE(applet().chipRecord().held(address), std::optional<quint32>(simWord(address)));
                 QCOMPARE(modelWord(address), simWord(address));
-                // Every word went and the model keeps it, but the one the chip
-                // did not take: that register holds its word before, which
-                // the model takes back (or, on a chip that takes each word
-                // twice, the repeat's).
-                if (int(address) == corrupted)
-                    QVERIFY(simWord(address) == restored.value(address) || simWord(address) == model.value(address));
-                else
-                    QCOMPARE(simWord(address), model.value(address));
+                const bool taken = ((simWord(address) ^ model.value(address)) & settingBits(address)) == 0;
+                QVERIFY2(answers.at(i) == taken, qPrintable(nameOf(address) + u'\n' + text));
+                if (taken)
+                    continue;
+                QCOMPARE(int(address), corrupted);
+                QCOMPARE(simWord(address), restored.value(address));
+                notTaken.append(nameOf(address));
+                const QString row = QStringLiteral("%1: not taken: 0x%2 sent, the chip holds 0x%3")
+                                        .arg(nameOf(address), QString::number(model.value(address), 16),
+                                             QString::number(simWord(address), 16));
+                QCOMPARE(rows.filter(row).size(), 1);
             }
+            QCOMPARE(toldOf(changes).notTaken.shown, notTaken);
+            QVERIFY2(!toldOf(changes).wrote.shown.contains(notTaken.value(0, QStringLiteral("-"))), qPrintable(text));
             // A resume's writes, answered with the flag, are told as what
             // reached the chip, and none as refused.
             const QMap<quint32, quint32> beforeResume = simWords();
@@ -575,6 +596,210 @@ private slots:
             return;
         }
         }
+    }
+
+    // A chip that keeps its word when a write of one address reaches it
+    // damaged, and latches its error flag, on every road that sends that
+    // word (a pipe set of a field and a Write, an Import, a resume): on the
+    // 16-bit families and the KXL40573 the read-back finds the chip's word,
+    // so the write was not taken: a Write answers false, the model takes
+    // the chip's word, one row names the register with the word sent and the
+    // chip's, and the road's account names it as not taken, never as
+    // written or held already. A map chip's reply refuses the frame.
+    void notTakenRoads_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<Road>("road");
+        // An Import and a resume send a given word where a line's value
+        // syncs (the enables of the KXL40531 and the KXL40573); elsewhere
+        // their words wait for a Write, or the resume sends its set-up's.
+        const QList<QPair<const char *, Road>> roads = {
+            { "set and write", Road::Set }, { "import", Road::Import }, { "resume", Road::Resume } };
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            const bool syncing = key.startsWith(QLatin1String("KXL40531")) || key.startsWith(QLatin1String("KXL40573"));
+            for (const auto &[name, road] : roads)
+                if (road == Road::Set || syncing)
+                    QTest::newRow(qPrintable(key + u' ' + QLatin1String(name))) << key << road;
+        }
+    }
+    void notTakenRoads()
+    {
+        QFETCH(QString, key);
+        QFETCH(Road, road);
+        QVERIFY(startApplet(key));
+        // The first field a user gives whose change a write of its address
+        // sets (for an Import or a resume, at an address a resume writes),
+        // and that address.
+        applet().suspend();
+        clearSeen();
+        resumeLine();
+        const QSet<quint32> resumed = writtenAddresses();
+        QString item;
+        uint value = 0;
+        for (const auto &[field, flipped] : changedFields()) {
+            const QString reg = field.section(u'[', 0, 0);
+            const QString part = field.section(u'[', 1).chopped(1);
+            const quint32 at = quint32(map() ? mapAddressOf(*map(), part) : addressOf(reg));
+            // Address 0 of a 16-bit chip is its NOP register: no setting.
+            if (applet().reportFields(reg).contains(part) || applet().register_(reg)->isReadOnly()
+                || (words() && at == 0)
+                || (!map() && (!(settingBits(at) & 1) || (road != Road::Set && !resumed.contains(at)))))
+                continue;
+            item = field;
+            value = flipped;
+            break;
+        }
+        QVERIFY(!item.isEmpty());
+        const QString reg = item.section(u'[', 0, 0);
+        const quint32 target = map() ? quint32(mapAddressOf(*map(), item.section(u'[', 1).chopped(1)))
+                                     : quint32(addressOf(reg));
+        const QString name = map() ? item : nameOf(target);
+        Register changed(*applet().register_(reg));
+        changed.setValue(u'[' + item.section(u'[', 1), value);
+        const quint32 held = simWord(target);
+        const quint32 sent = modelWord(target) ^ (map() ? 0 : 1);
+
+        const QMap<quint32, quint32> before = simWords();
+        QStringList rows;
+        connect(&applet(), &Applet::signal_log, this, [&rows](int level, const QString &text) {
+            rows << (level < 0 ? QStringLiteral("! ") : QString()) + text;
+        });
+        damageWrites(target);
+        clearSeen();
+        Told told;
+        switch (road) {
+        case Road::Set: {
+            applet().accountStarting();
+            // A set whose sync writes the word at once answers as refused.
+            const bool set = applet().setFromOutside(item, value);
+            QCOMPARE(set, !writtenAddresses().contains(target));
+            // Else the Write sends it, and answers false.
+            QVariant argument = map() ? QVariant(QString::number(target)) : QVariant();
+            const QString command = map() ? QStringLiteral("Write") : QStringLiteral("Write") + name;
+            if (set)
+                QVERIFY2(!applet().run(command, argument).toBool(), qPrintable(rows.join(u'\n')));
+            told = toldOf(applet().accountFinished());
+            break;
+        }
+        case Road::Import: {
+            QTemporaryDir folder;
+            const QByteArray file = RegisterConfigFile::line(reg, changed);
+            QFile saved(folder.filePath(QStringLiteral("one.101")));
+            QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(file) == file.size());
+            saved.close();
+            AppletHelper helper(&applet(), QStringLiteral("help"));
+            QVERIFY(helper.importFile(saved.fileName()));
+            const qsizetype first = rows.indexOf(QRegularExpression(QStringLiteral("^Import of one\\.101: .*")));
+            QVERIFY2(first >= 0, qPrintable(rows.join(u'\n')));
+            told = importTold(rows.mid(first));
+            break;
+        }
+        case Road::Resume: {
+            applet().suspend();
+            QVERIFY(applet().restoreState(reg.toLatin1() + ":0b" + changed.toBinary(true) + '\n'));
+            told = resumeTold(resumeLine());
+            break;
+        }
+        default:
+            QFAIL("no such road here");
+        }
+        disconnect(&applet(), &Applet::signal_log, this, nullptr);
+        const QString text = rows.join(u'\n');
+
+        // The chip kept its word, and the record holds it. The error flag
+        // the chip latched shows in its status register: the chip's own
+        // change, no write's.
+        QVERIFY2(writtenAddresses().contains(target), qPrintable(text));
+        QCOMPARE(simWord(target), held);
+        recordAgrees();
+        QMap<quint32, quint32> chipBefore = before;
+        for (const quint32 address : addresses())
+            if (!writable(address))
+                chipBefore.insert(address, simWord(address));
+        toldExactly(told, chipBefore, std::nullopt, text);
+        QVERIFY2(!told.wrote.shown.contains(name), qPrintable(text));
+        if (map()) {
+            QVERIFY2(told.refused.shown.contains(name), qPrintable(text));
+            QVERIFY2(told.notTaken.shown.isEmpty(), qPrintable(text));
+            return;
+        }
+        // The model takes the chip's word.
+        QCOMPARE(modelWord(target), held);
+        QCOMPARE(applet().chipRecord().held(target), std::optional<quint32>(held));
+        QVERIFY2(told.notTaken.shown.contains(name) && told.refused.shown.isEmpty() && told.unknown.shown.isEmpty(),
+                 qPrintable(text));
+        const QString row = QStringLiteral("%1: not taken: 0x%2 sent, the chip holds 0x%3")
+                                .arg(name, QString::number(sent, 16), QString::number(held, 16));
+        QVERIFY2(rows.filter(row).size() == 1 && rows.filter(row).constFirst().startsWith(u'!'), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("held it already")), qPrintable(text));
+    }
+
+    // The same through the program's pipe: a KXL40531 whose REG05 holds 0
+    // is set to 677 and written; the chip keeps 0: the Write answers i0. A
+    // set of an enable that writes its register at once answers as a
+    // refused set, and its variable answers the chip's 0; a load of it
+    // tells the enable's register as not taken.
+    void notTakenThroughThePipe_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArrayList>("batch");
+        QTest::addColumn<QByteArrayList>("replies");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("row");
+        QTest::addRow("KXL40531 Write") << "KXL40531"
+                                        << QByteArrayList{ "set\t@.REG05L531[]\ti677", "run\t@.WriteREG05L531\t",
+                                                           "get\t@.REG05L531[]" }
+                                        << QByteArrayList{ "ok\n", "i0", "i0" } << 5
+                                        << "SpiL531: REG05L531: not taken: 0x2a5 sent, the chip holds 0x0";
+        QTest::addRow("KXL40573 Write") << "KXL40573"
+                                        << QByteArrayList{ "set\t@.REG06L573[]\ti677", "run\t@.WriteREG06L573\t",
+                                                           "get\t@.REG06L573[]" }
+                                        << QByteArrayList{ "ok\n", "i0", "i0" } << 6
+                                        << "SpiL573: REG06L573: not taken: 0x2a5 sent, the chip holds 0x0";
+        QTest::addRow("KXL40531 enable") << "KXL40531"
+                                         << QByteArrayList{ "set\t@.BUCKEN1L531\ti1", "get\t@.BUCKEN1L531" }
+                                         << QByteArrayList{ "err\n", "f0" } << 4
+                                         << "SpiL531: REG04L531: not taken: 0x2 sent, the chip holds 0x0";
+        QTest::addRow("KXL40531 load") << "KXL40531" << QByteArrayList{ "get\t@.BUCKEN1L531" }
+                                       << QByteArrayList{ "f0" } << 4
+                                       << "load: the chip did not take REG04L531 0x2 (it holds 0x0)";
+    }
+    void notTakenThroughThePipe()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArrayList, batch);
+        QFETCH(QByteArrayList, replies);
+        QFETCH(int, address);
+        QFETCH(QString, row);
+        QVERIFY(startApplet(key));
+        // The chip holds 0 at the address, and the program knows it.
+        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get()))
+            word->setRegister(address, 0);
+        else
+            dynamic_cast<SimFrameChip *>(bench->chip.get())->setReg(address, 0);
+        QVariant none;
+        QVERIFY(applet().run(QStringLiteral("Read") + nameOf(quint32(address)), none).toBool());
+        QCOMPARE(modelWord(quint32(address)), 0u);
+        damageWrites(quint32(address));
+
+        QStringList rows;
+        connect(&applet(), &Applet::signal_log, this, [&rows](int level, const QString &text) {
+            rows << (level < 0 ? QStringLiteral("! ") : QString()) + text;
+        });
+        if (QTest::currentDataTag() == QLatin1String("KXL40531 load"))
+            QVERIFY(applet().restoreState("BUCKEN1L531:1.000000\n"));
+        AppletPipe pipe(QStringLiteral("lumatrix-nottaken-"));
+        QVERIFY(pipe.start());
+        const QByteArray instance = applet().objectName().toLatin1();
+        for (qsizetype i = 0; i < batch.size(); ++i)
+            QCOMPARE(pipe.request(QByteArray(batch.at(i)).replace('@', instance) + '\n'), replies.at(i));
+        const QString text = rows.join(u'\n');
+        QCOMPARE(simWord(quint32(address)), 0u);
+        QCOMPARE(modelWord(quint32(address)), 0u);
+        QCOMPARE(applet().chipRecord().held(quint32(address)), std::optional<quint32>(0));
+        QVERIFY2(rows.filter(row).size() == 1, qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("refused")) && !text.contains(QLatin1String("held it already")),
+                 qPrintable(text));
     }
 
     // A chip whose SPI error flag is latched from an earlier word, through

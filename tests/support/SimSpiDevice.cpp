@@ -18,8 +18,9 @@ QByteArray SimSpiDevice::set(SimulatedBoard &, const QByteArray &name, const QBy
         std::lock_guard lock(mutex);
         if (refusedFirstByte == quint8(bytes.at(0)))
             return name + ":err";
-        if (corruptLeft > 0) {
-            --corruptLeft;
+        const bool picked = corruptPicked && corruptPicked(bytes);
+        if (corruptLeft > 0 || picked) {
+            corruptLeft -= picked ? 0 : 1;
             received.back() = char(received.back() ^ 1);
         }
         sent.append(received);
@@ -74,4 +75,10 @@ void SimSpiDevice::corruptNext(int count)
 {
     std::lock_guard lock(mutex);
     corruptLeft = count;
+}
+
+void SimSpiDevice::corruptWhere(std::function<bool(const QByteArray &frame)> picked)
+{
+    std::lock_guard lock(mutex);
+    corruptPicked = std::move(picked);
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -39,6 +40,9 @@ public:
     // while its address and command arrive as sent (frames() keeps what
     // the device received).
     void corruptNext(int count);
+    // The same fault on every frame the test picks (none: no more), from
+    // now on.
+    void corruptWhere(std::function<bool(const QByteArray &frame)> picked);
 
 protected:
     // The bytes clocked in while the frame went out (same length).
@@ -56,4 +60,5 @@ private:
     int refusedFirstByte = -1;
     QByteArray lostReplyFrame;
     int corruptLeft = 0;
+    std::function<bool(const QByteArray &)> corruptPicked;
 };

@@ -1,0 +1,51 @@
+#include "chips/common/WriteReadBack.h"
+
+#include "chips/common/ChipApplet.h"
+#include "chips/common/RegisterAccess.h"
+#include "model/Register.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString hex(quint32 word)
+{
+    return QStringLiteral("0x") + QString::number(word, 16);
+}
+
+} // namespace
+
+WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, const QString &name, const QString &who)
+{
+    const Register *reg = access.chipRegister(address);
+    return check(address, sent, reg ? access.chipApplet().settingBits(*reg) : ~quint32(0), name, who);
+}
+
+WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, quint32 judged, const QString &name,
+                                            const QString &who)
+{
+    ChipApplet &applet = access.chipApplet();
+    ChipRecord &record = applet.chipRecord();
+    quint32 reply = 0;
+    const std::optional<quint32> held = access.readRegister(address, reply) ? record.held(address) : std::nullopt;
+    if (!held) {
+        emit applet.signal_log(-1, QCoreApplication::translate("WriteReadBack", "%1: the chip's value is not known: read it")
+                                       .arg(who));
+        return Outcome::NotKnown;
+    }
+    const quint32 mask = record.mask(address);
+    const bool taken = ((*held ^ sent) & judged & mask) == 0;
+    if (taken) {
+        // Bits the write does not set (an operation code the chip cleared)
+        // are kept as the chip holds them.
+        record.written(address, *held);
+        emit applet.signal_registerSent(name, sent);
+    } else {
+        record.notTaken(address, sent, *held);
+        emit applet.signal_log(-1, QCoreApplication::translate("WriteReadBack", "%1: not taken: %2 sent, the chip holds %3")
+                                       .arg(who, hex(sent & mask), hex(*held)));
+    }
+    if (const Register *reg = access.chipRegister(address); reg && (reg->toUInt(true) & mask) != *held)
+        applet.set(reg->name() + QStringLiteral("[]"), *held);
+    return taken ? Outcome::Taken : Outcome::NotTaken;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class RegisterAccess;
+
+// The read that follows a write whose reply did not tell what the chip did
+// with it (a reply lost or not checking, or one carrying an error flag the
+// chip latches, which says nothing of this write), the same for every word
+// layer: one read of the address through the applet's register access,
+// which keeps what the chip holds in the applet's record (a read whose
+// reply does not check leaves the address not known). The chip's word is
+// judged on the bits the write set (`judged`): not a report bit, nor one
+// the chip clears itself once it acted (an operation code).
+//  - The chip holds the word sent: the write was taken. The record says so
+//    and the applet tells it as sent (signal_registerSent, by `name`).
+//  - The chip holds another word: the write was not taken. The record keeps
+//    both words (ChipRecord::notTaken) and the log says so at level -1:
+//    "<who>: not taken: 0x2a5 sent, the chip holds 0x0".
+//  - The read fails too: the address stays not known, and the log says so
+//    at level -1: "<who>: the chip's value is not known: read it".
+// Where the read gave the chip's word, the model's register of the address
+// (RegisterAccess::chipRegister) takes it; a layer whose read stores its
+// words itself (a map) has none. Runs in the GUI thread.
+class WriteReadBack
+{
+public:
+    enum class Outcome { Taken, NotTaken, NotKnown };
+
+    explicit WriteReadBack(RegisterAccess &access)
+        : access(access)
+    {
+    }
+
+    // After a write of `sent` to the address whose outcome is not known.
+    Outcome check(quint32 address, quint32 sent, quint32 judged, const QString &name, const QString &who);
+    // The same, judged on the bits a write of the address's model register
+    // sets (ChipApplet::settingBits); every bit without one.
+    Outcome check(quint32 address, quint32 sent, const QString &name, const QString &who);
+
+private:
+    RegisterAccess &access;
+};
