@@ -391,6 +391,30 @@ private slots:
         QCOMPARE(coil, std::optional(33.0));
     }
 
+    // A branch decides from any input its figure declared, also when it is
+    // taken inside another figure's work; the work then reads only the
+    // branch's inputs.
+    void branchDecidesFromItsDeclaredInputs()
+    {
+        FigureInputs inputs([](const QString &) { return FigureInputs::ItemValue {}; });
+        inputs.tell(QStringLiteral("threshold"), 100);
+        inputs.tell(QStringLiteral("coil"), 22);
+        std::optional<double> coil;
+        // The peak, told from its own work, takes the average's branch
+        // inside that work.
+        inputs.declare({ { "peak" }, { "threshold" }, {}, [&inputs] {
+                            inputs.tell(QStringLiteral("peak"), inputs.input(QStringLiteral("threshold")));
+                        } });
+        inputs.declare({ { "average" }, { "peak", "coil" }, {}, [&] { coil = inputs.input(QStringLiteral("coil")); },
+                         [&inputs] {
+                             const bool stops = inputs.input(QStringLiteral("coil")).value_or(0) > 15;
+                             return stops ? QStringList { "peak", "coil" } : QStringList { "peak" };
+                         } });
+        inputs.tell(QStringLiteral("threshold"), 200);
+        QCOMPARE(coil, std::optional(22.0));
+        QVERIFY2(inputs.undeclaredReads().isEmpty(), qPrintable(inputs.undeclaredReads().join(u' ')));
+    }
+
     // While held nothing is worked out; the release works out the
     // read-outs whose inputs moved meanwhile, and leaves the figures that
     // give an item to the road that built the window.
