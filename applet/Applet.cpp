@@ -346,6 +346,13 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
 
     Variable *var = entry.var;
     const bool checked = source != ValueSource::Own;
+    if (checked) {
+        if (const QString reason = valueRefusal(var->name()); !reason.isEmpty()) {
+            if (why)
+                *why = reason;
+            return WriteResult::Refused;
+        }
+    }
     if (var->type() == Variable::String) {
         if (checked && var->isReadOnly())
             return refused(readOnly);
@@ -457,6 +464,11 @@ QStringList Applet::withheldFields(const QString &) const
 }
 
 QStringList Applet::reportFields(const QString &) const
+{
+    return {};
+}
+
+QString Applet::valueRefusal(const QString &) const
 {
     return {};
 }
@@ -606,6 +618,7 @@ bool Applet::restoreState(const QByteArray &state)
     // once more.
     QStringList withheld;
     QStringList reports;
+    QList<QPair<QString, QByteArray>> waiting;
     for (QByteArray line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -634,32 +647,16 @@ bool Applet::restoreState(const QByteArray &state)
             emit signal_log(-1, refusedLineText(name, nullptr, QStringLiteral("no item of that name")));
             continue;
         }
-        const QByteArray before = itemState(*entry);
-        ItemChange change(*this, name);
-        QString misfit;
-        const bool taken = restoreLine(name, *entry, text, &misfit);
-        QString idled;
-        if (taken && entry->kind == ParameterEntry::RegisterItem)
-            idled = idleOperations(name, *entry->reg);
-        change.finish();
-        // A line the item does not take is told: the item keeps what it
-        // held, which is not what the file says.
-        if (!taken && !misfit.isEmpty())
-            emit signal_log(-1, refusedLineText(name, entry, misfit));
-        // A stored copy never starts an operation of the chip: the line is
-        // taken with its operation fields idle, and that is told.
-        if (!idled.isEmpty())
-            emit signal_log(-1, QStringLiteral("Error LOAD: workspace line %1: %2 would start an operation of the "
-                                               "chip, which a stored line never does; taken with %3 idle")
-                                    .arg(name, idled, idled.count(u',') > 0 ? QStringLiteral("them") : QStringLiteral("it")));
-        itemWritten(name, taken);
-        if (taken) {
-            tellChange(name, before, *entry);
-            itemRestored(name, false);
-            // A restored state goes to the board only while the applet is active.
-            commitChange(name, active);
+        // A figure of a stage the state may switch on in a later line
+        // waits for the other lines.
+        if (!valueRefusal(name).isEmpty()) {
+            waiting.append({ name, text });
+            continue;
         }
+        restoreTaken(name, *entry, text);
     }
+    for (const auto &[name, text] : std::as_const(waiting))
+        restoreTaken(name, *parameter(name), text);
     for (const QString &name : std::as_const(withheld))
         restoreWithheld(name);
     if (!reports.isEmpty())
@@ -671,6 +668,36 @@ bool Applet::restoreState(const QByteArray &state)
                                      .arg(reports.size()));
     slot_updateAllControls();
     return true;
+}
+
+// One line of a restored state that names an item, past its checks.
+void Applet::restoreTaken(const QString &name, ParameterEntry &entry, const QByteArray &text)
+{
+    const QByteArray before = itemState(entry);
+    ItemChange change(*this, name);
+    QString misfit;
+    const bool taken = restoreLine(name, entry, text, &misfit);
+    QString idled;
+    if (taken && entry.kind == ParameterEntry::RegisterItem)
+        idled = idleOperations(name, *entry.reg);
+    change.finish();
+    // A line the item does not take is told: the item keeps what it
+    // held, which is not what the file says.
+    if (!taken && !misfit.isEmpty())
+        emit signal_log(-1, refusedLineText(name, &entry, misfit));
+    // A stored copy never starts an operation of the chip: the line is
+    // taken with its operation fields idle, and that is told.
+    if (!idled.isEmpty())
+        emit signal_log(-1, QStringLiteral("Error LOAD: workspace line %1: %2 would start an operation of the "
+                                           "chip, which a stored line never does; taken with %3 idle")
+                                .arg(name, idled, idled.count(u',') > 0 ? QStringLiteral("them") : QStringLiteral("it")));
+    itemWritten(name, taken);
+    if (taken) {
+        tellChange(name, before, entry);
+        itemRestored(name, false);
+        // A restored state goes to the board only while the applet is active.
+        commitChange(name, active);
+    }
 }
 
 QString Applet::idleOperations(const QString &name, Register &reg) const
@@ -882,8 +909,9 @@ bool Applet::restoreLine(const QString &name, ParameterEntry &entry, const QByte
                                        QString::number(var->maximum())));
         value = real;
     }
-    if (writeItem(entry, name, value, ValueSource::Outside) == WriteResult::Refused)
-        return misfits(QStringLiteral("\"%1\" does not fit the item").arg(shown));
+    QString why;
+    if (writeItem(entry, name, value, ValueSource::Outside, &why) == WriteResult::Refused)
+        return misfits(why.isEmpty() ? QStringLiteral("\"%1\" does not fit the item").arg(shown) : why);
     return true;
 }
 

@@ -179,6 +179,12 @@ public:
     // by default; a register read-only as a whole is the device's report
     // in all its bits.
     virtual QStringList reportFields(const QString &key) const;
+    // Why the variable takes no value from outside now (a figure of a
+    // channel that does not run: switched off, or not on the board), in a
+    // user's words; empty while it takes one. A set or a control's edit of
+    // it is refused with that reason, and so is a restored state's line of
+    // it once the state's other lines are in. Empty by default.
+    virtual QString valueRefusal(const QString &key) const;
     // Whether the name names an item whose value the applet withholds now
     // (withholds()): get() answers it with no value, as its read-out shows
     // "-", though the request was good. False for a name or reference that
@@ -483,6 +489,9 @@ private:
     // user's words what is wrong with it (misfit), or leaves misfit empty
     // for a line of a read-only item, which holds nothing to take.
     bool restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text, QString *misfit);
+    // Takes a saved line of an item as a change of it, and tells a line it
+    // does not take.
+    void restoreTaken(const QString &name, ParameterEntry &entry, const QByteArray &text);
     // The "Error LOAD" line of a saved line the restore did not take: the
     // item, what is wrong with the line and what the item keeps, told as
     // the window shows it: no value for an item or field shown as "-", no

@@ -61,6 +61,11 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
         if (applet.variable(average)) {
             applet.figureFields().add(average, QStringLiteral("le") + average, applet.field(name("BUCK%1_EN", n)) != 0);
             applet.figureFields().showAsFigure(average, 1);
+            applet.figureFields().addRunning(average, [this, n] {
+                return applet.field(name("BUCK%1_EN", n)) != 0
+                    ? QString()
+                    : QStringLiteral("channel %1 is switched off, so it has no average current").arg(n);
+            });
             applet.followItem(average, QStringLiteral("given average"), [this, n] { showAverageGiven(n); });
         }
     }

@@ -374,6 +374,11 @@ QStringList ChipApplet::reportFields(const QString &key) const
     return figures.reportFields(key);
 }
 
+QString ChipApplet::valueRefusal(const QString &key) const
+{
+    return figures.whyNotRunning(key);
+}
+
 void ChipApplet::reportReceived(const QString &key, const QStringList &fields, bool known)
 {
     const QStringList reports = figures.reportFields(key);
@@ -672,12 +677,15 @@ bool ChipApplet::mockupLink() const
 bool ChipApplet::readDeviceConfig()
 {
     descriptorDropped = false;
-    if (!chipLink || !eepromOk || !isBound()) {
-        config = DeviceConfig();
-        return false;
-    }
-    config = chipLink->eeprom().readDeviceConfig(eepromChan);
+    config = chipLink && eepromOk && isBound() ? chipLink->eeprom().readDeviceConfig(eepromChan) : DeviceConfig();
+    tellBoard();
     return config.valid;
+}
+
+void ChipApplet::tellBoard()
+{
+    figureInputs().tell(QStringLiteral("phases"), config.phases);
+    figureInputs().tell(QStringLiteral("board valid"), config.valid && partsValid ? 1 : 0);
 }
 
 bool ChipApplet::readBoardParts(const BoardPartsSource &source)
@@ -690,8 +698,10 @@ bool ChipApplet::readBoardParts(const BoardPartsSource &source)
             report(QMessageBox::Warning, windowTitle(), problem);
         return false;
     };
-    if (!config.valid)
+    if (!config.valid) {
+        tellBoard();
         return refuse(source.configProblem);
+    }
     BoardParts parts;
     if (chipLink && eepromOk) {
         std::visit(
@@ -707,6 +717,7 @@ bool ChipApplet::readBoardParts(const BoardPartsSource &source)
             source.layout);
     }
     showDeviceInfo();
+    tellBoard();
     if (!partsValid)
         return refuse(source.blockProblem);
     presentBoardParts(parts);

@@ -202,7 +202,11 @@ public:
     // Reads the descriptor of the board at eepromChannel() into
     // deviceConfig(), valid or not; true when it is valid. A change of the
     // EEPROM channel drops it (not valid) until it is read again, so the
-    // board copy never uses the descriptor of another board.
+    // board copy never uses the descriptor of another board. The figures
+    // that depend on the board's description take it as the named inputs
+    // "phases" (the descriptor's phase code) and "board valid" (1 while the
+    // descriptor and the parameter block last read are both valid), told
+    // after every read of either.
     bool readDeviceConfig();
     // Shows deviceConfig() in the form's info labels.
     virtual void showDeviceInfo();
@@ -301,6 +305,9 @@ public:
     const FigureFields &figureFields() const { return figures; }
     // The report fields of a register (reportedByChip).
     QStringList reportFields(const QString &key) const override;
+    // A running figure of a channel that does not run takes no value from
+    // outside (FigureFields::addRunning).
+    QString valueRefusal(const QString &key) const override;
 
     // Runs the follower after every write the item (a register or variable
     // name) takes, whatever its road (a set, a read from the chip, the pipe,
@@ -596,6 +603,8 @@ private:
     };
 
     void takeChannel(const QString &text, quint8 *channel, bool *ok);
+    // The board's description as the figures take it (readDeviceConfig).
+    void tellBoard();
     // The item's followers (followItem), with itemLock() held.
     void runItemFollowers(const QString &key);
     // Connects the check boxes of the rows driven by their boxes.

@@ -70,6 +70,20 @@ QStringList FigureFields::withheldFields(const QString &registerName) const
     return withheld;
 }
 
+void FigureFields::addRunning(const QString &item, std::function<QString()> whyNone)
+{
+    running[item].append(std::move(whyNone));
+}
+
+QString FigureFields::whyNotRunning(const QString &item) const
+{
+    for (const std::function<QString()> &why : running.value(item)) {
+        if (QString reason = why(); !reason.isEmpty())
+            return reason;
+    }
+    return {};
+}
+
 void FigureFields::showAsFigure(const QString &item, int decimals)
 {
     const auto it = fields.find(item);

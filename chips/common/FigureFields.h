@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ChipApplet;
@@ -76,6 +77,18 @@ public:
     // Those of them withheld now, for the applet's get() and saved state.
     QStringList withheldFields(const QString &registerName) const;
 
+    // A running figure (an average current, a frequency, a loss: what a
+    // channel or stage shows only while it runs): whyNone answers, as the
+    // model stands, why the stage has none now ("channel 1 is switched
+    // off"), or nothing while it runs. Its family withholds it while the
+    // stage does not run; nothing from outside gives it a value then (the
+    // applet's valueRefusal). Entered again, the item takes one more
+    // reason, asked after those entered before.
+    void addRunning(const QString &item, std::function<QString()> whyNone);
+    // The first reason the item's stage gives for not running; empty for
+    // a stage that runs and for an item that is no running figure.
+    QString whyNotRunning(const QString &item) const;
+
     // The variable's field shows its value as a worked-out figure cut
     // toward zero at the decimals given (FigureText::cutFigure: never 0 for
     // a value that is not 0) in place of its control's own text, while it
@@ -130,4 +143,6 @@ private:
     QHash<QString, Field> fields; // by item
     // The registers with reports entered by field, and their field names.
     QHash<QString, QStringList> fieldReports;
+    // By running figure, why its stage does not run.
+    QHash<QString, QList<std::function<QString()>>> running;
 };

@@ -46,7 +46,7 @@ void FigureInputs::workOut(std::size_t index, const QString &sent)
     // (or one worked out from it) does not start itself again.
     QList<Value> &values = seen[index];
     const QStringList &inputs = figures[index].inputs;
-    Work running { index, {} };
+    Work running { index, {}, branchOf(index) };
     for (qsizetype k = 0; k < inputs.size(); ++k) {
         const Value now = valueOf(inputs.at(k));
         if (now != values[k] || (!sent.isEmpty() && itemOf(inputs.at(k)) == sent))
@@ -69,6 +69,18 @@ QStringList FigureInputs::reads(const Figure &figure)
     return figure.branch ? figure.branch() : figure.inputs;
 }
 
+QStringList FigureInputs::branchOf(std::size_t index)
+{
+    // A copy: nothing a branch reads declares, but the list may grow.
+    const std::function<QStringList()> branch = figures[index].branch;
+    if (!branch)
+        return figures[index].inputs;
+    working.push_back({ index, {}, figures[index].inputs });
+    QStringList read = branch();
+    working.pop_back();
+    return read;
+}
+
 void FigureInputs::followChange(const QString &key)
 {
     for (std::size_t i = 0; i < figures.size(); ++i) {
@@ -79,7 +91,7 @@ void FigureInputs::followChange(const QString &key)
         // An input its branch does not read moved: the figure stands, and
         // takes that input's move in when it is next worked out.
         if (changed && figures[i].branch) {
-            const QStringList read = figures[i].branch();
+            const QStringList read = branchOf(i);
             changed = std::any_of(read.cbegin(), read.cend(), [&](const QString &input) {
                 const qsizetype k = inputs.indexOf(input);
                 return k >= 0 && itemOf(input) == key && valueOf(input) != seen[i].at(k);
@@ -155,7 +167,7 @@ void FigureInputs::start(const QString &input, Value value)
 
 FigureInputs::Value FigureInputs::input(const QString &name) const
 {
-    if (!working.empty() && !reads(figures[working.back().index]).contains(name)) {
+    if (!working.empty() && !working.back().reads.contains(name)) {
         readsUndeclared.insert(name);
         return std::nullopt;
     }

@@ -78,7 +78,8 @@ public:
         // average worked out from the working point only where the current
         // stops at zero): the inputs it reads as the model stands, among
         // inputs. A change of any other input leaves it, and its work reads
-        // only these. None: every input, always.
+        // only these. The branch itself may read any of the figure's
+        // inputs. None: every input, always.
         std::function<QStringList()> branch = {};
     };
 
@@ -152,13 +153,17 @@ private:
     std::vector<QList<Value>> seen;
     // The named inputs' values as last told.
     QHash<QString, Value> told;
-    // The figures being worked out, innermost last, each with the inputs
-    // it runs for.
+    // The figures being worked out (or their branch taken), innermost
+    // last, each with the inputs it runs for and those it may read.
     struct Work
     {
         std::size_t index;
         QSet<QString> changed;
+        QStringList reads;
     };
+    // The inputs the figure reads in the branch it takes as the model
+    // stands: its branch, taken with every input it declared at hand.
+    QStringList branchOf(std::size_t index);
     std::vector<Work> working;
     mutable QSet<QString> undeclaredFigures;
     mutable QSet<QString> readsUndeclared;

@@ -92,6 +92,16 @@ PeakBuckPage::ChannelItems PeakBuckPage::channelItems(const QString &suffix, int
 void PeakBuckPage::prepareApplet(ChipApplet &applet, const Layout &layout)
 {
     enterAverages(applet, layout);
+    // A channel switched off runs at no working point: its average takes
+    // no value from outside.
+    const auto shared = std::make_shared<const Layout>(layout);
+    for (int i = 0; i < layout.channels.size(); ++i) {
+        applet.figureFields().addRunning(layout.channels.at(i).average, [&applet, shared, i] {
+            return modeOf(applet, *shared, shared->channels.at(i)) == BuckTiming::Disabled
+                ? QStringLiteral("channel %1 is switched off, so it has no average current").arg(i + 1)
+                : QString();
+        });
+    }
     followPeakSettings(applet, layout);
     followCodes(applet, layout);
     for (const ChannelItems &c : layout.channels) {
@@ -489,8 +499,9 @@ bool PeakBuckPage::channel2Only() const
 {
     if (!layout.singlePhaseRunsChannel2 || channelCount() < 2)
         return false;
-    const DeviceConfig &config = applet.deviceConfig();
-    return config.valid && applet.boardPartsValid() && config.phases == 0;
+    const FigureInputs &inputs = applet.figureInputs();
+    return inputs.input(QStringLiteral("board valid")).value_or(0) != 0
+        && inputs.input(QStringLiteral("phases")) == std::optional(0.0);
 }
 
 void PeakBuckPage::clampBoostVoltage()
@@ -696,7 +707,11 @@ void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
                         } });
         totalInputs << losses;
     }
-    // The chip's totals add up the channels' losses and what they deliver.
+    // The chip's totals add up the channels' losses and what they deliver;
+    // where a single-phase board runs channel 2 alone, they take the
+    // board's description too.
+    if (layout.singlePhaseRunsChannel2)
+        totalInputs << QStringLiteral("phases") << QStringLiteral("board valid");
     totalInputs.removeDuplicates();
     inputs.declare({ { QStringLiteral("totals") }, totalInputs, {}, [&applet] {
                         if (auto *page = pageOf(applet))
@@ -728,10 +743,16 @@ void PeakBuckPage::workAverage(ChipApplet &applet, const Layout &layout, int cha
             page->showWaveMean(channel);
         return;
     }
-    // Kept within the variable's limits like the ripple, so the average
-    // never stays behind at an old value.
+    // An LED carries no current below zero: a mean below it (a reverse
+    // current deeper than the peak) is no result. Kept within the
+    // variable's limits like the ripple otherwise, so the average never
+    // stays behind at an old value.
     const Variable *average = applet.variable(c.average);
     const double value = applet.variable(c.peak)->value() - 0.5 * applet.variable(c.rippleCurrent)->value();
+    if (value < 0) {
+        applet.followFigure(c.average, std::nullopt);
+        return;
+    }
     applet.followFigure(c.average, std::clamp(value, average->minimum(), average->maximum()));
 }
 

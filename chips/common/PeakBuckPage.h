@@ -222,7 +222,9 @@ public:
     };
 
     // For the applet's constructor, before any window: enters each
-    // channel's average among the applet's withheld figures, the form's
+    // channel's average as a running figure, which takes no value from
+    // outside while the channel is switched off, and among the applet's
+    // withheld figures, the form's
     // start average given only to a channel switched on, beside start
     // currents that stay above zero (where they stop at zero the average
     // waits for a working point); has

@@ -42,10 +42,10 @@ SpiL517::SpiL517(QWidget *parent)
     // (however it was given: the code, the dial, the pipe, a restored
     // state), the clock, the phase enables, the typed power, the board's
     // parts as the page's own fields hold them (coils, sense resistors),
-    // their DCRs and the board's phase configuration.
+    // their DCRs and the board's phase configuration ("phases", "board
+    // valid", as the toolkit tells them on every read of the board).
     for (int k = 0; k < 3; ++k)
         figureInputs().start(lossInput("DCR %1", k), 20);
-    tellBoard();
     figureInputs().declare({ { QStringLiteral("BoostVoltageL517") }, { QStringLiteral("REG04L517[6:0]") }, {}, [this] {
                                 const double volts = L517Tables::boostVoltage(chipRegisters.at(0x04)->bitsValue(6, 0));
                                 if (volts >= 0)
@@ -95,7 +95,6 @@ void SpiL517::buildWindow()
     power = new PowerSlider(*ui->hsTotalOutPower, *ui->leTotalOutPower, PowerSlider::Range::ClampedToSlider,
                             [this] { figureInputs().tell(QStringLiteral("power"), power->watts()); }, this);
     figureInputs().start(QStringLiteral("power"), power->watts());
-    tellBoard();
     calcLosses();
     for (QLabel *indicator : { ui->lbBOOSTEN1L517, ui->lbBOOSTEN2L517, ui->lbBOOSTEN3L517, ui->lbPWML517 })
         indicator->setStyleSheet(QStringLiteral("image: url(:/board/images/img_signal_low.png)"));
@@ -140,21 +139,11 @@ void SpiL517::showBoardParts(const BoardParts &parts)
         showText(inductors[k]->objectName(), QString::number(parts.inductors.value(k)));
         showText(senses[k]->objectName(), QString::number(parts.rsense.value(k)));
     }
-    // A window built after the parts were read shows them only now; what
-    // they move of the losses follows once the window is built
-    // (FigureInputs::hold).
-    tellBoard();
 }
 
 QString SpiL517::lossInput(const char *name, int phase)
 {
     return QString::fromLatin1(name).arg(phase + 1);
-}
-
-void SpiL517::tellBoard()
-{
-    figureInputs().tell(QStringLiteral("phases"), config.phases);
-    figureInputs().tell(QStringLiteral("board valid"), config.valid && boardPartsValid() ? 1 : 0);
 }
 
 QList<Register *> SpiL517::eepromRegisters() const
@@ -176,9 +165,7 @@ void SpiL517::buildSyncSteps()
         qCDebug(lcChip) << "Read EEPROM config for KXL40517";
         // The labels show the descriptor once its board's parts are read
         // ("DevParam"), and only a valid one.
-        const bool read = readDeviceConfig();
-        tellBoard();
-        return read;
+        return readDeviceConfig();
     });
     addSyncStep(QStringLiteral("SETBOOSTEN"), [this] { return setUpEnablePins(); });
     for (int phase = 0; phase < 3; ++phase)
@@ -198,9 +185,7 @@ void SpiL517::buildSyncSteps()
             return true;
         setFormProperty(QStringLiteral("tabWindow"), "currentIndex", 0);
         qCDebug(lcChip) << "Read device data from EEPROM for KXL40517";
-        const bool partsRead = readBoardParts(L517Tables::boardParts());
-        tellBoard();
-        if (!partsRead)
+        if (!readBoardParts(L517Tables::boardParts()))
             return false;
         return config.phases != L517Tables::TwoPhases || setTwoPhaseLayout();
     });

@@ -111,9 +111,6 @@ private:
 
     // The losses' named inputs: "coil 2", "DCR 1" (phase from 0).
     static QString lossInput(const char *name, int phase);
-    // The board's phase configuration and whether its descriptor and
-    // parts are valid, as the losses take them.
-    void tellBoard();
     // The output power the losses are worked out for (window only).
     PowerSlider *power = nullptr;
 

@@ -29,6 +29,11 @@ SpiL531::SpiL531(QWidget *parent)
     fixedWidth = true;
     buildSyncSteps();
     buildCommands();
+    // The KXL40519's board has no channel 1: asked before whether the
+    // channel is switched on.
+    figureFields().addRunning(QStringLiteral("IAVERAGE1L531"), [this] {
+        return oneChannel ? QStringLiteral("the KXL40519 has no channel 1, so it has no average current") : QString();
+    });
     PeakBuckPage::prepareApplet(*this, L531Page::layout());
 }
 

@@ -85,6 +85,12 @@ void SpiL537::buildModel()
         enter(channelName(c, "IPEAK%1L537"), true);
         enter(channelName(c, "IRIPPLE%1L537"), true);
         enter(channelName(c, "IAVERAGE%1L537"), false);
+        // A channel switched off carries no average, and takes none from
+        // outside.
+        figureFields().addRunning(channelName(c, "IAVERAGE%1L537"), [this, c] {
+            return channelOn(c) ? QString()
+                                : QStringLiteral("channel %1 is switched off, so it has no average current").arg(c + 1);
+        });
     }
     for (const QString &name : tableNames(L537Tables::table(), 0, L537Tables::ChipRegisterCount))
         chipRegisters.append(register_(name));
@@ -141,11 +147,17 @@ void SpiL537::declareFigures()
         inputs.declare({ { peak }, QStringList { threshold } + coil, written, [this, c] { setPeak(c); } });
         inputs.declare({ { ripple }, QStringList { peak, threshold, rippleCode } + coil, written,
                          [this, c] { setRipple(c); } });
-        // The average from the swing and, where the current stops at zero,
-        // the working point; a channel switched off has none.
-        const QStringList working = QStringList { peak, ripple, threshold, rippleCode, enable, QStringLiteral("VBOOST"), vled }
-            + coil;
-        inputs.declare({ { average }, working, written, [this, c] { channelAverage(c); } });
+        // The average from the swing and, only where the current stops at
+        // zero, the working point; a channel switched off has none.
+        const QStringList swing = QStringList { peak, ripple, threshold, rippleCode, enable } + coil;
+        const QStringList working = swing + QStringList { QStringLiteral("VBOOST"), vled };
+        inputs.declare({ { average }, working, written, [this, c] { channelAverage(c); },
+                         [this, c, enable, swing, working] {
+                             if (!channelOn(c))
+                                 return QStringList { enable };
+                             const std::optional<CoilSwing::Swing> s = currentSwing(c);
+                             return s && !s->continuous ? working : swing;
+                         } });
         // The channel's losses and plot follow its average as it stands.
         inputs.declare({ { channelName(c, "losses %1") }, QStringList(working) << average, written,
                          [this, c] { channelLosses(c); } });
@@ -480,10 +492,9 @@ void SpiL537::setPeak(int channel)
 
 void SpiL537::setRipple(int channel)
 {
-    swings[channel] = swingOf(channel);
+    const std::optional<CoilSwing::Swing> swing = swingOf(channel);
     const bool peakTaken = heldFigure(channelName(channel, "IPEAK%1L537")).has_value();
-    followFigure(channelName(channel, "IRIPPLE%1L537"),
-                 peakTaken && swings[channel] ? std::optional(swings[channel]->ripple) : std::nullopt);
+    followFigure(channelName(channel, "IRIPPLE%1L537"), peakTaken && swing ? std::optional(swing->ripple) : std::nullopt);
 }
 
 bool SpiL537::channelOn(int channel) const
@@ -505,32 +516,47 @@ void SpiL537::showLosses()
     boostLosses();
 }
 
-void SpiL537::channelAverage(int c)
+std::optional<CoilSwing::Swing> SpiL537::currentSwing(int c) const
 {
-    swings[c] = swingOf(c);
-    currentsValid[c] = swings[c] && heldFigure(channelName(c, "IPEAK%1L537"))
-        && heldFigure(channelName(c, "IRIPPLE%1L537"));
+    if (!heldFigure(channelName(c, "IPEAK%1L537")) || !heldFigure(channelName(c, "IRIPPLE%1L537")))
+        return std::nullopt;
+    return swingOf(c);
+}
+
+L537Model::BuckChannel SpiL537::workingPoint(int c, const CoilSwing::Swing &swing) const
+{
     // The working point needs both voltages.
-    channels[c] = {};
     const FigureInputs &inputs = figureInputs();
     const std::optional<double> vboost = inputs.input(QStringLiteral("VBOOST"));
     const std::optional<double> vled = inputs.input(channelName(c, "VLED%1"));
-    if (currentsValid[c] && vboost && vled) {
-        L537Model::BuckInputs in;
-        in.vboost = *vboost;
-        in.vled = *vled;
-        in.offConstant = L537Model::offConstant(int(held(channelName(c, "ripple code %1"))));
-        in.swing = *swings[c];
-        channels[c] = L537Model::buckChannel(partsIn(c, false), c, in);
-    }
-    // The average of a current that stops at zero needs the working
-    // point; peak less half the ripple otherwise. A channel switched off
-    // carries none.
+    if (!vboost || !vled)
+        return {};
+    L537Model::BuckInputs in;
+    in.vboost = *vboost;
+    in.vled = *vled;
+    in.offConstant = L537Model::offConstant(int(held(channelName(c, "ripple code %1"))));
+    in.swing = swing;
+    return L537Model::buckChannel(partsIn(c, false), c, in);
+}
+
+// A channel switched off carries no average. While the current stays above
+// zero the average is the swing's mean, which reads neither voltage; where
+// it stops at zero it needs the working point. An LED carries no current
+// below zero: a mean below it is no result.
+void SpiL537::channelAverage(int c)
+{
     std::optional<double> current;
-    if (currentsValid[c] && channelOn(c))
-        current = swings[c]->continuous ? L537Model::swingAverage(*swings[c])
-            : channels[c].valid         ? std::make_optional(channels[c].average)
-                                        : std::nullopt;
+    if (channelOn(c)) {
+        if (const std::optional<CoilSwing::Swing> swing = currentSwing(c)) {
+            if (swing->continuous) {
+                current = L537Model::swingAverage(*swing);
+            } else if (const L537Model::BuckChannel point = workingPoint(c, *swing); point.valid) {
+                current = point.average;
+            }
+        }
+    }
+    if (current && *current < 0)
+        current.reset();
     averageKnown[c] = current.has_value();
     followFigure(channelName(c, "IAVERAGE%1L537"), current);
 }
@@ -548,6 +574,8 @@ void SpiL537::channelLosses(int c)
 {
     const auto figure = [](bool valid, double mw) { return valid ? FigureText::figure(mw, 1) : FigureText::noValue(); };
     const std::optional<double> average = averageTaken(c);
+    swings[c] = currentSwing(c);
+    channels[c] = swings[c] ? workingPoint(c, *swings[c]) : L537Model::BuckChannel {};
     L537Model::BuckLosses losses;
     const std::optional<double> vboost = figureInputs().input(QStringLiteral("VBOOST"));
     if (channelOn(c) && average && swings[c] && vboost)

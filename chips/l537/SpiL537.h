@@ -168,6 +168,11 @@ private:
     // The channels' averages and every loss, as the window is built.
     void showLosses();
     std::optional<CoilSwing::Swing> swingOf(int channel) const;
+    // The swing of a channel whose peak and ripple stand; none otherwise.
+    std::optional<CoilSwing::Swing> currentSwing(int channel) const;
+    // The channel's working point at the swing, from the boost and LED
+    // voltages (invalid without them).
+    L537Model::BuckChannel workingPoint(int channel, const CoilSwing::Swing &swing) const;
     // The variable's figure; none while it is withheld.
     std::optional<double> heldFigure(const QString &item) const;
     // The average the losses take: the one the variable holds, beside a
@@ -200,11 +205,10 @@ private:
     QList<Register *> chipRegisters;
     BoardParts parts;
     // Each channel's currents from the settings (none when they cannot be
-    // computed), whether its peak and ripple and its average were taken by
-    // their variables last time, and its working point (the plots draw it).
-    // A channel whose currents were not worked out yet has none.
+    // computed, or its peak or ripple is withheld) and its working point
+    // (the plots draw it), as its losses were last worked out. A channel
+    // whose losses were not worked out yet has none.
     std::array<std::optional<CoilSwing::Swing>, 2> swings {};
-    std::array<bool, 2> currentsValid { false, false };
     // Whether the settings and working point gave the channel an average
     // when it was last worked out.
     std::array<bool, 2> averageKnown { false, false };

@@ -181,6 +181,14 @@ void L573Panel::declareFigures()
                             ch.code = int(fieldValue(c, "IAVG", false));
                             applet.followFigure(item("IAVERAGE%1L573", c), L573Model::currentForCode(ch.range, ch.code));
                         } });
+        // The peak and ripple come from the working point: a channel
+        // switched off has none, and takes none from outside.
+        for (const char *running : { "IPEAK%1L573", "IRIPPLE%1L573" }) {
+            figures.addRunning(item(running, c), [this, c] {
+                return switchedOn(c) ? QString()
+                                     : QStringLiteral("channel %1 is switched off, so it has no working point").arg(c + 1);
+            });
+        }
         inputs.declare({ { item("IPEAK%1L573", c), item("IRIPPLE%1L573", c) },
                          { average, item("VIN%1L573", c), item("VLED%1L573", c), enable, field(c, "ISENS_THR", false),
                            field(c, "TOFF", true), field(c, "ZCDDIS", true), input("coil %1", c),

@@ -3066,7 +3066,8 @@ private slots:
     }
 
     // A channel's new peak works out again only that channel: the figures
-    // the pipe gave the other channel stand, window built or not.
+    // the pipe gave the other channel, switched on, stand, window built or
+    // not.
     void newPeakLeavesTheOtherChannel_data()
     {
         QTest::addColumn<QString>("key");
@@ -3087,6 +3088,10 @@ private slots:
         if (window)
             applet.ensureWindow();
         const Applet::AutomationScope automation(&applet);
+        // Channel 2 running, which takes a given average.
+        QVERIFY(applet.setFromOutside(suffix == QLatin1String("L531") ? QStringLiteral("REG04L531[0]")
+                                                                     : QStringLiteral("REG05L552[0]"),
+                                      1));
         const QStringList other = { QStringLiteral("IPEAK2") + suffix, QStringLiteral("IRIPPLE2") + suffix,
                                     QStringLiteral("IAVERAGE2") + suffix };
         for (const auto &[item, value] : { std::pair { other.at(0), 120.0 }, { other.at(1), 60.0 }, { other.at(2), 19.18 } })

@@ -13,6 +13,7 @@
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
 #include "chips/common/FigureInputs.h"
+#include "chips/l531/SpiL531.h"
 #include "model/Register.h"
 #include "model/Variable.h"
 #include "tests/chips/ChipBench.h"
@@ -27,6 +28,8 @@
 
 #include <cmath>
 #include <memory>
+
+#include <qcustomplot.h>
 
 using namespace std::chrono_literals;
 
@@ -223,6 +226,44 @@ bool moveItem(ChipApplet &applet, const QString &input)
     return applet.setFromOutside(field, now == 0 ? 1u : now - 1);
 }
 
+// One step of a road on the bench: "set ITEM VALUE" through the pipe's
+// road, "run COMMAND", "type EDIT TEXT", "chip ADDRESS WORD" (the simulated
+// chip's register), "look KXL40519" (the one-channel look).
+bool takeStep(FamilyBench &bench, const QString &step)
+{
+    ChipApplet &applet = *bench.applet;
+    const QString what = step.section(u' ', 1, 1);
+    const QString value = step.section(u' ', 2);
+    if (step.startsWith(QLatin1String("set "))) {
+        const Applet::AutomationScope automation(&applet);
+        return applet.setFromOutside(what, value.toDouble());
+    }
+    if (step.startsWith(QLatin1String("run ")))
+        return runCommand(applet, what);
+    if (step.startsWith(QLatin1String("type "))) {
+        auto *edit = applet.findChild<QLineEdit *>(what);
+        if (!edit)
+            return false;
+        edit->setText(value);
+        return true;
+    }
+    if (step.startsWith(QLatin1String("chip "))) {
+        auto *chip = dynamic_cast<SimWordChip *>(bench.chip.get());
+        if (!chip)
+            return false;
+        chip->setRegister(what.toInt(), quint16(value.toUInt()));
+        return true;
+    }
+    if (step == QLatin1String("look KXL40519")) {
+        auto *l531 = qobject_cast<SpiL531 *>(&applet);
+        if (!l531)
+            return false;
+        l531->setSingleChannelLayout();
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestFigureInputs : public QObject
@@ -350,6 +391,30 @@ private slots:
         QCOMPARE(coil, std::optional(33.0));
     }
 
+    // A branch decides from any input its figure declared, also when it is
+    // taken inside another figure's work; the work then reads only the
+    // branch's inputs.
+    void branchDecidesFromItsDeclaredInputs()
+    {
+        FigureInputs inputs([](const QString &) { return FigureInputs::ItemValue {}; });
+        inputs.tell(QStringLiteral("threshold"), 100);
+        inputs.tell(QStringLiteral("coil"), 22);
+        std::optional<double> coil;
+        // The peak, told from its own work, takes the average's branch
+        // inside that work.
+        inputs.declare({ { "peak" }, { "threshold" }, {}, [&inputs] {
+                            inputs.tell(QStringLiteral("peak"), inputs.input(QStringLiteral("threshold")));
+                        } });
+        inputs.declare({ { "average" }, { "peak", "coil" }, {}, [&] { coil = inputs.input(QStringLiteral("coil")); },
+                         [&inputs] {
+                             const bool stops = inputs.input(QStringLiteral("coil")).value_or(0) > 15;
+                             return stops ? QStringList { "peak", "coil" } : QStringList { "peak" };
+                         } });
+        inputs.tell(QStringLiteral("threshold"), 200);
+        QCOMPARE(coil, std::optional(22.0));
+        QVERIFY2(inputs.undeclaredReads().isEmpty(), qPrintable(inputs.undeclaredReads().join(u' ')));
+    }
+
     // While held nothing is worked out; the release works out the
     // read-outs whose inputs moved meanwhile, and leaves the figures that
     // give an item to the road that built the window.
@@ -381,59 +446,62 @@ private slots:
         QTest::addColumn<QStringList>("stand");
         // Given figures the road feeds: worked out again.
         QTest::addColumn<QStringList>("follow");
+        // Steps taken before the figures are given (a channel switched on).
+        QTest::addColumn<QStringList>("setUp");
         const QStringList l573 { "IPEAK1L573", "IPEAK2L573", "IPEAK3L573", "IRIPPLE1L573", "IRIPPLE2L573", "IRIPPLE3L573" };
         for (const bool active : { true, false }) {
             const char *mode = active ? "active" : "suspended";
             QTest::addRow("KXL40573 cbBUCKEN1L573 %s", mode)
                 << "KXL40573" << "click cbBUCKEN1L573" << false << active
-                << QStringList { "IPEAK2L573", "IPEAK3L573", "IRIPPLE2L573", "IRIPPLE3L573" } << QStringList {};
+                << QStringList { "IPEAK2L573", "IPEAK3L573", "IRIPPLE2L573", "IRIPPLE3L573" } << QStringList {} << QStringList {};
             QTest::addRow("KXL40573 cbBUCKEN2L573 %s", mode)
                 << "KXL40573" << "click cbBUCKEN2L573" << false << active
-                << QStringList { "IPEAK1L573", "IPEAK3L573", "IRIPPLE1L573", "IRIPPLE3L573" } << QStringList {};
+                << QStringList { "IPEAK1L573", "IPEAK3L573", "IRIPPLE1L573", "IRIPPLE3L573" } << QStringList {} << QStringList {};
             QTest::addRow("KXL40531 BUCKEN1 box %s", mode)
                 << "KXL40531" << "click cbBUCKEN1L531" << false << active << QStringList { "IAVERAGE2L531" }
-                << QStringList {};
+                << QStringList {} << QStringList {};
             QTest::addRow("KXL40531 BUCKEN2 box %s", mode)
                 << "KXL40531" << "click cbBUCKEN2L531" << false << active << QStringList { "IAVERAGE1L531" }
-                << QStringList {};
+                << QStringList {} << QStringList {};
             QTest::addRow("KXL40537 BUCKEN1 box %s", mode)
                 << "KXL40537" << "click cbBUCKEN1" << false << active
-                << QStringList { "IPEAK2L537", "IRIPPLE2L537", "IAVERAGE2L537" } << QStringList {};
+                << QStringList { "IPEAK2L537", "IRIPPLE2L537", "IAVERAGE2L537" } << QStringList {} << QStringList {};
             QTest::addRow("KXL40537 BUCKEN2 box %s", mode)
                 << "KXL40537" << "click cbBUCKEN2" << false << active
-                << QStringList { "IPEAK1L537", "IRIPPLE1L537", "IAVERAGE1L537" } << QStringList {};
+                << QStringList { "IPEAK1L537", "IRIPPLE1L537", "IAVERAGE1L537" } << QStringList {} << QStringList {};
         }
         // The board's parts and the ADC read again: what they read is what
         // the inputs hold.
         QTest::newRow("KXL40573 EEPROMParam twice") << "KXL40573" << "run EEPROMParam" << true << true << l573
-                                                    << QStringList {};
+                                                    << QStringList {} << QStringList {};
         QTest::newRow("KXL40531 EEPROMParam twice")
             << "KXL40531" << "run EEPROMParam" << true << true
-            << QStringList { "IRIPPLE1L531", "IRIPPLE2L531", "IAVERAGE1L531", "IAVERAGE2L531" } << QStringList {};
+            << QStringList { "IRIPPLE1L531", "IRIPPLE2L531", "IAVERAGE1L531", "IAVERAGE2L531" } << QStringList {} << QStringList {};
         QTest::newRow("KXL40552 EEPROMParam twice")
             << "KXL40552" << "run EEPROMParam" << true << true << QStringList { "IRIPPLE1L552", "IRIPPLE2L552" }
-            << QStringList {};
+            << QStringList {} << QStringList {};
         QTest::newRow("KXL40537 EEPROMParam twice")
             << "KXL40537" << "run EEPROMParam" << true << true
-            << QStringList { "IPEAK1L537", "IPEAK2L537", "IRIPPLE1L537", "IRIPPLE2L537" } << QStringList {};
+            << QStringList { "IPEAK1L537", "IPEAK2L537", "IRIPPLE1L537", "IRIPPLE2L537" } << QStringList {} << QStringList {};
         QTest::newRow("KXL40537 adcVLED1 twice")
             << "KXL40537" << "run adcVLED1" << true << true << QStringList { "IAVERAGE1L537", "IAVERAGE2L537" }
-            << QStringList {};
+            << QStringList {} << QStringList {};
         // A named input moved by its own road: what it feeds follows, the
         // other channels' figures stand.
         QTest::newRow("KXL40573 coil typed")
             << "KXL40573" << "type leL1 22" << false << true
             << QStringList { "IPEAK2L573", "IRIPPLE2L573", "IPEAK3L573", "IRIPPLE3L573" }
-            << QStringList { "IPEAK1L573", "IRIPPLE1L573" };
+            << QStringList { "IPEAK1L573", "IRIPPLE1L573" }
+            << QStringList { "set REG01L573[BUCK1_EN] 1" };
         QTest::newRow("KXL40537 LED voltage typed")
             << "KXL40537" << "type leVLED1L537 7.5" << false << true << QStringList { "IAVERAGE2L537" }
-            << QStringList { "IAVERAGE1L537" };
+            << QStringList { "IAVERAGE1L537" } << QStringList {};
         QTest::newRow("KXL40552 coil typed")
             << "KXL40552" << "type leL1 47" << false << false << QStringList { "IRIPPLE2L552" }
-            << QStringList { "IRIPPLE1L552" };
+            << QStringList { "IRIPPLE1L552" } << QStringList {};
         QTest::newRow("KXL40537 adcVBOOST twice")
             << "KXL40537" << "run adcVBOOST" << true << true << QStringList { "IAVERAGE1L537", "IAVERAGE2L537" }
-            << QStringList {};
+            << QStringList {} << QStringList {};
     }
     void measuredRoads()
     {
@@ -443,10 +511,13 @@ private slots:
         QFETCH(bool, twice);
         QFETCH(bool, active);
         QFETCH(QStringList, stand);
+        QFETCH(QStringList, setUp);
         Watchdog watchdog(120s, "a measured road");
         const std::unique_ptr<FamilyBench> bench = startBench(key, active, true);
         QVERIFY2(bench, qPrintable(key));
         ChipApplet &applet = *bench->applet;
+        for (const QString &step : std::as_const(setUp))
+            QVERIFY2(takeStep(*bench, step), qPrintable(step));
         QCOMPARE(applet.isActive(), active);
         const auto take = [&] {
             const QString what = road.section(u' ', 1);
@@ -475,12 +546,14 @@ private slots:
     }
 
     // The user's Write of the enable register works out as a whole what it
-    // feeds, where the box left it: the other channel's average too.
+    // feeds, where the box left it: the other channel's average too (a
+    // channel switched on, which takes a given average).
     void writeCommandReworksWhole()
     {
         const std::unique_ptr<FamilyBench> bench = startBench(QStringLiteral("KXL40531"), true, true);
         QVERIFY(bench);
         ChipApplet &applet = *bench->applet;
+        QVERIFY(takeStep(*bench, QStringLiteral("set REG04L531[0] 1")));
         const QString average = QStringLiteral("IAVERAGE2L531");
         const QString worked = answer(applet, average);
         give(applet, { average });
@@ -516,67 +589,195 @@ private slots:
         QCOMPARE(applet.findChild<QLineEdit *>(QStringLiteral("leIAVERAGE1L574"))->text(), QStringLiteral("-"));
     }
 
-    // A given average is worked out from its peak, its ripple and its mode
-    // while the current stays above zero: a new junction reading, read or
-    // typed, a new LED voltage or parts read again leave it.
+    // A given average is worked out only from what its branch reads: on the
+    // peak buck pages and the KXL40537 from its peak, its ripple and its
+    // mode while the current stays above zero, on the KXL40573 and the map
+    // chips from its code and range. A new junction, LED or input voltage
+    // (read, typed or set), a coil typed, the board's parts read again or
+    // another field of the channel leave it.
     void givenAverageStandsAgainstWhatItDoesNotRead_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("suffix");
-        QTest::addColumn<QStringList>("enables");
-        QTest::addColumn<int>("junction");
-        QTest::addColumn<QString>("road");
-        const QStringList l531 { "REG04L531[1]", "REG04L531[0]" };
-        const QStringList l552 { "REG05L552[1]", "REG05L552[0]" };
-        for (const auto &[key, suffix, enables, junction] :
-             { std::tuple { "KXL40531", "L531", l531, 0x0E }, std::tuple { "KXL40531LC", "L531", l531, 0x0E },
-               std::tuple { "KXL40552", "L552", l552, 0x10 } }) {
-            for (const char *road : { "run adcJunction", "type junction", "type VLED1", "run EEPROMParam" })
-                QTest::addRow("%s %s", key, road) << key << suffix << enables << junction << road;
+        QTest::addColumn<QStringList>("setUp");
+        QTest::addColumn<QString>("average");
+        QTest::addColumn<QStringList>("road");
+        const QStringList parts { "run EEPROMParam", "run EEPROMParam" };
+        struct PeakBuck
+        {
+            const char *key, *suffix, *junctionEdit, *vledEdit;
+            int junction;
+            const char *look;
+        };
+        for (const PeakBuck &f : { PeakBuck { "KXL40531", "L531", "leJunctionL531", "leVLED1L531", 0x0E, nullptr },
+                                   PeakBuck { "KXL40531LC", "L531", "leJunctionL531", "leVLED1L531", 0x0E, nullptr },
+                                   PeakBuck { "KXL40531", "L531", "leJunctionL531", "leVLED2L531", 0x0E, "KXL40519" },
+                                   PeakBuck { "KXL40552", "L552", "leJunction", "leVLED1", 0x10, nullptr } }) {
+            const QString s = QLatin1String(f.suffix);
+            const QString enable = s == QLatin1String("L531") ? QStringLiteral("REG04L531") : QStringLiteral("REG05L552");
+            QStringList setUp;
+            if (f.look)
+                setUp << QStringLiteral("look %1").arg(QLatin1String(f.look));
+            else
+                setUp << QStringLiteral("set %1[1] 1").arg(enable) << QStringLiteral("set IPEAK1%1 1800").arg(s);
+            setUp << QStringLiteral("set %1[0] 1").arg(enable) << QStringLiteral("set IPEAK2%1 1900").arg(s);
+            const QString junction = QString::number(f.junction);
+            const QMap<QString, QStringList> roads {
+                { "junction read", { "chip " + junction + " 80", "run adcJunction", "chip " + junction + " 120", "run adcJunction" } },
+                { "junction typed", { QStringLiteral("type %1 77").arg(QLatin1String(f.junctionEdit)) } },
+                { "LED voltage typed", { QStringLiteral("type %1 7.5").arg(QLatin1String(f.vledEdit)) } },
+                { "parts read again", parts },
+            };
+            for (auto road = roads.cbegin(); road != roads.cend(); ++road)
+                QTest::addRow("%s %s", f.look ? f.look : f.key, qPrintable(road.key()))
+                    << f.key << setUp << "IAVERAGE2" + s << road.value();
+        }
+        // Channel 1 at peak threshold 255, ripple code 0: the current stays
+        // above zero, and the average is the swing's mean.
+        const QStringList l537 { "set REG06L537[1] 1", "set REG04L537[7:0] 255", "set REG06L537[9:6] 0" };
+        const QMap<QString, QStringList> l537Roads {
+            { "LED voltage read", { "chip 16 80", "run adcVLED1", "chip 16 120", "run adcVLED1" } },
+            { "boost voltage read", { "chip 19 80", "run adcVBOOST", "chip 19 120", "run adcVBOOST" } },
+            { "LED voltage typed", { "type leVLED1L537 7.5" } },
+            { "parts read again", parts },
+        };
+        for (auto road = l537Roads.cbegin(); road != l537Roads.cend(); ++road)
+            QTest::addRow("KXL40537 %s", qPrintable(road.key())) << "KXL40537" << l537 << "IAVERAGE1L537" << road.value();
+        const QStringList l573 { "set REG01L573[BUCK1_EN] 1" };
+        QTest::newRow("KXL40573 coil typed") << "KXL40573" << l573 << "IAVERAGE1L573" << QStringList { "type leL1 22" };
+        QTest::newRow("KXL40573 input voltage set")
+            << "KXL40573" << l573 << "IAVERAGE1L573" << QStringList { "set VIN1L573 24", "set VLED1L573 12" };
+        for (const char *suffix : { "L568", "L574", "L589" }) {
+            const QString map = QStringLiteral("SPI_MAP") + QLatin1String(suffix);
+            const QStringList on { QStringLiteral("set %1[BUCK1_EN] 1").arg(map) };
+            QTest::addRow("KXL40%s frequency set", suffix + 1)
+                << QStringLiteral("KXL40%1").arg(QLatin1String(suffix + 1)) << on << "IAVERAGE1" + QLatin1String(suffix)
+                << QStringList { QStringLiteral("set %1[BUCK1_FREQ] 7").arg(map) };
+            QTest::addRow("KXL40%s LED voltage range set", suffix + 1)
+                << QStringLiteral("KXL40%1").arg(QLatin1String(suffix + 1)) << on << "IAVERAGE1" + QLatin1String(suffix)
+                << QStringList { QStringLiteral("set %1[VLED1_RNG] 1").arg(map) };
         }
     }
     void givenAverageStandsAgainstWhatItDoesNotRead()
     {
         QFETCH(QString, key);
-        QFETCH(QString, suffix);
-        QFETCH(QStringList, enables);
-        QFETCH(int, junction);
-        QFETCH(QString, road);
+        QFETCH(QStringList, setUp);
+        QFETCH(QString, average);
+        QFETCH(QStringList, road);
+        const std::unique_ptr<FamilyBench> bench = startBench(key, true, true);
+        QVERIFY(bench);
+        for (const QString &step : std::as_const(setUp))
+            QVERIFY2(takeStep(*bench, step), qPrintable(step));
+        {
+            const Applet::AutomationScope automation(bench->applet);
+            QVERIFY(bench->applet->setFromOutside(average, 759.37));
+        }
+        QCOMPARE(answer(*bench->applet, average), QStringLiteral("759.370000"));
+        for (const QString &step : std::as_const(road))
+            QVERIFY2(takeStep(*bench, step), qPrintable(step));
+        QCOMPARE(answer(*bench->applet, average), QStringLiteral("759.370000"));
+    }
+
+    // An LED's average current is never below zero: a synchronous channel
+    // with reverse current whose ripple is deeper than twice its peak has
+    // no average (no figure clamped to the variable's limit): its field
+    // shows "-", the pipe answers err, and its plot is cleared.
+    void negativeAverageIsNoResult_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::newRow("channel 1") << 1;
+        QTest::newRow("channel 2") << 2;
+    }
+    void negativeAverageIsNoResult()
+    {
+        QFETCH(int, channel);
+        const std::unique_ptr<FamilyBench> bench = startBench(QStringLiteral("KXL40552"), true, true);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        const QString n = QString::number(channel);
+        const QString average = QStringLiteral("IAVERAGE%1L552").arg(n);
+        // Enable, low side, no zero-current detection.
+        const QStringList fields = channel == 1 ? QStringList { "REG05L552[1]", "REG06L552[4]", "REG06L552[2]" }
+                                                : QStringList { "REG05L552[0]", "REG06L552[3]", "REG06L552[1]" };
+        const Applet::AutomationScope automation(&applet);
+        for (const QString &field : fields)
+            QVERIFY2(applet.setFromOutside(field, 1), qPrintable(field));
+        QVERIFY(applet.setFromOutside(QStringLiteral("IPEAK%1L552").arg(n), 1900.0));
+        QVERIFY(answer(applet, average) != QStringLiteral("err"));
+        QVERIFY(applet.setFromOutside(QStringLiteral("IPEAK%1L552").arg(n), 400.0));
+        const double ripple = applet.get(QStringLiteral("IRIPPLE%1L552").arg(n)).toDouble();
+        QVERIFY2(400 - ripple / 2 < 0, qPrintable(QString::number(ripple)));
+        QCOMPARE(answer(applet, average), QStringLiteral("err"));
+        QCOMPARE(applet.findChild<QLineEdit *>("le" + average)->text(), QStringLiteral("-"));
+        auto *plot = applet.findChild<QCustomPlot *>(QStringLiteral("plotCH") + n);
+        QVERIFY(plot);
+        for (int g = 0; g < plot->graphCount(); ++g)
+            QCOMPARE(plot->graph(g)->dataCount(), 0);
+    }
+
+    // A channel switched off, or one the board does not have, shows no
+    // running figure and takes none from outside: a set is refused with
+    // its reason, and so is a workspace line (told with it). A workspace
+    // that switches the channel on in a later line gives it its figure.
+    void runningFigureOfAStoppedChannelIsRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("off");
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("onLine");
+        for (const char *key : { "KXL40531", "KXL40531LC" })
+            QTest::addRow("%s", key) << key << QStringList { "set REG04L531[1] 0" } << "IAVERAGE1L531"
+                                     << "channel 1 is switched off" << "REG04L531:3";
+        QTest::newRow("KXL40519 look, its enable set")
+            << "KXL40531" << QStringList { "look KXL40519", "set REG04L531[1] 1" } << "IAVERAGE1L531"
+            << "the KXL40519 has no channel 1" << QString();
+        QTest::newRow("KXL40552") << "KXL40552" << QStringList { "set REG05L552[0] 0" } << "IAVERAGE2L552"
+                                  << "channel 2 is switched off" << QString();
+        QTest::newRow("KXL40537") << "KXL40537" << QStringList { "set REG06L537[1] 0" } << "IAVERAGE1L537"
+                                  << "channel 1 is switched off" << "REG06L537:2";
+        for (const char *figure : { "IPEAK1L573", "IRIPPLE1L573" })
+            QTest::addRow("KXL40573 %s", figure) << "KXL40573" << QStringList { "set REG01L573[BUCK1_EN] 0" } << figure
+                                                 << "channel 1 is switched off" << QString();
+        for (const char *suffix : { "L568", "L574", "L589" })
+            QTest::addRow("KXL40%s", suffix + 1)
+                << QStringLiteral("KXL40%1").arg(QLatin1String(suffix + 1))
+                << QStringList { QStringLiteral("set SPI_MAP%1[BUCK1_EN] 0").arg(QLatin1String(suffix)) }
+                << "IAVERAGE1" + QLatin1String(suffix) << "channel 1 is switched off" << QString();
+    }
+    void runningFigureOfAStoppedChannelIsRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, off);
+        QFETCH(QString, figure);
+        QFETCH(QString, reason);
+        QFETCH(QString, onLine);
         const std::unique_ptr<FamilyBench> bench = startBench(key, true, true);
         QVERIFY(bench);
         ChipApplet &applet = *bench->applet;
+        for (const QString &step : std::as_const(off))
+            QVERIFY2(takeStep(*bench, step), qPrintable(step));
+        QCOMPARE(answer(applet, figure), QStringLiteral("err"));
+        QString why;
         {
             const Applet::AutomationScope automation(&applet);
-            for (const QString &enable : enables)
-                QVERIFY(applet.setFromOutside(enable, 1));
-            QVERIFY(applet.setFromOutside(QStringLiteral("IPEAK1") + suffix, 1800.0));
-            QVERIFY(applet.setFromOutside(QStringLiteral("IPEAK2") + suffix, 1900.0));
-            QVERIFY(applet.setFromOutside(QStringLiteral("IAVERAGE2") + suffix, 759.37));
+            QVERIFY(!applet.setFromOutside(figure, 500.0, &why));
         }
-        const QString average = QStringLiteral("IAVERAGE2") + suffix;
-        QCOMPARE(answer(applet, average), QStringLiteral("759.370000"));
-        auto *chip = dynamic_cast<SimWordChip *>(bench->chip.get());
-        QVERIFY(chip);
-        const QString pageSuffix = suffix == QLatin1String("L531") ? suffix : QString();
-        const auto type = [&applet](const QString &edit, const QString &text) {
-            auto *field = applet.findChild<QLineEdit *>(edit);
-            QVERIFY2(field, qPrintable(edit));
-            field->setText(text);
-        };
-        if (road == QLatin1String("run adcJunction")) {
-            chip->setRegister(junction, 80);
-            QVERIFY(runCommand(applet, QStringLiteral("adcJunction")));
-            chip->setRegister(junction, 120);
-            QVERIFY(runCommand(applet, QStringLiteral("adcJunction")));
-        } else if (road == QLatin1String("type junction")) {
-            type(QStringLiteral("leJunction") + pageSuffix, QStringLiteral("77"));
-        } else if (road == QLatin1String("type VLED1")) {
-            type(QStringLiteral("leVLED1") + pageSuffix, QStringLiteral("7.5"));
-        } else {
-            QVERIFY(runCommand(applet, QStringLiteral("EEPROMParam")));
-            QVERIFY(runCommand(applet, QStringLiteral("EEPROMParam")));
-        }
-        QCOMPARE(answer(applet, average), QStringLiteral("759.370000"));
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        QCOMPARE(answer(applet, figure), QStringLiteral("err"));
+        QCOMPARE(applet.findChild<QLineEdit *>("le" + figure)->text(), QStringLiteral("-"));
+
+        QStringList rows;
+        connect(&applet, &Applet::signal_log, this, [&rows](int, const QString &text) { rows << text; });
+        QVERIFY(applet.restoreState(figure.toLatin1() + ":500\n"));
+        QCOMPARE(answer(applet, figure), QStringLiteral("err"));
+        const QStringList told = rows.filter(QStringLiteral("Error LOAD")).filter(figure);
+        QVERIFY2(told.size() == 1 && told.constFirst().contains(reason), qPrintable(rows.join(u'\n')));
+        if (onLine.isEmpty())
+            return;
+        rows.clear();
+        QVERIFY(applet.restoreState(figure.toLatin1() + ":500\n" + onLine.toLatin1() + '\n'));
+        QVERIFY2(rows.filter(QStringLiteral("Error LOAD")).isEmpty(), qPrintable(rows.join(u'\n')));
+        QCOMPARE(answer(applet, figure), QStringLiteral("500.000000"));
     }
 
     // A channel switched off, by its box, its field or a range that sets
@@ -732,6 +933,42 @@ private slots:
         inputs.tell(QStringLiteral("board valid"), valid);
         for (const QString &name : third)
             QCOMPARE(applet.findChild<QLineEdit *>(name)->text(), QStringLiteral("-"));
+    }
+
+    // The KXL40531's totals count channel 2 alone on a valid single-phase
+    // board: a board described again with one phase works them out again,
+    // to what their own work gives.
+    void totalsFollowTheBoardsDescription_data()
+    {
+        QTest::addColumn<QStringList>("setUp");
+        QTest::newRow("KXL40531") << QStringList { "set REG04L531[1] 1", "set REG04L531[0] 1" };
+        QTest::newRow("KXL40519 look") << QStringList { "look KXL40519", "set REG04L531[1] 1", "set REG04L531[0] 1" };
+    }
+    void totalsFollowTheBoardsDescription()
+    {
+        QFETCH(QStringList, setUp);
+        const std::unique_ptr<FamilyBench> bench = startBench(QStringLiteral("KXL40531"), true, true);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        const QStringList workingPoint { "type leVBOOSTL531 40", "type leVLED1L531 20", "type leVLED2L531 20",
+                                         "type leJunctionL531 25" };
+        for (const QString &step : setUp + workingPoint)
+            QVERIFY2(takeStep(*bench, step), qPrintable(step));
+        const auto totals = [&applet] {
+            return QStringList { applet.findChild<QLineEdit *>(QStringLiteral("leApplication"))->text(),
+                                 applet.findChild<QLineEdit *>(QStringLiteral("leEfficiency"))->text() };
+        };
+        const QStringList twoPhases = totals();
+        QVERIFY2(!twoPhases.contains(QStringLiteral("-")), qPrintable(twoPhases.join(u' ')));
+
+        SimBoardFamilies::find(QStringLiteral("kxl40531single"))->fill(*bench->eeprom);
+        QVERIFY(runCommand(applet, QStringLiteral("EEPROMConfig")));
+        const QStringList described = totals();
+        QVERIFY(described != twoPhases);
+        // Their own work, from every input as it stands.
+        QVERIFY(takeStep(*bench, QStringLiteral("type leJunctionL531 26")));
+        QVERIFY(takeStep(*bench, QStringLiteral("type leJunctionL531 25")));
+        QCOMPARE(totals(), described);
     }
 
     // Over every family: every declared input told again with the value it

@@ -610,11 +610,15 @@ private slots:
 
     // The average fields are bound to their variables: a value set through
     // the pipe shows, and so does one a restored state holds, also in a field
-    // that showed "-" for a channel without an average.
+    // that showed "-" for a running channel without an average (one
+    // switched off takes none).
     void averageFieldsBound()
     {
         AppletPipe server(QStringLiteral("LumatrixL537Test"));
         QVERIFY(server.start());
+        QCOMPARE(server.request("set\tSpiBuckBoost537_0.REG06L537[1]\ti1\n"
+                                "set\tSpiBuckBoost537_0.REG06L537[0]\ti1\n"),
+                 QByteArray("ok\nok\n"));
         type("leBuckInd1", QStringLiteral("25"));
         QCOMPARE(text(QStringLiteral("leIAVERAGE1L537")), FigureText::noValue());
         QCOMPARE(server.request("set\tSpiBuckBoost537_0.IAVERAGE1L537\tf250\n"

@@ -478,24 +478,30 @@ private slots:
         QVERIFY(qAbs(peak - *L552Controls::peakCurrent(uint(threshold), uint(range))) < 1e-9);
         const double expected = ripple < 0 ? double(qRound(peak)) : ripple;
         QCOMPARE(var(one ? "IRIPPLE1L552" : "IRIPPLE2L552"), expected);
-        // An average below the variable's -1000 mA stops there.
-        const double average = ripple < 0 ? drawnMean(channel - 1) : qMax(-1000.0, peak - expected / 2);
+        // An LED's average is never below zero: a mean below it is no
+        // result.
+        const double average = ripple < 0 ? drawnMean(channel - 1) : peak - expected / 2;
+        const QString item = QLatin1String(one ? "IAVERAGE1L552" : "IAVERAGE2L552");
+        if (average < 0) {
+            QVERIFY(applet->withholdsItem(item));
+            return;
+        }
         QVERIFY2(qAbs(var(one ? "IAVERAGE1L552" : "IAVERAGE2L552") - average) < 1e-9,
                  qPrintable(QString::number(var(one ? "IAVERAGE1L552" : "IAVERAGE2L552"))));
         if (ripple < 0)
             QVERIFY(average > 0 && average < peak / 2);
     }
 
-    // A peak of 29 mA with a ripple of 500 mA in mode 3: a negative average.
+    // A peak of 29 mA with a ripple of 500 mA in mode 3: the mean, 29 -
+    // 250 mA, lies below zero, which no LED's average does: no average,
+    // no losses, no plot.
     void negativeAverage()
     {
         ui().cmMODE1->setCurrentIndex(3);
         QCOMPARE(var("IRIPPLE1L552"), 500.0);
-        QCOMPARE(var("IAVERAGE1L552"), -221.0);
-        // The valley of the drawn wave, 29 - 250 - 250 mA, lies below zero;
-        // the axis spans it and the peak with a tenth to spare.
-        QVERIFY(qAbs(ui().plotCH1->yAxis->range().lower - -521.0) < 1e-9);
-        QVERIFY(qAbs(ui().plotCH1->yAxis->range().upper - 79.0) < 1e-9);
+        QVERIFY(applet->withholdsItem(QStringLiteral("IAVERAGE1L552")));
+        QCOMPARE(ui().leIAVERAGE1L552->text(), QStringLiteral("-"));
+        QCOMPARE(ui().plotCH1->graph(0)->dataCount(), 0);
     }
 
     // Inputs without a finite result show a dash and skip losses and plot;

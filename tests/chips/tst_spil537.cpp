@@ -489,6 +489,35 @@ private slots:
         QCOMPARE(eepromReads(*eeprom), 2 * goodReads);
         QCOMPARE(reg("REG05L537"), 0u);
     }
+
+    // Through the pipe: channel 1 at peak threshold 255 and ripple code 0,
+    // whose current stays above zero, has the swing's mean for its
+    // average, which reads no voltage: a given average stands against a
+    // new LED voltage reading. Switched off, the channel has no average and
+    // takes none: the set answers err, and its row says why.
+    void givenAverageThroughThePipe()
+    {
+        QCOMPARE(setItem("REG06L537[1]", "i1"), QByteArray("ok\n"));
+        QCOMPARE(setItem("REG04L537[7:0]", "i255"), QByteArray("ok\n"));
+        QCOMPARE(setItem("REG06L537[9:6]", "i0"), QByteArray("ok\n"));
+        QCOMPARE(setItem("IAVERAGE1L537", "f759.37"), QByteArray("ok\n"));
+        const QByteArray given = getItem("IAVERAGE1L537");
+        QVERIFY2(given.startsWith("f759.37"), given.constData());
+        for (const quint16 count : { 44, 50 }) {
+            chip->setRegister(0x10, count);
+            QCOMPARE(runCommand("adcVLED1"), QByteArray("i1"));
+        }
+        QCOMPARE(getItem("IAVERAGE1L537"), given);
+
+        QCOMPARE(setItem("REG06L537[1]", "i0"), QByteArray("ok\n"));
+        QVERIFY(getItem("IAVERAGE1L537").startsWith("err"));
+        const QString row = QStringLiteral("Error SET:%1.IAVERAGE1L537: channel 1 is switched off").arg(QLatin1String(AppletName));
+        const int refused = errorRows(row);
+        QCOMPARE(setItem("IAVERAGE1L537", "f500"), QByteArray("err\n"));
+        QCOMPARE(errorRows(row), refused + 1);
+        QVERIFY(getItem("IAVERAGE1L537").startsWith("err"));
+        QCOMPARE(applet->ui->leIAVERAGE1L537->text(), QStringLiteral("-"));
+    }
 };
 
 QTEST_MAIN(TstSpiL537)
