@@ -347,11 +347,8 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
     Variable *var = entry.var;
     const bool checked = source != ValueSource::Own;
     if (checked) {
-        if (const QString reason = valueRefusal(var->name()); !reason.isEmpty()) {
-            if (why)
-                *why = reason;
-            return WriteResult::Refused;
-        }
+        if (const QString reason = valueRefusal(var->name()); !reason.isEmpty())
+            return refused(reason);
     }
     if (var->type() == Variable::String) {
         if (checked && var->isReadOnly())
