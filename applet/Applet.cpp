@@ -437,9 +437,9 @@ QStringList Applet::withheldFields(const QString &) const
     return {};
 }
 
-QStringList Applet::reportFields(const QString &) const
+QStringList Applet::deviceFilled(const QString &key) const
 {
-    return {};
+    return deviceReports ? deviceReports->deviceFilledFields(key) : QStringList();
 }
 
 bool Applet::namesReport(const QString &name)
@@ -452,20 +452,20 @@ bool Applet::namesReport(const QString &name)
         return true;
     if (name.size() < key.size() + 3 || !name.startsWith(key) || name.at(key.size()) != u'[' || !name.endsWith(u']'))
         return false;
-    return reportFields(key).contains(name.sliced(key.size() + 1).chopped(1));
+    return deviceFilled(key).contains(name.sliced(key.size() + 1).chopped(1));
 }
 
 Applet::FieldCodes Applet::reportCodes(const QString &key, Register &reg) const
 {
     FieldCodes codes;
-    for (const QString &field : reportFields(key))
+    for (const QString &field : deviceFilled(key))
         codes.append({ field, reg.value(u'[' + field + u']') });
     return codes;
 }
 
 QByteArray Applet::keptReports(const QString &key, const Register &reg, QByteArray bits) const
 {
-    const QStringList fields = reportFields(key);
+    const QStringList fields = deviceFilled(key);
     if (fields.isEmpty())
         return bits;
     for (int i = 0; i < reg.size() && i < bits.size(); ++i) {

@@ -59,6 +59,8 @@ const QString EepromField = QStringLiteral("leEEPROMChannel");
 ChipApplet::ChipApplet(QWidget *parent)
     : Applet(parent)
 {
+    // The chip's report fields are those the figure fields hold as reports.
+    setDeviceReports(&figures);
 }
 
 ChipApplet::~ChipApplet() = default;
@@ -70,7 +72,7 @@ bool ChipApplet::withholds(const QString &key) const
 
 QStringList ChipApplet::withheldFields(const QString &key) const
 {
-    return Applet::withheldFields(key) + figures.withheldFields(key);
+    return Applet::withheldFields(key) + figures.withheldReports(key);
 }
 
 bool ChipApplet::showInControl(const QString &key, CustomControls::UniversalControl *control)
@@ -344,6 +346,9 @@ void ChipApplet::makeModel(const ChipTable &table)
 
 void ChipApplet::reportedByChip(const QStringList &names)
 {
+    // A map holds a thousand bits and dozens of reports: the field names of
+    // each register are gathered once.
+    QHash<const Register *, QSet<QString>> fieldsOf;
     for (const QString &name : names) {
         const qsizetype open = name.indexOf(u'[');
         Register *reg = register_(name.left(open));
@@ -352,22 +357,21 @@ void ChipApplet::reportedByChip(const QStringList &names)
         if (open < 0) {
             reg->setReadOnly(true);
         } else {
-            const QString field = name.sliced(open + 1).chopped(1);
-            if (!name.endsWith(u']') || !reg->fieldNames().contains(field))
+            auto known = fieldsOf.find(reg);
+            if (known == fieldsOf.end()) {
+                const QStringList fields = reg->fieldNames();
+                known = fieldsOf.insert(reg, QSet<QString>(fields.cbegin(), fields.cend()));
+            }
+            if (!name.endsWith(u']') || !known->contains(name.sliced(open + 1).chopped(1)))
                 continue;
         }
         figures.addReport(name);
     }
 }
 
-QStringList ChipApplet::reportFields(const QString &key) const
-{
-    return figures.reportFields(key);
-}
-
 void ChipApplet::reportReceived(const QString &key, const QStringList &fields, bool known)
 {
-    const QStringList reports = figures.reportFields(key);
+    const QStringList reports = figures.deviceFilledFields(key);
     for (const QString &field : fields) {
         if (!reports.contains(field))
             continue;

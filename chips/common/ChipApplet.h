@@ -294,8 +294,6 @@ public:
     // and its page components enter them and say when one has none.
     FigureFields &figureFields() { return figures; }
     const FigureFields &figureFields() const { return figures; }
-    // The report fields of a register (reportedByChip).
-    QStringList reportFields(const QString &key) const override;
 
     // Runs the follower after every write the item (a register or variable
     // name) takes, whatever its road (a set, a read from the chip, the pipe,
@@ -406,8 +404,9 @@ protected:
     // value into it: a pipe set and a control's edit are refused, a
     // restored state's line, a register file's line and a copy are passed
     // over, and a register's word from outside keeps the field (a register
-    // is read-only as a whole; a field is one of reportFields()). No Write
-    // command sends a register; a Write of a field's address sends what
+    // is read-only as a whole; its report fields are those the figure
+    // fields, the applet's DeviceReports, name). No Write command sends a
+    // register; a Write of a field's address sends what
     // the model holds, the chip's last word. A name of no register or
     // field is skipped. The table's reports (makeModel) are declared here.
     void reportedByChip(const QStringList &names);

@@ -60,7 +60,7 @@ void FigureFields::addReport(const QString &item)
         fieldReports[registerName].append(field);
 }
 
-QStringList FigureFields::withheldFields(const QString &registerName) const
+QStringList FigureFields::withheldReports(const QString &registerName) const
 {
     QStringList withheld;
     for (const QString &field : fieldReports.value(registerName)) {

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "applet/Applet.h"
+
 class ChipApplet;
 class QLineEdit;
 
@@ -50,7 +52,10 @@ class UniversalControl;
 // (UniversalControl::showNotKnown: "-", a partly ticked box, a lamp of its
 // own, no item, each with the NotKnown mark for assistive tools) while it
 // is withheld, and the chip's word once a write of it was taken.
-class FigureFields
+//
+// It is the applet's DeviceReports: the report fields of a register are
+// the fields only the chip fills.
+class FigureFields final : public Applet::DeviceReports
 {
 public:
     explicit FigureFields(ChipApplet &applet);
@@ -72,9 +77,12 @@ public:
     void addReport(const QString &item);
     // The register's fields entered as reports, by field name ("TW"), in
     // the order entered.
-    QStringList reportFields(const QString &registerName) const { return fieldReports.value(registerName); }
+    QStringList deviceFilledFields(const QString &registerName) const override
+    {
+        return fieldReports.value(registerName);
+    }
     // Those of them withheld now, for the applet's get() and saved state.
-    QStringList withheldFields(const QString &registerName) const;
+    QStringList withheldReports(const QString &registerName) const;
 
     // The variable's field shows its value as a worked-out figure cut
     // toward zero at the decimals given (FigureText::cutFigure: never 0 for
