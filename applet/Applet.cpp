@@ -437,6 +437,11 @@ QStringList Applet::withheldFields(const QString &) const
     return {};
 }
 
+QStringList Applet::DeviceReports::deviceFilledFields(const QString &) const
+{
+    return {};
+}
+
 QStringList Applet::deviceFilled(const QString &key) const
 {
     return deviceReports ? deviceReports->deviceFilledFields(key) : QStringList();

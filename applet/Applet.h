@@ -184,8 +184,8 @@ public:
     {
     public:
         // The register item's fields that only the device fills, by field
-        // name; none for a name of no such register.
-        virtual QStringList deviceFilledFields(const QString &key) const = 0;
+        // name; none for a name of no such register (and by default).
+        virtual QStringList deviceFilledFields(const QString &key) const;
 
     protected:
         ~DeviceReports() = default;

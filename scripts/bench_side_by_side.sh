@@ -42,7 +42,7 @@ median() {
 startup() {
     out=$(mktemp)
     for _ in $(seq "$STARTS"); do
-        taskset -c "$CORES" "$1/tests/app/bench_startup" --extra 0 |
+        taskset -c "$CORES" "$1/tests/app/bench_startup" --extra 0 2>/dev/null |
             awk '/total from process start/ { wall = $(NF - 5) } /CPU time of the process/ { cpu = $(NF - 1) }
                  END { print wall, cpu }' >> "$out"
     done
@@ -53,7 +53,7 @@ startup() {
 # "raw pty": ms per board transaction of the raw SPI batch and of the bare
 # terminal round trip, from one run of one build.
 rawspi() {
-    taskset -c "$CORES" "$1/tests/app/bench_link" |
+    taskset -c "$CORES" "$1/tests/app/bench_link" 2>/dev/null |
         awk '/^raw SPI pipe batch/ { raw = $5 } /^raw pty/ { pty = $6 } END { print raw, pty }'
 }
 

@@ -575,16 +575,12 @@ Variable *ChipApplet::variable(const QString &name) const
 void ChipApplet::setLink(ChipLink *link)
 {
     disconnect(outputsTold);
-    disconnect(wentAround);
+    if (chipLink)
+        chipLink->watchAround(this, -1, {});
     chipLink = link;
     if (!link)
         return;
-    // A word another tool sent on the applet's channel may have changed
-    // anything on the chip: what the record held of it is not known.
-    wentAround = connect(link, &ChipLink::wentAround, this, [this](int channel) {
-        if (channelValid() && channel == spiChannel())
-            heldWords.forget();
-    });
+    watchChannel();
     // The link is the board's, shared by every position: an output set for
     // another position is another applet's.
     outputsTold = connect(
@@ -594,6 +590,18 @@ void ChipApplet::setLink(ChipLink *link)
                 emit signal_outputSent(output);
         },
         Qt::DirectConnection);
+}
+
+void ChipApplet::watchChannel()
+{
+    if (!chipLink)
+        return;
+    // A word another tool sent on the applet's channel may have changed
+    // anything on the chip: what the record held of it is not known.
+    chipLink->watchAround(this, spiOk ? spiChan : -1, [this] {
+        if (channelValid())
+            heldWords.forget();
+    });
 }
 
 bool ChipApplet::drivesPosition(int position) const
@@ -644,8 +652,10 @@ void ChipApplet::takeChannel(const QString &text, quint8 *channel, bool *ok)
     *ok = number && value <= 15;
     *channel = *ok ? quint8(value) : 0;
     // Another chip may sit on the new channel.
-    if (channel == &spiChan && (*channel != before || *ok != wasOk))
+    if (channel == &spiChan && (*channel != before || *ok != wasOk)) {
         heldWords.forget();
+        watchChannel();
+    }
     if (!*ok)
         qCWarning(lcChip).noquote() << objectName() << "channel refused:" << text;
     // The descriptor belongs to the board of the channel it was read on: a

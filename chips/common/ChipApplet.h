@@ -570,6 +570,9 @@ private:
     // Whether an output set for the board position feeds this applet's
     // chip: the applet's own position, or a row's fixed one.
     bool drivesPosition(int position) const;
+    // Watches the applet's SPI channel on the link (ChipLink::watchAround):
+    // a raw exchange there makes the record not known.
+    void watchChannel();
 
     // The field variables' view of the applet: an item or the family's
     // own register or variable by name; a field's set as set() takes it; a
@@ -632,7 +635,6 @@ private:
     QString servedRequest;
     QPointer<ChipLink> chipLink;
     QMetaObject::Connection outputsTold;
-    QMetaObject::Connection wentAround;
     quint8 spiChan = 0;
     quint8 eepromChan = 0;
     bool spiOk = true;
