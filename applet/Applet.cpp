@@ -347,7 +347,7 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
     Variable *var = entry.var;
     const bool checked = source != ValueSource::Own;
     if (checked) {
-        if (const QString reason = valueRefusal(var->name()); !reason.isEmpty())
+        if (const QString reason = whyNoValue(var->name()); !reason.isEmpty())
             return refused(reason);
     }
     if (var->type() == Variable::String) {
@@ -460,14 +460,24 @@ QStringList Applet::withheldFields(const QString &) const
     return {};
 }
 
-QStringList Applet::reportFields(const QString &) const
+QStringList Applet::ItemRules::deviceFilledFields(const QString &) const
 {
     return {};
 }
 
-QString Applet::valueRefusal(const QString &) const
+QString Applet::ItemRules::whyNoValue(const QString &) const
 {
     return {};
+}
+
+QStringList Applet::deviceFilled(const QString &key) const
+{
+    return itemRules ? itemRules->deviceFilledFields(key) : QStringList();
+}
+
+QString Applet::whyNoValue(const QString &key) const
+{
+    return itemRules ? itemRules->whyNoValue(key) : QString();
 }
 
 bool Applet::namesReport(const QString &name)
@@ -480,20 +490,20 @@ bool Applet::namesReport(const QString &name)
         return true;
     if (name.size() < key.size() + 3 || !name.startsWith(key) || name.at(key.size()) != u'[' || !name.endsWith(u']'))
         return false;
-    return reportFields(key).contains(name.sliced(key.size() + 1).chopped(1));
+    return deviceFilled(key).contains(name.sliced(key.size() + 1).chopped(1));
 }
 
 Applet::FieldCodes Applet::reportCodes(const QString &key, Register &reg) const
 {
     FieldCodes codes;
-    for (const QString &field : reportFields(key))
+    for (const QString &field : deviceFilled(key))
         codes.append({ field, reg.value(u'[' + field + u']') });
     return codes;
 }
 
 QByteArray Applet::keptReports(const QString &key, const Register &reg, QByteArray bits) const
 {
-    const QStringList fields = reportFields(key);
+    const QStringList fields = deviceFilled(key);
     if (fields.isEmpty())
         return bits;
     for (int i = 0; i < reg.size() && i < bits.size(); ++i) {
@@ -646,7 +656,7 @@ bool Applet::restoreState(const QByteArray &state)
         }
         // A figure of a stage the state may switch on in a later line
         // waits for the other lines.
-        if (!valueRefusal(name).isEmpty()) {
+        if (!whyNoValue(name).isEmpty()) {
             waiting.append({ name, text });
             continue;
         }

@@ -124,13 +124,14 @@ public:
     // is not name "::" bits, a name of no register item, bits that are not
     // the register's word. A register the chip alone fills (read-only as a
     // whole: a status, flag, monitor or reply register) holds nothing a file
-    // could give: its line is passed over, untold here; the report fields
-    // (reportFields()) of a register taken keep what they hold. A line taken puts
-    // the operation fields to their idle codes (a file never starts an
-    // operation of the chip): TakenIdled where that changed the file's
-    // word, for the caller to tell. The write is told as any write of the
-    // item is (itemWritten: what follows the register follows), the item's
-    // controls are refreshed, and nothing goes to the board.
+    // could give: its line is passed over, untold here; the fields only the
+    // device fills (ItemRules) of a register taken keep what they hold.
+    // A line taken puts the operation fields to their idle codes (a file
+    // never starts an operation of the chip): TakenIdled where that changed
+    // the file's word, for the caller to tell. The write is told as any
+    // write of the item is (itemWritten: what follows the register
+    // follows), the item's controls are refreshed, and nothing goes to the
+    // board.
     enum class FileLine { Taken, TakenIdled, PassedOver, Refused };
     FileLine loadRegisterLine(const RegisterConfigFile::Line &line, const QString &file);
     // What keeps a text of bits (bit 0 first; `shown` is the text the user
@@ -170,21 +171,31 @@ public:
     // refused, with the reason in why when given (empty for the other
     // refusals).
     bool setFromOutside(const QString &name, const QVariant &value, QString *why = nullptr);
-    // The fields of a register item that only the device fills where the
-    // register holds settings as well (a chip's flags and states in its
-    // map of settings). Nothing from outside puts a value into them: a set
-    // or a control's edit of one is refused, a word of the register from
-    // outside (a set, a restored state's line, a register file's line)
-    // keeps them, and a restored state's line of one is passed over. None
-    // by default; a register read-only as a whole is the device's report
-    // in all its bits.
-    virtual QStringList reportFields(const QString &key) const;
-    // Why the variable takes no value from outside now (a figure of a
-    // channel that does not run: switched off, or not on the board), in a
-    // user's words; empty while it takes one. A set or a control's edit of
-    // it is refused with that reason, and so is a restored state's line of
-    // it once the state's other lines are in. Empty by default.
-    virtual QString valueRefusal(const QString &key) const;
+    // What the applet asks of the one who knows which of its items take no
+    // value from outside. The fields of a register item that only the
+    // device fills, where the register holds settings as well (a chip's
+    // flags and states in its map of settings): a set or a control's edit
+    // of one is refused, a word of the register from outside (a set, a
+    // restored state's line, a register file's line) keeps them, and a
+    // restored state's line of one is passed over. A register read-only as
+    // a whole is the device's report in all its bits. An applet asks no one
+    // until one is given (setItemRules): none of its items is refused then.
+    class ItemRules
+    {
+    public:
+        // The register item's fields that only the device fills, by field
+        // name; none for a name of no such register (and by default).
+        virtual QStringList deviceFilledFields(const QString &key) const;
+        // Why the variable takes no value from outside now (a figure of a
+        // channel that does not run: switched off, or not on the board), in
+        // a user's words; empty while it takes one (and by default). A set
+        // or a control's edit of it is refused with that reason, and so is a
+        // restored state's line of it once the state's other lines are in.
+        virtual QString whyNoValue(const QString &key) const;
+
+    protected:
+        ~ItemRules() = default;
+    };
     // Whether the name names an item whose value the applet withholds now
     // (withholds()): get() answers it with no value, as its read-out shows
     // "-", though the request was good. False for a name or reference that
@@ -402,6 +413,9 @@ protected:
     // that names nothing. Asked with itemLock() held, after get()'s read of
     // the item. None by default.
     virtual bool withholds(const QString &key) const;
+    // Where the applet asks for the fields only the device fills (see
+    // ItemRules); it must outlive the applet's use of it.
+    void setItemRules(const ItemRules *rules) { itemRules = rules; }
     // The fields of a register item (by its name) whose figures the window
     // withholds while the item itself shows (a chip's monitor not yet
     // measured: its code shows, its conversions "-"). A saved state holds
@@ -471,6 +485,10 @@ private:
     // device fills.
     WriteResult writeItem(ParameterEntry &entry, const QString &ref, const QVariant &value,
                           ValueSource source, QString *why = nullptr);
+    // The register item's fields only the device fills, and why the
+    // variable takes no value from outside now (ItemRules).
+    QStringList deviceFilled(const QString &key) const;
+    QString whyNoValue(const QString &key) const;
     // Whether the name names what only the device fills: a register item
     // read-only as a whole, or one of its report fields ("REG[FIELD]").
     bool namesReport(const QString &name);
@@ -555,6 +573,7 @@ private:
     // Ordered by name, so the text state and "all" transfers have a fixed order.
     std::map<QString, ParameterEntry> parameters;
     bool active = false;
+    const ItemRules *itemRules = nullptr;
     // Changes from outside under way (set from outside, a control's edit, a
     // restored state, a register file): what the applet changes meanwhile
     // follows them.

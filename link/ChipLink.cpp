@@ -5,6 +5,7 @@
 #include "link/SpiLog.h"
 
 #include <QMutexLocker>
+#include <QVarLengthArray>
 
 quint32 ChipLink::Exchange::requestWord() const
 {
@@ -27,6 +28,30 @@ ChipLink::ChipLink(ControlBoard *board, QObject *parent)
 }
 
 ChipLink::~ChipLink() = default;
+
+void ChipLink::watchAround(QObject *keeper, int channel, std::function<void()> told)
+{
+    QMutexLocker locker(&watchLock);
+    for (auto it = aroundWatches.begin(); it != aroundWatches.end();)
+        it = (!it->keeper || it->keeper == keeper) ? aroundWatches.erase(it) : std::next(it);
+    if (keeper && channel >= 0 && told)
+        aroundWatches.insert(channel, { keeper, std::move(told) });
+}
+
+void ChipLink::announceAround(int channel)
+{
+    // Told outside the lock: a keeper may watch anew.
+    QVarLengthArray<std::function<void()>, 2> keepers;
+    {
+        QMutexLocker locker(&watchLock);
+        for (auto it = aroundWatches.constFind(channel); it != aroundWatches.cend() && it.key() == channel; ++it) {
+            if (it->keeper)
+                keepers.append(it->told);
+        }
+    }
+    for (const std::function<void()> &told : keepers)
+        told();
+}
 
 ControlBoard *ChipLink::board() const
 {

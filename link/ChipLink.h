@@ -2,9 +2,13 @@
 
 #include <QByteArray>
 #include <QMetaType>
+#include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
+
+#include <functional>
 
 #include "link/BoardEeprom.h"
 #include "link/McuCommunicate.h"
@@ -102,9 +106,17 @@ public:
 
     // Told by outputs(): see outputSet.
     void announceOutput(int position, const QString &output) { emit outputSet(position, output); }
-    // Told by a tool that exchanged on the channel around the chip applets
-    // (a raw SPI tool): see wentAround.
-    void announceAround(int channel) { emit wentAround(channel); }
+    // Whoever keeps what the chip on an SPI channel was seen to hold (a
+    // chip applet's record) watches that channel: an exchange there that
+    // went around it (a raw SPI tool's, announceAround) calls told, in the
+    // announcing thread, after the exchange; whatever the exchange did to
+    // the chip, the keeper did not see it. Only the keepers of that channel
+    // are asked. A keeper watches one channel at a time: a new watch, or
+    // none (channel -1), ends the one before, and a keeper's watch ends
+    // with the keeper.
+    void watchAround(QObject *keeper, int channel, std::function<void()> told);
+    // Told by a tool that exchanged on the channel around the chip applets.
+    void announceAround(int channel);
 
 signals:
     void exchanged(const ChipLink::Exchange &exchange);
@@ -113,15 +125,20 @@ signals:
     // operation, when the board answered every line for it. Emitted in the
     // calling thread, inside the exchange lock.
     void outputSet(int position, const QString &output);
-    // An exchange on the SPI channel went around the chip applets (a raw
-    // SPI tool's): whatever it did to the chip there, no applet saw it.
-    // Emitted in the calling thread, after the exchange.
-    void wentAround(int channel);
 
 private:
     void announce(Kind kind, int channel, const QByteArray &request, const QByteArray &reply, bool ok);
 
+    struct AroundWatch
+    {
+        QPointer<QObject> keeper;
+        std::function<void()> told;
+    };
+
     QPointer<ControlBoard> link;
+    // The watches by channel (watchAround).
+    QMutex watchLock;
+    QMultiHash<int, AroundWatch> aroundWatches;
     // Taken while there is no board, so callers can always lock.
     QRecursiveMutex spare;
     BoardEeprom eepromAccess;

@@ -109,7 +109,7 @@ protected:
     // Runs one of the tool's own transfers (of the kind, on the channel)
     // under the exchange lock: its exchange is followed as the tool's own,
     // and the link tells the chip applets that it went around them
-    // (ChipLink::wentAround). The transfer's outcome.
+    // (ChipLink::announceAround). The transfer's outcome.
     bool ownExchange(ChipLink::Kind kind, int channel, const std::function<bool()> &transfer);
     // Shows the reply of a followed exchange of the kind in the reply
     // register and refreshes its controls, then runs the extra step; a

@@ -59,6 +59,8 @@ const QString EepromField = QStringLiteral("leEEPROMChannel");
 ChipApplet::ChipApplet(QWidget *parent)
     : Applet(parent)
 {
+    // The chip's report fields are those the figure fields hold as reports.
+    setItemRules(&figures);
 }
 
 ChipApplet::~ChipApplet() = default;
@@ -70,7 +72,7 @@ bool ChipApplet::withholds(const QString &key) const
 
 QStringList ChipApplet::withheldFields(const QString &key) const
 {
-    return Applet::withheldFields(key) + figures.withheldFields(key);
+    return Applet::withheldFields(key) + figures.withheldReports(key);
 }
 
 bool ChipApplet::showInControl(const QString &key, CustomControls::UniversalControl *control)
@@ -353,6 +355,9 @@ void ChipApplet::makeModel(const ChipTable &table)
 
 void ChipApplet::reportedByChip(const QStringList &names)
 {
+    // A map holds a thousand bits and dozens of reports: the field names of
+    // each register are gathered once.
+    QHash<const Register *, QSet<QString>> fieldsOf;
     for (const QString &name : names) {
         const qsizetype open = name.indexOf(u'[');
         Register *reg = register_(name.left(open));
@@ -361,27 +366,21 @@ void ChipApplet::reportedByChip(const QStringList &names)
         if (open < 0) {
             reg->setReadOnly(true);
         } else {
-            const QString field = name.sliced(open + 1).chopped(1);
-            if (!name.endsWith(u']') || !reg->fieldNames().contains(field))
+            auto known = fieldsOf.find(reg);
+            if (known == fieldsOf.end()) {
+                const QStringList fields = reg->fieldNames();
+                known = fieldsOf.insert(reg, QSet<QString>(fields.cbegin(), fields.cend()));
+            }
+            if (!name.endsWith(u']') || !known->contains(name.sliced(open + 1).chopped(1)))
                 continue;
         }
         figures.addReport(name);
     }
 }
 
-QStringList ChipApplet::reportFields(const QString &key) const
-{
-    return figures.reportFields(key);
-}
-
-QString ChipApplet::valueRefusal(const QString &key) const
-{
-    return figures.whyNotRunning(key);
-}
-
 void ChipApplet::reportReceived(const QString &key, const QStringList &fields, bool known)
 {
-    const QStringList reports = figures.reportFields(key);
+    const QStringList reports = figures.deviceFilledFields(key);
     for (const QString &field : fields) {
         if (!reports.contains(field))
             continue;
@@ -585,16 +584,12 @@ Variable *ChipApplet::variable(const QString &name) const
 void ChipApplet::setLink(ChipLink *link)
 {
     disconnect(outputsTold);
-    disconnect(wentAround);
+    if (chipLink)
+        chipLink->watchAround(this, -1, {});
     chipLink = link;
     if (!link)
         return;
-    // A word another tool sent on the applet's channel may have changed
-    // anything on the chip: what the record held of it is not known.
-    wentAround = connect(link, &ChipLink::wentAround, this, [this](int channel) {
-        if (channelValid() && channel == spiChannel())
-            heldWords.forget();
-    });
+    watchChannel();
     // The link is the board's, shared by every position: an output set for
     // another position is another applet's.
     outputsTold = connect(
@@ -604,6 +599,18 @@ void ChipApplet::setLink(ChipLink *link)
                 emit signal_outputSent(output);
         },
         Qt::DirectConnection);
+}
+
+void ChipApplet::watchChannel()
+{
+    if (!chipLink)
+        return;
+    // A word another tool sent on the applet's channel may have changed
+    // anything on the chip: what the record held of it is not known.
+    chipLink->watchAround(this, spiOk ? spiChan : -1, [this] {
+        if (channelValid())
+            heldWords.forget();
+    });
 }
 
 bool ChipApplet::drivesPosition(int position) const
@@ -654,8 +661,10 @@ void ChipApplet::takeChannel(const QString &text, quint8 *channel, bool *ok)
     *ok = number && value <= 15;
     *channel = *ok ? quint8(value) : 0;
     // Another chip may sit on the new channel.
-    if (channel == &spiChan && (*channel != before || *ok != wasOk))
+    if (channel == &spiChan && (*channel != before || *ok != wasOk)) {
         heldWords.forget();
+        watchChannel();
+    }
     if (!*ok)
         qCWarning(lcChip).noquote() << objectName() << "channel refused:" << text;
     // The descriptor belongs to the board of the channel it was read on: a

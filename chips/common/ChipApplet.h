@@ -303,11 +303,6 @@ public:
     // and its page components enter them and say when one has none.
     FigureFields &figureFields() { return figures; }
     const FigureFields &figureFields() const { return figures; }
-    // The report fields of a register (reportedByChip).
-    QStringList reportFields(const QString &key) const override;
-    // A running figure of a channel that does not run takes no value from
-    // outside (FigureFields::addRunning).
-    QString valueRefusal(const QString &key) const override;
 
     // Runs the follower after every write the item (a register or variable
     // name) takes, whatever its road (a set, a read from the chip, the pipe,
@@ -420,8 +415,9 @@ protected:
     // value into it: a pipe set and a control's edit are refused, a
     // restored state's line, a register file's line and a copy are passed
     // over, and a register's word from outside keeps the field (a register
-    // is read-only as a whole; a field is one of reportFields()). No Write
-    // command sends a register; a Write of a field's address sends what
+    // is read-only as a whole; its report fields are those the figure
+    // fields, the applet's ItemRules, name). No Write command sends a
+    // register; a Write of a field's address sends what
     // the model holds, the chip's last word. A name of no register or
     // field is skipped. The table's reports (makeModel) are declared here.
     void reportedByChip(const QStringList &names);
@@ -585,6 +581,9 @@ private:
     // Whether an output set for the board position feeds this applet's
     // chip: the applet's own position, or a row's fixed one.
     bool drivesPosition(int position) const;
+    // Watches the applet's SPI channel on the link (ChipLink::watchAround):
+    // a raw exchange there makes the record not known.
+    void watchChannel();
 
     // The field variables' view of the applet: an item or the family's
     // own register or variable by name; a field's set as set() takes it; a
@@ -649,7 +648,6 @@ private:
     QString servedRequest;
     QPointer<ChipLink> chipLink;
     QMetaObject::Connection outputsTold;
-    QMetaObject::Connection wentAround;
     quint8 spiChan = 0;
     quint8 eepromChan = 0;
     bool spiOk = true;

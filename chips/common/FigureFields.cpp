@@ -60,7 +60,7 @@ void FigureFields::addReport(const QString &item)
         fieldReports[registerName].append(field);
 }
 
-QStringList FigureFields::withheldFields(const QString &registerName) const
+QStringList FigureFields::withheldReports(const QString &registerName) const
 {
     QStringList withheld;
     for (const QString &field : fieldReports.value(registerName)) {
@@ -75,7 +75,7 @@ void FigureFields::addRunning(const QString &item, std::function<QString()> whyN
     running[item].append(std::move(whyNone));
 }
 
-QString FigureFields::whyNotRunning(const QString &item) const
+QString FigureFields::whyNoValue(const QString &item) const
 {
     for (const std::function<QString()> &why : running.value(item)) {
         if (QString reason = why(); !reason.isEmpty())

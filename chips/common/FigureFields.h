@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "applet/Applet.h"
+
 class ChipApplet;
 class QLineEdit;
 
@@ -51,7 +53,11 @@ class UniversalControl;
 // (UniversalControl::showNotKnown: "-", a partly ticked box, a lamp of its
 // own, no item, each with the NotKnown mark for assistive tools) while it
 // is withheld, and the chip's word once a write of it was taken.
-class FigureFields
+//
+// It is the applet's ItemRules: the report fields of a register are the
+// fields only the chip fills, and a running figure of a stage that does not
+// run takes no value.
+class FigureFields final : public Applet::ItemRules
 {
 public:
     explicit FigureFields(ChipApplet &applet);
@@ -73,21 +79,24 @@ public:
     void addReport(const QString &item);
     // The register's fields entered as reports, by field name ("TW"), in
     // the order entered.
-    QStringList reportFields(const QString &registerName) const { return fieldReports.value(registerName); }
+    QStringList deviceFilledFields(const QString &registerName) const override
+    {
+        return fieldReports.value(registerName);
+    }
     // Those of them withheld now, for the applet's get() and saved state.
-    QStringList withheldFields(const QString &registerName) const;
+    QStringList withheldReports(const QString &registerName) const;
 
     // A running figure (an average current, a frequency, a loss: what a
     // channel or stage shows only while it runs): whyNone answers, as the
     // model stands, why the stage has none now ("channel 1 is switched
     // off"), or nothing while it runs. Its family withholds it while the
-    // stage does not run; nothing from outside gives it a value then (the
-    // applet's valueRefusal). Entered again, the item takes one more
+    // stage does not run; nothing from outside gives it a value then
+    // (whyNoValue). Entered again, the item takes one more
     // reason, asked after those entered before.
     void addRunning(const QString &item, std::function<QString()> whyNone);
     // The first reason the item's stage gives for not running; empty for
     // a stage that runs and for an item that is no running figure.
-    QString whyNotRunning(const QString &item) const;
+    QString whyNoValue(const QString &item) const override;
 
     // The variable's field shows its value as a worked-out figure cut
     // toward zero at the decimals given (FigureText::cutFigure: never 0 for

@@ -26,7 +26,7 @@ void Map32Applet::channelsChanged()
 {
     forgetMonitors();
     if (spiMap)
-        reportReceived(spiMap->name(), reportFields(spiMap->name()), false);
+        reportReceived(spiMap->name(), figureFields().deviceFilledFields(spiMap->name()), false);
 }
 
 void Map32Applet::addBoardPartsStep(const QString &chip, const BoardPartsSource &source)

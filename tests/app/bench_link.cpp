@@ -23,6 +23,7 @@
 
 #include "app/MainApp.h"
 #include "board/ControlBoard.h"
+#include "chips/common/Word16Applet.h"
 #include "tests/app/ProgramLook.h"
 #include "tests/support/ProgramBench.h"
 #include "tests/support/SimL552Chip.h"
@@ -169,8 +170,10 @@ void measureRawPipe(ProgramBench &bench, Figure *figure)
     QByteArray batch;
     QByteArray expected;
     for (int i = 0; i < RawTransfers; ++i) {
-        // Read requests of the chip's 32 registers, one after the other.
-        const int request = (i % 32) << 10 | 0x0200;
+        // Read requests of the chip's 32 registers, one after the other,
+        // each with its parity: a word with a bad one would latch the
+        // chip's SPI error flag, and every reply after it would carry it.
+        const int request = Word16Applet::readRequest(quint32(i % 32));
         batch += "set\tSpiRaw.SpiIn[]\ti" + QByteArray::number(request) + '\n';
         batch += "run\tSpiRaw.Transfer\n";
         expected += "ok\ni1";

@@ -170,7 +170,7 @@ class TstReportRegisters : public QObject
     {
         QStringList items = reportsOf(applet());
         const QString map = mapOf(applet());
-        for (const QString &field : applet().reportFields(map))
+        for (const QString &field : applet().figureFields().deviceFilledFields(map))
             items << map + u'[' + field + u']';
         return items;
     }
@@ -180,7 +180,7 @@ class TstReportRegisters : public QObject
         QStringList addresses;
         const QString map = mapOf(applet());
         Register *reg = applet().register_(map);
-        for (const QString &field : applet().reportFields(map)) {
+        for (const QString &field : applet().figureFields().deviceFilledFields(map)) {
             const QString address = reg->bit(field)->attribute(QStringLiteral("ADD"));
             if (!addresses.contains(address))
                 addresses << address;
@@ -499,7 +499,7 @@ private slots:
     {
         QFETCH(QStringList, named);
         const QString map = mapOf(applet());
-        const QStringList fields = applet().reportFields(map);
+        const QStringList fields = applet().figureFields().deviceFilledFields(map);
         for (const QString &field : named)
             QVERIFY2(fields.contains(field), qPrintable(field));
         for (const char *code : { "VINT", "VCC", "VTEMP", "VBST", "VLED1", "FRAME_CNT", "REVID", "NOP", "BUCK1_EN" })
