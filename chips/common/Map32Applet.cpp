@@ -376,7 +376,18 @@ bool Map32Applet::mapTransfer(const QList<quint32> &addresses, bool write, bool 
 bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write, bool warn)
 {
     failedIndex = -1;
+    // Sending the model's word would tell the chip a word it never
+    // reported: such an address is left out, and told once.
     QStringList unsent;
+    const auto tellUnsent = [this, &unsent] {
+        if (unsent.isEmpty())
+            return;
+        emit signal_log(-1, QStringLiteral("SPIMemoryWrite: %1 %2 not sent: the chip alone writes %3, and its word is "
+                                           "not known until a Read")
+                                .arg(unsent.size() == 1 ? QStringLiteral("address") : QStringLiteral("addresses"),
+                                     unsent.join(QStringLiteral(", ")),
+                                     unsent.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    };
     std::unique_ptr<QProgressDialog> progress;
     if (interactive && addresses.size() >= 2) {
         progress = std::make_unique<QProgressDialog>(this);
@@ -399,6 +410,7 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write, bool 
         if (!transferOne(addresses.at(i), write)) {
             failedIndex = i;
             progress.reset();
+            tellUnsent();
             if (warn)
                 warnSpiFailed(write, write ? registerText(addresses.at(i)) : QString());
             return false;
@@ -412,15 +424,8 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write, bool 
     if (!write)
         slot_updateAllControls();
     mapListDone(addresses, write);
-    if (unsent.isEmpty())
-        return true;
-    // Sending the model's word would tell the chip a word it never reported.
-    emit signal_log(-1, QStringLiteral("SPIMemoryWrite: %1 %2 not sent: the chip alone writes %3, and its word is "
-                                       "not known until a Read")
-                            .arg(unsent.size() == 1 ? QStringLiteral("address") : QStringLiteral("addresses"),
-                                 unsent.join(QStringLiteral(", ")),
-                                 unsent.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
-    return false;
+    tellUnsent();
+    return unsent.isEmpty();
 }
 
 bool Map32Applet::readMap(const QList<quint32> &addresses)

@@ -140,8 +140,8 @@ private slots:
         QTest::addColumn<int>("crcWarnings");
         // The monitor is the chip's report: known only from a reply that checks.
         QTest::newRow("clean") << false << 0u << 0x0000123eu << QByteArray("i1") << QByteArray("i291") << 0;
-        QTest::newRow("reply CRC off") << true << 0u << 0x0000123fu << QByteArray("i1") << QByteArray("err") << 1;
-        QTest::newRow("SPIERR") << false << 0x40u << 0x80001234u << QByteArray("i0") << QByteArray("err") << 0;
+        QTest::newRow("reply CRC off") << true << 0u << 0x0000123fu << QByteArray("i1") << QByteArray("err\n") << 1;
+        QTest::newRow("SPIERR") << false << 0x40u << 0x80001234u << QByteArray("i0") << QByteArray("err\n") << 0;
     }
     void readByReply()
     {
