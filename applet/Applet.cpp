@@ -317,7 +317,10 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
     if (entry.kind == ParameterEntry::RegisterItem) {
         // What the device reported (a register read-only as a whole, a
         // report field) is a read-out: only the applet's own code writes it.
-        if (source != ValueSource::Own && namesReport(ref))
+        // A code the user types into a report's own control is the one
+        // exception, where the report takes it (takesTypedCode).
+        const bool typedReport = source == ValueSource::Control && namesReport(ref) && takesTypedCode(ref);
+        if (source != ValueSource::Own && !typedReport && namesReport(ref))
             return refused(QStringLiteral("it holds what the chip reported; only a read of the chip fills it"));
         const int width = entry.reg->referenceWidth(ref);
         if (width < 0)
@@ -327,18 +330,23 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
             return refused(noNumber.arg(shown()));
         // A register holds whole numbers: a value from outside with a
         // fraction is refused, as a bound edit refuses "1.5".
-        if (source == ValueSource::Outside && hasFraction(value))
+        const bool fromUser = source == ValueSource::Outside || source == ValueSource::Control;
+        if (fromUser && hasFraction(value))
             return refused(notWhole.arg(shown(), QStringLiteral("register")));
         const qint64 top = largestWord(width);
         if (source == ValueSource::Ranged)
             number = qBound<qint64>(0, number, top);
-        else if (source == ValueSource::Outside && (number < 0 || number > top))
+        else if (fromUser && (number < 0 || number > top))
             return refused(QStringLiteral("\"%1\" is outside the limits of %2, 0 to %3").arg(shown(), ref).arg(top));
         // The applet's own words keep their low bits (a negative one as its
         // two's complement).
         const uint word = uint(quint64(number));
         // A word from outside that spans report fields keeps them.
-        const FieldCodes reports = source == ValueSource::Own ? FieldCodes() : reportCodes(keyOf(ref), *entry.reg);
+        FieldCodes reports = source == ValueSource::Own ? FieldCodes() : reportCodes(keyOf(ref), *entry.reg);
+        if (typedReport) {
+            const QString typed = ref.sliced(ref.indexOf(u'[') + 1).chopped(1);
+            reports.removeIf([&typed](const QPair<QString, uint> &code) { return code.first == typed; });
+        }
         const bool taken = entry.reg->setValue(ref, word);
         keepReports(*entry.reg, reports);
         return taken ? WriteResult::Taken : WriteResult::NotTaken;
@@ -362,7 +370,8 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
         real = qBound(var->minimum(), real, var->maximum());
     // So does a variable the program keeps as a whole number (a channel,
     // an address, a count).
-    if (source == ValueSource::Outside && var->type() == Variable::Integer && real != std::trunc(real))
+    if ((source == ValueSource::Outside || source == ValueSource::Control) && var->type() == Variable::Integer
+        && real != std::trunc(real))
         return refused(notWhole.arg(shown(), QStringLiteral("item")));
     // Checked before the write: a variable that asks for a board write on
     // every set would ask for one on a refused value too.
@@ -478,6 +487,11 @@ QStringList Applet::deviceFilled(const QString &key) const
 QString Applet::whyNoValue(const QString &key) const
 {
     return itemRules ? itemRules->whyNoValue(key) : QString();
+}
+
+bool Applet::takesTypedCode(const QString &) const
+{
+    return false;
 }
 
 bool Applet::namesReport(const QString &name)
@@ -1587,8 +1601,9 @@ void Applet::connectControl(UniversalControl *control)
         entry->reg->describeField(&fieldName, &tipText, binding.toLatin1());
         if (control->text().isEmpty())
             control->setText(fieldName);
-        // What only the device fills is shown, never edited.
-        if (namesReport(binding))
+        // What only the device fills is shown, never edited, but for a
+        // code the user may type into it.
+        if (namesReport(binding) && !takesTypedCode(binding))
             control->setEditable(false);
     } else {
         if (entry->var->isReadOnly())
@@ -1697,7 +1712,7 @@ void Applet::slot_ControlTriggered()
     } else {
         value = control->value();
     }
-    const ValueSource source = control->hasRange() ? ValueSource::Ranged : ValueSource::Outside;
+    const ValueSource source = control->hasRange() ? ValueSource::Ranged : ValueSource::Control;
     const OutsideChange outside(*this);
     const QByteArray before = itemState(*entry);
     ItemChange change(*this, name);

@@ -196,6 +196,11 @@ public:
     protected:
         ~ItemRules() = default;
     };
+    // Whether a report field ("REG[FIELD]") also takes a code the user types
+    // into its own control (a monitor's code, which the window converts):
+    // that edit is taken as any field's; every other road from outside is
+    // still refused. None by default.
+    virtual bool takesTypedCode(const QString &ref) const;
     // Whether the name names an item whose value the applet withholds now
     // (withholds()): get() answers it with no value, as its read-out shows
     // "-", though the request was good. False for a name or reference that
@@ -471,9 +476,12 @@ private:
     // fit its item.
     enum class ValueSource {
         Own,        // the applet's own code: a register keeps the word's low bits
-        Outside,    // pipe, script, control edit, restored state: refused, as
+        Outside,    // pipe, script, restored state, register file: refused, as
                     // is a fraction for a register or an integer variable
         Ranged,     // a control with a range of its own: clamped to the item
+        Control,    // a control's edit with no range of its own: as
+                    // Outside, but a report that takes a typed code
+                    // (takesTypedCode) takes it
     };
     enum class WriteResult {
         Refused,    // nothing written: no number, names nothing, does not fit

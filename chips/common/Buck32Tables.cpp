@@ -68,16 +68,14 @@ QString mapDescription(const QString &name, const char *const rows[64],
 
 bool isReportField(quint32 address, const ChipTable::RowField &field)
 {
-    if (address < FirstStatusAddress || field.name.startsWith(QLatin1String("NA")))
-        return false;
-    return field.width == 1 || field.name.endsWith(QLatin1String("_REGSTATUS"));
+    return isReadOnlyAddress(address) && !field.name.startsWith(QLatin1String("NA"));
 }
 
-QStringList reportFields(const QString &mapName, const char *const rows[64])
+QStringList reportFieldsOfMap(const QString &mapName, const std::function<QString(quint32 address)> &rowAt)
 {
     QStringList items;
     for (quint32 address = FirstStatusAddress; address < 64; ++address) {
-        for (const ChipTable::RowField &field : ChipTable::rowFields(QString::fromLatin1(rows[address]))) {
+        for (const ChipTable::RowField &field : ChipTable::rowFields(rowAt(address))) {
             if (isReportField(address, field))
                 items << mapName + u'[' + field.name + u']';
         }
@@ -97,7 +95,7 @@ ChipTable chipTable(const Family &family, const char *const rows[64],
                         { map, mapDescription(map, rows, startValue) },
                         { QStringLiteral("SPI_CRC_EXT_T") + s, crcExtDescription(s) } };
     table.variables = variableDescriptions(family);
-    table.reports = reportFields(map, rows);
+    table.reports = reportFieldsOfMap(map, [rows](quint32 address) { return QString::fromLatin1(rows[address]); });
     return table;
 }
 

@@ -35,19 +35,23 @@ struct Family
 
 // The address that enables the channels.
 constexpr quint32 EnableAddress = 13;
-// The first address of the map's status block: from it up the chip only
-// reports (its status, flags, states, monitor codes and revision).
+// The first address of the map's status block: from it up the chip alone
+// writes the map (its status, flags, states, monitor codes, durations, DAC
+// codes, the EEPROM data read and the revision).
 constexpr quint32 FirstStatusAddress = 32;
 
-// Whether a field of the map at the address is one the chip alone fills
-// and nobody gives: a flag (one bit) or a regulation state ("..._REGSTATUS")
-// of the status block. Its multi-bit codes (the monitors, which a user may
-// type, the frame count, the revision, the data read) and its reserved
-// ("NA...") fields are not.
+// Whether the chip alone writes the map address: a read-only address of the
+// map's status block.
+constexpr bool isReadOnlyAddress(quint32 address) { return address >= FirstStatusAddress && address < 64; }
+// Whether a field of the map at the address is one the chip alone fills and
+// nobody gives: every field of a read-only address, whatever its width (a
+// flag, a state, a count, a monitor code, a duration, the revision, the data
+// read), but for its reserved ("NA...") fields, which carry nothing.
 bool isReportField(quint32 address, const ChipTable::RowField &field);
-// The report fields of the map of the rows, as items of the map register
-// ("SPI_MAPL589[TW]").
-QStringList reportFields(const QString &mapName, const char *const rows[64]);
+// The report fields of a map, as items of the map register
+// ("SPI_MAPL589[TW]"), from the row of each address (the register-row
+// notation of ChipTable::rowFields).
+QStringList reportFieldsOfMap(const QString &mapName, const std::function<QString(quint32 address)> &rowAt);
 
 // "@" descriptions of the frame registers: the request, the reply to a
 // write, the reply to a read (its flags from bit 25 up to SPIERR in bit 31)

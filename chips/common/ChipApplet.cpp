@@ -846,7 +846,7 @@ quint32 ChipApplet::settingBits(const Register &reg) const
     // The bits left out, set in a probe of the register's shape.
     Register probe(reg);
     probe.setUInt(0, true);
-    for (const QString &field : reportFields(reg.name()))
+    for (const QString &field : figures.deviceFilledFields(reg.name()))
         probe.setValue(u'[' + field + u']', ~0u);
     for (const OperationField &operation : operationFields) {
         if (operation.registerName == reg.name() && reg.referenceWidth(operation.field) > 0)

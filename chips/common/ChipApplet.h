@@ -417,8 +417,8 @@ protected:
     // over, and a register's word from outside keeps the field (a register
     // is read-only as a whole; its report fields are those the figure
     // fields, the applet's ItemRules, name). No Write command sends a
-    // register; a Write of a field's address sends what
-    // the model holds, the chip's last word. A name of no register or
+    // register; a Write of a field's address sends the chip's last word
+    // (Map32Applet). A name of no register or
     // field is skipped. The table's reports (makeModel) are declared here.
     void reportedByChip(const QStringList &names);
     // A read brought the chip's word of the register's fields (known), or

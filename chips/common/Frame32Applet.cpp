@@ -71,8 +71,11 @@ Frame32Applet::Frame Frame32Applet::exchangeFrame(quint32 request)
     const bool write = (frame.request >> 31) & 1;
     const quint32 address = (frame.request >> 25) & 63;
     const quint32 data = (frame.request >> 4) & 0x1FFFFF;
+    // What the chip alone writes keeps what it reported, whatever a write
+    // sent it: the record keeps the address as it was.
+    const bool recorded = !write || !writtenByChipAlone(address);
     if (!road->transferFrame(spiChannel(), frame.request, &frame.reply)) {
-        if (write) {
+        if (write && recorded) {
             chipRecord().lost(address, data);
             frame.outcomeUnknown = true;
         }
@@ -91,6 +94,8 @@ Frame32Applet::Frame Frame32Applet::exchangeFrame(quint32 request)
     // bad CRC leaves it set): it says nothing of this write.
     const bool checked = frame.crcOk || mockupLink();
     const bool spiErr = (frame.reply >> 31) & 1;
+    if (!recorded)
+        return frame;
     if (!write) {
         if (frame.good && checked)
             chipRecord().read(address, frame.data());

@@ -70,7 +70,8 @@ public:
     // no SPIERR), refused when a reply that checks carries SPIERR (where
     // SPIERR judges), and of an outcome not known otherwise (a frame that
     // went out and came back lost or unchecked, or with the latched SPIERR
-    // where the CRC judges): Frame::outcomeUnknown.
+    // where the CRC judges): Frame::outcomeUnknown. A write of an address
+    // the chip alone writes (writtenByChipAlone) changes nothing recorded.
     Frame exchangeFrame(quint32 request);
     // A write of the value's low 21 bits to the address's low 6 bits. A
     // frame that went out is told by the name of the address's
@@ -117,6 +118,13 @@ protected:
     quint32 wordMask(quint32 address) const override;
     bool writable(quint32 address) const override;
     QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const override;
+    // Whether the chip alone writes the address (a read-only address of a
+    // map): a write of it leaves the record as it was. None by default.
+    virtual bool writtenByChipAlone(quint32 address) const
+    {
+        Q_UNUSED(address);
+        return false;
+    }
 
     // After a write frame of an outcome not known (Frame::outcomeUnknown):
     // its address is read back once (WriteReadBack) and the outcome that

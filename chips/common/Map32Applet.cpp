@@ -85,6 +85,17 @@ void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Reg
     modelWords.clear();
     for (quint32 address = 0; address < MapAddresses; ++address)
         modelWords.append(mapValue(address));
+    // The map's reports are the fields of the addresses the chip alone
+    // writes (its tables declare every field of those that carries
+    // something): an address holding one is the chip's.
+    const QStringList reports = figureFields().deviceFilledFields(map->name());
+    chipAlone = QList<bool>(MapAddresses, false);
+    for (quint32 address = 0; address < MapAddresses; ++address) {
+        const QList<RegisterBit *> &bits = bitsAt(address);
+        chipAlone[address] = std::any_of(bits.cbegin(), bits.cend(), [&reports](const RegisterBit *bit) {
+            return reports.contains(bit->fieldName());
+        });
+    }
     connect(map, &Register::changed, this, &Map32Applet::noteMapChange);
     keepRecord();
     setInternalEepromWindow(eepromWindow);
@@ -269,11 +280,21 @@ uint Map32Applet::mapValue(quint32 address) const
     return value;
 }
 
+std::optional<uint> Map32Applet::wordToWrite(quint32 address)
+{
+    if (!writtenByChipAlone(address))
+        return mapValue(address);
+    const std::optional<quint32> held = chipRecord().held(address);
+    if (!held)
+        return std::nullopt;
+    return uint(*held);
+}
+
 bool Map32Applet::transferOne(quint32 address, bool write, bool readBack)
 {
     // The request register shows the frame before it goes, the reply
     // registers its answer.
-    const uint sent = write ? mapValue(address) : 0;
+    const uint sent = write ? wordToWrite(address).value_or(0) : 0;
     Register &in = *frameIn;
     in.setValue(QStringLiteral("[CMD]"), write ? 1 : 0);
     in.setValue(QStringLiteral("[WRITE_ADDR]"), address);
@@ -308,10 +329,14 @@ bool Map32Applet::transferOne(quint32 address, bool write, bool readBack)
     if (!checked)
         chipRecord().forget(address);
     editedFrom[address].reset();
-    if (!write && checked) {
+    if (!write) {
         for (Monitor &watched : monitors) {
-            if (watched.address == address)
+            if (watched.address != address)
+                continue;
+            if (checked)
                 markKnown(watched);
+            else
+                forgetMonitor(watched);
         }
     }
     return true;
@@ -359,6 +384,18 @@ bool Map32Applet::mapTransfer(const QList<quint32> &addresses, bool write, bool 
 bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write, bool warn)
 {
     failedIndex = -1;
+    // Sending the model's word would tell the chip a word it never
+    // reported: such an address is left out, and told once.
+    QStringList unsent;
+    const auto tellUnsent = [this, &unsent] {
+        if (unsent.isEmpty())
+            return;
+        emit signal_log(-1, QStringLiteral("SPIMemoryWrite: %1 %2 not sent: the chip alone writes %3, and its word is "
+                                           "not known until a Read")
+                                .arg(unsent.size() == 1 ? QStringLiteral("address") : QStringLiteral("addresses"),
+                                     unsent.join(QStringLiteral(", ")),
+                                     unsent.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    };
     std::unique_ptr<QProgressDialog> progress;
     if (interactive && addresses.size() >= 2) {
         progress = std::make_unique<QProgressDialog>(this);
@@ -374,9 +411,14 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write, bool 
             progress->setValue(i);
         }
         emit signal_log(0, QStringLiteral("Address %1").arg(address));
+        if (write && !wordToWrite(addresses.at(i))) {
+            unsent.append(address);
+            continue;
+        }
         if (!transferOne(addresses.at(i), write)) {
             failedIndex = i;
             progress.reset();
+            tellUnsent();
             if (warn)
                 warnSpiFailed(write, write ? registerText(addresses.at(i)) : QString());
             return false;
@@ -390,7 +432,8 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write, bool 
     if (!write)
         slot_updateAllControls();
     mapListDone(addresses, write);
-    return true;
+    tellUnsent();
+    return unsent.isEmpty();
 }
 
 bool Map32Applet::readMap(const QList<quint32> &addresses)

@@ -107,7 +107,11 @@ public:
     // Map transfers, one frame per address, in list order. Every address
     // must be 0 to 63 and name map bits; otherwise nothing is sent. False at
     // the first failed frame; a read refreshes all controls after the last
-    // address.
+    // address. A write of an address the chip alone writes (its status,
+    // monitors and revision: every field of it a report) sends the word the
+    // chip last reported there; while that is not known (no read yet, or
+    // forgotten) the address is not sent, which a row tells, and the list
+    // goes on but answers false.
     bool readMap(const QList<quint32> &addresses);
     bool writeMap(const QList<quint32> &addresses);
     // The same for addresses as text (a pipe or a form): every text must be
@@ -155,18 +159,18 @@ public:
 
     // --- chip monitors ---------------------------------------------------------
     // A monitor field holds a measurement the chip reports in its map (a
-    // voltage, the temperature). It is known once its address was read from
-    // the chip, once the field was given a new code in the model (the pipe,
-    // a copy, or a code typed into a bound field that the field stored: it
-    // read as a number within the field's width), or once a restored state
-    // gave the map (any code: the state holds it). A text the field refused
-    // (no number, emptied, out of range) gives nothing. Until then its code
-    // edit, its conversions and every figure worked out from it show "-",
-    // the pipe's get of the field ("SPI_MAP...[VBST]") answers no value, and
-    // no variable is written from it; once known it stays known until the
-    // channels change (another chip may sit there) or a restored state holds
-    // it as not known: a saved state holds each monitor not known as a
-    // withheld field of the map (withheldFields). The chip-wide
+    // voltage, the temperature): a report of the chip's (reportedByChip),
+    // which no pipe set, restored state or register file changes. It is
+    // known once its address was read from the chip with a reply that
+    // checks, or once the user typed a code into its bound field that the
+    // field stored (it read as a number within the field's width): that
+    // edit alone is taken from outside (takesTypedCode). A text the field
+    // refused (no number, emptied, out of range) gives nothing. Until then
+    // its code edit, its conversions and every figure worked out from it
+    // show "-", the pipe's get of the field ("SPI_MAP...[VBST]") answers no
+    // value, a saved state holds it as "-", and no variable is written from
+    // it; once known it stays known until the channels change (another chip
+    // may sit there) or a read's reply does not check. The chip-wide
     // monitors (VINT, VCC, VDRV, VTEMP, VBST) are watched wherever the map
     // has them; a family or its page adds its own (a field the map lacks is
     // left out).
@@ -242,7 +246,12 @@ protected:
     QList<quint32> addressesOf(const QString &item) const override;
     quint32 modelWord(quint32 address) const override { return mapValue(address); }
     quint32 wordMask(quint32 address) const override;
-    bool writable(quint32 address) const override { return isMapAddress(address); }
+    // An address the chip alone writes (one that holds a report field of
+    // the map: the tables declare every field of such an address that
+    // carries something a report) is no setting: a Write sends it
+    // as the chip last reported it, and the record takes nothing from that.
+    bool writable(quint32 address) const override { return isMapAddress(address) && !writtenByChipAlone(address); }
+    bool writtenByChipAlone(quint32 address) const override { return chipAlone.value(address); }
     QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const override;
     QString writeRoad(const QList<quint32> &addresses) const override;
 
@@ -260,11 +269,8 @@ protected:
     // Another chip may sit on the new channel: what the chip held, and
     // what its monitors measured, is forgotten.
     void channelsChanged() override;
-    // The monitors not known, as fields of the map.
-    QStringList withheldFields(const QString &key) const override;
-    // A restored map makes every monitor known; a monitor the state holds
-    // as withheld is not known again.
-    void itemRestored(const QString &name, bool withheld) override;
+    // A monitor's field takes the code the user types into it.
+    bool takesTypedCode(const QString &ref) const override;
     // A monitor's own edit shows "-" while the monitor is not known, unless
     // the user typed into it (the typed code is applied and shown).
     bool showInControl(const QString &key, CustomControls::UniversalControl *control) override;
@@ -382,6 +388,9 @@ private:
     // The register access's read is such a read-back of a map address: the
     // map takes the chip's word.
     bool readRegister(quint32 address, quint32 &value) override;
+    // The word a write of the address sends: the model's, or for an address
+    // the chip alone writes the chip's last word (none while not known).
+    std::optional<uint> wordToWrite(quint32 address);
     // After a control's write (writeControlFields): each address takes the
     // word the chip holds, its confirmed word or one read back, or the value
     // before the edit (`before`) where neither is known. `sent` holds the
@@ -452,6 +461,9 @@ private:
     // The model's word of each address as last seen, and, for an address
     // the user's edit changed and no frame settled yet, its word before.
     QList<uint> modelWords;
+    // The addresses the chip alone writes, by address (from the map's
+    // report fields, when the map is handed in).
+    QList<bool> chipAlone;
     QList<std::optional<uint>> editedFrom;
     // The watched monitor fields: the address, the code last seen in the
     // model, whether known, and the edits that show it (its own, its

@@ -87,6 +87,8 @@ void Map32Applet::markKnown(Monitor &watched)
 {
     if (std::exchange(watched.known, true))
         return;
+    // The report follows: its get, its saved state and its bound controls.
+    figureFields().written(spiMap->name() + u'[' + watched.field + u']', true);
     for (const std::function<void()> &show : std::as_const(watched.shows))
         show();
     emit monitorKnownChanged(watched.field);
@@ -109,6 +111,7 @@ void Map32Applet::forgetMonitor(Monitor &watched)
     watched.seen = field(watched.field);
     if (!std::exchange(watched.known, false))
         return;
+    figureFields().withhold(spiMap->name() + u'[' + watched.field + u']');
     for (const std::function<void()> &show : std::as_const(watched.shows))
         show();
     emit monitorKnownChanged(watched.field);
@@ -120,34 +123,12 @@ void Map32Applet::forgetMonitors()
         forgetMonitor(watched);
 }
 
-QStringList Map32Applet::withheldFields(const QString &key) const
+bool Map32Applet::takesTypedCode(const QString &ref) const
 {
-    QStringList fields = Frame32Applet::withheldFields(key);
-    if (spiMap && key == spiMap->name()) {
-        for (const Monitor &watched : monitors) {
-            if (!watched.known)
-                fields << watched.field;
-        }
-    }
-    return fields;
-}
-
-void Map32Applet::itemRestored(const QString &name, bool withheld)
-{
-    Frame32Applet::itemRestored(name, withheld);
-    if (!spiMap)
-        return;
-    const QString map = spiMap->name();
-    if (!withheld && name == map) {
-        for (Monitor &watched : monitors)
-            markKnown(watched);
-        return;
-    }
-    const QString prefix = map + u'[';
-    if (withheld && name.startsWith(prefix) && name.endsWith(u']')) {
-        if (Monitor *watched = monitor(name.sliced(prefix.size()).chopped(1)))
-            forgetMonitor(*watched);
-    }
+    if (!spiMap || !ref.startsWith(spiMap->name() + u'[') || !ref.endsWith(u']'))
+        return false;
+    const QString name = ref.sliced(spiMap->name().size() + 1).chopped(1);
+    return std::any_of(monitors.cbegin(), monitors.cend(), [&name](const Monitor &watched) { return watched.field == name; });
 }
 
 void Map32Applet::connectMonitorReadouts()
@@ -201,10 +182,12 @@ bool Map32Applet::showInControl(const QString &key, CustomControls::UniversalCon
         return Frame32Applet::showInControl(key, control);
     auto *edit = dynamic_cast<CustomControls::EditField *>(control);
     const QString name = control->bindingName(CustomControls::UniversalControl::RangePart);
+    if (!edit || !monitor(name) || monitorKnown(name))
+        return Frame32Applet::showInControl(key, control);
     // The user's typing is shown as the code it applies: whether it makes
     // the monitor known is told once applied (connectMonitorReadouts).
-    if (!edit || edit->isModified() || !monitor(name) || monitorKnown(name))
-        return Frame32Applet::showInControl(key, control);
+    if (edit->isModified())
+        return false;
     // Quietly: the program's "-" is no edit of the code.
     const QSignalBlocker quiet(edit);
     edit->showNotKnown();

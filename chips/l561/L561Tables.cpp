@@ -43,6 +43,12 @@ QString numbered(const char *pattern, int n)
     return QString::fromLatin1(pattern).arg(n);
 }
 
+QString rowAt(quint32 address)
+{
+    const int key = int(address);
+    return mapRows().contains(key) ? QString::fromLatin1(mapRows().value(key)) : numbered("NA%1[20:0];", key);
+}
+
 } // namespace
 
 namespace L561Tables {
@@ -51,9 +57,7 @@ QString mapDescription()
 {
     QString text = QStringLiteral("@register=SPI_MAPL561;");
     for (int address = 0; address < 64; ++address) {
-        const QString row = mapRows().contains(address) ? QString::fromLatin1(mapRows().value(address))
-                                                        : numbered("NA%1[20:0];", address);
-        for (const QString &field : row.split(u';', Qt::SkipEmptyParts)) {
+        for (const QString &field : rowAt(quint32(address)).split(u';', Qt::SkipEmptyParts)) {
             const QString name = field.section(u'[', 0, 0);
             const bool reserved = name.startsWith(QLatin1String("NA")) && name != QLatin1String("NA61")
                                   && name != QLatin1String("NA62");
@@ -93,13 +97,7 @@ ChipTable chipTable()
                         { QStringLiteral("SPI_OUT_RD_TL561"), Buck32Tables::readReplyDescription(suffix, readFlags) },
                         { QStringLiteral("SPI_MAPL561"), mapDescription() } };
     table.variables = variableDescriptions();
-    const QString map = QStringLiteral("SPI_MAPL561");
-    for (auto row = mapRows().cbegin(); row != mapRows().cend(); ++row) {
-        for (const ChipTable::RowField &field : ChipTable::rowFields(QString::fromLatin1(row.value()))) {
-            if (Buck32Tables::isReportField(quint32(row.key()), field))
-                table.reports << map + u'[' + field.name + u']';
-        }
-    }
+    table.reports = Buck32Tables::reportFieldsOfMap(QStringLiteral("SPI_MAPL561"), rowAt);
     return table;
 }
 

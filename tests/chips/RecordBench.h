@@ -203,7 +203,8 @@ protected:
     enum class Changing { Writable, EveryTaken };
 
     // The applet's state with bit 0 of each register of the kind changed (of
-    // every map address's lowest field that is not reserved on a map chip),
+    // every map address's lowest field that is neither reserved nor a
+    // report on a map chip),
     // and the addresses it changes.
     QByteArray changedState(QSet<quint32> *changed, Changing which) const
     {
@@ -214,11 +215,14 @@ protected:
                 continue;
             Register copy(*entry->reg);
             if (map() && name == map()->mapRegister().name()) {
+                const QStringList reports = applet().figureFields().deviceFilledFields(name);
                 for (const quint32 address : addresses()) {
                     for (int i = 0; i < copy.size(); ++i) {
-                        // A reserved field is no value anyone gives.
+                        // A reserved field is no value anyone gives, nor
+                        // is what the chip alone writes.
                         if (copy.bitAt(i)->attribute(QStringLiteral("ADD")).toUInt() == address
-                            && !copy.bitAt(i)->fieldName().startsWith(u"NA")) {
+                            && !copy.bitAt(i)->fieldName().startsWith(u"NA")
+                            && !reports.contains(copy.bitAt(i)->fieldName())) {
                             copy.setBit(i, !copy.bit(i));
                             changed->insert(address);
                             break;

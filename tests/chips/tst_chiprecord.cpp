@@ -641,7 +641,7 @@ private slots:
             const QString part = field.section(u'[', 1).chopped(1);
             const quint32 at = quint32(map() ? mapAddressOf(*map(), part) : addressOf(reg));
             // Address 0 of a 16-bit chip is its NOP register: no setting.
-            if (applet().reportFields(reg).contains(part) || applet().register_(reg)->isReadOnly()
+            if (applet().figureFields().deviceFilledFields(reg).contains(part) || applet().register_(reg)->isReadOnly()
                 || (words() && at == 0)
                 || (!map() && (!(settingBits(at) & 1) || (road != Road::Set && !resumed.contains(at)))))
                 continue;

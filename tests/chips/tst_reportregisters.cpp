@@ -478,49 +478,97 @@ private slots:
         QCOMPARE(answers(stable), read);
     }
 
-    // The map chips' flags and states are the chip's reports: declared from
-    // the tables (not the monitor codes a user may type), refused to a pipe
-    // set with the reason, "err" until read, then the chip's word, which no
-    // set, state or register file changes and a Write of their address
-    // sends as read.
+    // Every field of a map address the chip alone writes is the chip's
+    // report, whatever its width: the flags and states, the frame count,
+    // the monitors, durations and DAC codes, the data read and the
+    // revision; declared from the tables (the status block, its reserved
+    // fields aside), refused to a pipe set with the reason and to a
+    // control but for the code a user types into a monitor, "err" until
+    // read, then the chip's word, which no set, state or register file
+    // changes. A Write of such an address sends nothing while the chip's
+    // word is not known, and after a read the word the chip reported; the
+    // record takes nothing from it.
     void mapReportFieldsHoldWhatTheChipReported_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("named");
-        const QStringList chipWide { "HWR", "FSO", "TW", "TSD", "SPIERR", "EEPROM_BUSY", "EEPROM_WRITEFAIL" };
-        const QStringList buck { "BUCK1_OPENLED", "BUCK1_SHORTLED", "BUCK1_REGSTATUS", "BUCK1_OVLD", "BUCK2_RUNNING" };
-        QTest::newRow("KXL40574") << "KXL40574" << chipWide + buck + QStringList { "BUCK3_OPENLED" };
-        QTest::newRow("KXL40589") << "KXL40589" << chipWide + buck + QStringList { "BST_OV", "BST1_REGSTATUS" };
-        QTest::newRow("KXL40568") << "KXL40568" << chipWide + buck;
-        QTest::newRow("KXL40561") << "KXL40561" << chipWide + QStringList { "BST_OV", "BST2_REGSTATUS" };
-        QTest::newRow("KXL40561 SEPIC") << "KXL40561 SEPIC" << chipWide + QStringList { "BST_FBFAIL" };
+        QTest::addColumn<QStringList>("settings");
+        const QStringList chipWide { "HWR", "FSO", "TW", "TSD", "SPIERR", "EEPROM_BUSY", "EEPROM_WRITEFAIL",
+                                     "FRAME_CNT", "VINT", "VCC", "VDRV", "VTEMP", "CSB_DUR", "EEPROM_DATA_READ", "REVID" };
+        const QStringList buck { "BUCK1_OPENLED", "BUCK1_REGSTATUS", "BUCK2_RUNNING", "LEDCTRL1_MON", "BUCK1_IRIP",
+                                 "BUCK2_TOFF_MON", "VLED1", "VIN2", "VLED1OFF", "BUCK2_TON_DUR", "BUCK1_ICOIL",
+                                 "BUCK2_IAVG_DAC" };
+        const QStringList buckSettings { "NOP", "BUCK1_EN", "BUCK1_IAVG", "THERMAL_WARNING_THR", "NA351", "NA63" };
+        const QStringList boostSettings { "NOP", "BST_SRC", "BST1_VLIM_THR", "EEPROM_CTRL", "NA601" };
+        QTest::newRow("KXL40574") << "KXL40574" << chipWide + buck + QStringList { "BUCK3_OPENLED", "VLED3" } << buckSettings;
+        QTest::newRow("KXL40589") << "KXL40589" << chipWide + buck + QStringList { "BST_OV", "BST1_REGSTATUS", "VBST" }
+                                  << buckSettings + QStringList { "BST_SRC" };
+        QTest::newRow("KXL40568") << "KXL40568" << chipWide + buck << buckSettings;
+        QTest::newRow("KXL40561") << "KXL40561" << chipWide + QStringList { "BST_OV", "BST2_REGSTATUS", "VBST" } << boostSettings;
+        QTest::newRow("KXL40561 SEPIC") << "KXL40561 SEPIC" << chipWide + QStringList { "BST_FBFAIL", "VBST" } << boostSettings;
     }
     void mapReportFieldsHoldWhatTheChipReported()
     {
         QFETCH(QStringList, named);
+        QFETCH(QStringList, settings);
         const QString map = mapOf(applet());
+        Register &reg = *applet().register_(map);
         const QStringList fields = applet().figureFields().deviceFilledFields(map);
         for (const QString &field : named)
             QVERIFY2(fields.contains(field), qPrintable(field));
-        for (const char *code : { "VINT", "VCC", "VTEMP", "VBST", "VLED1", "FRAME_CNT", "REVID", "NOP", "BUCK1_EN" })
-            QVERIFY2(!fields.contains(QLatin1String(code)), code);
+        for (const QString &field : settings)
+            QVERIFY2(!fields.contains(field), qPrintable(field));
+        // From the tables: the status block's fields that carry something.
+        for (const QString &field : reg.fieldNames()) {
+            const bool status = reg.bit(field)->attribute(QStringLiteral("ADD")).toInt() >= 32
+                                && !field.startsWith(QLatin1String("NA"));
+            QVERIFY2(fields.contains(field) == status, qPrintable(field));
+        }
 
         applet().ensureWindow();
         const QStringList items = reportItems().filter(map);
+        const auto refused = [&](const char *when) {
+            for (const QString &item : items) {
+                const QString where = item + u' ' + QLatin1String(when);
+                QString why;
+                QVERIFY2(!applet().setFromOutside(item, 1, &why), qPrintable(where));
+                QVERIFY2(why == QLatin1String("it holds what the chip reported; only a read of the chip fills it"),
+                         qPrintable(where + u' ' + why));
+                QVERIFY2(request("set\t" + item.toLatin1() + "\ti1") == "err", qPrintable(where));
+            }
+        };
         for (const QString &item : items) {
-            QString why;
-            QVERIFY2(!applet().setFromOutside(item, 1, &why), qPrintable(item));
-            QVERIFY2(why.contains(QLatin1String("what the chip reported")), qPrintable(item));
-            QVERIFY2(request("set\t" + item.toLatin1() + "\ti1") == "err", qPrintable(item));
             QVERIFY2(request("get\t" + item.toLatin1()) == "err", qPrintable(item));
+            // Shown, never edited; a monitor's field takes a code the user types.
             for (CustomControls::UniversalControl *control : applet().parameter(map)->controls) {
                 if (control->bindingName(CustomControls::UniversalControl::FullText) == item)
-                    QVERIFY2(!control->isEditable(), qPrintable(item));
+                    QVERIFY2(control->isEditable() == applet().takesTypedCode(item), qPrintable(item));
             }
         }
+        refused("before a read");
+
+        // A Write of an address the chip alone writes sends nothing while
+        // its word is not known, and says so.
+        auto *chip = dynamic_cast<SimFrameChip *>(bench->chip.get());
+        auto *maps = dynamic_cast<Map32Applet *>(&applet());
+        QVERIFY(chip && maps);
+        const int address = reg.bit(QStringLiteral("VTEMP"))->attribute(QStringLiteral("ADD")).toInt();
+        chip->setReg(address, 0x2ABCD);
+        chip->clearRequests();
+        {
+            QSignalSpy log(&applet(), &Applet::signal_log);
+            QVERIFY(!run(QStringLiteral("Write"), QString::number(address)).toBool());
+            QCOMPARE(chip->requestsText(), QString());
+            QCOMPARE(rowsWith(log, QStringLiteral("not sent")),
+                     QStringList { QStringLiteral("SPIMemoryWrite: address %1 not sent: the chip alone writes it, and "
+                                                  "its word is not known until a Read")
+                                       .arg(address) });
+        }
+        QCOMPARE(chip->reg(address), 0x2ABCDu);
+        QVERIFY(!applet().chipRecord().held(quint32(address)));
+        QCOMPARE(request("get\t" + map.toLatin1() + "[VTEMP]"), QByteArray("err"));
 
         readEveryReport();
-        Register &reg = *applet().register_(map);
         QMap<QString, uint> read;
         for (const QString &field : fields) {
             read.insert(field, reg.value(u'[' + field + u']'));
@@ -532,8 +580,7 @@ private slots:
             for (const QString &field : fields)
                 QVERIFY2(reg.value(u'[' + field + u']') == read.value(field), qPrintable(field + u' ' + QLatin1String(road)));
         };
-        for (const QString &item : items)
-            QVERIFY2(request("set\t" + item.toLatin1() + "\ti" + QByteArray::number(0)) == "err", qPrintable(item));
+        refused("after a Read");
         // The whole map from the pipe takes its settings' bits only.
         QCOMPARE(request("set\t" + map.toLatin1() + "[]\ti0"), QByteArray("ok"));
         unchanged("a pipe set");
@@ -547,15 +594,17 @@ private slots:
         QVERIFY(panel.importFile(file.fileName()));
         unchanged("an Import");
 
-        // A Write of a report address sends what the model holds, its
-        // reports as the chip reported them.
-        auto *chip = dynamic_cast<SimFrameChip *>(bench->chip.get());
-        auto *maps = dynamic_cast<Map32Applet *>(&applet());
-        QVERIFY(chip && maps);
-        const int address = reportAddresses().constFirst().toInt();
+        // Once read, the Write sends the word the chip reported, and the
+        // record keeps what the read brought.
+        const std::optional<quint32> reported = applet().chipRecord().held(quint32(address));
+        QVERIFY(reported);
         chip->setReg(address, 0);
+        chip->clearRequests();
+        const qint64 mark = applet().chipRecord().mark();
         QVERIFY(run(QStringLiteral("Write"), QString::number(address)).toBool());
-        QCOMPARE(chip->reg(address), quint32(maps->mapValue(quint32(address))));
+        QCOMPARE(chip->requestsText(), QStringLiteral("W %1").arg(address));
+        QCOMPARE(chip->requests().constFirst().data, *reported);
+        QCOMPARE(applet().chipRecord().since(mark).size(), 0);
         unchanged("a Write");
     }
 

@@ -633,13 +633,22 @@ private slots:
             QVERIFY2(box->count() > 0, qPrintable(box->objectName()));
     }
 
-    // Monitor codes, thresholds and the set-point in physical units.
+    // Monitor codes as the chip reports them, thresholds and the set-point
+    // in physical units.
     void readouts()
     {
         applet->ensureWindow();
+        const QList<std::tuple<int, quint32, const char *, const char *>> monitors = {
+            { 55, 300, "leVBST_V", "41.0 V" }, { 55, 300, "leVBSTV", "41.0" },
+            { 59, 320, "leVINT_V", "3.0 V" },  { 60, 249, "leVTEMP_degC", "0.0 deg.C" },
+        };
+        for (const auto &[address, code, edit, shown] : monitors) {
+            chip->setReg(address, code);
+            QVERIFY(applet->readMap({ quint32(address) }));
+            QCOMPARE(text(edit), QLatin1String(shown));
+        }
+        chip->clearFrames();
         const QList<std::tuple<const char *, const char *, const char *, const char *>> cases = {
-            { "VBST", "i300", "leVBST_V", "41.0 V" }, { "VBST", "i300", "leVBSTV", "41.0" },
-            { "VINT", "i320", "leVINT_V", "3.0 V" },  { "VTEMP", "i249", "leVTEMP_degC", "0.0 deg.C" },
             { "BST1_VLIM_THR", "i50", "leBST1_VLIM_THR_V", "119.5 mV" },
             { "BST_VSETPOINT", "i127", "leBST_VSETPOINT_V", "62.0 V" },
             { "BST_VSETPOINT", "i0", "leBST_VSETPOINT_V", "9.7 V" },

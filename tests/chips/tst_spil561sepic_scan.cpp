@@ -138,9 +138,10 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QByteArray>("vbst");
         QTest::addColumn<int>("crcWarnings");
+        // The monitor is the chip's report: known only from a reply that checks.
         QTest::newRow("clean") << false << 0u << 0x0000123eu << QByteArray("i1") << QByteArray("i291") << 0;
-        QTest::newRow("reply CRC off") << true << 0u << 0x0000123fu << QByteArray("i1") << QByteArray("i291") << 1;
-        QTest::newRow("SPIERR") << false << 0x40u << 0x80001234u << QByteArray("i0") << QByteArray("i5") << 0;
+        QTest::newRow("reply CRC off") << true << 0u << 0x0000123fu << QByteArray("i1") << QByteArray("err\n") << 1;
+        QTest::newRow("SPIERR") << false << 0x40u << 0x80001234u << QByteArray("i0") << QByteArray("err\n") << 0;
     }
     void readByReply()
     {
@@ -151,7 +152,7 @@ private slots:
         QFETCH(QByteArray, vbst);
         QFETCH(int, crcWarnings);
         Watchdog watchdog(60s, "reads through the pipe");
-        QCOMPARE(pipeRequest("set\t" + Name + ".SPI_MAPL561[VBST]\ti5\n"), QByteArray("ok\n"));
+        QCOMPARE(pipeRequest("set\t" + Name + ".SPI_MAPL561[VBST]\ti5\n"), QByteArray("err\n"));
         chip->setReg(55, 0x123);
         chip->setCorruptEcrc(corrupt);
         chip->setReplyFlags(flags);

@@ -339,7 +339,7 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<bool>("taken");
-        for (const char *field : { "VLED1", "VBST", "BST_VSETPOINT" }) {
+        for (const char *field : { "BUCK1_TOFF", "BST1_VLIM_THR", "BST_VSETPOINT" }) {
             QTest::addRow("%s f1.5", field) << field << QByteArray("f1.5") << false;
             QTest::addRow("%s f-0.5", field) << field << QByteArray("f-0.5") << false;
             QTest::addRow("%s f2", field) << field << QByteArray("f2") << true;

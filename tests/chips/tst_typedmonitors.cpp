@@ -4,7 +4,8 @@
 // not resumed, so no monitor is known until the row gives or types one. The
 // user types a text and applies it with Return:
 // - a code within the field is stored, the monitor becomes known and every
-//   read-out beside the field converts it;
+//   read-out beside the field converts it; no pipe set or restored state
+//   gives one, as the monitor is the chip's report;
 // - text that is no number, an emptied field, a code beyond the field's
 //   width and a negative code are refused: the field keeps its error style,
 //   the model keeps its code and the monitor stays as it was (unknown: "-";
@@ -174,8 +175,17 @@ private slots:
         const QString ref = QLatin1Char('[') + field + QLatin1Char(']');
         const int width = applet->mapRegister().referenceWidth(ref);
         QVERIFY(width > 0 && width < 21);
+        const QString item = applet->mapRegister().name() + ref;
+        // A monitor is the chip's report: nothing from outside but the
+        // user's typing gives it a code.
+        QString why;
+        QVERIFY(!applet->setFromOutside(item, code, &why));
+        QVERIFY(why.contains(QLatin1String("what the chip reported")));
+        QVERIFY(applet->restoreState(item.toLatin1() + ':' + QByteArray::number(code) + '\n'));
+        QVERIFY(!applet->monitorKnown(field));
+        QCOMPARE(applet->field(field), 0u);
         if (given) {
-            // The pipe or a loaded state gives the code.
+            // The applet's own code gives it, as a read of the chip does.
             applet->setField(field, code);
             applet->slot_updateAllControls();
             QVERIFY(applet->monitorKnown(field));
@@ -196,6 +206,8 @@ private slots:
 
         const bool taken = typed == Typed::Good;
         QCOMPARE(applet->monitorKnown(field), taken || given);
+        // Its get and its saved state follow.
+        QCOMPARE(applet->withholdsItem(item), !(taken || given));
         QCOMPARE(applet->field(field), taken || given ? code : 0u);
         for (const auto &[target, shown] : std::as_const(readouts)) {
             auto *readout = applet->findChild<QLineEdit *>(target);
