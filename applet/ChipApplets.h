@@ -63,6 +63,7 @@ struct ChipChanges
     QList<Part> replaced;  // a value given before that the chip now holds otherwise
     QStringList refused;   // refused by the chip's reply: it keeps its word
     QList<Part> unknown;   // a write whose outcome is not known: the chip holds before or after
+    QStringList unread;    // given in the model; the chip's word is not known (a Read tells it)
     QStringList waiting;   // given in the model, not on the chip: a Write sends them
     QString writeRoad;     // how a Write of the waiting parts is asked for, if not by their names
     QStringList modelOnly; // given in the model, not on the chip, and no command sends them
@@ -70,8 +71,8 @@ struct ChipChanges
                            // name them (" of addresses 13, 18"), not their parts
     bool empty() const
     {
-        return wrote.isEmpty() && replaced.isEmpty() && refused.isEmpty() && unknown.isEmpty() && waiting.isEmpty()
-            && modelOnly.isEmpty() && sentRoad.isEmpty();
+        return wrote.isEmpty() && replaced.isEmpty() && refused.isEmpty() && unknown.isEmpty() && unread.isEmpty()
+            && waiting.isEmpty() && modelOnly.isEmpty() && sentRoad.isEmpty();
     }
 };
 
