@@ -250,8 +250,10 @@ void ChipApplet::keepAccount(const ChipWords *words)
 
 void ChipApplet::itemChanged(const QString &key, bool outside)
 {
+    // What a control's handler changes is the user's, as a control's edit
+    // of its item is.
     if (account)
-        account->modelChanged(key, outside);
+        account->modelChanged(key, outside || isInteractive());
 }
 
 void ChipApplet::resumeStarting()
