@@ -127,13 +127,14 @@ struct AppletHelper::ImportWrites
 };
 
 // The Import's rows for the log, each short enough to read whole in the
-// log dock (a long list of names ends in a count): the file and what
-// reached the chip; then what the user must act on: each write the chip
-// did not take, with the word sent and the chip's, what the chip refused,
-// what a write left not known, what the file gave that is not on the chip
-// and a Write sends; each register or field the chip holds otherwise than
-// the file gave it, with both; the board outputs set. A file that held
-// none of the applet's registers sent nothing.
+// log dock (a long list of names ends in a count), the first headed by the
+// file: what the user must act on first (each write the chip did not
+// take, with the word sent and the chip's, what the chip refused, what a
+// write left not known, what the file gave whose word on the chip is not
+// known, what waits for a Write, what the window alone keeps), then what
+// reached the chip, each register or field the chip holds otherwise than
+// the file gave it, with both, and the board outputs set. A file that held none of the applet's registers
+// sent nothing.
 QStringList AppletHelper::importReport(const QString &file, const QStringList &loaded,
                                        const ChipApplets::ChipChanges &changes, const QStringList &outputs) const
 {
@@ -148,44 +149,52 @@ QStringList AppletHelper::importReport(const QString &file, const QStringList &l
                 unique.append(part.name);
         return unique;
     };
+    // What the user must act on first: what the chip did not take, what is
+    // not known, what waits for a Write, what the window alone holds; the
+    // head row carries what comes first.
     QStringList rows;
+    const auto add = [&rows, &head](const QStringList &partNames, const QString &tail) {
+        rows << namesRow(rows.isEmpty() ? head : QString(), partNames, tail);
+    };
+    const auto itThem = [](const QStringList &partNames) {
+        return partNames.size() == 1 ? QStringLiteral("it") : QStringLiteral("them");
+    };
+    for (const ChipApplets::ChipChanges::Part &part : changes.notTaken)
+        rows << (rows.isEmpty() ? head : QString())
+                    + QStringLiteral("%1 %2 not taken by the chip, which holds %3").arg(part.name, part.after, part.before);
+    if (!changes.refused.isEmpty())
+        add(changes.refused, QStringLiteral(" refused by the chip"));
+    if (!changes.unknown.isEmpty())
+        add(names(changes.unknown), QStringLiteral(" not known on the chip: a write failed"));
+    if (!changes.unread.isEmpty())
+        add(changes.unread, QStringLiteral(" not known on the chip: a Read tells %1").arg(itThem(changes.unread)));
+    if (!changes.waiting.isEmpty())
+        add(changes.waiting,
+            (changes.waiting.size() == 1 ? QStringLiteral(" waits for a Write") : QStringLiteral(" wait for a Write"))
+                + changes.writeRoad);
+    if (!changes.modelOnly.isEmpty())
+        add(changes.modelOnly,
+            QStringLiteral(" kept in the window only: no command sends %1 to the chip").arg(itThem(changes.modelOnly)));
+    // Then what was written. A word sent is written whether or not the chip
+    // held it already; those it held are told apart.
     QStringList written = names(changes.wrote);
     if (!changes.sentRoad.isEmpty())
         written.append(QStringLiteral("the window's words") + changes.sentRoad);
-    // A word sent is written whether or not the chip held it already; those
-    // it held are told apart.
     QList<ChipApplets::ChipChanges::Part> heldParts;
     for (const ChipApplets::ChipChanges::Part &part : changes.wrote)
         if (!part.before.isEmpty() && part.before == part.after)
             heldParts.append(part);
     const QStringList held = names(heldParts);
     if (!written.isEmpty())
-        rows << namesRow(head, written,
-                         held.size() == written.size() ? QStringLiteral(" written to the chip, which held %1 already")
-                                                             .arg(held.size() == 1 ? QStringLiteral("it")
-                                                                                   : QStringLiteral("them"))
-                                                       : QStringLiteral(" written to the chip"));
-    else if (changes.replaced.isEmpty() && changes.refused.isEmpty() && changes.notTaken.isEmpty()
-             && changes.unknown.isEmpty())
-        rows << head + QStringLiteral("nothing written to the chip");
+        add(written, held.size() == written.size()
+                         ? QStringLiteral(" written to the chip, which held %1 already").arg(itThem(held))
+                         : QStringLiteral(" written to the chip"));
     else
-        rows << head + QStringLiteral("no register written as the file holds it");
-    // What the user must act on, then what the chip holds otherwise.
-    for (const ChipApplets::ChipChanges::Part &part : changes.notTaken)
-        rows << QStringLiteral("%1 %2 not taken by the chip, which holds %3").arg(part.name, part.after, part.before);
-    if (!changes.refused.isEmpty())
-        rows << namesRow(QString(), changes.refused, QStringLiteral(" refused by the chip"));
-    if (!changes.unknown.isEmpty())
-        rows << namesRow(QString(), names(changes.unknown), QStringLiteral(" not known on the chip: a write failed"));
-    if (!changes.waiting.isEmpty())
-        rows << namesRow(QString(), changes.waiting,
-                         (changes.waiting.size() == 1 ? QStringLiteral(" waits for a Write")
-                                                      : QStringLiteral(" wait for a Write"))
-                             + changes.writeRoad);
-    if (!changes.modelOnly.isEmpty())
-        rows << namesRow(QString(), changes.modelOnly,
-                         QStringLiteral(" kept in the window only: no command sends %1 to the chip")
-                             .arg(changes.modelOnly.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+        rows << (rows.isEmpty() ? head : QString())
+                    + (changes.replaced.isEmpty() && changes.refused.isEmpty() && changes.notTaken.isEmpty()
+                                   && changes.unknown.isEmpty()
+                           ? QStringLiteral("nothing written to the chip")
+                           : QStringLiteral("no register written as the file holds it"));
     if (!held.isEmpty() && held.size() < written.size())
         rows << namesRow(QStringLiteral("the chip held "), held, QStringLiteral(" already"));
     for (const ChipApplets::ChipChanges::Part &part : changes.replaced)
@@ -722,6 +731,17 @@ bool AppletHelper::importFile(const QString &fileName)
     const QByteArray content = file.readAll();
     file.close();
 
+    // A file sends nothing to a window that is not connected: its resume
+    // tells what it keeps.
+    const bool chip = ChipApplets::isChipApplet(m_applet);
+    const bool unbound = chip && ChipApplets::hasChannelFields(m_applet) && !ChipApplets::isBound(m_applet);
+    const bool connected = m_applet->isActive() && !unbound;
+    // The account of a connected chip window takes the file's lines as
+    // given by the user, and tells what the Import changed and sent.
+    auto *accounts = dynamic_cast<ChipApplets::ChipAccounts *>(m_applet.data());
+    if (accounts && connected)
+        accounts->accountStarting();
+
     // Only registers of this applet are set, each line whole as a write of
     // its item (what follows a register in the applet follows the file), or
     // not at all and told. The chip's own reports are passed over.
@@ -760,21 +780,17 @@ bool AppletHelper::importFile(const QString &fileName)
 
     showItemHelp(QStringLiteral("nodes"));
     m_applet->slot_updateAllControls();
-    // A file that gave this applet nothing sends nothing either, nor does
-    // a window that is not connected: its resume tells what it keeps.
-    const bool chip = ChipApplets::isChipApplet(m_applet);
-    const bool unbound = chip && ChipApplets::hasChannelFields(m_applet) && !ChipApplets::isBound(m_applet);
-    const bool sending = !loaded.isEmpty() && m_applet->isActive() && !unbound;
+    // A file that gave this applet nothing sends nothing either.
+    const bool sending = !loaded.isEmpty() && connected;
     ImportWrites writes;
-    auto *accounts = dynamic_cast<ChipApplets::ChipAccounts *>(m_applet.data());
+    if (accounts && connected && !sending)
+        accounts->accountFinished();
     if (sending) {
         // What goes to the chip is what the applet's sync of its items
         // sends, which may be fewer registers than the file set, and other
         // words than it holds; the user is told what the chip holds now
         // against what the file gave, from the applet's record of the chip
         // (or, without one, from the writes its link layer told).
-        if (accounts)
-            accounts->accountStarting();
         QList<QMetaObject::Connection> told {
             connect(m_applet, &Applet::signal_outputSent, this,
                     [&writes](const QString &output) {
@@ -806,9 +822,8 @@ bool AppletHelper::importFile(const QString &fileName)
         emit m_applet->signal_log(0, head + QStringLiteral("taken while suspended: nothing went to the chip; at "
                                                           "Connect the resume tells what it keeps"));
     } else {
-        const ChipApplets::ChipChanges changes = !accounts ? writes.changes(*m_applet, loaded, fileValues)
-                                                 : loaded.isEmpty() ? ChipApplets::ChipChanges()
-                                                                    : accounts->accountFinished();
+        const ChipApplets::ChipChanges changes = accounts ? accounts->accountFinished()
+                                                          : writes.changes(*m_applet, loaded, fileValues);
         for (const QString &row : importReport(shownName, loaded, changes, writes.outputs))
             emit m_applet->signal_log(0, row);
     }

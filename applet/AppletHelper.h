@@ -76,11 +76,12 @@ public:
     // is suspended, or a chip window bound to no board position, takes the
     // file and sends nothing: one row says so, and its resume tells later.
     // A chip applet's log then tells, in a few rows that each read whole in
-    // the log dock (importReport), what reached the chip: every register
-    // sent (those the chip held already told apart), what the chip refused
-    // or a write left not known, the file's registers that wait for a
-    // Write, any that carry another value than the file gave, and the board
-    // outputs set.
+    // the log dock (importReport), what the user must act on first (what
+    // the chip refused or a write left not known, the file's registers whose
+    // word on the chip is not known or that wait for a Write), then what
+    // reached the chip: every register sent (those the chip held already
+    // told apart), any that carry another value than the file gave, and the
+    // board outputs set.
     bool importFile(const QString &fileName);
     // Asks for registers and a file, then writes it where chosen (".101"
     // added when missing). The file holds what the window shows: a register

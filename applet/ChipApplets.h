@@ -65,6 +65,7 @@ struct ChipChanges
     QList<Part> notTaken;  // sent, and a read-back found the chip holding another word:
                            // after is the word sent, before the word the chip holds
     QList<Part> unknown;   // a write whose outcome is not known: the chip holds before or after
+    QStringList unread;    // given in the model; the chip's word is not known (a Read tells it)
     QStringList waiting;   // given in the model, not on the chip: a Write sends them
     QString writeRoad;     // how a Write of the waiting parts is asked for, if not by their names
     QStringList modelOnly; // given in the model, not on the chip, and no command sends them
@@ -73,6 +74,7 @@ struct ChipChanges
     bool empty() const
     {
         return wrote.isEmpty() && replaced.isEmpty() && refused.isEmpty() && notTaken.isEmpty() && unknown.isEmpty()
+            && unread.isEmpty()
             && waiting.isEmpty() && modelOnly.isEmpty() && sentRoad.isEmpty();
     }
 };

@@ -8,10 +8,11 @@
 
 using Part = ChipApplets::ChipChanges::Part;
 
-ChipAccount::ChipAccount(ChipRecord &chipRecord, const ChipWords &chipWords, ItemText itemText)
+ChipAccount::ChipAccount(ChipRecord &chipRecord, const ChipWords &chipWords, ItemText itemText, IsReport isReport)
     : record(chipRecord)
     , words(chipWords)
     , shows(std::move(itemText))
+    , report(std::move(isReport))
 {
     for (const quint32 address : words.chipAddresses())
         seen.insert(address, words.modelWord(address));
@@ -36,18 +37,24 @@ void ChipAccount::modelChanged(const QString &item, bool outside)
             continue;
         const quint32 before = std::exchange(*was, now);
         const std::optional<quint32> held = record.held(address);
-        if (held && *held == now && lastByRead.contains(address))
-            fromChip.insert(address);
+        // A user gives a value; the word a read brought is the chip's.
+        const bool fromRead = held && *held == now && lastByRead.contains(address);
+        const bool fromUser = outside && !fromRead;
+        if (fromUser)
+            byUser.insert(address);
         else
-            fromChip.remove(address);
-        // A value given during the road (a load's line) is what the road's
-        // own steps are told against.
-        if (outside && mark) {
-            modelAtStart.insert(address, now);
-            if (!held || *held != now)
-                givenAtStart.insert(address, held.value_or(before));
-            else
-                givenAtStart.remove(address);
+            byUser.remove(address);
+        if (mark) {
+            touched.insert(address);
+            // A value given during the road (a load's line) is what the
+            // road's own steps are told against.
+            if (outside) {
+                modelAtStart.insert(address, now);
+                if (fromUser)
+                    byUserAtStart.insert(address);
+                else
+                    byUserAtStart.remove(address);
+            }
         }
         if (held && *held == now) {
             given.remove(address);
@@ -87,8 +94,8 @@ void ChipAccount::starting(bool resume)
 {
     mark = record.mark();
     resuming = resume;
-    givenAtStart = given;
-    fromChipAtStart = fromChip;
+    byUserAtStart = byUser;
+    touched.clear();
     modelAtStart.clear();
     for (const quint32 address : words.chipAddresses())
         modelAtStart.insert(address, words.modelWord(address));
@@ -117,7 +124,7 @@ QList<Part> ChipAccount::differing(quint32 address, std::optional<quint32> befor
         was = words.parts(address, *before);
     QList<Part> parts;
     for (qsizetype i = 0; i < now.size(); ++i) {
-        if (reservedPart(now.at(i).first))
+        if (reservedPart(now.at(i).first) || report(now.at(i).first))
             continue;
         const QString old = i < was.size() ? was.at(i).second : QString();
         if (!before || old != now.at(i).second)
@@ -228,19 +235,12 @@ ChipApplets::ChipChanges ChipAccount::finished()
     if (!sentAsHeld.isEmpty())
         told.sentRoad = words.writeRoad(sentAsHeld);
 
-    // What the road put in the model over a value given before it: its own
-    // set-up's values or the chip's (a read); a write the chip refused or
-    // left not known is told as such.
-    // A resume tells so of every value loaded or set in the window that its
-    // writes replaced, written to the chip before or not; a word the window
-    // holds from a read is the chip's, which nobody gave.
-    QList<quint32> overGiven = givenAtStart.keys();
-    if (resumeRoad) {
-        for (auto it = byAddress.cbegin(); it != byAddress.cend(); ++it)
-            if (it->wrote && !fromChipAtStart.contains(it.key()) && !overGiven.contains(it.key()))
-                overGiven.append(it.key());
-        std::sort(overGiven.begin(), overGiven.end());
-    }
+    // What the road put in the model over a value a user gave before it
+    // (or during it: a load's line): its own set-up's values or the chip's
+    // (a read), written to the chip before or not; a write the chip refused
+    // or left not known is told as such.
+    QList<quint32> overGiven(byUserAtStart.cbegin(), byUserAtStart.cend());
+    std::sort(overGiven.begin(), overGiven.end());
     for (const quint32 address : std::as_const(overGiven)) {
         if (settled.contains(address) || !modelAtStart.contains(address))
             continue;
@@ -258,27 +258,34 @@ ChipApplets::ChipChanges ChipAccount::finished()
     if (resumeRoad)
         givenItems.clear();
 
+    // What the model holds unlike the chip: of what the road changed or
+    // sent, or, after a resume, of every address (what stands from before
+    // is the resume's to tell).
+    for (auto it = byAddress.cbegin(); it != byAddress.cend(); ++it)
+        touched.insert(it.key());
     QList<quint32> waiting;
     for (auto it = given.cbegin(); it != given.cend(); ++it) {
         const quint32 address = it.key();
-        if (settled.contains(address))
+        if (settled.contains(address) || (!resumeRoad && !touched.contains(address)))
             continue;
         const quint32 model = words.modelWord(address);
-        if (record.held(address) == model)
+        const std::optional<quint32> held = record.held(address);
+        if (held == model)
             continue;
         QList<Part> parts = differing(address, it.value(), model);
-        if (parts.isEmpty())
-            parts = differing(address, record.held(address), model);
-        if (!words.writable(address)) {
-            // No command sends it: the value stays in the window alone.
-            for (const Part &part : std::as_const(parts))
-                told.modelOnly.append(part.name);
-            continue;
-        }
+        if (parts.isEmpty() && held)
+            parts = differing(address, held, model);
+        QStringList *kind = &told.waiting;
+        if (!words.writable(address))
+            kind = &told.modelOnly; // no command sends it: the value stays in the window alone
+        else if (!held)
+            kind = &told.unread; // the chip may hold it already: a Read tells
         for (const Part &part : std::as_const(parts))
-            told.waiting.append(part.name);
-        waiting.append(address);
+            kind->append(part.name);
+        if (kind == &told.waiting && !parts.isEmpty())
+            waiting.append(address);
     }
+    touched.clear();
     if (!waiting.isEmpty())
         told.writeRoad = words.writeRoad(waiting);
     return told;
@@ -292,10 +299,14 @@ QString ChipAccount::notTakenText(const QList<Part> &parts)
     return texts.join(u", ");
 }
 
-QString ChipAccount::resumeText(const ChipApplets::ChipChanges &changes)
+QString ChipAccount::resumeText(const ChipApplets::ChipChanges &changes, const QStringList &outputs)
 {
+    const auto verb = [](const QStringList &names, const char *one, const char *many) {
+        return QString::fromLatin1(names.size() == 1 ? one : many);
+    };
     QStringList told;
-    // What the user must act on first.
+    // What the user must act on first: what the chip did not take, what is
+    // not known, what waits for a Write, what the window alone holds.
     if (!changes.notTaken.isEmpty())
         told.append(QStringLiteral("the chip did not take %1").arg(notTakenText(changes.notTaken)));
     if (!changes.refused.isEmpty())
@@ -307,17 +318,16 @@ QString ChipAccount::resumeText(const ChipApplets::ChipChanges &changes)
                                                : QStringLiteral("%1 %2 or %3").arg(part.name, part.after, part.before));
         told.append(QStringLiteral("a write failed, the chip's value is not known: %1").arg(texts.join(u", ")));
     }
-    if (!changes.waiting.isEmpty() || !changes.writeRoad.isEmpty()) {
-        const QString names = changes.waiting.isEmpty() ? QStringLiteral("reserved bits") : changes.waiting.join(u", ");
+    if (!changes.unread.isEmpty())
+        told.append(QStringLiteral("%1 not known on the chip: a Read tells %2")
+                        .arg(changes.unread.join(u", "), verb(changes.unread, "it", "them")));
+    if (!changes.waiting.isEmpty())
         told.append(QStringLiteral("%1 %2 for a Write%3, not sent to the chip")
-                        .arg(names, changes.waiting.size() == 1 ? QStringLiteral("waits") : QStringLiteral("wait"),
-                             changes.writeRoad));
-    }
+                        .arg(changes.waiting.join(u", "), verb(changes.waiting, "waits", "wait"), changes.writeRoad));
     if (!changes.modelOnly.isEmpty())
         told.append(QStringLiteral("%1 %2 the value given in the window only: no command sends %3 to the chip")
-                        .arg(changes.modelOnly.join(u", "),
-                             changes.modelOnly.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold"),
-                             changes.modelOnly.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+                        .arg(changes.modelOnly.join(u", "), verb(changes.modelOnly, "holds", "hold"),
+                             verb(changes.modelOnly, "it", "them")));
     // Then what changed on the chip.
     if (!changes.wrote.isEmpty() || !changes.sentRoad.isEmpty()) {
         QStringList texts;
@@ -340,5 +350,7 @@ QString ChipAccount::resumeText(const ChipApplets::ChipChanges &changes)
         told.append(QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: %1")
                         .arg(texts.join(u", ")));
     }
+    if (!outputs.isEmpty())
+        told.append(QStringLiteral("board outputs %1 set").arg(outputs.join(u", ")));
     return told.join(QStringLiteral("; "));
 }

@@ -74,29 +74,33 @@ protected:
 //    the chip took, over what the chip was last seen to hold (the same
 //    word: it held it already) or, not known, with no word before (a
 //    resume forgets the record first: the chip may have lost power);
-//  - what the road put in the model over a value given before it (a
-//    value loaded or set from outside, not yet on the chip): the model's
-//    word before and after, as the window shows them;
+//  - what the road put in the model over a value a user gave before it (a
+//    pipe set, a typed value, a control, a load, an Import): the model's
+//    word before and after, as the window shows them. The window's start
+//    values and a read's words are given by nobody;
 //  - not taken: a write whose read-back found the chip holding another
 //    word, with the word sent and the chip's (so told even where the road
 //    then sent the chip's word again), never as written;
 //  - refused: a write the chip's reply refused, which left its word;
 //  - not known: a write whose outcome is not known, with both words the
-//    chip may hold;
+//    chip may hold; and a value in the model where the record does not
+//    know the chip's word (a Read tells it);
 //  - waiting: an address given in the model whose word the chip does not
-//    hold (or is not known to) and that a Write sends;
+//    hold and that a Write sends;
 //  - in the model only: such an address that no command sends.
-// A value given to an item that holds no chip word (a figure, a setting a
-// sync step converts) is told, where the road changed what the item shows,
-// among what it put over what was loaded or set (an item the window
-// withholds is not named), as its field shows it.
+// A road tells what stands in the model unlike the chip only of the
+// addresses it changed or sent; what stands from before is a resume's to
+// tell. A value given to an item that holds no chip word (a figure, a
+// setting a sync step converts) is told, where the road changed what the
+// item shows, among what it put over what was loaded or set (an item the
+// window withholds is not named), as its field shows it.
 // An address counts as given while its model word differs from what the
 // record says the chip holds (or the chip's word is not known) since a
 // change of it; the record taking the model's word ends it. A change the
 // applet's own code makes during a road to an address the road wrote
 // (a word sent as a command and put back) gives nothing. Only parts whose
-// values changed are named, never a reserved field, so nothing that nobody
-// loaded, set or sent is.
+// values changed are named, never a reserved field nor a report the chip
+// alone writes, so nothing that nobody loaded, set or sent is.
 // Runs in the GUI thread.
 class ChipAccount
 {
@@ -104,7 +108,10 @@ public:
     // itemText: what an item that is no register shows, as its field shows
     // it; none for an item withheld or of no such kind.
     using ItemText = std::function<std::optional<QString>(const QString &item)>;
-    ChipAccount(ChipRecord &record, const ChipWords &words, ItemText itemText);
+    // Whether a part (a register, "MAP[FIELD]") is a report the chip alone
+    // writes: no row names it as given, waiting or written.
+    using IsReport = std::function<bool(const QString &part)>;
+    ChipAccount(ChipRecord &record, const ChipWords &words, ItemText itemText, IsReport isReport);
 
     // The model changed the item; outside: given from outside the applet.
     void modelChanged(const QString &item, bool outside);
@@ -118,16 +125,18 @@ public:
 
     // The resume's log line after "<title> resume: ", and a load's after
     // "<title> load: ": what the user must act on first (what the chip did
-    // not take or refused, what is not known, what waits for a Write), then
-    // what changed on the chip; empty when there is nothing to tell.
-    static QString resumeText(const ChipApplets::ChipChanges &changes);
+    // not take or refused, what is not known, what waits for a Write, what
+    // the window alone holds), then what changed on the chip and the board
+    // outputs the road set; empty when there is nothing to tell.
+    static QString resumeText(const ChipApplets::ChipChanges &changes, const QStringList &outputs = {});
     // The writes the chip did not take, as a row names them: "REG05L531
     // 0x2a5 (it holds 0x0), ...".
     static QString notTakenText(const QList<ChipApplets::ChipChanges::Part> &parts);
 
 private:
     void recordChanged(quint32 address);
-    // Parts of the word that differ from other (all of them with none).
+    // Parts of the word that differ from other (all of them with none),
+    // reserved fields and reports left out.
     QList<ChipApplets::ChipChanges::Part> differing(quint32 address, std::optional<quint32> before,
                                                      quint32 after) const;
 
@@ -138,19 +147,21 @@ private:
     // Addresses given, with the chip's word before (or the model's before,
     // where the chip's was not known).
     QMap<quint32, quint32> given;
-    // Addresses whose record last changed by a read, and those whose model
-    // word is the one a read brought (no value anyone loaded or set; any
-    // other change of the word ends it).
+    // Addresses whose record last changed by a read.
     QSet<quint32> lastByRead;
-    QSet<quint32> fromChip;
+    // Addresses whose model word a user gave (any other change of the word
+    // ends it; a word a read brought is the chip's, given by nobody).
+    QSet<quint32> byUser;
     // The road under way: its journal mark, the model's words (every
-    // address) and the addresses given at its start.
+    // address), the addresses given by a user at its start (and during it),
+    // and those whose model word it changed.
     std::optional<qint64> mark;
     bool resuming = false;
     QMap<quint32, quint32> modelAtStart;
-    QMap<quint32, quint32> givenAtStart;
-    QSet<quint32> fromChipAtStart;
+    QSet<quint32> byUserAtStart;
+    QSet<quint32> touched;
     ItemText shows;
+    IsReport report;
     // Items of no address given from outside, and what each showed at the
     // start of the road under way.
     QStringList givenItems;

@@ -143,6 +143,16 @@ bool ChipApplet::restoreState(const QByteArray &state)
     const bool told = isActive() && account && !account->underWay();
     if (told)
         account->starting(false);
+    // The board outputs the load set, named in its row as an Import names
+    // them.
+    QStringList outputs;
+    const QMetaObject::Connection outputsSet
+        = told ? connect(this, &Applet::signal_outputSent, this,
+                         [&outputs](const QString &output) {
+                             if (!outputs.contains(output))
+                                 outputs.append(output);
+                         })
+               : QMetaObject::Connection();
     restoring.emplace();
     fieldVars.beginRestore();
     const bool restored = Applet::restoreState(state);
@@ -155,7 +165,8 @@ bool ChipApplet::restoreState(const QByteArray &state)
             sync(0, name);
     }
     if (told) {
-        const QString text = ChipAccount::resumeText(account->finished());
+        disconnect(outputsSet);
+        const QString text = ChipAccount::resumeText(account->finished(), outputs);
         if (!text.isEmpty())
             emit signal_log(0, windowTitle() + QStringLiteral(" load: ") + text);
     }
@@ -236,13 +247,24 @@ void ChipApplet::keepAccount(const ChipWords *words)
                 return field->text().trimmed();
         }
         return QString::number(entry->var->value(), 'g', 6);
+    }, [this](const QString &part) {
+        // A register the chip alone fills is read-only as a whole; a field
+        // is one of its register's reports.
+        const qsizetype open = part.indexOf(u'[');
+        if (open < 0) {
+            const Register *reg = register_(part);
+            return reg && reg->isReadOnly();
+        }
+        return part.endsWith(u']') && figures.deviceFilledFields(part.left(open)).contains(part.sliced(open + 1).chopped(1));
     });
 }
 
 void ChipApplet::itemChanged(const QString &key, bool outside)
 {
+    // What a control's handler changes is the user's, as a control's edit
+    // of its item is.
     if (account)
-        account->modelChanged(key, outside);
+        account->modelChanged(key, outside || isInteractive());
 }
 
 void ChipApplet::resumeStarting()

@@ -1,5 +1,7 @@
 #include "chips/l537/SpiL537.h"
 
+#include "chips/common/UserAction.h"
+
 #include "ui_SpiL537.h"
 
 #include "chips/common/ChipLog.h"
@@ -192,8 +194,9 @@ void SpiL537::buildWindow()
     }
     showControls();
     const auto box = [this](QCheckBox *check, const char *field, quint32 address) {
-        connect(check, &QCheckBox::clicked, this,
-                [this, field, address](bool checked) { writeField(QLatin1String(field), checked, address); });
+        connect(check, &QCheckBox::clicked, this, [this, field, address](bool checked) {
+            asUserAction(*this, [&] { writeField(QLatin1String(field), checked, address); });
+        });
     };
     box(ui->cbBOOSTSRC, "REG01L537[0]", 0x01);
     box(ui->cbBUCKEN1, "REG06L537[1]", 0x06);
@@ -279,11 +282,14 @@ void SpiL537::connectModelInputs()
         });
     }
     connect(ui->dialBoostVoltage, &QDial::sliderMoved, this, [this](int code) {
-        // A voltage outside the variable's limits is refused: it keeps its value.
-        set(QStringLiteral("BoostVoltageL537"), L537Tables::boostVoltageFromCode(code));
-        set(QStringLiteral("REG03L537[6:0]"), code);
+        asUserAction(*this, [&] {
+            // A voltage outside the variable's limits is refused: it keeps its value.
+            set(QStringLiteral("BoostVoltageL537"), L537Tables::boostVoltageFromCode(code));
+            set(QStringLiteral("REG03L537[6:0]"), code);
+        });
     });
-    connect(ui->dialBoostVoltage, &QDial::sliderReleased, this, [this] { runCommands({ writeCommand(0x03) }); });
+    connect(ui->dialBoostVoltage, &QDial::sliderReleased, this,
+            [this] { asUserAction(*this, [this] { runCommands({ writeCommand(0x03) }); }); });
 }
 
 QString SpiL537::thresholdField(int channel)

@@ -1056,43 +1056,48 @@ void TestAppletHelper::importTellsWhatWentToTheChip_data()
 
     const QByteArray file = "CTRL::1\nCFG::1\nSTATUS::1\nOTHER::1\n";
     const QString head = QStringLiteral("Import of t.101.SpiT1: ");
-    const QString nothing = head + QStringLiteral("nothing written to the chip");
-    const QString other = head + QStringLiteral("no register written as the file holds it");
     QTest::newRow("some sent by another item")
         << file << 0 << QStringList{"GAIN>CTRL=1", "CTRL>CTRL=1"} << true
-        << QStringList{head + "CTRL written to the chip", "CFG waits for a Write"};
+        << QStringList{head + "CFG waits for a Write", "CTRL written to the chip"};
     QTest::newRow("none sent") << file << 0 << QStringList() << true
-                               << QStringList{nothing, "CTRL, CFG wait for a Write"};
+                               << QStringList{head + "CTRL, CFG wait for a Write", "nothing written to the chip"};
     QTest::newRow("all sent") << file << 0 << QStringList{"CFG>CFG=1", "CTRL>CTRL=1"} << true
                               << QStringList{head + "CTRL, CFG written to the chip"};
     QTest::newRow("beyond the file") << file << 0 << QStringList{"GAIN>register 0x1F=5"} << true
-                                     << QStringList{head + "register 0x1F written to the chip",
-                                                    "CTRL, CFG wait for a Write"};
+                                     << QStringList{head + "CTRL, CFG wait for a Write",
+                                                    "register 0x1F written to the chip"};
     QTest::newRow("sent twice, the file's word last")
         << file << 0 << QStringList{"CTRL>CTRL=0", "GAIN>CTRL=1"} << true
-        << QStringList{head + "CTRL written to the chip", "CFG waits for a Write"};
+        << QStringList{head + "CFG waits for a Write", "CTRL written to the chip"};
     QTest::newRow("sent twice, another word last")
         << file << 0 << QStringList{"CTRL>CTRL=1", "GAIN>CTRL=0"} << true
-        << QStringList{other, "CFG waits for a Write", "CTRL is 0x0 on the chip, not the file's 0x1"};
+        << QStringList{head + "CFG waits for a Write", "no register written as the file holds it",
+                       "CTRL is 0x0 on the chip, not the file's 0x1"};
     QTest::newRow("bits the register lacks do not count")
         << file << 0 << QStringList{"CTRL>CTRL=65537"} << true
-        << QStringList{head + "CTRL written to the chip", "CFG waits for a Write"};
+        << QStringList{head + "CFG waits for a Write", "CTRL written to the chip"};
+    // What the user must act on first: the head row carries it.
     QTest::newRow("refused") << file << 0 << QStringList{"CTRL>CTRL!"} << true
-                             << QStringList{other, "CTRL refused by the chip", "CFG waits for a Write"};
+                             << QStringList{head + "CTRL refused by the chip", "CFG waits for a Write",
+                                            "no register written as the file holds it"};
     QTest::newRow("refused, then taken") << file << 0 << QStringList{"CTRL>CTRL!", "GAIN>CTRL=1"} << true
-                                         << QStringList{head + "CTRL written to the chip", "CFG waits for a Write"};
+                                         << QStringList{head + "CFG waits for a Write", "CTRL written to the chip"};
     QTest::newRow("taken, then refused") << file << 0 << QStringList{"CTRL>CTRL=1", "GAIN>CTRL!"} << true
-                                         << QStringList{other, "CTRL refused by the chip", "CFG waits for a Write"};
+                                         << QStringList{head + "CTRL refused by the chip", "CFG waits for a Write",
+                                                        "no register written as the file holds it"};
     QTest::newRow("board outputs") << file << 0 << QStringList{"GAIN>@PWM1,@DIO7", "CTRL>@PWM1"} << true
-                                   << QStringList{nothing, "CTRL, CFG wait for a Write", "board outputs PWM1, DIO7 set"};
+                                   << QStringList{head + "CTRL, CFG wait for a Write", "nothing written to the chip",
+                                                  "board outputs PWM1, DIO7 set"};
     QTest::newRow("nothing in the file for the applet")
         << QByteArray("OTHER::1\nREG01L552::1\n") << 0 << QStringList{"GAIN>CTRL=1", "CTRL>@PWM1"} << true
         << QStringList{head + "no register of this chip in it; nothing sent"};
-    QTest::newRow("five names fit whole")
+    // The head takes room of the first row: its names are counted sooner.
+    QTest::newRow("names beside the head as a count")
         << file + "REG00L999::1\nREG01L999::1\nREG02L999::1\n" << 40 << QStringList() << true
-        << QStringList{nothing, "CTRL, CFG, REG00L999, REG01L999, REG02L999 wait for a Write"};
+        << QStringList{head + "CTRL, CFG and 3 more wait for a Write", "nothing written to the chip"};
     QTest::newRow("a long list as a count") << QByteArray() << 40 << QStringList() << true
-                                              << QStringList{nothing, "CTRL, CFG, REG00L999, REG01L999 and 38 more wait for a Write"};
+                                              << QStringList{head + "CTRL and 41 more wait for a Write",
+                                                             "nothing written to the chip"};
     QTest::newRow("a long written list as a count") << QByteArray() << 40 << QStringList{"*"} << true
                                                     << QStringList{head + "CTRL and 41 more written to the chip"};
     QTest::newRow("no chip applet") << file << 0 << QStringList{"CTRL>CTRL=1"} << false << QStringList();

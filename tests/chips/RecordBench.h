@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QSet>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -48,9 +49,12 @@ protected:
         return {};
     }
 
+    // The rows the applet logged at its first resume (startApplet).
+    QStringList firstResumeRows;
+
     // The family's board at the position, its applet set up, bound as a
     // chip applet of the board page (whose Import tells its log) and
-    // resumed once.
+    // resumed once, as at the first Connect of a program just started.
     bool startApplet(const QString &key)
     {
         const SimBoardFamily *board = SimBoardFamilies::find(key);
@@ -64,7 +68,11 @@ protected:
             }))
             return false;
         ChipApplets::setKey(&applet(), key, Position);
+        QSignalSpy log(&applet(), &Applet::signal_log);
         applet().resume();
+        firstResumeRows.clear();
+        for (const QList<QVariant> &row : std::as_const(log))
+            firstResumeRows.append(row.at(1).toString());
         return applet().isActive();
     }
 

@@ -51,8 +51,11 @@ struct Row
     // known when the row counts them.
     QList<quint32> sentAsHeld;
     bool sentCounted = false;
-    QStringList refused, unknown, waiting, modelOnly;
+    QStringList refused, unknown, unread, waiting, modelOnly, outputs;
     QStringList strange; // parts of no kind
+    // The kinds in the order a row tells them: what the user must act on
+    // first, then what changed on the chip.
+    bool ordered = true;
 };
 
 QList<Entry> entriesOf(const QString &list)
@@ -83,13 +86,30 @@ Row rowOf(const QString &line)
     Row row;
     static const QRegularExpression waits(QStringLiteral("^(.*) waits? for a Write.*, not sent to the chip$"));
     static const QRegularExpression only(QStringLiteral("^(.*) holds? the value given in the window only: .*$"));
+    static const QRegularExpression unread(QStringLiteral("^(.*) not known on the chip: a Read tells (it|them)$"));
+    // Refused, not known (a write failed, not read), waiting, in the
+    // window only, written, put over what was given, board outputs.
+    int kind = 0;
+    const auto next = [&row, &kind](int partKind) {
+        row.ordered = row.ordered && partKind > kind;
+        kind = partKind;
+    };
     for (const QString &part : line.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
         const auto after = [&part](const char *head) { return part.mid(qsizetype(qstrlen(head))); };
-        if (part.startsWith(QLatin1String("a write failed, the chip's value is not known: ")))
+        if (part.startsWith(QLatin1String("a write failed, the chip's value is not known: "))) {
+            next(2);
             row.unknown = namesOf(entriesOf(after("a write failed, the chip's value is not known: ")));
-        else if (part.startsWith(QLatin1String("the chip refused ")))
+        } else if (part.startsWith(QLatin1String("the chip refused "))) {
+            next(1);
             row.refused = after("the chip refused ").split(QStringLiteral(", "));
-        else if (part.startsWith(QLatin1String("it wrote to the chip "))) {
+        } else if (const QRegularExpressionMatch notRead = unread.match(part); notRead.hasMatch()) {
+            next(3);
+            row.unread = notRead.captured(1).split(QStringLiteral(", "));
+        } else if (part.startsWith(QLatin1String("board outputs ")) && part.endsWith(QLatin1String(" set"))) {
+            next(8);
+            row.outputs = after("board outputs ").chopped(4).split(QStringLiteral(", "));
+        } else if (part.startsWith(QLatin1String("it wrote to the chip "))) {
+            next(6);
             static const QRegularExpression asHeld(QStringLiteral("(?:^|, )the window's words of (.*)$"));
             QString list = after("it wrote to the chip ");
             if (const QRegularExpressionMatch match = asHeld.match(list); match.hasMatch()) {
@@ -102,15 +122,18 @@ Row rowOf(const QString &line)
             }
             if (!list.isEmpty())
                 row.wrote = entriesOf(list);
-        }
-        else if (part.startsWith(QLatin1String("it put its set-up's or the chip's values over what was loaded or set: ")))
+        } else if (part.startsWith(QLatin1String("it put its set-up's or the chip's values over what was loaded or set: "))) {
+            next(7);
             row.replaced = entriesOf(after("it put its set-up's or the chip's values over what was loaded or set: "));
-        else if (const QRegularExpressionMatch match = waits.match(part); match.hasMatch())
+        } else if (const QRegularExpressionMatch match = waits.match(part); match.hasMatch()) {
+            next(4);
             row.waiting = match.captured(1).split(QStringLiteral(", "));
-        else if (const QRegularExpressionMatch kept = only.match(part); kept.hasMatch())
+        } else if (const QRegularExpressionMatch kept = only.match(part); kept.hasMatch()) {
+            next(5);
             row.modelOnly = kept.captured(1).split(QStringLiteral(", "));
-        else
+        } else {
             row.strange.append(part);
+        }
     }
     return row;
 }
@@ -130,7 +153,19 @@ class TestChipAccounts : public QObject, private RecordBench
         }
         return QStringLiteral("0x") + QString::number(modelWord(quint32(addressOf(name))), 16);
     }
-    // Whether every field of a map address is reserved (a row names none).
+    // Whether the part is a report the chip alone writes, as the window
+    // knows its reports: a register read-only as a whole, or a report field.
+    bool isReport(const QString &name) const
+    {
+        const qsizetype open = name.indexOf(u'[');
+        if (open < 0) {
+            const Register *reg = applet().register_(name);
+            return reg && reg->isReadOnly();
+        }
+        return applet().figureFields().deviceFilledFields(name.left(open)).contains(name.sliced(open + 1).chopped(1));
+    }
+    // Whether every field of a map address is reserved or a report (a row
+    // names none).
     bool reservedOnly(quint32 address) const
     {
         if (!map())
@@ -138,7 +173,8 @@ class TestChipAccounts : public QObject, private RecordBench
         const Register &whole = map()->mapRegister();
         for (int i = 0; i < whole.size(); ++i) {
             const RegisterBit *bit = whole.bitAt(i);
-            if (bit->attribute(QStringLiteral("ADD")).toUInt() == address && !bit->fieldName().startsWith(u"NA"))
+            if (bit->attribute(QStringLiteral("ADD")).toUInt() == address && !bit->fieldName().startsWith(u"NA")
+                && !isReport(whole.name() + u'[' + bit->fieldName() + u']'))
                 return false;
         }
         return true;
@@ -170,16 +206,22 @@ class TestChipAccounts : public QObject, private RecordBench
     }
 
     // What a row tells, held against the model, the record and the chip:
-    // every part names a register or field; no reserved field; what it
-    // wrote went out; every address written is named; what waits is not
-    // on the chip; what it put over given values the model shows now; every
-    // given address the chip does not hold is named.
+    // every part names a register or field, in the order of their kinds;
+    // no reserved field and no report; what it wrote went out; every
+    // address written is named; what waits is not on the chip, which the
+    // record knows; what is told not known the record does not know; what
+    // it put over given values the model shows now; every given address
+    // the chip does not hold is named.
     void rowHolds(const Row &row, const QSet<quint32> &given, const QString &line) const
     {
         const QString text = QStringLiteral(": ") + line;
         QVERIFY2(row.strange.isEmpty(), qPrintable(row.strange.join(u'|') + text));
+        QVERIFY2(row.ordered, qPrintable(QStringLiteral("parts out of order") + text));
         static const QRegularExpression reserved(QStringLiteral("\\[NA\\d*\\]"));
         QVERIFY2(!line.contains(reserved), qPrintable(QStringLiteral("a reserved field named") + text));
+        for (const QString &name : namesOf(row.wrote) + namesOf(row.replaced) + row.refused + row.unknown + row.unread
+                                       + row.waiting + row.modelOnly)
+            QVERIFY2(!isReport(name), qPrintable(name + QStringLiteral(", a report, named") + text));
         const auto where = [&](const QString &name) {
             const int address = addressOf(name);
             [&] { QVERIFY2(address >= 0, qPrintable(name + QStringLiteral(" names nothing") + text)); }();
@@ -204,6 +246,14 @@ class TestChipAccounts : public QObject, private RecordBench
             QVERIFY2(modelWord(address) != simWord(address) || !applet().chipRecord().held(address),
                      qPrintable(name + QStringLiteral(" is on the chip") + text));
             QCOMPARE(row.modelOnly.contains(name), !writable(address));
+            if (row.waiting.contains(name))
+                QVERIFY2(applet().chipRecord().held(address),
+                         qPrintable(name + QStringLiteral(" waits where the chip's word is not known") + text));
+            waiting.insert(address);
+        }
+        for (const QString &name : std::as_const(row.unread)) {
+            const quint32 address = where(name);
+            QVERIFY2(!applet().chipRecord().held(address), qPrintable(name + QStringLiteral(" is known") + text));
             waiting.insert(address);
         }
         for (const Entry &entry : row.replaced) {
@@ -242,6 +292,80 @@ private slots:
             QTest::newRow(qPrintable(key)) << key;
     }
 
+    // The first Connect of a program just started, nothing loaded or set:
+    // the window's start values are given by nobody, so the resume names
+    // nothing as put over what was loaded or set, whatever its set-up
+    // writes. Connected again to the same chip, the resume forgot the
+    // chip's words: it names none it does not know as waiting for a Write.
+    void resumeOfNothingGivenNamesNothingGiven_data() { families(); }
+    void resumeOfNothingGivenNamesNothingGiven()
+    {
+        QFETCH(QString, key);
+        QVERIFY(startApplet(key));
+        const QString head = applet().windowTitle() + QStringLiteral(" resume: ");
+        QStringList rows;
+        for (const QString &row : std::as_const(firstResumeRows))
+            if (row.startsWith(head))
+                rows << row.mid(head.size());
+        QVERIFY(rows.size() <= 1);
+        recordAgrees();
+        Row row = rowOf(rows.value(0));
+        QVERIFY2(row.replaced.isEmpty(), qPrintable(rows.value(0)));
+        rowHolds(row, {}, rows.value(0));
+
+        applet().suspend();
+        clearSeen();
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        applet().resume();
+        rows = rowsAfter(log, head);
+        QVERIFY(rows.size() <= 1);
+        recordAgrees();
+        row = rowOf(rows.value(0));
+        QVERIFY2(row.replaced.isEmpty(), qPrintable(rows.value(0)));
+        rowHolds(row, {}, rows.value(0));
+    }
+
+    // A load into a connected window tells what that load did: after a load
+    // that left registers waiting for a Write, a load whose only line is
+    // refused, one whose value the window holds already and an empty one
+    // change nothing and tell nothing, of what stands from before either.
+    void loadTellsOnlyItsOwnRoad_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("load");
+        for (const QString &key : ChipApplets::registeredKeys())
+            for (const char *load : { "a refused line", "an unchanged value", "an empty block" })
+                QTest::newRow(qPrintable(key + QStringLiteral(", ") + QLatin1String(load))) << key << QString::fromLatin1(load);
+    }
+    void loadTellsOnlyItsOwnRoad()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, load);
+        QVERIFY(startApplet(key));
+        QSet<quint32> named;
+        const QByteArray state = changedState(&named, Changing::EveryTaken);
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        QVERIFY(applet().restoreState(state));
+        const QString head = applet().windowTitle() + QStringLiteral(" load: ");
+        QCOMPARE(rowsAfter(log, head).size(), 1);
+
+        // One register line of the state: refused, or as the window holds it.
+        const QByteArray first = state.left(state.indexOf('\n'));
+        const QByteArray name = first.left(first.indexOf(':'));
+        const QByteArray line = load == QLatin1String("a refused line")
+                                    ? name + ":0b2\n"
+                                    : load == QLatin1String("an unchanged value")
+                                        ? name + ":0b" + applet().register_(QString::fromLatin1(name))->toBinary(true) + '\n'
+                                        : QByteArray();
+        const QMap<quint32, quint32> before = modelWords();
+        clearSeen();
+        log.clear();
+        applet().restoreState(line);
+        QCOMPARE(modelWords(), before);
+        QCOMPARE(writtenAddresses(), QSet<quint32>());
+        QCOMPARE(rowsAfter(log, head), QStringList());
+    }
+
     // A whole state loaded into a connected window: one row tells what
     // went to the chip and what the model holds that the chip does not.
     // Loaded again once the window is suspended, it tells nothing (its
@@ -269,6 +393,38 @@ private slots:
         QSet<quint32> again;
         QVERIFY(applet().restoreState(changedState(&again, Changing::EveryTaken)));
         QCOMPARE(rowsAfter(log, applet().windowTitle() + QStringLiteral(" load: ")), QStringList());
+    }
+
+    // A load into a connected window that sets board outputs names them in
+    // its row, as they went, after what it did to the chip.
+    void loadNamesTheBoardOutputsItSet_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("state");
+        QTest::newRow("KXL40574 PWM1") << QStringLiteral("KXL40574") << QByteArray("PWM1L574:1\n");
+        QTest::newRow("KXL40574 LEDCTRL2") << QStringLiteral("KXL40574") << QByteArray("LEDCTRL2L574:1\n");
+        QTest::newRow("KXL40589 PWM2") << QStringLiteral("KXL40589") << QByteArray("PWM2L589:1\n");
+        QTest::newRow("KXL40589 LEDCTRL1") << QStringLiteral("KXL40589") << QByteArray("LEDCTRL1L589:1\n");
+        QTest::newRow("KXL40517 PWM") << QStringLiteral("KXL40517") << QByteArray("PWML517:1\n");
+    }
+    void loadNamesTheBoardOutputsItSet()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, state);
+        QVERIFY(startApplet(key));
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        QSignalSpy outputs(&applet(), &Applet::signal_outputSent);
+        QVERIFY(applet().restoreState(state));
+        QStringList set;
+        for (const QList<QVariant> &output : std::as_const(outputs))
+            if (!set.contains(output.at(0).toString()))
+                set << output.at(0).toString();
+        QVERIFY(!set.isEmpty());
+        const QStringList rows = rowsAfter(log, applet().windowTitle() + QStringLiteral(" load: "));
+        QCOMPARE(rows.size(), 1);
+        const Row row = rowOf(rows.constFirst());
+        QVERIFY2(row.strange.isEmpty() && row.ordered, qPrintable(rows.constFirst()));
+        QCOMPARE(row.outputs, set);
     }
 
     // The chip's words read, the window suspended, a state loaded, the

@@ -55,7 +55,7 @@ struct Named
 };
 struct Told
 {
-    Named wrote, replaced, refused, notTaken, unknown, waiting;
+    Named wrote, replaced, refused, notTaken, unknown, unread, waiting;
 };
 
 // "A 0x1, B 2 by 3 and 4 more": the first word of each entry.
@@ -77,10 +77,13 @@ Told resumeTold(const QString &line)
     for (const QString &part : line.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
         static const QRegularExpression waits(QStringLiteral("^(.*) waits? for a Write.*, not sent to the chip$"));
         const auto after = [&part](const char *head) { return part.mid(qsizetype(qstrlen(head))); };
+        static const QRegularExpression unread(QStringLiteral("^(.*) not known on the chip: a Read tells (it|them)$"));
         if (part.startsWith(QLatin1String("the chip did not take ")))
             told.notTaken = namesOf(after("the chip did not take "));
         else if (part.startsWith(QLatin1String("a write failed, the chip's value is not known: ")))
             told.unknown = namesOf(after("a write failed, the chip's value is not known: "));
+        else if (const QRegularExpressionMatch notRead = unread.match(part); notRead.hasMatch())
+            told.unread = namesOf(notRead.captured(1));
         else if (part.startsWith(QLatin1String("the chip refused ")))
             told.refused = namesOf(after("the chip refused "));
         else if (part.startsWith(QLatin1String("it wrote to the chip ")))
@@ -99,17 +102,23 @@ Told resumeTold(const QString &line)
 Told importTold(const QStringList &rows)
 {
     Told told;
-    static const QRegularExpression head(QStringLiteral("^Import of [^:]*: (.*) written to the chip$"));
+    static const QRegularExpression head(QStringLiteral("^Import of [^:]*: "));
+    static const QRegularExpression wrote(QStringLiteral("^(.*) written to the chip$"));
+    static const QRegularExpression unread(QStringLiteral("^(.*) not known on the chip: a Read tells (it|them)$"));
     static const QRegularExpression other(QStringLiteral("^(\\S+) is \\S+ on the chip, not the file's \\S+$"));
     static const QRegularExpression waits(QStringLiteral("^(.*) waits? for a Write.*$"));
     static const QRegularExpression notTaken(QStringLiteral("^(\\S+) \\S+ not taken by the chip, which holds \\S+$"));
-    for (const QString &row : rows) {
-        if (const QRegularExpressionMatch match = head.match(row); match.hasMatch()) {
+    for (QString row : rows) {
+        // The head row carries what comes first.
+        row.remove(head);
+        if (const QRegularExpressionMatch match = wrote.match(row); match.hasMatch()) {
             if (!match.captured(1).startsWith(QLatin1String("nothing")))
                 told.wrote = namesOf(match.captured(1));
         } else if (const QRegularExpressionMatch lost = notTaken.match(row); lost.hasMatch()) {
             told.notTaken.shown.append(lost.captured(1));
             ++told.notTaken.total;
+        } else if (const QRegularExpressionMatch notRead = unread.match(row); notRead.hasMatch()) {
+            told.unread = namesOf(notRead.captured(1));
         } else if (const QRegularExpressionMatch changed = other.match(row); changed.hasMatch()) {
             told.replaced.shown.append(changed.captured(1));
             ++told.replaced.total;
@@ -165,15 +174,21 @@ class TestChipRecord : public QObject, private RecordBench
         QSet<quint32> waiting;
         for (const QString &name : told.waiting.shown) {
             const quint32 address = where(name);
-            QVERIFY2(modelWord(address) != simWord(address) || !applet().chipRecord().held(address),
-                     qPrintable(name + QStringLiteral(" is on the chip: ") + text));
+            QVERIFY2(modelWord(address) != simWord(address) && applet().chipRecord().held(address),
+                     qPrintable(name + QStringLiteral(" is on the chip or not known: ") + text));
+            waiting.insert(address);
+        }
+        // Where the record does not know the chip's word, a Read tells it.
+        for (const QString &name : told.unread.shown) {
+            const quint32 address = where(name);
+            QVERIFY2(!applet().chipRecord().held(address), qPrintable(name + QStringLiteral(" is known: ") + text));
             waiting.insert(address);
         }
         if (!given)
             return;
         for (const QString &name : told.replaced.shown)
             QVERIFY2(given->contains(where(name)), qPrintable(name + QStringLiteral(" was never given: ") + text));
-        if (told.waiting.total != told.waiting.shown.size())
+        if (told.waiting.total != told.waiting.shown.size() || told.unread.total != told.unread.shown.size())
             return;
         for (const quint32 address : *given) {
             if (!writable(address) || modelWord(address) == simWord(address))
@@ -295,6 +310,7 @@ class TestChipRecord : public QObject, private RecordBench
         told.notTaken = names(changes.notTaken);
         told.replaced = names(changes.replaced);
         told.refused = { changes.refused, changes.refused.size() };
+        told.unread = { changes.unread, changes.unread.size() };
         told.waiting = { changes.waiting, changes.waiting.size() };
         return told;
     }

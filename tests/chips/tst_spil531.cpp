@@ -740,7 +740,8 @@ private slots:
         QTest::addColumn<QStringList>("told");
         const QString head = QStringLiteral("Import of saved.101.SpiBuck531_0: ");
         QTest::newRow("its own file") << "own" << QStringList{"REG04L531"}
-                                      << QStringList{head + "REG04L531 written to the chip, which held it already", "REG01L531 waits for a Write",
+                                      << QStringList{head + "REG01L531 waits for a Write",
+                                                     "REG04L531 written to the chip, which held it already",
                                                      "board outputs DIO13, DIO26 set"};
         // Status, flag and reply registers (REG14L531, TWL531, DATAL531,
         // ...) are the chip's: passed over, all 29 told in one row. A
@@ -748,8 +749,8 @@ private slots:
         // and waits for nothing: only REG01L531 does.
         QTest::newRow("every register")
             << "every" << QStringList{"REG04L531"}
-            << QStringList{head + "REG04L531 written to the chip, which held it already",
-                           "REG01L531 waits for a Write", "board outputs DIO13, DIO26 set",
+            << QStringList{head + "REG01L531 waits for a Write",
+                           "REG04L531 written to the chip, which held it already", "board outputs DIO13, DIO26 set",
                            "29 registers passed over: the chip's own reports"};
         QTest::newRow("another chip's file")
             << "other" << QStringList() << QStringList{head + "no register of this chip in it; nothing sent"};

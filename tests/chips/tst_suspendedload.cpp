@@ -106,7 +106,7 @@ private slots:
     // writes (its bit 0; on a map chip, bit 0 of every address's first
     // field), loaded into the suspended applet, then the resume. The load
     // sends nothing and tells nothing; the resume tells in one line which
-    // wait for a Write first, then what it wrote (the chip's words before
+    // are not known on the chip or wait for a Write first, then what it wrote (the chip's words before
     // are not known after the link was down) and which values its set-up
     // or its reads replaced in the window, and the registers it names as
     // waiting are the ones it did not send.
@@ -116,110 +116,149 @@ private slots:
         QTest::addColumn<QString>("told");  // after "<window title> resume: "
 
         // What each family's resume does today: the registers or fields no
-        // resume step writes wait, what it wrote, and what a default set-up
-        // or a read replaced.
+        // resume step writes or reads are not known on the chip (the link
+        // was down), then what it wrote, and what a default set-up or a read
+        // replaced.
         const QMap<QString, QString> told = {
             { QStringLiteral("KXL40516"),
-              QStringLiteral("REG06L517, REG07L517 wait for a Write, not sent to the chip; "
-                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
-                              "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
-                              "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
-                              "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
-                              "REG08L517 0x1 by 0x0") },
+              QStringLiteral(
+                             "REG06L517, REG07L517 not known on the chip: a Read tells them; "
+                             "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
+                             "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
+                             "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
+                             "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
+                             "REG08L517 0x1 by 0x0") },
             { QStringLiteral("KXL40516CSTSSOP"),
-              QStringLiteral("REG06L517, REG07L517 wait for a Write, not sent to the chip; "
-                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
-                              "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
-                              "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
-                              "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
-                              "REG08L517 0x1 by 0x0") },
+              QStringLiteral(
+                             "REG06L517, REG07L517 not known on the chip: a Read tells them; "
+                             "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
+                             "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
+                             "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
+                             "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
+                             "REG08L517 0x1 by 0x0") },
             { QStringLiteral("KXL40516TSSOP"),
-              QStringLiteral("REG06L517, REG07L517 wait for a Write, not sent to the chip; "
-                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
-                              "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
-                              "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
-                              "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
-                              "REG08L517 0x1 by 0x0") },
+              QStringLiteral(
+                             "REG06L517, REG07L517 not known on the chip: a Read tells them; "
+                             "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
+                             "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
+                             "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
+                             "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
+                             "REG08L517 0x1 by 0x0") },
             { QStringLiteral("KXL40517"),
-              QStringLiteral("REG02L517, REG06L517, REG07L517, REG08L517 wait for a Write, not sent to the chip; "
-                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x205, REG03L517 0x2c, REG04L517 0x27, "
-                              "REG05L517 0x7; "
-                              "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
-                              "REG01L517 0x204 by 0x205, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x6 by 0x7") },
-            { QStringLiteral("KXL40573"),
-              QStringLiteral("REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
-                              "REG1CL573, REG1DL573 wait for a Write, not sent to the chip; it wrote to the chip REG01L573 0x1") },
-            { QStringLiteral("KXL40589"),
-              QStringLiteral("SPI_MAPL589[NOP], SPI_MAPL589[BUCK1_SHORTLED_FMASK], SPI_MAPL589[BUCK2_SHORTLED_FMASK], "
-                              "SPI_MAPL589[THERMAL_WARNING_THR], SPI_MAPL589[EEPROM_DATA_WRITE], SPI_MAPL589[SWRESET], "
-                              "SPI_MAPL589[BUCK1_BD_DIS] wait for a Write of 30 map addresses, not sent to the chip; "
-                              "it wrote to the chip SPI_MAPL589[BUCK1_EN] 1, SPI_MAPL589[BST1_VLIM_THR] 21, "
-                              "SPI_MAPL589[BST2_VLIM_THR] 21, SPI_MAPL589[BST_SRC] 1, SPI_MAPL589[BST1_EN] 0; "
-                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 101 by 100, "
-                              "SPI_MAPL589[BUCK1_FREQ] 21 by 20, SPI_MAPL589[LEDCTRL1_MD] 1 by 0, "
-                              "SPI_MAPL589[BUCK2_IAVG] 101 by 100, SPI_MAPL589[BUCK2_FREQ] 21 by 20, "
-                              "SPI_MAPL589[LEDCTRL2_MD] 1 by 0, SPI_MAPL589[BUCK1_EN] 0 by 1, "
-                              "SPI_MAPL589[BST1_VLIM_THR] 20 by 21, SPI_MAPL589[BST2_VLIM_THR] 20 by 21, "
-                              "SPI_MAPL589[BST_SRC] 0 by 1, SPI_MAPL589[BST1_EN] 1 by 0") },
-            { QStringLiteral("KXL40573LC"),
-              QStringLiteral("REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
-                              "REG1CL573, REG1DL573 wait for a Write, not sent to the chip; it wrote to the chip REG01L573 0x1") },
-            { QStringLiteral("KXL40561"),
-              QStringLiteral("SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
-                              "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET] wait for a Write of 51 map addresses, "
-                              "not sent to the chip; it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, "
-                              "SPI_MAPL561[BST2_VLIM_THR] 21, SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
-                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
-                              "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0") },
-            { QStringLiteral("KXL40561 SEPIC"),
-              QStringLiteral("SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
-                              "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET] wait for a Write of 51 map addresses, "
-                              "not sent to the chip; it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, "
-                              "SPI_MAPL561[BST2_VLIM_THR] 21, SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
-                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
-                              "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0") },
-            { QStringLiteral("KXL40574"),
-              QStringLiteral("SPI_MAPL574[NOP], SPI_MAPL574[BUCK1_SHORTLED_FMASK], SPI_MAPL574[BUCK2_SHORTLED_FMASK], "
-                              "SPI_MAPL574[BUCK3_SHORTLED_FMASK], SPI_MAPL574[THERMAL_WARNING_THR], "
-                              "SPI_MAPL574[EEPROM_DATA_WRITE], SPI_MAPL574[SWRESET], "
-                              "SPI_MAPL574[BUCK1_BD_DIS] wait for a Write of 26 map addresses, not sent to the chip; "
-                              "it wrote to the chip SPI_MAPL574[BUCK1_EN] 1; "
-                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_IAVG] 41 by 40, "
-                              "SPI_MAPL574[BUCK1_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL1_MD] 1 by 0, "
-                              "SPI_MAPL574[BUCK2_IAVG] 41 by 40, SPI_MAPL574[BUCK2_FREQ] 21 by 20, "
-                              "SPI_MAPL574[LEDCTRL2_MD] 1 by 0, SPI_MAPL574[BUCK3_IAVG] 41 by 40, "
-                              "SPI_MAPL574[BUCK3_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL3_MD] 1 by 0, SPI_MAPL574[BUCK1_EN] 0 by 1") },
-            { QStringLiteral("KXL40537"),
-              QStringLiteral("REG08L537, REG0BL537, REG0CL537, REG0DL537 wait for a Write, not sent to the chip; "
-                              "it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0, "
-                              "REG04L537 0x18, REG05L537 0x18, REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, "
-                              "REG0AL537 0x3ff; "
-                              "it put its set-up's or the chip's values over what was loaded or set: REG00L537 0x1 by 0x0, "
-                              "REG01L537 0x194 by 0x195, REG02L537 0x2a by 0x2b, REG03L537 0x1c1 by 0x1c0, "
-                              "REG04L537 0x19 by 0x18, REG05L537 0x19 by 0x18, REG06L537 0x2 by 0x3, "
-                              "REG07L537 0x1b2 by 0x1b3, REG09L537 0x3fe by 0x3ff, REG0AL537 0x3fe by 0x3ff") },
+              QStringLiteral(
+                             "REG02L517, REG06L517, REG07L517, REG08L517 not known on the chip: a Read tells them; "
+                             "it wrote to the chip REG00L517 0x3ff, REG01L517 0x205, REG03L517 0x2c, REG04L517 0x27, "
+                             "REG05L517 0x7; "
+                             "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
+                             "REG01L517 0x204 by 0x205, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x6 by 0x7") },
             { QStringLiteral("KXL40531"),
-              QStringLiteral("REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
-                              "REG0BL531 wait for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
-                              "REG04L531 0x1; "
-                              "it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0") },
+              QStringLiteral(
+                             "REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
+                             "REG0BL531 not known on the chip: a Read tells them; it wrote to the chip REG00L531 0x3ff, "
+                             "REG04L531 0x1; "
+                             "it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0") },
             { QStringLiteral("KXL40531LC"),
-              QStringLiteral("REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
-                              "REG0BL531 wait for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
-                              "REG04L531 0x1; "
-                              "it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0") },
+              QStringLiteral(
+                             "REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
+                             "REG0BL531 not known on the chip: a Read tells them; it wrote to the chip REG00L531 0x3ff, "
+                             "REG04L531 0x1; "
+                             "it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0") },
+            { QStringLiteral("KXL40537"),
+              QStringLiteral(
+                             "REG08L537, REG0BL537, REG0CL537 not known on the chip: a Read tells them; "
+                             "REG0DL537 waits for a Write, not sent to the chip; it wrote to the chip REG00L537 0x3ff, "
+                             "REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0, REG04L537 0x18, REG05L537 0x18, "
+                             "REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; "
+                             "it put its set-up's or the chip's values over what was loaded or set: REG00L537 0x1 by 0x0, "
+                             "REG01L537 0x194 by 0x195, REG02L537 0x2a by 0x2b, REG03L537 0x1c1 by 0x1c0, "
+                             "REG04L537 0x19 by 0x18, REG05L537 0x19 by 0x18, REG06L537 0x2 by 0x3, "
+                             "REG07L537 0x1b2 by 0x1b3, REG09L537 0x3fe by 0x3ff, REG0AL537 0x3fe by 0x3ff") },
             { QStringLiteral("KXL40552"),
-              QStringLiteral("REG00L552, REG01L552, REG02L552, REG03L552, REG04L552, REG05L552, REG06L552, REG07L552, "
-                              "REG08L552, REG09L552, REG0AL552 wait for a Write, not sent to the chip") },
+              QStringLiteral(
+                             "REG00L552, REG01L552, REG02L552, REG03L552, REG04L552, REG05L552, REG06L552, REG07L552, "
+                             "REG08L552, REG09L552, REG0AL552 not known on the chip: a Read tells them") },
+            { QStringLiteral("KXL40561"),
+              QStringLiteral(
+                             "SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
+                             "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET], SPI_MAPL561[VBST], SPI_MAPL561[VINT], "
+                             "SPI_MAPL561[VTEMP], SPI_MAPL561[CSB_DUR], SPI_MAPL561[EEPROM_DATA_READ], "
+                             "SPI_MAPL561[REVID] not known on the chip: a Read tells them; "
+                             "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
+                             "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
+                             "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
+                             "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0") },
+            { QStringLiteral("KXL40561 SEPIC"),
+              QStringLiteral(
+                             "SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
+                             "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET], SPI_MAPL561[VBST], SPI_MAPL561[VINT], "
+                             "SPI_MAPL561[VTEMP], SPI_MAPL561[CSB_DUR], SPI_MAPL561[EEPROM_DATA_READ], "
+                             "SPI_MAPL561[REVID] not known on the chip: a Read tells them; "
+                             "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
+                             "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
+                             "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
+                             "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0") },
             { QStringLiteral("KXL40568"),
-              QStringLiteral("SPI_MAPL568[NOP], SPI_MAPL568[BUCK1_SHORTLED_FMASK], SPI_MAPL568[BUCK2_SHORTLED_FMASK], "
-                              "SPI_MAPL568[THERMAL_WARNING_THR], SPI_MAPL568[EEPROM_DATA_WRITE], SPI_MAPL568[SWRESET], "
-                              "SPI_MAPL568[BUCK1_BD_DIS] wait for a Write of 36 map addresses, not sent to the chip; "
-                              "it wrote to the chip SPI_MAPL568[BUCK1_EN] 1; "
-                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_IAVG] 41 by 40, "
-                              "SPI_MAPL568[BUCK1_FREQ] 21 by 20, SPI_MAPL568[LEDCTRL1_MD] 1 by 0, "
-                              "SPI_MAPL568[BUCK2_IAVG] 41 by 40, SPI_MAPL568[BUCK2_FREQ] 21 by 20, "
-                              "SPI_MAPL568[LEDCTRL2_MD] 1 by 0, SPI_MAPL568[BUCK1_EN] 0 by 1") },
+              QStringLiteral(
+                             "SPI_MAPL568[NOP], SPI_MAPL568[BUCK1_SHORTLED_FMASK], SPI_MAPL568[BUCK2_SHORTLED_FMASK], "
+                             "SPI_MAPL568[THERMAL_WARNING_THR], SPI_MAPL568[EEPROM_DATA_WRITE], SPI_MAPL568[SWRESET], "
+                             "SPI_MAPL568[BUCK1_BD_DIS], SPI_MAPL568[BUCK1_IRIP], SPI_MAPL568[VLED1], SPI_MAPL568[VLED1OFF], "
+                             "SPI_MAPL568[BUCK1_TON_DUR], SPI_MAPL568[BUCK1_ICOIL], SPI_MAPL568[BUCK1_IRIP_DAC], "
+                             "SPI_MAPL568[BUCK2_IRIP], SPI_MAPL568[VLED2], SPI_MAPL568[VLED2OFF], "
+                             "SPI_MAPL568[BUCK2_TON_DUR], SPI_MAPL568[BUCK2_ICOIL], SPI_MAPL568[BUCK2_IRIP_DAC], "
+                             "SPI_MAPL568[VINT], SPI_MAPL568[VTEMP], SPI_MAPL568[CSB_DUR], SPI_MAPL568[EEPROM_DATA_READ], "
+                             "SPI_MAPL568[REVID] not known on the chip: a Read tells them; "
+                             "it wrote to the chip SPI_MAPL568[BUCK1_EN] 1; "
+                             "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_IAVG] 41 by 40, "
+                             "SPI_MAPL568[BUCK1_FREQ] 21 by 20, SPI_MAPL568[LEDCTRL1_MD] 1 by 0, "
+                             "SPI_MAPL568[BUCK2_IAVG] 41 by 40, SPI_MAPL568[BUCK2_FREQ] 21 by 20, "
+                             "SPI_MAPL568[LEDCTRL2_MD] 1 by 0, SPI_MAPL568[BUCK1_EN] 0 by 1") },
+            { QStringLiteral("KXL40573"),
+              QStringLiteral(
+                             "REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
+                             "REG1CL573, REG1DL573 not known on the chip: a Read tells them; "
+                             "it wrote to the chip REG01L573 0x1") },
+            { QStringLiteral("KXL40573LC"),
+              QStringLiteral(
+                             "REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
+                             "REG1CL573, REG1DL573 not known on the chip: a Read tells them; "
+                             "it wrote to the chip REG01L573 0x1") },
+            { QStringLiteral("KXL40574"),
+              QStringLiteral(
+                             "SPI_MAPL574[NOP], SPI_MAPL574[BUCK1_SHORTLED_FMASK], SPI_MAPL574[BUCK2_SHORTLED_FMASK], "
+                             "SPI_MAPL574[BUCK3_SHORTLED_FMASK], SPI_MAPL574[THERMAL_WARNING_THR], "
+                             "SPI_MAPL574[EEPROM_DATA_WRITE], SPI_MAPL574[SWRESET], SPI_MAPL574[BUCK1_BD_DIS], "
+                             "SPI_MAPL574[BUCK1_IRIP], SPI_MAPL574[VLED1], SPI_MAPL574[VLED1OFF], "
+                             "SPI_MAPL574[BUCK1_TON_DUR], SPI_MAPL574[BUCK1_ICOIL], SPI_MAPL574[BUCK1_IRIP_DAC], "
+                             "SPI_MAPL574[BUCK2_IRIP], SPI_MAPL574[VLED2], SPI_MAPL574[VLED2OFF], "
+                             "SPI_MAPL574[BUCK2_TON_DUR], SPI_MAPL574[BUCK2_ICOIL], SPI_MAPL574[BUCK2_IRIP_DAC], "
+                             "SPI_MAPL574[BUCK3_IRIP], SPI_MAPL574[VLED3], SPI_MAPL574[VLED3OFF], "
+                             "SPI_MAPL574[BUCK3_TON_DUR], SPI_MAPL574[BUCK3_ICOIL], SPI_MAPL574[BUCK3_IRIP_DAC], "
+                             "SPI_MAPL574[VINT], SPI_MAPL574[VTEMP], SPI_MAPL574[CSB_DUR], SPI_MAPL574[EEPROM_DATA_READ], "
+                             "SPI_MAPL574[REVID] not known on the chip: a Read tells them; "
+                             "it wrote to the chip SPI_MAPL574[BUCK1_EN] 1; "
+                             "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_IAVG] 41 by 40, "
+                             "SPI_MAPL574[BUCK1_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL1_MD] 1 by 0, "
+                             "SPI_MAPL574[BUCK2_IAVG] 41 by 40, SPI_MAPL574[BUCK2_FREQ] 21 by 20, "
+                             "SPI_MAPL574[LEDCTRL2_MD] 1 by 0, SPI_MAPL574[BUCK3_IAVG] 41 by 40, "
+                             "SPI_MAPL574[BUCK3_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL3_MD] 1 by 0, SPI_MAPL574[BUCK1_EN] 0 by 1") },
+            { QStringLiteral("KXL40589"),
+              QStringLiteral(
+                             "SPI_MAPL589[NOP], SPI_MAPL589[BUCK1_SHORTLED_FMASK], SPI_MAPL589[BUCK2_SHORTLED_FMASK], "
+                             "SPI_MAPL589[THERMAL_WARNING_THR], SPI_MAPL589[EEPROM_DATA_WRITE], SPI_MAPL589[SWRESET], "
+                             "SPI_MAPL589[BUCK1_BD_DIS], SPI_MAPL589[BUCK1_IRIP], SPI_MAPL589[VLED1], SPI_MAPL589[VLED1OFF], "
+                             "SPI_MAPL589[BUCK1_TON_DUR], SPI_MAPL589[BUCK1_ICOIL], SPI_MAPL589[BUCK1_IRIP_DAC], "
+                             "SPI_MAPL589[BUCK2_IRIP], SPI_MAPL589[VLED2], SPI_MAPL589[VLED2OFF], "
+                             "SPI_MAPL589[BUCK2_TON_DUR], SPI_MAPL589[BUCK2_ICOIL], SPI_MAPL589[BUCK2_IRIP_DAC], "
+                             "SPI_MAPL589[VBST], SPI_MAPL589[VINT], SPI_MAPL589[VTEMP], SPI_MAPL589[CSB_DUR], "
+                             "SPI_MAPL589[EEPROM_DATA_READ], SPI_MAPL589[REVID] not known on the chip: a Read tells them; "
+                             "it wrote to the chip SPI_MAPL589[BUCK1_EN] 1, SPI_MAPL589[BST1_VLIM_THR] 21, "
+                             "SPI_MAPL589[BST2_VLIM_THR] 21, SPI_MAPL589[BST_SRC] 1, SPI_MAPL589[BST1_EN] 0; "
+                             "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 101 by 100, "
+                             "SPI_MAPL589[BUCK1_FREQ] 21 by 20, SPI_MAPL589[LEDCTRL1_MD] 1 by 0, "
+                             "SPI_MAPL589[BUCK2_IAVG] 101 by 100, SPI_MAPL589[BUCK2_FREQ] 21 by 20, "
+                             "SPI_MAPL589[LEDCTRL2_MD] 1 by 0, SPI_MAPL589[BUCK1_EN] 0 by 1, "
+                             "SPI_MAPL589[BST1_VLIM_THR] 20 by 21, SPI_MAPL589[BST2_VLIM_THR] 20 by 21, "
+                             "SPI_MAPL589[BST_SRC] 0 by 1, SPI_MAPL589[BST1_EN] 1 by 0") },
         };
         for (const QString &key : ChipApplets::registeredKeys())
             QTest::newRow(qPrintable(key)) << key << told.value(key);
@@ -279,7 +318,7 @@ private slots:
         QTest::addColumn<QString>("told");  // after the window's title
 
         QTest::newRow("KXL40531 writes its enables as they were") << "KXL40531" << QByteArray("REG01L531:200\n")
-            << " resume: REG01L531 waits for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
+            << " resume: REG01L531 not known on the chip: a Read tells it; it wrote to the chip REG00L531 0x3ff, "
                "REG04L531 0x0";
         QTest::newRow("KXL40531 switches a channel on") << "KXL40531" << QByteArray("REG04L531:2\n")
             << " resume: it wrote to the chip REG00L531 0x3ff, REG04L531 0x2";
@@ -332,7 +371,7 @@ private slots:
     // A link blip on a KXL40537 set up by hand (the booster dial turned, a
     // channel switched off, each written at once): the automatic
     // reconnection ends in a resume whose default set-up puts its values
-    // back, and its line tells which.
+    // back, and its line tells which, the dial's voltage as it shows it.
     void reconnectionTellsWhatItPutOverHandSettings()
     {
         ChipApplet &applet = suspendedApplet(QStringLiteral("KXL40537"));
@@ -352,6 +391,8 @@ private slots:
         QCOMPARE(applet.get(QStringLiteral("REG03L537[6:0]")).toInt(), code);
         QCOMPARE(applet.get(QStringLiteral("REG06L537[1]")).toInt(), 0);
         const QString handBooster = QString::number(applet.get(QStringLiteral("REG03L537[]")).toUInt(), 16);
+        // The dial shows the voltage it set, as the user turned it.
+        const QString handVoltage = QString::number(applet.get(QStringLiteral("BoostVoltageL537")).toDouble(), 'f', 2);
 
         QSignalSpy log(&applet, &Applet::signal_log);
         applet.resume();
@@ -363,8 +404,9 @@ private slots:
                                                     "REG02L537 0x2b, REG03L537 0x1c0, REG04L537 0x18, REG05L537 0x18, "
                                                     "REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; "
                                                     "it put its set-up's or the chip's values over what was loaded "
-                                                    "or set: REG03L537 0x%1 by 0x1c0, REG06L537 0x1 by 0x3")
-                                         .arg(handBooster) }));
+                                                    "or set: REG03L537 0x%1 by 0x1c0, REG06L537 0x1 by 0x3, "
+                                                    "BoostVoltageL537 %2 by 40.00")
+                                         .arg(handBooster, handVoltage) }));
     }
 };
 
