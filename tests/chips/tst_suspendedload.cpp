@@ -179,39 +179,30 @@ private slots:
                              "REG08L552, REG09L552, REG0AL552 not known on the chip: a Read tells them") },
             { QStringLiteral("KXL40561"),
               QStringLiteral(
-                             "SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
-                             "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET], SPI_MAPL561[VBST], SPI_MAPL561[VINT], "
-                             "SPI_MAPL561[VTEMP], SPI_MAPL561[CSB_DUR], SPI_MAPL561[EEPROM_DATA_READ], "
-                             "SPI_MAPL561[REVID] not known on the chip: a Read tells them; "
-                             "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
-                             "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
-                             "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
-                             "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0") },
+                              "SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
+                              "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET] not known on the chip: a Read tells them; "
+                              "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
+                              "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
+                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
+                              "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0") },
             { QStringLiteral("KXL40561 SEPIC"),
               QStringLiteral(
-                             "SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
-                             "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET], SPI_MAPL561[VBST], SPI_MAPL561[VINT], "
-                             "SPI_MAPL561[VTEMP], SPI_MAPL561[CSB_DUR], SPI_MAPL561[EEPROM_DATA_READ], "
-                             "SPI_MAPL561[REVID] not known on the chip: a Read tells them; "
-                             "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
-                             "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
-                             "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
-                             "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0") },
+                              "SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
+                              "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET] not known on the chip: a Read tells them; "
+                              "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
+                              "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
+                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
+                              "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0") },
             { QStringLiteral("KXL40568"),
               QStringLiteral(
-                             "SPI_MAPL568[NOP], SPI_MAPL568[BUCK1_SHORTLED_FMASK], SPI_MAPL568[BUCK2_SHORTLED_FMASK], "
-                             "SPI_MAPL568[THERMAL_WARNING_THR], SPI_MAPL568[EEPROM_DATA_WRITE], SPI_MAPL568[SWRESET], "
-                             "SPI_MAPL568[BUCK1_BD_DIS], SPI_MAPL568[BUCK1_IRIP], SPI_MAPL568[VLED1], SPI_MAPL568[VLED1OFF], "
-                             "SPI_MAPL568[BUCK1_TON_DUR], SPI_MAPL568[BUCK1_ICOIL], SPI_MAPL568[BUCK1_IRIP_DAC], "
-                             "SPI_MAPL568[BUCK2_IRIP], SPI_MAPL568[VLED2], SPI_MAPL568[VLED2OFF], "
-                             "SPI_MAPL568[BUCK2_TON_DUR], SPI_MAPL568[BUCK2_ICOIL], SPI_MAPL568[BUCK2_IRIP_DAC], "
-                             "SPI_MAPL568[VINT], SPI_MAPL568[VTEMP], SPI_MAPL568[CSB_DUR], SPI_MAPL568[EEPROM_DATA_READ], "
-                             "SPI_MAPL568[REVID] not known on the chip: a Read tells them; "
-                             "it wrote to the chip SPI_MAPL568[BUCK1_EN] 1; "
-                             "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_IAVG] 41 by 40, "
-                             "SPI_MAPL568[BUCK1_FREQ] 21 by 20, SPI_MAPL568[LEDCTRL1_MD] 1 by 0, "
-                             "SPI_MAPL568[BUCK2_IAVG] 41 by 40, SPI_MAPL568[BUCK2_FREQ] 21 by 20, "
-                             "SPI_MAPL568[LEDCTRL2_MD] 1 by 0, SPI_MAPL568[BUCK1_EN] 0 by 1") },
+                              "SPI_MAPL568[NOP], SPI_MAPL568[BUCK1_SHORTLED_FMASK], SPI_MAPL568[BUCK2_SHORTLED_FMASK], "
+                              "SPI_MAPL568[THERMAL_WARNING_THR], SPI_MAPL568[EEPROM_DATA_WRITE], SPI_MAPL568[SWRESET], "
+                              "SPI_MAPL568[BUCK1_BD_DIS] not known on the chip: a Read tells them; "
+                              "it wrote to the chip SPI_MAPL568[BUCK1_EN] 1; "
+                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_IAVG] 41 by 40, "
+                              "SPI_MAPL568[BUCK1_FREQ] 21 by 20, SPI_MAPL568[LEDCTRL1_MD] 1 by 0, "
+                              "SPI_MAPL568[BUCK2_IAVG] 41 by 40, SPI_MAPL568[BUCK2_FREQ] 21 by 20, "
+                              "SPI_MAPL568[LEDCTRL2_MD] 1 by 0, SPI_MAPL568[BUCK1_EN] 0 by 1") },
             { QStringLiteral("KXL40573"),
               QStringLiteral(
                              "REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
@@ -224,41 +215,28 @@ private slots:
                              "it wrote to the chip REG01L573 0x1") },
             { QStringLiteral("KXL40574"),
               QStringLiteral(
-                             "SPI_MAPL574[NOP], SPI_MAPL574[BUCK1_SHORTLED_FMASK], SPI_MAPL574[BUCK2_SHORTLED_FMASK], "
-                             "SPI_MAPL574[BUCK3_SHORTLED_FMASK], SPI_MAPL574[THERMAL_WARNING_THR], "
-                             "SPI_MAPL574[EEPROM_DATA_WRITE], SPI_MAPL574[SWRESET], SPI_MAPL574[BUCK1_BD_DIS], "
-                             "SPI_MAPL574[BUCK1_IRIP], SPI_MAPL574[VLED1], SPI_MAPL574[VLED1OFF], "
-                             "SPI_MAPL574[BUCK1_TON_DUR], SPI_MAPL574[BUCK1_ICOIL], SPI_MAPL574[BUCK1_IRIP_DAC], "
-                             "SPI_MAPL574[BUCK2_IRIP], SPI_MAPL574[VLED2], SPI_MAPL574[VLED2OFF], "
-                             "SPI_MAPL574[BUCK2_TON_DUR], SPI_MAPL574[BUCK2_ICOIL], SPI_MAPL574[BUCK2_IRIP_DAC], "
-                             "SPI_MAPL574[BUCK3_IRIP], SPI_MAPL574[VLED3], SPI_MAPL574[VLED3OFF], "
-                             "SPI_MAPL574[BUCK3_TON_DUR], SPI_MAPL574[BUCK3_ICOIL], SPI_MAPL574[BUCK3_IRIP_DAC], "
-                             "SPI_MAPL574[VINT], SPI_MAPL574[VTEMP], SPI_MAPL574[CSB_DUR], SPI_MAPL574[EEPROM_DATA_READ], "
-                             "SPI_MAPL574[REVID] not known on the chip: a Read tells them; "
-                             "it wrote to the chip SPI_MAPL574[BUCK1_EN] 1; "
-                             "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_IAVG] 41 by 40, "
-                             "SPI_MAPL574[BUCK1_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL1_MD] 1 by 0, "
-                             "SPI_MAPL574[BUCK2_IAVG] 41 by 40, SPI_MAPL574[BUCK2_FREQ] 21 by 20, "
-                             "SPI_MAPL574[LEDCTRL2_MD] 1 by 0, SPI_MAPL574[BUCK3_IAVG] 41 by 40, "
-                             "SPI_MAPL574[BUCK3_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL3_MD] 1 by 0, SPI_MAPL574[BUCK1_EN] 0 by 1") },
+                              "SPI_MAPL574[NOP], SPI_MAPL574[BUCK1_SHORTLED_FMASK], SPI_MAPL574[BUCK2_SHORTLED_FMASK], "
+                              "SPI_MAPL574[BUCK3_SHORTLED_FMASK], SPI_MAPL574[THERMAL_WARNING_THR], "
+                              "SPI_MAPL574[EEPROM_DATA_WRITE], SPI_MAPL574[SWRESET], "
+                              "SPI_MAPL574[BUCK1_BD_DIS] not known on the chip: a Read tells them; "
+                              "it wrote to the chip SPI_MAPL574[BUCK1_EN] 1; "
+                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_IAVG] 41 by 40, "
+                              "SPI_MAPL574[BUCK1_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL1_MD] 1 by 0, "
+                              "SPI_MAPL574[BUCK2_IAVG] 41 by 40, SPI_MAPL574[BUCK2_FREQ] 21 by 20, "
+                              "SPI_MAPL574[LEDCTRL2_MD] 1 by 0, SPI_MAPL574[BUCK3_IAVG] 41 by 40, "
+                              "SPI_MAPL574[BUCK3_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL3_MD] 1 by 0, SPI_MAPL574[BUCK1_EN] 0 by 1") },
             { QStringLiteral("KXL40589"),
               QStringLiteral(
-                             "SPI_MAPL589[NOP], SPI_MAPL589[BUCK1_SHORTLED_FMASK], SPI_MAPL589[BUCK2_SHORTLED_FMASK], "
-                             "SPI_MAPL589[THERMAL_WARNING_THR], SPI_MAPL589[EEPROM_DATA_WRITE], SPI_MAPL589[SWRESET], "
-                             "SPI_MAPL589[BUCK1_BD_DIS], SPI_MAPL589[BUCK1_IRIP], SPI_MAPL589[VLED1], SPI_MAPL589[VLED1OFF], "
-                             "SPI_MAPL589[BUCK1_TON_DUR], SPI_MAPL589[BUCK1_ICOIL], SPI_MAPL589[BUCK1_IRIP_DAC], "
-                             "SPI_MAPL589[BUCK2_IRIP], SPI_MAPL589[VLED2], SPI_MAPL589[VLED2OFF], "
-                             "SPI_MAPL589[BUCK2_TON_DUR], SPI_MAPL589[BUCK2_ICOIL], SPI_MAPL589[BUCK2_IRIP_DAC], "
-                             "SPI_MAPL589[VBST], SPI_MAPL589[VINT], SPI_MAPL589[VTEMP], SPI_MAPL589[CSB_DUR], "
-                             "SPI_MAPL589[EEPROM_DATA_READ], SPI_MAPL589[REVID] not known on the chip: a Read tells them; "
-                             "it wrote to the chip SPI_MAPL589[BUCK1_EN] 1, SPI_MAPL589[BST1_VLIM_THR] 21, "
-                             "SPI_MAPL589[BST2_VLIM_THR] 21, SPI_MAPL589[BST_SRC] 1, SPI_MAPL589[BST1_EN] 0; "
-                             "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 101 by 100, "
-                             "SPI_MAPL589[BUCK1_FREQ] 21 by 20, SPI_MAPL589[LEDCTRL1_MD] 1 by 0, "
-                             "SPI_MAPL589[BUCK2_IAVG] 101 by 100, SPI_MAPL589[BUCK2_FREQ] 21 by 20, "
-                             "SPI_MAPL589[LEDCTRL2_MD] 1 by 0, SPI_MAPL589[BUCK1_EN] 0 by 1, "
-                             "SPI_MAPL589[BST1_VLIM_THR] 20 by 21, SPI_MAPL589[BST2_VLIM_THR] 20 by 21, "
-                             "SPI_MAPL589[BST_SRC] 0 by 1, SPI_MAPL589[BST1_EN] 1 by 0") },
+                              "SPI_MAPL589[NOP], SPI_MAPL589[BUCK1_SHORTLED_FMASK], SPI_MAPL589[BUCK2_SHORTLED_FMASK], "
+                              "SPI_MAPL589[THERMAL_WARNING_THR], SPI_MAPL589[EEPROM_DATA_WRITE], SPI_MAPL589[SWRESET], "
+                              "SPI_MAPL589[BUCK1_BD_DIS] not known on the chip: a Read tells them; "
+                              "it wrote to the chip SPI_MAPL589[BUCK1_EN] 1, SPI_MAPL589[BST1_VLIM_THR] 21, "
+                              "SPI_MAPL589[BST2_VLIM_THR] 21, SPI_MAPL589[BST_SRC] 1, SPI_MAPL589[BST1_EN] 0; "
+                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 101 by 100, "
+                              "SPI_MAPL589[BUCK1_FREQ] 21 by 20, SPI_MAPL589[LEDCTRL1_MD] 1 by 0, "
+                              "SPI_MAPL589[BUCK2_IAVG] 101 by 100, SPI_MAPL589[BUCK2_FREQ] 21 by 20, "
+                              "SPI_MAPL589[LEDCTRL2_MD] 1 by 0, SPI_MAPL589[BUCK1_EN] 0 by 1, SPI_MAPL589[BST1_VLIM_THR] 20 by 21, "
+                              "SPI_MAPL589[BST2_VLIM_THR] 20 by 21, SPI_MAPL589[BST_SRC] 0 by 1, SPI_MAPL589[BST1_EN] 1 by 0") },
         };
         for (const QString &key : ChipApplets::registeredKeys())
             QTest::newRow(qPrintable(key)) << key << told.value(key);
