@@ -52,8 +52,10 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
         // A channel's LED voltage item has no figure until its monitor is
         // read or the item given, as its read-outs show.
         const QString ledVoltage = name("VLED%1", n) + buck.suffix;
-        if (applet.variable(ledVoltage))
+        if (applet.variable(ledVoltage)) {
             applet.figureFields().add(ledVoltage, QString());
+            applet.followItem(ledVoltage, QStringLiteral("LED voltage read-outs"), [this, n] { showLedVoltageItem(n); });
+        }
         // The status group's average shows its tenths of a mA, as the
         // setting beside the dial does. A channel switched off has no
         // average: withheld from the start where the model starts it off.
@@ -270,20 +272,36 @@ void Buck32Page::showLedVoltage(int channel)
     const bool known = applet.figureInputs().input(name("VLED%1 known", channel)).value_or(0) != 0;
     const float value = known ? volts(code, vledScale(applet.field(name("VLED%1_RNG", channel))))
                                                  : std::numeric_limits<float>::quiet_NaN();
-    const QString shown = std::isfinite(value) ? voltText(value) : FigureText::noValue();
-    applet.showText(name("leVLED%1_V", channel), shown);
-    applet.showText(name("leBCK%1VLED", channel), shown);
     // No figure, no variable: the item is withheld as its read-outs are.
     // Out of its range the variable keeps its value. A figure the pipe or a
     // restored state gave stands while the window is built and against the
     // state's monitor lines (keepsGivenFigure), as the average's does.
+    if (const Variable *variable = channelVariable("VLED%1", channel)) {
+        if (!std::isfinite(value))
+            applet.followFigure(variable->name(), std::nullopt);
+        else if (value >= variable->minimum() && value <= variable->maximum())
+            applet.followFigure(variable->name(), double(value));
+        showLedVoltageItem(channel);
+        return;
+    }
+    const QString shown = std::isfinite(value) ? voltText(value) : FigureText::noValue();
+    applet.showText(name("leVLED%1_V", channel), shown);
+    applet.showText(name("leBCK%1VLED", channel), shown);
+}
+
+// Where the channel has an LED voltage item its read-outs show the item,
+// as its get answers it: the monitor's figure, or one given that stands
+// against it.
+void Buck32Page::showLedVoltageItem(int channel)
+{
     const Variable *variable = channelVariable("VLED%1", channel);
     if (!variable)
         return;
-    if (!std::isfinite(value))
-        applet.followFigure(variable->name(), std::nullopt);
-    else if (value >= variable->minimum() && value <= variable->maximum())
-        applet.followFigure(variable->name(), double(value));
+    const QString shown = applet.figureFields().isWithheld(variable->name())
+                              ? FigureText::noValue()
+                              : BuckConversions::voltText(float(variable->value()));
+    applet.showText(name("leVLED%1_V", channel), shown);
+    applet.showText(name("leBCK%1VLED", channel), shown);
 }
 
 void Buck32Page::showInputVoltage(int channel)

@@ -1270,6 +1270,25 @@ QStringList plainReadoutsAnswerAsShown(ChipApplet &applet, const QString &key, c
     return wrong;
 }
 
+// The read-outs of a map chip's window that show what the chip reports (its
+// monitors' own edits and their conversions), which no restored state
+// changes; the LED voltages' read-outs show their items (plainReadouts()).
+// None on the other families, whose readings are items of their own.
+QStringList reportReadouts(ChipApplet &applet, const WindowReadouts &w, const QString &key)
+{
+    if (!qobject_cast<Map32Applet *>(&applet))
+        return {};
+    QStringList items;
+    for (const auto &[readout, item] : plainReadouts().value(key))
+        items << readout;
+    QStringList names;
+    for (const Readout &r : w.readouts) {
+        if (r.shows == Shows::Input && !items.contains(QLatin1String(r.widget)))
+            names << QLatin1String(r.widget);
+    }
+    return names;
+}
+
 // A peak buck channel whose threshold and range reach the model: the chip's
 // words that hold threshold 200 in range 3, and the words it holds once
 // range 2 is picked on the page.
@@ -1547,6 +1566,27 @@ class TestAllFamilies : public QObject
         bench->link.sim->clearReceived();
     }
 
+    // How a window gets its readings from the chip: its read buttons
+    // pressed, then the map addresses read that no button reads.
+    struct Reads
+    {
+        QStringList buttons;
+        QList<quint32> mapAddresses = {};
+    };
+    static void readTheChip(ChipApplet &applet, const Reads &reads)
+    {
+        for (const QString &button : reads.buttons) {
+            auto *read = applet.findChild<QAbstractButton *>(button);
+            QVERIFY2(read, qPrintable(button));
+            read->click();
+        }
+        if (!reads.mapAddresses.isEmpty()) {
+            auto *map = qobject_cast<Map32Applet *>(&applet);
+            QVERIFY(map);
+            QVERIFY(map->readMap(reads.mapAddresses));
+        }
+    }
+
     // A group of the family's line on its window: the enables and every
     // channel on, the values typed that no reading gives, the settings
     // written and the read buttons pressed.
@@ -1564,24 +1604,9 @@ class TestAllFamilies : public QObject
             QVERIFY(map);
             QVERIFY(map->writeMap(reads.written));
         }
-        for (const QString &button : reads.buttons) {
-            auto *read = applet.findChild<QAbstractButton *>(button);
-            QVERIFY2(read, qPrintable(button));
-            read->click();
-        }
+        readTheChip(applet, { reads.buttons });
     }
 
-    // The state the bench's applet saves, restored into a second applet of
-    // its family beside it: made fresh at a test's first restore (its window
-    // built as the line says, on the same channels, with the values typed
-    // into the bench's plain fields, which no state holds, typed into it
-    // first), and restored into again at each later one, whatever the
-    // earlier ones left it showing. Each read-out shows what the bench's
-    // window shows (what the page keeps outside its model aside), and the
-    // pipe answers what the second window shows. Then each input the second
-    // window withholds is typed (its own field, or the code field beside a
-    // monitor's conversion), and the same state restored again shows the
-    // same once more. Answers what differs.
     // What a window showed when its state was saved: the state, and each
     // stored read-out's text (a plot's points).
     struct SavedView
@@ -1600,12 +1625,70 @@ class TestAllFamilies : public QObject
         return { bench->applet->saveState(), shownTexts(*bench->applet, storedReadouts(w)) };
     }
 
+    // Brings a map chip's monitors in the applet to the codes their edits
+    // show in the view, as a user brings them, for no state gives them:
+    // where any differs, what it knows is forgotten by a change of channels
+    // and back (another chip may sit there), the chip is read as the bench
+    // read it (`reads`) where the view knows any monitor, and a code the
+    // view holds over the chip's (typed there) is typed. Answers the
+    // monitors still unlike the view's.
+    static QStringList monitorsAsShown(ChipApplet &applet, const WindowReadouts &w, const QHash<QString, QString> &view,
+                                       const Reads &reads)
+    {
+        if (!qobject_cast<Map32Applet *>(&applet))
+            return {};
+        QStringList codes;
+        for (const Readout &r : w.readouts) {
+            if (r.code && view.contains(QLatin1String(r.widget)))
+                codes << QLatin1String(r.widget);
+        }
+        const auto shows = [&applet](const QString &name) {
+            const auto *edit = applet.findChild<QLineEdit *>(name);
+            return edit ? edit->text() : QString();
+        };
+        const auto differs = [&](const QString &code) { return shows(code) != view.value(code); };
+        if (std::ranges::none_of(codes, differs))
+            return {};
+        const uint spi = ChipApplets::channel(&applet, "leSPIChannel");
+        if (!ChipApplets::setChannels(&applet, Position, spi + 1) || !ChipApplets::setChannels(&applet, Position, spi))
+            return { QStringLiteral("the channels do not change") };
+        const auto known = [&view](const QString &code) { return view.value(code) != QLatin1String("-"); };
+        if (std::ranges::any_of(codes, known))
+            readTheChip(applet, reads);
+        QStringList wrong;
+        for (const QString &code : std::as_const(codes)) {
+            if (known(code) && differs(code))
+                typeInto(applet, code.toLatin1().constData(), view.value(code).toLatin1().constData());
+            if (differs(code))
+                wrong << QStringLiteral("%1 shows \"%2\", not \"%3\", after a Read and typing")
+                             .arg(code, shows(code), view.value(code));
+        }
+        return wrong;
+    }
+
+    // The state the bench's applet saves, restored into a second applet of
+    // its family beside it: made fresh at a test's first restore (its window
+    // built as the line says, on the same channels, with the values typed
+    // into the bench's plain fields, which no state holds, typed into it
+    // first), and restored into again at each later one, whatever the
+    // earlier ones left it showing. No state gives a map chip's monitors:
+    // before each restore the second applet's are brought to what the
+    // bench's show, by a Read of the chip as the bench read it (`reads`)
+    // and the codes its user typed (monitorsAsShown). Each read-out then
+    // shows what the bench's window shows (what the page keeps outside its
+    // model aside), and the pipe answers what the second window shows. Then
+    // each input the second window withholds is typed (its own field, or the
+    // code field beside a monitor's conversion), and the same state restored
+    // again shows the same once more, but for what the chip reports
+    // (reportReadouts()): the restore leaves that as typed. Answers what
+    // differs.
+    //
     // `earlier`: a view saved before, restored in place of the bench's
     // window as it is now. Every restore goes into the second applet while
     // it is suspended, as an applet whose board is not at its position is:
     // what it shows follows the state all the same, and it sends the board
     // nothing.
-    QStringList restoredAsShown(const WindowReadouts &w, const AppletPipe &pipe,
+    QStringList restoredAsShown(const WindowReadouts &w, const AppletPipe &pipe, const Reads &reads,
                                 const QList<std::pair<const char *, const char *>> &typedBefore = {},
                                 const std::optional<SavedView> &earlier = std::nullopt)
     {
@@ -1642,10 +1725,18 @@ class TestAllFamilies : public QObject
         ChipApplet &other = *second;
         if (other.isActive())
             return { QStringLiteral("the second applet is active") };
-        const auto restore = [&](const QString &when) {
+        // `kept`: the read-outs that show after the restore what they showed
+        // before it, in place of the bench's.
+        const auto restore = [&](const QString &when, const QStringList &kept) {
+            QHash<QString, QString> expected = shown;
+            const QHash<QString, QString> before = shownTexts(other, kept);
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                if (expected.contains(it.key()))
+                    expected.insert(it.key(), it.value());
+            }
             const qsizetype sent = bench->link.lines().size();
             other.restoreState(state);
-            QStringList wrong = shownOtherwise(shown, shownTexts(other, names), mayLose);
+            QStringList wrong = shownOtherwise(expected, shownTexts(other, names), mayLose);
             for (const QByteArray &line : bench->link.lines().mid(sent))
                 wrong << QStringLiteral("the restore sent \"%1\"").arg(QString::fromLatin1(line.trimmed()));
             wrong << pipeAnswersWhatIsShown(other, w, pipe);
@@ -1653,8 +1744,12 @@ class TestAllFamilies : public QObject
                 wrong.prepend(when + u':');
             return wrong;
         };
-        QStringList wrong = restore(made ? QStringLiteral("restored into a fresh applet")
-                                         : QStringLiteral("restored into the applet restored before"));
+        QStringList wrong = monitorsAsShown(other, w, shown, reads);
+        if (!wrong.isEmpty())
+            return QStringList { QStringLiteral("the second applet's monitors:") } + wrong;
+        wrong = restore(made ? QStringLiteral("restored into a fresh applet")
+                             : QStringLiteral("restored into the applet restored before"),
+                        {});
         if (!wrong.isEmpty())
             return wrong;
 
@@ -1674,7 +1769,7 @@ class TestAllFamilies : public QObject
         }
         if (typed.isEmpty())
             return {};
-        return restore(QStringLiteral("restored again after typing ") + typed.join(u' '));
+        return restore(QStringLiteral("restored again after typing ") + typed.join(u' '), reportReadouts(other, w, key));
     }
 
     static void families()
@@ -2202,7 +2297,7 @@ private slots:
                 if (off.contains(a.channel) && shownNumber(applet, a.average))
                     wrong << a.average + QStringLiteral(" shows a current on a channel switched off");
             }
-            wrong << restoredAsShown(w, pipe);
+            wrong << restoredAsShown(w, pipe, { w.readButtons, w.mapReads });
             QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1String(when) + QStringLiteral(": ") + wrong.join(QStringLiteral("; "))));
         };
         const auto switchOn = [&](const QString &name, bool on) {
@@ -2216,18 +2311,7 @@ private slots:
             return;
         const SavedView atOpen = savedView(w);
 
-        const auto readInputs = [&] {
-            for (const QString &button : w.readButtons) {
-                auto *read = applet.findChild<QAbstractButton *>(button);
-                QVERIFY2(read, qPrintable(button));
-                read->click();
-            }
-            if (!w.mapReads.isEmpty()) {
-                auto *map = qobject_cast<Map32Applet *>(&applet);
-                QVERIFY(map);
-                QVERIFY(map->readMap(w.mapReads));
-            }
-        };
+        const auto readInputs = [&] { readTheChip(applet, { w.readButtons, w.mapReads }); };
         readInputs();
         check(Stage::ReadZero, {}, "after a reading of 0 V");
         if (QTest::currentTestFailed())
@@ -2256,8 +2340,10 @@ private slots:
             return;
         // The state saved at open, restored into the applet that took the
         // running state: every input it withholds takes the figures worked
-        // out from it along, and their plots are cleared.
-        const QStringList fromOpen = restoredAsShown(w, pipe, {}, atOpen);
+        // out from it along, and their plots are cleared (a map chip's
+        // monitors, which no state gives or withholds, are forgotten first
+        // as a user forgets them: monitorsAsShown).
+        const QStringList fromOpen = restoredAsShown(w, pipe, { w.readButtons, w.mapReads }, {}, atOpen);
         QVERIFY2(fromOpen.isEmpty(), qPrintable(QStringLiteral("the state at open: ") + fromOpen.join(QStringLiteral("; "))));
         // Each phase of a stage switched off alone: its own figures and those
         // that need it show none, every other read-out as before.
@@ -2361,7 +2447,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("no bench reading: ") + wrong.join(QStringLiteral("; "))));
         wrong = numbers(reads.shows, true) + numbers(reads.withheld, false) + figuresHold(applet, w);
         wrong << pipeAnswersWhatIsShown(applet, w, pipe);
-        wrong << restoredAsShown(w, pipe, reads.typed);
+        wrong << restoredAsShown(w, pipe, { reads.buttons }, reads.typed);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("every channel on: ") + wrong.join(QStringLiteral("; "))));
 
         for (const WindowReadouts::PhasedStage &stage : w.stages) {
@@ -3435,7 +3521,8 @@ private slots:
     // (plainReadouts()) answers the pipe as they show it: err where they
     // show "-", their figure where they show one. At open; after the
     // window's reads; restored from the state saved at open and from the
-    // one saved after the reads, into a fresh applet and into the bench's.
+    // one saved after the reads, into a fresh applet and into the bench's;
+    // and given through the pipe while no monitor is known.
     void plainReadoutsAnswerWhatTheyShow_data()
     {
         QTest::addColumn<QString>("key");
@@ -3495,6 +3582,18 @@ private slots:
         QVERIFY(applet.restoreState(atOpen));
         wrong = wrongIn(applet, false);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the state at open, restored after the reads: ") + wrong));
+        // A figure the pipe gives shows in the item's read-outs, though no
+        // monitor was read.
+        const QByteArray prefix = "set\t" + applet.objectName().toLatin1() + '.';
+        for (const auto &[readout, item] : plainReadouts().value(key))
+            QVERIFY(pipe.request(prefix + item.toLatin1() + "\tf20.5\n") == "ok\n");
+        wrong = wrongIn(applet, true);
+        for (const auto &[readout, item] : plainReadouts().value(key)) {
+            const QString shown = applet.findChild<QLineEdit *>(readout)->text();
+            if (shown != QLatin1String("20.5 V"))
+                wrong += QStringLiteral("; %1 shows \"%2\"").arg(readout, shown);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("given through the pipe: ") + wrong));
     }
     // Every variable that stands for a register field (the family's declared
     // pairs) answers its field, whatever road changed the one or the other:
