@@ -24,6 +24,7 @@
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
 #include "applet/RegisterConfigFile.h"
+#include "controls/ReadOutNames.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
@@ -1360,6 +1361,8 @@ bool Applet::setup()
 void Applet::bindForm()
 {
     connectControls();
+    // Once the reports' boxes are lamps: what a screen reader calls each.
+    CustomControls::nameReadOuts(*this);
     connectSlotsByNameOnce();
     slot_updateAllControls();
 }
@@ -1515,7 +1518,7 @@ void Applet::connectControl(UniversalControl *control)
             control->setText(fieldName);
         // What only the device fills is shown, never edited.
         if (namesReport(binding))
-            control->setEditable(false);
+            control->showReadOut();
     } else {
         if (entry->var->isReadOnly())
             control->setEditable(false);

@@ -4,16 +4,20 @@ class QAbstractButton;
 
 namespace CustomControls {
 
-// Makes an assistive tool's "Toggle" (or "Press") of a check box or radio
-// button act as the user's click: the box changes and then says it was
-// clicked, as it does for a mouse click or the space key. Qt's own toggle
-// only changes the box, so a box whose change runs on its click (a bound
-// control, a page's enable box) would show a state its model never took.
-// The boxes keep their role, name, description, states and Qt's other
-// actions (the focus). The click actions are offered, and act, only where a
-// user's click could: the box is shown (its window too), enabled and no
-// read-out. Installed once at start-up, before any window is shown; a
-// second call changes nothing.
+// Makes an assistive tool's "Toggle" (or "Press") of a check box, a radio
+// button or a checkable push or tool button act as the user's click: the
+// box changes and then says it was clicked, as it does for a mouse click or
+// the space key. Qt's own toggle only changes the box, so a box whose
+// change runs on its click (a bound control, a page's enable box, the
+// status bar's connect button) would show a state its model never took.
+// A push or tool button that is not checkable offers its "Press", which
+// clicks it at once; one with a menu or an action of its own keeps Qt's
+// interface. The boxes keep their role (a checkable push button reads as a
+// box, as with Qt), name, description, states and Qt's other actions (the
+// focus); a description taken from a tool tip is read as plain text. The
+// click actions are offered, and act, only where a user's click could: the
+// button is shown (its window too), enabled and no read-out. Installed once
+// at start-up, before any window is made; a second call changes nothing.
 void installAccessibleToggles();
 
 // The property that marks a box as a read-out: it shows a state (a chip's
