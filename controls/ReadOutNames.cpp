@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
@@ -29,8 +30,28 @@ QString plain(const QString &text)
     return read.trimmed();
 }
 
+// A label that gives the unit of the field on its left ("mA" after a
+// current) belongs to that field.
+bool isUnitOfAnother(const QLabel &label, const QWidget &field)
+{
+    const QString unit = plain(label.text());
+    if (unit.size() > 3 || unit.contains(u' '))
+        return false;
+    const QRect at = label.geometry();
+    for (const QWidget *other : label.parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other == &field || other->isHidden() || qobject_cast<const QLabel *>(other))
+            continue;
+        const QRect before = other->geometry();
+        const int middle = at.center().y();
+        if (before.top() <= middle && middle <= before.bottom() && before.right() <= at.left() + 2
+            && at.left() - before.right() <= 12)
+            return true;
+    }
+    return false;
+}
+
 // The label the eye reads with the field: the nearest one on its left on
-// the same line, else the nearest one above it.
+// the same line, else the nearest one above it; not a unit of another field.
 QString labelOf(const QWidget &field)
 {
     const QWidget *parent = field.parentWidget();
@@ -42,7 +63,7 @@ QString labelOf(const QWidget &field)
     int besideGap = std::numeric_limits<int>::max();
     int aboveGap = std::numeric_limits<int>::max();
     for (const QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
-        if (label->isHidden() || plain(label->text()).isEmpty())
+        if (label->isHidden() || plain(label->text()).isEmpty() || isUnitOfAnother(*label, field))
             continue;
         const QRect at = label->geometry();
         const int middle = own.center().y();
@@ -77,6 +98,11 @@ bool isReadOutField(const QWidget &widget)
 {
     if (const auto *button = qobject_cast<const QAbstractButton *>(&widget))
         return isReadOut(button);
+    // A choice of what only the device fills, shown and not chosen here.
+    if (qobject_cast<const QComboBox *>(&widget)) {
+        const auto *control = dynamic_cast<const UniversalControl *>(&widget);
+        return control && !control->isEditable();
+    }
     const auto *edit = qobject_cast<const QLineEdit *>(&widget);
     if (!edit || !edit->isReadOnly())
         return false;
@@ -95,10 +121,23 @@ bool hasOwnName(const QWidget &widget)
     return !control || !widget.property("binding").toString().isEmpty() || name.contains(u' ');
 }
 
+// Lays out the form as it will be shown, so that the fields and labels
+// placed by layouts stand where the eye will find them.
+void layOut(QWidget &widget)
+{
+    if (QLayout *layout = widget.layout())
+        layout->activate();
+    for (QWidget *child : widget.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow())
+            layOut(*child);
+    }
+}
+
 } // namespace
 
 void nameReadOuts(QWidget &form)
 {
+    layOut(form);
     for (QWidget *widget : form.findChildren<QWidget *>()) {
         if (!isReadOutField(*widget) || hasOwnName(*widget))
             continue;

@@ -5,8 +5,8 @@ class QWidget;
 namespace CustomControls {
 
 // Names the read-outs of a form for assistive tools where the form gives
-// them no name of their own: a line edit the user cannot type into and a
-// box shown as a read-out (a lamp). Without it Qt names such an edit after
+// them no name of their own: a line edit the user cannot type into, a box
+// shown as a read-out (a lamp) and a bound choice the user cannot change. Without it Qt names such an edit after
 // the group it sits in ("Buck Power Losses" for each of its losses) or not
 // at all, and a box by its text alone, the same in every channel. A
 // read-out is named as the eye reads it: the label beside it (a box's own
