@@ -111,7 +111,8 @@ bool isReadOutField(const QWidget &widget)
     return !qobject_cast<const QComboBox *>(parent) && !qobject_cast<const QAbstractSpinBox *>(parent);
 }
 
-// A name that is a binding ("REG20L573[TW]", "IAVERAGE1L537") or none.
+// Whether the form gave the widget a name of its own: one, and not the
+// binding a bound control carries in it ("REG20L573[TW]", "IAVERAGE1L537").
 bool hasOwnName(const QWidget &widget)
 {
     const QString name = widget.accessibleName();

@@ -28,7 +28,9 @@
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimWordChip.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -697,6 +699,56 @@ private slots:
                     faults << QStringLiteral("%1 (%2): %3 pixels differ clearly")
                                   .arg(widget->objectName(), control->bindingName(CustomControls::UniversalControl::FullText))
                                   .arg(differing);
+            }
+        }
+        QVERIFY(looked > 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // A read-out offers a screen reader no action: no box or field of a
+    // report lists a Press or a Toggle, and neither changes what it shows;
+    // after a Read a box's description is plain text, never the markup of
+    // its tool tip. (A drop-down list keeps Qt's Press, which opens its
+    // list, where nothing can be chosen.)
+    void readOutsOfferNoAction_data() { controlsShowWhatThePipeAnswers_data(); }
+    void readOutsOfferNoAction()
+    {
+        applet().ensureWindow();
+        applet().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&applet()));
+        readEveryReport();
+        int looked = 0;
+        QStringList faults;
+        for (const QString &name : applet().parameterNames()) {
+            const ParameterEntry *entry = applet().parameter(name);
+            if (entry->kind != ParameterEntry::RegisterItem)
+                continue;
+            const bool whole = entry->reg->isReadOnly();
+            const QStringList fields = applet().reportFields(name);
+            for (CustomControls::UniversalControl *control : entry->controls) {
+                if (control->isCommand() || !(whole || fields.contains(control->bindingName(CustomControls::UniversalControl::RangePart))))
+                    continue;
+                auto *widget = dynamic_cast<QWidget *>(control);
+                if (qobject_cast<QComboBox *>(widget))
+                    continue;
+                bringIntoView(widget);
+                QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+                QVERIFY(accessible);
+                ++looked;
+                const QString where = widget->objectName() + QStringLiteral(": ");
+                const double shown = control->value();
+                if (QAccessibleActionInterface *actions = accessible->actionInterface()) {
+                    for (const QString &action : { QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction() }) {
+                        if (actions->actionNames().contains(action))
+                            faults << where + QStringLiteral("offers ") + action;
+                        actions->doAction(action);
+                    }
+                }
+                if (control->value() != shown)
+                    faults << where + QStringLiteral("changed by a screen reader's action");
+                const QString description = accessible->text(QAccessible::Description);
+                if (qobject_cast<QAbstractButton *>(widget) && Qt::mightBeRichText(description))
+                    faults << where + QStringLiteral("is described as markup: ") + description;
             }
         }
         QVERIFY(looked > 0);
