@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,9 +13,32 @@
 
 namespace CustomControls {
 
-bool isReadOut(const QAbstractButton *button)
+bool isReadOut(const QObject *control)
 {
-    return button && button->property(ReadOutProperty).toBool();
+    return control && control->property(ReadOutProperty).toBool();
+}
+
+QString readOutDescription()
+{
+    return QCoreApplication::translate("ReadOut",
+                                       "Read-out: shows what the device reported; it cannot be changed here");
+}
+
+void describeReadOut(QWidget &control)
+{
+    if (control.accessibleDescription().isEmpty())
+        control.setAccessibleDescription(readOutDescription());
+}
+
+void markReadOut(QWidget &list)
+{
+    if (isReadOut(&list))
+        return;
+    list.setProperty(ReadOutProperty, true);
+    describeReadOut(list);
+    // The list's interface is chosen when it is made: one made before the
+    // mark (Qt's, which opens the list) gives way to the read-out's.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&list)));
 }
 
 bool clickActs(const QAbstractButton *button)
@@ -154,6 +179,48 @@ bool isPlainButton(const QString &className, QObject *object)
     return false;
 }
 
+// A drop-down list shown as a read-out, as assistive tools see it: its
+// choice, read-only, with no action to open its list. Qt's own interface
+// offers "Press" and "Show menu", which open a list where nothing could be
+// chosen.
+class ReadOutChoice : public QAccessibleWidget
+{
+public:
+    explicit ReadOutChoice(QComboBox *list)
+        : QAccessibleWidget(list, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            // The choice, or the list's mark where there is none.
+            const QString shown = list()->currentText();
+            return shown.isEmpty() ? list()->placeholderText() : shown;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        return s;
+    }
+
+private:
+    QComboBox *list() const { return static_cast<QComboBox *>(widget()); }
+};
+
+QAccessibleInterface *readOutChoice(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("QComboBox") || !isReadOut(object))
+        return nullptr;
+    auto *list = qobject_cast<QComboBox *>(object);
+    return list ? new ReadOutChoice(list) : nullptr;
+}
+
 QAccessibleInterface *toggleByClick(const QString &className, QObject *object)
 {
     // Asked once for each class of the object's chain, from its own up: the
@@ -172,6 +239,7 @@ void installAccessibleToggles()
 {
     static const bool installed = [] {
         QAccessible::installFactory(toggleByClick);
+        QAccessible::installFactory(readOutChoice);
         return true;
     }();
     Q_UNUSED(installed);

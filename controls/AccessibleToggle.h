@@ -1,6 +1,9 @@
 #pragma once
 
 class QAbstractButton;
+class QObject;
+class QString;
+class QWidget;
 
 namespace CustomControls {
 
@@ -18,14 +21,28 @@ namespace CustomControls {
 // click actions are offered, and act, only where a user's click could: the
 // button is shown (its window too), enabled and no read-out. Installed once
 // at start-up, before any window is made; a second call changes nothing.
+// It installs the read-out drop-down list's interface too (markReadOut).
 void installAccessibleToggles();
 
-// The property that marks a box as a read-out: it shows a state (a chip's
-// status flag) that no click, key or assistive tool changes, and assistive
-// tools still read it with that state, as read-only. CheckBox has it as
-// its property "readOut", which a form sets.
+// The property that marks a box or a drop-down list as a read-out: it shows
+// a state (a chip's status flag or state code) that no click, key or
+// assistive tool changes, and assistive tools still read it with that
+// state, as read-only. CheckBox has it as its property "readOut", which a
+// form sets.
 inline constexpr char ReadOutProperty[] = "readOut";
-bool isReadOut(const QAbstractButton *button);
+bool isReadOut(const QObject *control);
+
+// What assistive tools read as the description of a read-out the form does
+// not describe otherwise, in place of its tool tip (whose markup is for the
+// eye).
+QString readOutDescription();
+// Describes the control so, unless the form or a mark describes it already.
+void describeReadOut(QWidget &control);
+
+// Marks a drop-down list as a read-out: assistive tools read its choice as
+// read-only and are offered no action that opens its list, where nothing
+// could be chosen. Its interface is made again if one was made before.
+void markReadOut(QWidget &list);
 
 // Whether a user's click on the box acts: shown, enabled, no read-out.
 bool clickActs(const QAbstractButton *button);

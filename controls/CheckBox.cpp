@@ -1,5 +1,6 @@
 #include "controls/CheckBox.h"
 
+#include "controls/AccessibleToggle.h"
 #include "controls/NotKnown.h"
 
 #include <QKeyEvent>
@@ -71,8 +72,7 @@ void CheckBox::setReadOut(bool readOut)
         return;
     }
     setFocusPolicy(Qt::NoFocus);
-    if (accessibleDescription().isEmpty())
-        setAccessibleDescription(tr("Read-out: shows what the device reported; it cannot be changed here"));
+    describeReadOut(*this);
     update();
 }
 

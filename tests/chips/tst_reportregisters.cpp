@@ -28,7 +28,6 @@
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimWordChip.h"
 
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
@@ -705,11 +704,11 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    // A read-out offers a screen reader no action: no box or field of a
-    // report lists a Press or a Toggle, and neither changes what it shows;
-    // after a Read a box's description is plain text, never the markup of
-    // its tool tip. (A drop-down list keeps Qt's Press, which opens its
-    // list, where nothing can be chosen.)
+    // A read-out offers a screen reader no action: no box, field or
+    // drop-down list of a report lists a Press or a Toggle (a list's Press
+    // would open it, where nothing can be chosen), and neither changes what
+    // it shows; after a Read its description is plain text, never the
+    // markup of its tool tip, and it reads as read-only.
     void readOutsOfferNoAction_data() { controlsShowWhatThePipeAnswers_data(); }
     void readOutsOfferNoAction()
     {
@@ -729,8 +728,6 @@ private slots:
                 if (control->isCommand() || !(whole || fields.contains(control->bindingName(CustomControls::UniversalControl::RangePart))))
                     continue;
                 auto *widget = dynamic_cast<QWidget *>(control);
-                if (qobject_cast<QComboBox *>(widget))
-                    continue;
                 bringIntoView(widget);
                 QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
                 QVERIFY(accessible);
@@ -747,8 +744,10 @@ private slots:
                 if (control->value() != shown)
                     faults << where + QStringLiteral("changed by a screen reader's action");
                 const QString description = accessible->text(QAccessible::Description);
-                if (qobject_cast<QAbstractButton *>(widget) && Qt::mightBeRichText(description))
+                if (Qt::mightBeRichText(description))
                     faults << where + QStringLiteral("is described as markup: ") + description;
+                if (!accessible->state().readOnly)
+                    faults << where + QStringLiteral("does not read as read-only");
             }
         }
         QVERIFY(looked > 0);

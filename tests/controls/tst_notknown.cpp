@@ -12,6 +12,7 @@
 #include "tests/support/SeenApart.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTest>
 
 #include <memory>
@@ -176,6 +177,59 @@ private slots:
             box->setValue(value);
             const int differing = SeenApart::clearlyDifferingPixels(notKnown, box->grab().toImage());
             QVERIFY2(differing >= SeenApart::Pixels, qPrintable(QString("read as %1: %2 pixels differ").arg(value).arg(differing)));
+        }
+    }
+
+    // A control made a read-out after assistive tools first asked for it
+    // (as a bound one is, with the tool tip its binding gives it) offers no
+    // action, reads as read-only and is described in plain words, whether
+    // its value is known or not; a drop-down list still reads its choice.
+    void aReadOutOffersNoActionAndReadsPlain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : { "line edit", "real edit", "check box", "combo box" })
+            QTest::newRow(kind) << kind;
+    }
+    void aReadOutOffersNoActionAndReadsPlain()
+    {
+        QFETCH(QString, kind);
+        const std::unique_ptr<QWidget> widget = make(kind);
+        UniversalControl *bound = control(widget.get());
+        QVERIFY(QAccessible::queryAccessibleInterface(widget.get()));
+        bound->setToolTip("Regulation state <font color=#0000ff><br>SPI_MAPL589[BST1_REGSTATUS]</font><br>");
+        bound->showReadOut();
+
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget.get());
+        QVERIFY(accessible);
+        const auto offered = [accessible] {
+            QAccessibleActionInterface *actions = accessible->actionInterface();
+            QStringList clicks;
+            for (const QString &action : { QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction(),
+                                           QAccessibleActionInterface::showMenuAction() }) {
+                if (actions && actions->actionNames().contains(action))
+                    clicks << action;
+            }
+            return clicks;
+        };
+        for (const bool known : { false, true }) {
+            if (known) {
+                bound->setValue(1);
+            } else {
+                bound->showNotKnown();
+                NotKnown::mark(*widget, true);
+            }
+            QCOMPARE(offered(), QStringList());
+            QVERIFY(accessible->state().readOnly);
+            const QString description = accessible->text(QAccessible::Description);
+            QVERIFY2(!Qt::mightBeRichText(description), qPrintable(description));
+            QVERIFY(description.contains(readOutDescription()));
+            QCOMPARE(description.startsWith(NotKnown::text()), !known);
+        }
+        if (kind == "combo box") {
+            QCOMPARE(accessible->role(), QAccessible::ComboBox);
+            QCOMPARE(accessible->text(QAccessible::Value), QString("1. Running"));
+            bound->showNotKnown();
+            QCOMPARE(accessible->text(QAccessible::Value), QString("-"));
         }
     }
 
