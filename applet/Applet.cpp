@@ -25,6 +25,7 @@
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
 #include "applet/RegisterConfigFile.h"
+#include "controls/ReadOutNames.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
@@ -1448,6 +1449,8 @@ bool Applet::setup()
 void Applet::bindForm()
 {
     connectControls();
+    // Once the reports' boxes are lamps: what a screen reader calls each.
+    CustomControls::nameReadOuts(*this);
     connectSlotsByNameOnce();
     slot_updateAllControls();
 }
@@ -1604,7 +1607,7 @@ void Applet::connectControl(UniversalControl *control)
         // What only the device fills is shown, never edited, but for a
         // code the user may type into it.
         if (namesReport(binding) && !takesTypedCode(binding))
-            control->setEditable(false);
+            control->showReadOut();
     } else {
         if (entry->var->isReadOnly())
             control->setEditable(false);

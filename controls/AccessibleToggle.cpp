@@ -3,13 +3,42 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocumentFragment>
+#include <QToolButton>
 
 namespace CustomControls {
 
-bool isReadOut(const QAbstractButton *button)
+bool isReadOut(const QObject *control)
 {
-    return button && button->property(ReadOutProperty).toBool();
+    return control && control->property(ReadOutProperty).toBool();
+}
+
+QString readOutDescription()
+{
+    return QCoreApplication::translate("ReadOut",
+                                       "Read-out: shows what the device reported; it cannot be changed here");
+}
+
+void describeReadOut(QWidget &control)
+{
+    if (control.accessibleDescription().isEmpty())
+        control.setAccessibleDescription(readOutDescription());
+}
+
+void markReadOut(QWidget &list)
+{
+    if (isReadOut(&list))
+        return;
+    list.setProperty(ReadOutProperty, true);
+    describeReadOut(list);
+    // The list's interface is chosen when it is made: one made before the
+    // mark (Qt's, which opens the list) gives way to the read-out's.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&list)));
 }
 
 bool clickActs(const QAbstractButton *button)
@@ -22,24 +51,48 @@ namespace {
 // The actions that click the box: Qt gives a check box or radio button its
 // "Press" or its "Toggle" (which one depends on the Qt release); both are
 // the user's click here.
-QStringList clickActions()
+QStringList boxClickActions()
 {
     return { QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction() };
 }
 
-// A check box or radio button as assistive tools see it, with a toggle that
-// clicks.
+// Whether the button is a box (a check box, a radio button), which is
+// always ticked or not; a push or tool button may be made checkable later.
+bool isBox(const QAbstractButton *button)
+{
+    return qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button);
+}
+
+// A check box, radio button or push or tool button as assistive tools see
+// it, with a toggle (of one that is checkable) and a press that click.
 class ToggleByClick : public QAccessibleWidget
 {
 public:
     explicit ToggleByClick(QAbstractButton *button)
-        : QAccessibleWidget(button, qobject_cast<QRadioButton *>(button) ? QAccessible::RadioButton
-                                                                         : QAccessible::CheckBox)
+        : QAccessibleWidget(button)
     {
+    }
+
+    // A checkable push button reads as a box, as Qt has it; whether it is
+    // checkable is asked each time: a button is often made checkable after
+    // its first accessibility event, sent while it is made.
+    QAccessible::Role role() const override
+    {
+        if (qobject_cast<const QRadioButton *>(button()))
+            return QAccessible::RadioButton;
+        if (isBox(button()) || button()->isCheckable())
+            return QAccessible::CheckBox;
+        return QAccessible::Button;
     }
 
     QString text(QAccessible::Text t) const override
     {
+        if (t == QAccessible::Description && button()->accessibleDescription().isEmpty()) {
+            // The tool tip stands in, as plain text: its markup is for the eye.
+            const QString tip = button()->toolTip();
+            if (Qt::mightBeRichText(tip))
+                return QTextDocumentFragment::fromHtml(tip).toPlainText().simplified();
+        }
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
         const QString name = button()->accessibleName();
@@ -48,13 +101,15 @@ public:
         // The label the box shows, without its mnemonic marks.
         QString shown = button()->text();
         shown.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(u'&').replace(u'\x01', u'&');
-        return shown;
+        return shown.isEmpty() ? QAccessibleWidget::text(t) : shown;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
+        s.checkable = isBox(button()) || button()->isCheckable();
+        if (const auto *push = qobject_cast<const QPushButton *>(button()))
+            s.defaultButton = push->isDefault();
         s.checked = button()->isChecked();
         s.pressed = button()->isDown();
         // A box partly ticked (a state not known) reads as neither ticked
@@ -97,14 +152,82 @@ public:
     }
 
 private:
+    // A box's click ones, a push or tool button's press, and its toggle
+    // while it is checkable.
+    QStringList clickActions() const
+    {
+        if (isBox(button()) || button()->isCheckable())
+            return boxClickActions();
+        return { QAccessibleActionInterface::pressAction() };
+    }
+
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
 };
+
+// A push or tool button that a click acts on alone (one the user may tick
+// and untick, as a connect button that stays down while connected); one
+// with a menu or an action of its own keeps Qt's interface, which opens the
+// menu or triggers the action.
+bool isPlainButton(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QPushButton"))
+        return !static_cast<QPushButton *>(object)->menu();
+    if (className == QLatin1String("QToolButton")) {
+        const auto *button = static_cast<QToolButton *>(object);
+        return !button->menu() && !button->defaultAction();
+    }
+    return false;
+}
+
+// A drop-down list shown as a read-out, as assistive tools see it: its
+// choice, read-only, with no action to open its list. Qt's own interface
+// offers "Press" and "Show menu", which open a list where nothing could be
+// chosen.
+class ReadOutChoice : public QAccessibleWidget
+{
+public:
+    explicit ReadOutChoice(QComboBox *list)
+        : QAccessibleWidget(list, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            // The choice, or the list's mark where there is none.
+            const QString shown = list()->currentText();
+            return shown.isEmpty() ? list()->placeholderText() : shown;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        return s;
+    }
+
+private:
+    QComboBox *list() const { return static_cast<QComboBox *>(widget()); }
+};
+
+QAccessibleInterface *readOutChoice(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("QComboBox") || !isReadOut(object))
+        return nullptr;
+    auto *list = qobject_cast<QComboBox *>(object);
+    return list ? new ReadOutChoice(list) : nullptr;
+}
 
 QAccessibleInterface *toggleByClick(const QString &className, QObject *object)
 {
     // Asked once for each class of the object's chain, from its own up: the
-    // check box and radio button classes answer, whatever derives from them.
-    if (className != QLatin1String("QCheckBox") && className != QLatin1String("QRadioButton"))
+    // check box, radio button, push and tool button classes answer,
+    // whatever derives from them.
+    if (className != QLatin1String("QCheckBox") && className != QLatin1String("QRadioButton")
+        && !isPlainButton(className, object))
         return nullptr;
     auto *button = qobject_cast<QAbstractButton *>(object);
     return button ? new ToggleByClick(button) : nullptr;
@@ -116,6 +239,7 @@ void installAccessibleToggles()
 {
     static const bool installed = [] {
         QAccessible::installFactory(toggleByClick);
+        QAccessible::installFactory(readOutChoice);
         return true;
     }();
     Q_UNUSED(installed);

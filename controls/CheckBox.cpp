@@ -1,5 +1,6 @@
 #include "controls/CheckBox.h"
 
+#include "controls/AccessibleToggle.h"
 #include "controls/NotKnown.h"
 
 #include <QKeyEvent>
@@ -71,8 +72,7 @@ void CheckBox::setReadOut(bool readOut)
         return;
     }
     setFocusPolicy(Qt::NoFocus);
-    if (accessibleDescription().isEmpty())
-        setAccessibleDescription(tr("Read-out: shows what the device reported; it cannot be changed here"));
+    describeReadOut(*this);
     update();
 }
 
@@ -80,7 +80,7 @@ namespace {
 
 // A read-out's label as the style draws it, and a round lamp where the box
 // would be: lit when set, hollow when clear; not known, a dashed ring
-// around a dash.
+// around a bold dash.
 void paintLamp(QCheckBox &box)
 {
     QStylePainter painter(&box);
@@ -105,8 +105,8 @@ void paintLamp(QCheckBox &box)
         painter.setPen(QPen(ink, 1, Qt::DashLine));
         painter.setBrush(box.palette().brush(QPalette::Window));
         painter.drawEllipse(lamp);
-        painter.setPen(QPen(ink, 1.5));
-        const qreal reach = side / 4.0;
+        painter.setPen(QPen(ink, qMax(2.0, side / 5.0)));
+        const qreal reach = side / 3.0;
         painter.drawLine(QPointF(lamp.center().x() - reach, lamp.center().y()), QPointF(lamp.center().x() + reach, lamp.center().y()));
         return;
     }
@@ -115,15 +115,41 @@ void paintLamp(QCheckBox &box)
     painter.drawEllipse(lamp);
 }
 
+// A box not known, drawn alike whatever style or style sheet the page
+// gives its boxes: the page's own empty box with a bold dash across it. A
+// style sheet that styles the ticked and clear boxes often has no look for
+// the partly ticked one, and a style's own may differ from the clear box by
+// no more than a tint.
+void paintNotKnownBox(QCheckBox &box, const QStyleOptionButton &shown)
+{
+    QStylePainter painter(&box);
+    QStyleOptionButton option = shown;
+    option.state &= ~QStyle::State_NoChange;
+    option.state |= QStyle::State_Off;
+    painter.drawControl(QStyle::CE_CheckBox, option);
+    const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+    const int side = qMin(indicator.width(), indicator.height());
+    const int thick = qMax(2, (side + 2) / 5);
+    const int reach = qMax(4, side * 3 / 5);
+    painter.fillRect(QRect(indicator.x() + (indicator.width() - reach) / 2, indicator.y() + (indicator.height() - thick) / 2,
+                           reach, thick),
+                     box.palette().brush(QPalette::WindowText));
+}
+
 } // namespace
 
 void CheckBox::paintEvent(QPaintEvent *event)
 {
-    if (!isReadOut()) {
+    if (isReadOut()) {
+        paintLamp(*this);
+    } else if (checkState() == Qt::PartiallyChecked) {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        paintNotKnownBox(*this, option);
+    } else {
         ScriptDragging::paintEvent(event);
         return;
     }
-    paintLamp(*this);
     if (scriptOverlayShown())
         ScriptDrag::paintOverlay(this);
 }

@@ -18,9 +18,10 @@ namespace CustomControls {
 // tools read it, with its state, as read-only, described as a read-out
 // unless the form gives it a description of its own.
 //
-// Not known (showNotKnown), a box shows its partly-ticked look and a
+// Not known (showNotKnown), a box shows the page's empty box with a bold
+// dash across it, whatever its style sheet gives a partly ticked box, and a
 // read-out a lamp of its own, neither lit nor hollow: a dashed ring around a
-// dash. Assistive tools read the box as neither ticked nor clear ("mixed")
+// bold dash. Assistive tools read the box as neither ticked nor clear ("mixed")
 // with the NotKnown description. A click of the user's never reaches that
 // state; a value shown (setValue) ends it.
 class CheckBox : public ScriptDragging<QCheckBox>, public UniversalControl
@@ -43,6 +44,11 @@ public:
     // 1 when ticked; 0 when clear or not known.
     double value() const override;
     void showNotKnown() override;
+    void showReadOut() override
+    {
+        setEditable(false);
+        setReadOut(true);
+    }
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;

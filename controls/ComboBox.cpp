@@ -1,5 +1,6 @@
 #include "controls/ComboBox.h"
 
+#include "controls/AccessibleToggle.h"
 #include "controls/EditField.h"
 #include "controls/EngineeringText.h"
 #include "controls/NotKnown.h"
@@ -132,6 +133,12 @@ void ComboBox::showNotKnown()
         showEditText(QString());
     clearEditStyle();
     NotKnown::mark(*this, true);
+}
+
+void ComboBox::showReadOut()
+{
+    setEditable(false);
+    markReadOut(*this);
 }
 
 void ComboBox::showEditText(const QString &text)

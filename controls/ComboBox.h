@@ -38,6 +38,8 @@ public:
     QByteArray data() const override;
     void setData(const QByteArray &bytes) override;
     void showNotKnown() override;
+    // Locked, and a read-out to assistive tools (markReadOut).
+    void showReadOut() override;
 
     // The toolkit's typing field, reachable by its own name.
     void setTextEditable(bool editable) { QComboBox::setEditable(editable); }

@@ -1,5 +1,6 @@
 #include "controls/EditField.h"
 
+#include "controls/AccessibleToggle.h"
 #include "controls/NotKnown.h"
 
 #include <QKeyEvent>
@@ -96,6 +97,12 @@ void EditField::showNotKnown()
 {
     showModelText(QString::fromLatin1(NoFigureText));
     NotKnown::mark(*this, true);
+}
+
+void EditField::showReadOut()
+{
+    setEditable(false);
+    describeReadOut(*this);
 }
 
 void EditField::showModelText(const QString &shown)

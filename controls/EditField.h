@@ -43,6 +43,8 @@ public:
     void setup() override;
     // The no-figure mark ("-"), shown as showModelText() shows it.
     void showNotKnown() override;
+    // Not editable, and described as a read-out to assistive tools.
+    void showReadOut() override;
 
     // Shows a text of the program's. It is no edit: it leaves no edit mark,
     // and it ends an edit in progress and its style, as does any text of the

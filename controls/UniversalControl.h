@@ -59,6 +59,11 @@ public:
     // it with the control's signals blocked: what it shows is no change of
     // the user's. A kind with no look of its own shows the mark alone.
     virtual void showNotKnown() {}
+    // The item is one only the device fills (a status flag, a monitor): the
+    // control shows it and offers no change of it, to the user or to an
+    // assistive tool. A kind with a read-out look of its own takes it (a
+    // check box becomes a lamp); any other shows it as it is, not editable.
+    virtual void showReadOut() { setEditable(false); }
 
     int controlType() const { return m_controlType; }
     void setControlType(int type) { m_controlType = type; }

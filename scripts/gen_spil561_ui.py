@@ -82,6 +82,11 @@ def prop_xml(key, value, ind):
         return f'{pad}<property name="{key}">\n{pad} <number>{value}</number>\n{pad}</property>\n'
     if isinstance(value, tuple) and value[0] == 'enum':
         return f'{pad}<property name="{key}">\n{pad} <enum>{value[1]}</enum>\n{pad}</property>\n'
+    if key == 'binding':
+        # What the control binds where its accessible name names it for
+        # assistive tools; a property of the toolkit's, not of the class.
+        return (f'{pad}<property name="binding" stdset="0">\n{pad} <string>{escape(value)}</string>\n'
+                f'{pad}</property>\n')
     notr = ' notr="true"' if key == 'styleSheet' else ''
     if value == '':
         return f'{pad}<property name="{key}">\n{pad} <string{notr}/>\n{pad}</property>\n'
@@ -276,9 +281,11 @@ def application():
                      W('CustomControls::Dial', 'dialVBOOST', (0, 40, 131, 100), accessibleName=MAP % 'BST_VSETPOINT',
                        maximum=127, invertedAppearance=False, notchesVisible=True),
                      label('label_91', 'V', (110, 140, 16, 21)),
-                     W('QLineEdit', 'leVBSTSET', (50, 140, 51, 20), accessibleName='', text='0', readOnly=True),
+                     W('QLineEdit', 'leVBSTSET', (50, 140, 51, 20), accessibleName='Boost voltage set', text='0',
+                       readOnly=True),
                      label('label_92', 'Set', (10, 140, 31, 21)),
-                     W('QLineEdit', 'leVBSTV', (50, 170, 51, 20), text='0', readOnly=True),
+                     W('QLineEdit', 'leVBSTV', (50, 170, 51, 20), accessibleName='Actual boost voltage', text='0',
+                       readOnly=True),
                      label('label_93', 'V', (110, 170, 16, 21)),
                      label('label_94', 'Actual', (10, 170, 31, 21)),
                      W('CustomControls::CheckBox', 'cbBST2EN', (140, 60, 111, 17), accessibleName=MAP % 'BST2_EN',
@@ -517,8 +524,12 @@ def internal_eeprom():
 
 
 def frame_response():
-    flag = lambda name, field: W('CustomControls::CheckBox', name, enabled=True,
-                                 accessibleName=f'SPI_OUT_RD_TL561[{field}]', styleSheet=BLACK, text=field)
+    # A screen reader hears what each read-out shows; each binds its field
+    # of the response by its binding.
+    def named(what, field):
+        return {'accessibleName': f'{what}, last SPI response', 'binding': f'SPI_OUT_RD_TL561[{field}]'}
+    flag = lambda name, field: W('CustomControls::CheckBox', name, enabled=True, **named(field, field),
+                                 styleSheet=BLACK, text=field)
     return W('QGroupBox', 'gbSpiFrameRes', title='SPI frame response of read or write command', minimumSize=(0, 0),
              layout=L('QHBoxLayout', 'horizontalLayout_61', [
                  flag('cbSPIERR', 'SPIERR'), flag('cbHWR', 'HWR'), flag('cbTW', 'TW'), flag('cbFSO', 'FSO'),
@@ -526,11 +537,12 @@ def frame_response():
                  W('QFrame', 'line_6', frameShape=('enum', 'QFrame::VLine'), frameShadow=('enum', 'QFrame::Sunken')),
                  label('lbDATA', 'Data[20:0]'),
                  W('CustomControls::LineEdit', 'leDATA', enabled=True, minimumSize=(255, 0), readOnly=False,
-                   accessibleName='SPI_OUT_RD_TL561[READ_DATA]'),
+                   **named('DATA', 'READ_DATA')),
                  label('lbSPIChannel', 'SPI'),
-                 W('QLineEdit', 'leSPIChannel', enabled=False, text='0', readOnly=True),
+                 W('QLineEdit', 'leSPIChannel', enabled=False, text='0', readOnly=True, accessibleName='SPI channel'),
                  label('lbEEPROMChannel', 'EEPROM'),
-                 W('QLineEdit', 'leEEPROMChannel', enabled=False, text='0', readOnly=True)]))
+                 W('QLineEdit', 'leEEPROMChannel', enabled=False, text='0', readOnly=True,
+                   accessibleName='EEPROM channel')]))
 
 
 def form(cls, title_name):

@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from spil573_form import BLACK, W, emit, label  # noqa: E402
+from spil573_form import BLACK, W, emit, label, of_channel  # noqa: E402
 
 FORM = 'forms/SpiL531.ui'
 
@@ -34,28 +34,28 @@ def channel_widgets(n):
     w += [
         combo,
         label(pick('lbRange0', 'lbRange0_2'), pick((360, 250, 31, 21), (360, 560, 31, 21)), 'Range'),
-        W('LineEdit', f'leRANGE{n}', pick((400, 250, 51, 20), (400, 560, 51, 20)), text='0', readOnly=True),
+        W('LineEdit', f'leRANGE{n}', pick((400, 250, 51, 20), (400, 560, 51, 20)), text='0', readOnly=True, **of_channel('Range', n, f'RANGE{n}')),
         label(pick('lbTHR1', 'lbTHR2'), pick((350, 270, 41, 21), (350, 580, 41, 21)), 'Treshold'),
-        W('LineEdit', f'leTHR{n}', pick((400, 270, 51, 20), (400, 580, 51, 20)), text='0', readOnly=True),
+        W('LineEdit', f'leTHR{n}', pick((400, 270, 51, 20), (400, 580, 51, 20)), text='0', readOnly=True, **of_channel('Threshold', n, f'THR{n}')),
         label(pick('lbRange0_6', 'lbRange0_5'), pick((520, 101, 31, 31), (520, 410, 31, 41)), 'Ripple'),
         W('QSlider', f'hsRIPPLE{n}', pick((560, 108, 81, 20), (560, 420, 81, 20)), maximum=31, orientation='Qt::Horizontal'),
         W('LineEdit', f'leRIPPLE{n}', pick((650, 100, 51, 21), (650, 410, 51, 21)), text='0'),
-        W('RealEdit', f'leRIPPLE{n}Curr', pick((650, 120, 51, 21), (650, 430, 51, 21)), text='50', readOnly=True),
+        W('RealEdit', f'leRIPPLE{n}Curr', pick((650, 120, 51, 21), (650, 430, 51, 21)), text='50', readOnly=True, **of_channel('Ripple', n, f'RIPPLE{n}Curr')),
         label(f'lbRIPPLEUnit{n}', pick((705, 120, 31, 21), (705, 430, 31, 21)), 'μs x V'),
         label(pick('lbRange0_7', 'lbRange0_9'), pick((252, 77, 16, 21), (252, 380, 16, 21)), f'L{n}'),
         W('RealEdit', f'leL{n}', pick((268, 77, 51, 20), (268, 380, 51, 20)), text='100'),
         label(pick('lbUnitHenry', 'lbUnitHenry_2'), pick((322, 75, 16, 21), (322, 380, 16, 21)), 'μH'),
         label(pick('lbConduction1', 'lbConduction1_2'), pick((125, 20, 91, 21), (120, 320, 91, 21)), 'Conduction losses'),
-        W('RealEdit', f'leConduction{n}', pick((130, 40, 51, 20), (130, 340, 51, 20)), text='-', readOnly=True),
+        W('RealEdit', f'leConduction{n}', pick((130, 40, 51, 20), (130, 340, 51, 20)), text='-', readOnly=True, **of_channel('Conduction losses', n, f'Conduction{n}')),
         label(pick('lbPower_2', 'lbPower_9'), pick((189, 38, 21, 21), (185, 340, 21, 21)), 'mW'),
         label(pick('lbSwitching', 'lbSwitching_2'), pick((130, 60, 81, 21), (127, 369, 81, 21)), 'Switching losses'),
-        W('RealEdit', f'leSwitching{n}', pick((130, 80, 51, 20), (130, 386, 51, 20)), text='-', readOnly=True),
+        W('RealEdit', f'leSwitching{n}', pick((130, 80, 51, 20), (130, 386, 51, 20)), text='-', readOnly=True, **of_channel('Switching losses', n, f'Switching{n}')),
         label(pick('lbPower_3', 'lbPower_6'), pick((183, 78, 21, 21), (185, 385, 21, 21)), 'mW'),
         label(pick('lbInductor', 'lbInductor_2'), pick((210, 108, 41, 21), (215, 420, 41, 21)), 'Losses'),
-        W('RealEdit', f'leInductor{n}', pick((250, 110, 51, 20), (255, 420, 51, 20)), text='-', readOnly=True),
+        W('RealEdit', f'leInductor{n}', pick((250, 110, 51, 20), (255, 420, 51, 20)), text='-', readOnly=True, **of_channel('Inductor losses', n, f'Inductor{n}')),
         label(pick('lbPower_4', 'lbPower_7'), pick((310, 110, 21, 21), (310, 420, 21, 21)), 'mW'),
         label(pick('lbMOSFET', 'lbMOSFET_2'), pick((230, 150, 71, 21), (230, 450, 71, 21)), 'External loss'),
-        W('RealEdit', f'leMOSFET{n}', pick((230, 170, 51, 20), (230, 470, 51, 20)), text='-', readOnly=True),
+        W('RealEdit', f'leMOSFET{n}', pick((230, 170, 51, 20), (230, 470, 51, 20)), text='-', readOnly=True, **of_channel('External loss', n, f'MOSFET{n}')),
         label(pick('lbPower_5', 'lbPower_8'), pick((284, 169, 21, 21), (284, 469, 21, 21)), 'mW'),
         W('RealEdit', f'leVLED{n}L531', pick((441, 60, 51, 20), (431, 360, 51, 20)), text='-'),
         label(pick('lbUnitVolt_2', 'lbUnitVolt_3'), pick((494, 60, 20, 21), (484, 360, 20, 21)), 'V'),
@@ -75,22 +75,23 @@ def channel_widgets(n):
     w.append(diag)
 
     panel = W('QWidget', f'layoutWidget_{n}', pick((520, 290, 301, 48), (520, 600, 311, 48)))
-    def result(name, text):
-        return W('LineEdit', name, None, text=text, readOnly=True)
+    def result(what, name, text):
+        return W('LineEdit', f'le{name}', None, text=text, readOnly=True, **of_channel(what, n, name))
     cells = [
         (0, 0, label(pick('lbIPEAK1', 'lbIPEAK2'), None, 'Ipeak')),
-        (0, 1, result(f'leIPEAK{n}L531', '29')),
+        (0, 1, result('Ipeak', f'IPEAK{n}L531', '29')),
         (0, 2, label(pick('lbIUnitCurrent', 'lbIUnitCurrent_4'), None, 'mA')),
         (0, 4, label(pick('lbIAVERAGE1', 'lbIAVERAGE_2'), None, 'Iaverage')),
-        (0, 5, result(f'leIAVERAGE{n}L531', '14')),
+        (0, 5, result('Iaverage', f'IAVERAGE{n}L531', '14')),
         (0, 6, label(pick('lbIUnitCurrent_3', 'lbIUnitCurrent_6'), None, 'mA')),
         (0, 7, None),
         (1, 0, label(pick('lbIRIPPLE1', 'lbIRIPPLE1_2'), None, 'Iripple')),
-        (1, 1, result(f'leIRIPPLE{n}L531', '29')),
+        (1, 1, result('Iripple', f'IRIPPLE{n}L531', '29')),
         (1, 2, label(pick('lbIUnitCurrent_2', 'lbIUnitCurrent_5'), None, 'mA')),
         (1, 3, None),
         (1, 4, label(pick('lbFREQ1', 'lbFREQ_2'), None, 'Frequency')),
-        (1, 5, W('QLineEdit', f'leIFREQ{n}L531', None, text='-', readOnly=True)),
+        (1, 5, W('QLineEdit', f'leIFREQ{n}L531', None, text='-', readOnly=True,
+                      accessibleName=f'Frequency of channel {n}')),
         (1, 6, label(pick('lbUnitHertz_3', 'lbUnitHertz'), None, 'kHz')),
     ]
     panel.layout = ('QGridLayout', pick('gridLayout', 'gridLayout_2'), cells, 0)

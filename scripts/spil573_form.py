@@ -101,6 +101,17 @@ def label(name, rect, text='', **props):
     return W('QLabel', name, rect, text=text, **props) if text else W('QLabel', name, rect, **props)
 
 
+def of_channel(what, n, binding):
+    """The names of a read-out shown once per channel: a screen reader hears
+    what it shows and whose it is; the form binds it by its own binding."""
+    return {'accessibleName': f'{what} of channel {n}', 'binding': binding}
+
+
+def of_response(what, binding):
+    """The names of a read-out of the last SPI response."""
+    return {'accessibleName': f'{what}, last SPI response', 'binding': binding}
+
+
 # --- the Application page -----------------------------------------------------------
 
 def channel_widgets(n):
@@ -113,24 +124,24 @@ def channel_widgets(n):
     w.append(label(pick('lbUnitVolt_6', 'lbUnitVolt_5', 'lbUnitVolt_7'), pick((80, 0, 20, 21), (64, 250, 20, 21), (64, 490, 20, 21)), 'V'))
     w.append(W('PushButton', f'pbSpiL573_adcVIN{n}', pick((22, 48, 61, 22), (22, 298, 61, 22), (22, 538, 61, 22)), text='Read ADC'))
     w.append(label(pick('lbConduction1', 'lbConduction1_2', 'lbConduction1_4'), pick((107, 0, 91, 21), (107, 250, 91, 21), (107, 490, 91, 21)), 'Conduction losses'))
-    w.append(W('RealEdit', f'leConduction{n}', pick((107, 20, 51, 20), (107, 270, 51, 20), (107, 510, 51, 20)), text='-', readOnly=True))
+    w.append(W('RealEdit', f'leConduction{n}', pick((107, 20, 51, 20), (107, 270, 51, 20), (107, 510, 51, 20)), text='-', readOnly=True, **of_channel('Conduction losses', n, f'Conduction{n}')))
     w.append(label(pick('lbPower_2', 'lbPower_9', 'lbPower_14'), pick((161, 18, 21, 21), (161, 270, 21, 21), (161, 510, 21, 21)), 'mW'))
     w.append(label(pick('lbSwitching', 'lbSwitching_2', 'lbSwitching_4'), pick((107, 40, 81, 21), (107, 289, 81, 21), (107, 529, 81, 21)), 'Switching losses'))
-    w.append(W('RealEdit', f'leSwitching{n}', pick((107, 60, 51, 20), (107, 306, 51, 20), (107, 546, 51, 20)), text='-', readOnly=True))
+    w.append(W('RealEdit', f'leSwitching{n}', pick((107, 60, 51, 20), (107, 306, 51, 20), (107, 546, 51, 20)), text='-', readOnly=True, **of_channel('Switching losses', n, f'Switching{n}')))
     w.append(label(pick('lbPower_3', 'lbPower_6', 'lbPower_13'), pick((161, 58, 21, 21), (161, 305, 21, 21), (161, 545, 21, 21)), 'mW'))
     w.append(label(pick('lbRange0_7', 'lbRange0_9', 'lbRange0_11'), pick((200, 52, 16, 21), (200, 300, 16, 21), (200, 540, 16, 21)), f'L{n}'))
     w.append(W('RealEdit', f'leL{n}', pick((216, 52, 51, 20), (216, 300, 51, 20), (216, 540, 51, 20)), text='100'))
     w.append(label(pick('lbUnitHenry', 'lbUnitHenry_2', 'lbUnitHenry_3'), pick((270, 50, 16, 21), (270, 300, 16, 21), (270, 540, 16, 21)), 'μH'))
     w.append(label(pick('lbInductor', 'lbInductor_2', 'lbInductor_4'), pick((167, 88, 41, 21), (167, 340, 41, 21), (167, 579, 41, 21)), 'Losses'))
-    w.append(W('RealEdit', f'leInductor{n}', pick((201, 90, 51, 20), (201, 340, 51, 20), (201, 580, 51, 20)), text='-', readOnly=True))
+    w.append(W('RealEdit', f'leInductor{n}', pick((201, 90, 51, 20), (201, 340, 51, 20), (201, 580, 51, 20)), text='-', readOnly=True, **of_channel('Inductor losses', n, f'Inductor{n}')))
     w.append(label(pick('lbPower_4', 'lbPower_7', 'lbPower_11'), pick((255, 90, 21, 21), (255, 340, 21, 21), (255, 579, 21, 21)), 'mW'))
     w.append(label(pick('lbMOSFET', 'lbMOSFET_2', 'lbMOSFET_3'), pick((156, 121, 71, 21), (156, 371, 71, 21), (156, 611, 71, 21)), 'External loss'))
-    w.append(W('RealEdit', f'leMOSFET{n}', pick((156, 141, 51, 20), (156, 391, 51, 20), (156, 631, 51, 20)), text='-', readOnly=True))
+    w.append(W('RealEdit', f'leMOSFET{n}', pick((156, 141, 51, 20), (156, 391, 51, 20), (156, 631, 51, 20)), text='-', readOnly=True, **of_channel('External loss', n, f'MOSFET{n}')))
     w.append(label(pick('lbPower_5', 'lbPower_8', 'lbPower_15'), pick((210, 140, 21, 21), (210, 390, 21, 21), (210, 630, 21, 21)), 'mW'))
     w.append(label(pick('lbRange0_6', 'lbRange0_5', 'lbRange0_13'), pick((125, 197, 31, 31), (125, 433, 31, 41), (125, 673, 31, 41)), 'Ripple'))
     w.append(W('QSlider', f'hsRIPPLE{n}', pick((165, 204, 81, 20), (165, 445, 81, 20), (165, 685, 81, 20)), maximum=65, orientation='Qt::Horizontal'))
     w.append(W('LineEdit', f'leRIPPLE{n}', pick((255, 191, 51, 21), (255, 432, 51, 21), (255, 672, 51, 21)), text='0'))
-    w.append(W('RealEdit', f'leRIPPLE{n}Curr', pick((255, 211, 51, 21), (255, 452, 51, 21), (255, 692, 51, 21)), text='3.1', readOnly=True))
+    w.append(W('RealEdit', f'leRIPPLE{n}Curr', pick((255, 211, 51, 21), (255, 452, 51, 21), (255, 692, 51, 21)), text='3.1', readOnly=True, **of_channel('Ripple', n, f'RIPPLE{n}Curr')))
     w.append(label(pick('lbRIPPLEUnit1', 'lbRIPPLEUnit2', 'lbRIPPLEUnit2_2'), pick((310, 210, 31, 21), (310, 450, 31, 21), (310, 690, 31, 21)), 'μs x V'))
     w.append(W('CheckBox', f'cbBUCKEN{n}L573', pick((292, 165, 91, 17), (292, 415, 91, 17), (292, 655, 91, 17)), text=f'BUCK{n}_EN', accessibleName=f'BUCKEN{n}L573'))
     w.append(W('RealEdit', f'leVLED{n}L573', pick((367, 60, 51, 20), (367, 310, 51, 20), (367, 550, 51, 20)), text='-'))
@@ -145,9 +156,9 @@ def channel_widgets(n):
     combo.items = ['0. 16 - 125 mA', '1. 31 - 250 mA', '2. 63 - 500 mA', '3. 125 - 1000 mA', '4. 250 - 2000 mA']
     w.append(combo)
     w.append(label(pick('lbRange0', 'lbRange0_2', 'lbRange0_3'), pick((370, 220, 31, 21), (370, 470, 31, 21), (370, 710, 31, 21)), 'Range'))
-    w.append(W('LineEdit', f'leRANGE{n}', pick((405, 220, 51, 20), (405, 470, 51, 20), (405, 710, 51, 20)), text='0', readOnly=True))
+    w.append(W('LineEdit', f'leRANGE{n}', pick((405, 220, 51, 20), (405, 470, 51, 20), (405, 710, 51, 20)), text='0', readOnly=True, **of_channel('Range', n, f'RANGE{n}')))
     w.append(label(pick('lbTHR1', 'lbTHR2', 'lbTHR2_2'), pick((360, 240, 41, 21), (360, 490, 41, 21), (360, 730, 41, 21)), 'Treshold'))
-    w.append(W('LineEdit', f'leTHR{n}', pick((405, 240, 51, 20), (405, 490, 51, 20), (405, 730, 51, 20)), text='0', readOnly=True))
+    w.append(W('LineEdit', f'leTHR{n}', pick((405, 240, 51, 20), (405, 490, 51, 20), (405, 730, 51, 20)), text='0', readOnly=True, **of_channel('Threshold', n, f'THR{n}')))
 
     diag = W('QGroupBox', pick('gbDIAGNOSTIC1', 'gbDIAGNOSTIC2', 'gbDIAGNOSTIC2_2'), pick((520, 0, 296, 50), (520, 260, 296, 50), (520, 530, 296, 50)), title='Diagnostic')
     top = {1: ('21', '23'), 2: ('26', '28'), 3: ('2B', '2D')}[n]
@@ -161,18 +172,18 @@ def channel_widgets(n):
     panel = W('QWidget', f'layoutWidget_{n}', pick((520, 200, 301, 48), (520, 460, 301, 48), (520, 730, 301, 48)))
     cells = [
         (0, 0, label(pick('lbIPEAK1', 'lbIPEAK2', 'lbIPEAK3'), None, 'Ipeak')),
-        (0, 1, W('LineEdit', f'leIPEAK{n}L573', None, text='-', readOnly=True)),
+        (0, 1, W('LineEdit', f'leIPEAK{n}L573', None, text='-', readOnly=True, **of_channel('Ipeak', n, f'IPEAK{n}L573'))),
         (0, 2, label(pick('lbIUnitCurrent', 'lbIUnitCurrent_4', 'lbIUnitCurrent_9'), None, 'mA')),
         (0, 4, label(pick('lbIAVERAGE1', 'lbIAVERAGE_2', 'lbIAVERAGE_3'), None, 'Iaverage')),
-        (0, 5, W('LineEdit', f'leIAVERAGE{n}L573', None, text='-', readOnly=True)),
+        (0, 5, W('LineEdit', f'leIAVERAGE{n}L573', None, text='-', readOnly=True, **of_channel('Iaverage', n, f'IAVERAGE{n}L573'))),
         (0, 6, label(pick('lbIUnitCurrent_3', 'lbIUnitCurrent_6', 'lbIUnitCurrent_7'), None, 'mA')),
         (0, 7, None),
         (1, 0, label(pick('lbIRIPPLE1', 'lbIRIPPLE1_2', 'lbIRIPPLE1_3'), None, 'Iripple')),
-        (1, 1, W('LineEdit', f'leIRIPPLE{n}L573', None, text='-', readOnly=True)),
+        (1, 1, W('LineEdit', f'leIRIPPLE{n}L573', None, text='-', readOnly=True, **of_channel('Iripple', n, f'IRIPPLE{n}L573'))),
         (1, 2, label(pick('lbIUnitCurrent_2', 'lbIUnitCurrent_5', 'lbIUnitCurrent_8'), None, 'mA')),
         (1, 3, None),
         (1, 4, label(pick('lbFREQ1', 'lbFREQ_2', 'lbFREQ_3'), None, 'Frequency')),
-        (1, 5, W('QLineEdit', f'leFREQ{n}L573', None, text='-', readOnly=True)),
+        (1, 5, W('QLineEdit', f'leFREQ{n}L573', None, text='-', readOnly=True, accessibleName=f'Frequency of channel {n}')),
         (1, 6, label(pick('lbUnitHertz_3', 'lbUnitHertz', 'lbUnitHertz_2'), None, 'kHz')),
     ]
     panel.layout = ('QGridLayout', pick('gridLayout', 'gridLayout_2', 'gridLayout_3'), cells, 0)
@@ -547,15 +558,16 @@ def frame_response_group():
     for name, rect, text in [('SPIERRL573', (10, 16, 61, 21), 'SPIERR'), ('HWRL573', (80, 16, 51, 20), 'HWR'),
                              ('THERML573', (140, 16, 61, 21), 'THERM'), ('BCK1ERRL573', (210, 16, 61, 21), 'BCK1'),
                              ('BCK2ERRL573', (270, 16, 51, 21), 'BCK2'), ('BCK3ERRL573', (330, 16, 51, 21), 'BCK3')]:
-        g.add(W('CheckBox', f'cb{name}', rect, enabled=False, styleSheet=BLACK, text=text))
+        g.add(W('CheckBox', f'cb{name}', rect, enabled=False, styleSheet=BLACK, text=text, **of_response(text, name)))
     g.add(label('lbDATA', (470, 16, 81, 21), 'Data[20:0]'),
-          W('LineEdit', 'leDATAL573_20_0', (530, 16, 150, 21), readOnly=True),
+          W('LineEdit', 'leDATAL573_20_0', (530, 16, 150, 21), readOnly=True, **of_response('DATA', 'DATAL573[20:0]')),
           W('QFrame', 'line_6', (440, 10, 20, 31), frameShape='QFrame::VLine', frameShadow='QFrame::Sunken'),
           label('lbSPIChannel', (690, 18, 21, 16), 'SPI'),
-          W('QLineEdit', 'leSPIChannel', (710, 16, 31, 20), enabled=False, text='0', readOnly=True),
+          W('QLineEdit', 'leSPIChannel', (710, 16, 31, 20), enabled=False, text='0', readOnly=True, accessibleName='SPI channel'),
           label('lbEEPROMChannel', (756, 16, 41, 20), 'EEPROM'),
-          W('QLineEdit', 'leEEPROMChannel', (801, 16, 31, 20), enabled=False, text='0', readOnly=True),
-          W('CheckBox', 'cbCRCERRL573', (390, 16, 61, 21), enabled=False, styleSheet=BLACK, text='CRCERR'))
+          W('QLineEdit', 'leEEPROMChannel', (801, 16, 31, 20), enabled=False, text='0', readOnly=True, accessibleName='EEPROM channel'),
+          W('CheckBox', 'cbCRCERRL573', (390, 16, 61, 21), enabled=False, styleSheet=BLACK, text='CRCERR',
+            **of_response('CRCERR', 'CRCERRL573')))
     return g
 
 

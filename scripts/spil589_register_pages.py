@@ -38,6 +38,10 @@ def prop(name, value):
                 f'<horstretch>0</horstretch><verstretch>0</verstretch></sizepolicy></property>')
     if name in ('orientation', 'frameShape', 'frameShadow', 'fieldGrowthPolicy'):
         return f'<property name="{name}"><enum>{value}</enum></property>'
+    if name == 'binding':
+        # What the control binds where its accessible name names it for
+        # assistive tools; a property of the toolkit's, not of the class.
+        return f'<property name="{name}" stdset="0"><string>{escape(value)}</string></property>'
     return f'<property name="{name}"><string>{escape(value)}</string></property>'
 
 
@@ -85,8 +89,12 @@ def cb(name, field=None):
     return Widget('CustomControls::CheckBox', name, text=field, accessibleName=f'{MAP}[{field}]')
 
 
-def le(name, field=None):
+def le(name, field=None, spoken=None):
+    """A field's line edit, bound by its accessible name, or named as spoken
+    for a screen reader and bound apart."""
     field = field or name[2:]
+    if spoken:
+        return Widget('CustomControls::LineEdit', name, accessibleName=spoken, binding=f'{MAP}[{field}]')
     return Widget('CustomControls::LineEdit', name, accessibleName=f'{MAP}[{field}]')
 
 
@@ -433,8 +441,8 @@ def status1_page():
 def status2_page():
     g = Group('gbREG36', 54)
     cells = [(0, 0, cb('cbBST1_RUNNING')), (0, 2, cb('cbBST2_RUNNING')),
-             (1, 0, label('label_77', 'BST1_REGSTATUS [1:0]')), (1, 1, le('leBST1_REGSTATUS')),
-             (1, 2, label('label_78', 'BST2_REGSTATUS [1:0]')), (1, 3, le('leBST2_REGSTATUS')),
+             (1, 0, label('label_77', 'BST1_REGSTATUS [1:0]')), (1, 1, le('leBST1_REGSTATUS', spoken='BST1_REGSTATUS, boost phase 1')),
+             (1, 2, label('label_78', 'BST2_REGSTATUS [1:0]')), (1, 3, le('leBST2_REGSTATUS', spoken='BST2_REGSTATUS, boost phase 2')),
              (2, 0, cb('cbVDRV_UV')), (2, 2, cb('cbBST_SYNCFAIL')),
              (3, 0, cb('cbBST_OSCFAIL')), (3, 2, cb('cbBST_OV')),
              (4, 0, cb('cbBST_FBFAIL')), (4, 2, cb('cbBST_SKCL'))]

@@ -3,6 +3,7 @@
 // on the pipe, and the shut-down at the end. One program per process, so the
 // test functions run in order and build on each other.
 #include <QtTest>
+#include <QAccessible>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include "applet/ChipApplets.h"
 #include "tools/SpiRaw.h"
 #include "board/ControlBoard.h"
+#include "controls/AccessibleToggle.h"
 #include "controls/HtmlListBox.h"
 #include "controls/MySwitch.h"
 #include "model/Register.h"
@@ -153,6 +155,7 @@ private slots:
     void workspaceSaveAsksAgainAfterNo();
     void disconnectFromButton();
     void pipeOpenAndClose();
+    void screenReaderConnectsAndDisconnects();
     void mockupFromPortBox();
     void shutdownThroughPipe();
 
@@ -184,6 +187,7 @@ void TestShell::initTestCase()
 
     QVERIFY(board.start());
     ApplicationFont::install();
+    CustomControls::installAccessibleToggles();
     app = MainApp::instance();
     app->setFileDirectory(files);
     QVERIFY(app->init());
@@ -815,6 +819,33 @@ void TestShell::pipeOpenAndClose()
     QCOMPARE(pipeRequest("run\topen\ts" + temp.filePath(QStringLiteral("no-such-tty")).toLatin1() + "\n"),
              QByteArray("i0"));
     QVERIFY(!app->isConnected());
+}
+
+// A screen reader's Toggle or Press of the status bar's checkable connect
+// button does what a click does: the link goes up, and down again, and the
+// button reads as the link stands.
+void TestShell::screenReaderConnectsAndDisconnects()
+{
+    QPushButton *button = window->connectButton();
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible);
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    window->portBox()->setEditText(board.devicePath());
+
+    for (const QString &action : {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
+        actions->doAction(action);
+        QVERIFY2(app->isConnected(), qPrintable(action));
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Disconnect"));
+        QVERIFY(accessible->state().checked);
+
+        actions->doAction(action);
+        QVERIFY2(!app->isConnected(), qPrintable(action));
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Connect"));
+        QVERIFY(!accessible->state().checked);
+        QVERIFY(window->portBox()->isEnabled());
+    }
 }
 
 // "mockup" from the port box: the link's notice box, then the red line.

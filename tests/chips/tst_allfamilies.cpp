@@ -3308,7 +3308,8 @@ private slots:
 
     // The form: every handler met its signal, every explicit binding names
     // an item or a command (a read-out bound by its object name alone may
-    // have nothing behind it: the applet fills it), every text fits.
+    // have nothing behind it: the applet fills it), every read-out has a
+    // name of its own for a screen reader, every text fits.
     void formPassesTheFormChecks_data() { families(); }
     void formPassesTheFormChecks()
     {
@@ -3322,6 +3323,8 @@ private slots:
                 explicitUnresolved << entry;
         }
         QCOMPARE(explicitUnresolved, QStringList());
+        const QStringList unnamed = FormCheck::readOutNames(*bench->applet);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
         if (const QString missing = FormCheck::fontMissing(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
         QCOMPARE(FormCheck::clippedTexts(*bench->applet), QStringList());

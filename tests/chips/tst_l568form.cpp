@@ -122,7 +122,7 @@ private slots:
         for (int count : found)
             total += count;
         QCOMPARE(total, 493);
-        QCOMPARE(accessible, 230);
+        QCOMPARE(accessible, 244);
         QCOMPARE(emptyAccessible, 2);
     }
 

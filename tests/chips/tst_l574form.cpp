@@ -18,6 +18,20 @@
 #include <QSet>
 #include <QTest>
 
+namespace {
+
+// A control bound by its object name: the form gives no binding, or a
+// read-out named for screen readers keeps the one its object name gives.
+bool byObjectName(const QWidget &widget)
+{
+    const QString given = CustomControls::UniversalControl::formBinding(widget);
+    return given.isEmpty()
+        || (widget.property("binding").toString() == CustomControls::UniversalControl::objectNameToField(widget.objectName())
+            && widget.accessibleName().contains(u' '));
+}
+
+} // namespace
+
 class TestL574Form : public QObject
 {
     Q_OBJECT
@@ -82,7 +96,7 @@ private slots:
             QVERIFY2(applet->ui->tab_1->isAncestorOf(applet->findChild<QWidget *>(QLatin1String(name))), name);
     }
 
-    // The custom controls of these pages without an accessible name: the 15
+    // The custom controls of these pages bound by their object names: the 15
     // engineering-unit edits and 9 line edits of the Application page.
     void controlsBoundByObjectName()
     {
@@ -92,7 +106,7 @@ private slots:
             bool own = false;
             for (QWidget *page : ownPages())
                 own = own || page->isAncestorOf(widget);
-            if (own && widget->accessibleName().isEmpty())
+            if (own && byObjectName(*widget))
                 names << widget->objectName();
         }
         QCOMPARE(names.size(), 24);
@@ -130,7 +144,7 @@ private slots:
         const QList<QWidget *> found = applet->findChildren<QWidget *>(object);
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first()->parentWidget()->objectName(), parent);
-        QCOMPARE(found.first()->accessibleName(), binding);
+        QCOMPARE(CustomControls::UniversalControl::formBinding(*found.first()), binding);
     }
 
     // --- frame ------------------------------------------------------------
@@ -427,8 +441,8 @@ private slots:
         const QRegularExpression list(QStringLiteral("^(Read|Write)\\([\\d;]+\\)$"));
         for (CustomControls::UniversalControl *control : applet->customControls()) {
             auto *widget = dynamic_cast<QWidget *>(control);
-            const QString text = widget->accessibleName();
-            if (text.isEmpty())
+            const QString text = CustomControls::UniversalControl::formBinding(*widget);
+            if (byObjectName(*widget))
                 ++kinds["by object name"];
             else if (text.startsWith(QLatin1String("SPI_MAPL574[")))
                 ++kinds["map field"];

@@ -23,11 +23,13 @@
 #include "model/Register.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/ChipBench.h"
+#include "tests/support/SeenApart.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimWordChip.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -35,6 +37,8 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -115,6 +119,20 @@ struct Shown
     bool seen = false;
     bool heard = false;
 };
+
+// The pages of tab and stacked widgets that hold the widget are shown.
+void bringIntoView(QWidget *widget)
+{
+    for (QWidget *page = widget; page && page->parentWidget(); page = page->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+        if (!stack)
+            continue;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+            tabs->setCurrentWidget(page);
+        else
+            stack->setCurrentWidget(page);
+    }
+}
 
 Shown shownNotKnown(CustomControls::UniversalControl *control)
 {
@@ -685,6 +703,104 @@ private slots:
         const auto [after, sameControls] = mismatches("after a Read");
         QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
         QCOMPARE(sameControls, reportControls);
+    }
+
+    // "Not known" is seen on every page, whatever its style sheet gives its
+    // boxes: a picture of each control of a report before a read differs
+    // visibly from one of the same control showing the word 0 (many pixels,
+    // each by a clear amount), in every kind of control.
+    void notKnownIsSeen_data() { controlsShowWhatThePipeAnswers_data(); }
+    void notKnownIsSeen()
+    {
+        applet().ensureWindow();
+        applet().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&applet()));
+        int looked = 0;
+        QStringList faults;
+        for (const QString &name : applet().parameterNames()) {
+            const ParameterEntry *entry = applet().parameter(name);
+            if (entry->kind != ParameterEntry::RegisterItem)
+                continue;
+            const bool whole = entry->reg->isReadOnly();
+            const QStringList fields = applet().reportFields(name);
+            for (CustomControls::UniversalControl *control : entry->controls) {
+                const QString field = control->bindingName(CustomControls::UniversalControl::RangePart);
+                if (control->isCommand() || !(whole || fields.contains(field)))
+                    continue;
+                auto *widget = dynamic_cast<QWidget *>(control);
+                if (!shownNotKnown(control).seen)
+                    continue;
+                bringIntoView(widget);
+                const QImage notKnown = widget->grab().toImage();
+                {
+                    const QSignalBlocker quiet(widget);
+                    control->setValue(0);
+                }
+                const QImage zero = widget->grab().toImage();
+                {
+                    const QSignalBlocker quiet(widget);
+                    control->showNotKnown();
+                }
+                ++looked;
+                const int differing = SeenApart::clearlyDifferingPixels(notKnown, zero);
+                if (differing < SeenApart::Pixels)
+                    faults << QStringLiteral("%1 (%2): %3 pixels differ clearly")
+                                  .arg(widget->objectName(), control->bindingName(CustomControls::UniversalControl::FullText))
+                                  .arg(differing);
+            }
+        }
+        QVERIFY(looked > 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // A read-out offers a screen reader no action: no box, field or
+    // drop-down list of a report lists a Press or a Toggle (a list's Press
+    // would open it, where nothing can be chosen), and neither changes what
+    // it shows; after a Read its description is plain text, never the
+    // markup of its tool tip, and it reads as read-only.
+    void readOutsOfferNoAction_data() { controlsShowWhatThePipeAnswers_data(); }
+    void readOutsOfferNoAction()
+    {
+        applet().ensureWindow();
+        applet().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&applet()));
+        readEveryReport();
+        int looked = 0;
+        QStringList faults;
+        for (const QString &name : applet().parameterNames()) {
+            const ParameterEntry *entry = applet().parameter(name);
+            if (entry->kind != ParameterEntry::RegisterItem)
+                continue;
+            const bool whole = entry->reg->isReadOnly();
+            const QStringList fields = applet().reportFields(name);
+            for (CustomControls::UniversalControl *control : entry->controls) {
+                if (control->isCommand() || !(whole || fields.contains(control->bindingName(CustomControls::UniversalControl::RangePart))))
+                    continue;
+                auto *widget = dynamic_cast<QWidget *>(control);
+                bringIntoView(widget);
+                QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+                QVERIFY(accessible);
+                ++looked;
+                const QString where = widget->objectName() + QStringLiteral(": ");
+                const double shown = control->value();
+                if (QAccessibleActionInterface *actions = accessible->actionInterface()) {
+                    for (const QString &action : { QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction() }) {
+                        if (actions->actionNames().contains(action))
+                            faults << where + QStringLiteral("offers ") + action;
+                        actions->doAction(action);
+                    }
+                }
+                if (control->value() != shown)
+                    faults << where + QStringLiteral("changed by a screen reader's action");
+                const QString description = accessible->text(QAccessible::Description);
+                if (Qt::mightBeRichText(description))
+                    faults << where + QStringLiteral("is described as markup: ") + description;
+                if (!accessible->state().readOnly)
+                    faults << where + QStringLiteral("does not read as read-only");
+            }
+        }
+        QVERIFY(looked > 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // Fields, read-outs and buttons named for a screen reader by what they

@@ -18,6 +18,7 @@
 #include "tools/SpiRaw4B.h"
 #include "ui_SpiL574.h"
 #include "controls/PushButton.h"
+#include "controls/UniversalControl.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -191,7 +192,7 @@ private slots:
         // The form shows the flags.
         const auto flagBox = [this](const char *binding) -> QCheckBox * {
             for (QCheckBox *box : applet->findChildren<QCheckBox *>()) {
-                if (box->accessibleName() == QLatin1String(binding))
+                if (CustomControls::UniversalControl::formBinding(*box) == QLatin1String(binding))
                     return box;
             }
             return nullptr;

@@ -8,6 +8,7 @@
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QImage>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -136,9 +137,10 @@ void TestButtons::interfaceText()
     QCOMPARE(control->data(), QByteArray());
 }
 
-// A screen reader's toggle changes the box and says it was clicked, as a
-// click does, so what runs on the click (the model's write) runs; the box
-// keeps its role, its name and its states.
+// A screen reader's toggle changes the box (or the checkable button) and
+// says it was clicked, as a click does, so what runs on the click (the
+// model's write, a connect) runs; the box keeps its role, its name and its
+// states.
 void TestButtons::accessibleToggleIsAClick_data()
 {
     QTest::addColumn<QString>("kind");
@@ -148,6 +150,9 @@ void TestButtons::accessibleToggleIsAClick_data()
     QTest::newRow("bound check box, ticked") << "CheckBox" << false << true;
     QTest::newRow("plain check box") << "QCheckBox" << false << true;
     QTest::newRow("radio button") << "RadioButton" << false << true;
+    // A connect button that stays down while connected.
+    QTest::newRow("checkable push button, down") << "QPushButton" << true << false;
+    QTest::newRow("checkable push button, up") << "QPushButton" << false << true;
 }
 
 void TestButtons::accessibleToggleIsAClick()
@@ -163,8 +168,11 @@ void TestButtons::accessibleToggleIsAClick()
         button = std::make_unique<CheckBox>();
     else if (kind == "RadioButton")
         button = std::make_unique<RadioButton>();
+    else if (kind == "QPushButton")
+        button = std::make_unique<QPushButton>();
     else
         button = std::make_unique<QCheckBox>();
+    button->setCheckable(true);
     button->setText("&Enable && run");
     button->setChecked(checkedBefore);
     button->show();

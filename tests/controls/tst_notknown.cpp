@@ -9,8 +9,10 @@
 #include "controls/NotKnown.h"
 #include "controls/RealEdit.h"
 #include "controls/SpinBox.h"
+#include "tests/support/SeenApart.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTest>
 
 #include <memory>
@@ -134,6 +136,100 @@ private slots:
         for (const Qt::CheckState next : { Qt::Unchecked, Qt::Checked, Qt::Unchecked }) {
             box->click();
             QCOMPARE(box->checkState(), next);
+        }
+    }
+
+    // A box not known is seen apart from one read as 0 or as 1 whatever
+    // style sheet its page gives its boxes: one that styles the ticked and
+    // clear box alone (as the register map pages do), one with a look of
+    // its own for the partly ticked box, none; and a lamp likewise.
+    void notKnownIsSeenWhateverTheStyleSheet_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("sheet");
+        const QString mapPage = "QCheckBox::indicator{ border: 1px solid #5A5A5A; border-radius: 3px; }"
+                                "QCheckBox::indicator::unchecked{ background: white; }"
+                                "QCheckBox::indicator::checked{ background-color: white; image: url(:/board/images/checkbox_checked.png); }"
+                                "QCheckBox::indicator::checked::disabled{ background-color: yellow; }";
+        const QString partlyTicked = mapPage + "QCheckBox::indicator::indeterminate{ background: #fbfbfb; }";
+        QTest::newRow("box, no style sheet") << "check box" << QString();
+        QTest::newRow("box, ticked and clear styled") << "check box" << mapPage;
+        QTest::newRow("box, partly ticked styled") << "check box" << partlyTicked;
+        QTest::newRow("lamp, no style sheet") << "lamp" << QString();
+        QTest::newRow("lamp, ticked and clear styled") << "lamp" << mapPage;
+    }
+    void notKnownIsSeenWhateverTheStyleSheet()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, sheet);
+        QWidget page;
+        page.setStyleSheet(sheet);
+        const std::unique_ptr<QWidget> widget = make(kind);
+        widget->setParent(&page);
+        widget->show();
+        auto *box = static_cast<CheckBox *>(widget.get());
+        box->setText("BST_OV");
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        box->showNotKnown();
+        const QImage notKnown = box->grab().toImage();
+        for (const double value : { 0.0, 1.0 }) {
+            box->setValue(value);
+            const int differing = SeenApart::clearlyDifferingPixels(notKnown, box->grab().toImage());
+            QVERIFY2(differing >= SeenApart::Pixels, qPrintable(QString("read as %1: %2 pixels differ").arg(value).arg(differing)));
+        }
+    }
+
+    // A control made a read-out after assistive tools first asked for it
+    // (as a bound one is, with the tool tip its binding gives it) offers no
+    // action, reads as read-only and is described in plain words, whether
+    // its value is known or not; a drop-down list still reads its choice.
+    void aReadOutOffersNoActionAndReadsPlain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : { "line edit", "real edit", "check box", "combo box" })
+            QTest::newRow(kind) << kind;
+    }
+    void aReadOutOffersNoActionAndReadsPlain()
+    {
+        QFETCH(QString, kind);
+        const std::unique_ptr<QWidget> widget = make(kind);
+        UniversalControl *bound = control(widget.get());
+        QVERIFY(QAccessible::queryAccessibleInterface(widget.get()));
+        bound->setToolTip("Regulation state <font color=#0000ff><br>SPI_MAPL589[BST1_REGSTATUS]</font><br>");
+        bound->showReadOut();
+
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget.get());
+        QVERIFY(accessible);
+        const auto offered = [accessible] {
+            QAccessibleActionInterface *actions = accessible->actionInterface();
+            QStringList clicks;
+            for (const QString &action : { QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction(),
+                                           QAccessibleActionInterface::showMenuAction() }) {
+                if (actions && actions->actionNames().contains(action))
+                    clicks << action;
+            }
+            return clicks;
+        };
+        for (const bool known : { false, true }) {
+            if (known) {
+                bound->setValue(1);
+            } else {
+                bound->showNotKnown();
+                NotKnown::mark(*widget, true);
+            }
+            QCOMPARE(offered(), QStringList());
+            QVERIFY(accessible->state().readOnly);
+            const QString description = accessible->text(QAccessible::Description);
+            QVERIFY2(!Qt::mightBeRichText(description), qPrintable(description));
+            QVERIFY(description.contains(readOutDescription()));
+            QCOMPARE(description.startsWith(NotKnown::text()), !known);
+        }
+        if (kind == "combo box") {
+            QCOMPARE(accessible->role(), QAccessible::ComboBox);
+            QCOMPARE(accessible->text(QAccessible::Value), QString("1. Running"));
+            bound->showNotKnown();
+            QCOMPARE(accessible->text(QAccessible::Value), QString("-"));
         }
     }
 

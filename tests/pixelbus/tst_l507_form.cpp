@@ -368,20 +368,21 @@ private slots:
 
     // --- the application page -------------------------------------------------
 
-    // Kind, caption, binding, enabled and checked state of each control as
-    // the form makes it.
+    // Kind, caption, accessible name, enabled and checked state of each
+    // control as the form makes it. A command button's accessible name is
+    // its binding; a read-out's is what a screen reader says it shows.
     void applicationControls_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("binding");
+        QTest::addColumn<QString>("accessibleName");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("checked");
-        const auto row = [](const char *name, const char *kind, const char *caption, const char *binding = "",
+        const auto row = [](const char *name, const char *kind, const char *caption, const char *spoken = "",
                             bool enabled = true, bool checked = false) {
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind)
-                                << QString::fromLatin1(caption) << QString::fromLatin1(binding) << enabled
+                                << QString::fromLatin1(caption) << QString::fromLatin1(spoken) << enabled
                                 << checked;
         };
         const char *const push = "CustomControls::PushButton";
@@ -423,7 +424,7 @@ private slots:
         row("pbPattern3", push, "Pattern #3", "Pattern3");
         row("pbPatternCustom", "QPushButton", "Load custom", "", false);
         row("label_3", "QLabel", "Info");
-        row("leInfoBox", "QLineEdit", "");
+        row("leInfoBox", "QLineEdit", "", "Info");
     }
 
     void applicationControls()
@@ -431,7 +432,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, kind);
         QFETCH(QString, caption);
-        QFETCH(QString, binding);
+        QFETCH(QString, accessibleName);
         QFETCH(bool, enabled);
         QFETCH(bool, checked);
         QWidget *w = widget(name);
@@ -452,7 +453,7 @@ private slots:
         else if (auto *spin = qobject_cast<QSpinBox *>(w))
             shown = QString::number(spin->value());
         QCOMPARE(shown, caption);
-        QCOMPARE(w->accessibleName(), binding);
+        QCOMPARE(w->accessibleName(), accessibleName);
         QCOMPARE(w->isEnabled(), enabled);
         if (auto *button = qobject_cast<QAbstractButton *>(w))
             QCOMPARE(button->isChecked(), checked);

@@ -1,6 +1,7 @@
 #include "tests/support/FormCheck.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include "applet/Applet.h"
 #include "applet/ApplicationFont.h"
 #include "applet/ParameterEntry.h"
+#include "controls/AccessibleToggle.h"
 #include "controls/MySwitch.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
@@ -425,9 +427,124 @@ QStringList unmatchedSlots(Applet &applet)
     return applet.unmatchedSlots();
 }
 
+// --- read-out names ------------------------------------------------------------
+
+// Whether the widget shows what the user cannot change.
+bool isReadOut(Applet &applet, QWidget *widget)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return CustomControls::isReadOut(button);
+    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        // A combo box's or spin box's own line edit is part of it.
+        if (qobject_cast<QComboBox *>(edit->parentWidget()) || qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+            return false;
+        if (edit->isReadOnly())
+            return true;
+    }
+    auto *control = dynamic_cast<UniversalControl *>(widget);
+    if (!control || control->isCommand())
+        return false;
+    const QString key = control->bindingName(UniversalControl::NamePart);
+    const ParameterEntry *entry = applet.parameter(key);
+    if (!entry || entry->kind != ParameterEntry::RegisterItem || !entry->reg)
+        return false;
+    return entry->reg->isReadOnly() || applet.reportFields(key).contains(control->bindingName(UniversalControl::RangePart));
+}
+
+QString nearestGroupTitle(const QWidget *widget)
+{
+    for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (const auto *group = qobject_cast<const QGroupBox *>(up))
+            return group->title().trimmed();
+    }
+    return {};
+}
+
+// What is wrong with the read-out's own name; empty for nothing.
+QString nameFault(const QWidget *widget, const QString &name)
+{
+    static const QRegularExpression binding(QStringLiteral("^\\w+(\\[[^\\]]*\\]|\\([^)]*\\))$"));
+    if (name.isEmpty())
+        return QStringLiteral("has no name");
+    const auto *control = dynamic_cast<const UniversalControl *>(widget);
+    if (binding.match(name).hasMatch()
+        || (control && !name.contains(u' ') && name == UniversalControl::formBinding(*widget)))
+        return QStringLiteral("is named by its binding \"%1\"").arg(name);
+    if (name == nearestGroupTitle(widget))
+        return QStringLiteral("is named after its group \"%1\"").arg(name);
+    return {};
+}
+
+class NameCheck
+{
+public:
+    explicit NameCheck(Applet &owner)
+        : applet(owner)
+    {
+    }
+    QStringList faults;
+
+    // The form as shown, then with each other page of each tab or stacked
+    // widget shown in its place.
+    void visit(QWidget &form)
+    {
+        look(form);
+        const QList<QStackedWidget *> stacks = form.findChildren<QStackedWidget *>();
+        for (QStackedWidget *stack : stacks) {
+            if (!stack->isVisibleTo(&form))
+                continue;
+            const int shown = stack->currentIndex();
+            const QSignalBlocker quiet(stack);
+            for (int page = 0; page < stack->count(); ++page) {
+                if (page == shown)
+                    continue;
+                stack->setCurrentIndex(page);
+                look(form);
+            }
+            stack->setCurrentIndex(shown);
+        }
+    }
+
+private:
+    void look(QWidget &form)
+    {
+        QHash<QString, QString> named; // by name folded, the first widget
+        for (QWidget *widget : form.findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(&form) || !isReadOut(applet, widget))
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            const QString name = accessible ? accessible->text(QAccessible::Name).trimmed() : QString();
+            const QString fault = nameFault(widget, name);
+            QString entry;
+            if (!fault.isEmpty()) {
+                entry = QStringLiteral("%1: %2").arg(widget->objectName(), fault);
+            } else {
+                const QString folded = name.toCaseFolded();
+                const auto first = named.constFind(folded);
+                if (first == named.constEnd())
+                    named.insert(folded, widget->objectName());
+                else
+                    entry = QStringLiteral("%1: is named \"%2\" as %3 is").arg(widget->objectName(), name, *first);
+            }
+            if (!entry.isEmpty() && !faults.contains(entry))
+                faults.append(entry);
+        }
+    }
+
+    Applet &applet;
+};
+
 }
 
 namespace FormCheck {
+
+QStringList readOutNames(Applet &applet)
+{
+    applet.ensureWindow();
+    NameCheck check(applet);
+    check.visit(applet);
+    return check.faults;
+}
 
 QStringList clippedTexts(QWidget &form)
 {

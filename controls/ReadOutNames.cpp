@@ -1,0 +1,162 @@
+#include "controls/ReadOutNames.h"
+
+#include "controls/AccessibleToggle.h"
+#include "controls/UniversalControl.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+
+#include <limits>
+
+namespace CustomControls {
+
+namespace {
+
+// A text as it is read: no markup, no shortcut marks, no closing colon.
+QString plain(const QString &text)
+{
+    QString read = Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+    read.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(u'&').replace(u'\x01', u'&');
+    read = read.simplified();
+    while (read.endsWith(u':'))
+        read.chop(1);
+    return read.trimmed();
+}
+
+// A label that gives the unit of the field on its left ("mA" after a
+// current) belongs to that field.
+bool isUnitOfAnother(const QLabel &label, const QWidget &field)
+{
+    const QString unit = plain(label.text());
+    if (unit.size() > 3 || unit.contains(u' '))
+        return false;
+    const QRect at = label.geometry();
+    for (const QWidget *other : label.parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other == &field || other->isHidden() || qobject_cast<const QLabel *>(other))
+            continue;
+        const QRect before = other->geometry();
+        const int middle = at.center().y();
+        if (before.top() <= middle && middle <= before.bottom() && before.right() <= at.left() + 2
+            && at.left() - before.right() <= 12)
+            return true;
+    }
+    return false;
+}
+
+// The label the eye reads with the field: the nearest one on its left on
+// the same line, else the nearest one above it; not a unit of another field.
+QString labelOf(const QWidget &field)
+{
+    const QWidget *parent = field.parentWidget();
+    if (!parent)
+        return {};
+    const QRect own = field.geometry();
+    const QLabel *beside = nullptr;
+    const QLabel *above = nullptr;
+    int besideGap = std::numeric_limits<int>::max();
+    int aboveGap = std::numeric_limits<int>::max();
+    for (const QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (label->isHidden() || plain(label->text()).isEmpty() || isUnitOfAnother(*label, field))
+            continue;
+        const QRect at = label->geometry();
+        const int middle = own.center().y();
+        if (at.top() <= middle && middle <= at.bottom() && at.right() <= own.left() + 2) {
+            const int gap = own.left() - at.right();
+            if (gap < besideGap) {
+                besideGap = gap;
+                beside = label;
+            }
+        } else if (at.bottom() <= own.top() + 2 && at.left() < own.right() && own.left() < at.right()) {
+            const int gap = own.top() - at.bottom();
+            if (gap < aboveGap) {
+                aboveGap = gap;
+                above = label;
+            }
+        }
+    }
+    const QLabel *label = beside ? beside : above;
+    return label ? plain(label->text()) : QString();
+}
+
+QString groupOf(const QWidget &widget)
+{
+    for (const QWidget *up = widget.parentWidget(); up; up = up->parentWidget()) {
+        if (const auto *group = qobject_cast<const QGroupBox *>(up))
+            return plain(group->title());
+    }
+    return {};
+}
+
+bool isReadOutField(const QWidget &widget)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(&widget))
+        return isReadOut(button);
+    // A choice of what only the device fills, shown and not chosen here.
+    if (qobject_cast<const QComboBox *>(&widget)) {
+        const auto *control = dynamic_cast<const UniversalControl *>(&widget);
+        return control && !control->isEditable();
+    }
+    const auto *edit = qobject_cast<const QLineEdit *>(&widget);
+    if (!edit || !edit->isReadOnly())
+        return false;
+    // A combo box's or spin box's own line edit is part of it.
+    const QWidget *parent = edit->parentWidget();
+    return !qobject_cast<const QComboBox *>(parent) && !qobject_cast<const QAbstractSpinBox *>(parent);
+}
+
+// Whether the form gave the widget a name of its own: one, and not the
+// binding a bound control carries in it ("REG20L573[TW]", "IAVERAGE1L537").
+bool hasOwnName(const QWidget &widget)
+{
+    const QString name = widget.accessibleName();
+    if (name.isEmpty())
+        return false;
+    const auto *control = dynamic_cast<const UniversalControl *>(&widget);
+    return !control || !widget.property("binding").toString().isEmpty() || name.contains(u' ');
+}
+
+// Lays out the form as it will be shown, so that the fields and labels
+// placed by layouts stand where the eye will find them.
+void layOut(QWidget &widget)
+{
+    if (QLayout *layout = widget.layout())
+        layout->activate();
+    for (QWidget *child : widget.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow())
+            layOut(*child);
+    }
+}
+
+} // namespace
+
+void nameReadOuts(QWidget &form)
+{
+    layOut(form);
+    for (QWidget *widget : form.findChildren<QWidget *>()) {
+        if (!isReadOutField(*widget) || hasOwnName(*widget))
+            continue;
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        const QString what = button ? plain(button->text()) : labelOf(*widget);
+        if (what.isEmpty())
+            continue;
+        const QString group = groupOf(*widget);
+        const QString name = group.isEmpty() || group.compare(what, Qt::CaseInsensitive) == 0
+            ? what
+            : what + QStringLiteral(", ") + group;
+        if (dynamic_cast<UniversalControl *>(widget) && widget->property("binding").toString().isEmpty()) {
+            const QString binding = widget->accessibleName();
+            widget->setProperty("binding", binding.isEmpty() ? UniversalControl::objectNameToField(widget->objectName())
+                                                             : binding);
+        }
+        widget->setAccessibleName(name);
+    }
+}
+
+} // namespace CustomControls

@@ -1,0 +1,20 @@
+#pragma once
+
+class QWidget;
+
+namespace CustomControls {
+
+// Names the read-outs of a form for assistive tools where the form gives
+// them no name of their own: a line edit the user cannot type into, a box
+// shown as a read-out (a lamp) and a bound choice the user cannot change. Without it Qt names such an edit after
+// the group it sits in ("Buck Power Losses" for each of its losses) or not
+// at all, and a box by its text alone, the same in every channel. A
+// read-out is named as the eye reads it: the label beside it (a box's own
+// text), then the title of the group around it ("Ipeak, Buck channel 1").
+// A name the form gives stays; a binding carried in the accessible name
+// ("REG20L573[TW]") moves to the "binding" property first, so the control
+// stays bound to the same item. Run once the form is built and bound; a
+// read-out with no label beside it keeps what it has.
+void nameReadOuts(QWidget &form);
+
+} // namespace CustomControls
