@@ -196,6 +196,8 @@ public:
     protected:
         ~ItemRules() = default;
     };
+    // The register item's fields only the device fills (ItemRules).
+    QStringList deviceFilled(const QString &key) const;
     // Whether a report field ("REG[FIELD]") also takes a code the user types
     // into its own control (a monitor's code, which the window converts):
     // that edit is taken as any field's; every other road from outside is
@@ -493,9 +495,7 @@ private:
     // device fills.
     WriteResult writeItem(ParameterEntry &entry, const QString &ref, const QVariant &value,
                           ValueSource source, QString *why = nullptr);
-    // The register item's fields only the device fills, and why the
-    // variable takes no value from outside now (ItemRules).
-    QStringList deviceFilled(const QString &key) const;
+    // Why the variable takes no value from outside now (ItemRules).
     QString whyNoValue(const QString &key) const;
     // Whether the name names what only the device fills: a register item
     // read-only as a whole, or one of its report fields ("REG[FIELD]").

@@ -255,7 +255,7 @@ public:
     quint32 storedWord(const QString &name, const Register &shape, quint32 word) const;
     // The bits of the register's word that a write of it sets, on which a
     // read-back judges whether the chip took it: all but its report fields
-    // (reportFields) and its operation fields, which the chip may clear
+    // (FigureFields::deviceFilledFields) and its operation fields, which the chip may clear
     // once it acted.
     quint32 settingBits(const Register &reg) const;
 

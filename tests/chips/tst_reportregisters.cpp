@@ -722,7 +722,7 @@ private slots:
             if (entry->kind != ParameterEntry::RegisterItem)
                 continue;
             const bool whole = entry->reg->isReadOnly();
-            const QStringList fields = applet().reportFields(name);
+            const QStringList fields = applet().figureFields().deviceFilledFields(name);
             for (CustomControls::UniversalControl *control : entry->controls) {
                 const QString field = control->bindingName(CustomControls::UniversalControl::RangePart);
                 if (control->isCommand() || !(whole || fields.contains(field)))
@@ -772,7 +772,7 @@ private slots:
             if (entry->kind != ParameterEntry::RegisterItem)
                 continue;
             const bool whole = entry->reg->isReadOnly();
-            const QStringList fields = applet().reportFields(name);
+            const QStringList fields = applet().figureFields().deviceFilledFields(name);
             for (CustomControls::UniversalControl *control : entry->controls) {
                 if (control->isCommand() || !(whole || fields.contains(control->bindingName(CustomControls::UniversalControl::RangePart))))
                     continue;

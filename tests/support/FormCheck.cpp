@@ -448,7 +448,9 @@ bool isReadOut(Applet &applet, QWidget *widget)
     const ParameterEntry *entry = applet.parameter(key);
     if (!entry || entry->kind != ParameterEntry::RegisterItem || !entry->reg)
         return false;
-    return entry->reg->isReadOnly() || applet.reportFields(key).contains(control->bindingName(UniversalControl::RangePart));
+    if (entry->reg->isReadOnly())
+        return true;
+    return applet.deviceFilled(key).contains(control->bindingName(UniversalControl::RangePart));
 }
 
 QString nearestGroupTitle(const QWidget *widget)

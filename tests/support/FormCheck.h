@@ -41,7 +41,7 @@ QStringList clippedTexts(QWidget &form);
 // The read-outs of the applet's form that a screen reader cannot tell
 // apart: a box shown as a read-out (a lamp), a line edit the user cannot
 // type into, and any control of what only the device fills (a report, see
-// Applet::reportFields). Each needs an accessible name that says what it
+// Applet::deviceFilled). Each needs an accessible name that says what it
 // shows: not none, not its binding ("REG20L573[TW]"), not the title of the
 // group it sits in (Qt's own fallback); and no two read-outs shown at once
 // (on the page shown, or with any other page of a tab or stacked widget
