@@ -111,6 +111,23 @@ bool isReadOutField(const QWidget &widget)
     return !qobject_cast<const QComboBox *>(parent) && !qobject_cast<const QAbstractSpinBox *>(parent);
 }
 
+// The field a bound control shows ("LEDCTRL1_MON" of "SPI_MAPL574[LEDCTRL1_MON]"),
+// from its binding; empty for a control bound to no named field.
+QString fieldOf(const QWidget &widget)
+{
+    if (!dynamic_cast<const UniversalControl *>(&widget))
+        return {};
+    QString binding = widget.property("binding").toString();
+    if (binding.isEmpty())
+        binding = widget.accessibleName();
+    const qsizetype open = binding.indexOf(u'[');
+    if (open < 0 || !binding.endsWith(u']'))
+        return {};
+    const QString field = binding.sliced(open + 1).chopped(1);
+    // A bit range ("7:0") names no field.
+    return field.isEmpty() || field.front().isDigit() ? QString() : field;
+}
+
 // Whether the form gave the widget a name of its own: one, and not the
 // binding a bound control carries in it ("REG20L573[TW]", "IAVERAGE1L537").
 bool hasOwnName(const QWidget &widget)
@@ -143,7 +160,11 @@ void nameReadOuts(QWidget &form)
         if (!isReadOutField(*widget) || hasOwnName(*widget))
             continue;
         const auto *button = qobject_cast<const QAbstractButton *>(widget);
-        const QString what = button ? plain(button->text()) : labelOf(*widget);
+        QString what = button ? plain(button->text()) : labelOf(*widget);
+        // A field of a register page with no label beside it is read by the
+        // field's name, as the register's table gives it.
+        if (what.isEmpty())
+            what = fieldOf(*widget);
         if (what.isEmpty())
             continue;
         const QString group = groupOf(*widget);

@@ -14,7 +14,8 @@ namespace CustomControls {
 // A name the form gives stays; a binding carried in the accessible name
 // ("REG20L573[TW]") moves to the "binding" property first, so the control
 // stays bound to the same item. Run once the form is built and bound; a
-// read-out with no label beside it keeps what it has.
+// read-out with no label beside it is named by the field it shows
+// ("LEDCTRL1_MON, REG 0x22"), or keeps what it has where it shows none.
 void nameReadOuts(QWidget &form);
 
 } // namespace CustomControls

@@ -228,7 +228,8 @@ void TestL589Registers::everyDataFieldHasOneControl()
         return;
     // The odd names keep their fields.
     QCOMPARE(widget<QWidget>(QStringLiteral("cbBUCK1_BD_DIS_2"))->accessibleName(), QStringLiteral("SPI_MAPL589[BUCK2_BD_DIS]"));
-    QCOMPARE(widget<QWidget>(QStringLiteral("leEEPROM_DATA_READ_2"))->accessibleName(), QStringLiteral("SPI_MAPL589[EEPROM_DATA_READ]"));
+    QCOMPARE(CustomControls::UniversalControl::formBinding(*widget<QWidget>(QStringLiteral("leEEPROM_DATA_READ_2"))),
+             QStringLiteral("SPI_MAPL589[EEPROM_DATA_READ]"));
 }
 
 // Each group's Read button sits in the group titled with its address and

@@ -774,7 +774,11 @@ private slots:
             const bool whole = entry->reg->isReadOnly();
             const QStringList fields = applet().figureFields().deviceFilledFields(name);
             for (CustomControls::UniversalControl *control : entry->controls) {
-                if (control->isCommand() || !(whole || fields.contains(control->bindingName(CustomControls::UniversalControl::RangePart))))
+                const QString field = control->bindingName(CustomControls::UniversalControl::RangePart);
+                if (control->isCommand() || !(whole || fields.contains(field)))
+                    continue;
+                // A monitor's own field takes a code the user types: an input, not a read-out.
+                if (!whole && applet().takesTypedCode(name + u'[' + field + u']'))
                     continue;
                 auto *widget = dynamic_cast<QWidget *>(control);
                 bringIntoView(widget);

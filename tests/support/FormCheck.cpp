@@ -450,7 +450,9 @@ bool isReadOut(Applet &applet, QWidget *widget)
         return false;
     if (entry->reg->isReadOnly())
         return true;
-    return applet.deviceFilled(key).contains(control->bindingName(UniversalControl::RangePart));
+    // A monitor's own field that takes a code the user types is an input.
+    const QString field = control->bindingName(UniversalControl::RangePart);
+    return applet.deviceFilled(key).contains(field) && !applet.takesTypedCode(key + u'[' + field + u']');
 }
 
 QString nearestGroupTitle(const QWidget *widget)
