@@ -208,6 +208,31 @@ class TstReportRegisters : public QObject
     // The chip reports a word at every address of a report, and a Read of
     // each brings it: each report register's Read, the map's Read of its
     // report addresses and a read of the map for the read reply.
+    // The controls of what only the chip fills (a register read-only as a
+    // whole, a report field); with readOuts, only those shown and not
+    // edited: a monitor's own field, which takes a code the user types, is
+    // an input.
+    QList<CustomControls::UniversalControl *> reportControls(bool readOuts)
+    {
+        QList<CustomControls::UniversalControl *> controls;
+        for (const QString &name : applet().parameterNames()) {
+            const ParameterEntry *entry = applet().parameter(name);
+            if (entry->kind != ParameterEntry::RegisterItem)
+                continue;
+            const bool whole = entry->reg->isReadOnly();
+            const QStringList fields = applet().figureFields().deviceFilledFields(name);
+            for (CustomControls::UniversalControl *control : entry->controls) {
+                const QString field = control->bindingName(CustomControls::UniversalControl::RangePart);
+                if (control->isCommand() || !(whole || fields.contains(field)))
+                    continue;
+                if (readOuts && !whole && applet().takesTypedCode(name + u'[' + field + u']'))
+                    continue;
+                controls.append(control);
+            }
+        }
+        return controls;
+    }
+
     void readEveryReport()
     {
         for (const QString &name : reportsOf(applet())) {
@@ -717,37 +742,27 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&applet()));
         int looked = 0;
         QStringList faults;
-        for (const QString &name : applet().parameterNames()) {
-            const ParameterEntry *entry = applet().parameter(name);
-            if (entry->kind != ParameterEntry::RegisterItem)
+        for (CustomControls::UniversalControl *control : reportControls(false)) {
+            auto *widget = dynamic_cast<QWidget *>(control);
+            if (!shownNotKnown(control).seen)
                 continue;
-            const bool whole = entry->reg->isReadOnly();
-            const QStringList fields = applet().figureFields().deviceFilledFields(name);
-            for (CustomControls::UniversalControl *control : entry->controls) {
-                const QString field = control->bindingName(CustomControls::UniversalControl::RangePart);
-                if (control->isCommand() || !(whole || fields.contains(field)))
-                    continue;
-                auto *widget = dynamic_cast<QWidget *>(control);
-                if (!shownNotKnown(control).seen)
-                    continue;
-                bringIntoView(widget);
-                const QImage notKnown = widget->grab().toImage();
-                {
-                    const QSignalBlocker quiet(widget);
-                    control->setValue(0);
-                }
-                const QImage zero = widget->grab().toImage();
-                {
-                    const QSignalBlocker quiet(widget);
-                    control->showNotKnown();
-                }
-                ++looked;
-                const int differing = SeenApart::clearlyDifferingPixels(notKnown, zero);
-                if (differing < SeenApart::Pixels)
-                    faults << QStringLiteral("%1 (%2): %3 pixels differ clearly")
-                                  .arg(widget->objectName(), control->bindingName(CustomControls::UniversalControl::FullText))
-                                  .arg(differing);
+            bringIntoView(widget);
+            const QImage notKnown = widget->grab().toImage();
+            {
+                const QSignalBlocker quiet(widget);
+                control->setValue(0);
             }
+            const QImage zero = widget->grab().toImage();
+            {
+                const QSignalBlocker quiet(widget);
+                control->showNotKnown();
+            }
+            ++looked;
+            const int differing = SeenApart::clearlyDifferingPixels(notKnown, zero);
+            if (differing < SeenApart::Pixels)
+                faults << QStringLiteral("%1 (%2): %3 pixels differ clearly")
+                              .arg(widget->objectName(), control->bindingName(CustomControls::UniversalControl::FullText))
+                              .arg(differing);
         }
         QVERIFY(looked > 0);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
@@ -767,41 +782,28 @@ private slots:
         readEveryReport();
         int looked = 0;
         QStringList faults;
-        for (const QString &name : applet().parameterNames()) {
-            const ParameterEntry *entry = applet().parameter(name);
-            if (entry->kind != ParameterEntry::RegisterItem)
-                continue;
-            const bool whole = entry->reg->isReadOnly();
-            const QStringList fields = applet().figureFields().deviceFilledFields(name);
-            for (CustomControls::UniversalControl *control : entry->controls) {
-                const QString field = control->bindingName(CustomControls::UniversalControl::RangePart);
-                if (control->isCommand() || !(whole || fields.contains(field)))
-                    continue;
-                // A monitor's own field takes a code the user types: an input, not a read-out.
-                if (!whole && applet().takesTypedCode(name + u'[' + field + u']'))
-                    continue;
-                auto *widget = dynamic_cast<QWidget *>(control);
-                bringIntoView(widget);
-                QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
-                QVERIFY(accessible);
-                ++looked;
-                const QString where = widget->objectName() + QStringLiteral(": ");
-                const double shown = control->value();
-                if (QAccessibleActionInterface *actions = accessible->actionInterface()) {
-                    for (const QString &action : { QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction() }) {
-                        if (actions->actionNames().contains(action))
-                            faults << where + QStringLiteral("offers ") + action;
-                        actions->doAction(action);
-                    }
+        for (CustomControls::UniversalControl *control : reportControls(true)) {
+            auto *widget = dynamic_cast<QWidget *>(control);
+            bringIntoView(widget);
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY(accessible);
+            ++looked;
+            const QString where = widget->objectName() + QStringLiteral(": ");
+            const double shown = control->value();
+            if (QAccessibleActionInterface *actions = accessible->actionInterface()) {
+                for (const QString &action : { QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction() }) {
+                    if (actions->actionNames().contains(action))
+                        faults << where + QStringLiteral("offers ") + action;
+                    actions->doAction(action);
                 }
-                if (control->value() != shown)
-                    faults << where + QStringLiteral("changed by a screen reader's action");
-                const QString description = accessible->text(QAccessible::Description);
-                if (Qt::mightBeRichText(description))
-                    faults << where + QStringLiteral("is described as markup: ") + description;
-                if (!accessible->state().readOnly)
-                    faults << where + QStringLiteral("does not read as read-only");
             }
+            if (control->value() != shown)
+                faults << where + QStringLiteral("changed by a screen reader's action");
+            const QString description = accessible->text(QAccessible::Description);
+            if (Qt::mightBeRichText(description))
+                faults << where + QStringLiteral("is described as markup: ") + description;
+            if (!accessible->state().readOnly)
+                faults << where + QStringLiteral("does not read as read-only");
         }
         QVERIFY(looked > 0);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
