@@ -119,31 +119,26 @@ private slots:
         // resume step writes or reads are not known on the chip (the link
         // was down), then what it wrote, and what a default set-up or a read
         // replaced.
+        // The three KXL40516 packages resume alike, and so do the KXL40561's
+        // two applets.
+        const QString l516 = QStringLiteral(
+            "REG06L517, REG07L517 not known on the chip: a Read tells them; "
+            "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
+            "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
+            "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
+            "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
+            "REG08L517 0x1 by 0x0");
+        const QString l561 = QStringLiteral(
+            "SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
+            "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET] not known on the chip: a Read tells them; "
+            "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
+            "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
+            "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
+            "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0");
         const QMap<QString, QString> told = {
-            { QStringLiteral("KXL40516"),
-              QStringLiteral(
-                             "REG06L517, REG07L517 not known on the chip: a Read tells them; "
-                             "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
-                             "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
-                             "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
-                             "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
-                             "REG08L517 0x1 by 0x0") },
-            { QStringLiteral("KXL40516CSTSSOP"),
-              QStringLiteral(
-                             "REG06L517, REG07L517 not known on the chip: a Read tells them; "
-                             "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
-                             "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
-                             "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
-                             "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
-                             "REG08L517 0x1 by 0x0") },
-            { QStringLiteral("KXL40516TSSOP"),
-              QStringLiteral(
-                             "REG06L517, REG07L517 not known on the chip: a Read tells them; "
-                             "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
-                             "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
-                             "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
-                             "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
-                             "REG08L517 0x1 by 0x0") },
+            { QStringLiteral("KXL40516"), l516 },
+            { QStringLiteral("KXL40516CSTSSOP"), l516 },
+            { QStringLiteral("KXL40516TSSOP"), l516 },
             { QStringLiteral("KXL40517"),
               QStringLiteral(
                              "REG02L517, REG06L517, REG07L517, REG08L517 not known on the chip: a Read tells them; "
@@ -177,22 +172,8 @@ private slots:
               QStringLiteral(
                              "REG00L552, REG01L552, REG02L552, REG03L552, REG04L552, REG05L552, REG06L552, REG07L552, "
                              "REG08L552, REG09L552, REG0AL552 not known on the chip: a Read tells them") },
-            { QStringLiteral("KXL40561"),
-              QStringLiteral(
-                              "SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
-                              "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET] not known on the chip: a Read tells them; "
-                              "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
-                              "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
-                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
-                              "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0") },
-            { QStringLiteral("KXL40561 SEPIC"),
-              QStringLiteral(
-                              "SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
-                              "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET] not known on the chip: a Read tells them; "
-                              "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
-                              "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
-                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
-                              "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0") },
+            { QStringLiteral("KXL40561"), l561 },
+            { QStringLiteral("KXL40561 SEPIC"), l561 },
             { QStringLiteral("KXL40568"),
               QStringLiteral(
                               "SPI_MAPL568[NOP], SPI_MAPL568[BUCK1_SHORTLED_FMASK], SPI_MAPL568[BUCK2_SHORTLED_FMASK], "
