@@ -113,17 +113,10 @@ bool isReadOutField(const QWidget &widget)
 
 // The field a bound control shows ("LEDCTRL1_MON" of "SPI_MAPL574[LEDCTRL1_MON]"),
 // from its binding; empty for a control bound to no named field.
-QString fieldOf(const QWidget &widget)
+QString fieldOf(QWidget &widget)
 {
-    if (!dynamic_cast<const UniversalControl *>(&widget))
-        return {};
-    QString binding = widget.property("binding").toString();
-    if (binding.isEmpty())
-        binding = widget.accessibleName();
-    const qsizetype open = binding.indexOf(u'[');
-    if (open < 0 || !binding.endsWith(u']'))
-        return {};
-    const QString field = binding.sliced(open + 1).chopped(1);
+    auto *control = dynamic_cast<UniversalControl *>(&widget);
+    const QString field = control ? control->bindingName(UniversalControl::RangePart) : QString();
     // A bit range ("7:0") names no field.
     return field.isEmpty() || field.front().isDigit() ? QString() : field;
 }
