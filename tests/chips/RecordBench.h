@@ -180,16 +180,7 @@ protected:
     // From now on every write of the address (every write with none)
     // reaches the chip damaged on the wire: the chip keeps its word and
     // latches its error flag, as it does with a word that fails its check.
-    void damageWrites(std::optional<quint32> address)
-    {
-        const bool wordChip = dynamic_cast<SimWordChip *>(bench->chip.get()) != nullptr;
-        bench->chip->corruptWhere([wordChip, address](const QByteArray &frame) {
-            const quint8 head = frame.isEmpty() ? 0 : quint8(frame.at(0));
-            if (frame.size() != (wordChip ? 2 : 4) || !(head & 0x80))
-                return false;
-            return !address || (wordChip ? quint32((head >> 3) & 0xF) : quint32((head >> 1) & 63)) == *address;
-        });
-    }
+    void damageWrites(std::optional<quint32> address) { bench->chip->damageWrites(address); }
 
     // Wherever the record knows an address, the chip holds that word.
     void recordAgrees() const

@@ -60,6 +60,14 @@ public:
     QString requestsText() const;
     void clearRequests();
 
+    // A write: bit 31 set, its address in bits 30..25.
+    std::optional<quint32> writtenAddress(const QByteArray &frame) const override
+    {
+        if (frame.size() != 4 || !(quint8(frame.at(0)) & 0x80))
+            return std::nullopt;
+        return quint32(quint8(frame.at(0)) >> 1) & 63;
+    }
+
 protected:
     QByteArray clock(const QByteArray &out) final;
     // Reply bits 31..4 to a request; called with the mutex held. The plain

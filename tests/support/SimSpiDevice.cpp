@@ -82,3 +82,11 @@ void SimSpiDevice::corruptWhere(std::function<bool(const QByteArray &frame)> pic
     std::lock_guard lock(mutex);
     corruptPicked = std::move(picked);
 }
+
+void SimSpiDevice::damageWrites(std::optional<quint32> address)
+{
+    corruptWhere([this, address](const QByteArray &frame) {
+        const std::optional<quint32> written = writtenAddress(frame);
+        return written && (!address || *written == *address);
+    });
+}

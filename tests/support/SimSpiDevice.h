@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // A device behind an SPI channel of the simulated board, reached as the
 // firmware carries frames: "set SPILEDCS<n>DATA=<count><hex>" clocks the
@@ -43,6 +44,18 @@ public:
     // The same fault on every frame the test picks (none: no more), from
     // now on.
     void corruptWhere(std::function<bool(const QByteArray &frame)> picked);
+    // From now on every write of the register at the address (every write
+    // with none) reaches the device damaged on the wire: a chip keeps its
+    // word and latches its error flag, as it does with any word that fails
+    // its check. Only a device that tells its writes (writtenAddress) has
+    // any.
+    void damageWrites(std::optional<quint32> address);
+    // The register a frame writes; none when it writes none.
+    virtual std::optional<quint32> writtenAddress(const QByteArray &frame) const
+    {
+        Q_UNUSED(frame);
+        return std::nullopt;
+    }
 
 protected:
     // The bytes clocked in while the frame went out (same length).

@@ -84,6 +84,14 @@ public:
     quint64 otpImage() const;
     quint16 otpWord(int word) const;
 
+    // A write: bit 15 set, its address in bits 14..11.
+    std::optional<quint32> writtenAddress(const QByteArray &frame) const override
+    {
+        if (frame.size() != 2 || !(quint8(frame.at(0)) & 0x80))
+            return std::nullopt;
+        return quint32(quint8(frame.at(0)) >> 3) & 0xF;
+    }
+
 protected:
     QByteArray clock(const QByteArray &out) override;
 

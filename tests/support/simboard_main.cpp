@@ -8,7 +8,12 @@
 // pixel-matrix controllers with the addresses 1 to N on the board's pixel
 // bus, and the board's flash that takes their animations. Prints the device
 // path, answers until killed. Boards that would share a channel are refused.
+// "--damage-writes POSITION:ADDRESS" (repeatable) damages on the wire every
+// write of that register to the chip of the board at the position: the chip
+// keeps its word and latches its error flag, so a write it did not take can
+// be seen by hand.
 //   lumatrix_simboard [--board kxl40552:2] [--board kxl40574:5] ... [--pixelbus N]
+//                     [--damage-writes 5:4]
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimFlashLoader.h"
@@ -18,6 +23,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -25,15 +31,20 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QList<SimBoardFamilies::Placed> boards;
     int pixelDevices = 0;
+    QList<std::pair<int, quint32>> damaged; // board position, register address
     const QStringList arguments = app.arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--help") || arguments.at(i) == QLatin1String("-h")) {
             QTextStream out(stdout);
             out << "Usage: lumatrix_simboard [--board FAMILY:POSITION[:RELEASE]]... [--pixelbus N]\n"
+                   "                         [--damage-writes POSITION:ADDRESS]...\n"
                    "A simulated CVmcu board on a pseudo-terminal; prints the device path and answers until killed.\n"
                    "  --board FAMILY:POSITION[:RELEASE]  a daughter board of the family at the position (0 to 15),\n"
                    "                                     of one of the family's other releases when given\n"
                    "  --pixelbus N                       N pixel-matrix controllers (addresses 1 to N) on the pixel bus\n"
+                   "  --damage-writes POSITION:ADDRESS   every write of the register at ADDRESS (0 to 63) to the chip\n"
+                   "                                     of the board at POSITION is damaged on the wire: the chip\n"
+                   "                                     keeps its word and latches its SPI error flag\n"
                    "  --help                             this text\n"
                    "Without --board: KXL40552 boards at positions 2 and 9.\n"
                    "A board takes the channel of its position (its EEPROM) and its chip's channel beside it;\n"
@@ -46,6 +57,19 @@ int main(int argc, char *argv[])
         }
         if (arguments.at(i) == QLatin1String("--pixelbus") && i + 1 < arguments.size()) {
             pixelDevices = qBound(0, arguments.at(++i).toInt(), 31);
+            continue;
+        }
+        if (arguments.at(i) == QLatin1String("--damage-writes") && i + 1 < arguments.size()) {
+            const QStringList fields = arguments.at(++i).split(u':');
+            bool positionOk = false;
+            bool addressOk = false;
+            const int position = fields.value(0).toInt(&positionOk);
+            const uint address = fields.value(1).toUInt(&addressOk, 0);
+            if (fields.size() != 2 || !positionOk || !addressOk || position < 0 || position > 15 || address > 63) {
+                QTextStream(stderr) << "bad --damage-writes: " << arguments.at(i) << Qt::endl;
+                return 2;
+            }
+            damaged.append({ position, quint32(address) });
             continue;
         }
         if (arguments.at(i) != QLatin1String("--board") || i + 1 >= arguments.size()) {
@@ -95,8 +119,20 @@ int main(int argc, char *argv[])
     }
     for (const auto &placed : std::as_const(boards)) {
         auto chip = placed.family.makeChip();
+        for (const auto &[position, address] : std::as_const(damaged)) {
+            if (position == placed.position)
+                chip->damageWrites(address);
+        }
         SimSpiDevice::attach(board, placed.family.chipChannel(placed.position), chip);
         devices.push_back(chip);
+    }
+    for (const auto &target : std::as_const(damaged)) {
+        const int position = target.first;
+        if (std::none_of(boards.cbegin(), boards.cend(),
+                         [position](const SimBoardFamilies::Placed &placed) { return placed.position == position; })) {
+            QTextStream(stderr) << "--damage-writes: no board at position " << position << Qt::endl;
+            return 2;
+        }
     }
     if (pixelDevices > 0) {
         QList<int> addresses;
