@@ -19,7 +19,9 @@ QString text()
 
 bool isMarked(const QWidget &control)
 {
-    return control.property(KeptDescription).isValid();
+    // Asked on every value a control shows: only the few names set on it
+    // here are looked through, not every property of its class.
+    return control.dynamicPropertyNames().contains(KeptDescription);
 }
 
 void mark(QWidget &control, bool notKnown)

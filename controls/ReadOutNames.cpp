@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextDocumentFragment>
 
 #include <limits>
@@ -132,15 +133,24 @@ bool hasOwnName(const QWidget &widget)
     return !control || !widget.property("binding").toString().isEmpty() || name.contains(u' ');
 }
 
-// Lays out the form as it will be shown, so that the fields and labels
-// placed by layouts stand where the eye will find them.
-void layOut(QWidget &widget)
+// Lays out the widgets from the form down to each field's parent as they
+// will be shown, so that the fields and labels placed by layouts stand where
+// the eye will find them; the rest of the form is laid out when shown.
+void layOutAround(QWidget &form, const QList<QWidget *> &fields)
 {
-    if (QLayout *layout = widget.layout())
-        layout->activate();
-    for (QWidget *child : widget.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isWindow())
-            layOut(*child);
+    QSet<const QWidget *> laidOut;
+    for (const QWidget *field : fields) {
+        QList<QWidget *> chain;
+        for (QWidget *up = field->parentWidget(); up && !laidOut.contains(up); up = up->parentWidget()) {
+            chain.prepend(up);
+            if (up == &form || up->isWindow())
+                break;
+        }
+        for (QWidget *widget : std::as_const(chain)) {
+            if (QLayout *layout = widget->layout())
+                layout->activate();
+            laidOut.insert(widget);
+        }
     }
 }
 
@@ -148,10 +158,19 @@ void layOut(QWidget &widget)
 
 void nameReadOuts(QWidget &form)
 {
-    layOut(form);
+    QList<QWidget *> unnamed;
     for (QWidget *widget : form.findChildren<QWidget *>()) {
-        if (!isReadOutField(*widget) || hasOwnName(*widget))
-            continue;
+        if (isReadOutField(*widget) && !hasOwnName(*widget))
+            unnamed.append(widget);
+    }
+    // A button says what it is; any other field is read by its label.
+    QList<QWidget *> labelled;
+    for (QWidget *widget : std::as_const(unnamed)) {
+        if (!qobject_cast<const QAbstractButton *>(widget))
+            labelled.append(widget);
+    }
+    layOutAround(form, labelled);
+    for (QWidget *widget : std::as_const(unnamed)) {
         const auto *button = qobject_cast<const QAbstractButton *>(widget);
         QString what = button ? plain(button->text()) : labelOf(*widget);
         // A field of a register page with no label beside it is read by the

@@ -75,6 +75,9 @@ QString UniversalControl::formBinding(const QWidget &widget)
 
 QString UniversalControl::resolveBinding(int part, const QWidget &widget)
 {
+    // The form's binding is read once, on the first call.
+    if (m_bindingParsed)
+        return resolveBinding(part, QString(), QString());
     return resolveBinding(part, formBinding(widget), widget.objectName());
 }
 

@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -28,10 +29,14 @@ constexpr quint32 MapAddresses = 64;
 // MapAddresses, which names no bits.
 quint32 addressOf(const QString &text)
 {
-    static const QRegularExpression decimal(QStringLiteral("^(0|[1-9][0-9]?)$"));
-    if (!decimal.match(text).hasMatch())
+    // Asked of every map field as the map is set up: read by hand.
+    const auto digit = [&text](qsizetype i) { return text.at(i) >= u'0' && text.at(i) <= u'9'; };
+    if (text.isEmpty() || text.size() > 2 || !digit(0) || (text.size() == 2 && (text.at(0) == u'0' || !digit(1))))
         return MapAddresses;
-    return std::min(text.toUInt(), MapAddresses);
+    quint32 address = 0;
+    for (const QChar c : text)
+        address = address * 10 + quint32(c.unicode() - u'0');
+    return std::min(address, MapAddresses);
 }
 
 QString fieldRef(const QString &name)
@@ -88,7 +93,8 @@ void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Reg
     // The map's reports are the fields of the addresses the chip alone
     // writes (its tables declare every field of those that carries
     // something): an address holding one is the chip's.
-    const QStringList reports = figureFields().deviceFilledFields(map->name());
+    const QStringList reportList = figureFields().deviceFilledFields(map->name());
+    const QSet<QString> reports(reportList.cbegin(), reportList.cend());
     chipAlone = QList<bool>(MapAddresses, false);
     for (quint32 address = 0; address < MapAddresses; ++address) {
         const QList<RegisterBit *> &bits = bitsAt(address);

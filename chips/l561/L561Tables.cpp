@@ -82,7 +82,7 @@ QStringList variableDescriptions()
                                      QStringLiteral("@variable=Var_BSTSRC_2L561 @value=0 @min=0 @max=2") });
 }
 
-ChipTable chipTable()
+static ChipTable buildChipTable()
 {
     ChipTable table;
     const QString suffix = QStringLiteral("L561");
@@ -98,6 +98,12 @@ ChipTable chipTable()
                         { QStringLiteral("SPI_MAPL561"), mapDescription() } };
     table.variables = variableDescriptions();
     table.reports = Buck32Tables::reportFieldsOfMap(QStringLiteral("SPI_MAPL561"), rowAt);
+    return table;
+}
+
+const ChipTable &chipTable()
+{
+    static const ChipTable table = buildChipTable();
     return table;
 }
 

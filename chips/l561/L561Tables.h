@@ -27,7 +27,8 @@ QStringList variableDescriptions();
 
 // The model: the request, the two replies, the reply-check input and the
 // map, then the variables.
-ChipTable chipTable();
+// Made once: every applet of the family builds its model from it.
+const ChipTable &chipTable();
 
 // Addresses the MemoryRead/MemoryWrite buttons act on.
 QList<quint32> controlRegisterAddresses();

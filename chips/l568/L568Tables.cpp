@@ -92,9 +92,10 @@ const Buck32Tables::Family &family()
     return two;
 }
 
-ChipTable chipTable()
+const ChipTable &chipTable()
 {
-    return Buck32Tables::chipTable(family(), mapRows);
+    static const ChipTable table = Buck32Tables::chipTable(family(), mapRows);
+    return table;
 }
 
 QList<quint32> controlRegisterAddresses()

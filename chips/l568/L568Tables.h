@@ -20,7 +20,8 @@ const Buck32Tables::Family &family();
 // The model: the request, the two replies, the map "SPI_MAPL568" (64
 // addresses of 21 data bits, 212 fields) and the reply-check input, then the
 // 16 variables, in registration order.
-ChipTable chipTable();
+// Made once: every applet of the family builds its model from it.
+const ChipTable &chipTable();
 
 // Addresses MemoryRead/MemoryWrite act on for a push button.
 QList<quint32> controlRegisterAddresses();

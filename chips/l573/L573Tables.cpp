@@ -204,7 +204,7 @@ QString dataRegister()
     return QStringLiteral("DATAL573");
 }
 
-ChipTable chipTable()
+static ChipTable buildChipTable()
 {
     ChipTable table;
     const QList<quint32> tops = topAddresses();
@@ -248,6 +248,12 @@ ChipTable chipTable()
     for (int channel = 1; channel <= 3; ++channel)
         table.standsFor(QStringLiteral("BUCKEN%1L573").arg(channel),
                         registerName(0x01) + QStringLiteral("[BUCK%1_EN]").arg(channel));
+    return table;
+}
+
+const ChipTable &chipTable()
+{
+    static const ChipTable table = buildChipTable();
     return table;
 }
 

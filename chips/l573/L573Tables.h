@@ -26,7 +26,8 @@ QString topName(quint32 address);
 
 // The model: the 64 registers, each followed by its TOP copy where it has
 // one, the eight reply registers, then the 32 variables, in binding order.
-ChipTable chipTable();
+// Made once: every applet of the family builds its model from it.
+const ChipTable &chipTable();
 
 // Reply registers, in the order of the reply's flag bits 31, 30, 29, 27,
 // 26, 25; then the CRC outcome and the data.

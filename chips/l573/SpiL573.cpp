@@ -190,7 +190,7 @@ void SpiL573::buildCommands()
 
 bool SpiL573::init()
 {
-    const ChipTable table = L573Tables::chipTable();
+    const ChipTable &table = L573Tables::chipTable();
     for (const ChipTable::Entry &entry : table.registers) {
         // The chip's registers and their TOP copies are 21 bits; the reply
         // registers are not checked.

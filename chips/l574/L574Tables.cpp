@@ -107,9 +107,10 @@ QStringList variableDescriptions()
     return Buck32Tables::variableDescriptions(family());
 }
 
-ChipTable chipTable()
+const ChipTable &chipTable()
 {
-    return Buck32Tables::chipTable(family(), mapRows);
+    static const ChipTable table = Buck32Tables::chipTable(family(), mapRows);
+    return table;
 }
 
 QList<quint32> controlRegisterAddresses()

@@ -155,11 +155,17 @@ QStringList variableDescriptions()
     return texts;
 }
 
-ChipTable chipTable()
+static ChipTable buildChipTable()
 {
     ChipTable table = Buck32Tables::chipTable(family(), mapRows, startValue);
     // The booster's variables stand among the buck channels'.
     table.variables = variableDescriptions();
+    return table;
+}
+
+const ChipTable &chipTable()
+{
+    static const ChipTable table = buildChipTable();
     return table;
 }
 

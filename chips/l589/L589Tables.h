@@ -32,7 +32,8 @@ QStringList variableDescriptions();
 
 // The model: the request, the two replies, the map and the reply-check
 // input, then the variables, in registration order.
-ChipTable chipTable();
+// Made once: every applet of the family builds its model from it.
+const ChipTable &chipTable();
 
 // Addresses the MemoryRead/MemoryWrite buttons act on.
 QList<quint32> controlRegisterAddresses();
