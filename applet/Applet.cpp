@@ -320,8 +320,9 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
         // report field) is a read-out: only the applet's own code writes it.
         // A code the user types into a report's own control is the one
         // exception, where the report takes it (takesTypedCode).
-        const bool typedReport = source == ValueSource::Control && namesReport(ref) && takesTypedCode(ref);
-        if (source != ValueSource::Own && !typedReport && namesReport(ref))
+        const bool report = source != ValueSource::Own && namesReport(entry, ref);
+        const bool typedReport = report && source == ValueSource::Control && takesTypedCode(ref);
+        if (report && !typedReport)
             return refused(QStringLiteral("it holds what the chip reported; only a read of the chip fills it"));
         const int width = entry.reg->referenceWidth(ref);
         if (width < 0)
@@ -499,10 +500,17 @@ bool Applet::namesReport(const QString &name)
 {
     const QString key = keyOf(name);
     const ParameterEntry *entry = key.isEmpty() ? nullptr : parameter(key);
-    if (!entry || entry->kind != ParameterEntry::RegisterItem || !entry->reg)
+    return entry && namesReport(*entry, name);
+}
+
+bool Applet::namesReport(const ParameterEntry &entry, const QString &name) const
+{
+    if (entry.kind != ParameterEntry::RegisterItem || !entry.reg)
         return false;
-    if (entry->reg->isReadOnly())
+    if (entry.reg->isReadOnly())
         return true;
+    // A register's entry goes by the register's name.
+    const QString key = entry.reg->name();
     if (name.size() < key.size() + 3 || !name.startsWith(key) || name.at(key.size()) != u'[' || !name.endsWith(u']'))
         return false;
     return deviceFilled(key).contains(name.sliced(key.size() + 1).chopped(1));

@@ -500,6 +500,8 @@ private:
     // Whether the name names what only the device fills: a register item
     // read-only as a whole, or one of its report fields ("REG[FIELD]").
     bool namesReport(const QString &name);
+    // The same of a name of the entry's own item.
+    bool namesReport(const ParameterEntry &entry, const QString &name) const;
     // The codes the register's report fields hold now, and the same put
     // back into it after a word from outside.
     using FieldCodes = QList<QPair<QString, uint>>;

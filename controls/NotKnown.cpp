@@ -21,7 +21,8 @@ bool isMarked(const QWidget &control)
 {
     // Asked on every value a control shows: only the few names set on it
     // here are looked through, not every property of its class.
-    return control.dynamicPropertyNames().contains(KeptDescription);
+    static const QByteArray kept(KeptDescription);
+    return control.dynamicPropertyNames().contains(kept);
 }
 
 void mark(QWidget &control, bool notKnown)

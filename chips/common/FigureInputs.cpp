@@ -46,7 +46,7 @@ void FigureInputs::workOut(std::size_t index, const QString &sent)
     // (or one worked out from it) does not start itself again.
     QList<Value> &values = seen[index];
     const QStringList &inputs = figures[index].inputs;
-    Work running { index, {}, branchOf(index) };
+    Work running { index, {}, std::nullopt };
     for (qsizetype k = 0; k < inputs.size(); ++k) {
         const Value now = valueOf(inputs.at(k));
         if (now != values[k] || (!sent.isEmpty() && itemOf(inputs.at(k)) == sent))
@@ -69,7 +69,7 @@ QStringList FigureInputs::reads(const Figure &figure)
     return figure.branch ? figure.branch() : figure.inputs;
 }
 
-QStringList FigureInputs::branchOf(std::size_t index)
+QStringList FigureInputs::branchOf(std::size_t index) const
 {
     // A copy: nothing a branch reads declares, but the list may grow.
     const std::function<QStringList()> branch = figures[index].branch;
@@ -167,9 +167,19 @@ void FigureInputs::start(const QString &input, Value value)
 
 FigureInputs::Value FigureInputs::input(const QString &name) const
 {
-    if (!working.empty() && !working.back().reads.contains(name)) {
-        readsUndeclared.insert(name);
-        return std::nullopt;
+    if (!working.empty()) {
+        // The branch is taken as the model stands at the work's first
+        // input; it may ask for inputs itself, with every declared one at
+        // hand.
+        const std::size_t at = working.size() - 1;
+        if (!working[at].reads) {
+            QStringList reads = branchOf(working[at].index);
+            working[at].reads = std::move(reads);
+        }
+        if (!working[at].reads->contains(name)) {
+            readsUndeclared.insert(name);
+            return std::nullopt;
+        }
     }
     return told.value(name);
 }

@@ -159,12 +159,14 @@ private:
     {
         std::size_t index;
         QSet<QString> changed;
-        QStringList reads;
+        // What the branch reads, looked up by the first input the work
+        // asks for (most works ask for none).
+        std::optional<QStringList> reads;
     };
     // The inputs the figure reads in the branch it takes as the model
     // stands: its branch, taken with every input it declared at hand.
-    QStringList branchOf(std::size_t index);
-    std::vector<Work> working;
+    QStringList branchOf(std::size_t index) const;
+    mutable std::vector<Work> working;
     mutable QSet<QString> undeclaredFigures;
     mutable QSet<QString> readsUndeclared;
 };
