@@ -417,16 +417,33 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write, bool 
             progress->setValue(i);
         }
         emit signal_log(0, QStringLiteral("Address %1").arg(address));
-        if (write && !wordToWrite(addresses.at(i))) {
+        const quint32 at = addresses.at(i);
+        const std::optional<uint> sent = write ? wordToWrite(at) : std::nullopt;
+        if (write && !sent) {
             unsent.append(address);
             continue;
         }
-        if (!transferOne(addresses.at(i), write)) {
+        const uint before = editedFrom.at(at).value_or(mapValue(at));
+        if (!transferOne(at, write)) {
             failedIndex = i;
+            // A write whose reply did not tell what the chip did with it is
+            // read back, and the address takes the chip's word; one the chip
+            // holds went, and the list goes on. A caller that does not want
+            // the failure told settles the list itself.
+            QString after;
+            if (write && warn && lastOutcome == Outcome::Unknown) {
+                const Settled settled = settleToChip({ at }, { before }, { sent }, { ~0u }, true);
+                if (settled.failed < 0) {
+                    failedIndex = -1;
+                    continue;
+                }
+                if (settled.valueUnknown)
+                    after = QStringLiteral("the chip's value is not known: read it");
+            }
             progress.reset();
             tellUnsent();
             if (warn)
-                warnSpiFailed(write, write ? registerText(addresses.at(i)) : QString());
+                warnSpiFailed(write, write ? registerText(at) : QString(), after);
             return false;
         }
         if (progress && !write) {

@@ -456,6 +456,71 @@ private slots:
         QCOMPARE(chip->reg(address), modelWord);
     }
 
+    // A plain Write of map addresses whose reply is lost is read back: the
+    // chip's word stands in the model. Where the chip holds the word sent
+    // the Write went and the list goes on; where the read fails too the
+    // Write fails and says the chip's value is not known.
+    void plainWriteWithLostReplyIsReadBack_data()
+    {
+        QTest::addColumn<bool>("readsLost");
+        QTest::newRow("read-back answers") << false;
+        QTest::newRow("read-back lost") << true;
+    }
+
+    void plainWriteWithLostReplyIsReadBack()
+    {
+        QFETCH(bool, readsLost);
+        const Family &chosen = family(QStringLiteral("KXL40589"));
+        const SimBoardFamily *row = SimBoardFamilies::find(chosen.board);
+        QVERIFY(row);
+        auto chip = std::make_shared<SimMapChip>(chosen.chip);
+        bench = std::make_unique<Bench>(Bench::Options { row->chipChannel(EepromChannel), EepromChannel, true },
+                                        chip);
+        row->fill(*bench->eeprom);
+        QVERIFY(bench->start(chosen.name, [&chosen](ChipLink *) { return chosen.make(); }));
+        applet = bench->applet;
+        AppletLogRecorder log(applet);
+        applet->resume();
+        // Two set-up words, changed in the model.
+        const QString fields[] = { QStringLiteral("BST_SOFTSTART"), QStringLiteral("BUCK1_FREQ") };
+        QList<quint32> addresses;
+        for (const QString &name : fields) {
+            const int address = mapAddressOf(*applet, name);
+            QVERIFY(address >= 0);
+            addresses << quint32(address);
+            applet->setField(name, applet->field(name) ^ 1);
+        }
+        QVERIFY(addresses.at(0) != addresses.at(1));
+        const quint32 first = addresses.at(0);
+        const quint32 wanted = applet->mapValue(first);
+        const quint32 secondWanted = applet->mapValue(addresses.at(1));
+        QVERIFY(chip->reg(first) != wanted);
+        chip->setLostReplies(true, readsLost);
+        chip->clearRequests();
+        const bool ok = runCommand(QStringLiteral("Write"), QStringLiteral("%1;%2").arg(first).arg(addresses.at(1)));
+        chip->setLostReplies(false, false);
+
+        // The first write reached the chip; its reply was lost, so it was
+        // read back.
+        QCOMPARE(chip->reg(first), wanted);
+        const QString text = QStringLiteral("SPI write failed! (register 0x%1); the chip's value is not known: read it")
+                                 .arg(QString::number(first, 16).toUpper().rightJustified(2, u'0'));
+        const QString firstPair = QStringLiteral("W %1, R %1").arg(first);
+        if (readsLost) {
+            QVERIFY(!ok);
+            QCOMPARE(chip->requestsText(), firstPair);
+            QVERIFY(!applet->chipRecord().held(first));
+            QCOMPARE(log.count(text, -1), 1);
+        } else {
+            QVERIFY(ok);
+            QCOMPARE(chip->requestsText(), firstPair + QStringLiteral(", W %1, R %1").arg(addresses.at(1)));
+            QCOMPARE(applet->mapValue(first), wanted);
+            QCOMPARE(applet->chipRecord().held(first), std::optional<quint32>(wanted));
+            QCOMPARE(chip->reg(addresses.at(1)), secondWanted);
+            QCOMPARE(log.count(text, -1), 0);
+        }
+    }
+
     // The box of a write the user started elsewhere (the map's Write
     // command from a push button, the raw frame) names the register.
     void commandWriteBoxNamesTheRegister()
