@@ -344,7 +344,7 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
         // two's complement).
         const uint word = uint(quint64(number));
         // A word from outside that spans report fields keeps them.
-        FieldCodes reports = source == ValueSource::Own ? FieldCodes() : reportCodes(keyOf(ref), *entry.reg);
+        FieldCodes reports = source == ValueSource::Own ? FieldCodes() : reportCodes(entry.reg->name(), *entry.reg);
         if (typedReport) {
             const QString typed = ref.sliced(ref.indexOf(u'[') + 1).chopped(1);
             reports.removeIf([&typed](const QPair<QString, uint> &code) { return code.first == typed; });
