@@ -714,6 +714,37 @@ private slots:
             QCOMPARE(plot->graph(g)->dataCount(), 0);
     }
 
+    // Nor is one given: a negative average from outside is refused with
+    // its reason on every family, and the figure stands.
+    void negativeAverageGivenIsRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("average");
+        QTest::addColumn<QString>("on");   // channel 1 switched on
+        const QMap<QString, QString> on { { "KXL40531", "set REG04L531[1] 1" }, { "KXL40552", "set REG05L552[1] 1" } };
+        for (const char *key : { "KXL40531", "KXL40552", "KXL40537", "KXL40573", "KXL40568", "KXL40574", "KXL40589" })
+            QTest::addRow("%s", key) << key << QStringLiteral("IAVERAGE1L") + QLatin1String(key + 5) << on.value(key);
+    }
+    void negativeAverageGivenIsRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, average);
+        QFETCH(QString, on);
+        const std::unique_ptr<FamilyBench> bench = startBench(key, true, true);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        if (!on.isEmpty())
+            QVERIFY2(takeStep(*bench, on), qPrintable(on));
+        const QString before = answer(applet, average);
+        QString why;
+        {
+            const Applet::AutomationScope automation(&applet);
+            QVERIFY(!applet.setFromOutside(average, -250.0, &why));
+        }
+        QVERIFY2(why.contains(QStringLiteral("is outside the item's limits, 0 to")), qPrintable(why));
+        QCOMPARE(answer(applet, average), before);
+    }
+
     // A channel switched off, or one the board does not have, shows no
     // running figure and takes none from outside: a set is refused with
     // its reason, and so is a workspace line (told with it). A workspace
