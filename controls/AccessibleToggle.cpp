@@ -1,5 +1,7 @@
 #include "controls/AccessibleToggle.h"
 
+#include "controls/UniversalControl.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QCheckBox>
@@ -26,7 +28,9 @@ QString readOutDescription()
 
 void describeReadOut(QWidget &control)
 {
-    if (control.accessibleDescription().isEmpty())
+    // In place of a description its tool tip gave (describeByTip).
+    const QString own = control.accessibleDescription();
+    if (own.isEmpty() || own == UniversalControl::plainTip(control.toolTip()))
         control.setAccessibleDescription(readOutDescription());
 }
 

@@ -34,7 +34,11 @@ public:
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;
-    void setToolTip(const QString &tip) override { QGroupBox::setToolTip(tip); }
+    void setToolTip(const QString &tip) override
+    {
+        describeByTip(*this, tip);
+        QGroupBox::setToolTip(tip);
+    }
     QString toolTip() const override { return QGroupBox::toolTip(); }
     void setText(const QString &text) override { setTitle(text); }
     QString text() const override { return title(); }

@@ -52,7 +52,11 @@ public:
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;
-    void setToolTip(const QString &tip) override { QCheckBox::setToolTip(tip); }
+    void setToolTip(const QString &tip) override
+    {
+        describeByTip(*this, tip);
+        QCheckBox::setToolTip(tip);
+    }
     void setText(const QString &text) override { QCheckBox::setText(text); }
     QString text() const override { return QCheckBox::text(); }
     QString toolTip() const override { return QCheckBox::toolTip(); }

@@ -33,7 +33,11 @@ public:
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;
-    void setToolTip(const QString &tip) override { QComboBox::setToolTip(tip); }
+    void setToolTip(const QString &tip) override
+    {
+        describeByTip(*this, tip);
+        QComboBox::setToolTip(tip);
+    }
     QString toolTip() const override { return QComboBox::toolTip(); }
     QByteArray data() const override;
     void setData(const QByteArray &bytes) override;

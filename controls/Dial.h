@@ -28,7 +28,11 @@ public:
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;
-    void setToolTip(const QString &tip) override { QDial::setToolTip(tip); }
+    void setToolTip(const QString &tip) override
+    {
+        describeByTip(*this, tip);
+        QDial::setToolTip(tip);
+    }
     QString toolTip() const override { return QDial::toolTip(); }
     bool hasRange() const override { return true; }
     // Minimum not below 0, maximum 1..60000 (else 60000).

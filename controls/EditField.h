@@ -34,7 +34,11 @@ public:
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;
-    void setToolTip(const QString &tip) override { QLineEdit::setToolTip(tip); }
+    void setToolTip(const QString &tip) override
+    {
+        describeByTip(*this, tip);
+        QLineEdit::setToolTip(tip);
+    }
     QString toolTip() const override { return QLineEdit::toolTip(); }
     // The applet refused the applied value: the text stays, marked and red,
     // as for a text that is not a number.

@@ -27,7 +27,11 @@ public:
     // Nothing to connect: only marks the control connected, returns false.
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override {}
-    void setToolTip(const QString &tip) override { QProgressBar::setToolTip(tip); }
+    void setToolTip(const QString &tip) override
+    {
+        describeByTip(*this, tip);
+        QProgressBar::setToolTip(tip);
+    }
     QString toolTip() const override { return QProgressBar::toolTip(); }
     // Minimum not below 0, maximum 1..60000 (else 60000).
     void setRange(double minimum, double maximum) override;

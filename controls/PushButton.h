@@ -40,7 +40,11 @@ public:
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;
-    void setToolTip(const QString &tip) override { QPushButton::setToolTip(tip); }
+    void setToolTip(const QString &tip) override
+    {
+        describeByTip(*this, tip);
+        QPushButton::setToolTip(tip);
+    }
     QString toolTip() const override { return QPushButton::toolTip(); }
 
 protected:

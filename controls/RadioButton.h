@@ -25,7 +25,11 @@ public:
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;
-    void setToolTip(const QString &tip) override { QRadioButton::setToolTip(tip); }
+    void setToolTip(const QString &tip) override
+    {
+        describeByTip(*this, tip);
+        QRadioButton::setToolTip(tip);
+    }
     void setText(const QString &text) override { QRadioButton::setText(text); }
     QString text() const override { return QRadioButton::text(); }
     QString toolTip() const override { return QRadioButton::toolTip(); }

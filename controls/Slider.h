@@ -30,7 +30,11 @@ public:
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;
-    void setToolTip(const QString &tip) override { QSlider::setToolTip(tip); }
+    void setToolTip(const QString &tip) override
+    {
+        describeByTip(*this, tip);
+        QSlider::setToolTip(tip);
+    }
     QString toolTip() const override { return QSlider::toolTip(); }
     bool hasRange() const override { return true; }
 

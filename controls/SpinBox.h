@@ -28,7 +28,11 @@ public:
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;
-    void setToolTip(const QString &tip) override { QSpinBox::setToolTip(tip); }
+    void setToolTip(const QString &tip) override
+    {
+        describeByTip(*this, tip);
+        QSpinBox::setToolTip(tip);
+    }
     QString toolTip() const override { return QSpinBox::toolTip(); }
     bool hasRange() const override { return true; }
     // A step of the user's (an arrow key or button, Page Up or Down, the

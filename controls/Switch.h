@@ -44,7 +44,11 @@ public:
     QString bindingName(int part) override;
     bool connectActivated(const char *slot, QObject *receiver) override;
     void disconnectActivated() override;
-    void setToolTip(const QString &tip) override { MySwitch::setToolTip(tip); }
+    void setToolTip(const QString &tip) override
+    {
+        describeByTip(*this, tip);
+        MySwitch::setToolTip(tip);
+    }
     QString toolTip() const override { return MySwitch::toolTip(); }
     // Reads the look text and selects the model.
     void setup() override;

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <utility>
+
 namespace CustomControls {
 
 void UniversalControl::parseName(const QString &text, QString *objectPart, QString *namePart,
@@ -71,6 +73,41 @@ QString UniversalControl::formBinding(const QWidget &widget)
 {
     const QString given = widget.property("binding").toString();
     return given.isEmpty() ? widget.accessibleName() : given;
+}
+
+QString UniversalControl::plainTip(const QString &tip)
+{
+    // Every bound control gets a tip as its form is bound: the tags are
+    // dropped by hand (a line break reads as a blank), not by a document.
+    if (!tip.contains(u'<'))
+        return tip;
+    QString text;
+    text.reserve(tip.size());
+    bool inTag = false;
+    for (const QChar c : tip) {
+        if (inTag) {
+            inTag = c != u'>';
+        } else if (c == u'<') {
+            inTag = true;
+            text += u' ';
+        } else {
+            text += c;
+        }
+    }
+    static const std::pair<const char *, char16_t> entities[] = {
+        { "&lt;", u'<' }, { "&gt;", u'>' }, { "&quot;", u'"' }, { "&nbsp;", u' ' }, { "&amp;", u'&' }
+    };
+    for (const auto &[entity, c] : entities)
+        text.replace(QLatin1String(entity), QChar(c));
+    return text.simplified();
+}
+
+void UniversalControl::describeByTip(QWidget &widget, const QString &tip)
+{
+    const QString own = widget.accessibleDescription();
+    if (!own.isEmpty() && own != plainTip(widget.toolTip()))
+        return;
+    widget.setAccessibleDescription(plainTip(tip));
 }
 
 QString UniversalControl::resolveBinding(int part, const QWidget &widget)

@@ -84,6 +84,15 @@ public:
     // empty when the object name binds.
     static QString formBinding(const QWidget &widget);
 
+    // The tool tip as assistive tools read it: its text, without the markup
+    // that is for the eye.
+    static QString plainTip(const QString &tip);
+    // Gives the widget the new tool tip's plain text as its description
+    // where it has none of its own (a form's, a read-out's, a mark's):
+    // assistive tools would read the tip's markup instead. Called by every
+    // control's setToolTip before the tip changes.
+    static void describeByTip(QWidget &widget, const QString &tip);
+
 protected:
     // The common binding body: worked out once from the accessible name, else
     // from the object name, and kept. Widgets pass their own two names.

@@ -371,7 +371,7 @@ void Buck32Page::showAverageGiven(int channel)
     label->setText(given ? tr("%1, given").arg(text) : text);
     field->setAccessibleDescription(given ? tr("Given from outside; the code sets %1")
                                                 .arg(BuckConversions::milliampereText(float(averageSetting(channel))))
-                                          : QString());
+                                          : CustomControls::UniversalControl::plainTip(field->toolTip()));
 }
 
 double Buck32Page::showAverageCurrent(int channel)

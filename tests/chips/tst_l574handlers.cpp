@@ -407,7 +407,7 @@ private slots:
         setField(QStringLiteral("BUCK1_IAVG"), 17);
         QCOMPARE(average->text() + QStringLiteral(" mA"), setting->text());
         QCOMPARE(label->text(), QStringLiteral("Iaverage"));
-        QVERIFY(average->accessibleDescription().isEmpty());
+        QCOMPARE(average->accessibleDescription(), CustomControls::UniversalControl::plainTip(average->toolTip()));
     }
 
     // The Application page's range box writes address 1, 5 or 9 for the

@@ -233,6 +233,35 @@ private slots:
         }
     }
 
+    // Assistive tools read a control's tool tip as plain text, not its
+    // markup; a description of the form's own stays, and a new tip gives
+    // its own text.
+    void aToolTipIsReadAsText_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : { "line edit", "real edit", "check box", "combo box", "spin box" })
+            QTest::newRow(kind) << kind;
+    }
+    void aToolTipIsReadAsText()
+    {
+        QFETCH(QString, kind);
+        const std::unique_ptr<QWidget> widget = make(kind);
+        UniversalControl *bound = control(widget.get());
+        const auto heard = [&widget] {
+            return QAccessible::queryAccessibleInterface(widget.get())->text(QAccessible::Description);
+        };
+        bound->setToolTip("Thermal warning <font color=#0000ff><br>REG05L531[7:0]</font><br>");
+        QCOMPARE(heard(), QStringLiteral("Thermal warning REG05L531[7:0]"));
+        bound->setToolTip("Buck 1 TOFF <font color=#0000ff><br>REG03L531[9:5]</font><br>");
+        QCOMPARE(heard(), QStringLiteral("Buck 1 TOFF REG03L531[9:5]"));
+        NotKnown::mark(*widget, true);
+        QCOMPARE(heard(), NotKnown::text() + QStringLiteral(". Buck 1 TOFF REG03L531[9:5]"));
+        NotKnown::mark(*widget, false);
+        widget->setAccessibleDescription(QStringLiteral("Off-time of buck 1"));
+        bound->setToolTip("Other <font color=#0000ff><br>REG03L531[9:5]</font><br>");
+        QCOMPARE(heard(), QStringLiteral("Off-time of buck 1"));
+    }
+
     // A lamp not known is drawn unlike one read as 0 or as 1.
     void lampNotKnownLooksApart()
     {
