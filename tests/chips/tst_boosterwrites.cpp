@@ -149,6 +149,24 @@ class TestBoosterWrites : public QObject
         return lines;
     }
 
+    // The family's applet on a bench of its own, its board's image in the
+    // EEPROM; the chip it talks to (none when it did not start).
+    std::shared_ptr<SimMapChip> startOn(const QString &board)
+    {
+        const Family &chosen = family(board);
+        const SimBoardFamily *row = SimBoardFamilies::find(chosen.board);
+        if (!row)
+            return nullptr;
+        auto chip = std::make_shared<SimMapChip>(chosen.chip);
+        bench = std::make_unique<Bench>(Bench::Options { row->chipChannel(EepromChannel), EepromChannel, true },
+                                        chip);
+        row->fill(*bench->eeprom);
+        if (!bench->start(chosen.name, [&chosen](ChipLink *) { return chosen.make(); }))
+            return nullptr;
+        applet = bench->applet;
+        return chip;
+    }
+
     bool runCommand(const QString &command, const QString &argument = {})
     {
         QVariant value(argument);
@@ -305,15 +323,8 @@ private slots:
         QFETCH(Fault, fault);
         QFETCH(bool, unkept);
 
-        const Family &chosen = family(board);
-        const SimBoardFamily *row = SimBoardFamilies::find(board);
-        QVERIFY(row);
-        auto chip = std::make_shared<SimMapChip>(chosen.chip);
-        bench = std::make_unique<Bench>(Bench::Options { row->chipChannel(EepromChannel), EepromChannel, true },
-                                        chip);
-        row->fill(*bench->eeprom);
-        QVERIFY(bench->start(chosen.name, [&chosen](ChipLink *) { return chosen.make(); }));
-        applet = bench->applet;
+        const std::shared_ptr<SimMapChip> chip = startOn(board);
+        QVERIFY(chip);
         AppletLogRecorder log(applet);
         applet->resume();
         applet->ensureWindow();
@@ -470,15 +481,8 @@ private slots:
     void plainWriteWithLostReplyIsReadBack()
     {
         QFETCH(bool, readsLost);
-        const Family &chosen = family(QStringLiteral("KXL40589"));
-        const SimBoardFamily *row = SimBoardFamilies::find(chosen.board);
-        QVERIFY(row);
-        auto chip = std::make_shared<SimMapChip>(chosen.chip);
-        bench = std::make_unique<Bench>(Bench::Options { row->chipChannel(EepromChannel), EepromChannel, true },
-                                        chip);
-        row->fill(*bench->eeprom);
-        QVERIFY(bench->start(chosen.name, [&chosen](ChipLink *) { return chosen.make(); }));
-        applet = bench->applet;
+        const std::shared_ptr<SimMapChip> chip = startOn(QStringLiteral("KXL40589"));
+        QVERIFY(chip);
         AppletLogRecorder log(applet);
         applet->resume();
         // Two set-up words, changed in the model.
@@ -525,15 +529,8 @@ private slots:
     // command from a push button, the raw frame) names the register.
     void commandWriteBoxNamesTheRegister()
     {
-        const Family &chosen = family(QStringLiteral("KXL40589"));
-        const SimBoardFamily *row = SimBoardFamilies::find(chosen.board);
-        QVERIFY(row);
-        auto chip = std::make_shared<SimMapChip>(chosen.chip);
-        bench = std::make_unique<Bench>(Bench::Options { row->chipChannel(EepromChannel), EepromChannel, true },
-                                        chip);
-        row->fill(*bench->eeprom);
-        QVERIFY(bench->start(chosen.name, [&chosen](ChipLink *) { return chosen.make(); }));
-        applet = bench->applet;
+        const std::shared_ptr<SimMapChip> chip = startOn(QStringLiteral("KXL40589"));
+        QVERIFY(chip);
         applet->ensureWindow();
         applet->show();
         chip->setRefuseWrites(true);
