@@ -19,8 +19,13 @@ CheckBox::CheckBox(QWidget *parent)
 
 void CheckBox::setValue(double value)
 {
+    const Qt::CheckState state = value != 0 ? Qt::Checked : Qt::Unchecked;     // NaN counts as set
+    // A box refreshed with the value it shows (a register's other bits
+    // changed) has nothing to do.
+    if (checkState() == state && !isTristate() && !NotKnown::isMarked(*this))
+        return;
     NotKnown::mark(*this, false);
-    setCheckState(value != 0 ? Qt::Checked : Qt::Unchecked);     // NaN counts as set
+    setCheckState(state);
     setTristate(false);
 }
 
