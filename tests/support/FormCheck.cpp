@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 #include "applet/Applet.h"
@@ -33,6 +34,21 @@
 using CustomControls::UniversalControl;
 
 namespace {
+
+// Shows each page of the stack other than the one it shows, in turn, and
+// calls atPage with it shown; then the stack shows its own page again.
+void eachOtherPage(QStackedWidget &stack, const std::function<void()> &atPage)
+{
+    const int shown = stack.currentIndex();
+    const QSignalBlocker quiet(&stack);
+    for (int page = 0; page < stack.count(); ++page) {
+        if (page == shown)
+            continue;
+        stack.setCurrentIndex(page);
+        atPage();
+    }
+    stack.setCurrentIndex(shown);
+}
 
 bool isUnder(const QObject *object, const QWidget *within)
 {
@@ -95,16 +111,10 @@ public:
         }
         checkOverlaps(faces);
         for (QStackedWidget *stack : std::as_const(stacks)) {
-            const int shown = stack->currentIndex();
-            const QSignalBlocker quiet(stack);
-            for (int page = 0; page < stack->count(); ++page) {
-                if (page == shown)
-                    continue;
-                stack->setCurrentIndex(page);
+            eachOtherPage(*stack, [&] {
                 if (stack->currentWidget()->isVisibleTo(root))
                     visit(stack->currentWidget());
-            }
-            stack->setCurrentIndex(shown);
+            });
             settle();
         }
     }
@@ -495,17 +505,8 @@ public:
         look(form);
         const QList<QStackedWidget *> stacks = form.findChildren<QStackedWidget *>();
         for (QStackedWidget *stack : stacks) {
-            if (!stack->isVisibleTo(&form))
-                continue;
-            const int shown = stack->currentIndex();
-            const QSignalBlocker quiet(stack);
-            for (int page = 0; page < stack->count(); ++page) {
-                if (page == shown)
-                    continue;
-                stack->setCurrentIndex(page);
-                look(form);
-            }
-            stack->setCurrentIndex(shown);
+            if (stack->isVisibleTo(&form))
+                eachOtherPage(*stack, [&] { look(form); });
         }
     }
 
