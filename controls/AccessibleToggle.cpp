@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextDocumentFragment>
 #include <QToolButton>
 
 namespace CustomControls {
@@ -95,7 +94,7 @@ public:
             // The tool tip stands in, as plain text: its markup is for the eye.
             const QString tip = button()->toolTip();
             if (Qt::mightBeRichText(tip))
-                return QTextDocumentFragment::fromHtml(tip).toPlainText().simplified();
+                return UniversalControl::plainTip(tip);
         }
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
