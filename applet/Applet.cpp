@@ -315,6 +315,9 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
     const QString notWhole = QStringLiteral("\"%1\" is not a whole number, and the %2 holds whole numbers only");
     const QString noNumber = QStringLiteral("\"%1\" is no number");
     const QString readOnly = QStringLiteral("the item is read-only");
+    // A value a user gives (the pipe, a saved state, a control) holds a
+    // whole number where the item does.
+    const bool fromUser = source == ValueSource::Outside || source == ValueSource::Control;
     if (entry.kind == ParameterEntry::RegisterItem) {
         // What the device reported (a register read-only as a whole, a
         // report field) is a read-out: only the applet's own code writes it.
@@ -332,7 +335,6 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
             return refused(noNumber.arg(shown()));
         // A register holds whole numbers: a value from outside with a
         // fraction is refused, as a bound edit refuses "1.5".
-        const bool fromUser = source == ValueSource::Outside || source == ValueSource::Control;
         if (fromUser && hasFraction(value))
             return refused(notWhole.arg(shown(), QStringLiteral("register")));
         const qint64 top = largestWord(width);
@@ -372,8 +374,7 @@ Applet::WriteResult Applet::writeItem(ParameterEntry &entry, const QString &ref,
         real = qBound(var->minimum(), real, var->maximum());
     // So does a variable the program keeps as a whole number (a channel,
     // an address, a count).
-    if ((source == ValueSource::Outside || source == ValueSource::Control) && var->type() == Variable::Integer
-        && real != std::trunc(real))
+    if (fromUser && var->type() == Variable::Integer && real != std::trunc(real))
         return refused(notWhole.arg(shown(), QStringLiteral("item")));
     // Checked before the write: a variable that asks for a board write on
     // every set would ask for one on a refused value too.

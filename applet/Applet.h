@@ -457,6 +457,9 @@ protected:
     // Do nothing by default.
     virtual void resumeStarting();
     virtual void resumeFinished();
+    // Whether the name names what only the device fills: a register item
+    // read-only as a whole, or one of its report fields ("REG[FIELD]").
+    bool namesReport(const QString &name);
 
     // Shows the item in one of its controls the applet's own way (a read-out
     // with no figure, a figure cut to its digits) and answers true; false leaves the control to show the item's value,
@@ -497,9 +500,6 @@ private:
                           ValueSource source, QString *why = nullptr);
     // Why the variable takes no value from outside now (ItemRules).
     QString whyNoValue(const QString &key) const;
-    // Whether the name names what only the device fills: a register item
-    // read-only as a whole, or one of its report fields ("REG[FIELD]").
-    bool namesReport(const QString &name);
     // The same of a name of the entry's own item.
     bool namesReport(const ParameterEntry &entry, const QString &name) const;
     // The codes the register's report fields hold now, and the same put

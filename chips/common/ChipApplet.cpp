@@ -247,16 +247,7 @@ void ChipApplet::keepAccount(const ChipWords *words)
                 return field->text().trimmed();
         }
         return QString::number(entry->var->value(), 'g', 6);
-    }, [this](const QString &part) {
-        // A register the chip alone fills is read-only as a whole; a field
-        // is one of its register's reports.
-        const qsizetype open = part.indexOf(u'[');
-        if (open < 0) {
-            const Register *reg = register_(part);
-            return reg && reg->isReadOnly();
-        }
-        return part.endsWith(u']') && figures.deviceFilledFields(part.left(open)).contains(part.sliced(open + 1).chopped(1));
-    });
+    }, [this](const QString &part) { return namesReport(part); });
 }
 
 void ChipApplet::itemChanged(const QString &key, bool outside)
