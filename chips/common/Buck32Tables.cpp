@@ -117,7 +117,7 @@ QStringList variableDescriptions(const Family &family)
                                                               "@variable=PWM%1%2@value=0@min=0 @max=1",
                                                               "@variable=BCK%1MD%2 @value=0 @min=0 @max=3",
                                                               "@variable=Var_BCK%1MD_2%2 @value=0 @min=0 @max=2" }))
-        + group({ "@variable=IAVERAGE%1%2@value=0@min=0 @max=3800", "@variable=VLED%1%2@value=0@min=0 @max=70" });
+        + group({ "@variable=IAVERAGE%1%2@value=0@min=-1000 @max=3800", "@variable=VLED%1%2@value=0@min=0 @max=70" });
     return texts;
 }
 

@@ -116,7 +116,18 @@ void FigureFields::written(const QString &item, bool taken)
     if (!taken)
         return;
     const auto it = fields.find(item);
-    if (it == fields.end() || !std::exchange(it->withheld, false))
+    if (it == fields.end())
+        return;
+    // A running figure below zero (an average current, a loss) cannot be
+    // physically true: the item keeps the value it took and shows none.
+    if (running.contains(item)) {
+        const Variable *variable = applet.variable(item);
+        if (variable && variable->value() < 0) {
+            it->withheld = true;
+            return;
+        }
+    }
+    if (!std::exchange(it->withheld, false))
         return;
     if (it->report)
         reportChanged(item);

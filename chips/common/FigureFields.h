@@ -91,7 +91,8 @@ public:
     // model stands, why the stage has none now ("channel 1 is switched
     // off"), or nothing while it runs. Its family withholds it while the
     // stage does not run; nothing from outside gives it a value then
-    // (whyNoValue). Entered again, the item takes one more
+    // (whyNoValue). A value below zero it takes, whoever gives it, is no
+    // figure: the item keeps it and stays withheld. Entered again, the item takes one more
     // reason, asked after those entered before.
     void addRunning(const QString &item, std::function<QString()> whyNone);
     // The first reason the item's stage gives for not running; empty for

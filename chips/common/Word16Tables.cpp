@@ -66,8 +66,8 @@ QStringList buckCurrentVariables(const QString &suffix, double startPeak)
                                    "@variable=IPEAK2%1@value=%2@min=0 @max=3800",
                                    "@variable=IRIPPLE1%1@value=%3@min=0 @max=3800",
                                    "@variable=IRIPPLE2%1@value=%3@min=0 @max=3800",
-                                   "@variable=IAVERAGE1%1@value=14@min=0 @max=3800",
-                                   "@variable=IAVERAGE2%1@value=14@min=0 @max=3800" },
+                                   "@variable=IAVERAGE1%1@value=14@min=-1000 @max=3800",
+                                   "@variable=IAVERAGE2%1@value=14@min=-1000 @max=3800" },
                                  suffix);
     for (QString &text : texts)
         text.replace(QLatin1String("%2"), peak).replace(QLatin1String("%3"), ripple);

@@ -63,8 +63,8 @@ const ChipTable &table()
             QStringLiteral("@variable=IPEAK2L537@value=680@min=0 @max=3800"),
             QStringLiteral("@variable=IRIPPLE1L537@value=500@min=0 @max=4200"),
             QStringLiteral("@variable=IRIPPLE2L537@value=500@min=0 @max=4200"),
-            QStringLiteral("@variable=IAVERAGE1L537@value=430@min=0 @max=3800"),
-            QStringLiteral("@variable=IAVERAGE2L537@value=430@min=0 @max=3800"),
+            QStringLiteral("@variable=IAVERAGE1L537@value=430@min=-3000 @max=3800"),
+            QStringLiteral("@variable=IAVERAGE2L537@value=430@min=-3000 @max=3800"),
         };
         t.variables += Word16Tables::ledControlVariables(suffix);
         return t;

@@ -239,7 +239,7 @@ static ChipTable buildChipTable()
     perChannel("PWM%1", "0", "0", "1", Number::Whole);
     perChannel("IPEAK%1", "29", "0", "3800", Number::Real);
     perChannel("IRIPPLE%1", "29", "0", "3800", Number::Real);
-    perChannel("IAVERAGE%1", "14", "0", "3800", Number::Real);
+    perChannel("IAVERAGE%1", "14", "-1000", "3800", Number::Real);
     perChannel("VLED%1", "12.0", "0.0", "99.0", Number::Real);
     perChannel("VIN%1", "24.0", "0.0", "99.0", Number::Real);
     single("PERIODICALLY", "0", "0", "1", Number::Whole);

@@ -146,8 +146,8 @@ QStringList variableDescriptions()
         texts << ChipTable::wholeNumber(QString::fromLatin1(text));
     // The figures the buck page works out.
     for (const char *text : {
-             "@variable=IAVERAGE1L589@value=0@min=0 @max=3800",
-             "@variable=IAVERAGE2L589@value=0@min=0 @max=3800",
+             "@variable=IAVERAGE1L589@value=0@min=-1000 @max=3800",
+             "@variable=IAVERAGE2L589@value=0@min=-1000 @max=3800",
              "@variable=VLED1L589@value=0@min=0 @max=70",
              "@variable=VLED2L589@value=0@min=0 @max=70",
          })

@@ -2103,13 +2103,13 @@ private slots:
                                                          "get\tIAVERAGE1L537" }
                                   << QList<QByteArray> { "err\n", "ok\n", "ok\n", "i1", "f?", "ok\n", "err\n" };
         // An input not yet read or typed, then given; an average given, then
-        // one below zero, which no channel carries and none is given.
+        // one no channel can carry.
         QTest::newRow("KXL40573") << QStringLiteral("KXL40573")
                                   << QList<QByteArray> { "get\tVIN1L573", "set\tVIN1L573\tf24", "get\tVIN1L573",
                                                          "get\tIAVERAGE1L573", "set\tIAVERAGE1L573\tf100",
                                                          "get\tIAVERAGE1L573", "set\tIAVERAGE1L573\tf-50",
                                                          "get\tIAVERAGE1L573" }
-                                  << QList<QByteArray> { "err\n", "ok\n", "f24", "err\n", "ok\n", "f100", "err\n", "f100" };
+                                  << QList<QByteArray> { "err\n", "ok\n", "f24", "err\n", "ok\n", "f100", "ok\n", "err\n" };
     }
     void withheldItemsAnswerAlikeWindowOrNot()
     {

@@ -714,35 +714,67 @@ private slots:
             QCOMPARE(plot->graph(g)->dataCount(), 0);
     }
 
-    // Nor is one given: a negative average from outside is refused with
-    // its reason on every family, and the figure stands.
-    void negativeAverageGivenIsRefused_data()
+    // A negative average given from outside, down to the item's own limit
+    // (-3000 mA on the KXL40537, -1000 on the others), is taken: the set
+    // answers as taken, the model holds it, and it is withheld as a worked
+    // out one is (its field shows "-", the pipe answers err); a workspace
+    // line takes it alike. A value below the limit is refused with its
+    // reason and leaves the figure as it was.
+    void negativeAverageGivenIsTakenAndWithheld_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("average");
-        QTest::addColumn<QString>("on");   // channel 1 switched on
-        const QMap<QString, QString> on { { "KXL40531", "set REG04L531[1] 1" }, { "KXL40552", "set REG05L552[1] 1" } };
-        for (const char *key : { "KXL40531", "KXL40552", "KXL40537", "KXL40573", "KXL40568", "KXL40574", "KXL40589" })
-            QTest::addRow("%s", key) << key << QStringLiteral("IAVERAGE1L") + QLatin1String(key + 5) << on.value(key);
+        QTest::addColumn<QString>("on"); // channel 1 switched on
+        QTest::addColumn<double>("limit");
+        const QMap<QString, QString> on { { "KXL40531", "set REG04L531[1] 1" },
+                                          { "KXL40552", "set REG05L552[1] 1" },
+                                          { "KXL40537", "set REG06L537[1] 1" },
+                                          { "KXL40573", "set REG01L573[BUCK1_EN] 1" },
+                                          { "KXL40568", "set SPI_MAPL568[BUCK1_EN] 1" },
+                                          { "KXL40574", "set SPI_MAPL574[BUCK1_EN] 1" },
+                                          { "KXL40589", "set SPI_MAPL589[BUCK1_EN] 1" } };
+        for (auto it = on.cbegin(); it != on.cend(); ++it)
+            QTest::addRow("%s", qPrintable(it.key()))
+                << it.key() << QStringLiteral("IAVERAGE1L") + it.key().mid(5) << it.value()
+                << (it.key() == QLatin1String("KXL40537") ? -3000.0 : -1000.0);
     }
-    void negativeAverageGivenIsRefused()
+    void negativeAverageGivenIsTakenAndWithheld()
     {
         QFETCH(QString, key);
         QFETCH(QString, average);
         QFETCH(QString, on);
+        QFETCH(double, limit);
         const std::unique_ptr<FamilyBench> bench = startBench(key, true, true);
         QVERIFY(bench);
         ChipApplet &applet = *bench->applet;
-        if (!on.isEmpty())
-            QVERIFY2(takeStep(*bench, on), qPrintable(on));
-        const QString before = answer(applet, average);
-        QString why;
-        {
+        QVERIFY2(takeStep(*bench, on), qPrintable(on));
+        const auto *field = applet.findChild<QLineEdit *>(QStringLiteral("le") + average);
+        QVERIFY(field);
+        const auto set = [&applet, &average](double value, QString *why) {
             const Applet::AutomationScope automation(&applet);
-            QVERIFY(!applet.setFromOutside(average, -250.0, &why));
-        }
-        QVERIFY2(why.contains(QStringLiteral("is outside the item's limits, 0 to")), qPrintable(why));
-        QCOMPARE(answer(applet, average), before);
+            return applet.setFromOutside(average, value, why);
+        };
+        QString why;
+        QVERIFY2(set(limit, &why), qPrintable(why));
+        QCOMPARE(applet.variable(average)->value(), limit);
+        QCOMPARE(answer(applet, average), QStringLiteral("err"));
+        QCOMPARE(field->text(), QStringLiteral("-"));
+
+        // A figure given again shows; one below the limit leaves it.
+        QVERIFY(set(500.0, &why));
+        QCOMPARE(answer(applet, average), QStringLiteral("500.000000"));
+        QVERIFY(field->text() != QStringLiteral("-"));
+        QVERIFY(!set(limit - 1, &why));
+        QVERIFY2(why.contains(QStringLiteral("is outside the item's limits, %1 to 3800").arg(limit)), qPrintable(why));
+        QCOMPARE(answer(applet, average), QStringLiteral("500.000000"));
+
+        QStringList rows;
+        connect(&applet, &Applet::signal_log, this, [&rows](int, const QString &text) { rows << text; });
+        QVERIFY(applet.restoreState(average.toLatin1() + ":-250\n"));
+        QVERIFY2(rows.filter(QStringLiteral("Error LOAD")).isEmpty(), qPrintable(rows.join(u'\n')));
+        QCOMPARE(applet.variable(average)->value(), -250.0);
+        QCOMPARE(answer(applet, average), QStringLiteral("err"));
+        QCOMPARE(field->text(), QStringLiteral("-"));
     }
 
     // A channel switched off, or one the board does not have, shows no

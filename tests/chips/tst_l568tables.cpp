@@ -109,8 +109,7 @@ private slots:
         QVERIFY(!frequency.setValue(60001));
         QVERIFY(frequency.setValue(60000));
         Variable current(texts.at(12));
-        QVERIFY(current.setValue(0));
-        QVERIFY(!current.setValue(-1));
+        QVERIFY(current.setValue(-1000));
         QVERIFY(current.setValue(3800));
         QVERIFY(!current.setValue(3801));
     }

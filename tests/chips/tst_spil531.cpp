@@ -132,8 +132,7 @@ private slots:
                  QStringLiteral("VTEMP_OFF_COMP ODD PAR."));
         QVERIFY(applet->set(QStringLiteral("REG08L531[VTEMP_OFF_COMP]"), 5));
         QCOMPARE(reg(QStringLiteral("REG08L531")), 0x280u);
-        QVERIFY(applet->set(QStringLiteral("IAVERAGE2L531"), 0));
-        QVERIFY(!applet->set(QStringLiteral("IAVERAGE2L531"), -1));
+        QVERIFY(applet->set(QStringLiteral("IAVERAGE2L531"), -1000));
         QVERIFY(applet->set(QStringLiteral("LEDCTRL2L531"), 2));
         QVERIFY(!applet->set(QStringLiteral("LEDCTRL2L531"), 3));
         QVERIFY(!applet->set(QStringLiteral("DUTY1L531"), 101));

@@ -200,8 +200,8 @@ private slots:
         // The start average stands beside no working point: kept, not shown.
         QCOMPARE(applet->variable(QStringLiteral("IAVERAGE1L552"))->value(), 14.0);
         QVERIFY(!applet->get(QStringLiteral("IAVERAGE1L552")).isValid());
-        QVERIFY(applet->set(QStringLiteral("IAVERAGE1L552"), 0));
-        QVERIFY(!applet->set(QStringLiteral("IAVERAGE1L552"), -1));
+        QVERIFY(applet->set(QStringLiteral("IAVERAGE1L552"), -1000));
+        QVERIFY(!applet->set(QStringLiteral("IAVERAGE1L552"), -1001));
         QVERIFY(!applet->set(QStringLiteral("IPEAK1L552"), 3801));
         QVERIFY(!applet->set(QStringLiteral("CLKFreq1L552"), 0));
         // PWM1L552 and PWM2L552 are no items.

@@ -1235,9 +1235,9 @@ private slots:
     }
 
     // Voltages typed by the user give a working point as readings do. An
-    // average below zero set through the pipe is refused, as no channel
-    // carries one: the channel keeps its figures. An average the dial gives
-    // is shown as a figure.
+    // average below zero set through the pipe is none: the average field and
+    // the figures show "-" (the variable holds what was set), until the dial
+    // gives an average again.
     void typedInputsAndANegativeAverage()
     {
         applet->showWindow();
@@ -1248,19 +1248,22 @@ private slots:
         applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(300);
         QVERIFY(shownText("leFREQ1L573") != QStringLiteral("-"));
         QVERIFY(!wave(1).isEmpty());
-        const QString average = shownText("leIAVERAGE1L573");
-        const QString frequency = shownText("leFREQ1L573");
 
-        QCOMPARE(pipe("set\tSpiBuck573_0.IAVERAGE1L573\tf-50"), QByteArray("err\n"));
-        QVERIFY(number(QStringLiteral("IAVERAGE1L573")) >= 0);
-        QCOMPARE(shownText("leIAVERAGE1L573"), average);
-        QCOMPARE(shownText("leFREQ1L573"), frequency);
-        QVERIFY(!wave(1).isEmpty());
-        // A refresh of every control leaves a channel without its inputs
-        // shown as a read-out with no figure, not as an edit of the user's.
+        // Taken, but no current a channel can carry: the pipe answers none,
+        // as the field shows none.
+        QCOMPARE(pipe("set\tSpiBuck573_0.IAVERAGE1L573\tf-50"), QByteArray("ok\n"));
+        QCOMPARE(number(QStringLiteral("IAVERAGE1L573")), -50.0);
+        QCOMPARE(pipe("get\tSpiBuck573_0.IAVERAGE1L573"), QByteArray("err\n"));
+        for (const char *name : { "leIAVERAGE1L573", "leIPEAK1L573", "leIRIPPLE1L573", "leFREQ1L573" })
+            QCOMPARE(shownText(QLatin1String(name)), QStringLiteral("-"));
+        QCOMPARE(wave(1).size(), 0);
+        // A refresh of every control leaves the dashes, shown as read-outs
+        // with no figure, not as an edit of the user's.
         applet->slot_updateAllControls();
+        QCOMPARE(shownText("leIPEAK1L573"), QStringLiteral("-"));
         QCOMPARE(shownText("leVIN2L573"), QStringLiteral("-"));
         const QString noFigure = QString::fromLatin1(CustomControls::EditField::NoFigureStyle);
+        QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leIPEAK1L573"))->styleSheet(), noFigure);
         QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leVIN2L573"))->styleSheet(), noFigure);
 
         applet->findChild<QDial *>(QStringLiteral("dialPeak1"))->setValue(200);
