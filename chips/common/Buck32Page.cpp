@@ -54,7 +54,7 @@ Buck32Page::Buck32Page(Map32Applet &owner, const Layout &layout)
         const QString ledVoltage = name("VLED%1", n) + buck.suffix;
         if (applet.variable(ledVoltage)) {
             applet.figureFields().add(ledVoltage, QString());
-            applet.followItem(ledVoltage, QStringLiteral("LED voltage read-outs"), [this, n] { showLedVoltageItem(n); });
+            applet.followItem(ledVoltage, QStringLiteral("LED voltage read-out"), [this, n] { showLedVoltageItem(n); });
         }
         // The status group's average shows its tenths of a mA, as the
         // setting beside the dial does. A channel switched off has no
@@ -272,7 +272,11 @@ void Buck32Page::showLedVoltage(int channel)
     const bool known = applet.figureInputs().input(name("VLED%1 known", channel)).value_or(0) != 0;
     const float value = known ? volts(code, vledScale(applet.field(name("VLED%1_RNG", channel))))
                                                  : std::numeric_limits<float>::quiet_NaN();
-    // No figure, no variable: the item is withheld as its read-outs are.
+    // The monitor's own read-out shows its code's conversion, whatever the
+    // item holds.
+    const QString shown = std::isfinite(value) ? voltText(value) : FigureText::noValue();
+    applet.showText(name("leVLED%1_V", channel), shown);
+    // No figure, no variable: the item is withheld as its read-out is.
     // Out of its range the variable keeps its value. A figure the pipe or a
     // restored state gave stands while the window is built and against the
     // state's monitor lines (keepsGivenFigure), as the average's does.
@@ -284,14 +288,12 @@ void Buck32Page::showLedVoltage(int channel)
         showLedVoltageItem(channel);
         return;
     }
-    const QString shown = std::isfinite(value) ? voltText(value) : FigureText::noValue();
-    applet.showText(name("leVLED%1_V", channel), shown);
     applet.showText(name("leBCK%1VLED", channel), shown);
 }
 
-// Where the channel has an LED voltage item its read-outs show the item,
-// as its get answers it: the monitor's figure, or one given that stands
-// against it.
+// Where the channel has an LED voltage item, the Application page's
+// read-out shows the item as its get answers it: the monitor's figure, or
+// one given that stands against it.
 void Buck32Page::showLedVoltageItem(int channel)
 {
     const Variable *variable = channelVariable("VLED%1", channel);
@@ -300,7 +302,6 @@ void Buck32Page::showLedVoltageItem(int channel)
     const QString shown = applet.figureFields().isWithheld(variable->name())
                               ? FigureText::noValue()
                               : BuckConversions::voltText(float(variable->value()));
-    applet.showText(name("leVLED%1_V", channel), shown);
     applet.showText(name("leBCK%1VLED", channel), shown);
 }
 

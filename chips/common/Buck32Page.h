@@ -146,8 +146,8 @@ private:
     void writeMode(int channel, Variable &modeVariable);
 
     void showLedVoltage(int channel);
-    // The LED voltage's read-outs, from its item where the channel has one:
-    // what its get answers, "-" while withheld.
+    // The Application page's LED voltage, from its item where the channel
+    // has one: what its get answers, "-" while withheld.
     void showLedVoltageItem(int channel);
     void showInputVoltage(int channel);
     // The read-outs of a monitor that became known, took a new code or was

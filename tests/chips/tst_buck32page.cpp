@@ -4,8 +4,10 @@
 #include "applet/ChipApplets.h"
 #include "chips/ChipFamilies.h"
 #include "chips/common/Map32Applet.h"
+#include "model/Register.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/support/SimBoardFamilies.h"
+#include "tests/support/SimFrameChip.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,6 +61,27 @@ class TestBuck32Page : public QObject
         target->setFocus(Qt::OtherFocusReason);
         return QTest::qWaitFor([target] { return target->hasFocus(); }, 1000);
     }
+    // The family's bench, its applet resumed and its window shown.
+    bool start(const QString &key)
+    {
+        const SimBoardFamily *board = SimBoardFamilies::find(key);
+        const ChipApplets::Factory factory = ChipApplets::factory(key);
+        if (!board || !factory)
+            return false;
+        bench = std::make_unique<FamilyBench>(FamilyBench::Options { board->chipChannel(Position), Position },
+                                              board->makeChip());
+        board->fill(*bench->eeprom);
+        if (!bench->start(appletName(key), [&factory](ChipLink *link) { return qobject_cast<ChipApplet *>(factory(link)); }))
+            return false;
+        applet = qobject_cast<Map32Applet *>(bench->applet);
+        if (!applet)
+            return false;
+        applet->resume();
+        applet->ensureWindow();
+        applet->show();
+        QApplication::setActiveWindow(applet);
+        return QTest::qWaitForWindowActive(applet);
+    }
     // The model alone, as the pipe, a loaded state or a copy changes it.
     void setField(const QString &name, uint value)
     {
@@ -100,21 +123,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(int, channel);
         QFETCH(QString, readOut);
-        const SimBoardFamily *board = SimBoardFamilies::find(key);
-        QVERIFY(board);
-        bench = std::make_unique<FamilyBench>(FamilyBench::Options { board->chipChannel(Position), Position },
-                                              board->makeChip());
-        board->fill(*bench->eeprom);
-        const ChipApplets::Factory factory = ChipApplets::factory(key);
-        QVERIFY(factory);
-        QVERIFY(bench->start(appletName(key), [&factory](ChipLink *link) { return qobject_cast<ChipApplet *>(factory(link)); }));
-        applet = qobject_cast<Map32Applet *>(bench->applet);
-        QVERIFY(applet);
-        applet->resume();
-        applet->ensureWindow();
-        applet->show();
-        QApplication::setActiveWindow(applet);
-        QVERIFY(QTest::qWaitForWindowActive(applet));
+        QVERIFY(start(key));
 
         const QString enable = QStringLiteral("BUCK%1_EN").arg(channel);
         auto *box = applet->findChild<QComboBox *>(QStringLiteral("cmBCK%1FREQ").arg(channel));
@@ -156,6 +165,63 @@ private slots:
         QCOMPARE(text(), QStringLiteral("-"));
         setField(enable, 1);
         QCOMPARE(text(), QStringLiteral("180"));
+    }
+
+    // The Status page's LED voltage shows its monitor code's own conversion;
+    // the Application page's read-out shows the LED voltage item as its get
+    // answers it, a figure given over the monitor's included. Each Read of
+    // the monitor converts its new code.
+    void ledVoltageReadOuts_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("KXL40574") << "KXL40574";
+        QTest::newRow("KXL40589") << "KXL40589";
+    }
+    void ledVoltageReadOuts()
+    {
+        QFETCH(QString, key);
+        QVERIFY(start(key));
+        const QString item = QStringLiteral("VLED1L") + key.mid(5);
+        // The monitor address the channel's Read button reads.
+        constexpr quint32 MonitorAddress = 35;
+        auto *chip = dynamic_cast<SimFrameChip *>(bench->chip.get());
+        QVERIFY(chip);
+        const auto readCode = [this, chip](uint code) {
+            Register &map = applet->mapRegister();
+            const uint before = applet->field(QStringLiteral("VLED1"));
+            map.setValue(QStringLiteral("[VLED1]"), code);
+            chip->setReg(int(MonitorAddress), map.selectByAttribute(QStringLiteral("ADD"), QString::number(MonitorAddress))->toUInt());
+            map.setValue(QStringLiteral("[VLED1]"), before);
+            return applet->readMap({ MonitorAddress }) && applet->field(QStringLiteral("VLED1")) == code;
+        };
+        const auto text = [this](const char *name) { return applet->findChild<QLineEdit *>(QLatin1String(name))->text(); };
+        const auto get = [this, &item] {
+            const Applet::AutomationScope automation(applet);
+            const QVariant value = applet->get(item);
+            return value.isValid() ? QString::number(value.toDouble()) : QStringLiteral("err");
+        };
+        setField(QStringLiteral("VLED1_RNG"), 0);
+
+        QVERIFY(readCode(256));
+        QCOMPARE(text("leVLED1_V"), QStringLiteral("35.0 V"));
+        QCOMPARE(text("leBCK1VLED"), QStringLiteral("35.0 V"));
+        QCOMPARE(get(), QString::number(256 * 0.13671875));
+
+        {
+            const Applet::AutomationScope automation(applet);
+            QVERIFY(applet->setFromOutside(item, 20.0));
+        }
+        QCOMPARE(get(), QStringLiteral("20"));
+        QCOMPARE(text("leVLED1_V"), QStringLiteral("35.0 V"));
+        QCOMPARE(text("leBCK1VLED"), QStringLiteral("20.0 V"));
+        applet->slot_updateAllControls();
+        QCOMPARE(text("leVLED1_V"), QStringLiteral("35.0 V"));
+        QCOMPARE(text("leBCK1VLED"), QStringLiteral("20.0 V"));
+
+        QVERIFY(readCode(128));
+        QCOMPARE(text("leVLED1_V"), QStringLiteral("17.5 V"));
+        QCOMPARE(get(), QString::number(128 * 0.13671875));
+        QCOMPARE(text("leBCK1VLED"), QStringLiteral("17.5 V"));
     }
 };
 
