@@ -433,15 +433,14 @@ void SpiL517::calcLosses()
     // The totals only beside the losses shown of every phase that runs.
     FigureText::Parts external;
     // Without a third phase (a board described with two phases, or not
-    // validly) its sense resistor loses nothing and its other figures are
-    // none.
+    // validly) none of its losses is a figure.
     for (int k = 0; k < 3; ++k) {
         const bool onBoard = k < 2 || out.thirdPhase;
         const bool runs = in.enabled[k] && onBoard;
-        rsense[k]->setText(external.part(out.rsense[k], 1, runs));
         const auto shown = [&external, onBoard, runs](double loss) {
             return onBoard ? external.part(loss, 1, runs) : FigureText::noValue();
         };
+        rsense[k]->setText(shown(out.rsense[k]));
         inductor[k]->setText(shown(out.inductor[k]));
         diode[k]->setText(shown(out.diode[k]));
         mosfet[k]->setText(shown(out.mosfet[k]));

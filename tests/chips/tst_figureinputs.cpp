@@ -989,7 +989,7 @@ private slots:
         FigureInputs &inputs = applet.figureInputs();
         inputs.tell(QStringLiteral("phases"), 2);
         inputs.tell(QStringLiteral("board valid"), 1);
-        const QStringList third { "leIndLoss3", "leDiodeLoss3", "leMOSFETLoss3" };
+        const QStringList third { "leRSensLoss3", "leIndLoss3", "leDiodeLoss3", "leMOSFETLoss3" };
         for (const QString &name : third)
             QVERIFY2(applet.findChild<QLineEdit *>(name)->text() != QStringLiteral("-"), qPrintable(name));
         inputs.tell(QStringLiteral("phases"), phases);

@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(applet->ui->lbApplication->styleSheet(), QStringLiteral("image: url(:/board/images/boostTwo.png)"));
         QCOMPARE(applet->ui->gbLosses2->pos(), QPoint(260, 60));
         QCOMPARE(applet->ui->leRSensLoss1->text(), QStringLiteral("56.9"));
-        QCOMPARE(applet->ui->leRSensLoss3->text(), QStringLiteral("0.0"));
+        QCOMPARE(applet->ui->leRSensLoss3->text(), QStringLiteral("-"));
         QCOMPARE(applet->ui->leEfficiency->text(), QStringLiteral("95.1"));
     }
 
