@@ -18,7 +18,7 @@ QByteArray SimSpiDevice::set(SimulatedBoard &, const QByteArray &name, const QBy
         std::lock_guard lock(mutex);
         if (refusedFirstByte == quint8(bytes.at(0)))
             return name + ":err";
-        const bool picked = corruptPicked && corruptPicked(bytes);
+        const bool picked = (corruptPicked && corruptPicked(bytes)) || damaged(bytes);
         if (corruptLeft > 0 || picked) {
             corruptLeft -= picked ? 0 : 1;
             received.back() = char(received.back() ^ 1);
@@ -85,8 +85,17 @@ void SimSpiDevice::corruptWhere(std::function<bool(const QByteArray &frame)> pic
 
 void SimSpiDevice::damageWrites(std::optional<quint32> address)
 {
-    corruptWhere([this, address](const QByteArray &frame) {
-        const std::optional<quint32> written = writtenAddress(frame);
-        return written && (!address || *written == *address);
-    });
+    std::lock_guard lock(mutex);
+    if (address)
+        damagedAddresses.insert(*address);
+    else
+        damageEveryWrite = true;
+}
+
+bool SimSpiDevice::damaged(const QByteArray &frame) const
+{
+    if (!damageEveryWrite && damagedAddresses.isEmpty())
+        return false;
+    const std::optional<quint32> written = writtenAddress(frame);
+    return written && (damageEveryWrite || damagedAddresses.contains(*written));
 }

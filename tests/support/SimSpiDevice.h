@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -47,8 +48,8 @@ public:
     // From now on every write of the register at the address (every write
     // with none) reaches the device damaged on the wire: a chip keeps its
     // word and latches its error flag, as it does with any word that fails
-    // its check. Only a device that tells its writes (writtenAddress) has
-    // any.
+    // its check. Each call adds its address to those damaged before. Only a
+    // device that tells its writes (writtenAddress) has any.
     void damageWrites(std::optional<quint32> address);
     // The register a frame writes; none when it writes none.
     virtual std::optional<quint32> writtenAddress(const QByteArray &frame) const
@@ -67,6 +68,9 @@ protected:
     mutable std::mutex mutex;
 
 private:
+    // Whether damageWrites picked the frame (called with the mutex held).
+    bool damaged(const QByteArray &frame) const;
+
     QList<QByteArray> sent;
     QByteArray lastIn;
     QByteArray overrideValue;
@@ -74,4 +78,6 @@ private:
     QByteArray lostReplyFrame;
     int corruptLeft = 0;
     std::function<bool(const QByteArray &)> corruptPicked;
+    bool damageEveryWrite = false;
+    QSet<quint32> damagedAddresses;
 };

@@ -7,13 +7,16 @@
 // KXL40552 boards at positions 2 and 9. "--pixelbus N" puts a chain of N
 // pixel-matrix controllers with the addresses 1 to N on the board's pixel
 // bus, and the board's flash that takes their animations. Prints the device
-// path, answers until killed. Boards that would share a channel are refused.
-// "--damage-writes POSITION:ADDRESS" (repeatable) damages on the wire every
-// write of that register to the chip of the board at the position: the chip
-// keeps its word and latches its error flag, so a write it did not take can
-// be seen by hand.
+// path, answers until killed. Boards that would share a channel are refused,
+// and so is a position the program does not scan on this board kind (it
+// would never find the board). "--damage-writes POSITION:ADDRESS"
+// (repeatable, the addresses of one position add up) damages on the wire
+// every write of that register to the chip of the board at the position:
+// the chip keeps its word and latches its error flag, so a write it did not
+// take can be seen by hand.
 //   lumatrix_simboard [--board kxl40552:2] [--board kxl40574:5] ... [--pixelbus N]
 //                     [--damage-writes 5:4]
+#include "link/BoardScan.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimEeprom25xx.h"
 #include "tests/support/SimFlashLoader.h"
@@ -29,6 +32,10 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The board answers as a Lumatrix EVK board ("DIO12"), whose positions
+    // are the ones the program scans.
+    constexpr quint32 boardKind = BoardScan::LumatrixEvk;
+    const int scanned = BoardScan::positionCount(boardKind);
     QList<SimBoardFamilies::Placed> boards;
     int pixelDevices = 0;
     QList<std::pair<int, quint32>> damaged; // board position, register address
@@ -39,12 +46,16 @@ int main(int argc, char *argv[])
             out << "Usage: lumatrix_simboard [--board FAMILY:POSITION[:RELEASE]]... [--pixelbus N]\n"
                    "                         [--damage-writes POSITION:ADDRESS]...\n"
                    "A simulated CVmcu board on a pseudo-terminal; prints the device path and answers until killed.\n"
-                   "  --board FAMILY:POSITION[:RELEASE]  a daughter board of the family at the position (0 to 15),\n"
-                   "                                     of one of the family's other releases when given\n"
+                   "  --board FAMILY:POSITION[:RELEASE]  a daughter board of the family at the position (0 to "
+                << scanned - 1
+                << ",\n"
+                   "                                     the positions the program scans on this board), of one\n"
+                   "                                     of the family's other releases when given\n"
                    "  --pixelbus N                       N pixel-matrix controllers (addresses 1 to N) on the pixel bus\n"
                    "  --damage-writes POSITION:ADDRESS   every write of the register at ADDRESS (0 to 63) to the chip\n"
                    "                                     of the board at POSITION is damaged on the wire: the chip\n"
-                   "                                     keeps its word and latches its SPI error flag\n"
+                   "                                     keeps its word and latches its SPI error flag; repeated,\n"
+                   "                                     the addresses of a position add up\n"
                    "  --help                             this text\n"
                    "Without --board: KXL40552 boards at positions 2 and 9.\n"
                    "A board takes the channel of its position (its EEPROM) and its chip's channel beside it;\n"
@@ -88,6 +99,11 @@ int main(int argc, char *argv[])
             return 2;
         }
         const SimBoardFamily row = board.size() == 3 ? family->atRelease(release) : *family;
+        if (position >= scanned) {
+            QTextStream(stderr) << "board at position " << position << " refused: the program scans positions 0 to "
+                                << scanned - 1 << " of this board and would never find it" << Qt::endl;
+            return 2;
+        }
         if (!onBoard(position) || !onBoard(row.chipChannel(position))) {
             QTextStream(stderr) << "unknown board: " << arguments.at(i) << Qt::endl;
             return 2;
@@ -106,7 +122,7 @@ int main(int argc, char *argv[])
     }
 
     SimulatedBoard board;
-    board.setValue("DIO12", "1");
+    board.setValue("DIO12", QByteArray::number(boardKind));
     std::vector<std::shared_ptr<SimSpiDevice>> devices;
     for (int p = 0; p < 16; ++p) {
         auto eeprom = std::make_shared<SimEeprom25xx>();
