@@ -1219,7 +1219,9 @@ const QHash<QString, QStringList> &unboundWholeNumbers()
 
 // The items a family's window shows only in plain read-outs, which no
 // binding keeps in line (each read-out with its item): a map buck
-// channel's LED voltage, converted from its monitor.
+// channel's LED voltage on the Application page. The Status page's
+// conversion beside the monitor shows the monitor's code, whatever the
+// item holds.
 const QHash<QString, QList<std::pair<QString, QString>>> &plainReadouts()
 {
     static const QHash<QString, QList<std::pair<QString, QString>>> table = [] {
@@ -1228,8 +1230,7 @@ const QHash<QString, QList<std::pair<QString, QString>>> &plainReadouts()
             QList<std::pair<QString, QString>> readouts;
             for (int n = 1; n <= channels; ++n) {
                 const QString item = QStringLiteral("VLED%1").arg(n) + suffix;
-                readouts << std::make_pair(QStringLiteral("leVLED%1_V").arg(n), item)
-                         << std::make_pair(QStringLiteral("leBCK%1VLED").arg(n), item);
+                readouts << std::make_pair(QStringLiteral("leBCK%1VLED").arg(n), item);
             }
             return readouts;
         };
