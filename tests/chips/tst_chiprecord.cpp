@@ -646,9 +646,11 @@ private slots:
     // word (a pipe set of a field and a Write, an Import, a resume): on the
     // 16-bit families and the KXL40573 the read-back finds the chip's word,
     // so the write was not taken: a Write answers false, the model takes
-    // the chip's word, one row names the register with the word sent and the
-    // chip's, and the road's account names it as not taken, never as
-    // written or held already. A map chip's reply refuses the frame.
+    // the chip's word, a row names the register with the word sent and the
+    // chip's (once for each time the word went: an Import's items that send
+    // it again send the file's word, not the chip's), and the road's account
+    // names it as not taken, never as written or held already. A map
+    // chip's reply refuses the frame.
     void notTakenRoads_data()
     {
         QTest::addColumn<QString>("key");
@@ -773,7 +775,12 @@ private slots:
                  qPrintable(text));
         const QString row = QStringLiteral("%1: not taken: 0x%2 sent, the chip holds 0x%3")
                                 .arg(name, QString::number(sent, 16), QString::number(held, 16));
-        QVERIFY2(rows.filter(row).size() == 1 && rows.filter(row).constFirst().startsWith(u'!'), qPrintable(text));
+        // One row each time the word went: an Import whose items send the
+        // register again sends the file's word again.
+        const QStringList each = rows.filter(row);
+        QVERIFY2((road == Road::Import ? !each.isEmpty() : each.size() == 1)
+                     && each.size() == each.filter(QRegularExpression(QStringLiteral("^! "))).size(),
+                 qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("held it already")), qPrintable(text));
     }
 
