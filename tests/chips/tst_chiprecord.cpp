@@ -988,6 +988,62 @@ private slots:
         QCOMPARE(chip->zaps(), locked ? 0 : 1);
     }
 
+    // An operation code a user sets in the model (a pipe set of the OTP
+    // refresh, of the KXL40573's internal-EEPROM command) goes out once:
+    // after the Write that sent it the model's field is idle, and the next
+    // Write sends none.
+    void operationCodeGoesOnce_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<uint>("code");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            if (const std::optional<WordOtp> otp = otpOf(key))
+                QTest::newRow(qPrintable(key)) << key << otp->operationField << otp->refreshCode;
+            else if (key.startsWith(QLatin1String("KXL40573")))
+                QTest::newRow(qPrintable(key)) << key << QStringLiteral("REG1FL573[EEPROM_CTRL]") << 5u;
+        }
+    }
+    void operationCodeGoesOnce()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, field);
+        QFETCH(uint, code);
+        QVERIFY(startApplet(key));
+        const QString reg = field.section(u'[', 0, 0);
+        const QString part = u'[' + field.section(u'[', 1);
+        const int address = addressOf(reg);
+        QVERIFY(address > 0);
+        AppletPipeTarget pipeTarget;
+        LocalServer server(&pipeTarget);
+        const QByteArray instance = applet().objectName().toLatin1() + '.';
+        QCOMPARE(server.handleRequest("set\t" + instance + field.toLatin1() + "\ti" + QByteArray::number(code)),
+                 QByteArray("ok\n"));
+        clearSeen();
+        for (int write = 0; write < 2; ++write) {
+            QVariant none;
+            QVERIFY(applet().run(QStringLiteral("Write") + reg, none).toBool());
+            QCOMPARE(applet().register_(reg)->value(part), 0u);
+        }
+        // What each Write sent in the field.
+        QList<uint> sent;
+        Register probe(*applet().register_(reg));
+        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get())) {
+            for (const quint16 received : word->words())
+                if ((received & 0x8000) && ((received >> 11) & 0xF) == address) {
+                    probe.setUInt(received & 0x3FF, true);
+                    sent.append(probe.value(part));
+                }
+        } else {
+            for (const SimFrameChip::Frame &frame : dynamic_cast<SimFrameChip *>(bench->chip.get())->requests())
+                if (frame.write && frame.address == address) {
+                    probe.setUInt(frame.data, true);
+                    sent.append(probe.value(part));
+                }
+        }
+        QCOMPARE(sent, QList<uint>({ code, 0 }));
+    }
+
     // The same through the program's pipe: a KXL40531 whose REG05 holds 0
     // is set to 677 and written; the chip keeps 0: the Write answers i0. A
     // set of an enable that writes its register at once answers as a
