@@ -14,6 +14,7 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -1889,6 +1890,41 @@ bool Applet::transferAll(int direction, const QString &names)
                                || names == QLatin1String("*"))
                                   ? parameterNames()
                                   : names.split(u';');
+    // What the model gives each register as the writes start (a file's
+    // lines, for an Import): a write the device did not take puts its own
+    // word into the model, and a later item that sends the same register
+    // again sends this word, not the device's put back. A register the
+    // device takes whole only: a map's words go out address by address.
+    QMap<QString, QByteArray> given;
+    if (direction == 0) {
+        for (const QString &name : parameterNames()) {
+            const ParameterEntry *entry = parameter(name);
+            if (entry && entry->kind == ParameterEntry::RegisterItem && entry->reg && !entry->reg->isReadOnly()
+                && entry->reg->size() <= 32)
+                given.insert(name, entry->reg->toBinary(true));
+        }
+    }
+    // The registers a write not taken put the device's word into, with
+    // that word; and those a write the device took named since.
+    QMap<QString, QByteArray> putBack;
+    QSet<QString> sent;
+    const QMetaObject::Connection sentTold =
+        direction == 0 ? connect(this, &Applet::signal_registerSent, this,
+                                 [&sent](const QString &name, quint32) { sent.insert(name); })
+                       : QMetaObject::Connection();
+    // The applet's own change of a register's word: its controls and what
+    // follows it, nothing to the board.
+    const auto putWord = [this](const QString &name, const QByteArray &bits) {
+        ParameterEntry *entry = parameter(name);
+        QMutexLocker locker(itemLock());
+        const QByteArray before = itemState(*entry);
+        ItemChange change(*this, name);
+        entry->reg->setBinaryAtOnce(keptReports(name, *entry->reg, bits), true);
+        change.finish();
+        itemWritten(name, true);
+        tellChange(name, before, *entry);
+        commitChange(name, false);
+    };
     bool result = true;
     for (const QString &item : items) {
         if (item == QLatin1String("*") || item == QLatin1String("all")) {
@@ -1897,10 +1933,38 @@ bool Applet::transferAll(int direction, const QString &names)
         }
         if (direction == 0 && isReadOnly(item))
             continue;
-        const bool ok = syncItem(direction, item);
+        QMap<QString, QByteArray> words;
+        for (auto it = given.cbegin(); it != given.cend(); ++it)
+            words.insert(it.key(), parameter(it.key())->reg->toBinary(true));
+        sent.clear();
+        bool ok = false;
+        bool took = true;
+        if (direction == 0)
+            took = deviceTook([&] { ok = syncItem(direction, item); });
+        else
+            ok = syncItem(direction, item);
         if (ok && direction == 1)
             refreshControlsSafely(item);
+        for (const QString &name : sent)
+            putBack.remove(name);
+        if (!took) {
+            // The device kept its word against what went: the register
+            // shows it, and the write's own row names it as not taken. A
+            // later item that sends it sends the word given.
+            for (auto it = words.cbegin(); it != words.cend(); ++it) {
+                const QByteArray now = parameter(it.key())->reg->toBinary(true);
+                if (now != it.value() && now != given.value(it.key())) {
+                    putBack.insert(it.key(), now);
+                    putWord(it.key(), given.value(it.key()));
+                }
+            }
+        }
         if (!ok) {
+            result = false;
+            // A write not taken is told by its own row, which names the
+            // register, the word sent and the device's.
+            if (!took)
+                continue;
             const QString text = (direction == 1 ? tr("%1 Parameter %2 fail to read")
                                                  : tr("%1 Parameter %2 fail to write"))
                                      .arg(objectName(), item);
@@ -1909,8 +1973,13 @@ bool Applet::transferAll(int direction, const QString &names)
                 QMessageBox::warning(nullptr, QString(), text, QMessageBox::Ok);
             else
                 emit signal_log(-1, text);
-            result = false;
         }
+    }
+    disconnect(sentTold);
+    // A register no later write sent shows the device's word again.
+    for (auto it = putBack.cbegin(); it != putBack.cend(); ++it) {
+        if (parameter(it.key())->reg->toBinary(true) == given.value(it.key()))
+            putWord(it.key(), it.value());
     }
 
     if (guiThread)

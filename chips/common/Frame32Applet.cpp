@@ -138,8 +138,38 @@ WriteReadBack::Outcome Frame32Applet::settle(const Frame &frame)
     if (!frame.outcomeUnknown)
         return WriteReadBack::Outcome::Taken;
     const quint32 address = (frame.request >> 25) & 63;
+    using Reply = WriteReadBack::Reply;
+    const Reply reply = !frame.transferred ? Reply::Lost : !frame.crcOk ? Reply::Unchecked : Reply::Flagged;
     return writeReadBack.check(address, (frame.request >> 4) & 0x1FFFFF, wordName(address),
-                               logPrefix() + QStringLiteral(": ") + wordName(address));
+                               logPrefix() + QStringLiteral(": ") + wordName(address), reply);
+}
+
+bool Frame32Applet::settled(const Frame &frame, WriteReadBack::Outcome outcome)
+{
+    if (!frame.outcomeUnknown)
+        return frame.good;
+    switch (outcome) {
+    case WriteReadBack::Outcome::Taken:
+        return true;
+    case WriteReadBack::Outcome::NotTaken:
+        return false;
+    case WriteReadBack::Outcome::NotKnown:
+        // A reply that checks, with the chip's latched SPIERR only, stands
+        // as the frame's.
+        return frame.good;
+    }
+    return false;
+}
+
+void Frame32Applet::idleSentOperations(quint32 address)
+{
+    const Register *reg = chipRegister(address);
+    if (!reg)
+        return;
+    const quint32 word = reg->toUInt(true);
+    const quint32 idle = storedWord(reg->name(), *reg, word);
+    if (idle != word)
+        set(reg->name() + QStringLiteral("[]"), uint(idle));
 }
 
 Frame32Applet::Frame Frame32Applet::readFrame(quint32 address)
@@ -161,9 +191,12 @@ bool Frame32Applet::readRegister(quint32 address, quint32 &value)
 bool Frame32Applet::writeRegister(quint32 address, quint32 value)
 {
     const Frame frame = writeFrame(address, value);
-    if (!frame.good)
+    const WriteReadBack::Outcome outcome = settle(frame);
+    if (!frame.good && !(frame.outcomeUnknown && outcome == WriteReadBack::Outcome::Taken))
         emit signal_log(-1, QStringLiteral("SPI transfer to address %1 failed").arg(address));
-    return settle(frame) != WriteReadBack::Outcome::NotTaken && frame.good;
+    if (frame.transferred || frame.outcomeUnknown)
+        idleSentOperations(address);
+    return settled(frame, outcome);
 }
 
 // --- the record's view of single registers ------------------------------------

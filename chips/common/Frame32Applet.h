@@ -85,8 +85,9 @@ public:
     // The register access: one frame; a read answers the reply's data
     // (bits 24..4). A frame that is not good answers false and logs "SPI
     // transfer to address <address> failed" at level -1. A write of an
-    // outcome not known is read back once (settle), and answers false when
-    // the chip holds another word than it sent.
+    // outcome not known is read back once (settle) and answers as settled
+    // tells; once it went out, its register's operation fields are idle in
+    // the model (idleSentOperations).
     bool readRegister(quint32 address, quint32 &value) override;
     bool writeRegister(quint32 address, quint32 value) override;
     ChipApplet &chipApplet() override { return *this; }
@@ -130,6 +131,17 @@ protected:
     // its address is read back once (WriteReadBack) and the outcome that
     // read tells; Taken for any other frame.
     WriteReadBack::Outcome settle(const Frame &frame);
+    // A write frame's answer once settled: a frame whose reply told answers
+    // as it is good; one whose reply was lost or did not check answers true
+    // where the read-back found the word sent (it did its work), false
+    // where it found another word or failed; one whose reply checks with
+    // the chip's latched SPIERR only stands as good unless the chip holds
+    // another word.
+    static bool settled(const Frame &frame, WriteReadBack::Outcome outcome);
+    // Once a word of the address went out: the operation fields of its
+    // chipRegister (see ChipApplet::OperationField) hold their idle codes
+    // again in the model, so that no later write repeats the operation.
+    void idleSentOperations(quint32 address);
     // The read-back of a write whose outcome its reply did not tell.
     WriteReadBack writeReadBack { *this };
     // The name of an address in log lines and the accounts: its

@@ -52,7 +52,7 @@ bool Word16Applet::transfer(quint16 request, quint16 *reply, const char *failure
     ChipLink *road = link();
     // A channel edit that holds no channel never sends on an older one.
     const bool ok = road && channelValid() && road->transferWord(spiChannel(), request, reply);
-    if (!ok)
+    if (!ok && failure)
         emit signal_log(-1, logPrefix() + QLatin1String(failure));
     return ok;
 }
@@ -100,15 +100,33 @@ bool Word16Applet::spiWrite(quint32 address, quint32 value)
         return sendWrite(address, value);
     if (!confirmZapWrite())
         return false;
-    const bool sent = sendWrite(address, value);
+    const bool goesOut = link() && channelValid();
+    bool replied = false;
+    const bool sent = sendWrite(address, value, &replied);
     // Whatever came of it, the zap is done with: a later write of the
     // control register must not zap again.
     idleOtpOperation();
-    logOtpZap(sent ? ZapOutcome::Programmed : ZapOutcome::Failed);
-    return sent;
+    if (!goesOut || (sent && replied)) {
+        logOtpZap(sent ? ZapOutcome::Programmed : ZapOutcome::Failed);
+        return sent;
+    }
+    // The zap went out, but its reply did not tell whether the chip acted
+    // (a read of the control register cannot): the chip's fail flag is the
+    // one effect a read tells.
+    quint32 flags = 0;
+    const bool flagsRead = spiRead(familyOtp->failAddress, flags);
+    const bool failSet = flagsRead && (flags & (1u << familyOtp->failBit));
+    if (failSet)
+        report(QMessageBox::Critical, familyOtp->title, familyOtp->failSetText);
+    else
+        report(QMessageBox::Warning, familyOtp->title,
+               zapNotKnownText(flagsRead ? tr("the chip's OTP fail flag is clear")
+                                         : tr("the chip's OTP fail flag could not be read")));
+    logOtpZap(failSet ? ZapOutcome::Failed : ZapOutcome::NotKnown);
+    return false;
 }
 
-bool Word16Applet::sendWrite(quint32 address, quint32 value)
+bool Word16Applet::sendWrite(quint32 address, quint32 value, bool *replied)
 {
     qCDebug(lcChip).noquote() << "Data from register " << value;
     const quint16 request = writeRequest(address, value);
@@ -116,8 +134,17 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value)
                               << "for writing to register" << QString::number(address, 16);
     // Without a link or a channel nothing goes out: the chip keeps its word.
     const bool goesOut = link() && channelValid();
+    // An operation code the word carries is sent once: the model's
+    // operation field is idle again after it went, whatever came of it.
+    const auto idle = qScopeGuard([this, address, goesOut] {
+        if (goesOut)
+            idleSentOperations(address);
+    });
+    // A transfer that failed on a word that went out is told once its
+    // read-back tells what the chip holds.
+    const char *failure = goesOut ? nullptr : ":Spi register write error";
     quint16 word = 0;
-    bool transferred = transfer(request, &word, ":Spi register write error");
+    bool transferred = transfer(request, &word, failure);
     // The error flag, which the chip latches (an earlier word with a bad
     // parity leaves it set), says nothing of whether it took this one.
     bool flagged = false;
@@ -128,10 +155,12 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value)
         flagged = word & 0x8000;
         for (int again = 1; again < wordOptions.writeRepeat && transferred; ++again) {
             quint16 repeated = 0;
-            transferred = transfer(request, &repeated, ":Spi register write error");
+            transferred = transfer(request, &repeated, failure);
             flagged = flagged || (transferred && (repeated & 0x8000));
         }
     }
+    if (replied)
+        *replied = transferred;
     const QString name = registerName(address);
     if (transferred && !flagged) {
         chipRecord().written(address, value);
@@ -139,13 +168,39 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value)
         return true;
     }
     if (!goesOut)
-        return transferred;
+        return false;
     // Whether the chip took the word is not known: its register is read
-    // back. A word it did not take fails the write; the user is told that,
-    // or that the read failed too.
+    // back. A word the chip holds in the bits the write sets did its work; a
+    // word it did not take fails the write, and so does a lost reply whose
+    // read-back failed too: the user is told which.
     chipRecord().lost(address, value);
-    const WriteReadBack::Outcome outcome = writeReadBack.check(address, value & 0x3FF, name, logPrefix() + QStringLiteral(": ") + name);
-    return transferred && outcome != WriteReadBack::Outcome::NotTaken;
+    const WriteReadBack::Outcome outcome =
+        writeReadBack.check(address, value & 0x3FF, name, logPrefix() + QStringLiteral(": ") + name,
+                            transferred ? WriteReadBack::Reply::Flagged : WriteReadBack::Reply::Lost);
+    if (!transferred && outcome != WriteReadBack::Outcome::Taken)
+        emit signal_log(-1, logPrefix() + QStringLiteral(":Spi register write error"));
+    switch (outcome) {
+    case WriteReadBack::Outcome::Taken:
+        return true;
+    case WriteReadBack::Outcome::NotTaken:
+        return false;
+    case WriteReadBack::Outcome::NotKnown:
+        // A reply that came back, with the chip's latched flag only, stands
+        // as the write's.
+        return transferred;
+    }
+    return false;
+}
+
+void Word16Applet::idleSentOperations(quint32 address)
+{
+    const Register *reg = chipRegister(address);
+    if (!reg)
+        return;
+    const quint32 word = reg->toUInt(true);
+    const quint32 idle = storedWord(reg->name(), *reg, word);
+    if (idle != word)
+        set(reg->name() + QStringLiteral("[]"), uint(idle));
 }
 
 // --- the record's view of the model -------------------------------------------------
@@ -307,9 +362,23 @@ void Word16Applet::logOtpZap(ZapOutcome outcome)
     case ZapOutcome::Programmed: result = tr("programmed"); break;
     case ZapOutcome::Refused: result = tr("refused by the user"); break;
     case ZapOutcome::Failed: result = tr("failed"); break;
+    case ZapOutcome::NotKnown: result = tr("outcome not known"); break;
     }
-    emit signal_log(outcome == ZapOutcome::Failed ? -1 : 0,
+    emit signal_log(outcome == ZapOutcome::Failed || outcome == ZapOutcome::NotKnown ? -1 : 0,
                     objectName() + QStringLiteral(": ") + zap + QStringLiteral(": ") + result);
+}
+
+QString Word16Applet::zapUntoldText() const
+{
+    return tr("the reply to the OTP zap command did not tell whether the chip took it: the OTP memory read back "
+              "tells what it did");
+}
+
+QString Word16Applet::zapNotKnownText(const QString &because) const
+{
+    return tr("Whether the OTP was zapped is not known: the reply to the zap command did not tell, and %1. A new OTP "
+              "zap reads the lock bit first and zaps no OTP that was programmed.")
+        .arg(because);
 }
 
 bool Word16Applet::confirmZap(const QString &start)
@@ -388,21 +457,23 @@ bool Word16Applet::zapOtp()
     const WordOtp &otp = *familyOtp;
     // The procedure's own writes of the control register: confirmed once,
     // at its start.
-    const auto control = [this, &otp](uint operation, int word, bool biasLow, bool biasHigh) {
+    const auto control = [this, &otp](uint operation, int word, bool biasLow, bool biasHigh, bool *replied = nullptr) {
         set(otp.operationField, operation);
         set(otp.wordField, uint(word));
         set(otp.biasLowField, uint(biasLow));
         set(otp.biasHighField, uint(biasHigh));
         const Register *reg = chipRegister(otp.controlAddress);
-        return reg && sendWrite(otp.controlAddress, reg->toUInt(true));
+        return reg && sendWrite(otp.controlAddress, reg->toUInt(true), replied);
     };
     if (!confirmZap(tr("This starts an OTP zap")))
         return false;
     // Confirmed: however the procedure ends, one line says how.
-    bool programmed = false;
-    const auto outcome = qScopeGuard([this, &programmed] {
-        logOtpZap(programmed ? ZapOutcome::Programmed : ZapOutcome::Failed);
-    });
+    ZapOutcome result = ZapOutcome::Failed;
+    const auto outcome = qScopeGuard([this, &result] { logOtpZap(result); });
+    // However it ends, the model is left with no operation (each write of
+    // the control register idles it once sent; this also where one did not
+    // go out): a later write of the control register repeats none.
+    const auto idle = qScopeGuard([this] { idleOtpOperation(); });
 
     // The control registers go out with no operation: the only zap is the
     // one made below, after the lock check, so the lock read tells whether
@@ -427,15 +498,20 @@ bool Word16Applet::zapOtp()
     }
 
     const QBitArray written = otpImageBits();
-    // However the zap and the read-back end, the model is left with no
-    // operation: a later write of the control register must not zap again.
-    const auto idle = qScopeGuard([this] { idleOtpOperation(); });
     qCDebug(lcChip) << "Write OTP zap";
-    if (!control(otp.zapCode, 0, false, false)) {
+    if (!link() || !channelValid()) {
         report(QMessageBox::Critical, otp.title, tr("The OTP zap command could not be sent."));
         return false;
     }
+    // Sent once, whatever its reply. Where the reply did not tell whether
+    // the chip took the zap (a read of the control register cannot tell
+    // whether it acted), its effect tells: the fail flag and the OTP read
+    // back below.
+    bool replied = false;
+    const bool zapTold = control(otp.zapCode, 0, false, false, &replied) && replied;
     QThread::msleep(ulong(otp.zapWaitMs));
+    if (!zapTold)
+        emit signal_log(0, objectName() + QStringLiteral(": ") + zapUntoldText());
 
     qCDebug(lcChip) << "Check OTP fail bit";
     quint32 flags = 0;
@@ -478,7 +554,14 @@ bool Word16Applet::zapOtp()
     for (int pass = 0; pass < images.size(); ++pass)
         qCDebug(lcChip).noquote() << "readData" << pass << '"' + bitText(images.at(pass)) + '"';
     if (!readOk) {
-        report(QMessageBox::Critical, otp.title, tr("The OTP memory could not be read back."));
+        // Where neither the zap's reply nor the OTP tells what the chip did,
+        // the outcome is not known; a fail flag the chip set tells it failed.
+        const bool unknown = !zapTold && !(flagsRead && failed);
+        report(QMessageBox::Critical, otp.title,
+               unknown ? zapNotKnownText(tr("the OTP memory could not be read back"))
+                       : tr("The OTP memory could not be read back."));
+        if (unknown)
+            result = ZapOutcome::NotKnown;
         return false;
     }
     QString message;
@@ -495,6 +578,6 @@ bool Word16Applet::zapOtp()
         return false;
     if (!otp.successText.isEmpty())
         report(QMessageBox::Information, otp.title, otp.successText);
-    programmed = true;
+    result = ZapOutcome::Programmed;
     return true;
 }

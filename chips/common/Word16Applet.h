@@ -78,8 +78,11 @@ public:
     // control register whose operation field holds the zap code programs
     // the OTP: it is confirmed first (see confirmOtpZap) and sends nothing,
     // answering false, when it is not; once it was sent, whatever its
-    // outcome, the model's operation field holds the idle code again. A
-    // group write leaves the zap out before it comes here (setOtp).
+    // outcome, the model's operation field holds the idle code again (so it
+    // does after any write of a register with an operation code). A zap
+    // whose reply did not tell whether the chip took it has an outcome not
+    // known: the chip's fail flag is read, and the write answers false.
+    // A group write leaves the zap out before it comes here (setOtp).
     // A write is taken when every transfer of it (the repeats too) worked
     // and no reply carries the error flag (bit 15): it is told as sent
     // (signal_registerSent, the table's name of the address and the data
@@ -89,8 +92,12 @@ public:
     // that failed, leaves the outcome not known: the register is read back
     // once (WriteReadBack), the record and the model take the chip's word,
     // and the log tells a word the chip did not take, or that the read
-    // failed too. True when every transfer worked, whatever the flag,
-    // unless the read-back found the chip holding another word than sent.
+    // failed too. A write whose reply was lost and whose read-back finds
+    // the word sent (in the bits it sets) did its work: true, the log says
+    // the reply was lost and the chip holds the word, and no write error is
+    // logged. False when the read-back found another word, or when it
+    // failed after a lost reply; a reply that came back with the flag only
+    // answers true.
     bool spiWrite(quint32 address, quint32 value);
 
     // The OTP image the model's registers give (see WordOtp::image), all of
@@ -175,8 +182,10 @@ protected:
     bool confirmOtpZap(const QString &question);
 
     // How a zap ended: the zap went out (and, for the procedure, checked
-    // good), the user answered No, or it failed on the way.
-    enum class ZapOutcome { Programmed, Refused, Failed };
+    // good), the user answered No, it failed on the way, or it went out and
+    // nothing told whether the chip acted (its reply lost or not telling,
+    // and no effect read).
+    enum class ZapOutcome { Programmed, Refused, Failed, NotKnown };
     // The one log line of every zap, from a control or from automation: the
     // applet, the request ("run OTPZap", "run WriteREG0BL552", "set ...")
     // and the outcome; level -1 when it failed, else 0. An automation
@@ -192,8 +201,19 @@ private:
     QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const override;
 
     bool transfer(quint16 request, quint16 *reply, const char *failure);
-    // The write itself, with no OTP check.
-    bool sendWrite(quint32 address, quint32 value);
+    // The write itself, with no OTP check. replied (when given) says
+    // whether every transfer of it came back, so that the reply told what
+    // the chip did with it.
+    bool sendWrite(quint32 address, quint32 value, bool *replied = nullptr);
+    // Once a word of the address went out: the operation fields of its
+    // model register (see ChipApplet::OperationField) hold their idle codes
+    // again, so that no later write repeats the operation.
+    void idleSentOperations(quint32 address);
+    // The log line of a zap whose reply did not tell whether the chip took
+    // it, and the text of one whose outcome nothing told (`because`: what
+    // was read, "the OTP memory could not be read back").
+    QString zapUntoldText() const;
+    QString zapNotKnownText(const QString &because) const;
     // The question of a zap: `start` says what starts it ("This starts an
     // OTP zap"), then that the OTP memory is programmed for good, then the
     // family's confirmation (WordOtp::confirmation); asked by confirmOtpZap.

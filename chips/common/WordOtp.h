@@ -13,9 +13,13 @@
 // command; then the fail flag read and, per bias pass, a refresh and a read
 // of every OTP word; the images are compared with each other and with the
 // image the model gives. The answer is false on a failed transfer, a lock
-// already set, the fail flag or any mismatch. Once the zap command was
-// attempted, the model's operation field ends with the idle code on every
-// way out.
+// already set, the fail flag or any mismatch. The zap command goes out
+// once: where its reply did not tell whether the chip took it, its effect
+// (the fail flag, the OTP read back) tells, and where that cannot be read
+// either, the outcome is not known (false). Every write of the control
+// register leaves the idle code in the model's operation field once it
+// went, and the procedure leaves it so on every way out (a lock found set
+// included), so no later write repeats a refresh or a zap.
 //
 // The OTP operation goes through the control register: its fields are set
 // in the model (set() texts) and the register is written whole. The
@@ -28,7 +32,8 @@
 // gives back the idle code in the operation field, never another code.
 // Every zap, by the procedure or by a write of the control register, leaves
 // one log line naming the applet, the request and the outcome: programmed,
-// refused by the user or failed.
+// refused by the user, failed, or outcome not known (a write of the control
+// register whose reply did not tell reads the fail flag only).
 struct WordOtp
 {
     QString title;        // of every message

@@ -15,19 +15,20 @@ QString hex(quint32 word)
 
 } // namespace
 
-WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, const QString &name, const QString &who)
+WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, const QString &name, const QString &who,
+                                            Reply reply)
 {
     const Register *reg = access.chipRegister(address);
-    return check(address, sent, reg ? access.chipApplet().settingBits(*reg) : ~quint32(0), name, who);
+    return check(address, sent, reg ? access.chipApplet().settingBits(*reg) : ~quint32(0), name, who, reply);
 }
 
 WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, quint32 judged, const QString &name,
-                                            const QString &who)
+                                            const QString &who, Reply reply)
 {
     ChipApplet &applet = access.chipApplet();
     ChipRecord &record = applet.chipRecord();
-    quint32 reply = 0;
-    const std::optional<quint32> held = access.readRegister(address, reply) ? record.held(address) : std::nullopt;
+    quint32 word = 0;
+    const std::optional<quint32> held = access.readRegister(address, word) ? record.held(address) : std::nullopt;
     if (!held) {
         emit applet.signal_log(-1, QCoreApplication::translate("WriteReadBack", "%1: the chip's value is not known: read it")
                                        .arg(who));
@@ -40,6 +41,17 @@ WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, quint
         // are kept as the chip holds them.
         record.written(address, *held);
         emit applet.signal_registerSent(name, sent);
+        // The write did its work: the user is told why it was read back.
+        if (reply != Reply::Flagged) {
+            const QString why = reply == Reply::Lost
+                                    ? QCoreApplication::translate("WriteReadBack", "the reply was lost")
+                                    : QCoreApplication::translate("WriteReadBack", "the reply did not check");
+            const QString holds = ((*held ^ sent) & mask) == 0
+                                      ? QCoreApplication::translate("WriteReadBack", "the chip holds the word sent, %1")
+                                      : QCoreApplication::translate("WriteReadBack",
+                                                                    "the chip holds the word sent in the bits it sets, %1");
+            emit applet.signal_log(0, QStringLiteral("%1: %2; %3").arg(who, why, holds.arg(hex(*held))));
+        }
     } else {
         record.notTaken(address, sent, *held);
         emit applet.signal_log(-1, QCoreApplication::translate("WriteReadBack", "%1: not taken: %2 sent, the chip holds %3")

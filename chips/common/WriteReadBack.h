@@ -15,7 +15,10 @@ class RegisterAccess;
 // judged on the bits the write set (`judged`): not a report bit, nor one
 // the chip clears itself once it acted (an operation code).
 //  - The chip holds the word sent: the write was taken. The record says so
-//    and the applet tells it as sent (signal_registerSent, by `name`).
+//    and the applet tells it as sent (signal_registerSent, by `name`); where
+//    the reply was lost or did not check, the log says so at level 0:
+//    "<who>: the reply was lost; the chip holds the word sent, 0x2a5". A
+//    reply with the latched flag only is not told again.
 //  - The chip holds another word: the write was not taken. The record keeps
 //    both words (ChipRecord::notTaken) and the log says so at level -1:
 //    "<who>: not taken: 0x2a5 sent, the chip holds 0x0".
@@ -28,6 +31,9 @@ class WriteReadBack
 {
 public:
     enum class Outcome { Taken, NotTaken, NotKnown };
+    // Why the write's reply did not tell: it was lost, it did not check, or
+    // it carried the error flag the chip latches.
+    enum class Reply { Lost, Unchecked, Flagged };
 
     explicit WriteReadBack(RegisterAccess &access)
         : access(access)
@@ -35,10 +41,11 @@ public:
     }
 
     // After a write of `sent` to the address whose outcome is not known.
-    Outcome check(quint32 address, quint32 sent, quint32 judged, const QString &name, const QString &who);
+    Outcome check(quint32 address, quint32 sent, quint32 judged, const QString &name, const QString &who,
+                  Reply reply = Reply::Lost);
     // The same, judged on the bits a write of the address's model register
     // sets (ChipApplet::settingBits); every bit without one.
-    Outcome check(quint32 address, quint32 sent, const QString &name, const QString &who);
+    Outcome check(quint32 address, quint32 sent, const QString &name, const QString &who, Reply reply = Reply::Lost);
 
 private:
     RegisterAccess &access;

@@ -263,16 +263,21 @@ bool SpiL573::spiRead(quint32 address, quint32 *value)
 bool SpiL573::spiWrite(quint32 address, quint32 value)
 {
     const Frame frame = writeFrame(address, value);
-    if (!frame.transferred) {
-        emit signal_log(-1, QStringLiteral("SpiL573:Spi register write error"));
-    } else if (frame.good) {
+    if (frame.transferred && frame.good) {
         set(L573Tables::crcRegister() + QStringLiteral("[]"), 0u);
         set(L573Tables::dataRegister() + QStringLiteral("[]"), uint(frame.data()));
     }
     // A write whose outcome the reply does not tell (lost, not checking, or
-    // with the latched SPIERR) is read back: a word the chip did not take
-    // fails it.
-    return settle(frame) != WriteReadBack::Outcome::NotTaken && frame.good;
+    // with the latched SPIERR) is read back: one the chip holds did its
+    // work, a word the chip did not take fails it, and so does a lost or
+    // unchecked reply whose read-back failed too.
+    const WriteReadBack::Outcome outcome = settle(frame);
+    if (!frame.transferred && !(frame.outcomeUnknown && outcome == WriteReadBack::Outcome::Taken))
+        emit signal_log(-1, QStringLiteral("SpiL573:Spi register write error"));
+    // An operation code (the internal EEPROM's) is sent once.
+    if (frame.transferred || frame.outcomeUnknown)
+        idleSentOperations(address);
+    return settled(frame, outcome);
 }
 
 void SpiL573::replyCrcFailed(bool write)

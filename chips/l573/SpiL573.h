@@ -44,6 +44,9 @@ public:
     // a read answers the reply's 21 data bits. False, with nothing but the
     // CRC outcome stored, when the transfer or the reply CRC failed.
     bool spiRead(quint32 address, quint32 *value);
+    // One write frame; one whose reply did not tell is read back once and
+    // answers as Frame32Applet::settled has it. Once it went out, the
+    // internal EEPROM's operation code is idle again in the model.
     bool spiWrite(quint32 address, quint32 value);
 
     bool readRegister(quint32 address, quint32 &value) override { return spiRead(address, &value); }

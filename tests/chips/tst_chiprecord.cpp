@@ -21,6 +21,10 @@
 #include "chips/common/ChipApplet.h"
 #include "chips/common/Map32Applet.h"
 #include "chips/common/Word16Applet.h"
+#include "chips/common/WordOtp.h"
+#include "chips/l517/L517Tables.h"
+#include "chips/l531/L531Tables.h"
+#include "chips/l552/L552Tables.h"
 #include "link/ChipLink.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
@@ -45,6 +49,29 @@
 namespace {
 
 enum class Road { Read, Write, Set, Restore, Import, EepromCopy, Resume, CutResume, LatchedFlag, CorruptedWord, RawTool };
+
+// Whether a frame the chip received reads the address: a 16-bit word (bit
+// 15 clear, the address in bits 14..10) or a 32-bit frame (bit 31 clear,
+// the address in bits 30..25).
+bool readsAddress(const QByteArray &frame, quint32 address)
+{
+    if (frame.isEmpty() || (quint8(frame.at(0)) & 0x80))
+        return false;
+    const quint8 first = quint8(frame.at(0));
+    return frame.size() == 2 ? quint32(first >> 2) == address : frame.size() == 4 && quint32(first >> 1) == address;
+}
+
+// The OTP of a 16-bit family, by its key; none for a family without one.
+std::optional<WordOtp> otpOf(const QString &key)
+{
+    if (key.startsWith(QLatin1String("KXL40531")))
+        return L531Tables::otp();
+    if (key.startsWith(QLatin1String("KXL40552")))
+        return L552Tables::otp();
+    if (key.startsWith(QLatin1String("KXL40516")) || key.startsWith(QLatin1String("KXL40517")))
+        return L517Tables::otp();
+    return std::nullopt;
+}
 
 // What an account named, kind by kind: the names shown and how many there
 // are in all (a long Import row shows some and counts the rest).
@@ -619,9 +646,11 @@ private slots:
     // word (a pipe set of a field and a Write, an Import, a resume): on the
     // 16-bit families and the KXL40573 the read-back finds the chip's word,
     // so the write was not taken: a Write answers false, the model takes
-    // the chip's word, one row names the register with the word sent and the
-    // chip's, and the road's account names it as not taken, never as
-    // written or held already. A map chip's reply refuses the frame.
+    // the chip's word, a row names the register with the word sent and the
+    // chip's (once for each time the word went: an Import's items that send
+    // it again send the file's word, not the chip's), and the road's account
+    // names it as not taken, never as written or held already. A map
+    // chip's reply refuses the frame.
     void notTakenRoads_data()
     {
         QTest::addColumn<QString>("key");
@@ -746,8 +775,273 @@ private slots:
                  qPrintable(text));
         const QString row = QStringLiteral("%1: not taken: 0x%2 sent, the chip holds 0x%3")
                                 .arg(name, QString::number(sent, 16), QString::number(held, 16));
-        QVERIFY2(rows.filter(row).size() == 1 && rows.filter(row).constFirst().startsWith(u'!'), qPrintable(text));
+        // One row each time the word went: an Import whose items send the
+        // register again sends the file's word again.
+        const QStringList each = rows.filter(row);
+        QVERIFY2((road == Road::Import ? !each.isEmpty() : each.size() == 1)
+                     && each.size() == each.filter(QRegularExpression(QStringLiteral("^! "))).size(),
+                 qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("held it already")), qPrintable(text));
+    }
+
+    // A write whose reply is lost, on every 16-bit family and the KXL40573,
+    // through the pipe: its register is read back once. Where the chip holds
+    // the word sent, the write did its work: the Write and the list that
+    // sends it (WriteCRALL) answer i1, the list goes on, and a row says the
+    // reply was lost and the chip holds the word, with no write error.
+    // Where the read-back is lost too, the chip's word is not known: both
+    // answer i0, the model keeps the word sent, and a row says so.
+    void lostReplyIsReadBack_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("readBackLost");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            const SimBoardFamily *board = SimBoardFamilies::find(key);
+            if (!board || dynamic_cast<SimMapChip *>(board->makeChip().get()))
+                continue;
+            for (const bool lost : { false, true })
+                QTest::addRow("%s%s", qPrintable(key), lost ? ", read-back lost" : "") << key << lost;
+        }
+    }
+    void lostReplyIsReadBack()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, readBackLost);
+        QVERIFY(startApplet(key));
+        QVERIFY(!map());
+        // The first register a Write sends whose bit 0 a write sets (address
+        // 0 of a 16-bit chip is its NOP register).
+        quint32 target = 0;
+        for (const quint32 address : addresses()) {
+            if (address != 0 && writable(address) && (settingBits(address) & 1)) {
+                target = address;
+                break;
+            }
+        }
+        QVERIFY(target != 0);
+        const QString name = nameOf(target);
+        const quint32 mask = applet().chipRecord().mask(target);
+        const quint32 sent = (modelWord(target) ^ 1) & mask;
+        AppletPipeTarget pipeTarget;
+        LocalServer server(&pipeTarget);
+        const QByteArray instance = applet().objectName().toLatin1() + '.';
+        QCOMPARE(server.handleRequest("set\t" + instance + name.toLatin1() + "[0]\ti" + QByteArray::number(sent & 1)),
+                 QByteArray("ok\n"));
+        QCOMPARE(modelWord(target), sent);
+
+        QList<QPair<int, QString>> rows;
+        connect(&applet(), &Applet::signal_log, this,
+                [&rows](int level, const QString &text) { rows.append({ level, text }); });
+        const auto count = [&rows](const QString &end, int level) {
+            return std::count_if(rows.cbegin(), rows.cend(), [&](const QPair<int, QString> &row) {
+                return row.first == level && row.second.endsWith(end);
+            });
+        };
+        SimSpiDevice *chip = bench->chip.get();
+        chip->loseRepliesWhere([chip, target, readBackLost](const QByteArray &frame) {
+            return chip->writtenAddress(frame) == std::optional<quint32>(target)
+                   || (readBackLost && readsAddress(frame, target));
+        });
+        clearSeen();
+        const QByteArray answer = readBackLost ? "i0" : "i1";
+        QCOMPARE(server.handleRequest("run\t" + instance + "Write" + name.toLatin1() + '\t'), answer);
+        const QString lost = QStringLiteral(": %1: the reply was lost; the chip holds the word sent, 0x%2")
+                                 .arg(name, QString::number(sent, 16));
+        const QString unknown = QStringLiteral(": %1: the chip's value is not known: read it").arg(name);
+        const QString writeError = QStringLiteral(":Spi register write error");
+        const QString text = [&rows] {
+            QStringList all;
+            for (const auto &[level, row] : std::as_const(rows))
+                all.append(QString::number(level) + u' ' + row);
+            return all.join(u'\n');
+        }();
+        QVERIFY2(count(lost, 0) == (readBackLost ? 0 : 1), qPrintable(text));
+        QVERIFY2(count(unknown, -1) == (readBackLost ? 1 : 0), qPrintable(text));
+        QVERIFY2(count(writeError, -1) == (readBackLost ? 1 : 0), qPrintable(text));
+
+        // The list that sends it answers the same, and goes on past it.
+        rows.clear();
+        QCOMPARE(server.handleRequest("run\t" + instance + "WriteCRALL\t"), answer);
+        chip->loseRepliesWhere(nullptr);
+        QList<quint32> order;
+        if (auto *word = dynamic_cast<SimWordChip *>(chip)) {
+            for (const quint16 received : word->words())
+                if (received & 0x8000)
+                    order.append((received >> 11) & 0xF);
+        } else {
+            for (const SimFrameChip::Frame &frame : dynamic_cast<SimFrameChip *>(chip)->requests())
+                if (frame.write)
+                    order.append(quint32(frame.address));
+        }
+        const qsizetype at = order.lastIndexOf(target);
+        QVERIFY2(at >= 0 && order.size() > at + 1 && order.mid(at + 1).count(target) == 0, qPrintable(text));
+        QVERIFY(count(lost, 0) + count(unknown, -1) >= 1);
+        QCOMPARE(count(writeError, -1) > 0, readBackLost);
+
+        // The chip took the word; the model keeps it, told as known only
+        // where the read-back found it.
+        QCOMPARE(simWord(target), sent);
+        QCOMPARE(modelWord(target), sent);
+        QCOMPARE(applet().chipRecord().held(target), readBackLost ? std::nullopt : std::optional<quint32>(sent));
+        disconnect(&applet(), &Applet::signal_log, this, nullptr);
+    }
+
+    // An OTP zap whose reply is lost, against a chip that clears its
+    // operation code once it acted: the zap goes out once and is never told
+    // as not sent. Where the fail flag and the OTP read back, they tell what
+    // the chip did (programmed, i1), whatever the read of the control
+    // register found; where the fail flag cannot be read either, its
+    // outcome is not known (i0). A Write of the control register holding the
+    // zap code, whose reply is lost, reads the fail flag only: not known.
+    // A zap stopped by the lock leaves no operation code in the model: the
+    // writes after it send none.
+    void otpZapWithLostReply_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("road");
+        const char *roads[] = { "OTPZap", "OTPZap, read-back lost", "OTPZap, fail flag lost", "Write", "locked" };
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            if (!otpOf(key))
+                continue;
+            for (const char *road : roads)
+                QTest::addRow("%s %s", qPrintable(key), road) << key << QString::fromLatin1(road);
+        }
+    }
+    void otpZapWithLostReply()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, road);
+        QVERIFY(startApplet(key));
+        const WordOtp otp = *otpOf(key);
+        auto *chip = dynamic_cast<SimWordChip *>(bench->chip.get());
+        QVERIFY(chip && words());
+        chip->setClearsOperations(true);
+        const quint32 control = otp.controlAddress;
+        const QString controlName = nameOf(control);
+        const auto operationOf = [](quint32 data) { return data & 3; };
+        const auto isZap = [control, &otp](quint16 word) {
+            return (word & 0x8000) && ((word >> 11) & 0xF) == control && (word & 3) == otp.zapCode;
+        };
+        const bool locked = road == QLatin1String("locked");
+        if (locked)
+            chip->lockOtp();
+        chip->loseRepliesWhere([&](const QByteArray &frame) {
+            return (frame.size() == 2 && isZap(quint16((quint8(frame.at(0)) << 8) | quint8(frame.at(1)))))
+                   || (road.endsWith(QLatin1String("read-back lost")) && readsAddress(frame, control))
+                   || (road.endsWith(QLatin1String("fail flag lost")) && readsAddress(frame, otp.failAddress));
+        });
+        QList<QPair<int, QString>> rows;
+        connect(&applet(), &Applet::signal_log, this,
+                [&rows](int level, const QString &text) { rows.append({ level, text }); });
+        AppletPipeTarget pipeTarget;
+        LocalServer server(&pipeTarget);
+        const QByteArray instance = applet().objectName().toLatin1() + '.';
+        const bool write = road == QLatin1String("Write");
+        QByteArray answer;
+        if (write) {
+            QCOMPARE(server.handleRequest("set\t" + instance + otp.operationField.toLatin1() + "\ti"
+                                          + QByteArray::number(otp.zapCode)),
+                     QByteArray("ok\n"));
+            clearSeen();
+            answer = server.handleRequest("run\t" + instance + "Write" + controlName.toLatin1() + '\t');
+        } else {
+            clearSeen();
+            answer = server.handleRequest("run\t" + instance + "OTPZap\t");
+        }
+        chip->loseRepliesWhere(nullptr);
+        disconnect(&applet(), &Applet::signal_log, this, nullptr);
+        QStringList all;
+        for (const auto &[level, row] : std::as_const(rows))
+            all.append(QString::number(level) + u' ' + row);
+        const QString text = all.join(u'\n');
+
+        const QList<quint16> sent = chip->words();
+        QCOMPARE(std::count_if(sent.cbegin(), sent.cend(), isZap), qsizetype(locked ? 0 : 1));
+        QVERIFY2(!text.contains(QLatin1String("could not be sent")), qPrintable(text));
+        const bool known = road == QLatin1String("OTPZap") || road == QLatin1String("OTPZap, read-back lost");
+        const QString request = write ? QStringLiteral("run Write") + controlName : QStringLiteral("run OTPZap");
+        const QString outcome = locked ? QStringLiteral("failed")
+                                : known ? QStringLiteral("programmed")
+                                        : QStringLiteral("outcome not known");
+        const QString zapRow = QStringLiteral("%1: OTP zap, \"%2\" requested by automation (taken as confirmed): %3")
+                                   .arg(applet().objectName(), request, outcome);
+        QVERIFY2(all.contains(QString::number(known ? 0 : -1) + u' ' + zapRow), qPrintable(text));
+        QCOMPARE(answer, QByteArray(known ? "i1" : "i0"));
+        if (!locked) {
+            QCOMPARE(chip->zaps(), 1);
+            QVERIFY2(text.contains(QLatin1String("the reply to the OTP zap command did not tell"))
+                         || text.contains(QLatin1String("is not known")),
+                     qPrintable(text));
+        }
+        if (known)
+            QCOMPARE(chip->otpImage(), words()->otpImage() & ((quint64(1) << 40) - 1));
+
+        // The model holds no operation: the writes that follow send none.
+        QCOMPARE(operationOf(modelWord(control)), otp.idleCode);
+        clearSeen();
+        QVariant none;
+        applet().run(QStringLiteral("WriteCRALL"), none);
+        applet().run(QStringLiteral("Write") + controlName, none);
+        for (const quint16 word : chip->words())
+            if ((word & 0x8000) && ((word >> 11) & 0xF) == control)
+                QCOMPARE(operationOf(word), otp.idleCode);
+        QCOMPARE(chip->zaps(), locked ? 0 : 1);
+    }
+
+    // An operation code a user sets in the model (a pipe set of the OTP
+    // refresh, of the KXL40573's internal-EEPROM command) goes out once:
+    // after the Write that sent it the model's field is idle, and the next
+    // Write sends none.
+    void operationCodeGoesOnce_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<uint>("code");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            if (const std::optional<WordOtp> otp = otpOf(key))
+                QTest::newRow(qPrintable(key)) << key << otp->operationField << otp->refreshCode;
+            else if (key.startsWith(QLatin1String("KXL40573")))
+                QTest::newRow(qPrintable(key)) << key << QStringLiteral("REG1FL573[EEPROM_CTRL]") << 5u;
+        }
+    }
+    void operationCodeGoesOnce()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, field);
+        QFETCH(uint, code);
+        QVERIFY(startApplet(key));
+        const QString reg = field.section(u'[', 0, 0);
+        const QString part = u'[' + field.section(u'[', 1);
+        const int address = addressOf(reg);
+        QVERIFY(address > 0);
+        AppletPipeTarget pipeTarget;
+        LocalServer server(&pipeTarget);
+        const QByteArray instance = applet().objectName().toLatin1() + '.';
+        QCOMPARE(server.handleRequest("set\t" + instance + field.toLatin1() + "\ti" + QByteArray::number(code)),
+                 QByteArray("ok\n"));
+        clearSeen();
+        for (int write = 0; write < 2; ++write) {
+            QVariant none;
+            QVERIFY(applet().run(QStringLiteral("Write") + reg, none).toBool());
+            QCOMPARE(applet().register_(reg)->value(part), 0u);
+        }
+        // What each Write sent in the field.
+        QList<uint> sent;
+        Register probe(*applet().register_(reg));
+        if (auto *word = dynamic_cast<SimWordChip *>(bench->chip.get())) {
+            for (const quint16 received : word->words())
+                if ((received & 0x8000) && ((received >> 11) & 0xF) == address) {
+                    probe.setUInt(received & 0x3FF, true);
+                    sent.append(probe.value(part));
+                }
+        } else {
+            for (const SimFrameChip::Frame &frame : dynamic_cast<SimFrameChip *>(bench->chip.get())->requests())
+                if (frame.write && frame.address == address) {
+                    probe.setUInt(frame.data, true);
+                    sent.append(probe.value(part));
+                }
+        }
+        QCOMPARE(sent, QList<uint>({ code, 0 }));
     }
 
     // The same through the program's pipe: a KXL40531 whose REG05 holds 0

@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -143,23 +144,29 @@ private slots:
     }
 
     // A frame that fails (SPIERR in the reply, or no answer from the board)
-    // answers false, stores nothing and says so at level -1.
+    // answers false, stores nothing and says so at level -1. A write whose
+    // reply the board lost reached the chip: it is read back, and as the
+    // chip holds the word sent it did its work (true, said at level 0).
     void aFailedFrameStoresNothing_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("spiErr");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("read, SPIERR") << "ReadREG01F" << true << "SPI transfer to address 1 failed";
-        QTest::newRow("read, board error") << "ReadREG01F" << false << "SPI transfer to address 1 failed";
-        QTest::newRow("ADC read, SPIERR") << "ReadREG03F" << true << "SPI transfer to address 3 failed";
-        QTest::newRow("write, board error") << "WriteREG02F" << false << "SPI transfer to address 2 failed";
-        QTest::newRow("group, board error") << "WriteALL" << false << "SPI transfer to address 0 failed";
+        QTest::addColumn<int>("level");
+        QTest::newRow("read, SPIERR") << "ReadREG01F" << true << "SPI transfer to address 1 failed" << -1;
+        QTest::newRow("read, board error") << "ReadREG01F" << false << "SPI transfer to address 1 failed" << -1;
+        QTest::newRow("ADC read, SPIERR") << "ReadREG03F" << true << "SPI transfer to address 3 failed" << -1;
+        QTest::newRow("write, board error")
+            << "WriteREG02F" << false << ": REG02F: the reply was lost; the chip holds the word sent, 0x123" << 0;
+        QTest::newRow("group, board error")
+            << "WriteALL" << false << ": REG00F: the reply was lost; the chip holds the word sent, 0x123" << 0;
     }
     void aFailedFrameStoresNothing()
     {
         QFETCH(QString, command);
         QFETCH(bool, spiErr);
         QFETCH(QString, logged);
+        QFETCH(int, level);
         AppletLogRecorder log(applet.get());
         for (quint32 a = 0; a < 4; ++a) {
             chip->setReg(int(a), 0x777);
@@ -170,11 +177,16 @@ private slots:
         else
             bench->sim->queueFault(SimulatedBoard::Fault::Err);
 
-        QVERIFY(!applet->runCommand(command));
+        QCOMPARE(applet->runCommand(command), level == 0);
         for (quint32 a = 0; a < 4; ++a)
             QCOMPARE(model(a), 0x123u);
         QCOMPARE(applet->findChild<QLineEdit *>(QStringLiteral("leAdc"))->text(), QString());
-        QCOMPARE(log.count(logged, -1), 1);
+        QCOMPARE(std::count_if(log.lines.cbegin(), log.lines.cend(),
+                               [&](const auto &line) { return line.first == level && line.second.endsWith(logged); }),
+                 qsizetype(1));
+        if (level == 0)
+            QVERIFY(std::none_of(log.lines.cbegin(), log.lines.cend(),
+                                 [](const auto &line) { return line.second.contains(QLatin1String("failed")); }));
     }
 
     // The ADC command stores the count and shows it converted.

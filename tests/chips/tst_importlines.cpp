@@ -174,6 +174,66 @@ private slots:
         QCOMPARE(rows(0).value(0), QStringLiteral("Import of %1: REG04L531").arg(FileName) + told);
     }
 
+    // An Import whose register goes out twice (each enable's sync sends
+    // REG04): the chip keeps its word against the first, and the second
+    // sends the file's word again, not the chip's put back by the first;
+    // each write has its own not-taken row, the model ends at the chip's
+    // word, and no "fail to write" row repeats what those rows tell. A
+    // write whose read-back fails too keeps that row beside its own.
+    void registerSentTwiceSendsItsLine_data()
+    {
+        QTest::addColumn<bool>("readBackLost");
+        QTest::newRow("damaged writes") << false;
+        QTest::newRow("replies and read-backs lost") << true;
+    }
+    void registerSentTwiceSendsItsLine()
+    {
+        QFETCH(bool, readBackLost);
+        resumed.chip->setRegister(0x04, 0);
+        QVariant none;
+        QVERIFY(applet()->run(QStringLiteral("ReadREG04L531"), none).toBool());
+        SimL531Chip *chip = resumed.chip.get();
+        if (readBackLost) {
+            chip->loseRepliesWhere([chip](const QByteArray &frame) {
+                return chip->writtenAddress(frame) == std::optional<quint32>(4)
+                       || (frame.size() == 2 && !(quint8(frame.at(0)) & 0x80) && (quint8(frame.at(0)) >> 2) == 4);
+            });
+        } else {
+            chip->damageWrites(4);
+        }
+        resumed.clearTraffic();
+        QVERIFY(import("REG04L531::0100000000\n"));
+        chip->loseRepliesWhere(nullptr);
+        chip->corruptWhere(nullptr);
+
+        QList<quint16> enables;
+        for (const quint16 word : chip->words())
+            if ((word & 0x8000) && ((word >> 11) & 0xF) == 4)
+                enables.append(word & 0x3FF);
+        // Both the file's 0x2 (a damaged word reaches the chip with its
+        // lowest bit flipped).
+        const quint16 fileWord = readBackLost ? 0x2 : 0x2 ^ 0x1;
+        QCOMPARE(enables, QList<quint16>({ fileWord, fileWord }));
+        const QStringList errors = rows(-1);
+        const QString failed = QStringLiteral("SpiBuck531_0 Parameter BUCKEN%1L531 fail to write");
+        if (readBackLost) {
+            // The chip took the word, and nothing tells it: its value is
+            // not known, and the model keeps the file's word.
+            QCOMPARE(chip->registerValue(0x04), quint16(2));
+            QCOMPARE(applet()->register_(QStringLiteral("REG04L531"))->toUInt(true), 2u);
+            QCOMPARE(errors.count(QStringLiteral("SpiL531: REG04L531: the chip's value is not known: read it")), 2);
+            QVERIFY2(errors.contains(failed.arg(1)) && errors.contains(failed.arg(2)), qPrintable(errors.join(u'\n')));
+            return;
+        }
+        QCOMPARE(chip->registerValue(0x04), quint16(0));
+        QCOMPARE(applet()->register_(QStringLiteral("REG04L531"))->toUInt(true), 0u);
+        QCOMPARE(errors.count(QStringLiteral("SpiL531: REG04L531: not taken: 0x2 sent, the chip holds 0x0")), 2);
+        QVERIFY2(errors.filter(QStringLiteral("fail to write")).isEmpty(), qPrintable(errors.join(u'\n')));
+        const QStringList head = rows(0).filter(QStringLiteral("Import of "));
+        QVERIFY2(head.size() == 1 && head.constFirst().contains(QLatin1String("REG04L531 0x2 not taken by the chip, which holds 0x0")),
+                 qPrintable(rows(0).join(u'\n')));
+    }
+
     // Into a suspended window: taken, nothing sent, the record kept, one
     // row says so.
     void suspendedWindowSendsNothing()

@@ -440,11 +440,13 @@ private slots:
         makeSinglePhase();
         QCOMPARE(readBoard(), QByteArray("i1i1"));
         setChannelOneModel();
+        // The chip holds another word than the layout sends to REG01.
+        chip->setRegister(0x01, 0x3FF);
         clearTraffic();
         chip->setRefusedFirstByte(0x8c);
         applet->setSingleChannelLayout();
-        // The refused write of REG01 is read back: whether the chip took it
-        // is not known.
+        // The refused write of REG01 is read back: the chip kept its own
+        // word, so the write was not taken.
         QCOMPARE(chip->words(), QList<quint16>({ Word16Applet::readRequest(0x01), 0x9c01, 0xa001, 0xadff }));
         QCOMPARE(log->count(QStringLiteral("SpiL531:Spi register write error"), -1), 1);
         QVERIFY(applet->ui->gbREG01L531->isHidden());

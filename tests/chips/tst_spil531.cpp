@@ -267,14 +267,21 @@ private slots:
         QCOMPARE(chip->words(), allWrites);
 
         // The third exchange refused: whether the chip took its word is not
-        // known, so its register is read back; the group goes on and answers
-        // false.
-        chip->clearFrames();
-        chip->setRefusedFirstByte(0x94);
-        QCOMPARE(request(runLine("WriteCRALL")), QByteArray("i0"));
-        QList<quint16> rest = allWrites;
-        rest[2] = Word16Applet::readRequest(0x02);
-        QCOMPARE(chip->words(), rest);
+        // known, so its register is read back, and the group goes on. Where
+        // the chip holds another word, the write was not taken and the group
+        // answers false; where it holds the word sent, the write did its
+        // work.
+        for (const bool held : { false, true }) {
+            chip->setRegister(0x02, held ? 0 : 0x155);
+            QVERIFY(applet->set(QStringLiteral("REG02L531[]"), 0u));
+            chip->clearFrames();
+            chip->setRefusedFirstByte(0x94);
+            QCOMPARE(request(runLine("WriteCRALL")), QByteArray(held ? "i1" : "i0"));
+            QList<quint16> rest = allWrites;
+            rest[2] = Word16Applet::readRequest(0x02);
+            QCOMPARE(chip->words(), rest);
+            QCOMPARE(reg(QStringLiteral("REG02L531")), held ? 0u : 0x155u);
+        }
 
         // A failed member fails ReadREGTOP too; the other one is stored, the
         // failed one's register and copy keep their values.

@@ -778,8 +778,9 @@ private slots:
     }
 
     // However a zap ends, the model keeps no zap code: after a lost zap
-    // reply or an unread fail flag, writing all control registers from the
-    // pipe zaps nothing and logs no confirmation nobody gave.
+    // reply (the fail flag and the OTP read back tell it programmed) or an
+    // unread fail flag, writing all control registers from the pipe zaps
+    // nothing and logs no confirmation nobody gave.
     void failedZapLeavesNoZapCode_data()
     {
         QTest::addColumn<bool>("replyLost"); // else the fail-flag read is refused
@@ -796,7 +797,7 @@ private slots:
             chip->setLostReplyFrame(QByteArray::fromHex(QByteArray::number(zap, 16).rightJustified(4, '0')));
         else
             chip->setRefusedFirstByte(Word16Applet::readRequest(0x16) >> 8);
-        QCOMPARE(pipe->request("run\tSpiBuck552_0.OTPZap\ts\n"), QByteArray("i0"));
+        QCOMPARE(pipe->request("run\tSpiBuck552_0.OTPZap\ts\n"), QByteArray(replyLost ? "i1" : "i0"));
         QCOMPARE(chip->zaps(), 1);
         QCOMPARE(reg(QStringLiteral("REG0BL552")) & 3, 0u);
         QCOMPARE(applet->ui->cmREG0BL552_1_0->currentIndex(), 0);

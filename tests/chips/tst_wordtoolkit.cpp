@@ -255,15 +255,17 @@ private slots:
         QCOMPARE(blankReads, 2 * eepromReads(*bench->eeprom));
 
         // The zap stops at the failed lock read: the control registers and
-        // the refresh went out, no zap command.
+        // the refresh went out, no zap command, and the model keeps no
+        // operation code for a later write to send.
         chip->setRefusedFirstByte(Word16Applet::readRequest(0x1E) >> 8);
         chip->clearFrames();
         QVERIFY(!run(applet, QStringLiteral("OTPZap")).toBool());
         QCOMPARE(chip->zaps(), 0);
         const QList<quint16> words = chip->words();
         QCOMPARE(words.size(), 13);
-        QCOMPARE(words.last(), Word16Applet::writeRequest(0x0B, applet->register_(QStringLiteral("REG0BL552"))->toUInt(true)));
-        QCOMPARE(applet->register_(QStringLiteral("REG0BL552"))->bitsValue(1, 0), 1u);
+        const uint control = applet->register_(QStringLiteral("REG0BL552"))->toUInt(true);
+        QCOMPARE(control & 3, 0u);
+        QCOMPARE(words.last(), Word16Applet::writeRequest(0x0B, control | 1));
         QCOMPARE(log.count(QStringLiteral("SpiBuck552_0: The OTP lock bit could not be read; nothing was zapped."), -1), 1);
     }
 

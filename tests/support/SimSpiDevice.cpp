@@ -71,6 +71,12 @@ void SimSpiDevice::setLostReplyFrame(const QByteArray &frame)
     lostReplyFrame = frame;
 }
 
+void SimSpiDevice::loseRepliesWhere(std::function<bool(const QByteArray &frame)> picked)
+{
+    std::lock_guard lock(mutex);
+    lostPicked = std::move(picked);
+}
+
 void SimSpiDevice::corruptNext(int count)
 {
     std::lock_guard lock(mutex);

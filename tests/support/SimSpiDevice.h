@@ -37,6 +37,9 @@ public:
     // Clocks this frame to the device like any other, but loses its reply:
     // the read-back answers no bytes (a null array: none).
     void setLostReplyFrame(const QByteArray &frame);
+    // The same for every frame the test picks (none: no more), from now on;
+    // called with the device's lock held.
+    void loseRepliesWhere(std::function<bool(const QByteArray &frame)> picked);
     // A fault on the wire: the next count frames reach the device with their
     // lowest bit flipped, so a word fails its parity and a frame its CRC
     // while its address and command arrive as sent (frames() keeps what
@@ -62,8 +65,12 @@ protected:
     // The bytes clocked in while the frame went out (same length).
     virtual QByteArray clock(const QByteArray &out) = 0;
     // Whether the reply to a frame the device took is lost on the way back
-    // (called with the mutex held): by default only setLostReplyFrame's.
-    virtual bool replyLost(const QByteArray &out) const { return out == lostReplyFrame; }
+    // (called with the mutex held): by default only setLostReplyFrame's and
+    // loseRepliesWhere's.
+    virtual bool replyLost(const QByteArray &out) const
+    {
+        return out == lostReplyFrame || (lostPicked && lostPicked(out));
+    }
 
     mutable std::mutex mutex;
 
@@ -76,6 +83,7 @@ private:
     QByteArray overrideValue;
     int refusedFirstByte = -1;
     QByteArray lostReplyFrame;
+    std::function<bool(const QByteArray &)> lostPicked;
     int corruptLeft = 0;
     std::function<bool(const QByteArray &)> corruptPicked;
     bool damageEveryWrite = false;

@@ -66,6 +66,12 @@ void SimWordChip::setOtpBehaviour(OtpBehaviour value)
     behaviour = value;
 }
 
+void SimWordChip::setClearsOperations(bool on)
+{
+    std::lock_guard lock(mutex);
+    clearsOperations = on;
+}
+
 void SimWordChip::lockOtp()
 {
     std::lock_guard lock(mutex);
@@ -137,6 +143,8 @@ quint16 SimWordChip::answer(quint16 word)
                     value ^= 1;
                 regs[o.dataAddress] = value;
             }
+            if (clearsOperations && (operation == o.zapCode || operation == o.refreshCode))
+                regs[address] = quint16(regs[address] & ~(3u << o.operationShift));
         }
         return layout->writeReply(data, flags);
     }

@@ -23,7 +23,9 @@
 // the layout, writes of the control register drive it: the zap operation
 // programs the OTP words the layout makes from the registers (unless the
 // lock bit is already set), the refresh operation loads the addressed word
-// into the data register. setReply still overrides every answer.
+// into the data register; a chip made to clear its operations
+// (setClearsOperations) puts the operation field back to 0 once it acted.
+// setReply still overrides every answer.
 class SimWordChip : public SimSpiDevice
 {
 public:
@@ -78,6 +80,9 @@ public:
     void setSpiError(bool on);
     bool spiError() const;
     void setOtpBehaviour(OtpBehaviour behaviour);
+    // Whether the OTP control register's operation field reads 0 once the
+    // chip acted on a zap or a refresh (off: it keeps the code written).
+    void setClearsOperations(bool on);
     void lockOtp(); // a chip programmed before
     int zaps() const;
     // Words 0 to 3 of the OTP, ten bits each.
@@ -109,5 +114,6 @@ private:
     quint8 flags = 0;
     bool spiErrorLatched = false;
     OtpBehaviour behaviour = OtpBehaviour::Good;
+    bool clearsOperations = false;
     int zapCount = 0;
 };
