@@ -41,6 +41,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDial>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -700,9 +701,12 @@ private slots:
     {
         QTest::addColumn<QString>("board");
         QTest::addColumn<bool>("replyLost");
+        QTest::addColumn<bool>("typed");
         for (const char *board : mapBoards) {
-            QTest::addRow("%s, reply taken", board) << QString::fromLatin1(board) << false;
-            QTest::addRow("%s, reply lost, code cleared", board) << QString::fromLatin1(board) << true;
+            QTest::addRow("%s, reply taken", board) << QString::fromLatin1(board) << false << false;
+            QTest::addRow("%s, reply lost, code cleared", board) << QString::fromLatin1(board) << true << false;
+            QTest::addRow("%s, typed, reply taken", board) << QString::fromLatin1(board) << false << true;
+            QTest::addRow("%s, typed, reply lost, code cleared", board) << QString::fromLatin1(board) << true << true;
         }
     }
 
@@ -710,10 +714,19 @@ private slots:
     {
         QFETCH(QString, board);
         QFETCH(bool, replyLost);
+        QFETCH(bool, typed);
         const std::shared_ptr<SimMapChip> chip = startOn(board);
         QVERIFY(chip);
         AppletLogRecorder log(applet);
         applet->resume();
+        QLineEdit *code = nullptr;
+        if (typed) {
+            applet->ensureWindow();
+            code = widget<QLineEdit>(QStringLiteral("leEEPROM_CTRL"));
+            if (!code)
+                QSKIP("the family's window has no edit of the internal-EEPROM control code");
+            applet->show();
+        }
         const QString map = applet->mapRegister().name();
         const auto set = [this, &map](const char *field, uint value) {
             const Applet::AutomationScope automation(applet);
@@ -722,11 +735,27 @@ private slots:
         };
         QVERIFY(set("EEPROM_DATA_WRITE", 0x1234));
         QVERIFY(set("EEPROM_ADDRESS", 10));
-        QVERIFY(set("EEPROM_CTRL", 10));
+        if (typed) {
+            code->setFocus();
+            code->clear();
+            QTest::keyClicks(code, QStringLiteral("10"));
+            QTest::keyClick(code, Qt::Key_Return);
+        } else {
+            QVERIFY(set("EEPROM_CTRL", 10));
+        }
+        QCOMPARE(applet->field(QStringLiteral("EEPROM_CTRL")), 10u);
         chip->setClearsOperationCode(replyLost);
         chip->setLostReplies(replyLost, false);
-        QVERIFY(runCommand(QStringLiteral("Write"), QStringLiteral("27;28")));
+        {
+            // The window's road: the Write as a push button's command.
+            std::optional<Applet::ControlScope> click;
+            if (typed)
+                click.emplace(applet);
+            QVERIFY(runCommand(QStringLiteral("Write"), QStringLiteral("27;28")));
+        }
         chip->setLostReplies(false, false);
+        if (typed)
+            QCOMPARE(code->text(), QStringLiteral("0"));
         QCOMPARE(chip->programmed(), QList<int>({ 10 }));
         QCOMPARE(chip->cell(10), 0x1234u);
         QCOMPARE(applet->field(QStringLiteral("EEPROM_CTRL")), 0u);
