@@ -689,6 +689,52 @@ private slots:
         }
     }
 
+    // A resume whose set-up write the chip refuses leaves the refused
+    // address at the chip's word, the refusal's row names the word sent and
+    // the chip's, and the set-up's addresses after it, which keep the
+    // set-up's words unsent, are named as not sent.
+    void refusedSetUpLeavesTheChipsWords_data()
+    {
+        QTest::addColumn<QString>("board");
+        for (const char *board : mapBoards)
+            QTest::newRow(board) << QString::fromLatin1(board);
+    }
+
+    void refusedSetUpLeavesTheChipsWords()
+    {
+        QFETCH(QString, board);
+        const std::shared_ptr<SimMapChip> chip = startOn(board);
+        QVERIFY(chip);
+        AppletLogRecorder log(applet);
+        chip->setRefuseWrites(true);
+        chip->clearRequests();
+        applet->resume();
+        chip->setRefuseWrites(false);
+        QStringList texts;
+        for (const auto &line : std::as_const(log.lines))
+            texts << line.second;
+        const QString all = texts.join(u'\n');
+        QList<int> written;
+        for (const SimFrameChip::Frame &frame : chip->requests())
+            if (frame.write)
+                written << frame.address;
+        // The set-up's list stops at its first write.
+        QCOMPARE(written.size(), 1);
+        const quint32 refused = quint32(written.first());
+        const std::optional<quint32> held = applet->chipRecord().held(refused);
+        QVERIFY2(held && *held == chip->reg(int(refused)), qPrintable(all));
+        QCOMPARE(applet->mapValue(refused), *held);
+        const QString reg = QString::number(refused, 16).toUpper().rightJustified(2, u'0');
+        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                             [&](const QString &text) {
+                                 return text.startsWith(QStringLiteral("SPI write failed! (register 0x%1); the chip refused 0x").arg(reg))
+                                     && text.endsWith(QStringLiteral(" and holds ") + hexWord(*held));
+                             }),
+                 qPrintable(all));
+        const QString stopped = QStringLiteral("SPIMemoryWrite: the list stopped at address %1; ").arg(refused);
+        QVERIFY2(texts.filter(stopped).size() <= 1, qPrintable(all));
+    }
+
     // A Write of the internal-EEPROM control address with the program code
     // programs the cell once, on every map family, whoever set the code (a
     // pipe set here): the code goes back to idle in the model once sent, so
