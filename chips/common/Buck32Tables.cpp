@@ -68,7 +68,9 @@ QString mapDescription(const QString &name, const char *const rows[64],
 
 bool isReportField(quint32 address, const ChipTable::RowField &field)
 {
-    return isReadOnlyAddress(address) && !field.name.startsWith(QLatin1String("NA"));
+    // A reserved field's name is no exception: the chip fills it as well.
+    Q_UNUSED(field);
+    return isReadOnlyAddress(address);
 }
 
 QStringList reportFieldsOfMap(const QString &mapName, const std::function<QString(quint32 address)> &rowAt)

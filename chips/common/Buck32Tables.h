@@ -46,7 +46,8 @@ constexpr bool isReadOnlyAddress(quint32 address) { return address >= FirstStatu
 // Whether a field of the map at the address is one the chip alone fills and
 // nobody gives: every field of a read-only address, whatever its width (a
 // flag, a state, a count, a monitor code, a duration, the revision, the data
-// read), but for its reserved ("NA...") fields, which carry nothing.
+// read), its reserved ("NA...") fields as well: whatever they carry comes
+// from the chip.
 bool isReportField(quint32 address, const ChipTable::RowField &field);
 // The report fields of a map, as items of the map register
 // ("SPI_MAPL589[TW]"), from the row of each address (the register-row

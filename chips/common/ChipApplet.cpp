@@ -86,7 +86,9 @@ bool ChipApplet::deviceTook(const std::function<void()> &commit)
     commit();
     const QList<ChipRecord::Change> changes = heldWords.since(mark);
     return std::none_of(changes.cbegin(), changes.cend(),
-                        [](const ChipRecord::Change &change) { return change.event == ChipRecord::Event::NotTaken; });
+                        [](const ChipRecord::Change &change) {
+                            return change.event == ChipRecord::Event::NotTaken || change.event == ChipRecord::Event::Refused;
+                        });
 }
 
 void ChipApplet::itemWritten(const QString &key, bool taken)

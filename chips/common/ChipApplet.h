@@ -378,7 +378,7 @@ protected:
     // (followItem) for a write it took; a family that hears of writes too
     // calls this first.
     void itemWritten(const QString &key, bool taken) override;
-    // False when the record's journal took a write not taken meanwhile.
+    // False when the record's journal took a write not taken or refused meanwhile.
     bool deviceTook(const std::function<void()> &commit) override;
     // An item a restored state holds as withheld is withheld again
     // (figureFields()) and its followers run, active or not, so that what

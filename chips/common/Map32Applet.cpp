@@ -201,9 +201,9 @@ bool Map32Applet::spiTransfer()
 
 // Only a reply that checks tells what the chip did with a write: a good
 // frame whose reply does not check may have lost the chip's own answer.
-Map32Applet::Outcome Map32Applet::outcomeOf(const Frame &frame)
+Map32Applet::Outcome Map32Applet::outcomeOf(const Frame &frame) const
 {
-    if (!frame.transferred || !frame.crcOk)
+    if (!frame.transferred || !(frame.crcOk || mockupLink()))
         return Outcome::Unknown;
     const bool spiErr = (frame.reply >> 31) & 1;
     return frame.good ? Outcome::Taken : spiErr ? Outcome::Refused : Outcome::Unknown;
@@ -308,6 +308,7 @@ bool Map32Applet::transferOne(quint32 address, bool write, bool readBack)
     sealRequest();
     const Frame frame = write ? writeFrame(address, sent) : readFrame(address);
     lastOutcome = outcomeOf(frame);
+    lastTransferred = frame.transferred;
     if (!frame.transferred)
         return false;
     showReply(frame);
@@ -424,26 +425,45 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write, bool 
             continue;
         }
         const uint before = editedFrom.at(at).value_or(mapValue(at));
-        if (!transferOne(at, write)) {
+        const bool done = transferOne(at, write);
+        const Outcome outcome = lastOutcome;
+        const bool replyLost = !lastTransferred;
+        if (done && (!write || outcome == Outcome::Taken)) {
+            if (write)
+                idleSentOperation(at, *sent, true);
+        } else {
             failedIndex = i;
             // A write whose reply did not tell what the chip did with it is
-            // read back, and the address takes the chip's word; one the chip
-            // holds went, and the list goes on. A caller that does not want
-            // the failure told settles the list itself.
+            // read back, judged on the bits it sets, and the address takes
+            // the chip's word; one the chip holds went, and the list goes
+            // on. A write the chip's own reply refused takes the chip's
+            // last confirmed word (or reads it). A caller that does not
+            // want the failure told settles the list itself.
             QString after;
-            if (write && warn && lastOutcome == Outcome::Unknown) {
-                const Settled settled = settleToChip({ at }, { before }, { sent }, { ~0u }, true);
+            if (write && warn && outcome == Outcome::Unknown) {
+                const Settled settled = settleToChip({ at }, { before }, { sent }, { settingBitsAt(at) }, true);
                 if (settled.failed < 0) {
+                    emit signal_log(0, QStringLiteral("%1: %2: the reply %3; read back, the chip holds the word sent, 0x%4")
+                                           .arg(logPrefix(), wordName(at),
+                                                replyLost ? QStringLiteral("was lost") : QStringLiteral("did not check"),
+                                                QString::number(*sent, 16)));
+                    idleSentOperation(at, *sent, std::nullopt);
                     failedIndex = -1;
                     continue;
                 }
                 if (settled.valueUnknown)
                     after = QStringLiteral("the chip's value is not known: read it");
+            } else if (write && warn && outcome == Outcome::Refused) {
+                settleToChip({ at }, { before }, { std::nullopt }, { ~0u }, true);
+                after = heldText(at, *sent);
             }
+            if (write && warn)
+                idleSentOperation(at, *sent, outcome == Outcome::Refused ? std::optional<bool>(false) : std::nullopt);
             progress.reset();
             tellUnsent();
             if (warn)
                 warnSpiFailed(write, write ? registerText(at) : QString(), after);
+            tellNotSent(addresses, i, write);
             return false;
         }
         if (progress && !write) {
@@ -489,7 +509,9 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
         sent.append(mapValue(address));
         judged.append(fieldBits(address, fields));
     }
+    const QList<std::optional<uint>> words = sent;
     const bool allSent = mapTransfer(addresses, true, false);
+    const Outcome stoppedBy = lastOutcome;
     if (!allSent) {
         // The failed frame's word is the chip's only when its outcome is not
         // known; nothing after it went (nothing at all for a refused list).
@@ -500,15 +522,121 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
     const Settled settled = settleToChip(addresses, before, sent, judged, !allSent);
     if (settled.failed < 0)
         return true;
-    warnSpiFailed(true, writtenText(addresses.at(settled.failed), fields),
-                  settled.valueUnknown ? QStringLiteral("the chip's value is not known: read it") : QString());
+    // A refusal names the word sent and the chip's; a write not taken has
+    // its own row (the read-back's) with both.
+    const quint32 failed = addresses.at(settled.failed);
+    QString after;
+    if (settled.valueUnknown)
+        after = QStringLiteral("the chip's value is not known: read it");
+    else if (settled.failed == failedIndex && stoppedBy == Outcome::Refused && words.at(settled.failed))
+        after = heldText(failed, *words.at(settled.failed));
+    warnSpiFailed(true, writtenText(failed, fields), after);
     return false;
+}
+
+QString Map32Applet::heldText(quint32 address, uint sentWord)
+{
+    const std::optional<quint32> held = chipRecord().held(address);
+    const QString refused = QStringLiteral("the chip refused 0x%1").arg(QString::number(sentWord, 16));
+    if (!held)
+        return refused + QStringLiteral("; the chip's value is not known: read it");
+    return refused + QStringLiteral(" and holds 0x%1").arg(QString::number(*held, 16));
+}
+
+void Map32Applet::tellNotSent(const QList<quint32> &addresses, qsizetype stopped, bool write)
+{
+    QStringList rest;
+    for (qsizetype i = stopped + 1; i < addresses.size(); ++i) {
+        const QString text = QString::number(addresses.at(i));
+        if (!rest.contains(text))
+            rest.append(text);
+    }
+    if (rest.isEmpty())
+        return;
+    emit signal_log(-1, QStringLiteral("%1: the list stopped at address %2; %3 %4 %5")
+                            .arg(QLatin1String(write ? "SPIMemoryWrite" : "SPIMemoryRead"))
+                            .arg(addresses.at(stopped))
+                            .arg(rest.size() == 1 ? QStringLiteral("address") : QStringLiteral("addresses"),
+                                 rest.join(QStringLiteral(", ")),
+                                 write ? QStringLiteral("not sent") : QStringLiteral("not read")));
+}
+
+uint Map32Applet::settingBitsAt(quint32 address) const
+{
+    const QStringList reports = figureFields().deviceFilledFields(spiMap->name());
+    uint mask = 0;
+    const QList<RegisterBit *> &bits = bitsAt(address);
+    for (int i = 0; i < bits.size() && i < 32; ++i) {
+        const QString &name = bits.at(i)->fieldName();
+        const bool operation = address == eepromWindow.controlAddress && name == eepromWindow.controlField;
+        if (!operation && !reports.contains(name))
+            mask |= 1u << i;
+    }
+    return mask;
+}
+
+void Map32Applet::idleSentOperation(quint32 address, uint sentWord, std::optional<bool> acted)
+{
+    const InternalEepromWindow &w = eepromWindow;
+    if (!spiMap || address != w.controlAddress)
+        return;
+    // The code and the cell the word sent carried, in the map's bit order.
+    uint code = 0;
+    uint cell = 0;
+    int codeBit = 0;
+    int cellBit = 0;
+    const QList<RegisterBit *> &bits = bitsAt(address);
+    for (int i = 0; i < bits.size() && i < 32; ++i) {
+        const QString &name = bits.at(i)->fieldName();
+        if (name == w.controlField)
+            code |= ((sentWord >> i) & 1u) << codeBit++;
+        else if (name == w.cellField)
+            cell |= ((sentWord >> i) & 1u) << cellBit++;
+    }
+    if (codeBit == 0 || code == w.closeCode)
+        return;
+    if (field(w.controlField) != w.closeCode) {
+        const QScopedValueRollback<bool> restoring(restoringWords, true);
+        setField(w.controlField, w.closeCode);
+        slot_updateControls(*spiMap);
+    }
+    const QString cellText = QStringLiteral("0x") + QString::number(cell, 16).toUpper().rightJustified(2, u'0');
+    QString what;
+    if (code == w.programCode)
+        what = QStringLiteral("program internal EEPROM cell %1").arg(cellText);
+    else if (code == w.readCode)
+        what = QStringLiteral("load internal EEPROM cell %1 for reading").arg(cellText);
+    else if (code == w.openCode)
+        what = QStringLiteral("open the internal EEPROM");
+    else if (code == w.preWriteCode)
+        what = QStringLiteral("prepare an internal EEPROM write");
+    else
+        what = QStringLiteral("an internal EEPROM operation");
+    const QString head = QStringLiteral("%1: %2 %3 sent to %4 (%5)")
+                             .arg(logPrefix(), w.controlField)
+                             .arg(code)
+                             .arg(registerText(address), what);
+    QString outcome;
+    if (!acted)
+        outcome = code == w.programCode
+                      ? QStringLiteral("whether the chip programmed the cell is not known: read the cell (IntEEPROM_Read)")
+                      : QStringLiteral("whether the chip acted is not known");
+    else if (*acted)
+        outcome = code == w.programCode ? QStringLiteral("the chip's internal EEPROM was written")
+                                        : QStringLiteral("the chip took it");
+    else
+        outcome = QStringLiteral("the chip refused it");
+    emit signal_log(acted.value_or(false) ? 0 : -1,
+                    QStringLiteral("%1: %2; %3 is back to %4 in the model, so no later Write repeats it")
+                        .arg(head, outcome, w.controlField)
+                        .arg(w.closeCode));
 }
 
 // A word the chip confirmed is what the address holds (a write taken holds
 // the model's word already); one that is not known (never confirmed, or
 // forgotten after a write of unknown outcome) is read back, and when that
-// fails too the address goes back to the value before the edit. A read-back
+// fails too a word sent stays, one never sent goes back to the value before
+// the edit. A read-back
 // is judged on the bits the write set: a bit the chip does not keep (an
 // unused field) may read back otherwise.
 Map32Applet::Settled Map32Applet::settleToChip(const QList<quint32> &addresses, const QList<uint> &before,
@@ -541,9 +669,12 @@ Map32Applet::Settled Map32Applet::settleToChip(const QList<quint32> &addresses, 
             } else {
                 known = transferOne(address, false, true);
             }
+            // A word sent stays in the model, told as not known, as on
+            // every word layer; one never sent goes back to the model's
+            // word before the edit.
             if (!known) {
                 settled.valueUnknown = true;
-                if (mapValue(address) != before.at(i))
+                if (!sent.at(i) && mapValue(address) != before.at(i))
                     mapView(address)->setUInt(before.at(i));
             }
         }
@@ -635,12 +766,22 @@ bool Map32Applet::checkCells(const QStringList &indexes, const QList<Register *>
 // failed frame fails the check: a failed read would compare the values just
 // set with themselves.
 bool Map32Applet::echo(quint32 address, const QList<QPair<QString, uint>> &fields,
-                       const QString &mismatch)
+                       const QString &mismatch, bool operation)
 {
     const bool show = crcPopupEnabled();
     for (const auto &entry : fields)
         setField(entry.first, entry.second);
-    if (!transferOne(address, true) || !transferOne(address, false)) {
+    const bool written = transferOne(address, true);
+    if (operation && lastOutcome == Outcome::Unknown) {
+        // The chip may have acted: what it did is read from its effect.
+        reportError(QStringLiteral("The reply to the operation sent to address %1 was %2: whether the chip acted is "
+                                   "not known; its effect is read")
+                        .arg(address)
+                        .arg(lastTransferred ? QStringLiteral("not checking") : QStringLiteral("lost")),
+                    false);
+        return true;
+    }
+    if (!written || !transferOne(address, false)) {
         reportError(QStringLiteral("SPI transfer to address %1 failed").arg(address), show);
         return false;
     }
@@ -728,7 +869,7 @@ bool Map32Applet::programCell(uint cell, uint value, bool show)
               QStringLiteral("Written and read EEPROM_CTRL mismatch")))
         return false;
     if (!echo(w.controlAddress, { { w.controlField, w.programCode }, { w.cellField, cell } },
-              QStringLiteral("Written and read EEPROM_CTRL or EEPROM_ADDRESS mismatch")))
+              QStringLiteral("Written and read EEPROM_CTRL or EEPROM_ADDRESS mismatch"), true))
         return false;
     if (!waitWhileBusy(w.programRetries, show))
         return false;

@@ -107,7 +107,16 @@ public:
     // Map transfers, one frame per address, in list order. Every address
     // must be 0 to 63 and name map bits; otherwise nothing is sent. False at
     // the first failed frame; a read refreshes all controls after the last
-    // address. A write of an address the chip alone writes (its status,
+    // address. A write whose reply was lost or did not check is read back
+    // once, judged on the bits it sets (settingBitsAt): the chip holding the
+    // word sent means it went (a row says so, the list goes on); another
+    // word, or a read-back that fails (the word sent stays, not known), ends
+    // the list. A write the chip's own reply refused ends it too, the
+    // address back at the chip's last confirmed word (read when not known),
+    // and its row names the word sent and the chip's. A stopped list names
+    // the addresses after it, which went nowhere. Once a write of the
+    // internal-EEPROM control address went out, its code goes back to idle
+    // in the model and a row tells what the code asked of the chip. A write of an address the chip alone writes (its status,
     // monitors and revision: every field of it a report) sends the word the
     // chip last reported there; while that is not known (no read yet, or
     // forgotten) the address is not sent, which a row tells, and the list
@@ -144,13 +153,13 @@ public:
     //   write set is a write the chip did not take (a bit the chip does not
     //   keep, in an unused field, is not judged);
     // - when that read fails too (no reply, a refusal, or a reply that does
-    //   not check), the address goes back to what the model
-    //   held before the user's edit (a control's binding may have stored it
-    //   before its handler runs), and the box says that the chip's value is
-    //   not known.
+    //   not check), a word sent stays in the model, as on every word layer;
+    //   an address not sent goes back to what the model held before the
+    //   user's edit (a control's binding may have stored it before its
+    //   handler runs); the box says that the chip's value is not known.
     // A write not taken is reported as "SPI write failed!" with the fields
-    // and the register of the first such address (logged, a box for the
-    // user's action). Putting back writes nothing: while it runs a call here
+    // and the register of the first such address, for a refusal also the
+    // word sent and the chip's (logged, a box for the user's action). Putting back writes nothing: while it runs a call here
     // does nothing and answers true, and handlers that take values from their
     // widgets first ask puttingBack. True when every write was taken.
     bool writeControlFields(const QList<QPair<QString, uint>> &fields, const QList<quint32> &addresses);
@@ -376,9 +385,27 @@ private:
     void showReply(const Frame &frame);
     // How the chip answered the last frame of transferOne: taken, refused by
     // its own reply (SPIERR in a reply whose check is good), or not known
-    // (no reply, or one that does not check).
+    // (no reply, or one that does not check; on the mock-up port every reply
+    // is taken as it reads).
     enum class Outcome { Taken, Refused, Unknown };
-    static Outcome outcomeOf(const Frame &frame);
+    Outcome outcomeOf(const Frame &frame) const;
+    // The bits of the address's word that a write sets, on which its
+    // read-back is judged: all but the chip's reports and the operation
+    // field (a code the chip may clear once it acted).
+    uint settingBitsAt(quint32 address) const;
+    // After a write of the address went out (whatever its reply said): an
+    // operation code the model held goes back to idle in the model, so that
+    // no later write repeats the operation unasked, and the row tells what
+    // the code asked of the chip and whether the chip is known to have taken
+    // it (`acted`: true, false for a refused write, none while not known).
+    // Nothing for an address without one, or an idle code.
+    void idleSentOperation(quint32 address, uint sentWord, std::optional<bool> acted);
+    // "the chip refused 0x29 and holds 0x28": the word a refused write sent
+    // and the word the chip holds as the record has it (not known: said so).
+    QString heldText(quint32 address, uint sentWord);
+    // A list of writes (or reads) stopped at index `stopped`: the addresses
+    // after it that went nowhere are named in one row.
+    void tellNotSent(const QList<quint32> &addresses, qsizetype stopped, bool write);
     // One frame of the map. A good read stores the reply in the address's
     // fields; what the chip holds is recorded (chipRecord(), by the frame
     // layer), and forgotten after a read whose reply does not check. A read-back (readBack), which
@@ -417,7 +444,11 @@ private:
     // "BST2_EN, register 0x12": the fields of the address among those
     // given, and the register.
     QString writtenText(quint32 address, const QList<QPair<QString, uint>> &fields) const;
-    bool echo(quint32 address, const QList<QPair<QString, uint>> &fields, const QString &mismatch);
+    // With `operation`, the write's point is the chip's act (the program
+    // code): a write whose reply was lost or did not check may have acted,
+    // so it is told as not known and the access goes on to read the effect.
+    bool echo(quint32 address, const QList<QPair<QString, uint>> &fields, const QString &mismatch,
+              bool operation = false);
     bool openAccess(bool show);
     bool waitWhileBusy(int retries, bool show);
     bool closeAccess();
@@ -457,6 +488,9 @@ private:
     // The outcome of the last transferOne and the index of the address
     // that stopped the last map list (-1: none failed or none was sent).
     Outcome lastOutcome = Outcome::Taken;
+    // Whether the last frame of transferOne came back at all (its outcome
+    // may be not known all the same: a reply that does not check).
+    bool lastTransferred = true;
     qsizetype failedIndex = -1;
     // The model's word of each address as last seen, and, for an address
     // the user's edit changed and no frame settled yet, its word before.

@@ -26,6 +26,8 @@
 // and reading the address from the chip changes nothing the window shows.
 #include "chips/l561/SpiL561.h"
 #include "chips/l561/SpiL561sepic.h"
+#include "chips/l568/SpiL568.h"
+#include "chips/l574/SpiL574.h"
 #include "chips/l589/SpiL589.h"
 #include "controls/MySwitch.h"
 #include "model/Register.h"
@@ -39,6 +41,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDial>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -70,6 +73,10 @@ const Family &family(const QString &board)
           [] { return new SpiL561sepic; }, SimMapChip::kxl40561() },
         { QStringLiteral("KXL40589"), QStringLiteral("SpiBuckBoost589_0"), [] { return new SpiL589; },
           SimMapChip::kxl40574() },
+        { QStringLiteral("KXL40574"), QStringLiteral("SpiBuck574_0"), [] { return new SpiL574; },
+          SimMapChip::kxl40574() },
+        { QStringLiteral("KXL40568"), QStringLiteral("SpiBuck568_0"), [] { return new SpiL568; },
+          SimMapChip::kxl40574() },
     };
     for (const Family &f : families) {
         if (f.board == board)
@@ -82,7 +89,15 @@ const Family &family(const QString &board)
 enum class Act { Click, Pick, Step, Spin, DialRelease, DialReturn };
 
 // What goes wrong with the write.
-enum class Fault { Refused, ReplyLost, GarbledRefusal, UnknownRefused, ReadFails, ReadBackUnchecked, RepliesUnchecked };
+enum class Fault { Refused, ReplyLost, GarbledRefusal, UnknownRefused, ReadFails, ReadBackUnchecked, RepliesUnchecked,
+                   ReplyUnchecked };
+
+const char *const mapBoards[] = { "KXL40561", "KXL40561 SEPIC", "KXL40589", "KXL40574", "KXL40568" };
+
+QString hexWord(quint32 word)
+{
+    return QStringLiteral("0x") + QString::number(word, 16);
+}
 
 // The booster's controls as the window shows them, and the buck channel 2
 // enable where the form has it.
@@ -179,6 +194,21 @@ class TestBoosterWrites : public QObject
         if (!runCommand(QStringLiteral("WriteEE")))
             return QByteArray("refused");
         return bench->eeprom->memory(0, 1024);
+    }
+
+    // The first field of the address that is neither unused ("NA...") nor
+    // the chip's report; empty for none.
+    QString namedFieldAt(int address) const
+    {
+        Register &map = applet->mapRegister();
+        const QStringList reports = applet->figureFields().deviceFilledFields(map.name());
+        for (int i = 0; i < map.size(); ++i) {
+            const RegisterBit *bit = map.bitAt(i);
+            if (bit->attribute(QStringLiteral("ADD")).toInt() == address && !bit->fieldName().startsWith(QLatin1String("NA"))
+                && !reports.contains(bit->fieldName()))
+                return bit->fieldName();
+        }
+        return {};
     }
 
     // The first field of the address whose name marks it unused ("NA...").
@@ -397,11 +427,16 @@ private slots:
         chip->setUnkeptBits(0);
 
         // The model holds what the chip holds; when the chip could not be
-        // asked, what it held before the user's edit.
+        // asked, the word sent, told as not known.
         if (fault == Fault::ReplyLost || fault == Fault::ReadBackUnchecked || fault == Fault::RepliesUnchecked)
             QVERIFY2(chip->reg(address) != word, "the chip took the write");
+        QVERIFY(!chip->requests().isEmpty() && chip->requests().first().write);
+        const quint32 sentWord = chip->requests().first().data;
         if (fault == Fault::ReplyLost) {
             QCOMPARE(applet->mapValue(address), chip->reg(address));
+        } else if (notKnown) {
+            QCOMPARE(applet->mapValue(address), sentWord);
+            QVERIFY(!applet->chipRecord().held(address));
         } else {
             QCOMPARE(applet->mapValue(address), word);
         }
@@ -415,6 +450,9 @@ private slots:
                            .arg(field, QString::number(address, 16).toUpper().rightJustified(2, u'0'));
         if (notKnown)
             text += QStringLiteral("; the chip's value is not known: read it");
+        // A refusal names the word sent and the chip's.
+        if (fault == Fault::Refused || fault == Fault::UnknownRefused)
+            text += QStringLiteral("; the chip refused %1 and holds %2").arg(hexWord(sentWord), hexWord(word));
         // A write the read back shows taken is no failure.
         const bool failed = fault != Fault::ReplyLost;
         QCOMPARE(shownBoxes, failed ? QStringList { text } : QStringList());
@@ -431,7 +469,7 @@ private slots:
                 && line.second.endsWith(QStringLiteral(" sent, the chip holds 0x") + QString::number(word, 16));
         });
         QCOMPARE(notTakenRows, fault == Fault::GarbledRefusal ? 1 : 0);
-        if (fault != Fault::ReplyLost) {
+        if (fault != Fault::ReplyLost && !notKnown) {
             // The window, the state and the copy as before the edit.
             QCOMPARE(shown(), face);
             QCOMPARE(storedState(), state);
@@ -510,12 +548,25 @@ private slots:
         const QString text = QStringLiteral("SPI write failed! (register 0x%1); the chip's value is not known: read it")
                                  .arg(QString::number(first, 16).toUpper().rightJustified(2, u'0'));
         const QString firstPair = QStringLiteral("W %1, R %1").arg(first);
+        const QString wentRow = QStringLiteral("%1: register 0x%2: the reply was lost; read back, the chip holds the word sent, %3")
+                                    .arg(applet->objectName(),
+                                         QString::number(first, 16).toUpper().rightJustified(2, u'0'), hexWord(wanted));
         if (readsLost) {
             QVERIFY(!ok);
             QCOMPARE(chip->requestsText(), firstPair);
             QVERIFY(!applet->chipRecord().held(first));
             QCOMPARE(log.count(text, -1), 1);
+            // The word sent stays, not known; the address after it went
+            // nowhere, and a row names it.
+            QCOMPARE(applet->mapValue(first), wanted);
+            QCOMPARE(log.count(wentRow, 0), 0);
+            QCOMPARE(log.count(QStringLiteral("SPIMemoryWrite: the list stopped at address %1; address %2 not sent")
+                                   .arg(first)
+                                   .arg(addresses.at(1)),
+                               -1),
+                     1);
         } else {
+            QCOMPARE(log.count(wentRow, 0), 1);
             QVERIFY(ok);
             QCOMPARE(chip->requestsText(), firstPair + QStringLiteral(", W %1, R %1").arg(addresses.at(1)));
             QCOMPARE(applet->mapValue(first), wanted);
@@ -523,6 +574,256 @@ private slots:
             QCOMPARE(chip->reg(addresses.at(1)), secondWanted);
             QCOMPARE(log.count(text, -1), 0);
         }
+    }
+
+    // A plain Write of two map addresses on every map family, the first
+    // meeting a fault: a refusal puts the chip's confirmed word back and its
+    // row names both words; a reply lost or not checking is read back once,
+    // and the chip holding the word sent means the Write went (true, a row
+    // says so, the list goes on); a read-back that fails keeps the word sent
+    // as not known; another word is not taken. A stopped list names the
+    // address it never sent.
+    void plainWriteOutcomes_data()
+    {
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<Fault>("fault");
+        const QList<QPair<const char *, Fault>> faults = { { "refused", Fault::Refused },
+                                                           { "reply lost", Fault::ReplyLost },
+                                                           { "reply does not check", Fault::ReplyUnchecked },
+                                                           { "read-back fails", Fault::ReadFails },
+                                                           { "not taken", Fault::GarbledRefusal } };
+        for (const char *board : mapBoards)
+            for (const auto &[name, fault] : faults)
+                QTest::addRow("%s, %s", board, name) << QString::fromLatin1(board) << fault;
+    }
+
+    void plainWriteOutcomes()
+    {
+        QFETCH(QString, board);
+        QFETCH(Fault, fault);
+        const std::shared_ptr<SimMapChip> chip = startOn(board);
+        QVERIFY(chip);
+        AppletLogRecorder log(applet);
+        applet->resume();
+        // The first two setting addresses, each with its first named field
+        // flipped in the model.
+        QList<quint32> addresses;
+        for (quint32 address = 0; address < 27 && addresses.size() < 2; ++address) {
+            const QString name = namedFieldAt(int(address));
+            if (name.isEmpty())
+                continue;
+            addresses << address;
+        }
+        QCOMPARE(addresses.size(), 2);
+        const quint32 first = addresses.at(0);
+        const quint32 second = addresses.at(1);
+        QVERIFY(runCommand(QStringLiteral("Read"), QStringLiteral("%1;%2").arg(first).arg(second)));
+        const quint32 held = chip->reg(int(first));
+        const quint32 secondHeld = chip->reg(int(second));
+        for (const quint32 address : addresses) {
+            const QString name = namedFieldAt(int(address));
+            applet->setField(name, applet->field(name) ^ 1);
+        }
+        const quint32 sent = applet->mapValue(first);
+        const quint32 secondSent = applet->mapValue(second);
+        QVERIFY(sent != held && secondSent != secondHeld);
+
+        chip->setRefuseWrites(fault == Fault::Refused || fault == Fault::GarbledRefusal);
+        chip->setGarbledWriteReplies(fault == Fault::ReplyUnchecked || fault == Fault::GarbledRefusal);
+        chip->setLostReplies(fault == Fault::ReplyLost || fault == Fault::ReadFails, fault == Fault::ReadFails);
+        chip->clearRequests();
+        const bool ok = runCommand(QStringLiteral("Write"), QStringLiteral("%1;%2").arg(first).arg(second));
+        chip->setRefuseWrites(false);
+        chip->setGarbledWriteReplies(false);
+        chip->setLostReplies(false, false);
+
+        const QString reg = QString::number(first, 16).toUpper().rightJustified(2, u'0');
+        const QString stopped = QStringLiteral("SPIMemoryWrite: the list stopped at address %1; address %2 not sent")
+                                    .arg(first)
+                                    .arg(second);
+        const bool went = fault == Fault::ReplyLost || fault == Fault::ReplyUnchecked;
+        QCOMPARE(ok, went);
+        QCOMPARE(log.count(stopped, -1), went ? 0 : 1);
+        QCOMPARE(chip->reg(int(second)), went ? secondSent : secondHeld);
+        switch (fault) {
+        case Fault::Refused:
+            QCOMPARE(chip->requestsText(), QStringLiteral("W %1").arg(first));
+            QCOMPARE(chip->reg(int(first)), held);
+            QCOMPARE(applet->mapValue(first), held);
+            QCOMPARE(log.count(QStringLiteral("SPI write failed! (register 0x%1); the chip refused %2 and holds %3")
+                                   .arg(reg, hexWord(sent), hexWord(held)),
+                               -1),
+                     1);
+            break;
+        case Fault::ReplyLost:
+        case Fault::ReplyUnchecked:
+            QCOMPARE(chip->reg(int(first)), sent);
+            QCOMPARE(applet->mapValue(first), sent);
+            QCOMPARE(applet->chipRecord().held(first), std::optional<quint32>(sent));
+            QCOMPARE(log.count(QStringLiteral("%1: register 0x%2: the reply %3; read back, the chip holds the word sent, %4")
+                                   .arg(applet->objectName(), reg,
+                                        fault == Fault::ReplyLost ? QStringLiteral("was lost")
+                                                                  : QStringLiteral("did not check"),
+                                        hexWord(sent)),
+                               0),
+                     1);
+            break;
+        case Fault::ReadFails:
+            QCOMPARE(chip->reg(int(first)), sent);
+            QCOMPARE(applet->mapValue(first), sent);
+            QVERIFY(!applet->chipRecord().held(first));
+            QCOMPARE(log.count(QStringLiteral("SPI write failed! (register 0x%1); the chip's value is not known: read it").arg(reg),
+                               -1),
+                     1);
+            break;
+        case Fault::GarbledRefusal:
+            QCOMPARE(chip->reg(int(first)), held);
+            QCOMPARE(applet->mapValue(first), held);
+            QCOMPARE(log.count(QStringLiteral("%1: register 0x%2: not taken: %3 sent, the chip holds %4")
+                                   .arg(applet->objectName(), reg, hexWord(sent), hexWord(held)),
+                               -1),
+                     1);
+            break;
+        default:
+            QFAIL("no such fault here");
+        }
+    }
+
+    // A resume whose set-up write the chip refuses leaves the refused
+    // address at the chip's word, the refusal's row names the word sent and
+    // the chip's, and the set-up's addresses after it, which keep the
+    // set-up's words unsent, are named as not sent.
+    void refusedSetUpLeavesTheChipsWords_data()
+    {
+        QTest::addColumn<QString>("board");
+        for (const char *board : mapBoards)
+            QTest::newRow(board) << QString::fromLatin1(board);
+    }
+
+    void refusedSetUpLeavesTheChipsWords()
+    {
+        QFETCH(QString, board);
+        const std::shared_ptr<SimMapChip> chip = startOn(board);
+        QVERIFY(chip);
+        AppletLogRecorder log(applet);
+        chip->setRefuseWrites(true);
+        chip->clearRequests();
+        applet->resume();
+        chip->setRefuseWrites(false);
+        QStringList texts;
+        for (const auto &line : std::as_const(log.lines))
+            texts << line.second;
+        const QString all = texts.join(u'\n');
+        QList<int> written;
+        for (const SimFrameChip::Frame &frame : chip->requests())
+            if (frame.write)
+                written << frame.address;
+        // The set-up's list stops at its first write.
+        QCOMPARE(written.size(), 1);
+        const quint32 refused = quint32(written.first());
+        const std::optional<quint32> held = applet->chipRecord().held(refused);
+        QVERIFY2(held && *held == chip->reg(int(refused)), qPrintable(all));
+        QCOMPARE(applet->mapValue(refused), *held);
+        const QString reg = QString::number(refused, 16).toUpper().rightJustified(2, u'0');
+        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                             [&](const QString &text) {
+                                 return text.startsWith(QStringLiteral("SPI write failed! (register 0x%1); the chip refused 0x").arg(reg))
+                                     && text.endsWith(QStringLiteral(" and holds ") + hexWord(*held));
+                             }),
+                 qPrintable(all));
+        const QString stopped = QStringLiteral("SPIMemoryWrite: the list stopped at address %1; ").arg(refused);
+        QVERIFY2(texts.filter(stopped).size() <= 1, qPrintable(all));
+    }
+
+    // A Write of the internal-EEPROM control address with the program code
+    // programs the cell once, on every map family, whoever set the code (a
+    // pipe set here): the code goes back to idle in the model once sent, so
+    // later Writes of the address program nothing; a row tells that the
+    // chip's internal EEPROM was written. With a chip that clears its code
+    // once it acted and a reply lost, the read-back judges only the bits the
+    // write sets: the Write is not told as not taken, and the programming's
+    // outcome is told as not known.
+    void programCodeProgramsOnce_data()
+    {
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<bool>("replyLost");
+        QTest::addColumn<bool>("typed");
+        for (const char *board : mapBoards) {
+            QTest::addRow("%s, reply taken", board) << QString::fromLatin1(board) << false << false;
+            QTest::addRow("%s, reply lost, code cleared", board) << QString::fromLatin1(board) << true << false;
+            QTest::addRow("%s, typed, reply taken", board) << QString::fromLatin1(board) << false << true;
+            QTest::addRow("%s, typed, reply lost, code cleared", board) << QString::fromLatin1(board) << true << true;
+        }
+    }
+
+    void programCodeProgramsOnce()
+    {
+        QFETCH(QString, board);
+        QFETCH(bool, replyLost);
+        QFETCH(bool, typed);
+        const std::shared_ptr<SimMapChip> chip = startOn(board);
+        QVERIFY(chip);
+        AppletLogRecorder log(applet);
+        applet->resume();
+        QLineEdit *code = nullptr;
+        if (typed) {
+            applet->ensureWindow();
+            code = widget<QLineEdit>(QStringLiteral("leEEPROM_CTRL"));
+            if (!code)
+                QSKIP("the family's window has no edit of the internal-EEPROM control code");
+            applet->show();
+        }
+        const QString map = applet->mapRegister().name();
+        const auto set = [this, &map](const char *field, uint value) {
+            const Applet::AutomationScope automation(applet);
+            QVariant given(value);
+            return applet->setFromOutside(map + u'[' + QLatin1String(field) + u']', given);
+        };
+        QVERIFY(set("EEPROM_DATA_WRITE", 0x1234));
+        QVERIFY(set("EEPROM_ADDRESS", 10));
+        if (typed) {
+            code->setFocus();
+            code->clear();
+            QTest::keyClicks(code, QStringLiteral("10"));
+            QTest::keyClick(code, Qt::Key_Return);
+        } else {
+            QVERIFY(set("EEPROM_CTRL", 10));
+        }
+        QCOMPARE(applet->field(QStringLiteral("EEPROM_CTRL")), 10u);
+        chip->setClearsOperationCode(replyLost);
+        chip->setLostReplies(replyLost, false);
+        {
+            // The window's road: the Write as a push button's command.
+            std::optional<Applet::ControlScope> click;
+            if (typed)
+                click.emplace(applet);
+            QVERIFY(runCommand(QStringLiteral("Write"), QStringLiteral("27;28")));
+        }
+        chip->setLostReplies(false, false);
+        if (typed)
+            QCOMPARE(code->text(), QStringLiteral("0"));
+        QCOMPARE(chip->programmed(), QList<int>({ 10 }));
+        QCOMPARE(chip->cell(10), 0x1234u);
+        QCOMPARE(applet->field(QStringLiteral("EEPROM_CTRL")), 0u);
+        QCOMPARE(applet->field(QStringLiteral("EEPROM_ADDRESS")), 10u);
+        const QString head = QStringLiteral("%1: EEPROM_CTRL 10 sent to register 0x1C (program internal EEPROM cell 0x0A): ")
+                                 .arg(applet->objectName());
+        const QString tail = QStringLiteral("; EEPROM_CTRL is back to 0 in the model, so no later Write repeats it");
+        if (replyLost) {
+            QCOMPARE(log.count(head + QStringLiteral("whether the chip programmed the cell is not known: read the cell "
+                                                     "(IntEEPROM_Read)")
+                                   + tail,
+                               -1),
+                     1);
+            QVERIFY(std::none_of(log.lines.cbegin(), log.lines.cend(),
+                                 [](const auto &line) { return line.second.contains(QLatin1String("not taken")); }));
+        } else {
+            QCOMPARE(log.count(head + QStringLiteral("the chip's internal EEPROM was written") + tail, 0), 1);
+        }
+        // Later Writes of the address program nothing.
+        QVERIFY(runCommand(QStringLiteral("Write"), QStringLiteral("28")));
+        QVERIFY(runCommand(QStringLiteral("Write"), QStringLiteral("27;28")));
+        QCOMPARE(chip->programmed(), QList<int>({ 10 }));
     }
 
     // The box of a write the user started elsewhere (the map's Write
@@ -545,13 +846,21 @@ private slots:
             }
         });
         const Watchdog watchdog(std::chrono::seconds(20), "the command boxes");
+        const quint32 sent = applet->mapValue(11);
+        const quint32 held = chip->reg(11);
         {
             const Applet::ControlScope click(applet);
             QVERIFY(!runCommand(QStringLiteral("Write"), QStringLiteral("11")));
+            // The map's Write read the chip's word back: the request shows
+            // that read, and is set again for the raw frame.
+            in.setValue(QStringLiteral("[CMD]"), 1);
+            in.setValue(QStringLiteral("[WRITE_ADDR]"), 11);
             QVERIFY(!runCommand(QStringLiteral("Send_SPI_Transfere")));
         }
         const QString box = applet->windowTitle() + QStringLiteral(": SPI write failed! (register 0x0B)");
-        QCOMPARE(boxes, QStringList({ box, box }));
+        // The map's Write names the word refused and the chip's.
+        QCOMPARE(boxes, QStringList({ box + QStringLiteral("; the chip refused %1 and holds %2").arg(hexWord(sent), hexWord(held)),
+                                      box }));
     }
 };
 

@@ -374,6 +374,37 @@ private slots:
         QCOMPARE(codes, QList<uint>({ 0x8, 0x5, 0xA, 0x9, 0x0 }));
     }
 
+    // A program frame whose reply is lost may have programmed the cell: the
+    // write goes on to read the cell, and the cell holding the word is a
+    // write done, programmed once; its outcome was told as not known, never
+    // as a transfer that failed.
+    void programFrameWithLostReplyReadsTheCell()
+    {
+        auto chip = std::make_shared<SimMapChip>(SimMapChip::kxl40574());
+        QVERIFY(openBench(chip));
+        TinyMapApplet applet(5);
+        applet.setLink(bench->chipLink.get());
+        QStringList rows;
+        connect(&applet, &Applet::signal_log, this, [&rows](int, const QString &text) { rows << text; });
+        chip->setBusyPolls(0);
+        const quint32 program = SimFrameChip::request(true, 28, (15u << 4) | 0xA);
+        QByteArray frame(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            frame[i] = char(program >> (24 - 8 * i));
+        chip->setLostReplyFrame(frame);
+        applet.pageCells.at(1)->setUInt(0x12345);
+        QVERIFY2(applet.EEPROM_MemoryWrite({ "0f" }, &applet.mapRegister(), applet.pageCells),
+                 qPrintable(rows.join(u'\n')));
+        QCOMPARE(chip->cell(15), 0x12345u);
+        QCOMPARE(chip->programmed(), QList<int>({ 15 }));
+        QVERIFY2(rows.filter(QStringLiteral("SPI transfer to address 28 failed")).isEmpty(), qPrintable(rows.join(u'\n')));
+        QCOMPARE(rows.filter(QStringLiteral("The reply to the operation sent to address 28 was lost: whether the chip "
+                                            "acted is not known; its effect is read"))
+                     .size(),
+                 1);
+        QCOMPARE(applet.mapRegister().value(QStringLiteral("[EEPROM_CTRL]")), 0u);
+    }
+
     // A routine that fails leaves the control field at the close code in the
     // model without a frame; the next write of the address sends 0.
     void failureClosesTheControlFieldInTheModel_data()

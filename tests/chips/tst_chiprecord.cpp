@@ -766,6 +766,15 @@ private slots:
         if (map()) {
             QVERIFY2(told.refused.shown.contains(name), qPrintable(text));
             QVERIFY2(told.notTaken.shown.isEmpty(), qPrintable(text));
+            // The refused word does not stay: the model takes the chip's
+            // last confirmed word, and a row names both.
+            QCOMPARE(modelWord(target), held);
+            QVERIFY2(std::any_of(rows.cbegin(), rows.cend(),
+                                 [&](const QString &row) {
+                                     return row.startsWith(u'!') && row.contains(QStringLiteral("the chip refused 0x"))
+                                         && row.endsWith(QStringLiteral(" and holds 0x") + QString::number(held, 16));
+                                 }),
+                     qPrintable(text));
             return;
         }
         // The model takes the chip's word.

@@ -537,12 +537,13 @@ private slots:
         QTest::addColumn<QStringList>("named");
         QTest::addColumn<QStringList>("settings");
         const QStringList chipWide { "HWR", "FSO", "TW", "TSD", "SPIERR", "EEPROM_BUSY", "EEPROM_WRITEFAIL",
-                                     "FRAME_CNT", "VINT", "VCC", "VDRV", "VTEMP", "CSB_DUR", "EEPROM_DATA_READ", "REVID" };
+                                     "FRAME_CNT", "VINT", "VCC", "VDRV", "VTEMP", "CSB_DUR", "EEPROM_DATA_READ", "REVID",
+                                     "NA61", "NA62" };
         const QStringList buck { "BUCK1_OPENLED", "BUCK1_REGSTATUS", "BUCK2_RUNNING", "LEDCTRL1_MON", "BUCK1_IRIP",
                                  "BUCK2_TOFF_MON", "VLED1", "VIN2", "VLED1OFF", "BUCK2_TON_DUR", "BUCK1_ICOIL",
                                  "BUCK2_IAVG_DAC" };
-        const QStringList buckSettings { "NOP", "BUCK1_EN", "BUCK1_IAVG", "THERMAL_WARNING_THR", "NA351", "NA63" };
-        const QStringList boostSettings { "NOP", "BST_SRC", "BST1_VLIM_THR", "EEPROM_CTRL", "NA601" };
+        const QStringList buckSettings { "NOP", "BUCK1_EN", "BUCK1_IAVG", "THERMAL_WARNING_THR", "NA28" };
+        const QStringList boostSettings { "NOP", "BST_SRC", "BST1_VLIM_THR", "EEPROM_CTRL", "NA28" };
         QTest::newRow("KXL40574") << "KXL40574" << chipWide + buck + QStringList { "BUCK3_OPENLED", "VLED3" } << buckSettings;
         QTest::newRow("KXL40589") << "KXL40589" << chipWide + buck + QStringList { "BST_OV", "BST1_REGSTATUS", "VBST" }
                                   << buckSettings + QStringList { "BST_SRC" };
@@ -561,10 +562,10 @@ private slots:
             QVERIFY2(fields.contains(field), qPrintable(field));
         for (const QString &field : settings)
             QVERIFY2(!fields.contains(field), qPrintable(field));
-        // From the tables: the status block's fields that carry something.
+        // From the tables: every field of the status block, whatever its
+        // name (a reserved one included: only the chip fills it).
         for (const QString &field : reg.fieldNames()) {
-            const bool status = reg.bit(field)->attribute(QStringLiteral("ADD")).toInt() >= 32
-                                && !field.startsWith(QLatin1String("NA"));
+            const bool status = reg.bit(field)->attribute(QStringLiteral("ADD")).toInt() >= 32;
             QVERIFY2(fields.contains(field) == status, qPrintable(field));
         }
 

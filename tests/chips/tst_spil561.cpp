@@ -248,9 +248,17 @@ private slots:
         in.setValue(QStringLiteral("[CMD]"), write ? 1 : 0);
         in.setValue(QStringLiteral("[WRITE_ADDR]"), 18);
         chip->setErrorAddress(18);
+        const uint sent = applet->mapValue(18);
         QCOMPARE(runCommand(command, "s18"), QByteArray("i0"));
-        QCOMPARE(frames().size(), 1);
-        QCOMPARE(log->count(QStringLiteral("SPI write failed! (register 0x12)"), -1), write ? 1 : 0);
+        // The map's refused write reads the chip's word, which the chip
+        // refuses as well: not known.
+        const bool mapWrite = write && command == "Write";
+        QCOMPARE(frames().size(), mapWrite ? 2 : 1);
+        const QString text = QStringLiteral("SPI write failed! (register 0x12)")
+                             + (mapWrite ? QStringLiteral("; the chip refused 0x%1; the chip's value is not known: read it")
+                                               .arg(QString::number(sent, 16))
+                                         : QString());
+        QCOMPARE(log->count(text, -1), write ? 1 : 0);
         QCOMPARE(log->count(QStringLiteral("SPI read failed!"), -1), write ? 0 : 1);
     }
 

@@ -92,6 +92,17 @@ void SimMapChip::setBadCell(int address)
     setLocked(badCell, address);
 }
 
+void SimMapChip::setClearsOperationCode(bool on)
+{
+    setLocked(clearsCode, on);
+}
+
+QList<int> SimMapChip::programmed() const
+{
+    std::lock_guard lock(mutex);
+    return programmings;
+}
+
 // The control word: the code in bits 3..0, the cell above it.
 void SimMapChip::control(quint32 data)
 {
@@ -104,7 +115,10 @@ void SimMapChip::control(quint32 data)
     if (code == config.programCode) {
         cells[cell] = regs[config.dataWriteAddress] & 0xFFFFF;
         busyLeft = busyPolls;
+        programmings.append(cell);
     }
+    if (clearsCode && (code == config.readCode || code == config.programCode))
+        regs[config.controlAddress] &= ~0xFu;
 }
 
 quint32 SimMapChip::answer(bool write, int address, quint32 data, bool crcOk)

@@ -70,6 +70,11 @@ public:
     void setUnkeptBits(quint32 mask);
     // This cell reads back with its lowest bit flipped (-1: none).
     void setBadCell(int address);
+    // Once it acted on a code of the control address, the chip clears the
+    // code (the cell field and the rest stay as written).
+    void setClearsOperationCode(bool on);
+    // The cells programmed so far, one entry a programming.
+    QList<int> programmed() const;
 
 protected:
     quint32 answer(bool write, int address, quint32 data, bool crcOk) override;
@@ -95,4 +100,6 @@ private:
     bool refuseWrites = false;
     quint32 unkeptBits = 0;
     int badCell = -1;
+    bool clearsCode = false;
+    QList<int> programmings;
 };
