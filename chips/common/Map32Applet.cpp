@@ -199,6 +199,13 @@ bool Map32Applet::spiTransfer()
     return frame.good;
 }
 
+// Why a write's reply did not tell what the chip did with it: a frame that
+// did not come back was lost; one that came back did not check.
+WriteReadBack::Reply Map32Applet::replyOf(bool lost)
+{
+    return lost ? WriteReadBack::Reply::Lost : WriteReadBack::Reply::Unchecked;
+}
+
 // Only a reply that checks tells what the chip did with a write: a good
 // frame whose reply does not check may have lost the chip's own answer.
 Map32Applet::Outcome Map32Applet::outcomeOf(const Frame &frame) const
@@ -441,12 +448,11 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write, bool 
             // want the failure told settles the list itself.
             QString after;
             if (write && warn && outcome == Outcome::Unknown) {
-                const Settled settled = settleToChip({ at }, { before }, { sent }, { settingBitsAt(at) }, true);
+                // The read-back tells a word the chip holds as sent, with
+                // the reply's fault.
+                const Settled settled = settleToChip({ at }, { before }, { sent }, { settingBitsAt(at) }, true,
+                                                     replyOf(replyLost));
                 if (settled.failed < 0) {
-                    emit signal_log(0, QStringLiteral("%1: %2: the reply %3; read back, the chip holds the word sent, 0x%4")
-                                           .arg(logPrefix(), wordName(at),
-                                                replyLost ? QStringLiteral("was lost") : QStringLiteral("did not check"),
-                                                QString::number(*sent, 16)));
                     idleSentOperation(at, *sent, std::nullopt);
                     failedIndex = -1;
                     continue;
@@ -512,6 +518,7 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
     const QList<std::optional<uint>> words = sent;
     const bool allSent = mapTransfer(addresses, true, false);
     const Outcome stoppedBy = lastOutcome;
+    const WriteReadBack::Reply reply = replyOf(!lastTransferred);
     if (!allSent) {
         // The failed frame's word is the chip's only when its outcome is not
         // known; nothing after it went (nothing at all for a refused list).
@@ -519,7 +526,7 @@ bool Map32Applet::writeControlFields(const QList<QPair<QString, uint>> &fields, 
         for (qsizetype i = std::max<qsizetype>(went, 0); i < sent.size(); ++i)
             sent[i].reset();
     }
-    const Settled settled = settleToChip(addresses, before, sent, judged, !allSent);
+    const Settled settled = settleToChip(addresses, before, sent, judged, !allSent, reply);
     if (settled.failed < 0)
         return true;
     // A refusal names the word sent and the chip's; a write not taken has
@@ -641,7 +648,7 @@ void Map32Applet::idleSentOperation(quint32 address, uint sentWord, std::optiona
 // unused field) may read back otherwise.
 Map32Applet::Settled Map32Applet::settleToChip(const QList<quint32> &addresses, const QList<uint> &before,
                                                const QList<std::optional<uint>> &sent, const QList<uint> &judged,
-                                               bool showAlways)
+                                               bool showAlways, WriteReadBack::Reply reply)
 {
     Settled settled;
     bool readBack = false;
@@ -663,7 +670,7 @@ Map32Applet::Settled Map32Applet::settleToChip(const QList<quint32> &addresses, 
             if (sent.at(i)) {
                 const QString name = wordName(address);
                 const WriteReadBack::Outcome outcome = writeReadBack.check(
-                    address, *sent.at(i), judged.at(i), name, logPrefix() + QStringLiteral(": ") + name);
+                    address, *sent.at(i), judged.at(i), name, logPrefix() + QStringLiteral(": ") + name, reply);
                 taken = outcome == WriteReadBack::Outcome::Taken;
                 known = outcome != WriteReadBack::Outcome::NotKnown;
             } else {

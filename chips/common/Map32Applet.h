@@ -433,7 +433,9 @@ private:
         bool valueUnknown = false;   // an address's word could not be read back
     };
     Settled settleToChip(const QList<quint32> &addresses, const QList<uint> &before,
-                         const QList<std::optional<uint>> &sent, const QList<uint> &judged, bool showAlways);
+                         const QList<std::optional<uint>> &sent, const QList<uint> &judged, bool showAlways,
+                         WriteReadBack::Reply reply = WriteReadBack::Reply::Lost);
+    static WriteReadBack::Reply replyOf(bool lost);
     // The bits of the address's word that hold the fields given; the whole
     // word when none of them is at the address.
     uint fieldBits(quint32 address, const QList<QPair<QString, uint>> &fields) const;

@@ -548,7 +548,7 @@ private slots:
         const QString text = QStringLiteral("SPI write failed! (register 0x%1); the chip's value is not known: read it")
                                  .arg(QString::number(first, 16).toUpper().rightJustified(2, u'0'));
         const QString firstPair = QStringLiteral("W %1, R %1").arg(first);
-        const QString wentRow = QStringLiteral("%1: register 0x%2: the reply was lost; read back, the chip holds the word sent, %3")
+        const QString wentRow = QStringLiteral("%1: register 0x%2: the reply was lost; the chip holds the word sent, %3")
                                     .arg(applet->objectName(),
                                          QString::number(first, 16).toUpper().rightJustified(2, u'0'), hexWord(wanted));
         if (readsLost) {
@@ -660,7 +660,7 @@ private slots:
             QCOMPARE(chip->reg(int(first)), sent);
             QCOMPARE(applet->mapValue(first), sent);
             QCOMPARE(applet->chipRecord().held(first), std::optional<quint32>(sent));
-            QCOMPARE(log.count(QStringLiteral("%1: register 0x%2: the reply %3; read back, the chip holds the word sent, %4")
+            QCOMPARE(log.count(QStringLiteral("%1: register 0x%2: the reply %3; the chip holds the word sent, %4")
                                    .arg(applet->objectName(), reg,
                                         fault == Fault::ReplyLost ? QStringLiteral("was lost")
                                                                   : QStringLiteral("did not check"),
