@@ -180,9 +180,23 @@ def button(name):
                 return node
         return None
     return find
-target = wait_for(button('OTP ZAP'), 3) or wait_for(button('Write to EEPROM'), 3)
+def any_target():
+    return button('OTP ZAP')() or button('Write to EEPROM')()
+target = wait_for(any_target, 3)
+# On a page not chosen: each page tab shown, pressed in turn, as a user
+# looks through the window's pages.
 if target is None:
-    fail('no "OTP ZAP" or "Write to EEPROM" button shown')
+    for tab in [node for node in nodes_below(application)
+                if node.getRole() == pyatspi.ROLE_PAGE_TAB and showing(node)]:
+        press(tab)
+        target = wait_for(any_target, 1)
+        if target is not None:
+            print('found on page %r' % tab.name, flush=True)
+            break
+if target is None:
+    shown = sorted({node.name for node in nodes_below(application)
+                    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and showing(node)})
+    fail('no "OTP ZAP" or "Write to EEPROM" button shown among %r' % shown)
 took = press(target)
 print('Press of %r returned in %.2f s' % (target.name, took), flush=True)
 if took > 2:
@@ -205,9 +219,10 @@ for name in ('No', '&No', 'Cancel'):
                                        if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name), None), 1)
 if no is None:
     fail('the dialog has no "No" or "Cancel"')
+closer = no.name
 press(no)
 if wait_for(lambda: None if question() else True) is None:
     fail('the dialog did not close')
-print('dialog closed by %r' % no.name, flush=True)
+print('dialog closed by %r' % closer, flush=True)
 print('screen reader: ok', flush=True)
 PY
