@@ -213,8 +213,9 @@ bool isPlainButton(const QString &className, QObject *object)
 // chosen. As with Qt's own list, the name is the choice it shows ("Not
 // known" while it shows none): the platform's bridge passes a list's name
 // on, not its value. What the list is (the form's or the label's name,
-// "BUCK2_REGSTATUS[2:0], SPI Register 0x26") is read first in its
-// description, and a label that names it is related to it as its label.
+// "BUCK2_REGSTATUS[2:0], SPI Register 0x26") is read in its description,
+// after its own ("Not known" first, as on every report control), and a
+// label that names it is related to it as its label.
 class ReadOutChoice : public QAccessibleWidget
 {
 public:
@@ -241,7 +242,7 @@ public:
             const QString own = list()->accessibleDescription();
             if (what.isEmpty())
                 return own;
-            return own.isEmpty() ? what : what + QStringLiteral(". ") + own;
+            return own.isEmpty() ? what : own + QStringLiteral(". ") + what;
         }
         return QAccessibleWidget::text(t);
     }

@@ -150,7 +150,7 @@ def wait_for(find, seconds=10):
 open_window('(KXL40573)')
 def status_list():
     for node in nodes_below(application):
-        if node.getRole() == pyatspi.ROLE_COMBO_BOX and node.description.startswith('BUCK2_REGSTATUS'):
+        if node.getRole() == pyatspi.ROLE_COMBO_BOX and node.description.endswith('BUCK2_REGSTATUS[2:0], SPI Register 0x26'):
             return node
     return None
 found = wait_for(status_list)

@@ -18,6 +18,7 @@
 #include "controls/NotKnown.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
+#include "pixelbus/L507.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimFrameChip.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -49,6 +51,8 @@ using FamilyBench = ChipBench<ChipApplet, SimSpiDevice>;
 constexpr int Position = 6;
 // The KXL40519 look: the KXL40531 applet on the single-phase board.
 const QString OneChannel = QStringLiteral("KXL40519");
+// The KXL40507 matrix controller's window, on no board.
+const QString Matrix = QStringLiteral("KXL40507");
 
 QString appletName(const QString &key)
 {
@@ -215,7 +219,7 @@ class TstScreenReader : public QObject
                 if (name != shown)
                     faults << where + QStringLiteral("is not heard as its choice \"%1\"").arg(shown);
                 const QString what = widget->accessibleName();
-                if (!what.isEmpty() && !description.startsWith(what))
+                if (!what.isEmpty() && !description.endsWith(what))
                     faults << where + QStringLiteral("does not say what it is (%1): %2").arg(what, description);
             } else if (edit) {
                 if (accessible->text(QAccessible::Value) != edit->text())
@@ -259,6 +263,8 @@ private slots:
     void init()
     {
         QFETCH(QString, key);
+        if (key == Matrix)
+            return;
         const QString family = key == OneChannel ? QStringLiteral("KXL40531") : key;
         const SimBoardFamily *board = SimBoardFamilies::find(key == OneChannel ? QStringLiteral("kxl40531single") : key);
         QVERIFY2(board, qPrintable(key));
@@ -368,6 +374,39 @@ private slots:
         QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
     }
 
+    // The KXL40507's "Load CSV": the Press returns before the file dialog
+    // its click opens, which is read while open and closed; nothing loads.
+    void loadCsvPressReturnsAtOnce_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("KXL40507") << Matrix;
+    }
+    void loadCsvPressReturnsAtOnce()
+    {
+        L507 matrix(nullptr, QStringLiteral("mockup"));
+        matrix.setObjectName(QStringLiteral("L507"));
+        QVERIFY(matrix.setup());
+        matrix.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&matrix));
+        auto *button = matrix.findChild<QPushButton *>(QStringLiteral("pbLoadCSV"));
+        QVERIFY(button);
+        bringIntoView(button);
+        auto *label = matrix.findChild<QLabel *>(QStringLiteral("lbCSV"));
+        const QString loaded = label ? label->text() : QString();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Load CSV"));
+        DialogReader reader;
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(clicked.isEmpty() && reader.read.isEmpty() && !QApplication::activeModalWidget());
+        QTRY_COMPARE(clicked.size(), 1);
+        QCOMPARE(reader.read.size(), 1);
+        QVERIFY2(reader.read.first().contains(QStringLiteral("Open File")), qPrintable(reader.read.first()));
+        QVERIFY(!QApplication::activeModalWidget());
+        if (label)
+            QCOMPARE(label->text(), loaded);
+    }
+
     // The KXL40573's regulation status lists are heard by the state each
     // shows, by the bridge's name: not known before a read, the chip's state
     // after; what the list is stays in its description and label.
@@ -382,9 +421,9 @@ private slots:
         QVERIFY(list);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(list);
         QCOMPARE(accessible->text(QAccessible::Name), CustomControls::NotKnown::text());
-        QVERIFY2(accessible->text(QAccessible::Description).startsWith(QStringLiteral("BUCK2_REGSTATUS[2:0]")),
+        QVERIFY2(accessible->text(QAccessible::Description).endsWith(QStringLiteral("BUCK2_REGSTATUS[2:0], SPI Register 0x26")),
                  qPrintable(accessible->text(QAccessible::Description)));
-        QVERIFY(accessible->text(QAccessible::Description).contains(CustomControls::NotKnown::text()));
+        QVERIFY(accessible->text(QAccessible::Description).startsWith(CustomControls::NotKnown::text()));
         QStringList labels;
         for (const auto &[label, relation] : accessible->relations(QAccessible::Label))
             labels << label->text(QAccessible::Name);

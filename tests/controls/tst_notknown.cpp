@@ -229,16 +229,17 @@ private slots:
             QCOMPARE(accessible->role(), QAccessible::ComboBox);
             QCOMPARE(accessible->text(QAccessible::Value), QString("1. Running"));
             // The bridge passes a list's name on, not its value: the name is
-            // the choice, as with Qt's own list, and what the list is comes
-            // first in its description.
+            // the choice, as with Qt's own list, and what the list is is read
+            // in its description, after its own.
             QCOMPARE(accessible->text(QAccessible::Name), QString("1. Running"));
             widget->setAccessibleName("BST1_REGSTATUS, Status");
-            QVERIFY(accessible->text(QAccessible::Description).startsWith("BST1_REGSTATUS, Status. " + readOutDescription()));
+            QCOMPARE(accessible->text(QAccessible::Description), readOutDescription() + ". BST1_REGSTATUS, Status");
             bound->showNotKnown();
             NotKnown::mark(*widget, true);
             QCOMPARE(accessible->text(QAccessible::Value), QString("-"));
             QCOMPARE(accessible->text(QAccessible::Name), NotKnown::text());
-            QVERIFY(accessible->text(QAccessible::Description).startsWith("BST1_REGSTATUS, Status. " + NotKnown::text()));
+            QVERIFY(accessible->text(QAccessible::Description).startsWith(NotKnown::text()));
+            QVERIFY(accessible->text(QAccessible::Description).endsWith(". BST1_REGSTATUS, Status"));
             bound->setValue(2);
             QCOMPARE(accessible->text(QAccessible::Name), QString("2. Settling"));
         }
