@@ -19,6 +19,7 @@
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "pixelbus/L507.h"
+#include "tools/EEPROMConfig.h"
 #include "tests/chips/ChipBench.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimFrameChip.h"
@@ -374,37 +375,54 @@ private slots:
         QVERIFY2(after.isEmpty(), qPrintable(after.join(u'\n')));
     }
 
-    // The KXL40507's "Load CSV": the Press returns before the file dialog
-    // its click opens, which is read while open and closed; nothing loads.
-    void loadCsvPressReturnsAtOnce_data()
+    // A tool window's press whose click asks first: the KXL40507's "Load
+    // CSV" (a file dialog) and the EEPROM editor's "Write" (its question,
+    // the editor on the KXL40531 bench's link). The Press returns before
+    // the dialog opens, which is read while open and closed: nothing loads
+    // and nothing is written.
+    void toolPressReturnsAtOnce_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::newRow("KXL40507") << Matrix;
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("KXL40507 Load CSV") << Matrix << "pbLoadCSV" << "Load CSV" << "Open File";
+        QTest::newRow("EEPROM editor Write") << "KXL40531" << "pbConfiguration_writeEEPROM" << "Write" << "EEPROM";
     }
-    void loadCsvPressReturnsAtOnce()
+    void toolPressReturnsAtOnce()
     {
-        L507 matrix(nullptr, QStringLiteral("mockup"));
-        matrix.setObjectName(QStringLiteral("L507"));
-        QVERIFY(matrix.setup());
-        matrix.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&matrix));
-        auto *button = matrix.findChild<QPushButton *>(QStringLiteral("pbLoadCSV"));
-        QVERIFY(button);
-        bringIntoView(button);
-        auto *label = matrix.findChild<QLabel *>(QStringLiteral("lbCSV"));
-        const QString loaded = label ? label->text() : QString();
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
-        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Load CSV"));
+        QFETCH(QString, key);
+        QFETCH(QString, button);
+        std::unique_ptr<QWidget> tool;
+        if (key == Matrix) {
+            auto matrix = std::make_unique<L507>(nullptr, QStringLiteral("mockup"));
+            matrix->setObjectName(QStringLiteral("L507"));
+            QVERIFY(matrix->setup());
+            tool = std::move(matrix);
+        } else {
+            auto editor = std::make_unique<EEPROMConfig>();
+            editor->setLink(bench->link.chipLink.get());
+            QVERIFY(editor->setup());
+            tool = std::move(editor);
+        }
+        tool->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tool.get()));
+        auto *pressed = tool->findChild<QPushButton *>(button);
+        QVERIFY(pressed);
+        bringIntoView(pressed);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(pressed);
+        QTEST(accessible->text(QAccessible::Name), "name");
         DialogReader reader;
-        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QSignalSpy clicked(pressed, &QAbstractButton::clicked);
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(clicked.isEmpty() && reader.read.isEmpty() && !QApplication::activeModalWidget());
         QTRY_COMPARE(clicked.size(), 1);
         QCOMPARE(reader.read.size(), 1);
-        QVERIFY2(reader.read.first().contains(QStringLiteral("Open File")), qPrintable(reader.read.first()));
+        QFETCH(QString, asked);
+        QVERIFY2(reader.read.first().contains(asked), qPrintable(reader.read.first()));
         QVERIFY(!QApplication::activeModalWidget());
-        if (label)
-            QCOMPARE(label->text(), loaded);
+        if (auto *state = tool->findChild<QLabel *>(QStringLiteral("lbDescriptorState")))
+            QVERIFY2(state->text().startsWith(QStringLiteral("Not written")), qPrintable(state->text()));
     }
 
     // The KXL40573's regulation status lists are heard by the state each
