@@ -1,5 +1,7 @@
 #include "controls/AccessibleToggle.h"
 
+#include "controls/NotKnown.h"
+#include "controls/PushButton.h"
 #include "controls/UniversalControl.h"
 
 #include <QAbstractButton>
@@ -66,6 +68,16 @@ bool isBox(const QAbstractButton *button)
     return qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button);
 }
 
+// Whether the button's accessible name is the command it runs ("Read(32)",
+// "WriteEE"), which a form without a "command" property gives it: the
+// button is then read by the label it shows, as a button with no name is.
+bool namesCommand(const QAbstractButton *button)
+{
+    const auto *command = qobject_cast<const PushButton *>(button);
+    return command && command->command().isEmpty() && !button->text().isEmpty()
+        && !button->accessibleName().contains(u' ');
+}
+
 // A check box, radio button or push or tool button as assistive tools see
 // it, with a toggle (of one that is checkable) and a press that click.
 class ToggleByClick : public QAccessibleWidget
@@ -99,7 +111,7 @@ public:
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
         const QString name = button()->accessibleName();
-        if (!name.isEmpty())
+        if (!name.isEmpty() && !namesCommand(button()))
             return name;
         // The label the box shows, without its mnemonic marks.
         QString shown = button()->text();
@@ -143,8 +155,21 @@ public:
             QAccessibleWidget::doAction(action);
             return;
         }
-        if (clickActs(button()))
-            button()->click();
+        if (!clickActs(button()))
+            return;
+        // The tool's call returns at once and the click follows, as Qt's own
+        // button does it: a click that opens a modal dialog would otherwise
+        // hold the call until the dialog closed, and the tool that pressed
+        // could not read the dialog. A button no longer shown, or gone, by
+        // then takes no click.
+        QAbstractButton *pressed = button();
+        QMetaObject::invokeMethod(
+            pressed,
+            [pressed] {
+                if (clickActs(pressed))
+                    pressed->click();
+            },
+            Qt::QueuedConnection);
     }
 
     QStringList keyBindingsForAction(const QString &action) const override
@@ -185,7 +210,12 @@ bool isPlainButton(const QString &className, QObject *object)
 // A drop-down list shown as a read-out, as assistive tools see it: its
 // choice, read-only, with no action to open its list. Qt's own interface
 // offers "Press" and "Show menu", which open a list where nothing could be
-// chosen.
+// chosen. As with Qt's own list, the name is the choice it shows ("Not
+// known" while it shows none): the platform's bridge passes a list's name
+// on, not its value. What the list is (the form's or the label's name,
+// "BUCK2_REGSTATUS[2:0], SPI Register 0x26") is read in its description,
+// after its own ("Not known" first, as on every report control), and a
+// label that names it is related to it as its label.
 class ReadOutChoice : public QAccessibleWidget
 {
 public:
@@ -196,10 +226,23 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        const QString shown = list()->currentText();
         if (t == QAccessible::Value) {
             // The choice, or the list's mark where there is none.
-            const QString shown = list()->currentText();
             return shown.isEmpty() ? list()->placeholderText() : shown;
+        }
+        if (t == QAccessible::Name) {
+            if (!shown.isEmpty())
+                return shown;
+            return NotKnown::isMarked(*list()) || list()->placeholderText().isEmpty() ? NotKnown::text()
+                                                                                       : list()->placeholderText();
+        }
+        if (t == QAccessible::Description) {
+            const QString what = list()->accessibleName();
+            const QString own = list()->accessibleDescription();
+            if (what.isEmpty())
+                return own;
+            return own.isEmpty() ? what : own + QStringLiteral(". ") + what;
         }
         return QAccessibleWidget::text(t);
     }

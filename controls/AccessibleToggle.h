@@ -13,9 +13,11 @@ namespace CustomControls {
 // the space key. Qt's own toggle only changes the box, so a box whose
 // change runs on its click (a bound control, a page's enable box, the
 // status bar's connect button) would show a state its model never took.
-// A push or tool button that is not checkable offers its "Press", which
-// clicks it at once; one with a menu or an action of its own keeps Qt's
-// interface. The boxes keep their role (a checkable push button reads as a
+// A push or tool button that is not checkable offers its "Press"; one with
+// a menu or an action of its own keeps Qt's interface. Every such action
+// returns at once and the click follows from the event loop, as Qt's own
+// button's Press does, so that a dialog the click opens can be read while
+// it is open. The boxes keep their role (a checkable push button reads as a
 // box, as with Qt), name, description, states and Qt's other actions (the
 // focus); a description taken from a tool tip is read as plain text. The
 // click actions are offered, and act, only where a user's click could: the

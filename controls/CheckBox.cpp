@@ -106,11 +106,16 @@ void paintLamp(QCheckBox &box)
     const QRectF lamp(indicator.center().x() - side / 2.0 + 0.5, indicator.center().y() - side / 2.0 + 0.5, side, side);
     painter.setRenderHint(QPainter::Antialiasing);
     if (box.checkState() == Qt::PartiallyChecked) {
-        const QColor ink = box.palette().color(QPalette::Disabled, QPalette::WindowText);
-        painter.setPen(QPen(ink, 1, Qt::DashLine));
-        painter.setBrush(box.palette().brush(QPalette::Window));
+        // In the page's own ink, as a lamp read is drawn: a paler ink would
+        // read as a lamp that is switched off (disabled), not as one whose
+        // state is not known. The ring's dashes stay apart at every size.
+        const QColor ink = box.palette().color(QPalette::WindowText);
+        QPen ring(ink, qMax(1.5, side / 8.0), Qt::CustomDashLine, Qt::FlatCap);
+        ring.setDashPattern({ 1.5, 1.5 });
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(lamp);
-        painter.setPen(QPen(ink, qMax(2.0, side / 5.0)));
+        painter.setPen(QPen(ink, qMax(2.0, side / 5.0), Qt::SolidLine, Qt::FlatCap));
         const qreal reach = side / 3.0;
         painter.drawLine(QPointF(lamp.center().x() - reach, lamp.center().y()), QPointF(lamp.center().x() + reach, lamp.center().y()));
         return;

@@ -53,17 +53,17 @@ bool isUnitOfAnother(const QLabel &label, const QWidget &field)
 
 // The label the eye reads with the field: the nearest one on its left on
 // the same line, else the nearest one above it; not a unit of another field.
-QString labelOf(const QWidget &field)
+QLabel *labelBeside(const QWidget &field)
 {
     const QWidget *parent = field.parentWidget();
     if (!parent)
-        return {};
+        return nullptr;
     const QRect own = field.geometry();
-    const QLabel *beside = nullptr;
-    const QLabel *above = nullptr;
+    QLabel *beside = nullptr;
+    QLabel *above = nullptr;
     int besideGap = std::numeric_limits<int>::max();
     int aboveGap = std::numeric_limits<int>::max();
-    for (const QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+    for (QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
         if (label->isHidden() || plain(label->text()).isEmpty() || isUnitOfAnother(*label, field))
             continue;
         const QRect at = label->geometry();
@@ -82,8 +82,7 @@ QString labelOf(const QWidget &field)
             }
         }
     }
-    const QLabel *label = beside ? beside : above;
-    return label ? plain(label->text()) : QString();
+    return beside ? beside : above;
 }
 
 QString groupOf(const QWidget &widget)
@@ -123,14 +122,17 @@ QString fieldOf(QWidget &widget)
 }
 
 // Whether the form gave the widget a name of its own: one, and not the
-// binding a bound control carries in it ("REG20L573[TW]", "IAVERAGE1L537").
+// binding a bound control carries in it ("REG20L573[TW]", "IAVERAGE1L537")
+// nor one a control that is not bound was given ("SPI_MAPL561[VTEMP]").
 bool hasOwnName(const QWidget &widget)
 {
     const QString name = widget.accessibleName();
     if (name.isEmpty())
         return false;
     const auto *control = dynamic_cast<const UniversalControl *>(&widget);
-    return !control || !widget.property("binding").toString().isEmpty() || name.contains(u' ');
+    if (!control)
+        return name.contains(u' ') || !name.contains(u'[');
+    return !widget.property("binding").toString().isEmpty() || name.contains(u' ');
 }
 
 // Lays out the widgets from the form down to each field's parent as they
@@ -154,7 +156,39 @@ void layOutAround(QWidget &form, const QList<QWidget *> &fields)
     }
 }
 
+// Gives the control the name, a bound control's binding carried in its
+// accessible name moving to the "binding" property first.
+void giveName(QWidget &widget, const QString &name)
+{
+    if (dynamic_cast<UniversalControl *>(&widget) && widget.property("binding").toString().isEmpty()) {
+        const QString binding = widget.accessibleName();
+        widget.setProperty("binding", binding.isEmpty() ? UniversalControl::objectNameToField(widget.objectName())
+                                                         : binding);
+    }
+    widget.setAccessibleName(name);
+}
+
+QString withGroup(const QWidget &widget, const QString &what)
+{
+    const QString group = groupOf(widget);
+    return group.isEmpty() || group.compare(what, Qt::CaseInsensitive) == 0 ? what : what + QStringLiteral(", ") + group;
+}
+
 } // namespace
+
+void nameReadOut(QWidget &form, QWidget &control, const QString &what)
+{
+    if (hasOwnName(control))
+        return;
+    QString shown = what;
+    if (shown.isEmpty()) {
+        layOutAround(form, { &control });
+        const QLabel *label = labelBeside(control);
+        shown = label ? plain(label->text()) : fieldOf(control);
+    }
+    if (!shown.isEmpty())
+        giveName(control, withGroup(control, shown));
+}
 
 void nameReadOuts(QWidget &form)
 {
@@ -172,23 +206,20 @@ void nameReadOuts(QWidget &form)
     layOutAround(form, labelled);
     for (QWidget *widget : std::as_const(unnamed)) {
         const auto *button = qobject_cast<const QAbstractButton *>(widget);
-        QString what = button ? plain(button->text()) : labelOf(*widget);
+        QLabel *label = button ? nullptr : labelBeside(*widget);
+        QString what = button ? plain(button->text()) : label ? plain(label->text()) : QString();
         // A field of a register page with no label beside it is read by the
         // field's name, as the register's table gives it.
         if (what.isEmpty())
             what = fieldOf(*widget);
         if (what.isEmpty())
             continue;
-        const QString group = groupOf(*widget);
-        const QString name = group.isEmpty() || group.compare(what, Qt::CaseInsensitive) == 0
-            ? what
-            : what + QStringLiteral(", ") + group;
-        if (dynamic_cast<UniversalControl *>(widget) && widget->property("binding").toString().isEmpty()) {
-            const QString binding = widget->accessibleName();
-            widget->setProperty("binding", binding.isEmpty() ? UniversalControl::objectNameToField(widget->objectName())
-                                                             : binding);
-        }
-        widget->setAccessibleName(name);
+        // A drop-down list is heard by the choice it shows (AccessibleToggle):
+        // the label that names it is its label, as Qt relates a label to
+        // its buddy.
+        if (label && qobject_cast<QComboBox *>(widget) && !label->buddy())
+            label->setBuddy(widget);
+        giveName(*widget, withGroup(*widget, what));
     }
 }
 

@@ -16,6 +16,15 @@ namespace CustomControls {
 // stays bound to the same item. Run once the form is built and bound; a
 // read-out with no label beside it is named by the field it shows
 // ("LEDCTRL1_MON, REG 0x22"), or keeps what it has where it shows none.
+// A read-out drop-down list is heard by the choice it shows; this name is
+// read in its description, and a label beside it is its label.
 void nameReadOuts(QWidget &form);
+
+// Names one control of the form that shows what the chip reported (a
+// monitor's code the user may also type, a figure converted from it) as a
+// read-out is named: by `what` where given, else by the label beside it or
+// the field it shows, then its group ("VLED1 in V, REG 0x23"). A name the
+// form gives stays.
+void nameReadOut(QWidget &form, QWidget &control, const QString &what = {});
 
 } // namespace CustomControls

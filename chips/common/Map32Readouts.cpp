@@ -15,7 +15,10 @@
 #include "chips/common/BuckConversions.h"
 #include "chips/common/FigureText.h"
 #include "chips/common/UserAction.h"
+#include "controls/AccessibleToggle.h"
 #include "controls/EditField.h"
+#include "controls/NotKnown.h"
+#include "controls/ReadOutNames.h"
 #include "model/RegisterBit.h"
 
 namespace {
@@ -39,6 +42,30 @@ const MonitorReadout chipMonitors[] = {
     { "leVBST", "leVBST_V", [](double code) { return BuckConversions::voltText(BuckConversions::volts(code, BoostConversions::VbstScale)); } },
     { "leVBST", "leVBSTV", [](double code) { return FigureText::fixed(double(BuckConversions::volts(code, BoostConversions::VbstScale)), 1); } },
 };
+
+// The unit a converted box shows, by its name's ending ("leVLED1_V",
+// "leVTEMP_degC", "leVBSTV").
+QString unitOf(const QString &target)
+{
+    return target.endsWith(QLatin1String("degC")) ? QStringLiteral("°C") : QStringLiteral("V");
+}
+
+// A box beside a monitor's code that shows the code converted: no input,
+// named by what it shows ("VLED1 in V, REG 0x23"), and heard as not known
+// while it shows "-", as the read-outs are.
+void markConvertedBox(QWidget &form, QLineEdit &box, const QString &field)
+{
+    box.setReadOnly(true);
+    CustomControls::nameReadOut(form, box, field + QStringLiteral(" in ") + unitOf(box.objectName()));
+    static constexpr char Followed[] = "notKnownFollowsText";
+    if (box.property(Followed).toBool())
+        return;
+    box.setProperty(Followed, true);
+    CustomControls::describeReadOut(box);
+    const auto follow = [&box] { CustomControls::NotKnown::mark(box, box.text() == FigureText::noValue()); };
+    QObject::connect(&box, &QLineEdit::textChanged, &box, follow);
+    follow();
+}
 
 } // namespace
 
@@ -142,6 +169,10 @@ void Map32Applet::connectMonitorReadouts()
         auto *edit = findChild<QLineEdit *>(QStringLiteral("le") + watched.field);
         if (!edit)
             continue;
+        // Heard by what it shows, not by its binding.
+        CustomControls::nameReadOut(*this, *edit);
+        if (auto *converted = findChild<QLineEdit *>(edit->objectName() + QStringLiteral("_V")))
+            markConvertedBox(*this, *converted, watched.field);
         // The edit itself: "-" until the monitor is known, then the code.
         if (auto *control = dynamic_cast<CustomControls::UniversalControl *>(edit)) {
             watched.shows.append([this, control, name = watched.field] {
@@ -167,6 +198,8 @@ void Map32Applet::connectMonitorReadouts()
             continue;
         // The code the model holds, never the edit's text: a text the field
         // refused (no number, out of the field's range) is no code.
+        if (auto *converted = findChild<QLineEdit *>(QLatin1String(readout.target)))
+            markConvertedBox(*this, *converted, watched->field);
         const auto show = [this, readout, name = watched->field] {
             showText(QLatin1String(readout.target),
                      monitorKnown(name) ? readout.text(double(field(name))) : FigureText::noValue());

@@ -231,11 +231,11 @@ void TestDialogs::rowsAreReadWithTheirTicks()
     QAccessibleActionInterface *actions = row(0)->actionInterface();
     QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
     actions->doAction(QAccessibleActionInterface::toggleAction());
-    QVERIFY(row(0)->state().checked);
+    QTRY_VERIFY(row(0)->state().checked);
     QStringList checked;
     QCOMPARE(dialog.checkedItems(checked), 2);
     actions->doAction(QAccessibleActionInterface::toggleAction());
-    QCOMPARE(dialog.checkedItems(checked), 1);
+    QTRY_COMPARE(dialog.checkedItems(checked), 1);
     QCOMPARE(checked, QStringList{texts.last()});
 
     dialog.buttons().first()->setFocus();

@@ -836,12 +836,12 @@ void TestShell::screenReaderConnectsAndDisconnects()
 
     for (const QString &action : {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
         actions->doAction(action);
-        QVERIFY2(app->isConnected(), qPrintable(action));
+        QTRY_VERIFY2(app->isConnected(), qPrintable(action));
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Disconnect"));
         QVERIFY(accessible->state().checked);
 
         actions->doAction(action);
-        QVERIFY2(!app->isConnected(), qPrintable(action));
+        QTRY_VERIFY2(!app->isConnected(), qPrintable(action));
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Connect"));
         QVERIFY(!accessible->state().checked);
         QVERIFY(window->portBox()->isEnabled());

@@ -797,6 +797,7 @@ private slots:
                         faults << where + QStringLiteral("offers ") + action;
                     actions->doAction(action);
                 }
+                QCoreApplication::processEvents();
             }
             if (control->value() != shown)
                 faults << where + QStringLiteral("changed by a screen reader's action");

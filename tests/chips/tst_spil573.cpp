@@ -1700,6 +1700,7 @@ private slots:
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
             QVERIFY(accessible->state().readOnly);
             accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            QCoreApplication::processEvents();
             // Not read yet: still not known, to the eye and to the reader.
             QVERIFY2(box->checkState() == Qt::PartiallyChecked, qPrintable(box->objectName()));
             QVERIFY(accessible->state().checkStateMixed && !accessible->state().checked);
@@ -1727,6 +1728,7 @@ private slots:
         clearSent();
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
         accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCoreApplication::processEvents();
         QVERIFY(!box->isChecked());
         QCOMPARE(value(QStringLiteral("REG01L573[BUCK1_EN]")), 0u);
         QCOMPARE(pipe("get\tSpiBuck573_0.BUCKEN1L573"), QByteArray("f0"));

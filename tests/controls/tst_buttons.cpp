@@ -8,10 +8,14 @@
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QImage>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -36,6 +40,7 @@ private slots:
     void accessibleToggleIsAClick();
     void accessibleToggleOnlyWhereAClickActs_data();
     void accessibleToggleOnlyWhereAClickActs();
+    void accessiblePressReturnsBeforeItsDialog();
     void readOutTakesNoClick();
     void readOutLooksAndReadsAsOne();
     void commandPropertyLeavesTheNameToPeople();
@@ -195,15 +200,89 @@ void TestButtons::accessibleToggleIsAClick()
 
     QSignalSpy clicked(button.get(), &QAbstractButton::clicked);
     actions->doAction(QAccessibleActionInterface::toggleAction());
-    QCOMPARE(clicked.size(), 1);
+    // The tool's call returns first; the click follows.
+    QCOMPARE(clicked.size(), 0);
+    QTRY_COMPARE(clicked.size(), 1);
     QCOMPARE(clicked.first().first().toBool(), checkedAfter);
     QCOMPARE(button->isChecked(), checkedAfter);
     QCOMPARE(bool(accessible->state().checked), checkedAfter);
 
     // "Press" is the same click.
     actions->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(clicked.size(), 2);
+    QTRY_COMPARE(clicked.size(), 2);
     QCOMPARE(button->isChecked(), radio ? checkedAfter : checkedBefore);
+}
+
+// A screen reader's Press returns at once and the click follows, as Qt's
+// own button has it: where the click opens a modal dialog, the dialog is
+// open after the call and the tool reads it, and closing it works. A
+// button hidden, disabled or gone before the click follows takes none; two
+// Presses are two clicks.
+void TestButtons::accessiblePressReturnsBeforeItsDialog()
+{
+    CustomControls::installAccessibleToggles();
+    QWidget window;
+    auto *button = new PushButton(&window);
+    button->setText(QStringLiteral("Write to EEPROM"));
+    button->setAccessibleName(QStringLiteral("WriteEE"));      // a command, as forms give it
+    QPointer<QMessageBox> asked;
+    int answered = 0;
+    connect(button, &QAbstractButton::clicked, &window, [&] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("EEPROM"), QStringLiteral("Write the chip's EEPROM?"),
+                        QMessageBox::Yes | QMessageBox::No, &window);
+        asked = &box;
+        answered = box.exec();
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(accessible->role(), QAccessible::Button);
+    // Heard by the label it shows, not by its command.
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Write to EEPROM"));
+    QCOMPARE(button->bindingName(UniversalControl::FullText), QStringLiteral("WriteEE"));
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QCOMPARE(actions->actionNames().first(), QAccessibleActionInterface::pressAction());
+
+    QString read;
+    QTimer reader;
+    reader.setInterval(5);
+    connect(&reader, &QTimer::timeout, &window, [&] {
+        // In the dialog's own event loop: the tool's call has long returned.
+        if (!asked || !asked->isVisible())
+            return;
+        QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(asked.data());
+        for (int i = 0; i < dialog->childCount(); ++i)
+            read += dialog->child(i)->text(QAccessible::Name) + u'|';
+        reader.stop();
+        // Its "No", pressed as the tool presses.
+        QAccessible::queryAccessibleInterface(asked->button(QMessageBox::No))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+    });
+    reader.start();
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!asked);
+    QTRY_VERIFY(answered != 0);
+    QVERIFY2(read.contains(QStringLiteral("Write the chip's EEPROM?")), qPrintable(read));
+    QCOMPARE(answered, int(QMessageBox::No));
+
+    // Two Presses, two clicks; none where the button is gone from view by then.
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    button->disconnect(&window);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(clicked.size(), 2);
+    for (const auto &away : std::initializer_list<std::function<void()>> { [&] { button->hide(); }, [&] { button->setEnabled(false); } }) {
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        away();
+        QTest::qWait(20);
+        QCOMPARE(clicked.size(), 2);
+        button->show();
+        button->setEnabled(true);
+    }
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    delete button;
+    QTest::qWait(20);
 }
 
 // A box no user can click (never shown, its window closed, disabled, a
@@ -243,6 +322,7 @@ void TestButtons::accessibleToggleOnlyWhereAClickActs()
     QSignalSpy clicked(box, &QAbstractButton::clicked);
     actions->doAction(QAccessibleActionInterface::toggleAction());
     actions->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(20);
     QCOMPARE(clicked.size(), 0);
     QVERIFY(!box->isChecked());
     // The state is read all the same, a read-out's as one a user cannot change.
@@ -257,7 +337,7 @@ void TestButtons::accessibleToggleOnlyWhereAClickActs()
     window.show();
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
     actions->doAction(QAccessibleActionInterface::toggleAction());
-    QCOMPARE(clicked.size(), 1);
+    QTRY_COMPARE(clicked.size(), 1);
     QVERIFY(!box->isChecked());
 }
 

@@ -228,8 +228,20 @@ private slots:
         if (kind == "combo box") {
             QCOMPARE(accessible->role(), QAccessible::ComboBox);
             QCOMPARE(accessible->text(QAccessible::Value), QString("1. Running"));
+            // The bridge passes a list's name on, not its value: the name is
+            // the choice, as with Qt's own list, and what the list is is read
+            // in its description, after its own.
+            QCOMPARE(accessible->text(QAccessible::Name), QString("1. Running"));
+            widget->setAccessibleName("BST1_REGSTATUS, Status");
+            QCOMPARE(accessible->text(QAccessible::Description), readOutDescription() + ". BST1_REGSTATUS, Status");
             bound->showNotKnown();
+            NotKnown::mark(*widget, true);
             QCOMPARE(accessible->text(QAccessible::Value), QString("-"));
+            QCOMPARE(accessible->text(QAccessible::Name), NotKnown::text());
+            QVERIFY(accessible->text(QAccessible::Description).startsWith(NotKnown::text()));
+            QVERIFY(accessible->text(QAccessible::Description).endsWith(". BST1_REGSTATUS, Status"));
+            bound->setValue(2);
+            QCOMPARE(accessible->text(QAccessible::Name), QString("2. Settling"));
         }
     }
 
@@ -278,6 +290,30 @@ private slots:
         QVERIFY(notKnown != clear);
         QVERIFY(notKnown != lit);
         QVERIFY(clear != lit);
+
+        // Drawn in the page's own ink, as a lamp read is, not in the pale
+        // ink of a lamp switched off: a lamp alone, without its label, has
+        // at least as many pixels of that ink not known as read as 0, and
+        // looks otherwise disabled.
+        lamp->setText(QString());
+        const QColor ink = lamp->palette().color(QPalette::Active, QPalette::WindowText);
+        const auto inked = [&ink](const QImage &image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) < 120;
+                }
+            }
+            return count;
+        };
+        lamp->setValue(0);
+        const int ringRead = inked(drawn());
+        lamp->showNotKnown();
+        const QImage alone = drawn();
+        QVERIFY2(inked(alone) >= ringRead && ringRead > 0, qPrintable(QStringLiteral("%1 against %2").arg(inked(alone)).arg(ringRead)));
+        lamp->setEnabled(false);
+        QVERIFY(drawn() != alone);
     }
 };
 

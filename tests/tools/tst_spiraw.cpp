@@ -497,6 +497,7 @@ private slots:
             QVERIFY2(box->isChecked() == before, qPrintable(box->objectName() + " space"));
             QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
                 QAccessibleActionInterface::toggleAction());
+            QCoreApplication::processEvents();
             QVERIFY2(box->isChecked() == before, qPrintable(box->objectName() + " toggle"));
         }
         QCOMPARE(tool->get(reply).toUInt(), own);
