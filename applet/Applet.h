@@ -437,9 +437,10 @@ protected:
     virtual QStringList withheldFields(const QString &key) const;
     // A restored state gave the item (or, with withheld set, a field of a
     // register item, "name[field]"): withheld says its line held "-" (the
-    // window withheld it when the state was saved), otherwise the item's
-    // value was just taken. Asked with itemLock() held. Does nothing by
-    // default.
+    // window withheld it when the state was saved) or that the state gives
+    // the item no value after all (a running figure whose stage does not
+    // run once the state's lines are all in), otherwise the item's value
+    // was just taken. Asked with itemLock() held. Does nothing by default.
     virtual void itemRestored(const QString &name, bool withheld);
     // Told of every write of an item right after it, whatever path made it
     // (set, a control's edit, a restored text state), with itemLock() held:

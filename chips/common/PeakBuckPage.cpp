@@ -678,7 +678,7 @@ void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
             rippleInputs << c.offField;
         // The mode counts for the ripple only where it can be synchronous
         // with reverse current (which lifts the ripple's cap at the peak).
-        // The board's channels do not count for it.
+        // Whether the board has the channel does not count for it.
         if (!c.lowSideField.isEmpty() || layout.modeWithoutBox == BuckTiming::SyncRev) {
             for (const QString &field : modeFields) {
                 if (field != c.boardInput)
