@@ -711,10 +711,23 @@ void MainApp::loadWorkspace(const QString &fileName)
                 continue;
             }
             // The next window's name and "{": this block's "}" is missing.
+            // A word that names no window here opens no block, on its "{"
+            // line or before a "{" alone: it is a bad line of this block,
+            // whose lines go on (the "{" alone is told as such).
             const bool nextOpens = isNameLike(line.bare) && i + 1 < lines.size() && lines.at(i + 1).bare == "{";
             if (!opening && !nextOpens) {
                 blockText += line.text + '\n';
                 lastBlockLine = line.number;
+                continue;
+            }
+            const QByteArray nextName = opening ? opened : line.bare;
+            if (!nextName.isEmpty() && !findApplet(windowName(nextName), ByName)) {
+                told(QStringLiteral("line %1: \"%2\" inside the block %3 names no window here, so its \"{\" opens "
+                                    "no block; skipped")
+                         .arg(line.number)
+                         .arg(windowName(nextName),
+                              block.name.isEmpty() ? QStringLiteral("from line %1").arg(block.line)
+                                                   : QStringLiteral("of %1").arg(windowName(block.name))));
                 continue;
             }
             finishBlock(0);
@@ -998,8 +1011,10 @@ bool MainApp::get(const QString &name, QVariant *result)
         return true;
     }
     // A reference that names nothing of the item answers no value: a failure
-    // is never reported as one.
-    if (Applet *applet = automationApplet(appletName)) {
+    // is never reported as one. A refusal is told with its reason, as a
+    // refused set's is.
+    QString why;
+    if (Applet *applet = automationApplet(appletName, &why)) {
         const Applet::AutomationScope automation(applet);
         *result = applet->get(item);
         if (!result->isNull())
@@ -1008,8 +1023,11 @@ bool MainApp::get(const QString &name, QVariant *result)
         // "-"; the request itself was good, so it logs nothing.
         if (applet->withholdsItem(item))
             return false;
+        why = applet->parameter(item.section(u'[', 0, 0).trimmed())
+                  ? QStringLiteral("no bit, range or field of the item of that name")
+                  : QStringLiteral("no item of that name");
     }
-    emit signal_log(-1, QStringLiteral("Error GET %1").arg(name));
+    emit signal_log(-1, QStringLiteral("Error GET %1: %2").arg(name, why));
     return false;
 }
 

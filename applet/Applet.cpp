@@ -22,6 +22,7 @@
 #include <cmath>
 #include <optional>
 
+#include "applet/AppletChanges.h"
 #include "applet/AppletLog.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
@@ -183,56 +184,6 @@ QByteArray vbQuoted(const QByteArray &text)
 }
 
 } // namespace
-
-// A change of one item under way: from its construction until finish() (or
-// its end), the item's own write requests in this thread are taken by it,
-// so that the change reaches the board once, when it is committed.
-class Applet::ItemChange
-{
-public:
-    ItemChange(Applet &owner, const QString &name)
-        : applet(owner)
-        , key(name)
-        , thread(QThread::currentThread())
-    {
-        QMutexLocker lock(&applet.busyLock);
-        applet.changes.append(this);
-    }
-
-    ~ItemChange() { finish(); }
-
-    ItemChange(const ItemChange &) = delete;
-    ItemChange &operator=(const ItemChange &) = delete;
-
-    // The item's requests are served again from here on.
-    void finish()
-    {
-        QMutexLocker lock(&applet.busyLock);
-        applet.changes.removeOne(this);
-    }
-
-    Applet &applet;
-    const QString key;
-    QThread *const thread;
-};
-
-// A change from outside the applet's own code under way: what the applet
-// changes meanwhile (what follows the value) counts as the outside's.
-class Applet::OutsideChange
-{
-public:
-    explicit OutsideChange(Applet &owner)
-        : applet(owner)
-    {
-        ++applet.outsideChanges;
-    }
-    ~OutsideChange() { --applet.outsideChanges; }
-    OutsideChange(const OutsideChange &) = delete;
-    OutsideChange &operator=(const OutsideChange &) = delete;
-
-private:
-    Applet &applet;
-};
 
 Applet::Applet(QWidget *parent)
     : QWidget(parent)
@@ -620,133 +571,6 @@ QByteArray Applet::saveState()
     return state;
 }
 
-// Reads registers as "0x" hexadecimal, "0b" bits (first digit to bit 0) or
-// a whole decimal number, variables as a real number or (text variables)
-// "s" and the percent-encoded text. A line the restore does not take (no
-// "name:value" line, an unknown name, no number, a fraction for a whole
-// number, a value outside the item's limits) changes nothing and is told in
-// the log, one "Error LOAD" line each (refusedLineText). The lines of what
-// only the device fills (namesReport: a register read-only as a whole, a
-// report field), a value or "-", are passed over: what the device last
-// reported stays, known or not, and one log line tells them all; a
-// register's word keeps its report fields. The line of a read-only
-// variable holds nothing to take and is passed over. Every other
-// line is a change of its item like any set, written to the board while
-// the applet is active; whether active or not, each taken line is told
-// (itemWritten, itemRestored), so what the applet works out from the item
-// follows the state in a suspended applet too. A line of "-" withholds its
-// item or field (restoreWithheld) once every value is in; such a line for
-// an item the window never shows as "-" is refused and told. Names and
-// values are read without the blanks around them. A register line that
-// would start an operation of the chip is taken with its operation fields
-// idle, and told. Every control is refreshed at the end.
-bool Applet::restoreState(const QByteArray &state)
-{
-    const QList<QByteArray> lines = state.split('\n');
-    QMutexLocker locker(itemLock());
-    const OutsideChange outside(*this);
-    // Withheld last, whatever the order of the lines: no value after it (a
-    // setting the applet works the item out from again) shows the item
-    // once more.
-    QStringList withheld;
-    QStringList reports;
-    QList<QPair<QString, QByteArray>> waiting;
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.trimmed().isEmpty())
-            continue;
-        const QList<QByteArray> pieces = line.split(':');
-        if (pieces.size() != 2) {
-            emit signal_log(-1, refusedLineText(QString::fromLatin1(upToZero(line)), nullptr,
-                                                QStringLiteral("no \"name:value\" line")));
-            continue;
-        }
-        // The name is read as the value is, without the blanks around it.
-        const QString name = QString::fromLatin1(upToZero(pieces.at(0).trimmed()));
-        const QByteArray text = pieces.at(1).trimmed();
-        if (namesReport(name)) {
-            if (!reports.contains(name))
-                reports.append(name);
-            continue;
-        }
-        if (text == WithheldText) {
-            withheld.append(name);
-            continue;
-        }
-        ParameterEntry *entry = name.isEmpty() ? nullptr : parameter(name);
-        if (!entry) {
-            emit signal_log(-1, refusedLineText(name, nullptr, QStringLiteral("no item of that name")));
-            continue;
-        }
-        // A figure of a stage the state may switch on in a later line
-        // waits for the other lines.
-        if (!whyNoValue(name).isEmpty()) {
-            waiting.append({ name, text });
-            continue;
-        }
-        restoreTaken(name, *entry, text);
-    }
-    for (const auto &[name, text] : std::as_const(waiting))
-        restoreTaken(name, *parameter(name), text);
-    for (const QString &name : std::as_const(withheld))
-        restoreWithheld(name);
-    if (!reports.isEmpty())
-        emit signal_log(0, reports.size() == 1
-                               ? QStringLiteral("Workspace block %1: line %2 passed over: the chip's own report")
-                                     .arg(objectName(), reports.constFirst())
-                               : QStringLiteral("Workspace block %1: %2 lines passed over: the chip's own reports")
-                                     .arg(objectName())
-                                     .arg(reports.size()));
-    slot_updateAllControls();
-    return true;
-}
-
-// One line of a restored state that names an item, past its checks.
-void Applet::restoreTaken(const QString &name, ParameterEntry &entry, const QByteArray &text)
-{
-    const QByteArray before = itemState(entry);
-    ItemChange change(*this, name);
-    QString misfit;
-    const bool taken = restoreLine(name, entry, text, &misfit);
-    QString idled;
-    if (taken && entry.kind == ParameterEntry::RegisterItem)
-        idled = idleOperations(name, *entry.reg);
-    change.finish();
-    // A line the item does not take is told: the item keeps what it
-    // held, which is not what the file says.
-    if (!taken && !misfit.isEmpty())
-        emit signal_log(-1, refusedLineText(name, &entry, misfit));
-    // A stored copy never starts an operation of the chip: the line is
-    // taken with its operation fields idle, and that is told.
-    if (!idled.isEmpty())
-        emit signal_log(-1, QStringLiteral("Error LOAD: workspace line %1: %2 would start an operation of the "
-                                           "chip, which a stored line never does; taken with %3 idle")
-                                .arg(name, idled, idled.count(u',') > 0 ? QStringLiteral("them") : QStringLiteral("it")));
-    itemWritten(name, taken);
-    if (taken) {
-        tellChange(name, before, entry);
-        itemRestored(name, false);
-        // A restored state goes to the board only while the applet is active.
-        commitChange(name, active);
-    }
-}
-
-QString Applet::idleOperations(const QString &name, Register &reg) const
-{
-    Register loaded(reg);
-    idleStoredOperations(name, reg);
-    if (reg.toBinary(true) == loaded.toBinary(true))
-        return {};
-    QStringList fields;
-    for (const QString &field : reg.fieldNames()) {
-        const uint code = loaded.value(field);
-        if (code != reg.value(field))
-            fields << QStringLiteral("%1 %2").arg(field).arg(code);
-    }
-    return fields.isEmpty() ? QStringLiteral("its operation bits") : fields.join(QStringLiteral(", "));
-}
-
 QString Applet::refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit,
                                 const QString &where) const
 {
@@ -772,11 +596,14 @@ QString Applet::refusedLineText(const QString &name, const ParameterEntry *entry
     }
     if (entry->var->type() == Variable::String)
         return text + QStringLiteral(", the item keeps \"%1\"").arg(QString::fromLatin1(upToZero(entry->var->text())));
-    return text + QStringLiteral(", the item keeps %1").arg(shownNumber(*entry));
+    return text + QStringLiteral(", the item keeps %1").arg(shownNumber(key, *entry));
 }
 
-QString Applet::shownNumber(const ParameterEntry &entry)
+QString Applet::shownNumber(const QString &key, const ParameterEntry &entry) const
 {
+    // The applet's own display of the item, window or not.
+    if (const QString own = figureText(key); !own.isEmpty())
+        return own;
     for (const UniversalControl *control : entry.controls) {
         const auto *field = dynamic_cast<const QLineEdit *>(control);
         // A field the user is typing into shows the user's text; a widget
@@ -787,31 +614,17 @@ QString Applet::shownNumber(const ParameterEntry &entry)
         if (!shown.isEmpty())
             return shown;
     }
-    return QString::number(entry.var->value(), 'g', QLocale::FloatingPointShortest);
+    // No field shows the model: a whole number as such, any other to six
+    // digits, as the program's rows give an item without its field.
+    const double value = entry.var->value();
+    if (entry.var->type() == Variable::Integer && std::isfinite(value))
+        return QString::number(qint64(std::trunc(value)));
+    return QString::number(value, 'g', 6);
 }
 
-// The item (or the field of a register item) was withheld when the state
-// was saved: it is withheld again, whatever it shows now, and keeps its
-// value; its controls follow, and nothing goes to the board. A name of
-// nothing is skipped.
-void Applet::restoreWithheld(const QString &name)
+QString Applet::figureText(const QString &) const
 {
-    QString key;
-    if (!namedItem(*this, name, &key)) {
-        const qsizetype open = name.indexOf(u'[');
-        const bool fieldOfItem = open > 0 && parameter(name.left(open));
-        emit signal_log(-1, refusedLineText(name, nullptr,
-                                            fieldOfItem ? QStringLiteral("\"-\" for a field the item does not have")
-                                                        : QStringLiteral("no item of that name")));
-        return;
-    }
-    itemRestored(name, true);
-    commitChange(key, false);
-    // Only an item the window can show as "-" takes the line.
-    if (!withholdsName(name, key))
-        emit signal_log(-1, refusedLineText(name, parameter(key),
-                                            QStringLiteral("\"-\" (no value) for an item the window always shows a "
-                                                           "value of")));
+    return {};
 }
 
 Applet::FileLine Applet::loadRegisterLine(const RegisterConfigFile::Line &line, const QString &file)
@@ -863,88 +676,6 @@ QString Applet::bitsMisfit(const QString &shown, const QByteArray &bits, int wid
     if (bits.size() > width || (count == BitCount::Whole && bits.size() < width))
         return QStringLiteral("%1 bits where the register has %2").arg(bits.size()).arg(width);
     return {};
-}
-
-// Applies one line's value; false when it wrote nothing.
-bool Applet::restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text, QString *misfit)
-{
-    const QString shown = QString::fromLatin1(text);
-    const auto misfits = [misfit](const QString &why) {
-        *misfit = why;
-        return false;
-    };
-    const QString notWhole = QStringLiteral("\"%1\" is not a whole number, and the %2 holds whole numbers only");
-    const QString outside = QStringLiteral("\"%1\" is outside the %2's limits, %3 to %4");
-    if (entry.kind == ParameterEntry::RegisterItem) {
-        if (entry.reg->isReadOnly())
-            return false;
-        const int width = entry.reg->size();
-        if (text.startsWith("0b")) {
-            // Bits, bit 0 first; a text with bits the register does not
-            // have does not fit it.
-            const QByteArray bits = text.mid(2);
-            if (const QString why = bitsMisfit(shown, bits, width, BitCount::UpToWidth); !why.isEmpty())
-                return misfits(why);
-            entry.reg->setBinaryAtOnce(keptReports(name, *entry.reg, bits), true);
-            return true;
-        }
-        const bool hex = text.startsWith("0x");
-        const QByteArray digits = hex ? text.mid(2) : text;
-        bool ok = false;
-        qulonglong word = digits.toULongLong(&ok, hex ? 16 : 10);
-        const QString tooLarge = QStringLiteral("%1 is too large for the register's %2 bits").arg(shown).arg(width);
-        if (!ok) {
-            // Digits alone that make no number are more than 64 bits.
-            const bool onlyDigits = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [hex](char c) {
-                return hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c));
-            });
-            if (onlyDigits)
-                return misfits(tooLarge);
-            // Any other decimal number: a whole one of the register's
-            // range is its word ("1e0", "-0"); a negative one is outside
-            // it, and a fraction is none.
-            const double real = hex ? qQNaN() : text.toDouble(&ok);
-            if (!ok || std::isnan(real))
-                return misfits(QStringLiteral("\"%1\" is no number").arg(shown));
-            if (real != std::trunc(real))
-                return misfits(notWhole.arg(shown, QStringLiteral("register")));
-            if (real < 0)
-                return misfits(outside.arg(shown, QStringLiteral("register"), QStringLiteral("0"),
-                                           QStringLiteral("0x") + QString::number(largestWord(width), 16)));
-            if (real >= 18446744073709551616.0)
-                return misfits(tooLarge);
-            word = qulonglong(real);
-        }
-        // The whole register, whatever name its entry has.
-        if (writeItem(entry, name + QStringLiteral("[]"), QVariant::fromValue(word), ValueSource::Outside)
-            == WriteResult::Refused)
-            return misfits(tooLarge);
-        return true;
-    }
-    Variable *var = entry.var;
-    if (var->isReadOnly())
-        return false;
-    QVariant value;
-    if (var->type() == Variable::String) {
-        if (!text.startsWith('s'))
-            return misfits(QStringLiteral("\"%1\" is no text line, which starts with \"s\"").arg(shown));
-        value = QByteArray::fromPercentEncoding(text.mid(1));
-    } else {
-        bool ok = false;
-        const double real = text.toDouble(&ok);
-        if (!ok || std::isnan(real))
-            return misfits(QStringLiteral("\"%1\" is no number").arg(shown));
-        if (var->type() == Variable::Integer && std::isfinite(real) && real != std::trunc(real))
-            return misfits(notWhole.arg(shown, QStringLiteral("item")));
-        if (!var->accepts(real))
-            return misfits(outside.arg(shown, QStringLiteral("item"), QString::number(var->minimum()),
-                                       QString::number(var->maximum())));
-        value = real;
-    }
-    QString why;
-    if (writeItem(entry, name, value, ValueSource::Outside, &why) == WriteResult::Refused)
-        return misfits(why.isEmpty() ? QStringLiteral("\"%1\" does not fit the item").arg(shown) : why);
-    return true;
 }
 
 bool Applet::init()
@@ -1823,7 +1554,7 @@ bool Applet::takenByChange(const QString &name)
     QMutexLocker lock(&busyLock);
     for (auto it = changes.crbegin(); it != changes.crend(); ++it) {
         ItemChange *change = *it;
-        if (change->thread == self && change->key == name)
+        if (change->changeThread == self && change->key == name)
             return true;
     }
     return false;

@@ -70,6 +70,8 @@ class UniversalControl;
 class Applet : public QWidget
 {
     Q_OBJECT
+    // A saved state's road into the model (restoreState).
+    friend class StateRestore;
 
 public:
     enum WindowMode { SubWindow = 0, DockWidget = 1 };
@@ -111,8 +113,11 @@ public:
     // in one log line, applies each other line as a change
     // of its item (written to the board while the applet is active, see
     // above), then hands each line of "-" to itemRestored() with nothing
-    // written, and refreshes every control. A state saved before items were
-    // stored as withheld holds a value for every item: each is taken.
+    // written, and refreshes every control. The state is judged whole: a
+    // running figure whose stage does not run once every line is in takes
+    // no value from it, whatever the order of its lines (StateRestore). A
+    // state saved before items were stored as withheld holds a value for
+    // every item: each is taken.
     virtual QByteArray saveState();
     virtual bool restoreState(const QByteArray &state);
     // Takes one line of a register file (RegisterConfigFile) into the
@@ -190,7 +195,9 @@ public:
         // channel that does not run: switched off, or not on the board), in
         // a user's words; empty while it takes one (and by default). A set
         // or a control's edit of it is refused with that reason, and so is a
-        // restored state's line of it once the state's other lines are in.
+        // restored state's line of it once the state's other lines are in;
+        // a figure a state's line gave is dropped with it where the stage
+        // does not run once the state's lines are all in.
         virtual QString whyNoValue(const QString &key) const;
 
     protected:
@@ -430,9 +437,10 @@ protected:
     virtual QStringList withheldFields(const QString &key) const;
     // A restored state gave the item (or, with withheld set, a field of a
     // register item, "name[field]"): withheld says its line held "-" (the
-    // window withheld it when the state was saved), otherwise the item's
-    // value was just taken. Asked with itemLock() held. Does nothing by
-    // default.
+    // window withheld it when the state was saved) or that the state gives
+    // the item no value after all (a running figure whose stage does not
+    // run once the state's lines are all in), otherwise the item's value
+    // was just taken. Asked with itemLock() held. Does nothing by default.
     virtual void itemRestored(const QString &name, bool withheld);
     // Told of every write of an item right after it, whatever path made it
     // (set, a control's edit, a restored text state), with itemLock() held:
@@ -466,6 +474,11 @@ protected:
     // as it does by default. Every refresh of the item's controls asks, so
     // a control never shows the value on its way to the applet's text.
     virtual bool showInControl(const QString &key, CustomControls::UniversalControl *control);
+    // The number item's value as the applet's own display shows it, window
+    // or not (a figure cut to its digits), for the rows that tell what an
+    // item keeps; empty where the applet has no display of its own for the
+    // item (by default).
+    virtual QString figureText(const QString &key) const;
 
     // Binds the form's controls and on_<object>_<signal> slots and shows the
     // model in them: set-up does it for a form that exists then, a form
@@ -513,35 +526,26 @@ private:
     // After a value was written: the item's controls show the model, the
     // item goes to the board (when asked) and the change is signalled.
     void commitChange(const QString &key, bool toBoard);
-    // Takes a saved line's value; for a line it does not take, says in a
-    // user's words what is wrong with it (misfit), or leaves misfit empty
-    // for a line of a read-only item, which holds nothing to take.
-    bool restoreLine(const QString &name, ParameterEntry &entry, const QByteArray &text, QString *misfit);
-    // Takes a saved line of an item as a change of it, and tells a line it
-    // does not take.
-    void restoreTaken(const QString &name, ParameterEntry &entry, const QByteArray &text);
-    // The "Error LOAD" line of a saved line the restore did not take: the
-    // item, what is wrong with the line and what the item keeps, told as
-    // the window shows it: no value for an item or field shown as "-", no
-    // number for a register wider than 32 bits, a variable's value as its
-    // field shows it (shownNumber). `where` names the file the line came
-    // from.
+    // The "Error LOAD" line of a saved line a restore (StateRestore) or an
+    // Import did not take: the item, what is wrong with the line and what
+    // the item keeps, told as the window shows it: no value for an item or
+    // field shown as "-", no number for a register wider than 32 bits, a
+    // variable's value as its display shows it (shownNumber). `where` names
+    // the file the line came from.
     QString refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit,
                             const QString &where = QStringLiteral("workspace line")) const;
-    // A number variable's value as the window shows it: the text of its
-    // bound field where one shows the model (not one the user is typing
-    // into), with that field's digits and unit; every digit of the value
-    // where no field shows it.
-    static QString shownNumber(const ParameterEntry &entry);
-    // Puts the register's operation fields idle (idleStoredOperations);
-    // "FIELD code, ..." of those it changed, empty when none.
-    QString idleOperations(const QString &name, Register &reg) const;
+    // A number variable's value as the item's own display shows it, window
+    // or not: the applet's own figure text where it has one (figureText);
+    // otherwise the text of its bound field where one shows the model (not
+    // one the user is typing into); otherwise a whole number for a
+    // whole-number item and six significant digits for any other, as the
+    // program's rows give an item with no field to show it.
+    QString shownNumber(const QString &key, const ParameterEntry &entry) const;
     // Tells itemChanged() when the item no longer holds what it held
     // (before, as itemState() gave it); outside while outsideChanges runs.
     void tellChange(const QString &key, const QByteArray &before, const ParameterEntry &entry);
     static QByteArray itemState(const ParameterEntry &entry);
     class OutsideChange;
-    void restoreWithheld(const QString &name);
     // Whether get() answers the name with no value: the item is withheld
     // (withholds()), or the name is "key[field]" of a field the item
     // withholds (withheldFields()), as the state stores it.

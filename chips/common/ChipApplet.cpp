@@ -80,6 +80,11 @@ bool ChipApplet::showInControl(const QString &key, CustomControls::UniversalCont
     return figures.show(key, control);
 }
 
+QString ChipApplet::figureText(const QString &key) const
+{
+    return figures.figureText(key);
+}
+
 bool ChipApplet::deviceTook(const std::function<void()> &commit)
 {
     const qint64 mark = heldWords.mark();

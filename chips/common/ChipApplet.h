@@ -374,6 +374,9 @@ protected:
     QStringList withheldFields(const QString &key) const override;
     // A field of figureFields() shows its "-" or its figure.
     bool showInControl(const QString &key, CustomControls::UniversalControl *control) override;
+    // A figure of figureFields() is told as its field shows it, window or
+    // not.
+    QString figureText(const QString &key) const override;
     // Tells figureFields() of the write, then runs the item's followers
     // (followItem) for a write it took; a family that hears of writes too
     // calls this first.

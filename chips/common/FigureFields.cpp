@@ -93,6 +93,14 @@ void FigureFields::showAsFigure(const QString &item, int decimals)
     keepShown(item);
 }
 
+QString FigureFields::figureText(const QString &item) const
+{
+    const auto it = fields.constFind(item);
+    if (it == fields.constEnd() || it->withheld || it->figureDecimals < 0)
+        return {};
+    return ownText(item, *it).value_or(QString());
+}
+
 void FigureFields::withhold(const QString &item)
 {
     const auto it = fields.find(item);

@@ -98,12 +98,18 @@ public:
     // The first reason the item's stage gives for not running; empty for
     // a stage that runs and for an item that is no running figure.
     QString whyNoValue(const QString &item) const override;
+    // The items entered as running figures.
+    QStringList runningFigures() const { return running.keys(); }
 
     // The variable's field shows its value as a worked-out figure cut
     // toward zero at the decimals given (FigureText::cutFigure: never 0 for
     // a value that is not 0) in place of its control's own text, while it
     // is not withheld.
     void showAsFigure(const QString &item, int decimals);
+    // The text of a variable entered as a figure, as its field shows it or
+    // would show it, window or not; empty for any other item and while the
+    // item is withheld.
+    QString figureText(const QString &item) const;
 
     // The item has no figure now: its field shows "-" until the item takes
     // a write.

@@ -92,12 +92,15 @@ PeakBuckPage::ChannelItems PeakBuckPage::channelItems(const QString &suffix, int
 void PeakBuckPage::prepareApplet(ChipApplet &applet, const Layout &layout)
 {
     enterAverages(applet, layout);
-    // A channel switched off runs at no working point: its average takes
-    // no value from outside.
+    // A channel switched off, or one the board does not have, runs at no
+    // working point: its average takes no value from outside.
     const auto shared = std::make_shared<const Layout>(layout);
     for (int i = 0; i < layout.channels.size(); ++i) {
         applet.figureFields().addRunning(layout.channels.at(i).average, [&applet, shared, i] {
-            return modeOf(applet, *shared, shared->channels.at(i)) == BuckTiming::Disabled
+            const ChannelItems &c = shared->channels.at(i);
+            if (!onTheBoard(applet, c))
+                return QStringLiteral("the board has no channel %1, so it has no average current").arg(i + 1);
+            return fieldMode(applet, *shared, c) == BuckTiming::Disabled
                 ? QStringLiteral("channel %1 is switched off, so it has no average current").arg(i + 1)
                 : QString();
         });
@@ -350,7 +353,21 @@ double PeakBuckPage::variableValue(const QString &name) const
     return applet.get(name).toDouble();
 }
 
+bool PeakBuckPage::onTheBoard(const ChipApplet &applet, const ChannelItems &items)
+{
+    return items.boardInput.isEmpty() || applet.figureInputs().input(items.boardInput) != std::optional(0.0);
+}
+
 int PeakBuckPage::modeOf(const ChipApplet &applet, const Layout &layout, const ChannelItems &items)
+{
+    // A channel the board does not have runs at no working point, whatever
+    // its enable bit says.
+    if (!onTheBoard(applet, items))
+        return BuckTiming::Disabled;
+    return fieldMode(applet, layout, items);
+}
+
+int PeakBuckPage::fieldMode(const ChipApplet &applet, const Layout &layout, const ChannelItems &items)
 {
     // From the model's fields, whatever wrote them (the box, the pipe, a
     // Read): the fields are the figures' declared inputs, the box only
@@ -661,8 +678,13 @@ void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
             rippleInputs << c.offField;
         // The mode counts for the ripple only where it can be synchronous
         // with reverse current (which lifts the ripple's cap at the peak).
-        if (!c.lowSideField.isEmpty() || layout.modeWithoutBox == BuckTiming::SyncRev)
-            rippleInputs << modeFields;
+        // Whether the board has the channel does not count for it.
+        if (!c.lowSideField.isEmpty() || layout.modeWithoutBox == BuckTiming::SyncRev) {
+            for (const QString &field : modeFields) {
+                if (field != c.boardInput)
+                    rippleInputs << field;
+            }
+        }
         // One ripple, kept in whole mA as the input that moved asks: a new
         // peak (or mode) first, then a new off-time, then a new coil.
         inputs.declare({ { c.rippleCurrent }, rippleInputs, {}, [&applet, i, c, offConstant, coil] {
@@ -722,7 +744,7 @@ void PeakBuckPage::followCodes(ChipApplet &applet, const Layout &layout)
 QStringList PeakBuckPage::modeFieldsOf(const ChannelItems &c)
 {
     QStringList fields;
-    for (const QString &field : { c.enableField, c.lowSideField, c.noZeroCurrentField }) {
+    for (const QString &field : { c.enableField, c.lowSideField, c.noZeroCurrentField, c.boardInput }) {
         if (!field.isEmpty())
             fields << field;
     }
@@ -867,7 +889,7 @@ void PeakBuckPage::applyRipple(int channel, RippleSource source)
                                 || (source == RippleSource::Coil && whole.onCoil);
     const BuckTiming::RippleUpdate u =
         BuckTiming::rippleUpdate(told(channelInput("off constant %1", channel)), told(channelInput("coil %1", channel)),
-                                 modeOf(channel),
+                                 fieldMode(applet, layout, c.items),
                                  variableValue(c.items.peak), ripple->minimum(), ripple->maximum(),
                                  wholeMilliamps);
     // A ripple that changes works the average out again (its declared

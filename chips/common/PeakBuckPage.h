@@ -109,6 +109,13 @@ public:
         // (no frequency, losses or plot, nothing in the totals) while it
         // reads 0 in the model.
         QString enableField, noZeroCurrentField, lowSideField;
+        // A named input (FigureInputs) the applet tells 0 where the board
+        // it sits on does not have the channel (a one-channel look), and 1
+        // where it has; none told counts as had. Empty: every board has
+        // the channel. A channel the board does not have runs whatever its
+        // enable bit says: no average, frequency, losses or plot, nothing
+        // in the totals, and its average takes no value from outside.
+        QString boardInput;
         // A field the mode sets to sharedEnableValue while enabled (or 0).
         QString sharedEnableField;
         uint sharedEnableValue = 0;
@@ -343,8 +350,15 @@ private:
     void rippleSliderMoved(int channel, int value);
     void rippleSliderReleased(int channel);
     void rippleCodeTyped(int channel, const QString &text);
-    // The channel's mode as its fields give it, whatever wrote them.
+    // The channel's mode as its fields give it, whatever wrote them; a
+    // channel the board does not have (its boardInput) is switched off.
     static int modeOf(const ChipApplet &applet, const Layout &layout, const ChannelItems &items);
+    // The mode as the fields alone give it, where the board is not asked
+    // (the ripple, whose cap only the fields' mode lifts).
+    static int fieldMode(const ChipApplet &applet, const Layout &layout, const ChannelItems &items);
+    static bool onTheBoard(const ChipApplet &applet, const ChannelItems &items);
+    // The fields and inputs the mode is read from (the board's input among
+    // them).
     static QStringList modeFieldsOf(const ChannelItems &items);
     // The channel's average, from what it is declared to read in the
     // branch it takes (followCodes).

@@ -78,8 +78,11 @@ PeakBuckPage::Layout layout()
         c.wholeRipple.onPeak = true;
         c.wholeRipple.onOffConstant = n == 1;
         c.wholeRipple.onCoil = true;
-        if (n == 1)
+        // The KXL40519's board has no channel 1 (SpiL531 tells it).
+        if (n == 1) {
             c.fixedDiodeVoltage = channel1DiodeVoltage;
+            c.boardInput = channel1OnTheBoard;
+        }
         page.channels.append(c);
     }
     page.widgets.vled = QStringLiteral("leVLED%1L531");

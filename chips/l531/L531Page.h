@@ -41,6 +41,10 @@ std::optional<std::pair<double, double>> currentRange(unsigned range);
 // fitted to it, not bounded by the range's full axis (CurrentGraph::fittedRange).
 CurrentWave wave(const PeakBuckPage::WaveInputs &in);
 
+// The named input that tells whether the board has channel 1: 0 on the
+// KXL40519's one-channel board.
+inline const QString channel1OnTheBoard = QStringLiteral("channel 1 on the board");
+
 PeakBuckPage::Layout layout();
 
 } // namespace L531Page

@@ -234,8 +234,11 @@ void SpiL531::buildCommands()
 
 void SpiL531::setSingleChannelLayout()
 {
-    // A window not built yet takes the one-channel form when it is.
+    // A window not built yet takes the one-channel form when it is. The
+    // page works channel 1 out as a channel the board does not have, on
+    // every road that sets its enable bit.
     oneChannel = true;
+    figureInputs().tell(L531Page::channel1OnTheBoard, 0);
     setKeyedTitle(tr("SPI Controller KXL40519 - BUCK"));
     if (windowBuilt())
         L531OneChannel::reshape(*ui);

@@ -315,10 +315,11 @@ void TestMainApp::automationWithoutBoard_data()
     QTest::newRow("set while disconnected") << "set" << "SpiRaw.SPIChannel" << false
                                             << "Error SET:SpiRaw.SPIChannel: not connected to a board";
     QTest::newRow("get while disconnected") << "get" << "SpiRaw.SPIChannel" << false
-                                            << "Error GET SpiRaw.SPIChannel";
+                                            << "Error GET SpiRaw.SPIChannel: not connected to a board";
     QTest::newRow("run while disconnected") << "run" << "SpiRaw.Transfer" << false
                                             << "Error RUN:SpiRaw.Transfer: not connected to a board";
-    QTest::newRow("unknown applet") << "get" << "Nope.X" << false << "Error GET Nope.X";
+    QTest::newRow("unknown applet") << "get" << "Nope.X" << false
+                                    << "Error GET Nope.X: no window \"Nope\" in this program";
     QTest::newRow("empty applet part") << "set" << ".X" << false << "Error SET:.X: no window \"\" in this program";
     QTest::newRow("name as it came") << "set" << "<b>.X" << false
                                    << "Error SET:<b>.X: no window \"<b>\" in this program";

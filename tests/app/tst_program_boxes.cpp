@@ -220,7 +220,8 @@ void TestProgramBoxes::outsideTextInLogRowsAndFile_data()
     QTest::newRow("pipe traffic") << QByteArray("get\tNo" + sent + ".y\n") << 110
                                   << QStringLiteral("get No%1.y").arg(outside);
     QTest::newRow("refused automation name") << QByteArray("get\tNo" + sent + ".y\n") << -1
-                                             << QStringLiteral("Error GET No%1.y").arg(outside);
+                                             << QStringLiteral("Error GET No%1.y: no window \"No%1\" in this program")
+                                                    .arg(outside);
     QTest::newRow("chip applet: no SPI map address")
         << QByteArray("run\t" + AppletName.toLatin1() + ".Read\ts" + sent + '\n') << -1
         << QStringLiteral("SPIMemoryRead: \"%1\" is no SPI map address (0 to 63)").arg(outside);

@@ -442,8 +442,12 @@ void TestShell::pipeWhileConnected()
     QVERIFY(logs->status()->styleSheet().isEmpty());
     QCOMPARE(pipeRequest("get\tChipBound.FREQ1L999[3:0]\nget\tNoSuch.Y\n"), QByteArray("err\nerr\n"));
     QCOMPARE(logLines().mid(rows).size(), 2);
-    QVERIFY(logged(QStringLiteral("Error GET ChipBound.FREQ1L999[3:0]")));
-    QVERIFY(logged(QStringLiteral("Error GET NoSuch.Y")));
+    QVERIFY(logged(QStringLiteral("Error GET ChipBound.FREQ1L999[3:0]: no bit, range or field of the item of that "
+                                  "name")));
+    // The row is rich text: its quotes are escaped.
+    QVERIFY(logged(QStringLiteral("Error GET NoSuch.Y: no window \"NoSuch\" in this program").toHtmlEscaped()));
+    QCOMPARE(pipeRequest("get\tChipBound.NOITEM\n"), QByteArray("err\n"));
+    QVERIFY(logged(QStringLiteral("Error GET ChipBound.NOITEM: no item of that name")));
     QVERIFY(!logs->status()->styleSheet().isEmpty());
     bound->withheld.clear();
     QCOMPARE(pipeRequest("get\tChipBound.FREQ1L999\n"), QByteArray("f2500"));
@@ -577,6 +581,21 @@ void TestShell::workspaceWhatNoWindowTakesIsTold_data()
     QTest::newRow("a brace alone inside a block")
         << QByteArray("ChipBound\n{\nFREQ1L999:3\n{\nFREQ1L999:5\n}\n") << 5.0
         << QStringList{"line 4: a \"{\" inside the block of ChipBound, with no window name before it; skipped"};
+    QTest::newRow("a word of no window before a brace inside a block")
+        << QByteArray("ChipBound\n{\nFREQ1L999:3\nmy notes\n{\nFREQ1L999:5\n}\n") << 5.0
+        << QStringList{"line 4: \"my notes\" inside the block of ChipBound names no window here, so its \"{\" "
+                       "opens no block; skipped",
+                       "line 5: a \"{\" inside the block of ChipBound, with no window name before it; skipped"};
+    QTest::newRow("a word of no window and its brace on one line inside a block")
+        << QByteArray("ChipBound\n{\nFREQ1L999:3\n  my notes {\nFREQ1L999:5\n}\n") << 5.0
+        << QStringList{"line 4: \"my notes\" inside the block of ChipBound names no window here, so its \"{\" "
+                       "opens no block; skipped"};
+    QTest::newRow("a word of no window before a brace inside a block without its window name")
+        << QByteArray("{\nFREQ1L999:7\nmy notes\n{\n}\n") << 1.0
+        << QStringList{"line 3: \"my notes\" inside the block from line 1 names no window here, so its \"{\" "
+                       "opens no block; skipped",
+                       "line 4: a \"{\" inside the block from line 1, with no window name before it; skipped",
+                       "the block of lines 1 to 5 has no window name before it; not loaded"};
     QTest::newRow("a brace alone inside a block without its window name")
         << QByteArray("{\nFREQ1L999:7\n{\n}\n") << 1.0
         << QStringList{"line 3: a \"{\" inside the block from line 1, with no window name before it; skipped",

@@ -872,22 +872,22 @@ void TestAppletFramework::refusedLineTellsWhatTheWindowShows()
 }
 
 // A refused line's row gives what the item keeps as its field shows it (a
-// whole-number field shows 267 of 267.333...), every digit of it where no
-// field shows the model, as while the user types into the field.
+// whole-number field shows 267 of 267.333...); where no field shows the
+// model (no window built, or the user typing into the field) six
+// significant digits of it, never every digit of the real number, and a
+// whole-number item its whole number.
 void TestAppletFramework::refusedLineGivesTheValueAsItsFieldShowsIt()
 {
     Variable level { 267.33333333333337, QStringLiteral("LEVEL"), QStringLiteral("Level"), 0, 1000 };
     QVERIFY(applet->addVariable(&level));
+    Variable count { 7, QStringLiteral("COUNT"), QStringLiteral("Count"), -10, 10 };
+    QVERIFY(applet->addVariable(&count));
     auto *field = new CustomControls::LineEdit(applet);
-    field->setObjectName(QStringLiteral("leLEVEL"));
-    const auto unlist = qScopeGuard([this, field] {
+    const auto unlist = qScopeGuard([this, &field] {
         delete field;
         applet->removeParameter(QStringLiteral("LEVEL"));
+        applet->removeParameter(QStringLiteral("COUNT"));
     });
-    applet->connectControl(field);
-    applet->slot_updateControls(QStringLiteral("LEVEL"));
-    QCOMPARE(field->text(), QStringLiteral("267"));
-
     const auto toldFor = [this](const QByteArray &line) {
         QSignalSpy log(applet, &Applet::signal_log);
         applet->restoreState(line + '\n');
@@ -897,6 +897,14 @@ void TestAppletFramework::refusedLineGivesTheValueAsItsFieldShowsIt()
         return rows;
     };
     const QString head = QStringLiteral("Error LOAD: workspace line LEVEL: \"fast\" is no number; skipped, ");
+    QCOMPARE(toldFor("LEVEL:fast"), QStringList{head + "the item keeps 267.333"});
+    QCOMPARE(toldFor("COUNT:fast"),
+             QStringList{"Error LOAD: workspace line COUNT: \"fast\" is no number; skipped, the item keeps 7"});
+
+    field->setObjectName(QStringLiteral("leLEVEL"));
+    applet->connectControl(field);
+    applet->slot_updateControls(QStringLiteral("LEVEL"));
+    QCOMPARE(field->text(), QStringLiteral("267"));
     QCOMPARE(toldFor("LEVEL:fast"), QStringList{head + "the item keeps 267"});
     QCOMPARE(toldFor("LEVEL:2000"),
              QStringList{"Error LOAD: workspace line LEVEL: \"2000\" is outside the item's limits, 0 to 1000; "
@@ -905,7 +913,7 @@ void TestAppletFramework::refusedLineGivesTheValueAsItsFieldShowsIt()
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("5"));
     QVERIFY(field->isModified());
-    QCOMPARE(toldFor("LEVEL:fast"), QStringList{head + "the item keeps 267.33333333333337"});
+    QCOMPARE(toldFor("LEVEL:fast"), QStringList{head + "the item keeps 267.333"});
     QCOMPARE(level.value(), 267.33333333333337);
 }
 

@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cmath>
@@ -262,6 +263,50 @@ bool takeStep(FamilyBench &bench, const QString &step)
         return true;
     }
     return false;
+}
+
+// The enable field of the channel a running figure belongs to; empty for
+// a figure this table does not know.
+QString enableOf(const QString &figure)
+{
+    static const QRegularExpression named(QStringLiteral("^I(?:AVERAGE|PEAK|RIPPLE)(\\d)(L\\d{3})$"));
+    const QRegularExpressionMatch match = named.match(figure);
+    if (!match.hasMatch())
+        return {};
+    const int n = match.captured(1).toInt();
+    const QString suffix = match.captured(2);
+    // The word chips' channel 1 is bit 1 of the enable register, channel 2
+    // bit 0.
+    const QMap<QString, QString> wordEnables { { "L531", "REG04L531" }, { "L552", "REG05L552" },
+                                               { "L537", "REG06L537" } };
+    if (wordEnables.contains(suffix) && (n == 1 || n == 2))
+        return QStringLiteral("%1[%2]").arg(wordEnables.value(suffix)).arg(n == 1 ? 1 : 0);
+    if (suffix == QLatin1String("L573"))
+        return QStringLiteral("REG01L573[BUCK%1_EN]").arg(n);
+    if (suffix == QLatin1String("L568") || suffix == QLatin1String("L574") || suffix == QLatin1String("L589"))
+        return QStringLiteral("SPI_MAP%1[BUCK%2_EN]").arg(suffix).arg(n);
+    return {};
+}
+
+// A workspace line of the register the field lies in, the field at the
+// code given and every other bit as the model holds it.
+QByteArray registerLine(ChipApplet &applet, const QString &field, uint code)
+{
+    const QString name = FigureInputs::itemOf(field);
+    Register word(*applet.register_(name));
+    word.setValue(field, code);
+    return name.toLatin1() + ":0b" + word.toBinary(true) + '\n';
+}
+
+// The rows a restore of the state told.
+QStringList restoreRows(ChipApplet &applet, const QByteArray &state)
+{
+    QStringList rows;
+    const QMetaObject::Connection told =
+        QObject::connect(&applet, &Applet::signal_log, &applet, [&rows](int, const QString &text) { rows << text; });
+    applet.restoreState(state);
+    QObject::disconnect(told);
+    return rows;
 }
 
 } // namespace
@@ -1000,16 +1045,21 @@ private slots:
 
     // The KXL40531's totals count channel 2 alone on a valid single-phase
     // board: a board described again with one phase works them out again,
-    // to what their own work gives.
+    // to what their own work gives. The KXL40519 look's board has no
+    // channel 1 whatever it is described as: its totals are channel 2's
+    // alone before and after.
     void totalsFollowTheBoardsDescription_data()
     {
         QTest::addColumn<QStringList>("setUp");
-        QTest::newRow("KXL40531") << QStringList { "set REG04L531[1] 1", "set REG04L531[0] 1" };
-        QTest::newRow("KXL40519 look") << QStringList { "look KXL40519", "set REG04L531[1] 1", "set REG04L531[0] 1" };
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("KXL40531") << QStringList { "set REG04L531[1] 1", "set REG04L531[0] 1" } << true;
+        QTest::newRow("KXL40519 look") << QStringList { "look KXL40519", "set REG04L531[1] 1", "set REG04L531[0] 1" }
+                                       << false;
     }
     void totalsFollowTheBoardsDescription()
     {
         QFETCH(QStringList, setUp);
+        QFETCH(bool, moved);
         const std::unique_ptr<FamilyBench> bench = startBench(QStringLiteral("KXL40531"), true, true);
         QVERIFY(bench);
         ChipApplet &applet = *bench->applet;
@@ -1027,7 +1077,7 @@ private slots:
         SimBoardFamilies::find(QStringLiteral("kxl40531single"))->fill(*bench->eeprom);
         QVERIFY(runCommand(applet, QStringLiteral("EEPROMConfig")));
         const QStringList described = totals();
-        QVERIFY(described != twoPhases);
+        QCOMPARE(described != twoPhases, moved);
         // Their own work, from every input as it stands.
         QVERIFY(takeStep(*bench, QStringLiteral("type leJunctionL531 26")));
         QVERIFY(takeStep(*bench, QStringLiteral("type leJunctionL531 25")));
@@ -1126,6 +1176,172 @@ private slots:
         if (!inputs.undeclared().isEmpty())
             wrong << QStringLiteral("figures without a declaration: ") + inputs.undeclared().join(u' ');
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+
+    // A workspace block is judged whole, whatever the order of its lines:
+    // a running figure whose line comes while its channel runs, and whose
+    // channel a later line switches off, is dropped with its reason, as it
+    // is refused with the lines the other way round (the same rows). The
+    // figure stays without a value: the pipe answers err, a save stores
+    // "-", and a new peak or code brings no figure back while the channel
+    // is off. Over every family's running figures, window or not.
+    void figureThenOffBlockKeepsNoFigure_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("window");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            for (const bool window : { false, true })
+                QTest::addRow("%s %s", qPrintable(key), window ? "window" : "no window") << key << window;
+        }
+    }
+    void figureThenOffBlockKeepsNoFigure()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, window);
+        Watchdog watchdog(120s, "figure-then-off blocks of a family");
+        const std::unique_ptr<FamilyBench> bench = startBench(key, true, window);
+        if (!bench)
+            QSKIP("no simulated board for this family");
+        ChipApplet &applet = *bench->applet;
+        QStringList figures = applet.figureFields().runningFigures();
+        if (figures.isEmpty())
+            QSKIP("the family has no running figure");
+        figures.sort();
+        QStringList wrong;
+        for (const QString &figure : std::as_const(figures)) {
+            const QString enable = enableOf(figure);
+            if (enable.isEmpty()) {
+                wrong << figure + QStringLiteral(": no enable field known");
+                continue;
+            }
+            const auto switchOn = [&] {
+                const Applet::AutomationScope automation(&applet);
+                return applet.setFromOutside(enable, 1u) && applet.figureFields().whyNoValue(figure).isEmpty();
+            };
+            if (!switchOn()) {
+                wrong << figure + QStringLiteral(": ") + enable + QStringLiteral(" does not switch it on");
+                continue;
+            }
+            const Variable *variable = applet.variable(figure);
+            const QByteArray given = figure.toLatin1() + ':' + QByteArray::number(std::floor(variable->maximum() / 3)) + '\n';
+            const QByteArray off = registerLine(applet, enable, 0);
+            const QStringList figureFirst = restoreRows(applet, given + off).filter(QStringLiteral("Error LOAD")).filter(figure);
+            if (answer(applet, figure) != QStringLiteral("err"))
+                wrong << figure + QStringLiteral(": figure then off keeps ") + answer(applet, figure);
+            if (figureFirst.size() != 1 || !figureFirst.constFirst().contains(QLatin1String("is switched off")))
+                wrong << figure + QStringLiteral(": figure then off told ") + figureFirst.join(QStringLiteral(" | "));
+            if (!('\n' + applet.saveState()).contains('\n' + figure.toLatin1() + ":-\n"))
+                wrong << figure + QStringLiteral(": saved with a value");
+            if (!switchOn()) {
+                wrong << figure + QStringLiteral(": not switched on again");
+                continue;
+            }
+            const QStringList offFirst = restoreRows(applet, off + given).filter(QStringLiteral("Error LOAD")).filter(figure);
+            if (offFirst != figureFirst)
+                wrong << figure + QStringLiteral(": off then figure told ") + offFirst.join(QStringLiteral(" | "));
+            if (answer(applet, figure) != QStringLiteral("err"))
+                wrong << figure + QStringLiteral(": off then figure keeps ") + answer(applet, figure);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+
+    // A block that gives the figure, switches its channel off and on again
+    // keeps the figure: what counts is the channel once every line is in.
+    void blockThatEndsWithTheChannelOnKeepsItsFigure()
+    {
+        const std::unique_ptr<FamilyBench> bench = startBench(QStringLiteral("KXL40531"), true, false);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        QVERIFY(takeStep(*bench, QStringLiteral("set REG04L531[1] 1")));
+        const QStringList rows = restoreRows(applet, "IAVERAGE1L531:444\nREG04L531:0x0\nREG04L531:0x2\n");
+        QVERIFY2(rows.filter(QStringLiteral("Error LOAD")).isEmpty(), qPrintable(rows.join(u'\n')));
+        QCOMPARE(answer(applet, QStringLiteral("IAVERAGE1L531")), QStringLiteral("444.000000"));
+    }
+
+    // A refused line's row gives what a figure keeps as its field shows it,
+    // whether the window was ever built or not.
+    void refusedLineGivesAFigureAsItsFieldShowsIt_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::newRow("no window") << false;
+        QTest::newRow("window") << true;
+    }
+    void refusedLineGivesAFigureAsItsFieldShowsIt()
+    {
+        QFETCH(bool, window);
+        const std::unique_ptr<FamilyBench> bench = startBench(QStringLiteral("KXL40531"), true, window);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        QVERIFY(takeStep(*bench, QStringLiteral("set REG04L531[0] 1")));
+        QVERIFY(takeStep(*bench, QStringLiteral("set IAVERAGE2L531 267.33333333333337")));
+        QCOMPARE(applet.windowBuilt(), window);
+        const QStringList rows = restoreRows(applet, "IAVERAGE2L531:fast\n").filter(QStringLiteral("Error LOAD"));
+        QCOMPARE(rows, QStringList { QStringLiteral("Error LOAD: workspace line IAVERAGE2L531: \"fast\" is no number; "
+                                                    "skipped, the item keeps 267") });
+    }
+
+    // A channel the board does not have (the KXL40519 look's channel 1)
+    // works out no running figure, whichever road sets its enable bit (the
+    // pipe, a load, a Read): no average (the pipe answers err), frequency,
+    // losses or plot, and the totals are the board's one channel's, also
+    // after an invalid descriptor was read.
+    void channelTheBoardLacksWorksOutNothing_data()
+    {
+        QTest::addColumn<QStringList>("road");
+        QTest::newRow("pipe") << QStringList { "set REG04L531[1] 1" };
+        QTest::newRow("load") << QStringList { "load REG04L531:0x3" };
+        QTest::newRow("Read") << QStringList { "chip 4 3", "run ReadREG04L531" };
+    }
+    void channelTheBoardLacksWorksOutNothing()
+    {
+        QFETCH(QStringList, road);
+        const std::unique_ptr<FamilyBench> bench = startBench(QStringLiteral("KXL40531"), true, true);
+        QVERIFY(bench);
+        ChipApplet &applet = *bench->applet;
+        const QStringList setUp { "look KXL40519", "set REG04L531[0] 1", "set IPEAK2L531 1900", "set IPEAK1L531 1900",
+                                  "type leVBOOSTL531 40", "type leVLED1L531 20", "type leVLED2L531 20",
+                                  "type leJunctionL531 25" };
+        for (const QString &step : setUp)
+            QVERIFY2(takeStep(*bench, step), qPrintable(step));
+        const QStringList channel1 { "leIFREQ1L531", "leConduction1", "leSwitching1", "leInductor1", "leMOSFET1",
+                                     "leIAVERAGE1L531" };
+        const QStringList totals { "leDevice", "leApplication", "leEfficiency" };
+        const auto shown = [&applet](const QStringList &fields) {
+            QStringList texts;
+            for (const QString &name : fields)
+                texts << applet.findChild<QLineEdit *>(name)->text();
+            return texts;
+        };
+        const QStringList oneChannel = shown(totals);
+        QVERIFY2(!oneChannel.contains(QStringLiteral("-")), qPrintable(oneChannel.join(u' ')));
+
+        for (const QString &step : road) {
+            if (step.startsWith(QLatin1String("load ")))
+                restoreRows(applet, step.section(u' ', 1).toLatin1() + '\n');
+            else
+                QVERIFY2(takeStep(*bench, step), qPrintable(step));
+        }
+        QCOMPARE(applet.register_(QStringLiteral("REG04L531"))->value(QStringLiteral("REG04L531[1]")), 1u);
+        QCOMPARE(answer(applet, QStringLiteral("IAVERAGE1L531")), QStringLiteral("err"));
+        QCOMPARE(shown(channel1), QStringList(channel1.size(), QStringLiteral("-")));
+        QCOMPARE(shown(totals), oneChannel);
+        QVERIFY(applet.saveState().contains("\nIAVERAGE1L531:-\n"));
+        QString why;
+        {
+            const Applet::AutomationScope automation(&applet);
+            QVERIFY(!applet.setFromOutside(QStringLiteral("IAVERAGE1L531"), 500.0, &why));
+        }
+        QVERIFY2(why.contains(QLatin1String("the KXL40519 has no channel 1")), qPrintable(why));
+
+        // An invalid descriptor: the board's one channel still counts alone.
+        bench->eeprom->load(0, QByteArray(16, char(0xFF)));
+        runCommand(applet, QStringLiteral("EEPROMConfig"));
+        QCOMPARE(applet.figureInputs().input(QStringLiteral("board valid")), std::optional(0.0));
+        QCOMPARE(shown(channel1), QStringList(channel1.size(), QStringLiteral("-")));
+        QVERIFY(takeStep(*bench, QStringLiteral("set REG04L531[1] 0")));
+        const QStringList channel1Off = shown(totals);
+        QVERIFY(takeStep(*bench, QStringLiteral("set REG04L531[1] 1")));
+        QCOMPARE(shown(totals), channel1Off);
     }
 };
 

@@ -142,6 +142,25 @@ private slots:
         QCOMPARE(chip->registerValue(5), quint16(677));
     }
 
+    // The board has no channel 1: with its enable bit set through the pipe
+    // and a peak given, channel 1 works out no average (get answers err),
+    // frequency or losses, and a set of its average is refused.
+    void channelTheBoardLacksShowsNoFigure()
+    {
+        const Watchdog watchdog(60s, "channel 1 of the one-channel board");
+        QCOMPARE(pipeRequest("set\tSpiBuck531_0.REG04L531[1]\ti1\n"
+                             "set\tSpiBuck531_0.IPEAK1L531\tf1900\n"
+                             "get\tSpiBuck531_0.REG04L531[1]\n"
+                             "get\tSpiBuck531_0.IAVERAGE1L531\n"
+                             "set\tSpiBuck531_0.IAVERAGE1L531\tf500\n"),
+                 QByteArray("ok\nok\ni1err\nerr\n"));
+        Ui::SpiL531 *form = &*applet->ui;
+        QCOMPARE(form->leIFREQ1L531->text(), QStringLiteral("-"));
+        QCOMPARE(form->leConduction1->text(), QStringLiteral("-"));
+        QCOMPARE(form->leIAVERAGE1L531->text(), QStringLiteral("-"));
+        QCOMPARE(pipeRequest("set\tSpiBuck531_0.REG04L531[1]\ti0\n"), QByteArray("ok\n"));
+    }
+
     void unboundWhenTheBoardNamesNoDevice()
     {
         const Watchdog watchdog(60s, "a new connection");
