@@ -89,6 +89,57 @@ private slots:
                  qPrintable(rows.constFirst()));
     }
 
+    // After Disconnect and Connect the program does not know what the chip
+    // holds of REG01L531 (its resume does not write it): a value loaded now
+    // was given and never sent, so it waits for a Write, and no row
+    // advises the Read that would replace it with the chip's.
+    void loadedValueNotSentWaitsWhereTheChipsWordIsNotKnown()
+    {
+        Watchdog watchdog(60s, "the load after a reconnection");
+        QCOMPARE(pipeRequest("run\tclose\t\n"), QByteArray("i1"));
+        QCOMPARE(pipeRequest("run\topen\ts" + bench.board.devicePath().toLatin1() + '\n'), QByteArray("i1"));
+        const QString path = QDir(bench.workFolder()).filePath(QStringLiteral("again.bench"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("SpiBuck531_0\n{\nREG01L531:100\n}\n");
+        file.close();
+        chip->clearFrames();
+        const qsizetype before = loggedRows(QStringLiteral(" load: ")).size();
+
+        bench.app->loadWorkspace(path);
+        QCOMPARE(pipeRequest("get\tSpiBuck531_0.REG01L531[]\n"), QByteArray("i100"));
+        QCOMPARE(writes(*chip), QList<quint16>());
+        const QStringList rows = loggedRows(QStringLiteral(" load: ")).mid(before);
+        QCOMPARE(rows, QStringList{QStringLiteral("1. SpiBuck (KXL40531) load: REG01L531 waits for a Write, not sent to "
+                                                  "the chip")});
+        QCOMPARE(loggedRows(QStringLiteral("a Read tells")).size(), 0);
+    }
+
+    // A load's own line changes what it changes: after a pipe set of
+    // channel 1's enable, a workspace whose REG04L531 line switches it off
+    // again tells what it wrote, and nothing as put over by a set-up or
+    // the chip.
+    void loadAfterASetNamesItsOwnLineAsWritten()
+    {
+        Watchdog watchdog(60s, "the load after a set");
+        QCOMPARE(pipeRequest("set\tSpiBuck531_0.BUCKEN1L531\ti1\n"), QByteArray("ok\n"));
+        QCOMPARE(chip->registerValue(4) & 1, 1);
+        const QString path = QDir(bench.workFolder()).filePath(QStringLiteral("off.bench"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("SpiBuck531_0\n{\nREG04L531:0x0\n}\n");
+        file.close();
+        const qsizetype before = loggedRows(QStringLiteral(" load: ")).size();
+
+        bench.app->loadWorkspace(path);
+        QCOMPARE(pipeRequest("get\tSpiBuck531_0.BUCKEN1L531\n"), QByteArray("i0"));
+        QCOMPARE(chip->registerValue(4), quint16(0));
+        const QStringList rows = loggedRows(QStringLiteral(" load: ")).mid(before);
+        QCOMPARE(rows, QStringList{QStringLiteral("1. SpiBuck (KXL40531) load: it wrote to the chip REG04L531 0x1 by "
+                                                  "0x0")});
+        QCOMPARE(loggedRows(QStringLiteral("over what was loaded or set")).size(), 0);
+    }
+
     void cleanupTestCase() { bench.stop(); }
 };
 

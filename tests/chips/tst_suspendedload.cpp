@@ -46,6 +46,30 @@ QStringList logged(const QSignalSpy &log)
     return lines;
 }
 
+// The account the applet logged under the head ("<title> resume: "), its
+// rows from the headed one (or the head alone) to the end as one text: a
+// row that goes on in the next (it ends in ",") joined with it, the things
+// told apart by "; ". Empty when no row has the head.
+QString accountOf(const QStringList &lines, const QString &head)
+{
+    QString text;
+    bool in = false;
+    for (const QString &line : lines) {
+        if (line.startsWith(head) || line == head.trimmed()) {
+            in = true;
+            text = line.mid(head.size());
+            continue;
+        }
+        if (!in)
+            continue;
+        if (text.isEmpty())
+            text = line;
+        else
+            text += (text.endsWith(u',') ? QStringLiteral(" ") : QStringLiteral("; ")) + line;
+    }
+    return text;
+}
+
 } // namespace
 
 class TestSuspendedLoad : public QObject
@@ -255,8 +279,8 @@ private slots:
         applet.resume();
         const QStringList lines = logged(log);
         const QString head = applet.windowTitle() + QStringLiteral(" resume: ");
-        QCOMPARE(lines.last(), head + told);
-        QCOMPARE(lines.filter(head).size(), 1);
+        QCOMPARE(accountOf(lines, head), told);
+        QCOMPARE(lines.filter(head).size() + lines.filter(head.trimmed()).size(), 1);
         // The registers named as waiting went nowhere in the resume.
         static const QRegularExpression waitingPart(QStringLiteral("(?:^|; )([^;]*) waits? for a Write"));
         const QRegularExpressionMatch match = waitingPart.match(told);
@@ -317,7 +341,10 @@ private slots:
         const QStringList lines = logged(log);
         const QString resumed = applet.windowTitle() + QStringLiteral(" has been resumed");
         QVERIFY2(lines.contains(resumed), qPrintable(lines.join(u'\n')));
-        QCOMPARE(lines.mid(lines.indexOf(resumed) + 1), QStringList{applet.windowTitle() + told});
+        const QStringList after = lines.mid(lines.indexOf(resumed) + 1);
+        QVERIFY2(!after.isEmpty() && after.constFirst().startsWith(applet.windowTitle() + QStringLiteral(" resume:")),
+                 qPrintable(after.join(u'\n')));
+        QCOMPARE(QStringLiteral(" resume: ") + accountOf(after, applet.windowTitle() + QStringLiteral(" resume: ")), told);
         // The enable loaded went to the chip, as the line says.
         if (state.startsWith("REG04L531"))
             QCOMPARE(chipWord(4), std::optional<quint32>(2));
@@ -356,16 +383,15 @@ private slots:
         QSignalSpy log(&applet, &Applet::signal_log);
         applet.resume();
         // The set-up's booster word: setpoint 64, limit threshold 3.
-        QCOMPARE(logged(log),
-                 QStringList({ applet.windowTitle() + QStringLiteral(" has been resumed"),
-                               applet.windowTitle()
-                                   + QStringLiteral(" resume: it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, "
+        QCOMPARE(logged(log).constFirst(), applet.windowTitle() + QStringLiteral(" has been resumed"));
+        QCOMPARE(accountOf(logged(log), applet.windowTitle() + QStringLiteral(" resume: ")),
+                                   QStringLiteral("it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, "
                                                     "REG02L537 0x2b, REG03L537 0x1c0, REG04L537 0x18, REG05L537 0x18, "
                                                     "REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; "
                                                     "it put its set-up's or the chip's values over what was loaded "
                                                     "or set: REG03L537 0x%1 by 0x1c0, REG06L537 0x1 by 0x3, "
                                                     "BoostVoltageL537 %2 by 40.00")
-                                         .arg(handBooster, handVoltage) }));
+                                         .arg(handBooster, handVoltage));
     }
 };
 
