@@ -293,14 +293,16 @@ ChipApplets::ChipChanges ChipAccount::finished()
     // the chip is not known to hold; told over the chip's word, or the word before the road. A
     // load's or an Import's own lines re-based the word, and a value a user
     // gave is told as waiting for a Write.
+    const bool stopped = !told.refused.isEmpty() || !told.unknown.isEmpty();
     for (const quint32 address : words.chipAddresses()) {
         const quint32 now = words.modelWord(address);
         const std::optional<quint32> held = record.held(address);
-        // Changed by the road: from the word before it, or from the word a
-        // read of it brought.
+        // Changed by the road: from the word before it, or, where a write
+        // that failed stopped it, from the word a read of it brought (a
+        // set-up that reads the chip first, then puts its values in).
         const auto read = brought.constFind(address);
         const bool changed = (modelAtStart.contains(address) && modelAtStart.value(address) != now)
-            || (read != brought.cend() && *read != now);
+            || (stopped && read != brought.cend() && *read != now);
         if (settled.contains(address) || !words.writable(address) || held == now || !changed)
             continue;
         if (const auto found = byAddress.constFind(address); found != byAddress.constEnd() && found->wrote)
@@ -392,9 +394,6 @@ struct Piece
     QString lead;
     QStringList names;
     QString tail;
-    // Every name shown, over several rows where one does not take them
-    // (short names: addresses); otherwise a long list ends in a count.
-    bool whole = false;
 };
 
 QStringList partTexts(const QList<Part> &parts)
@@ -446,9 +445,9 @@ QList<Piece> pieces(const ChipApplets::ChipChanges &changes, const QStringList &
         static const QRegularExpression numbers(QStringLiteral("^ of (addresses|address) (.*)$"));
         if (const QRegularExpressionMatch road = numbers.match(changes.writeRoad); road.hasMatch())
             told.append({ QStringLiteral("a Write of %1 ").arg(road.captured(1)), road.captured(2).split(QStringLiteral(", ")),
-                          QStringLiteral(" sends ") + verb(changes.waiting, "it", "them"), true });
+                          QStringLiteral(" sends ") + verb(changes.waiting, "it", "them")});
         else if (!changes.writeRoad.isEmpty())
-            told.append({ QStringLiteral("a Write") + changes.writeRoad, {}, QStringLiteral(" sends ") + verb(changes.waiting, "it", "them"), true });
+            told.append({ QStringLiteral("a Write") + changes.writeRoad, {}, QStringLiteral(" sends ") + verb(changes.waiting, "it", "them") });
     }
     if (!changes.modelOnly.isEmpty())
         told.append({ {}, changes.modelOnly,
@@ -473,9 +472,8 @@ QList<Piece> pieces(const ChipApplets::ChipChanges &changes, const QStringList &
         const QRegularExpressionMatch road = numbers.match(changes.sentRoad);
         told.append(road.hasMatch()
                         ? Piece { QStringLiteral("it wrote to the chip the window's words of %1 ").arg(road.captured(1)),
-                                  road.captured(2).split(QStringLiteral(", ")), {}, true }
-                        : Piece { QStringLiteral("it wrote to the chip the window's words") + changes.sentRoad, {}, {},
-                                  true });
+                                  road.captured(2).split(QStringLiteral(", ")), {} }
+                        : Piece { QStringLiteral("it wrote to the chip the window's words") + changes.sentRoad, {}, {} });
     }
     if (!changes.replaced.isEmpty())
         told.append({ setUp ? QStringLiteral("its set-up put its values over what was loaded or set: ")
@@ -502,13 +500,11 @@ QString ChipAccount::resumeText(const ChipApplets::ChipChanges &changes, const Q
 QStringList ChipAccount::rows(const QString &head, const ChipApplets::ChipChanges &changes,
                               const QStringList &outputs, bool setUp)
 {
-    // Each thing told in a row of its own (or several, for names that all
-    // show), a long list of names ending in a count; the first row is
-    // headed, or the head stands alone where the first thing does not fit
-    // beside it.
+    // Each thing told in rows of its own, every name shown over as many
+    // rows as they take; the first row is headed, or the head stands alone
+    // where the first thing does not fit beside it.
     const auto rowsOf = [](const QString &before, const Piece &piece) {
-        return piece.whole ? LogRows::wholeRows(before + piece.lead, piece.names, piece.tail)
-                           : QStringList { LogRows::namesRow(before + piece.lead, piece.names, piece.tail) };
+        return LogRows::wholeRows(before + piece.lead, piece.names, piece.tail);
     };
     QStringList told;
     for (const Piece &piece : pieces(changes, outputs, setUp)) {

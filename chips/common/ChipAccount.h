@@ -137,9 +137,9 @@ public:
     // is not known, what waits for a Write, what the window alone holds),
     // then what changed on the chip, what the road's own steps (setUp: a
     // set-up's) and its reads put over what was given, and the board
-    // outputs the road set; none when there is nothing to tell. A long
-    // list of fields or registers ends in a count; addresses are all
-    // named.
+    // outputs the road set; none when there is nothing to tell. Every
+    // name is shown: a long list goes on over several rows, each but the
+    // last ending in ",".
     static QStringList rows(const QString &head, const ChipApplets::ChipChanges &changes,
                             const QStringList &outputs = {}, bool setUp = true);
     // The same, every name shown, in one text ("; " between the things
