@@ -700,6 +700,52 @@ private slots:
         QVERIFY2(row.strange.isEmpty(), qPrintable(rows.value(0)));
     }
 
+    // An Import whose write the chip did not take (its read-back found the
+    // chip's word): the Import's head row comes first, naming it as not
+    // taken, and the board outputs its set-up set come last.
+    void importHeadRowComesFirstWhenAWriteWasReadBack_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString &key : ChipApplets::registeredKeys())
+            if (const SimBoardFamily *board = SimBoardFamilies::find(key);
+                board && dynamic_cast<SimWordChip *>(board->makeChip().get()))
+                QTest::newRow(qPrintable(key)) << key;
+    }
+    void importHeadRowComesFirstWhenAWriteWasReadBack()
+    {
+        QFETCH(QString, key);
+        QVERIFY(startApplet(key));
+        // The file gives the enables' register another word, which the
+        // wire damages on its way to the chip.
+        QString name;
+        for (const quint32 address : addresses())
+            if (writable(address) && applet().figureFields().deviceFilledFields(nameOf(address)).isEmpty()
+                && applet().functions().contains(QStringLiteral("Write") + nameOf(address)))
+                name = nameOf(address);
+        QVERIFY(!name.isEmpty());
+        QTemporaryDir folder;
+        Register value(*applet().register_(name));
+        value.setUInt(value.toUInt(true) ^ 1, true);
+        const QByteArray file = RegisterConfigFile::line(name, value);
+        QFile saved(folder.filePath(QStringLiteral("one.101")));
+        QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(file) == file.size());
+        saved.close();
+        damageWrites(std::nullopt);
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        AppletHelper helper(&applet(), QStringLiteral("help"));
+        QVERIFY(helper.importFile(saved.fileName()));
+        QStringList rows;
+        for (const QList<QVariant> &row : std::as_const(log))
+            if (row.at(0).toInt() == 0)
+                rows << row.at(1).toString();
+        const qsizetype head = rows.indexOf(QRegularExpression(QStringLiteral("^Import of one\\.101: .*")));
+        QVERIFY2(head >= 0, qPrintable(rows.join(u'\n')));
+        for (qsizetype i = 0; i < head; ++i)
+            QVERIFY2(!rows.at(i).startsWith(QLatin1String("board outputs ")), qPrintable(rows.join(u'\n')));
+        const qsizetype outputs = rows.indexOf(QRegularExpression(QStringLiteral("^board outputs .* set$")));
+        QVERIFY2(outputs < 0 || outputs > head, qPrintable(rows.join(u'\n')));
+    }
+
     // An Import into a window that is suspended or bound to no board
     // position: the file is taken, nothing goes to the board, the record
     // stays, and one row says so.
