@@ -794,7 +794,7 @@ private slots:
                                          << "SpiL531: REG04L531: not taken: 0x2 sent, the chip holds 0x0";
         QTest::addRow("KXL40531 load") << "KXL40531" << QByteArrayList{ "get\t@.BUCKEN1L531" }
                                        << QByteArrayList{ "f0" } << 4
-                                       << "load: the chip did not take REG04L531 0x2 (it holds 0x0)";
+                                       << "the chip did not take REG04L531 0x2 (it holds 0x0)";
     }
     void notTakenThroughThePipe()
     {
