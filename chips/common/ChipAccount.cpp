@@ -55,9 +55,7 @@ void ChipAccount::modelChanged(const QString &item, bool outside)
             userWords.remove(address);
         if (mark) {
             touched.insert(address);
-            // What changed the word during the road: a read (the chip's
-            // word, as it brought it), its own steps (a set-up) last, or a
-            // value from outside.
+            // The word a read brought during the road (the chip's).
             if (fromRead)
                 readWords.insert(address, now);
             // A value given during the road (a load's line) is what the
@@ -290,9 +288,9 @@ ChipApplets::ChipChanges ChipAccount::finished()
     // What its own steps put in the model and never sent (a set-up
     // stopped by a write that failed): a word the road changed, from the
     // word before it or the one a read brought, that it did not write and
-    // the chip is not known to hold; told over the chip's word, or the word before the road. A
-    // load's or an Import's own lines re-based the word, and a value a user
-    // gave is told as waiting for a Write.
+    // the chip is not known to hold; told over the chip's word, or the
+    // word before the road. A load's or an Import's own lines re-based the
+    // word, and a value a user gave is told as waiting for a Write.
     const bool stopped = !told.refused.isEmpty() || !told.unknown.isEmpty();
     for (const quint32 address : words.chipAddresses()) {
         const quint32 now = words.modelWord(address);
@@ -396,6 +394,19 @@ struct Piece
     QString tail;
 };
 
+// The addresses a road names (" of addresses 4, 9"), each a name of the
+// piece after the lead ("... of addresses "); the road whole in the lead
+// where it names none.
+Piece addressPiece(const QString &lead, const QString &road, const QString &tail)
+{
+    static const QRegularExpression numbers(QStringLiteral("^ of (addresses|address) (.*)$"));
+    const QRegularExpressionMatch match = numbers.match(road);
+    if (!match.hasMatch())
+        return { lead + road, {}, tail };
+    return { lead + QStringLiteral(" of %1 ").arg(match.captured(1)), match.captured(2).split(QStringLiteral(", ")),
+             tail };
+}
+
 QStringList partTexts(const QList<Part> &parts)
 {
     QStringList texts;
@@ -440,14 +451,12 @@ QList<Piece> pieces(const ChipApplets::ChipChanges &changes, const QStringList &
                       QStringLiteral(" not known on the chip: a Read tells ") + verb(changes.unread, "it", "them") });
     if (!changes.waiting.isEmpty()) {
         told.append({ {}, changes.waiting,
-                      QStringLiteral(" %1 for a Write, not sent to the chip").arg(verb(changes.waiting, "waits", "wait")) });
+                      QStringLiteral(" %1 for a Write, not sent to the chip")
+                          .arg(verb(changes.waiting, "waits", "wait")) });
         // The addresses a Write sends them by, every one named.
-        static const QRegularExpression numbers(QStringLiteral("^ of (addresses|address) (.*)$"));
-        if (const QRegularExpressionMatch road = numbers.match(changes.writeRoad); road.hasMatch())
-            told.append({ QStringLiteral("a Write of %1 ").arg(road.captured(1)), road.captured(2).split(QStringLiteral(", ")),
-                          QStringLiteral(" sends ") + verb(changes.waiting, "it", "them")});
-        else if (!changes.writeRoad.isEmpty())
-            told.append({ QStringLiteral("a Write") + changes.writeRoad, {}, QStringLiteral(" sends ") + verb(changes.waiting, "it", "them") });
+        if (!changes.writeRoad.isEmpty())
+            told.append(addressPiece(QStringLiteral("a Write"), changes.writeRoad,
+                                     QStringLiteral(" sends ") + verb(changes.waiting, "it", "them")));
     }
     if (!changes.modelOnly.isEmpty())
         told.append({ {}, changes.modelOnly,
@@ -465,16 +474,10 @@ QList<Piece> pieces(const ChipApplets::ChipChanges &changes, const QStringList &
         }
         told.append({ QStringLiteral("it wrote to the chip "), texts, {} });
     }
-    if (!changes.sentRoad.isEmpty()) {
-        // The words sent as the window held them, by their addresses, every
-        // one named.
-        static const QRegularExpression numbers(QStringLiteral("^ of (addresses|address) (.*)$"));
-        const QRegularExpressionMatch road = numbers.match(changes.sentRoad);
-        told.append(road.hasMatch()
-                        ? Piece { QStringLiteral("it wrote to the chip the window's words of %1 ").arg(road.captured(1)),
-                                  road.captured(2).split(QStringLiteral(", ")), {} }
-                        : Piece { QStringLiteral("it wrote to the chip the window's words") + changes.sentRoad, {}, {} });
-    }
+    // The words sent as the window held them, by their addresses, every
+    // one named.
+    if (!changes.sentRoad.isEmpty())
+        told.append(addressPiece(QStringLiteral("it wrote to the chip the window's words"), changes.sentRoad, {}));
     if (!changes.replaced.isEmpty())
         told.append({ setUp ? QStringLiteral("its set-up put its values over what was loaded or set: ")
                             : QStringLiteral("its writes put other values over what was loaded or set: "),
