@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -24,6 +25,7 @@
 #include "applet/Applet.h"
 #include "applet/AppletLog.h"
 #include "applet/ChipApplets.h"
+#include "applet/LogRows.h"
 #include "applet/RegisterConfigFile.h"
 #include "controls/LineEdit.h"
 #include "controls/RealEdit.h"
@@ -35,32 +37,7 @@ using CustomControls::RealEdit;
 
 namespace {
 
-// The longest row an Import's report gives, in characters: the log dock
-// opens 80 average characters wide, and register names in capitals and
-// digits run wider than the average (60 of them fill about nine tenths).
-constexpr qsizetype ImportRowLength = 60;
-
-// As many of the names as the room takes, the rest as a count: "A, B, C"
-// or "A, B and 36 more"; never fewer than one name.
-QString namesIn(const QStringList &names, qsizetype room)
-{
-    for (qsizetype shown = names.size(); shown > 1; --shown) {
-        QString text = names.first(shown).join(QStringLiteral(", "));
-        if (shown < names.size())
-            text += QStringLiteral(" and %1 more").arg(names.size() - shown);
-        if (text.size() <= room)
-            return text;
-    }
-    if (names.size() <= 1)
-        return names.value(0);
-    return QStringLiteral("%1 and %2 more").arg(names.first()).arg(names.size() - 1);
-}
-
-// A row that ends in the tail, its names cut to fit the row's length.
-QString namesRow(const QString &head, const QStringList &names, const QString &tail)
-{
-    return head + namesIn(names, ImportRowLength - head.size() - tail.size()) + tail;
-}
+using LogRows::namesRow;
 
 QString hex(quint32 value)
 {
@@ -131,7 +108,8 @@ struct AppletHelper::ImportWrites
 // file: what the user must act on first (each write the chip did not
 // take, with the word sent and the chip's, what the chip refused, what a
 // write left not known, what the file gave whose word on the chip is not
-// known, what waits for a Write, what the window alone keeps), then what
+// known, what waits for a Write and by which addresses a Write sends it,
+// what the window alone keeps), then what
 // reached the chip, each register or field the chip holds otherwise than
 // the file gave it, with both, and the board outputs set. A file that held none of the applet's registers
 // sent nothing.
@@ -164,14 +142,24 @@ QStringList AppletHelper::importReport(const QString &file, const QStringList &l
                     + QStringLiteral("%1 %2 not taken by the chip, which holds %3").arg(part.name, part.after, part.before);
     if (!changes.refused.isEmpty())
         add(changes.refused, QStringLiteral(" refused by the chip"));
+    if (!changes.unsent.isEmpty())
+        add(changes.unsent, QStringLiteral(" changed in the window, not sent to the chip"));
     if (!changes.unknown.isEmpty())
         add(names(changes.unknown), QStringLiteral(" not known on the chip: a write failed"));
     if (!changes.unread.isEmpty())
         add(changes.unread, QStringLiteral(" not known on the chip: a Read tells %1").arg(itThem(changes.unread)));
-    if (!changes.waiting.isEmpty())
+    // The addresses a road names, every one shown: " of addresses 4, 9".
+    static const QRegularExpression numbered(QStringLiteral("^ of (addresses|address) (.*)$"));
+    if (!changes.waiting.isEmpty()) {
+        const QRegularExpressionMatch road = numbered.match(changes.writeRoad);
         add(changes.waiting,
             (changes.waiting.size() == 1 ? QStringLiteral(" waits for a Write") : QStringLiteral(" wait for a Write"))
-                + changes.writeRoad);
+                + (road.hasMatch() ? QString() : changes.writeRoad));
+        if (road.hasMatch())
+            rows << LogRows::wholeRows(QStringLiteral("a Write of %1 ").arg(road.captured(1)),
+                                       road.captured(2).split(QStringLiteral(", ")),
+                                       QStringLiteral(" sends ") + itThem(changes.waiting));
+    }
     if (!changes.modelOnly.isEmpty())
         add(changes.modelOnly,
             QStringLiteral(" kept in the window only: no command sends %1 to the chip").arg(itThem(changes.modelOnly)));
@@ -191,13 +179,14 @@ QStringList AppletHelper::importReport(const QString &file, const QStringList &l
                          : QStringLiteral(" written to the chip"));
     else
         rows << (rows.isEmpty() ? head : QString())
-                    + (changes.replaced.isEmpty() && changes.refused.isEmpty() && changes.notTaken.isEmpty()
+                    + (changes.replaced.isEmpty() && changes.found.isEmpty() && changes.refused.isEmpty()
+                                   && changes.notTaken.isEmpty()
                                    && changes.unknown.isEmpty()
                            ? QStringLiteral("nothing written to the chip")
                            : QStringLiteral("no register written as the file holds it"));
     if (!held.isEmpty() && held.size() < written.size())
         rows << namesRow(QStringLiteral("the chip held "), held, QStringLiteral(" already"));
-    for (const ChipApplets::ChipChanges::Part &part : changes.replaced)
+    for (const ChipApplets::ChipChanges::Part &part : changes.replaced + changes.found)
         rows << QStringLiteral("%1 is %2 on the chip, not the file's %3").arg(part.name, part.after, part.before);
     if (!outputs.isEmpty())
         rows << namesRow(QStringLiteral("board outputs "), outputs, QStringLiteral(" set"));

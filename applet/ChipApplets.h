@@ -60,22 +60,27 @@ struct ChipChanges
     };
     QList<Part> wrote;     // what reached the chip, over what it held (the same: it held it
                            // already; empty: not known)
-    QList<Part> replaced;  // a value given before that the chip now holds otherwise
+    QList<Part> replaced;  // a value given before that the road's own steps (a set-up) put
+                           // another over
+    QList<Part> found;     // a value given before that a read found the chip holding otherwise
     QStringList refused;   // refused by the chip's reply: it keeps its word
     QList<Part> notTaken;  // sent, and a read-back found the chip holding another word:
                            // after is the word sent, before the word the chip holds
     QList<Part> unknown;   // a write whose outcome is not known: the chip holds before or after
-    QStringList unread;    // given in the model; the chip's word is not known (a Read tells it)
-    QStringList waiting;   // given in the model, not on the chip: a Write sends them
+    QStringList unread;    // in the model, given by nobody; the chip's word is not known (a Read
+                           // tells it)
+    QStringList unsent;    // put in the model by the road's own steps (a set-up), never sent
+    QStringList waiting;   // given in the model by a user (or known otherwise on the chip), not
+                           // sent: a Write sends them
     QString writeRoad;     // how a Write of the waiting parts is asked for, if not by their names
     QStringList modelOnly; // given in the model, not on the chip, and no command sends them
     QString sentRoad;      // the words sent as the window held them, where a map's addresses
                            // name them (" of addresses 13, 18"), not their parts
     bool empty() const
     {
-        return wrote.isEmpty() && replaced.isEmpty() && refused.isEmpty() && notTaken.isEmpty() && unknown.isEmpty()
-            && unread.isEmpty()
-            && waiting.isEmpty() && modelOnly.isEmpty() && sentRoad.isEmpty();
+        return wrote.isEmpty() && replaced.isEmpty() && found.isEmpty() && refused.isEmpty() && notTaken.isEmpty()
+            && unknown.isEmpty() && unread.isEmpty() && unsent.isEmpty() && waiting.isEmpty() && modelOnly.isEmpty()
+            && sentRoad.isEmpty();
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "chips/common/ChipRecord.h"
 
+#include "applet/LogRows.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -44,11 +46,21 @@ void ChipAccount::modelChanged(const QString &item, bool outside)
             byUser.insert(address);
         else
             byUser.remove(address);
+        // The word as a user gave it: the fields that still show it are
+        // given, whatever else changes the word after; the chip's word a
+        // read brought ends it.
+        if (fromUser)
+            userWords.insert(address, now);
+        else if (fromRead)
+            userWords.remove(address);
         if (mark) {
             touched.insert(address);
+            // The word a read brought during the road (the chip's).
+            if (fromRead)
+                readWords.insert(address, now);
             // A value given during the road (a load's line) is what the
             // road's own steps are told against.
-            if (outside) {
+            if (outside && !fromRead) {
                 modelAtStart.insert(address, now);
                 if (fromUser)
                     byUserAtStart.insert(address);
@@ -96,12 +108,18 @@ void ChipAccount::starting(bool resume)
     resuming = resume;
     byUserAtStart = byUser;
     touched.clear();
+    readWords.clear();
     modelAtStart.clear();
     for (const quint32 address : words.chipAddresses())
         modelAtStart.insert(address, words.modelWord(address));
+    // Only a resume's set-up puts its values over an item of no chip word:
+    // a load's or an Import's own lines change what they change, and so
+    // does what follows them.
     itemsAtStart.clear();
-    for (const QString &item : std::as_const(givenItems))
-        itemsAtStart.insert(item, shows(item));
+    if (resume) {
+        for (const QString &item : std::as_const(givenItems))
+            itemsAtStart.insert(item, shows(item));
+    }
 }
 
 namespace {
@@ -149,6 +167,8 @@ ChipApplets::ChipChanges ChipAccount::finished()
         std::optional<ChipRecord::Change> lastWrite;
         // The road's last write the chip did not take.
         std::optional<ChipRecord::Change> notTaken;
+        // The word the road's last read brought.
+        std::optional<quint32> read;
         bool wrote = false;
     };
     QMap<quint32, Road> byAddress;
@@ -162,7 +182,15 @@ ChipApplets::ChipChanges ChipAccount::finished()
         entry.wrote = entry.wrote || change.event == ChipRecord::Event::Written;
         if (change.event == ChipRecord::Event::NotTaken)
             entry.notTaken = change;
+        if (change.event == ChipRecord::Event::Read)
+            entry.read = change.after;
     }
+    // The words the road's reads brought into the model (the chip's), as
+    // the model saw them or the record took them.
+    QMap<quint32, quint32> brought = readWords;
+    for (auto it = byAddress.cbegin(); it != byAddress.cend(); ++it)
+        if (it->read && !brought.contains(it.key()))
+            brought.insert(it.key(), *it->read);
 
     QSet<quint32> settled;
     // Words sent as the window held them, told by their addresses where
@@ -233,7 +261,7 @@ ChipApplets::ChipChanges ChipAccount::finished()
         told.wrote += parts;
     }
     if (!sentAsHeld.isEmpty())
-        told.sentRoad = words.writeRoad(sentAsHeld);
+        told.sentRoad = addressesText(sentAsHeld);
 
     // What the road put in the model over a value a user gave before it
     // (or during it: a load's line): its own set-up's values or the chip's
@@ -245,8 +273,44 @@ ChipApplets::ChipChanges ChipAccount::finished()
         if (settled.contains(address) || !modelAtStart.contains(address))
             continue;
         const quint32 now = words.modelWord(address);
-        if (modelAtStart.value(address) != now)
-            told.replaced += differing(address, modelAtStart.value(address), now);
+        if (modelAtStart.value(address) == now)
+            continue;
+        // Said which of the two, field by field: what a read found (the
+        // field shows what a read brought), or what its own steps put
+        // there. A load's or an Import's own lines re-based the word.
+        const auto read = brought.constFind(address);
+        const QList<QPair<QString, QString>> found
+            = read == brought.cend() ? QList<QPair<QString, QString>>() : words.parts(address, *read);
+        for (const Part &part : differing(address, modelAtStart.value(address), now))
+            (found.contains(qMakePair(part.name, part.after)) ? told.found : told.replaced).append(part);
+    }
+
+    // What its own steps put in the model and never sent (a set-up
+    // stopped by a write that failed): a word the road changed, from the
+    // word before it or the one a read brought, that it did not write and
+    // the chip is not known to hold; told over the chip's word, or the
+    // word before the road. A load's or an Import's own lines re-based the
+    // word, and a value a user gave is told as waiting for a Write.
+    const bool stopped = !told.refused.isEmpty() || !told.unknown.isEmpty();
+    for (const quint32 address : words.chipAddresses()) {
+        const quint32 now = words.modelWord(address);
+        const std::optional<quint32> held = record.held(address);
+        // Changed by the road: from the word before it, or, where a write
+        // that failed stopped it, from the word a read of it brought (a
+        // set-up that reads the chip first, then puts its values in).
+        const auto read = brought.constFind(address);
+        const bool changed = (modelAtStart.contains(address) && modelAtStart.value(address) != now)
+            || (stopped && read != brought.cend() && *read != now);
+        if (settled.contains(address) || !words.writable(address) || held == now || !changed)
+            continue;
+        if (const auto found = byAddress.constFind(address); found != byAddress.constEnd() && found->wrote)
+            continue;
+        const auto user = userWords.constFind(address);
+        const QList<QPair<QString, QString>> userParts
+            = user == userWords.cend() ? QList<QPair<QString, QString>>() : words.parts(address, *user);
+        for (const Part &part : differing(address, held.value_or(modelAtStart.value(address)), now))
+            if (!userParts.contains(qMakePair(part.name, part.after)))
+                told.unsent.append(part.name);
     }
 
     // What the road put over the values given to items of no chip word.
@@ -275,61 +339,130 @@ ChipApplets::ChipChanges ChipAccount::finished()
         QList<Part> parts = differing(address, it.value(), model);
         if (parts.isEmpty() && held)
             parts = differing(address, held, model);
-        QStringList *kind = &told.waiting;
-        if (!words.writable(address))
-            kind = &told.modelOnly; // no command sends it: the value stays in the window alone
-        else if (!held)
-            kind = &told.unread; // the chip may hold it already: a Read tells
-        for (const Part &part : std::as_const(parts))
+        // A value a user gave that no road sent waits for a Write, whatever
+        // the record knows of the chip's word: a Read would replace it. A
+        // value the road's own steps put in the model and did not send (a
+        // set-up stopped by a write that failed) is named as not sent. Only
+        // a word nobody gave, of which the chip's is not known, is for a
+        // Read to tell.
+        const auto user = userWords.constFind(address);
+        const QList<QPair<QString, QString>> userParts
+            = user == userWords.cend() ? QList<QPair<QString, QString>>() : words.parts(address, *user);
+        bool waits = false;
+        for (const Part &part : std::as_const(parts)) {
+            if (told.unsent.contains(part.name))
+                continue;
+            QStringList *kind = &told.waiting;
+            if (!words.writable(address))
+                kind = &told.modelOnly; // no command sends it: the value stays in the window alone
+            else if (userParts.contains(qMakePair(part.name, part.after)))
+                kind = &told.waiting;
+            else if (!held)
+                kind = &told.unread; // the chip may hold it already: a Read tells
             kind->append(part.name);
-        if (kind == &told.waiting && !parts.isEmpty())
+            waits = waits || kind == &told.waiting;
+        }
+        if (waits)
             waiting.append(address);
     }
     touched.clear();
+    readWords.clear();
     if (!waiting.isEmpty())
-        told.writeRoad = words.writeRoad(waiting);
+        told.writeRoad = addressesText(waiting);
     return told;
 }
 
-QString ChipAccount::notTakenText(const QList<Part> &parts)
+QString ChipAccount::addressesText(const QList<quint32> &addresses) const
+{
+    // One address as the layer names it; several by their numbers, as a
+    // Write of them is asked for, however many.
+    if (addresses.size() <= 1 || words.writeRoad({ addresses.first() }).isEmpty())
+        return words.writeRoad(addresses);
+    QStringList numbers;
+    for (const quint32 address : addresses)
+        numbers.append(QString::number(address));
+    return QStringLiteral(" of addresses %1").arg(numbers.join(QStringLiteral(", ")));
+}
+
+namespace {
+
+// One thing a road's account tells: its names between a lead and a tail.
+struct Piece
+{
+    QString lead;
+    QStringList names;
+    QString tail;
+};
+
+// The addresses a road names (" of addresses 4, 9"), each a name of the
+// piece after the lead ("... of addresses "); the road whole in the lead
+// where it names none.
+Piece addressPiece(const QString &lead, const QString &road, const QString &tail)
+{
+    static const QRegularExpression numbers(QStringLiteral("^ of (addresses|address) (.*)$"));
+    const QRegularExpressionMatch match = numbers.match(road);
+    if (!match.hasMatch())
+        return { lead + road, {}, tail };
+    return { lead + QStringLiteral(" of %1 ").arg(match.captured(1)), match.captured(2).split(QStringLiteral(", ")),
+             tail };
+}
+
+QStringList partTexts(const QList<Part> &parts)
 {
     QStringList texts;
     for (const Part &part : parts)
-        texts.append(QStringLiteral("%1 %2 (it holds %3)").arg(part.name, part.after, part.before));
-    return texts.join(u", ");
+        texts.append(QStringLiteral("%1 %2 by %3").arg(part.name, part.before, part.after));
+    return texts;
 }
 
-QString ChipAccount::resumeText(const ChipApplets::ChipChanges &changes, const QStringList &outputs)
+// What a resume's or a load's account tells, in the order a row tells it:
+// what the user must act on first (what the chip did not take or refused,
+// what its set-up left unsent, what is not known, what waits for a Write,
+// what the window alone holds), then what changed on the chip, what its
+// own steps and its reads put over what was given, and the board outputs
+// it set.
+QList<Piece> pieces(const ChipApplets::ChipChanges &changes, const QStringList &outputs, bool setUp)
 {
     const auto verb = [](const QStringList &names, const char *one, const char *many) {
         return QString::fromLatin1(names.size() == 1 ? one : many);
     };
-    QStringList told;
-    // What the user must act on first: what the chip did not take, what is
-    // not known, what waits for a Write, what the window alone holds.
-    if (!changes.notTaken.isEmpty())
-        told.append(QStringLiteral("the chip did not take %1").arg(notTakenText(changes.notTaken)));
+    QList<Piece> told;
+    if (!changes.notTaken.isEmpty()) {
+        QStringList texts;
+        for (const Part &part : changes.notTaken)
+            texts.append(QStringLiteral("%1 %2 (it holds %3)").arg(part.name, part.after, part.before));
+        told.append({ QStringLiteral("the chip did not take "), texts, {} });
+    }
     if (!changes.refused.isEmpty())
-        told.append(QStringLiteral("the chip refused %1").arg(changes.refused.join(u", ")));
+        told.append({ QStringLiteral("the chip refused "), changes.refused, {} });
+    if (!changes.unsent.isEmpty())
+        told.append({ {}, changes.unsent,
+                      setUp ? QStringLiteral(" of its set-up not sent to the chip")
+                            : QStringLiteral(" changed in the window, not sent to the chip") });
     if (!changes.unknown.isEmpty()) {
         QStringList texts;
         for (const Part &part : changes.unknown)
             texts.append(part.before.isEmpty() ? QStringLiteral("%1 %2 or its word before").arg(part.name, part.after)
                                                : QStringLiteral("%1 %2 or %3").arg(part.name, part.after, part.before));
-        told.append(QStringLiteral("a write failed, the chip's value is not known: %1").arg(texts.join(u", ")));
+        told.append({ QStringLiteral("a write failed, the chip's value is not known: "), texts, {} });
     }
     if (!changes.unread.isEmpty())
-        told.append(QStringLiteral("%1 not known on the chip: a Read tells %2")
-                        .arg(changes.unread.join(u", "), verb(changes.unread, "it", "them")));
-    if (!changes.waiting.isEmpty())
-        told.append(QStringLiteral("%1 %2 for a Write%3, not sent to the chip")
-                        .arg(changes.waiting.join(u", "), verb(changes.waiting, "waits", "wait"), changes.writeRoad));
+        told.append({ {}, changes.unread,
+                      QStringLiteral(" not known on the chip: a Read tells ") + verb(changes.unread, "it", "them") });
+    if (!changes.waiting.isEmpty()) {
+        told.append({ {}, changes.waiting,
+                      QStringLiteral(" %1 for a Write, not sent to the chip")
+                          .arg(verb(changes.waiting, "waits", "wait")) });
+        // The addresses a Write sends them by, every one named.
+        if (!changes.writeRoad.isEmpty())
+            told.append(addressPiece(QStringLiteral("a Write"), changes.writeRoad,
+                                     QStringLiteral(" sends ") + verb(changes.waiting, "it", "them")));
+    }
     if (!changes.modelOnly.isEmpty())
-        told.append(QStringLiteral("%1 %2 the value given in the window only: no command sends %3 to the chip")
-                        .arg(changes.modelOnly.join(u", "), verb(changes.modelOnly, "holds", "hold"),
-                             verb(changes.modelOnly, "it", "them")));
-    // Then what changed on the chip.
-    if (!changes.wrote.isEmpty() || !changes.sentRoad.isEmpty()) {
+        told.append({ {}, changes.modelOnly,
+                      QStringLiteral(" %1 the value given in the window only: no command sends %2 to the chip")
+                          .arg(verb(changes.modelOnly, "holds", "hold"), verb(changes.modelOnly, "it", "them")) });
+    if (!changes.wrote.isEmpty()) {
         QStringList texts;
         for (const Part &part : changes.wrote) {
             if (part.before.isEmpty())
@@ -339,18 +472,54 @@ QString ChipAccount::resumeText(const ChipApplets::ChipChanges &changes, const Q
             else
                 texts.append(QStringLiteral("%1 %2 by %3").arg(part.name, part.before, part.after));
         }
-        if (!changes.sentRoad.isEmpty())
-            texts.append(QStringLiteral("the window's words") + changes.sentRoad);
-        told.append(QStringLiteral("it wrote to the chip %1").arg(texts.join(u", ")));
+        told.append({ QStringLiteral("it wrote to the chip "), texts, {} });
     }
-    if (!changes.replaced.isEmpty()) {
-        QStringList texts;
-        for (const Part &part : changes.replaced)
-            texts.append(QStringLiteral("%1 %2 by %3").arg(part.name, part.before, part.after));
-        told.append(QStringLiteral("it put its set-up's or the chip's values over what was loaded or set: %1")
-                        .arg(texts.join(u", ")));
-    }
+    // The words sent as the window held them, by their addresses, every
+    // one named.
+    if (!changes.sentRoad.isEmpty())
+        told.append(addressPiece(QStringLiteral("it wrote to the chip the window's words"), changes.sentRoad, {}));
+    if (!changes.replaced.isEmpty())
+        told.append({ setUp ? QStringLiteral("its set-up put its values over what was loaded or set: ")
+                            : QStringLiteral("its writes put other values over what was loaded or set: "),
+                      partTexts(changes.replaced), {} });
+    if (!changes.found.isEmpty())
+        told.append({ QStringLiteral("a read put the chip's values over what was loaded or set: "),
+                      partTexts(changes.found), {} });
     if (!outputs.isEmpty())
-        told.append(QStringLiteral("board outputs %1 set").arg(outputs.join(u", ")));
+        told.append({ QStringLiteral("board outputs "), outputs, QStringLiteral(" set") });
+    return told;
+}
+
+} // namespace
+
+QString ChipAccount::resumeText(const ChipApplets::ChipChanges &changes, const QStringList &outputs, bool setUp)
+{
+    QStringList told;
+    for (const Piece &piece : pieces(changes, outputs, setUp))
+        told.append(piece.lead + piece.names.join(QStringLiteral(", ")) + piece.tail);
     return told.join(QStringLiteral("; "));
+}
+
+QStringList ChipAccount::rows(const QString &head, const ChipApplets::ChipChanges &changes,
+                              const QStringList &outputs, bool setUp)
+{
+    // Each thing told in rows of its own, every name shown over as many
+    // rows as they take; the first row is headed, or the head stands alone
+    // where the first thing does not fit beside it.
+    const auto rowsOf = [](const QString &before, const Piece &piece) {
+        return LogRows::wholeRows(before + piece.lead, piece.names, piece.tail);
+    };
+    QStringList told;
+    for (const Piece &piece : pieces(changes, outputs, setUp)) {
+        if (told.isEmpty()) {
+            const QStringList headed = rowsOf(head, piece);
+            if (headed.constFirst().size() <= LogRows::Length) {
+                told += headed;
+                continue;
+            }
+            told.append(head.trimmed());
+        }
+        told += rowsOf(QString(), piece);
+    }
+    return told;
 }

@@ -76,17 +76,24 @@ protected:
 //    resume forgets the record first: the chip may have lost power);
 //  - what the road put in the model over a value a user gave before it (a
 //    pipe set, a typed value, a control, a load, an Import): the model's
-//    word before and after, as the window shows them. The window's start
+//    word before and after, as the window shows them, told apart as what
+//    its own steps put there (a set-up) or what a read found on the chip.
+//    A load's or an Import's own lines, and what follows them, change what
+//    they change: nothing of them is told as put over. The window's start
 //    values and a read's words are given by nobody;
 //  - not taken: a write whose read-back found the chip holding another
 //    word, with the word sent and the chip's (so told even where the road
 //    then sent the chip's word again), never as written;
 //  - refused: a write the chip's reply refused, which left its word;
 //  - not known: a write whose outcome is not known, with both words the
-//    chip may hold; and a value in the model where the record does not
-//    know the chip's word (a Read tells it);
-//  - waiting: an address given in the model whose word the chip does not
-//    hold and that a Write sends;
+//    chip may hold; and a value in the model that nobody gave where the
+//    record does not know the chip's word (a Read tells it);
+//  - not sent: a value the road's own steps put in the model and never
+//    sent (a set-up stopped by a write that failed);
+//  - waiting: an address whose word a user gave in the model and no road
+//    sent, whatever the record knows of the chip's (a Read would replace
+//    it), or one whose word the chip is known to hold otherwise; a Write
+//    sends it;
 //  - in the model only: such an address that no command sends.
 // A road tells what stands in the model unlike the chip only of the
 // addresses it changed or sent; what stands from before is a resume's to
@@ -123,18 +130,28 @@ public:
     // Whether a road's account is under way (started, not finished).
     bool underWay() const { return mark.has_value(); }
 
-    // The resume's log line after "<title> resume: ", and a load's after
-    // "<title> load: ": what the user must act on first (what the chip did
-    // not take or refused, what is not known, what waits for a Write, what
-    // the window alone holds), then what changed on the chip and the board
-    // outputs the road set; empty when there is nothing to tell.
-    static QString resumeText(const ChipApplets::ChipChanges &changes, const QStringList &outputs = {});
-    // The writes the chip did not take, as a row names them: "REG05L531
-    // 0x2a5 (it holds 0x0), ...".
-    static QString notTakenText(const QList<ChipApplets::ChipChanges::Part> &parts);
+    // What a resume's or a load's account tells, as rows that each read
+    // whole in the log dock, the first headed ("<title> resume: "): what
+    // the user must act on first (what the chip did not take or refused,
+    // what the road's own steps put in the window and did not send, what
+    // is not known, what waits for a Write, what the window alone holds),
+    // then what changed on the chip, what the road's own steps (setUp: a
+    // set-up's) and its reads put over what was given, and the board
+    // outputs the road set; none when there is nothing to tell. Every
+    // name is shown: a long list goes on over several rows, each but the
+    // last ending in ",".
+    static QStringList rows(const QString &head, const ChipApplets::ChipChanges &changes,
+                            const QStringList &outputs = {}, bool setUp = true);
+    // The same, every name shown, in one text ("; " between the things
+    // told).
+    static QString resumeText(const ChipApplets::ChipChanges &changes, const QStringList &outputs = {},
+                              bool setUp = true);
 
 private:
     void recordChanged(quint32 address);
+    // How a Write of the addresses is asked for: every address named where
+    // the layer names them by their addresses.
+    QString addressesText(const QList<quint32> &addresses) const;
     // Parts of the word that differ from other (all of them with none),
     // reserved fields and reports left out.
     QList<ChipApplets::ChipChanges::Part> differing(quint32 address, std::optional<quint32> before,
@@ -152,6 +169,9 @@ private:
     // Addresses whose model word a user gave (any other change of the word
     // ends it; a word a read brought is the chip's, given by nobody).
     QSet<quint32> byUser;
+    // The model word of each address as a user last gave it (a read's word
+    // ends it): its fields that still show it are given.
+    QMap<quint32, quint32> userWords;
     // The road under way: its journal mark, the model's words (every
     // address), the addresses given by a user at its start (and during it),
     // and those whose model word it changed.
@@ -160,6 +180,8 @@ private:
     QMap<quint32, quint32> modelAtStart;
     QSet<quint32> byUserAtStart;
     QSet<quint32> touched;
+    // Of those, the words a read brought into the model (the chip's).
+    QMap<quint32, quint32> readWords;
     ItemText shows;
     IsReport report;
     // Items of no address given from outside, and what each showed at the

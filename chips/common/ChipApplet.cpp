@@ -173,9 +173,11 @@ bool ChipApplet::restoreState(const QByteArray &state)
     }
     if (told) {
         disconnect(outputsSet);
-        const QString text = ChipAccount::resumeText(account->finished(), outputs);
-        if (!text.isEmpty())
-            emit signal_log(0, windowTitle() + QStringLiteral(" load: ") + text);
+        // A load has no set-up: what its own steps changed is told as its
+        // writes'.
+        for (const QString &row : ChipAccount::rows(windowTitle() + QStringLiteral(" load: "), account->finished(),
+                                                    outputs, false))
+            emit signal_log(0, row);
     }
     return restored;
 }
@@ -273,13 +275,22 @@ void ChipApplet::resumeStarting()
     heldWords.forget();
     if (account)
         account->starting(true);
+    // The board outputs its set-up sets, named in its account as an
+    // Import's are.
+    resumeOutputsSet.clear();
+    disconnect(resumeOutputs);
+    resumeOutputs = connect(this, &Applet::signal_outputSent, this, [this](const QString &output) {
+        if (!resumeOutputsSet.contains(output))
+            resumeOutputsSet.append(output);
+    });
 }
 
 void ChipApplet::resumeFinished()
 {
-    const QString told = ChipAccount::resumeText(accountFinished());
-    if (!told.isEmpty())
-        emit signal_log(0, windowTitle() + QStringLiteral(" resume: ") + told);
+    disconnect(resumeOutputs);
+    const QStringList outputs = std::exchange(resumeOutputsSet, {});
+    for (const QString &row : ChipAccount::rows(windowTitle() + QStringLiteral(" resume: "), accountFinished(), outputs))
+        emit signal_log(0, row);
 }
 
 void ChipApplet::accountStarting()

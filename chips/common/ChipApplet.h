@@ -651,6 +651,9 @@ private:
     QString servedRequest;
     QPointer<ChipLink> chipLink;
     QMetaObject::Connection outputsTold;
+    // The board outputs a resume under way set, named in its account.
+    QMetaObject::Connection resumeOutputs;
+    QStringList resumeOutputsSet;
     quint8 spiChan = 0;
     quint8 eepromChan = 0;
     bool spiOk = true;

@@ -8,6 +8,7 @@
 #include "app/LocalServer.h"
 #include "applet/AppletHelper.h"
 #include "applet/ChipApplets.h"
+#include "applet/LogRows.h"
 #include "applet/RegisterConfigFile.h"
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
@@ -15,10 +16,12 @@
 #include "chips/common/Word16Applet.h"
 #include "model/Register.h"
 #include "model/RegisterBit.h"
+#include "model/Variable.h"
 #include "tests/chips/AppletPipeTarget.h"
 #include "tests/chips/RecordBench.h"
 #include "tests/support/SimBoardFamilies.h"
 #include "tests/support/SimFrameChip.h"
+#include "tests/support/SimMapChip.h"
 #include "tests/support/SimWordChip.h"
 
 #include <QLoggingCategory>
@@ -42,26 +45,45 @@ struct Entry
     bool heldAlready = false;
 };
 
-// A load's or a resume's row after "<title> load: " or "<title> resume: ",
+// A load's or a resume's rows after "<title> load: " or "<title> resume: ",
 // kind by kind.
 struct Row
 {
-    QList<Entry> wrote, replaced;
-    // The map addresses whose words went as the window held them; none
-    // known when the row counts them.
+    QList<Entry> wrote, replaced, found;
+    // The map addresses whose words went as the window held them.
     QList<quint32> sentAsHeld;
-    bool sentCounted = false;
-    QStringList refused, unknown, unread, waiting, modelOnly, outputs;
+    // The addresses a Write of the waiting parts is asked for by.
+    QList<quint32> writeRoad;
+    QStringList refused, unknown, unread, unsent, waiting, modelOnly, outputs;
     QStringList strange; // parts of no kind
+    // Kinds whose list ends in a count: not every name is shown; and how
+    // many each names in all.
+    QStringList counted;
+    QMap<QString, qsizetype> totals;
     // The kinds in the order a row tells them: what the user must act on
     // first, then what changed on the chip.
     bool ordered = true;
 };
 
-QList<Entry> entriesOf(const QString &list)
+// A list's names, its count ("A, B and 3 more") noted under the kind.
+QStringList listOf(QString list, const char *kind, Row &row)
+{
+    static const QRegularExpression more(QStringLiteral(" and (\\d+) more$"));
+    qsizetype beyond = 0;
+    if (const QRegularExpressionMatch match = more.match(list); match.hasMatch()) {
+        list.truncate(match.capturedStart());
+        row.counted.append(QLatin1String(kind));
+        beyond = match.captured(1).toInt();
+    }
+    const QStringList names = list.split(QStringLiteral(", "));
+    row.totals.insert(QLatin1String(kind), names.size() + beyond);
+    return names;
+}
+
+QList<Entry> entriesOf(const QStringList &list)
 {
     QList<Entry> entries;
-    for (const QString &text : list.split(QStringLiteral(", "))) {
+    for (const QString &text : list) {
         const QStringList words = text.split(u' ');
         Entry entry { words.value(0), {}, words.value(1), false };
         if (words.size() == 4 && words.at(2) == QLatin1String("by"))
@@ -81,56 +103,87 @@ QStringList namesOf(const QList<Entry> &entries)
     return names;
 }
 
+QList<quint32> numbersOf(const QString &list)
+{
+    QList<quint32> numbers;
+    for (const QString &number : list.split(QStringLiteral(", ")))
+        numbers.append(number.toUInt());
+    return numbers;
+}
+
+// The account's rows as one text: a row that goes on in the next (it ends
+// in ",") joined with it, the things told apart by "; ".
+QString accountText(const QStringList &rows)
+{
+    QString text;
+    for (const QString &row : rows) {
+        if (text.isEmpty())
+            text = row;
+        else
+            text += (text.endsWith(u',') ? QStringLiteral(" ") : QStringLiteral("; ")) + row;
+    }
+    return text;
+}
+
 Row rowOf(const QString &line)
 {
     Row row;
-    static const QRegularExpression waits(QStringLiteral("^(.*) waits? for a Write.*, not sent to the chip$"));
+    static const QRegularExpression waits(QStringLiteral("^(.*) waits? for a Write, not sent to the chip$"));
+    static const QRegularExpression road(QStringLiteral("^a Write of address(?:es)? (.*) sends (it|them)$"));
     static const QRegularExpression only(QStringLiteral("^(.*) holds? the value given in the window only: .*$"));
     static const QRegularExpression unread(QStringLiteral("^(.*) not known on the chip: a Read tells (it|them)$"));
-    // Refused, not known (a write failed, not read), waiting, in the
-    // window only, written, put over what was given, board outputs.
+    static const QRegularExpression unsent(QStringLiteral("^(.*)(?: of its set-up not sent| changed in the window, not "
+                                                          "sent) to the chip$"));
+    static const QRegularExpression asHeld(QStringLiteral("^it wrote to the chip the window's words of address(?:es)? (.*)$"));
+    // Not taken, refused, not sent, not known (a write failed, not read),
+    // waiting, in the window only, written, put over what was given by its
+    // own steps and by a read, board outputs.
     int kind = 0;
     const auto next = [&row, &kind](int partKind) {
-        row.ordered = row.ordered && partKind > kind;
+        row.ordered = row.ordered && partKind >= kind;
         kind = partKind;
     };
     for (const QString &part : line.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
         const auto after = [&part](const char *head) { return part.mid(qsizetype(qstrlen(head))); };
-        if (part.startsWith(QLatin1String("a write failed, the chip's value is not known: "))) {
-            next(2);
-            row.unknown = namesOf(entriesOf(after("a write failed, the chip's value is not known: ")));
-        } else if (part.startsWith(QLatin1String("the chip refused "))) {
+        if (part.startsWith(QLatin1String("the chip did not take "))) {
             next(1);
-            row.refused = after("the chip refused ").split(QStringLiteral(", "));
-        } else if (const QRegularExpressionMatch notRead = unread.match(part); notRead.hasMatch()) {
+        } else if (part.startsWith(QLatin1String("the chip refused "))) {
+            next(2);
+            row.refused = listOf(after("the chip refused "), "refused", row);
+        } else if (const QRegularExpressionMatch notSent = unsent.match(part); notSent.hasMatch()) {
             next(3);
-            row.unread = notRead.captured(1).split(QStringLiteral(", "));
-        } else if (part.startsWith(QLatin1String("board outputs ")) && part.endsWith(QLatin1String(" set"))) {
-            next(8);
-            row.outputs = after("board outputs ").chopped(4).split(QStringLiteral(", "));
-        } else if (part.startsWith(QLatin1String("it wrote to the chip "))) {
-            next(6);
-            static const QRegularExpression asHeld(QStringLiteral("(?:^|, )the window's words of (.*)$"));
-            QString list = after("it wrote to the chip ");
-            if (const QRegularExpressionMatch match = asHeld.match(list); match.hasMatch()) {
-                const QString addresses = match.captured(1);
-                row.sentCounted = addresses.endsWith(QLatin1String("map addresses"));
-                if (!row.sentCounted)
-                    for (const QString &number : addresses.section(u' ', 1).split(QStringLiteral(", ")))
-                        row.sentAsHeld.append(number.toUInt());
-                list.truncate(match.capturedStart());
-            }
-            if (!list.isEmpty())
-                row.wrote = entriesOf(list);
-        } else if (part.startsWith(QLatin1String("it put its set-up's or the chip's values over what was loaded or set: "))) {
-            next(7);
-            row.replaced = entriesOf(after("it put its set-up's or the chip's values over what was loaded or set: "));
-        } else if (const QRegularExpressionMatch match = waits.match(part); match.hasMatch()) {
+            row.unsent = listOf(notSent.captured(1), "unsent", row);
+        } else if (part.startsWith(QLatin1String("a write failed, the chip's value is not known: "))) {
             next(4);
-            row.waiting = match.captured(1).split(QStringLiteral(", "));
-        } else if (const QRegularExpressionMatch kept = only.match(part); kept.hasMatch()) {
+            row.unknown = namesOf(entriesOf(listOf(after("a write failed, the chip's value is not known: "), "unknown", row)));
+        } else if (const QRegularExpressionMatch notRead = unread.match(part); notRead.hasMatch()) {
             next(5);
-            row.modelOnly = kept.captured(1).split(QStringLiteral(", "));
+            row.unread = listOf(notRead.captured(1), "unread", row);
+        } else if (const QRegularExpressionMatch match = waits.match(part); match.hasMatch()) {
+            next(6);
+            row.waiting = listOf(match.captured(1), "waiting", row);
+        } else if (const QRegularExpressionMatch byAddress = road.match(part); byAddress.hasMatch()) {
+            next(6);
+            row.writeRoad = numbersOf(byAddress.captured(1));
+        } else if (const QRegularExpressionMatch kept = only.match(part); kept.hasMatch()) {
+            next(7);
+            row.modelOnly = listOf(kept.captured(1), "modelOnly", row);
+        } else if (const QRegularExpressionMatch held = asHeld.match(part); held.hasMatch()) {
+            next(8);
+            row.sentAsHeld = numbersOf(held.captured(1));
+        } else if (part.startsWith(QLatin1String("it wrote to the chip "))) {
+            next(8);
+            row.wrote = entriesOf(listOf(after("it wrote to the chip "), "wrote", row));
+        } else if (part.startsWith(QLatin1String("its set-up put its values over what was loaded or set: "))
+                   || part.startsWith(QLatin1String("its writes put other values over what was loaded or set: "))) {
+            next(9);
+            row.replaced = entriesOf(listOf(part.section(QStringLiteral(": "), 1), "replaced", row));
+        } else if (part.startsWith(QLatin1String("a read put the chip's values over what was loaded or set: "))) {
+            next(10);
+            row.found = entriesOf(listOf(after("a read put the chip's values over what was loaded or set: "), "found", row));
+        } else if (part.startsWith(QLatin1String("board outputs ")) && part.endsWith(QLatin1String(" set"))) {
+            next(11);
+            row.outputs = listOf(after("board outputs ").chopped(4), "outputs", row);
         } else {
             row.strange.append(part);
         }
@@ -179,6 +232,25 @@ class TestChipAccounts : public QObject, private RecordBench
         }
         return true;
     }
+    // The map fields of the address with their values in the word: its
+    // bits in the map's order, each field's lowest first.
+    QMap<QString, uint> fieldsOf(quint32 address, quint32 word) const
+    {
+        QMap<QString, uint> fields;
+        QMap<QString, int> next;
+        const Register &whole = map()->mapRegister();
+        int k = 0;
+        for (int i = 0; i < whole.size(); ++i) {
+            const RegisterBit *bit = whole.bitAt(i);
+            if (bit->attribute(QStringLiteral("ADD")).toUInt() != address)
+                continue;
+            const QString name = whole.name() + u'[' + bit->fieldName() + u']';
+            fields[name] |= ((word >> k) & 1u) << next[name];
+            ++next[name];
+            ++k;
+        }
+        return fields;
+    }
     // The addresses whose model word differs from before.
     QSet<quint32> changedSince(const QMap<quint32, quint32> &before) const
     {
@@ -195,14 +267,42 @@ class TestChipAccounts : public QObject, private RecordBench
             held.insert(address, applet().chipRecord().held(address));
         return held;
     }
-    // The rows of the window's log after the head ("<title> load: ").
+    // The accounts in the window's log headed so ("<title> load: "), each
+    // as one text after its head: its rows from the headed one (or the
+    // head alone) on, up to the next account or the log's end. Every row
+    // reads whole in the log dock: a long list ends in a count.
     static QStringList rowsAfter(const QSignalSpy &log, const QString &head)
     {
         QStringList rows;
-        for (const QList<QVariant> &row : log)
-            if (row.at(1).toString().startsWith(head))
-                rows << row.at(1).toString().mid(head.size());
-        return rows;
+        for (const QList<QVariant> &entry : log)
+            rows << entry.at(1).toString();
+        return accountsIn(rows, head);
+    }
+    static QStringList accountsIn(const QStringList &log, const QString &head)
+    {
+        QStringList accounts;
+        QStringList rows;
+        const auto done = [&] {
+            if (!rows.isEmpty())
+                accounts << accountText(rows);
+            rows.clear();
+        };
+        bool in = false;
+        for (const QString &row : log) {
+            if (row.startsWith(head) || row == head.trimmed()) {
+                done();
+                in = true;
+                if (row != head.trimmed())
+                    rows << row.mid(head.size());
+                continue;
+            }
+            if (in && !row.contains(QLatin1String(" has been "))) {
+                [&] { QVERIFY2(row.size() <= 2 * LogRows::Length, qPrintable(row)); }();
+                rows << row;
+            }
+        }
+        done();
+        return accounts;
     }
 
     // What a row tells, held against the model, the record and the chip:
@@ -219,8 +319,8 @@ class TestChipAccounts : public QObject, private RecordBench
         QVERIFY2(row.ordered, qPrintable(QStringLiteral("parts out of order") + text));
         static const QRegularExpression reserved(QStringLiteral("\\[NA\\d*\\]"));
         QVERIFY2(!line.contains(reserved), qPrintable(QStringLiteral("a reserved field named") + text));
-        for (const QString &name : namesOf(row.wrote) + namesOf(row.replaced) + row.refused + row.unknown + row.unread
-                                       + row.waiting + row.modelOnly)
+        for (const QString &name : namesOf(row.wrote) + namesOf(row.replaced) + namesOf(row.found) + row.refused
+                                       + row.unknown + row.unread + row.unsent + row.waiting + row.modelOnly)
             QVERIFY2(!isReport(name), qPrintable(name + QStringLiteral(", a report, named") + text));
         const auto where = [&](const QString &name) {
             const int address = addressOf(name);
@@ -238,7 +338,7 @@ class TestChipAccounts : public QObject, private RecordBench
             named.insert(address);
         }
         for (const quint32 address : written)
-            if (addresses().contains(address) && !reservedOnly(address) && !row.sentCounted)
+            if (addresses().contains(address) && !reservedOnly(address) && !row.counted.contains(QLatin1String("wrote")))
                 QVERIFY2(named.contains(address), qPrintable(QStringLiteral("address %1 went, unnamed").arg(address) + text));
         QSet<quint32> waiting;
         for (const QString &name : row.waiting + row.modelOnly) {
@@ -246,17 +346,30 @@ class TestChipAccounts : public QObject, private RecordBench
             QVERIFY2(modelWord(address) != simWord(address) || !applet().chipRecord().held(address),
                      qPrintable(name + QStringLiteral(" is on the chip") + text));
             QCOMPARE(row.modelOnly.contains(name), !writable(address));
+            // A value a user gave waits for a Write whatever the record
+            // knows; another only where the chip is known to hold otherwise.
             if (row.waiting.contains(name))
-                QVERIFY2(applet().chipRecord().held(address),
-                         qPrintable(name + QStringLiteral(" waits where the chip's word is not known") + text));
+                QVERIFY2(applet().chipRecord().held(address) || given.contains(address),
+                         qPrintable(name + QStringLiteral(" waits where nobody gave it and the chip's word is not known")
+                                    + text));
             waiting.insert(address);
         }
+        // A Read is advised only where it replaces no value given.
         for (const QString &name : std::as_const(row.unread)) {
             const quint32 address = where(name);
             QVERIFY2(!applet().chipRecord().held(address), qPrintable(name + QStringLiteral(" is known") + text));
+            QVERIFY2(!given.contains(address), qPrintable(name + QStringLiteral(" was given: a Read would replace it") + text));
             waiting.insert(address);
         }
-        for (const Entry &entry : row.replaced) {
+        // What its own steps did not send is of an address the chip did not
+        // take a word of.
+        for (const QString &name : std::as_const(row.unsent)) {
+            const quint32 address = where(name);
+            QVERIFY2(writable(address), qPrintable(name + QStringLiteral(" is no setting") + text));
+            QVERIFY2(!written.contains(address), qPrintable(name + QStringLiteral(" went") + text));
+            waiting.insert(address);
+        }
+        for (const Entry &entry : row.replaced + row.found) {
             if (addressOf(entry.name) < 0)
                 continue; // an item of no chip word
             QVERIFY2(given.contains(where(entry.name)), qPrintable(entry.name + QStringLiteral(" never given") + text));
@@ -264,6 +377,9 @@ class TestChipAccounts : public QObject, private RecordBench
             QVERIFY2(modelText(entry.name) == entry.after,
                      qPrintable(QStringLiteral("%1 shows %2").arg(entry.name, modelText(entry.name)) + text));
         }
+        if (row.counted.contains(QLatin1String("waiting")) || row.counted.contains(QLatin1String("unread"))
+            || row.counted.contains(QLatin1String("unsent")))
+            return;
         for (const quint32 address : given) {
             if ((modelWord(address) == simWord(address) && applet().chipRecord().held(address)) || named.contains(address))
                 continue;
@@ -303,26 +419,32 @@ private slots:
         QFETCH(QString, key);
         QVERIFY(startApplet(key));
         const QString head = applet().windowTitle() + QStringLiteral(" resume: ");
-        QStringList rows;
-        for (const QString &row : std::as_const(firstResumeRows))
-            if (row.startsWith(head))
-                rows << row.mid(head.size());
+        QStringList rows = accountsIn(firstResumeRows, head);
         QVERIFY(rows.size() <= 1);
         recordAgrees();
         Row row = rowOf(rows.value(0));
-        QVERIFY2(row.replaced.isEmpty(), qPrintable(rows.value(0)));
+        QVERIFY2(row.replaced.isEmpty() && row.found.isEmpty(), qPrintable(rows.value(0)));
         rowHolds(row, {}, rows.value(0));
 
         applet().suspend();
         clearSeen();
         QSignalSpy log(&applet(), &Applet::signal_log);
+        QSignalSpy outputs(&applet(), &Applet::signal_outputSent);
         applet().resume();
         rows = rowsAfter(log, head);
         QVERIFY(rows.size() <= 1);
         recordAgrees();
         row = rowOf(rows.value(0));
-        QVERIFY2(row.replaced.isEmpty(), qPrintable(rows.value(0)));
+        QVERIFY2(row.replaced.isEmpty() && row.found.isEmpty(), qPrintable(rows.value(0)));
         rowHolds(row, {}, rows.value(0));
+        // The board outputs its set-up set are named, as they went.
+        QStringList set;
+        for (const QList<QVariant> &output : std::as_const(outputs))
+            if (!set.contains(output.at(0).toString()))
+                set << output.at(0).toString();
+        QCOMPARE(row.totals.value(QStringLiteral("outputs")), set.size());
+        for (const QString &output : std::as_const(row.outputs))
+            QVERIFY2(set.contains(output), qPrintable(output + QStringLiteral(": ") + rows.value(0)));
     }
 
     // A load into a connected window tells what that load did: after a load
@@ -427,6 +549,96 @@ private slots:
         QCOMPARE(row.outputs, set);
     }
 
+    // A load's own lines change what they change: after a pipe set of every
+    // item of the window that takes one (the variables that stand for a
+    // field, the figures, the settings), a load of the window's state from
+    // before the sets gives them back, and its row names none of them as
+    // put over what was loaded or set: a load has no set-up, and reads
+    // nothing the chip did not take.
+    void loadNamesNothingOfItsOwnAsPutOver_data() { families(); }
+    void loadNamesNothingOfItsOwnAsPutOver()
+    {
+        QFETCH(QString, key);
+        QVERIFY(startApplet(key));
+        const QByteArray before = applet().saveState();
+        int given = 0;
+        for (const QString &name : applet().parameterNames()) {
+            const ParameterEntry *entry = applet().parameter(name);
+            if (entry->kind != ParameterEntry::VariableItem || entry->var->type() == Variable::String)
+                continue;
+            const double value = entry->var->value();
+            for (const double other : { value + 1, value - 1 }) {
+                if (applet().setFromOutside(name, other)) {
+                    ++given;
+                    break;
+                }
+            }
+        }
+        QVERIFY(given > 0);
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        QVERIFY(applet().restoreState(before));
+        const QStringList rows = rowsAfter(log, applet().windowTitle() + QStringLiteral(" load: "));
+        QVERIFY(rows.size() <= 1);
+        const Row row = rowOf(rows.value(0));
+        QVERIFY2(row.strange.isEmpty() && row.ordered, qPrintable(rows.value(0)));
+        QVERIFY2(row.replaced.isEmpty() && row.found.isEmpty(), qPrintable(rows.value(0)));
+    }
+
+    // A map chip that refuses every write, its words changed behind the
+    // program: the resume's set-up reads them, puts its values in the
+    // window and stops at its first write, which the chip refused. The row
+    // names the refused fields and every other field the window holds
+    // otherwise than the chip: what the set-up did not send, none of them
+    // as written or for a Read to tell.
+    void resumeStoppedByARefusedWriteNamesWhatDidNotGo_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString &key : ChipApplets::registeredKeys())
+            if (const SimBoardFamily *board = SimBoardFamilies::find(key);
+                board && dynamic_cast<SimMapChip *>(board->makeChip().get()))
+                QTest::newRow(qPrintable(key)) << key;
+    }
+    void resumeStoppedByARefusedWriteNamesWhatDidNotGo()
+    {
+        QFETCH(QString, key);
+        QVERIFY(startApplet(key));
+        applet().suspend();
+        auto *chip = dynamic_cast<SimMapChip *>(bench->chip.get());
+        QVERIFY(chip);
+        for (const quint32 address : addresses())
+            chip->setReg(int(address), chip->reg(int(address)) ^ 0x2);
+        chip->setRefuseWrites(true);
+        const QMap<quint32, quint32> chipBefore = simWords();
+        clearSeen();
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        applet().resume();
+        QCOMPARE(simWords(), chipBefore);
+        const QStringList rows = rowsAfter(log, applet().windowTitle() + QStringLiteral(" resume: "));
+        QCOMPARE(rows.size(), 1);
+        const Row row = rowOf(rows.constFirst());
+        rowHolds(row, {}, rows.constFirst());
+        QVERIFY2(!row.refused.isEmpty(), qPrintable(rows.constFirst()));
+        QVERIFY2(row.wrote.isEmpty(), qPrintable(rows.constFirst()));
+        QVERIFY2(row.unread.isEmpty(), qPrintable(rows.constFirst()));
+        // Every field the window holds otherwise than the chip, of the
+        // words the set-up read, is named: refused, or not sent.
+        qsizetype otherwise = 0;
+        for (const quint32 address : addresses()) {
+            if (!writable(address) || modelWord(address) == simWord(address) || !applet().chipRecord().held(address))
+                continue;
+            const QMap<QString, uint> chipFields = fieldsOf(address, simWord(address));
+            const QMap<QString, uint> modelFields = fieldsOf(address, modelWord(address));
+            for (auto it = modelFields.cbegin(); it != modelFields.cend(); ++it) {
+                if (chipFields.value(it.key()) == it.value() || isReport(it.key())
+                    || it.key().contains(QLatin1String("[NA")))
+                    continue;
+                ++otherwise;
+            }
+        }
+        QCOMPARE(row.totals.value(QStringLiteral("refused")) + row.totals.value(QStringLiteral("unsent")), otherwise);
+
+    }
+
     // The chip's words read, the window suspended, a state loaded, the
     // chip's words changed behind the program (it lost power, or another
     // board sits there): the resume tells its writes over words not known,
@@ -484,8 +696,54 @@ private slots:
         const QStringList rows = rowsAfter(log, applet().windowTitle() + QStringLiteral(" resume: "));
         QVERIFY(rows.size() <= 1);
         const Row row = rowOf(rows.value(0));
-        QVERIFY2(row.replaced.isEmpty(), qPrintable(rows.value(0)));
+        QVERIFY2(row.replaced.isEmpty() && row.found.isEmpty(), qPrintable(rows.value(0)));
         QVERIFY2(row.strange.isEmpty(), qPrintable(rows.value(0)));
+    }
+
+    // An Import whose write the chip did not take (its read-back found the
+    // chip's word): the Import's head row comes first, naming it as not
+    // taken, and the board outputs its set-up set come last.
+    void importHeadRowComesFirstWhenAWriteWasReadBack_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString &key : ChipApplets::registeredKeys())
+            if (const SimBoardFamily *board = SimBoardFamilies::find(key);
+                board && dynamic_cast<SimWordChip *>(board->makeChip().get()))
+                QTest::newRow(qPrintable(key)) << key;
+    }
+    void importHeadRowComesFirstWhenAWriteWasReadBack()
+    {
+        QFETCH(QString, key);
+        QVERIFY(startApplet(key));
+        // The file gives the enables' register another word, which the
+        // wire damages on its way to the chip.
+        QString name;
+        for (const quint32 address : addresses())
+            if (writable(address) && applet().figureFields().deviceFilledFields(nameOf(address)).isEmpty()
+                && applet().functions().contains(QStringLiteral("Write") + nameOf(address)))
+                name = nameOf(address);
+        QVERIFY(!name.isEmpty());
+        QTemporaryDir folder;
+        Register value(*applet().register_(name));
+        value.setUInt(value.toUInt(true) ^ 1, true);
+        const QByteArray file = RegisterConfigFile::line(name, value);
+        QFile saved(folder.filePath(QStringLiteral("one.101")));
+        QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(file) == file.size());
+        saved.close();
+        damageWrites(std::nullopt);
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        AppletHelper helper(&applet(), QStringLiteral("help"));
+        QVERIFY(helper.importFile(saved.fileName()));
+        QStringList rows;
+        for (const QList<QVariant> &row : std::as_const(log))
+            if (row.at(0).toInt() == 0)
+                rows << row.at(1).toString();
+        const qsizetype head = rows.indexOf(QRegularExpression(QStringLiteral("^Import of one\\.101: .*")));
+        QVERIFY2(head >= 0, qPrintable(rows.join(u'\n')));
+        for (qsizetype i = 0; i < head; ++i)
+            QVERIFY2(!rows.at(i).startsWith(QLatin1String("board outputs ")), qPrintable(rows.join(u'\n')));
+        const qsizetype outputs = rows.indexOf(QRegularExpression(QStringLiteral("^board outputs .* set$")));
+        QVERIFY2(outputs < 0 || outputs > head, qPrintable(rows.join(u'\n')));
     }
 
     // An Import into a window that is suspended or bound to no board

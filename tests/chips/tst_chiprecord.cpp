@@ -115,11 +115,12 @@ Told resumeTold(const QString &line)
             told.refused = namesOf(after("the chip refused "));
         else if (part.startsWith(QLatin1String("it wrote to the chip ")))
             told.wrote = namesOf(after("it wrote to the chip "));
-        else if (part.startsWith(QLatin1String("it put its set-up's or the chip's values over what was loaded or set: ")))
-            told.replaced = namesOf(after("it put its set-up's or the chip's values over what was loaded or set: "));
+        else if (part.contains(QLatin1String(" over what was loaded or set: ")))
+            told.replaced = namesOf(part.section(QStringLiteral(": "), 1));
         else if (const QRegularExpressionMatch match = waits.match(part); match.hasMatch())
             told.waiting = namesOf(match.captured(1));
-        else
+        else if (!part.startsWith(QLatin1String("a Write of ")) && !part.startsWith(QLatin1String("board outputs "))
+                 && !part.endsWith(QLatin1String(" not sent to the chip")))
             qWarning() << "a part of no kind:" << part;
     }
     return told;
@@ -201,14 +202,20 @@ class TestChipRecord : public QObject, private RecordBench
         QSet<quint32> waiting;
         for (const QString &name : told.waiting.shown) {
             const quint32 address = where(name);
-            QVERIFY2(modelWord(address) != simWord(address) && applet().chipRecord().held(address),
-                     qPrintable(name + QStringLiteral(" is on the chip or not known: ") + text));
+            // A value given waits whatever the record knows; another only
+            // where the chip is known to hold otherwise.
+            QVERIFY2(modelWord(address) != simWord(address)
+                         && (applet().chipRecord().held(address) || (given && given->contains(address))),
+                     qPrintable(name + QStringLiteral(" is on the chip, or not known and never given: ") + text));
             waiting.insert(address);
         }
-        // Where the record does not know the chip's word, a Read tells it.
+        // Where the record does not know the chip's word of what nobody
+        // gave, a Read tells it.
         for (const QString &name : told.unread.shown) {
             const quint32 address = where(name);
             QVERIFY2(!applet().chipRecord().held(address), qPrintable(name + QStringLiteral(" is known: ") + text));
+            QVERIFY2(!given || !given->contains(address),
+                     qPrintable(name + QStringLiteral(" was given: a Read would replace it: ") + text));
             waiting.insert(address);
         }
         if (!given)
@@ -335,23 +342,32 @@ class TestChipRecord : public QObject, private RecordBench
         told.wrote = names(changes.wrote);
         told.unknown = names(changes.unknown);
         told.notTaken = names(changes.notTaken);
-        told.replaced = names(changes.replaced);
+        told.replaced = names(changes.replaced + changes.found);
         told.refused = { changes.refused, changes.refused.size() };
         told.unread = { changes.unread, changes.unread.size() };
         told.waiting = { changes.waiting, changes.waiting.size() };
         return told;
     }
 
-    // The resume's line, resumed now.
+    // The resume's rows, resumed now, as one line: from the headed row (or
+    // the head alone) on, a row that goes on in the next (it ends in ",")
+    // joined with it, the things told apart by "; ".
     QString resumeLine()
     {
         QSignalSpy log(&applet(), &Applet::signal_log);
         applet().resume();
         const QString head = applet().windowTitle() + QStringLiteral(" resume: ");
         QString line;
-        for (const QList<QVariant> &row : std::as_const(log))
-            if (row.at(1).toString().startsWith(head))
-                line = row.at(1).toString().mid(head.size());
+        bool in = false;
+        for (const QList<QVariant> &entry : std::as_const(log)) {
+            const QString row = entry.at(1).toString();
+            if (row.startsWith(head) || row == head.trimmed()) {
+                in = true;
+                line = row.mid(head.size());
+            } else if (in) {
+                line += line.isEmpty() ? row : (line.endsWith(u',') ? QStringLiteral(" ") : QStringLiteral("; ")) + row;
+            }
+        }
         return line;
     }
 
@@ -1081,7 +1097,7 @@ private slots:
                                          << "SpiL531: REG04L531: not taken: 0x2 sent, the chip holds 0x0";
         QTest::addRow("KXL40531 load") << "KXL40531" << QByteArrayList{ "get\t@.BUCKEN1L531" }
                                        << QByteArrayList{ "f0" } << 4
-                                       << "load: the chip did not take REG04L531 0x2 (it holds 0x0)";
+                                       << "the chip did not take REG04L531 0x2 (it holds 0x0)";
     }
     void notTakenThroughThePipe()
     {

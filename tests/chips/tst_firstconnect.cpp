@@ -88,6 +88,27 @@ class TestFirstConnect : public QObject
                 rows << row.at(1).toString();
         return rows;
     }
+    // The accounts in the rows headed so ("<title> resume: "), each as one
+    // text after the head: the headed row (or the head alone) and the rows
+    // of the account after it, a row that goes on in the next (it ends in
+    // ",") joined with it, the things told apart by "; ".
+    static QStringList accounts(const QStringList &rows, const QString &head)
+    {
+        static const QRegularExpression part(QStringLiteral(
+            "^(the chip |it wrote |its set-up |a read put |a Write of |board outputs |a write failed)|( for a Write, not "
+            "sent to the chip| not known on the chip: a Read tells (it|them)| not sent to the chip| in the window only: .*)$"));
+        QStringList told;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!rows.at(i).startsWith(head) && rows.at(i) != head.trimmed())
+                continue;
+            QString text = rows.at(i).mid(head.size());
+            for (qsizetype j = i + 1; j < rows.size() && (text.endsWith(u',') || rows.at(j).contains(part)); ++j)
+                text += text.isEmpty() ? rows.at(j)
+                                       : (text.endsWith(u',') ? QStringLiteral(" ") : QStringLiteral("; ")) + rows.at(j);
+            told << text;
+        }
+        return told;
+    }
 
     // The resume rows logged since listen(), each chip's at most once: none
     // names a value as loaded or set, and every part one names as waiting
@@ -101,12 +122,12 @@ class TestFirstConnect : public QObject
             QVERIFY2(applet && ChipApplets::isBound(applet), board.key);
             QVERIFY(applet->isActive());
             const QString head = applet->windowTitle() + QStringLiteral(" resume: ");
-            const QStringList told = rows.filter(head);
+            const QStringList told = accounts(rows, head);
             QVERIFY(told.size() <= 1);
             const QString row = told.value(0);
             QVERIFY2(!row.contains(QLatin1String("loaded or set")), qPrintable(row));
             static const QRegularExpression waits(QStringLiteral("(?:^|; )([^;]*) waits? for a Write"));
-            const QRegularExpressionMatch match = waits.match(row.mid(row.indexOf(head) + head.size()));
+            const QRegularExpressionMatch match = waits.match(row);
             if (!match.hasMatch())
                 continue;
             for (const QString &name : match.captured(1).split(QStringLiteral(", "))) {

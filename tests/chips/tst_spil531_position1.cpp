@@ -288,14 +288,16 @@ private slots:
         QStringList told;
         for (const QList<QVariant> &line : std::as_const(appletLog))
             told << line.at(1).toString();
-        // First the loaded threshold, whose word on the chip is not known
-        // after the link was down; then what it wrote, its daisy-chain and
-        // enable registers, over words not known.
-        const QString resumed = applet->windowTitle() + QStringLiteral(" resume: ");
-        QVERIFY2(told.contains(resumed + QStringLiteral("REG01L531 not known on the chip: a Read tells it; it wrote to "
-                                                        "the chip REG00L531 0x3ff, REG04L531 0x%1")
-                                             .arg(chip->registerValue(4), 0, 16)),
-                 qPrintable(told.join(u'\n')));
+        // First the loaded threshold, given and never sent, which waits for
+        // a Write whatever the chip holds after the link was down; then
+        // what it wrote, its daisy-chain and enable registers, over words
+        // not known: each in a row of its own after the head.
+        const qsizetype resumed = told.indexOf(applet->windowTitle() + QStringLiteral(" resume:"));
+        QVERIFY2(resumed >= 0, qPrintable(told.join(u'\n')));
+        QCOMPARE(told.mid(resumed + 1, 2),
+                 QStringList({ QStringLiteral("REG01L531 waits for a Write, not sent to the chip"),
+                               QStringLiteral("it wrote to the chip REG00L531 0x3ff, REG04L531 0x%1")
+                                   .arg(chip->registerValue(4), 0, 16) }));
         QCOMPARE(chip->registerValue(1), threshold);
         QVERIFY(QFile::remove(path));
     }

@@ -231,7 +231,17 @@ private slots:
         QCOMPARE(applet->buckPage().diodeVoltage(), 0.45);
         QCOMPARE(applet->ui->lbRelease->text(), QStringLiteral("Release: v1.2"));
         QCOMPARE(applet->ui->lbManufactured->text(), QStringLiteral("Manufactured date: 5/3/24"));
-        QCOMPARE(log->lines.size(), 1); // only " has been resumed"
+        // " has been resumed", then the resume's account: only the board
+        // outputs its set-up set.
+        QStringList told;
+        for (const auto &[level, text] : std::as_const(log->lines))
+            told << text;
+        QVERIFY2(!told.isEmpty() && told.constFirst().endsWith(QLatin1String(" has been resumed")),
+                 qPrintable(told.join(u'\n')));
+        const QString account = told.mid(1).join(u' ');
+        QVERIFY2(account.contains(QLatin1String(" resume: board outputs ")) && account.endsWith(QLatin1String(" set"))
+                     && !account.contains(QLatin1String("to the chip")),
+                 qPrintable(told.join(u'\n')));
     }
 
     // The board outputs a resume sets up, in order: the position's pins,

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -44,6 +45,30 @@ QStringList logged(const QSignalSpy &log)
     for (const QList<QVariant> &line : log)
         lines << line.at(1).toString();
     return lines;
+}
+
+// The account the applet logged under the head ("<title> resume: "), its
+// rows from the headed one (or the head alone) to the end as one text: a
+// row that goes on in the next (it ends in ",") joined with it, the things
+// told apart by "; ". Empty when no row has the head.
+QString accountOf(const QStringList &lines, const QString &head)
+{
+    QString text;
+    bool in = false;
+    for (const QString &line : lines) {
+        if (line.startsWith(head) || line == head.trimmed()) {
+            in = true;
+            text = line.mid(head.size());
+            continue;
+        }
+        if (!in)
+            continue;
+        if (text.isEmpty())
+            text = line;
+        else
+            text += (text.endsWith(u',') ? QStringLiteral(" ") : QStringLiteral("; ")) + line;
+    }
+    return text;
 }
 
 } // namespace
@@ -105,119 +130,114 @@ private slots:
     // Every family: a workspace that changes each register a Write command
     // writes (its bit 0; on a map chip, bit 0 of every address's first
     // field), loaded into the suspended applet, then the resume. The load
-    // sends nothing and tells nothing; the resume tells in one line which
-    // are not known on the chip or wait for a Write first, then what it wrote (the chip's words before
-    // are not known after the link was down) and which values its set-up
-    // or its reads replaced in the window, and the registers it names as
+    // sends nothing and tells nothing; the resume tells, in rows that each
+    // read whole, which loaded values wait for a Write first (given, never
+    // sent, whatever the program knows of the chip's word), then what it
+    // wrote (the chip's words before are not known after the link was
+    // down), which values its set-up or, apart, its reads replaced in the
+    // window, and the board outputs it set; the registers it names as
     // waiting are the ones it did not send.
     void resumeTellsWhatBecameOfTheLoad_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("told");  // after "<window title> resume: "
 
-        // What each family's resume does today: the registers or fields no
-        // resume step writes or reads are not known on the chip (the link
-        // was down), then what it wrote, and what a default set-up or a read
-        // replaced.
+        // What each family's resume does today: the loaded registers or
+        // fields no resume step writes or reads wait for a Write (a Read
+        // would replace them), then what it wrote, what a default set-up or
+        // a read replaced, and the board outputs.
         // The three KXL40516 packages resume alike, and so do the KXL40561's
         // two applets.
         const QString l516 = QStringLiteral(
-            "REG06L517, REG07L517 not known on the chip: a Read tells them; "
-            "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, "
-            "REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
-            "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
-            "REG01L517 0x4 by 0x5, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, "
-            "REG08L517 0x1 by 0x0");
+            "REG06L517, REG07L517 wait for a Write, not sent to the chip; it wrote to the chip REG00L517 0x3ff, "
+            "REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
+            "its set-up put its values over what was loaded or set: REG00L517 0x1 by 0x0, REG01L517 0x4 by 0x5, "
+            "REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, REG08L517 0x1 by 0x0; "
+            "board outputs DIO13, DIO26, PWM2 set");
         const QString l561 = QStringLiteral(
             "SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
-            "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET] not known on the chip: a Read tells them; "
+            "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET] wait for a Write, not sent to the chip; "
+            "a Write of addresses 0, 19, 26, 27, 29 sends them; "
             "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
             "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
-            "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
-            "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0");
+            "a read put the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
+            "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0; "
+            "board outputs PWM2, PWM0, PWM1 set");
         const QMap<QString, QString> told = {
             { QStringLiteral("KXL40516"), l516 },
             { QStringLiteral("KXL40516CSTSSOP"), l516 },
             { QStringLiteral("KXL40516TSSOP"), l516 },
             { QStringLiteral("KXL40517"),
-              QStringLiteral(
-                             "REG02L517, REG06L517, REG07L517, REG08L517 not known on the chip: a Read tells them; "
-                             "it wrote to the chip REG00L517 0x3ff, REG01L517 0x205, REG03L517 0x2c, REG04L517 0x27, "
-                             "REG05L517 0x7; "
-                             "it put its set-up's or the chip's values over what was loaded or set: REG00L517 0x1 by 0x0, "
-                             "REG01L517 0x204 by 0x205, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x6 by 0x7") },
+              QStringLiteral("REG02L517, REG06L517, REG07L517, REG08L517 wait for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x205, REG03L517 0x2c, REG04L517 0x27, "
+                              "REG05L517 0x7; its set-up put its values over what was loaded or set: REG00L517 0x1 by 0x0, "
+                              "REG01L517 0x204 by 0x205, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x6 by 0x7; "
+                              "board outputs DIO13, DIO26, PWM2 set") },
             { QStringLiteral("KXL40531"),
-              QStringLiteral(
-                             "REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
-                             "REG0BL531 not known on the chip: a Read tells them; it wrote to the chip REG00L531 0x3ff, "
-                             "REG04L531 0x1; "
-                             "it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0") },
+              QStringLiteral("REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
+                              "REG0BL531 wait for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
+                              "REG04L531 0x1; its set-up put its values over what was loaded or set: REG00L531 0x1 by 0x0; "
+                              "board outputs DIO13, DIO26, PWM1, PWM0 set") },
             { QStringLiteral("KXL40531LC"),
-              QStringLiteral(
-                             "REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
-                             "REG0BL531 not known on the chip: a Read tells them; it wrote to the chip REG00L531 0x3ff, "
-                             "REG04L531 0x1; "
-                             "it put its set-up's or the chip's values over what was loaded or set: REG00L531 0x1 by 0x0") },
+              QStringLiteral("REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
+                              "REG0BL531 wait for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
+                              "REG04L531 0x1; its set-up put its values over what was loaded or set: REG00L531 0x1 by 0x0; "
+                              "board outputs DIO13, DIO26, PWM1, PWM0 set") },
             { QStringLiteral("KXL40537"),
-              QStringLiteral(
-                             "REG08L537, REG0BL537, REG0CL537 not known on the chip: a Read tells them; "
-                             "REG0DL537 waits for a Write, not sent to the chip; it wrote to the chip REG00L537 0x3ff, "
-                             "REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0, REG04L537 0x18, REG05L537 0x18, "
-                             "REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; "
-                             "it put its set-up's or the chip's values over what was loaded or set: REG00L537 0x1 by 0x0, "
-                             "REG01L537 0x194 by 0x195, REG02L537 0x2a by 0x2b, REG03L537 0x1c1 by 0x1c0, "
-                             "REG04L537 0x19 by 0x18, REG05L537 0x19 by 0x18, REG06L537 0x2 by 0x3, "
-                             "REG07L537 0x1b2 by 0x1b3, REG09L537 0x3fe by 0x3ff, REG0AL537 0x3fe by 0x3ff") },
+              QStringLiteral("REG08L537, REG0BL537, REG0CL537, REG0DL537 wait for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0, "
+                              "REG04L537 0x18, REG05L537 0x18, REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; "
+                              "its set-up put its values over what was loaded or set: REG00L537 0x1 by 0x0, "
+                              "REG01L537 0x194 by 0x195, REG02L537 0x2a by 0x2b, REG03L537 0x1c1 by 0x1c0, REG04L537 0x19 by 0x18, "
+                              "REG05L537 0x19 by 0x18, REG06L537 0x2 by 0x3, REG07L537 0x1b2 by 0x1b3, REG09L537 0x3fe by 0x3ff, "
+                              "REG0AL537 0x3fe by 0x3ff; board outputs TCWAVECH0OUT2, PWM0, PWM1 set") },
             { QStringLiteral("KXL40552"),
-              QStringLiteral(
-                             "REG00L552, REG01L552, REG02L552, REG03L552, REG04L552, REG05L552, REG06L552, REG07L552, "
-                             "REG08L552, REG09L552, REG0AL552 not known on the chip: a Read tells them") },
+              QStringLiteral("REG00L552, REG01L552, REG02L552, REG03L552, REG04L552, REG05L552, REG06L552, REG07L552, REG08L552, "
+                              "REG09L552, REG0AL552 wait for a Write, not sent to the chip; board outputs DIO13, DIO26, PWM1, "
+                              "PWM0 set") },
             { QStringLiteral("KXL40561"), l561 },
             { QStringLiteral("KXL40561 SEPIC"), l561 },
             { QStringLiteral("KXL40568"),
-              QStringLiteral(
-                              "SPI_MAPL568[NOP], SPI_MAPL568[BUCK1_SHORTLED_FMASK], SPI_MAPL568[BUCK2_SHORTLED_FMASK], "
+              QStringLiteral("SPI_MAPL568[NOP], SPI_MAPL568[BUCK1_SHORTLED_FMASK], SPI_MAPL568[BUCK2_SHORTLED_FMASK], "
                               "SPI_MAPL568[THERMAL_WARNING_THR], SPI_MAPL568[EEPROM_DATA_WRITE], SPI_MAPL568[SWRESET], "
-                              "SPI_MAPL568[BUCK1_BD_DIS] not known on the chip: a Read tells them; "
-                              "it wrote to the chip SPI_MAPL568[BUCK1_EN] 1; "
-                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_IAVG] 41 by 40, "
+                              "SPI_MAPL568[BUCK1_BD_DIS] wait for a Write, not sent to the chip; a Write of addresses 0, 4, 8, 26, "
+                              "27, 29, 31 sends them; it wrote to the chip SPI_MAPL568[BUCK1_EN] 1; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_IAVG] 41 by 40, "
                               "SPI_MAPL568[BUCK1_FREQ] 21 by 20, SPI_MAPL568[LEDCTRL1_MD] 1 by 0, "
                               "SPI_MAPL568[BUCK2_IAVG] 41 by 40, SPI_MAPL568[BUCK2_FREQ] 21 by 20, "
-                              "SPI_MAPL568[LEDCTRL2_MD] 1 by 0, SPI_MAPL568[BUCK1_EN] 0 by 1") },
+                              "SPI_MAPL568[LEDCTRL2_MD] 1 by 0, SPI_MAPL568[BUCK1_EN] 0 by 1; board outputs PWM1, PWM0 set") },
             { QStringLiteral("KXL40573"),
-              QStringLiteral(
-                             "REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
-                             "REG1CL573, REG1DL573 not known on the chip: a Read tells them; "
-                             "it wrote to the chip REG01L573 0x1") },
+              QStringLiteral("REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, REG1CL573, "
+                              "REG1DL573 wait for a Write, not sent to the chip; it wrote to the chip REG01L573 0x1; "
+                              "board outputs DIO13, DIO26, PWM2, PWM0, PWM1 set") },
             { QStringLiteral("KXL40573LC"),
-              QStringLiteral(
-                             "REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, "
-                             "REG1CL573, REG1DL573 not known on the chip: a Read tells them; "
-                             "it wrote to the chip REG01L573 0x1") },
+              QStringLiteral("REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, REG1CL573, "
+                              "REG1DL573 wait for a Write, not sent to the chip; it wrote to the chip REG01L573 0x1; "
+                              "board outputs DIO13, DIO26, PWM2, PWM0, PWM1 set") },
             { QStringLiteral("KXL40574"),
-              QStringLiteral(
-                              "SPI_MAPL574[NOP], SPI_MAPL574[BUCK1_SHORTLED_FMASK], SPI_MAPL574[BUCK2_SHORTLED_FMASK], "
+              QStringLiteral("SPI_MAPL574[NOP], SPI_MAPL574[BUCK1_SHORTLED_FMASK], SPI_MAPL574[BUCK2_SHORTLED_FMASK], "
                               "SPI_MAPL574[BUCK3_SHORTLED_FMASK], SPI_MAPL574[THERMAL_WARNING_THR], "
-                              "SPI_MAPL574[EEPROM_DATA_WRITE], SPI_MAPL574[SWRESET], "
-                              "SPI_MAPL574[BUCK1_BD_DIS] not known on the chip: a Read tells them; "
+                              "SPI_MAPL574[EEPROM_DATA_WRITE], SPI_MAPL574[SWRESET], SPI_MAPL574[BUCK1_BD_DIS] wait for a Write, "
+                              "not sent to the chip; a Write of addresses 0, 4, 8, 12, 26, 27, 29, 31 sends them; "
                               "it wrote to the chip SPI_MAPL574[BUCK1_EN] 1; "
-                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_IAVG] 41 by 40, "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_IAVG] 41 by 40, "
                               "SPI_MAPL574[BUCK1_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL1_MD] 1 by 0, "
                               "SPI_MAPL574[BUCK2_IAVG] 41 by 40, SPI_MAPL574[BUCK2_FREQ] 21 by 20, "
                               "SPI_MAPL574[LEDCTRL2_MD] 1 by 0, SPI_MAPL574[BUCK3_IAVG] 41 by 40, "
-                              "SPI_MAPL574[BUCK3_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL3_MD] 1 by 0, SPI_MAPL574[BUCK1_EN] 0 by 1") },
+                              "SPI_MAPL574[BUCK3_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL3_MD] 1 by 0, SPI_MAPL574[BUCK1_EN] 0 by 1; "
+                              "board outputs PWM1, PWM0, PWM2 set") },
             { QStringLiteral("KXL40589"),
-              QStringLiteral(
-                              "SPI_MAPL589[NOP], SPI_MAPL589[BUCK1_SHORTLED_FMASK], SPI_MAPL589[BUCK2_SHORTLED_FMASK], "
+              QStringLiteral("SPI_MAPL589[NOP], SPI_MAPL589[BUCK1_SHORTLED_FMASK], SPI_MAPL589[BUCK2_SHORTLED_FMASK], "
                               "SPI_MAPL589[THERMAL_WARNING_THR], SPI_MAPL589[EEPROM_DATA_WRITE], SPI_MAPL589[SWRESET], "
-                              "SPI_MAPL589[BUCK1_BD_DIS] not known on the chip: a Read tells them; "
-                              "it wrote to the chip SPI_MAPL589[BUCK1_EN] 1, SPI_MAPL589[BST1_VLIM_THR] 21, "
+                              "SPI_MAPL589[BUCK1_BD_DIS] wait for a Write, not sent to the chip; a Write of addresses 0, 4, 8, 26, "
+                              "27, 29, 31 sends them; it wrote to the chip SPI_MAPL589[BUCK1_EN] 1, SPI_MAPL589[BST1_VLIM_THR] 21, "
                               "SPI_MAPL589[BST2_VLIM_THR] 21, SPI_MAPL589[BST_SRC] 1, SPI_MAPL589[BST1_EN] 0; "
-                              "it put its set-up's or the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 101 by 100, "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 101 by 100, "
                               "SPI_MAPL589[BUCK1_FREQ] 21 by 20, SPI_MAPL589[LEDCTRL1_MD] 1 by 0, "
                               "SPI_MAPL589[BUCK2_IAVG] 101 by 100, SPI_MAPL589[BUCK2_FREQ] 21 by 20, "
                               "SPI_MAPL589[LEDCTRL2_MD] 1 by 0, SPI_MAPL589[BUCK1_EN] 0 by 1, SPI_MAPL589[BST1_VLIM_THR] 20 by 21, "
-                              "SPI_MAPL589[BST2_VLIM_THR] 20 by 21, SPI_MAPL589[BST_SRC] 0 by 1, SPI_MAPL589[BST1_EN] 1 by 0") },
+                              "SPI_MAPL589[BST2_VLIM_THR] 20 by 21, SPI_MAPL589[BST_SRC] 0 by 1, SPI_MAPL589[BST1_EN] 1 by 0; "
+                              "board outputs PWM2, PWM0, PWM1 set") },
         };
         for (const QString &key : ChipApplets::registeredKeys())
             QTest::newRow(qPrintable(key)) << key << told.value(key);
@@ -255,9 +275,13 @@ private slots:
         applet.resume();
         const QStringList lines = logged(log);
         const QString head = applet.windowTitle() + QStringLiteral(" resume: ");
-        QCOMPARE(lines.last(), head + told);
-        QCOMPARE(lines.filter(head).size(), 1);
-        // The registers named as waiting went nowhere in the resume.
+        QCOMPARE(accountOf(lines, head), told);
+        QCOMPARE(std::count_if(lines.cbegin(), lines.cend(),
+                               [&head](const QString &line) { return line.startsWith(head) || line == head.trimmed(); }),
+                 1);
+        // The registers named as waiting went nowhere in the resume, and no
+        // row advises a Read over what was loaded.
+        QVERIFY2(!told.contains(QLatin1String("a Read tells")), qPrintable(told));
         static const QRegularExpression waitingPart(QStringLiteral("(?:^|; )([^;]*) waits? for a Write"));
         const QRegularExpressionMatch match = waitingPart.match(told);
         const QStringList waiting = match.hasMatch() ? match.captured(1).split(QStringLiteral(", ")) : QStringList();
@@ -267,9 +291,12 @@ private slots:
 
     // The resumes a user meets: the KXL40531 writes only its enables at a
     // resume, so its loaded threshold waits for a Write while the chip keeps
-    // its own, and an enable loaded switches its channel on; the KXL40537's default set-up puts 40 V over a loaded 34.5 V;
-    // the KXL40589's map read puts the chip's average code 150 over a
-    // loaded 60.
+    // its own (the program does not know it: a Read would replace what was
+    // loaded), and an enable loaded switches its channel on; the KXL40537's
+    // default set-up puts 40 V over a loaded 34.5 V; the KXL40589's map read
+    // puts the chip's average code 150 over a loaded 60, told as the chip's
+    // and the five addresses it then wrote as the window held them named.
+    // Each names the board outputs its set-up set.
     void resumeTellsWhatItDidToTheLoad_data()
     {
         QTest::addColumn<QString>("key");
@@ -277,19 +304,22 @@ private slots:
         QTest::addColumn<QString>("told");  // after the window's title
 
         QTest::newRow("KXL40531 writes its enables as they were") << "KXL40531" << QByteArray("REG01L531:200\n")
-            << " resume: REG01L531 not known on the chip: a Read tells it; it wrote to the chip REG00L531 0x3ff, "
-               "REG04L531 0x0";
+            << " resume: REG01L531 waits for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
+               "REG04L531 0x0; board outputs DIO13, DIO26, PWM1, PWM0 set";
         QTest::newRow("KXL40531 switches a channel on") << "KXL40531" << QByteArray("REG04L531:2\n")
-            << " resume: it wrote to the chip REG00L531 0x3ff, REG04L531 0x2";
+            << " resume: it wrote to the chip REG00L531 0x3ff, REG04L531 0x2; board outputs DIO13, DIO26, PWM1, PWM0 "
+               "set";
         QTest::newRow("KXL40537 sets its booster up")
             << "KXL40537" << QByteArray("BoostVoltageL537:34.500000\n")
             << " resume: it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0, "
-               "REG04L537 0x18, REG05L537 0x18, REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; it put "
-               "its set-up's or the chip's values over what was loaded or set: BoostVoltageL537 34.5 by 40";
+               "REG04L537 0x18, REG05L537 0x18, REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; its "
+               "set-up put its values over what was loaded or set: BoostVoltageL537 34.5 by 40; board outputs "
+               "TCWAVECH0OUT2, PWM0, PWM1 set";
         QTest::newRow("KXL40589 reads its map")
             << "KXL40589" << QByteArray() // the model's map with 60 in its place
-            << " resume: it wrote to the chip the window's words of 5 map addresses; it put its set-up's or the "
-               "chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 60 by 150";
+            << " resume: it wrote to the chip the window's words of addresses 13, 14, 15, 17, 18; a read put the "
+               "chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 60 by 150; board outputs PWM2, "
+               "PWM0, PWM1 set";
     }
     void resumeTellsWhatItDidToTheLoad()
     {
@@ -317,7 +347,10 @@ private slots:
         const QStringList lines = logged(log);
         const QString resumed = applet.windowTitle() + QStringLiteral(" has been resumed");
         QVERIFY2(lines.contains(resumed), qPrintable(lines.join(u'\n')));
-        QCOMPARE(lines.mid(lines.indexOf(resumed) + 1), QStringList{applet.windowTitle() + told});
+        const QStringList after = lines.mid(lines.indexOf(resumed) + 1);
+        QVERIFY2(!after.isEmpty() && after.constFirst().startsWith(applet.windowTitle() + QStringLiteral(" resume:")),
+                 qPrintable(after.join(u'\n')));
+        QCOMPARE(QStringLiteral(" resume: ") + accountOf(after, applet.windowTitle() + QStringLiteral(" resume: ")), told);
         // The enable loaded went to the chip, as the line says.
         if (state.startsWith("REG04L531"))
             QCOMPARE(chipWord(4), std::optional<quint32>(2));
@@ -356,16 +389,14 @@ private slots:
         QSignalSpy log(&applet, &Applet::signal_log);
         applet.resume();
         // The set-up's booster word: setpoint 64, limit threshold 3.
-        QCOMPARE(logged(log),
-                 QStringList({ applet.windowTitle() + QStringLiteral(" has been resumed"),
-                               applet.windowTitle()
-                                   + QStringLiteral(" resume: it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, "
-                                                    "REG02L537 0x2b, REG03L537 0x1c0, REG04L537 0x18, REG05L537 0x18, "
-                                                    "REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; "
-                                                    "it put its set-up's or the chip's values over what was loaded "
-                                                    "or set: REG03L537 0x%1 by 0x1c0, REG06L537 0x1 by 0x3, "
-                                                    "BoostVoltageL537 %2 by 40.00")
-                                         .arg(handBooster, handVoltage) }));
+        QCOMPARE(logged(log).constFirst(), applet.windowTitle() + QStringLiteral(" has been resumed"));
+        QCOMPARE(accountOf(logged(log), applet.windowTitle() + QStringLiteral(" resume: ")),
+                 QStringLiteral("it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0, "
+                                "REG04L537 0x18, REG05L537 0x18, REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, "
+                                "REG0AL537 0x3ff; its set-up put its values over what was loaded or set: REG03L537 0x%1 "
+                                "by 0x1c0, REG06L537 0x1 by 0x3, BoostVoltageL537 %2 by 40.00; board outputs "
+                                "TCWAVECH0OUT2, PWM0, PWM1 set")
+                     .arg(handBooster, handVoltage));
     }
 };
 
