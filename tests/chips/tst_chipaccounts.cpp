@@ -620,8 +620,10 @@ private slots:
         QVERIFY2(!row.refused.isEmpty(), qPrintable(rows.constFirst()));
         QVERIFY2(row.wrote.isEmpty(), qPrintable(rows.constFirst()));
         QVERIFY2(row.unread.isEmpty(), qPrintable(rows.constFirst()));
-        // Every field the window holds otherwise than the chip, of the
-        // words the set-up read, is named: refused, or not sent.
+        // A refused write puts its address back to the chip's word, so
+        // every field the window still holds otherwise than the chip, of
+        // the words the set-up read, is one the set-up did not send, and
+        // the row names it so.
         qsizetype otherwise = 0;
         for (const quint32 address : addresses()) {
             if (!writable(address) || modelWord(address) == simWord(address) || !applet().chipRecord().held(address))
@@ -635,8 +637,7 @@ private slots:
                 ++otherwise;
             }
         }
-        QCOMPARE(row.totals.value(QStringLiteral("refused")) + row.totals.value(QStringLiteral("unsent")), otherwise);
-
+        QCOMPARE(row.totals.value(QStringLiteral("unsent")), otherwise);
     }
 
     // The chip's words read, the window suspended, a state loaded, the
