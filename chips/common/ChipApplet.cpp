@@ -864,6 +864,16 @@ void ChipApplet::idleStoredOperations(const QString &name, Register &reg) const
     }
 }
 
+void ChipApplet::idleSentOperations(const Register *reg)
+{
+    if (!reg)
+        return;
+    const quint32 word = reg->toUInt(true);
+    const quint32 idle = storedWord(reg->name(), *reg, word);
+    if (idle != word)
+        set(reg->name() + QStringLiteral("[]"), uint(idle));
+}
+
 quint32 ChipApplet::storedWord(const QString &name, const Register &shape, quint32 word) const
 {
     Register stored(shape);

@@ -253,6 +253,10 @@ public:
     // A word of a register (or of a view over some of its bits, `shape`)
     // with its operation fields idle.
     quint32 storedWord(const QString &name, const Register &shape, quint32 word) const;
+    // Once a word of the register went out: its operation fields hold their
+    // idle codes again in the model, so that no later write repeats the
+    // operation. Nothing is sent. A null register is passed over.
+    void idleSentOperations(const Register *reg);
     // The bits of the register's word that a write of it sets, on which a
     // read-back judges whether the chip took it: all but its report fields
     // (FigureFields::deviceFilledFields) and its operation fields, which the chip may clear

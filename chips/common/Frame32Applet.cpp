@@ -161,17 +161,6 @@ bool Frame32Applet::settled(const Frame &frame, WriteReadBack::Outcome outcome)
     return false;
 }
 
-void Frame32Applet::idleSentOperations(quint32 address)
-{
-    const Register *reg = chipRegister(address);
-    if (!reg)
-        return;
-    const quint32 word = reg->toUInt(true);
-    const quint32 idle = storedWord(reg->name(), *reg, word);
-    if (idle != word)
-        set(reg->name() + QStringLiteral("[]"), uint(idle));
-}
-
 Frame32Applet::Frame Frame32Applet::readFrame(quint32 address)
 {
     return exchangeFrame((address & 63) << 25);
@@ -195,7 +184,7 @@ bool Frame32Applet::writeRegister(quint32 address, quint32 value)
     if (!frame.good && !(frame.outcomeUnknown && outcome == WriteReadBack::Outcome::Taken))
         emit signal_log(-1, QStringLiteral("SPI transfer to address %1 failed").arg(address));
     if (frame.transferred || frame.outcomeUnknown)
-        idleSentOperations(address);
+        idleSentOperations(chipRegister(address));
     return settled(frame, outcome);
 }
 

@@ -138,10 +138,6 @@ protected:
     // the chip's latched SPIERR only stands as good unless the chip holds
     // another word.
     static bool settled(const Frame &frame, WriteReadBack::Outcome outcome);
-    // Once a word of the address went out: the operation fields of its
-    // chipRegister (see ChipApplet::OperationField) hold their idle codes
-    // again in the model, so that no later write repeats the operation.
-    void idleSentOperations(quint32 address);
     // The read-back of a write whose outcome its reply did not tell.
     WriteReadBack writeReadBack { *this };
     // The name of an address in log lines and the accounts: its

@@ -138,7 +138,7 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value, bool *replied)
     // operation field is idle again after it went, whatever came of it.
     const auto idle = qScopeGuard([this, address, goesOut] {
         if (goesOut)
-            idleSentOperations(address);
+            idleSentOperations(chipRegister(address));
     });
     // A transfer that failed on a word that went out is told once its
     // read-back tells what the chip holds.
@@ -190,17 +190,6 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value, bool *replied)
         return transferred;
     }
     return false;
-}
-
-void Word16Applet::idleSentOperations(quint32 address)
-{
-    const Register *reg = chipRegister(address);
-    if (!reg)
-        return;
-    const quint32 word = reg->toUInt(true);
-    const quint32 idle = storedWord(reg->name(), *reg, word);
-    if (idle != word)
-        set(reg->name() + QStringLiteral("[]"), uint(idle));
 }
 
 // --- the record's view of the model -------------------------------------------------

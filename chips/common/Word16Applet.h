@@ -205,10 +205,6 @@ private:
     // whether every transfer of it came back, so that the reply told what
     // the chip did with it.
     bool sendWrite(quint32 address, quint32 value, bool *replied = nullptr);
-    // Once a word of the address went out: the operation fields of its
-    // model register (see ChipApplet::OperationField) hold their idle codes
-    // again, so that no later write repeats the operation.
-    void idleSentOperations(quint32 address);
     // The log line of a zap whose reply did not tell whether the chip took
     // it, and the text of one whose outcome nothing told (`because`: what
     // was read, "the OTP memory could not be read back").

@@ -276,7 +276,7 @@ bool SpiL573::spiWrite(quint32 address, quint32 value)
         emit signal_log(-1, QStringLiteral("SpiL573:Spi register write error"));
     // An operation code (the internal EEPROM's) is sent once.
     if (frame.transferred || frame.outcomeUnknown)
-        idleSentOperations(address);
+        idleSentOperations(chipRegister(address));
     return settled(frame, outcome);
 }
 
