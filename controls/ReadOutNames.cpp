@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace CustomControls {
@@ -52,7 +54,9 @@ bool isUnitOfAnother(const QLabel &label, const QWidget &field)
 }
 
 // The label the eye reads with the field: the nearest one on its left on
-// the same line, else the nearest one above it; not a unit of another field.
+// the same line (one that starts left of the field and runs a little under
+// its left edge counts, as forms drawn by hand have them), else the nearest
+// one above it; not a unit of another field.
 QLabel *labelBeside(const QWidget &field)
 {
     const QWidget *parent = field.parentWidget();
@@ -68,8 +72,10 @@ QLabel *labelBeside(const QWidget &field)
             continue;
         const QRect at = label->geometry();
         const int middle = own.center().y();
-        if (at.top() <= middle && middle <= at.bottom() && at.right() <= own.left() + 2) {
-            const int gap = own.left() - at.right();
+        if (at.top() <= middle && middle <= at.bottom()
+            && (at.right() <= own.left() + 2 || (at.left() < own.left() && at.right() < own.right()))) {
+            // Of labels that run under the field, the one on its line.
+            const int gap = std::max(own.left() - at.right(), 0) + std::abs(at.center().y() - middle);
             if (gap < besideGap) {
                 besideGap = gap;
                 beside = label;

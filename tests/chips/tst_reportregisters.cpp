@@ -842,6 +842,12 @@ private slots:
         row("KXL40519", "cbREG13TOPL531_2", "OPENLED", "REG13TOPL531[2]");
         row("KXL40537", "cbSHORTLED1", "SHORTLED, channel 1", "REG17L537[4]");
         row("KXL40573", "cbOCLED3", "OCLED, channel 3", "REG2DTOPL573[BUCK3_OCLED]");
+        // Labels drawn wider than their text, running under the field
+        // they name, and one that does not.
+        row("KXL40531", "leDevice", "IC Ploss, Limits", "Device");
+        row("KXL40531", "leApplication", "Total Ploss, Limits", "Application");
+        row("KXL40519", "leApplication", "Total Ploss, Limits", "Application");
+        row("KXL40573", "leDevice", "IC Ploss, Limits", "Device");
     }
     void namedForScreenReaders()
     {
