@@ -148,17 +148,9 @@ bool Frame32Applet::settled(const Frame &frame, WriteReadBack::Outcome outcome)
 {
     if (!frame.outcomeUnknown)
         return frame.good;
-    switch (outcome) {
-    case WriteReadBack::Outcome::Taken:
-        return true;
-    case WriteReadBack::Outcome::NotTaken:
-        return false;
-    case WriteReadBack::Outcome::NotKnown:
-        // A reply that checks, with the chip's latched SPIERR only, stands
-        // as the frame's.
-        return frame.good;
-    }
-    return false;
+    // A reply that checks, with the chip's latched SPIERR only, stands as
+    // the frame's where the read-back failed.
+    return WriteReadBack::answer(outcome, frame.good);
 }
 
 Frame32Applet::Frame Frame32Applet::readFrame(quint32 address)

@@ -179,17 +179,9 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value, bool *replied)
                             transferred ? WriteReadBack::Reply::Flagged : WriteReadBack::Reply::Lost);
     if (!transferred && outcome != WriteReadBack::Outcome::Taken)
         emit signal_log(-1, logPrefix() + QStringLiteral(":Spi register write error"));
-    switch (outcome) {
-    case WriteReadBack::Outcome::Taken:
-        return true;
-    case WriteReadBack::Outcome::NotTaken:
-        return false;
-    case WriteReadBack::Outcome::NotKnown:
-        // A reply that came back, with the chip's latched flag only, stands
-        // as the write's.
-        return transferred;
-    }
-    return false;
+    // A reply that came back, with the chip's latched flag only, stands as
+    // the write's where the read-back failed.
+    return WriteReadBack::answer(outcome, transferred);
 }
 
 // --- the record's view of the model -------------------------------------------------

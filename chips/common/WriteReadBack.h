@@ -35,6 +35,14 @@ public:
     // it carried the error flag the chip latches.
     enum class Reply { Lost, Unchecked, Flagged };
 
+    // What a write answers after its read-back: true where the chip holds
+    // the word sent, false where it holds another; where the read-back
+    // failed, what the write's own reply told (`replyTold`).
+    static bool answer(Outcome outcome, bool replyTold)
+    {
+        return outcome == Outcome::Taken || (outcome == Outcome::NotKnown && replyTold);
+    }
+
     explicit WriteReadBack(RegisterAccess &access)
         : access(access)
     {
