@@ -26,6 +26,7 @@
 #include "applet/AppletLog.h"
 #include "applet/ChipApplets.h"
 #include "applet/LogRows.h"
+#include "applet/OutputsSent.h"
 #include "applet/RegisterConfigFile.h"
 #include "controls/LineEdit.h"
 #include "controls/RealEdit.h"
@@ -780,13 +781,8 @@ bool AppletHelper::importFile(const QString &fileName)
         // words than it holds; the user is told what the chip holds now
         // against what the file gave, from the applet's record of the chip
         // (or, without one, from the writes its link layer told).
-        QList<QMetaObject::Connection> told {
-            connect(m_applet, &Applet::signal_outputSent, this,
-                    [&writes](const QString &output) {
-                        if (!writes.outputs.contains(output))
-                            writes.outputs.append(output);
-                    }),
-        };
+        OutputsSent outputs(*m_applet);
+        QList<QMetaObject::Connection> told;
         if (!accounts) {
             told << connect(m_applet, &Applet::signal_registerSent, this,
                             [&writes](const QString &name, quint32 value) { writes.note(name, true, value); })
@@ -796,6 +792,7 @@ bool AppletHelper::importFile(const QString &fileName)
         m_applet->writeAll(QStringLiteral("*"));
         for (const QMetaObject::Connection &connection : std::as_const(told))
             disconnect(connection);
+        writes.outputs = outputs.take();
     }
     const QString head = QStringLiteral("Import of %1: ").arg(shownName);
     if (!chip) {

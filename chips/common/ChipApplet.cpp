@@ -152,14 +152,9 @@ bool ChipApplet::restoreState(const QByteArray &state)
         account->starting(false);
     // The board outputs the load set, named in its row as an Import names
     // them.
-    QStringList outputs;
-    const QMetaObject::Connection outputsSet
-        = told ? connect(this, &Applet::signal_outputSent, this,
-                         [&outputs](const QString &output) {
-                             if (!outputs.contains(output))
-                                 outputs.append(output);
-                         })
-               : QMetaObject::Connection();
+    std::optional<OutputsSent> outputsSet;
+    if (told)
+        outputsSet.emplace(*this);
     restoring.emplace();
     fieldVars.beginRestore();
     const bool restored = Applet::restoreState(state);
@@ -172,7 +167,7 @@ bool ChipApplet::restoreState(const QByteArray &state)
             sync(0, name);
     }
     if (told) {
-        disconnect(outputsSet);
+        const QStringList outputs = outputsSet->take();
         // A load has no set-up: what its own steps changed is told as its
         // writes'.
         for (const QString &row : ChipAccount::rows(windowTitle() + QStringLiteral(" load: "), account->finished(),
@@ -277,18 +272,13 @@ void ChipApplet::resumeStarting()
         account->starting(true);
     // The board outputs its set-up sets, named in its account as an
     // Import's are.
-    resumeOutputsSet.clear();
-    disconnect(resumeOutputs);
-    resumeOutputs = connect(this, &Applet::signal_outputSent, this, [this](const QString &output) {
-        if (!resumeOutputsSet.contains(output))
-            resumeOutputsSet.append(output);
-    });
+    resumeOutputs.emplace(*this);
 }
 
 void ChipApplet::resumeFinished()
 {
-    disconnect(resumeOutputs);
-    const QStringList outputs = std::exchange(resumeOutputsSet, {});
+    const QStringList outputs = resumeOutputs ? resumeOutputs->take() : QStringList();
+    resumeOutputs.reset();
     for (const QString &row : ChipAccount::rows(windowTitle() + QStringLiteral(" resume: "), accountFinished(), outputs))
         emit signal_log(0, row);
 }

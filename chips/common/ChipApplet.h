@@ -19,6 +19,7 @@
 #include "applet/Applet.h"
 #include "applet/ChipApplets.h"
 #include "applet/FieldVariables.h"
+#include "applet/OutputsSent.h"
 #include "chips/common/BoardParts.h"
 #include "chips/common/ChipAccount.h"
 #include "chips/common/ChipRecord.h"
@@ -656,8 +657,7 @@ private:
     QPointer<ChipLink> chipLink;
     QMetaObject::Connection outputsTold;
     // The board outputs a resume under way set, named in its account.
-    QMetaObject::Connection resumeOutputs;
-    QStringList resumeOutputsSet;
+    std::optional<OutputsSent> resumeOutputs;
     quint8 spiChan = 0;
     quint8 eepromChan = 0;
     bool spiOk = true;
