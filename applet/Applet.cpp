@@ -248,8 +248,8 @@ bool Applet::setItem(const QString &name, const QVariant &value, ValueSource sou
         refreshControlsSafely(key);
         return named ? false : refused(QStringLiteral("no bit, range or field of the item of that name"));
     }
-    const bool took = deviceTook([this, &key] { commitChange(key, true); });
-    return result == WriteResult::Taken && (took || source != ValueSource::Outside);
+    const WriteOutcome outcome = deviceOutcome([this, &key] { commitChange(key, true); });
+    return result == WriteResult::Taken && (WriteOutcomes::answer(outcome) || source != ValueSource::Outside);
 }
 
 // The one road of a value into the model. A refused value writes nothing, so
@@ -502,10 +502,10 @@ void Applet::itemRestored(const QString &, bool) {}
 
 void Applet::itemWritten(const QString &, bool) {}
 
-bool Applet::deviceTook(const std::function<void()> &commit)
+WriteOutcome Applet::deviceOutcome(const std::function<void()> &commit)
 {
     commit();
-    return true;
+    return WriteOutcome::Done;
 }
 
 void Applet::itemChanged(const QString &, bool) {}
@@ -1636,13 +1636,18 @@ bool Applet::transferAll(int direction, const QString &names)
         }
     }
     // The registers a write not taken put the device's word into, with
-    // that word; and those a write the device took named since.
+    // that word; and those a later write went to since, taken or of an
+    // outcome not known (the model keeps the word sent, as it does after
+    // any write not known).
     QMap<QString, QByteArray> putBack;
     QSet<QString> sent;
-    const QMetaObject::Connection sentTold =
-        direction == 0 ? connect(this, &Applet::signal_registerSent, this,
-                                 [&sent](const QString &name, quint32) { sent.insert(name); })
-                       : QMetaObject::Connection();
+    QList<QMetaObject::Connection> sentTold;
+    if (direction == 0) {
+        sentTold << connect(this, &Applet::signal_registerSent, this,
+                            [&sent](const QString &name, quint32) { sent.insert(name); })
+                 << connect(this, &Applet::signal_registerNotKnown, this,
+                            [&sent](const QString &name) { sent.insert(name); });
+    }
     // The applet's own change of a register's word: its controls and what
     // follows it, nothing to the board.
     const auto putWord = [this](const QString &name, const QByteArray &bits) {
@@ -1669,16 +1674,17 @@ bool Applet::transferAll(int direction, const QString &names)
             words.insert(it.key(), parameter(it.key())->reg->toBinary(true));
         sent.clear();
         bool ok = false;
-        bool took = true;
+        WriteOutcome outcome = WriteOutcome::Done;
         if (direction == 0)
-            took = deviceTook([&] { ok = syncItem(direction, item); });
+            outcome = deviceOutcome([&] { ok = syncItem(direction, item); });
         else
             ok = syncItem(direction, item);
+        const bool notTaken = !WriteOutcomes::keepsWordSent(outcome);
         if (ok && direction == 1)
             refreshControlsSafely(item);
         for (const QString &name : sent)
             putBack.remove(name);
-        if (!took) {
+        if (notTaken) {
             // The device kept its word against what went: the register
             // shows it, and the write's own row names it as not taken. A
             // later item that sends it sends the word given.
@@ -1694,7 +1700,7 @@ bool Applet::transferAll(int direction, const QString &names)
             result = false;
             // A write not taken is told by its own row, which names the
             // register, the word sent and the device's.
-            if (!took)
+            if (notTaken)
                 continue;
             const QString text = (direction == 1 ? tr("%1 Parameter %2 fail to read")
                                                  : tr("%1 Parameter %2 fail to write"))
@@ -1706,7 +1712,8 @@ bool Applet::transferAll(int direction, const QString &names)
                 emit signal_log(-1, text);
         }
     }
-    disconnect(sentTold);
+    for (const QMetaObject::Connection &connection : std::as_const(sentTold))
+        disconnect(connection);
     // A register no later write sent shows the device's word again.
     for (auto it = putBack.cbegin(); it != putBack.cend(); ++it) {
         if (parameter(it.key())->reg->toBinary(true) == given.value(it.key()))

@@ -17,6 +17,7 @@
 
 #include "applet/ParameterEntry.h"
 #include "applet/RegisterConfigFile.h"
+#include "applet/WriteOutcome.h"
 
 class QAction;
 class QDockWidget;
@@ -380,6 +381,11 @@ signals:
     // not known is told neither way, unless a read-back shows the word sent
     // (then it is told as sent).
     void signal_registerRefused(QString name);
+    // A register's word went to the device, and neither its reply nor the
+    // read-back that followed told what the device holds: the model keeps
+    // the word sent, told as not known. Named as signal_registerSent
+    // names it.
+    void signal_registerNotKnown(QString name);
     // A board output or pin that feeds the applet's chip was set: the
     // board's own name of it ("PWM1", "TCSWAVEOUT8", "DIO7"), told once
     // per operation that set it, when the board answered all its lines.
@@ -455,11 +461,10 @@ protected:
     // Does nothing by default.
     virtual void itemChanged(const QString &key, bool outside);
     // Runs the commit of a value taken (its controls and its sync) and
-    // answers whether the device took what that sync sent: false when it
-    // kept a word of its own against it (a write whose read-back found
-    // another word), and a set from outside then answers as a refused
-    // one. Runs it and answers true by default.
-    virtual bool deviceTook(const std::function<void()> &commit);
+    // answers what became of the writes that sync sent (the worst of
+    // them, see WriteOutcome): a set from outside answers as a refused one
+    // unless it was done. Runs it and answers Done by default.
+    virtual WriteOutcome deviceOutcome(const std::function<void()> &commit);
     // Around a resume's own steps (refresh()): resumeStarting just before
     // them, resumeFinished once the applet is active and its resume told.
     // Do nothing by default.

@@ -85,15 +85,11 @@ QString ChipApplet::figureText(const QString &key) const
     return figures.figureText(key);
 }
 
-bool ChipApplet::deviceTook(const std::function<void()> &commit)
+WriteOutcome ChipApplet::deviceOutcome(const std::function<void()> &commit)
 {
     const qint64 mark = heldWords.mark();
     commit();
-    const QList<ChipRecord::Change> changes = heldWords.since(mark);
-    return std::none_of(changes.cbegin(), changes.cend(),
-                        [](const ChipRecord::Change &change) {
-                            return change.event == ChipRecord::Event::NotTaken || change.event == ChipRecord::Event::Refused;
-                        });
+    return heldWords.writeOutcomeSince(mark);
 }
 
 void ChipApplet::itemWritten(const QString &key, bool taken)
@@ -235,10 +231,10 @@ void ChipApplet::keepAccount(const ChipWords *words)
 {
     heldWords.setListener({});
     account.reset();
+    keptWords = words;
     if (!words)
         return;
-    for (const quint32 address : words->chipAddresses())
-        heldWords.setMask(address, words->wordMask(address));
+    maskRecord();
     account = std::make_unique<ChipAccount>(heldWords, *words, [this](const QString &item) -> std::optional<QString> {
         ParameterEntry *entry = parameter(item);
         if (!entry || entry->kind != ParameterEntry::VariableItem || withholdsItem(item))
@@ -257,9 +253,9 @@ void ChipApplet::keepAccount(const ChipWords *words)
 void ChipApplet::itemChanged(const QString &key, bool outside)
 {
     // What a control's handler changes is the user's, as a control's edit
-    // of its item is.
+    // of its item is; what the program changes on its own is nobody's.
     if (account)
-        account->modelChanged(key, outside || isInteractive());
+        account->modelChanged(key, ownChanges == 0 && (outside || isInteractive()));
 }
 
 void ChipApplet::resumeStarting()
@@ -840,10 +836,113 @@ bool ChipApplet::copyFits(int available)
     return false;
 }
 
+void ChipApplet::maskRecord()
+{
+    if (!keptWords)
+        return;
+    for (const quint32 address : keptWords->chipAddresses())
+        heldWords.setMask(address, keptWords->wordMask(address));
+}
+
 void ChipApplet::setOperationField(const OperationField &field)
 {
     operationFields.removeIf([&field](const OperationField &entered) { return entered.registerName == field.registerName; });
     operationFields.append(field);
+    // The word layers leave its bits out of what the record keeps.
+    maskRecord();
+}
+
+void ChipApplet::putOperationIdle(const OperationField &field)
+{
+    set(field.registerName + field.field, field.idle);
+}
+
+bool ChipApplet::isOperationField(const QString &registerName, const QString &field) const
+{
+    const QString ref = u'[' + field + u']';
+    return std::any_of(operationFields.cbegin(), operationFields.cend(), [&](const OperationField &operation) {
+        return operation.registerName == registerName && operation.field == ref;
+    });
+}
+
+quint32 ChipApplet::operationBits(const Register &reg) const
+{
+    Register probe(reg);
+    probe.setUInt(0, true);
+    for (const OperationField &operation : operationFields) {
+        if (operation.registerName == reg.name() && reg.referenceWidth(operation.field) > 0)
+            probe.setValue(operation.field, ~0u);
+    }
+    return quint32(probe.toUInt(true));
+}
+
+WriteOutcome ChipApplet::operationSent(const QString &registerName,
+                                       const std::function<std::optional<uint>(const OperationField &)> &codeOf,
+                                       WriteOutcome frame)
+{
+    WriteOutcome outcome = frame;
+    for (const OperationField &operation : std::as_const(operationFields)) {
+        if (operation.registerName != registerName)
+            continue;
+        const std::optional<uint> code = codeOf(operation);
+        if (!code || *code == operation.idle)
+            continue;
+        const bool acts = operation.idledOnceSent(*code);
+        // Sent once: the model holds no operation again, whoever set it.
+        if (acts) {
+            const ProgramChange own(*this);
+            putOperationIdle(operation);
+        }
+        const bool programming = acts && operation.programming.contains(*code);
+        // What the chip did with a programming only its effect tells.
+        if (programming)
+            outcome = operation.effect ? operation.effect(*code) : WriteOutcome::NotKnown;
+        if (!operation.describe || (programming && operation.effect))
+            continue;
+        // The family tells its codes: what the code asked and what came of it.
+        const QString field = operation.field.mid(1).chopped(1);
+        QString told;
+        if (programming)
+            told = tr("whether the chip acted is not known, and nothing the program reads tells it");
+        else if (outcome == WriteOutcome::Done)
+            told = tr("the chip took it");
+        else if (outcome == WriteOutcome::NotTaken)
+            told = tr("the chip did not take it");
+        else
+            told = tr("whether the chip acted is not known");
+        QString row = tr("%1: %2 %3 sent to %4 (%5): %6")
+                          .arg(objectName(), field)
+                          .arg(*code)
+                          .arg(registerName, operation.describe(*code), told);
+        if (acts)
+            row += tr("; %1 is back to %2 in the model, so no later Write repeats it").arg(field).arg(operation.idle);
+        emit signal_log(outcome == WriteOutcome::Done ? 0 : -1, row);
+    }
+    return outcome;
+}
+
+WriteOutcome ChipApplet::registerSent(const Register *reg, quint32 word, WriteOutcome frame)
+{
+    if (!reg)
+        return frame;
+    Register sent(*reg);
+    sent.setUInt(word, true);
+    return operationSent(reg->name(), [&sent](const OperationField &operation) -> std::optional<uint> {
+        if (sent.referenceWidth(operation.field) <= 0)
+            return std::nullopt;
+        return sent.value(operation.field);
+    }, frame);
+}
+
+void ChipApplet::operationsRead(const Register &reg)
+{
+    for (const OperationField &operation : std::as_const(operationFields)) {
+        if (operation.registerName == reg.name() && reg.referenceWidth(operation.field) > 0
+            && operation.acts(Register(reg).value(operation.field))) {
+            const ProgramChange own(*this);
+            putOperationIdle(operation);
+        }
+    }
 }
 
 void ChipApplet::idleStoredOperations(const QString &name, Register &reg) const
@@ -852,16 +951,6 @@ void ChipApplet::idleStoredOperations(const QString &name, Register &reg) const
         if (operation.registerName == name && reg.referenceWidth(operation.field) > 0)
             reg.setValue(operation.field, operation.idle);
     }
-}
-
-void ChipApplet::idleSentOperations(const Register *reg)
-{
-    if (!reg)
-        return;
-    const quint32 word = reg->toUInt(true);
-    const quint32 idle = storedWord(reg->name(), *reg, word);
-    if (idle != word)
-        set(reg->name() + QStringLiteral("[]"), uint(idle));
 }
 
 quint32 ChipApplet::storedWord(const QString &name, const Register &shape, quint32 word) const
@@ -879,12 +968,8 @@ quint32 ChipApplet::settingBits(const Register &reg) const
     probe.setUInt(0, true);
     for (const QString &field : figures.deviceFilledFields(reg.name()))
         probe.setValue(u'[' + field + u']', ~0u);
-    for (const OperationField &operation : operationFields) {
-        if (operation.registerName == reg.name() && reg.referenceWidth(operation.field) > 0)
-            probe.setValue(operation.field, ~0u);
-    }
     const quint32 width = reg.size() >= 32 ? ~quint32(0) : (quint32(1) << reg.size()) - 1;
-    return width & ~quint32(probe.toUInt(true));
+    return width & ~quint32(probe.toUInt(true)) & ~operationBits(reg);
 }
 
 bool ChipApplet::writeRegistersToEeprom()

@@ -235,35 +235,104 @@ public:
     // False, with the model unchanged, otherwise.
     virtual bool readRegistersFromEeprom();
 
-    // A field whose code makes the chip act on its one-time or
-    // non-volatile memory (an OTP zap, an internal-EEPROM command), by the
-    // name of its register in the model and its reference ("[1:0]",
-    // "[EEPROM_CTRL]"), with its idle ("no operation") code. A copy of the
-    // registers (the board EEPROM, the state, a register file) stores and
-    // gives back the idle code in its place, so a stored value never starts
-    // such an operation.
+    // An operation of the chip: a field whose code makes the chip act on
+    // its one-time or non-volatile memory (an OTP zap, an internal-EEPROM
+    // command), by the name of its register in the model and its reference
+    // ("[1:0]", "[EEPROM_CTRL]"), with its idle ("no operation") code.
+    // Declared once per family (setOperationField), it decides on every
+    // road that sends or brings back such a code:
+    //  - a copy of the registers (the board EEPROM, the state, a register
+    //    file) stores and gives back the idle code, so a stored value never
+    //    starts an operation;
+    //  - a code in `states` is one the chip keeps as its state (an
+    //    internal EEPROM opened, a write prepared): it stays in the model
+    //    as the chip holds it. Any other code but the idle one may act:
+    //    once a word carrying it went out, whatever its reply told, the
+    //    model holds the idle code again, so no later write repeats it
+    //    unasked. A read that brings back a code declared `acting` (one the
+    //    chip acts on and may clear: a zap, a refresh, a cell's programming
+    //    or loading) stores the idle code; the chip's other codes show as
+    //    it holds them;
+    //  - an acting code in `programming` (a zap, the programming of a cell)
+    //    has an outcome no reply can tell: its `effect` reads what the chip
+    //    did (a fail flag, the memory read back), tells it and answers it,
+    //    and that answer is the write's (done only where the effect says
+    //    so). Without an effect reader it is not known, and a row says so;
+    //  - the record and the accounts leave its bits out: what the program
+    //    does with them is no value a user gave, and the chip may clear
+    //    them.
     struct OperationField
     {
         QString registerName;
         QString field;
         uint idle = 0;
+        QList<uint> states;
+        QList<uint> acting;
+        QList<uint> programming;
+        // Reads and tells the effect of a programming code that went out.
+        std::function<WriteOutcome(uint code)> effect;
+        // What a code asks of the chip ("program an internal EEPROM cell"),
+        // for the row operationSent tells of every code but the idle one;
+        // none: the family tells its codes itself, or not at all.
+        std::function<QString(uint code)> describe;
+
+        // Whether a code sent goes back to idle, and a code read.
+        bool idledOnceSent(uint code) const { return code != idle && !states.contains(code); }
+        bool acts(uint code) const { return code != idle && acting.contains(code); }
     };
+    // While one lives, the applet's changes of its model are its own (a
+    // procedure's settings, an operation code put back to idle): no account
+    // counts them as a value a user gave, whatever started the action.
+    class ProgramChange
+    {
+    public:
+        explicit ProgramChange(ChipApplet &owner)
+            : applet(owner)
+        {
+            ++applet.ownChanges;
+        }
+        ~ProgramChange() { --applet.ownChanges; }
+        ProgramChange(const ProgramChange &) = delete;
+        ProgramChange &operator=(const ProgramChange &) = delete;
+
+    private:
+        ChipApplet &applet;
+    };
+
+    // The operations the family declared (setOperationField).
+    const QList<OperationField> &operations() const { return operationFields; }
     // Puts the operation fields of the register (by its name) to their idle
     // codes.
     void idleStoredOperations(const QString &name, Register &reg) const override;
     // A word of a register (or of a view over some of its bits, `shape`)
     // with its operation fields idle.
     quint32 storedWord(const QString &name, const Register &shape, quint32 word) const;
-    // Once a word of the register went out: its operation fields hold their
-    // idle codes again in the model, so that no later write repeats the
-    // operation. Nothing is sent. A null register is passed over.
-    void idleSentOperations(const Register *reg);
+    // Whether the field (its name, without brackets) of the register is a
+    // declared operation field.
+    bool isOperationField(const QString &registerName, const QString &field) const;
+    // The bits of the register's word that hold its operation fields.
+    quint32 operationBits(const Register &reg) const;
+    // The one road of every word layer once a word of a register went out
+    // (`frame`: what its reply and read-back told, see WriteOutcome):
+    // `codeOf` gives the code the word carried in each declared operation
+    // field of the register (none: the field is not in the word). An
+    // acting code goes back to idle in the model (putOperationIdle), a
+    // programming code's outcome is read from its effect and replaces the
+    // write's own, and any other acting code is told in a row with the
+    // write's outcome. Answers the write's outcome after its operations.
+    WriteOutcome operationSent(const QString &registerName,
+                               const std::function<std::optional<uint>(const OperationField &)> &codeOf,
+                               WriteOutcome frame);
+    // The same for a model register whose word `word` went out.
+    WriteOutcome registerSent(const Register *reg, quint32 word, WriteOutcome frame);
+    // A read brought the register's word into the model: an acting code in
+    // it goes back to idle (putOperationIdle), sending nothing.
+    void operationsRead(const Register &reg);
     // The bits of the register's word that a write of it sets, on which a
     // read-back judges whether the chip took it: all but its report fields
     // (FigureFields::deviceFilledFields) and its operation fields, which the chip may clear
     // once it acted.
     quint32 settingBits(const Register &reg) const;
-
     // Pure block codec (used by the two above, public for the tests): words
     // to bytes, low byte first, bytesPerWord bytes each; and back.
     static QByteArray encodeWords(const QList<quint32> &words, int bytesPerWord);
@@ -386,8 +455,8 @@ protected:
     // (followItem) for a write it took; a family that hears of writes too
     // calls this first.
     void itemWritten(const QString &key, bool taken) override;
-    // False when the record's journal took a write not taken or refused meanwhile.
-    bool deviceTook(const std::function<void()> &commit) override;
+    // The worst outcome of the writes the record's journal took meanwhile.
+    WriteOutcome deviceOutcome(const std::function<void()> &commit) override;
     // An item a restored state holds as withheld is withheld again
     // (figureFields()) and its followers run, active or not, so that what
     // the family works out from it (followItem) is withheld with it; nothing
@@ -527,6 +596,11 @@ protected:
     // Enters the field of a register that holds an operation code (see
     // OperationField); a later entry for the same register replaces it.
     void setOperationField(const OperationField &field);
+    // Puts the operation field to its idle code in the model, sending
+    // nothing and counting as no value a user gave; by default a set of
+    // the field. A layer whose register is a map of many addresses puts
+    // its own way.
+    virtual void putOperationIdle(const OperationField &field);
 
     // The family's part of the EEPROM copy: the registers it may hold (their
     // count is the most a descriptor may ask for) and the bytes of each, or
@@ -643,6 +717,13 @@ private:
     std::optional<QSet<QString>> restoring;
     ChipRecord heldWords;
     std::unique_ptr<ChipAccount> account;
+    // ProgramChange scopes open.
+    int ownChanges = 0;
+    // The model's words the record and the account are kept over.
+    const ChipWords *keptWords = nullptr;
+    // The record keeps the bits of each address the model holds, but its
+    // operation fields.
+    void maskRecord();
     // From the start of the window's build until its form shows the model.
     bool buildingWindow = false;
     QMap<QString, Action> commands;

@@ -105,3 +105,27 @@ QList<ChipRecord::Change> ChipRecord::since(qint64 position) const
     const qint64 first = std::max<qint64>(position - cut, 0);
     return first >= journal.size() ? QList<Change>() : journal.mid(qsizetype(first));
 }
+
+QMap<quint32, WriteOutcome> ChipRecord::writeOutcomesSince(qint64 position) const
+{
+    QMap<quint32, WriteOutcome> outcomes;
+    for (const Change &change : since(position)) {
+        switch (change.event) {
+        case Event::Written: outcomes.insert(change.address, WriteOutcome::Done); break;
+        case Event::Refused:
+        case Event::NotTaken: outcomes.insert(change.address, WriteOutcome::NotTaken); break;
+        case Event::Lost: outcomes.insert(change.address, WriteOutcome::NotKnown); break;
+        case Event::Read:
+        case Event::Forgotten: break;
+        }
+    }
+    return outcomes;
+}
+
+WriteOutcome ChipRecord::writeOutcomeSince(qint64 position) const
+{
+    WriteOutcome outcome = WriteOutcome::Done;
+    for (const WriteOutcome each : writeOutcomesSince(position))
+        outcome = WriteOutcomes::worst(outcome, each);
+    return outcome;
+}

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <optional>
+
+#include "applet/WriteOutcome.h"
 
 // What a chip was last seen to hold, address by address (0 to 63): the word
 // a read brought back whose reply checked, or the word a write sent that the
@@ -61,6 +64,15 @@ public:
     // are left when the journal was cut since: it keeps the latest ones).
     qint64 mark() const;
     QList<Change> since(qint64 position) const;
+
+    // What became of the writes entered after the position, address by
+    // address: the outcome of the last write of each address a write went
+    // to (Written: done; Refused or NotTaken: not taken; Lost with nothing
+    // after it that told: not known). Reads and forgettings in between
+    // change nothing of it.
+    QMap<quint32, WriteOutcome> writeOutcomesSince(qint64 position) const;
+    // The worst of them (Done for none).
+    WriteOutcome writeOutcomeSince(qint64 position) const;
 
     // Told of every change, with the address.
     void setListener(std::function<void(quint32)> listener) { told = std::move(listener); }

@@ -83,7 +83,9 @@ Frame32Applet::Frame Frame32Applet::exchangeFrame(quint32 request)
     }
     frame.transferred = true;
     frame.crcOk = replyCrcValid(frame.reply, frame.request);
-    if (!frame.crcOk)
+    // A write's unchecked reply whose outcome a read-back settles is told
+    // by the settling, where the read-back did not find the word sent.
+    if (!frame.crcOk && (!write || !recorded || mockupLink()))
         replyCrcFailed(write);
     if (frameVerdict == Verdict::ReplyCrc)
         frame.good = frame.crcOk || mockupLink();
@@ -133,24 +135,28 @@ QString Frame32Applet::wordName(quint32 address) const
     return reg ? reg->name() : registerText(address & 63);
 }
 
-WriteReadBack::Outcome Frame32Applet::settle(const Frame &frame)
+WriteReadBack::Reply Frame32Applet::untold(const Frame &frame)
 {
-    if (!frame.outcomeUnknown)
-        return WriteReadBack::Outcome::Taken;
-    const quint32 address = (frame.request >> 25) & 63;
     using Reply = WriteReadBack::Reply;
-    const Reply reply = !frame.transferred ? Reply::Lost : !frame.crcOk ? Reply::Unchecked : Reply::Flagged;
-    return writeReadBack.check(address, (frame.request >> 4) & 0x1FFFFF, wordName(address),
-                               logPrefix() + QStringLiteral(": ") + wordName(address), reply);
+    return !frame.transferred ? Reply::Lost : !frame.crcOk ? Reply::Unchecked : Reply::Flagged;
 }
 
-bool Frame32Applet::settled(const Frame &frame, WriteReadBack::Outcome outcome)
+void Frame32Applet::tellUncheckedWrite(WriteReadBack::Reply reply, WriteOutcome outcome)
+{
+    if (reply == WriteReadBack::Reply::Unchecked && outcome != WriteOutcome::Done)
+        replyCrcFailed(true);
+}
+
+WriteOutcome Frame32Applet::settle(const Frame &frame)
 {
     if (!frame.outcomeUnknown)
-        return frame.good;
-    // A reply that checks, with the chip's latched SPIERR only, stands as
-    // the frame's where the read-back failed.
-    return WriteReadBack::answer(outcome, frame.good);
+        return frame.good ? WriteOutcome::Done : WriteOutcome::NotTaken;
+    const quint32 address = (frame.request >> 25) & 63;
+    const WriteReadBack::Reply reply = untold(frame);
+    const WriteOutcome outcome = writeReadBack.check(address, (frame.request >> 4) & 0x1FFFFF, wordName(address),
+                                                     logPrefix() + QStringLiteral(": ") + wordName(address), reply);
+    tellUncheckedWrite(reply, outcome);
+    return outcome;
 }
 
 Frame32Applet::Frame Frame32Applet::readFrame(quint32 address)
@@ -172,12 +178,12 @@ bool Frame32Applet::readRegister(quint32 address, quint32 &value)
 bool Frame32Applet::writeRegister(quint32 address, quint32 value)
 {
     const Frame frame = writeFrame(address, value);
-    const WriteReadBack::Outcome outcome = settle(frame);
-    if (!frame.good && !(frame.outcomeUnknown && outcome == WriteReadBack::Outcome::Taken))
+    WriteOutcome outcome = settle(frame);
+    if (outcome != WriteOutcome::Done)
         emit signal_log(-1, QStringLiteral("SPI transfer to address %1 failed").arg(address));
     if (frame.transferred || frame.outcomeUnknown)
-        idleSentOperations(chipRegister(address));
-    return settled(frame, outcome);
+        outcome = registerSent(chipRegister(address), value, outcome);
+    return WriteOutcomes::answer(outcome);
 }
 
 // --- the record's view of single registers ------------------------------------
@@ -195,7 +201,8 @@ quint32 Frame32Applet::wordMask(quint32 address) const
 {
     const Register *reg = chipRegister(address);
     const int width = reg ? std::min(reg->size(), 21) : 21;
-    return (quint32(1) << width) - 1;
+    // An operation field's code is no word the chip keeps for the model.
+    return ((quint32(1) << width) - 1) & ~(reg ? operationBits(*reg) : 0);
 }
 
 bool Frame32Applet::writable(quint32 address) const

@@ -63,7 +63,9 @@ public:
     static quint8 replyCrc(const Register &reg);
 
     // Exchanges the request (its CRC put in) on the applet's SPI channel and
-    // judges the reply. A reply-CRC mismatch is reported (replyCrcFailed).
+    // judges the reply. A reply-CRC mismatch of a read, or of a write whose
+    // outcome it leaves known, is reported at once (replyCrcFailed); a
+    // write's that leaves it not known is reported by its settling.
     // What the chip holds is recorded (chipRecord()): a good read whose
     // reply checks gives the address's word; a write is taken when its
     // frame is good and its reply checks (and, where the CRC judges, carries
@@ -85,9 +87,9 @@ public:
     // The register access: one frame; a read answers the reply's data
     // (bits 24..4). A frame that is not good answers false and logs "SPI
     // transfer to address <address> failed" at level -1. A write of an
-    // outcome not known is read back once (settle) and answers as settled
-    // tells; once it went out, its register's operation fields are idle in
-    // the model (idleSentOperations).
+    // outcome not known is read back once (settle) and answers as its
+    // outcome (WriteOutcomes::answer); once it went out, its register's operation fields are idle in
+    // the model (ChipApplet::registerSent).
     bool readRegister(quint32 address, quint32 &value) override;
     bool writeRegister(quint32 address, quint32 value) override;
     ChipApplet &chipApplet() override { return *this; }
@@ -127,17 +129,18 @@ protected:
         return false;
     }
 
-    // After a write frame of an outcome not known (Frame::outcomeUnknown):
-    // its address is read back once (WriteReadBack) and the outcome that
-    // read tells; Taken for any other frame.
-    WriteReadBack::Outcome settle(const Frame &frame);
-    // A write frame's answer once settled: a frame whose reply told answers
-    // as it is good; one whose reply was lost or did not check answers true
-    // where the read-back found the word sent (it did its work), false
-    // where it found another word or failed; one whose reply checks with
-    // the chip's latched SPIERR only stands as good unless the chip holds
-    // another word.
-    static bool settled(const Frame &frame, WriteReadBack::Outcome outcome);
+    // What became of a write frame (see WriteOutcome): one whose reply
+    // told is done when good, not taken otherwise (refused, or never sent);
+    // one of an outcome not known (Frame::outcomeUnknown) is read back
+    // once (WriteReadBack) and that read tells. A reply that did not check
+    // is reported (replyCrcFailed) only where the read-back did not find
+    // the word sent: a write that did its work is no failure.
+    WriteOutcome settle(const Frame &frame);
+    // Why a frame of an outcome not known did not tell (for the read-back's
+    // row), and the reply-CRC report a write frame's settling owes where
+    // its read-back did not find the word sent.
+    static WriteReadBack::Reply untold(const Frame &frame);
+    void tellUncheckedWrite(WriteReadBack::Reply reply, WriteOutcome outcome);
     // The read-back of a write whose outcome its reply did not tell.
     WriteReadBack writeReadBack { *this };
     // The name of an address in log lines and the accounts: its

@@ -64,8 +64,20 @@ void Map32Applet::setFrameRegisters(const QString &suffix)
 void Map32Applet::setInternalEepromWindow(const InternalEepromWindow &window)
 {
     eepromWindow = window;
-    if (spiMap)
-        setOperationField({ spiMap->name(), fieldRef(window.controlField), window.closeCode });
+    if (!spiMap)
+        return;
+    // The control field's codes: reading and programming act, and a
+    // programming's work is read from the cell; open and pre-write are
+    // states the chip keeps.
+    OperationField operation;
+    operation.registerName = spiMap->name();
+    operation.field = fieldRef(window.controlField);
+    operation.idle = window.closeCode;
+    operation.acting = window.acting();
+    operation.states = window.states();
+    operation.programming = { window.programCode };
+    operation.effect = [this](uint) { return programmingEffect(); };
+    setOperationField(operation);
 }
 
 void Map32Applet::setFrameRegisters(Register *request, Register *writeReply, Register *readReply,
@@ -234,8 +246,14 @@ QList<quint32> Map32Applet::addressesOf(const QString &item) const
 
 quint32 Map32Applet::wordMask(quint32 address) const
 {
-    const qsizetype bits = std::min<qsizetype>(bitsAt(address).size(), 32);
-    return bits >= 32 ? ~quint32(0) : (quint32(1) << bits) - 1;
+    // An operation field's code is no word the chip keeps for the model.
+    quint32 mask = 0;
+    const QList<RegisterBit *> &bits = bitsAt(address);
+    for (int i = 0; i < bits.size() && i < 32; ++i) {
+        if (!spiMap || !isOperationField(spiMap->name(), bits.at(i)->fieldName()))
+            mask |= 1u << i;
+    }
+    return mask;
 }
 
 QList<QPair<QString, QString>> Map32Applet::parts(quint32 address, quint32 word) const
@@ -316,6 +334,7 @@ bool Map32Applet::transferOne(quint32 address, bool write, bool readBack)
     const Frame frame = write ? writeFrame(address, sent) : readFrame(address);
     lastOutcome = outcomeOf(frame);
     lastTransferred = frame.transferred;
+    lastWentOut = frame.transferred || frame.outcomeUnknown;
     if (!frame.transferred)
         return false;
     showReply(frame);
@@ -435,47 +454,60 @@ bool Map32Applet::transferAll(const QList<quint32> &addresses, bool write, bool 
         const bool done = transferOne(at, write);
         const Outcome outcome = lastOutcome;
         const bool replyLost = !lastTransferred;
-        if (done && (!write || outcome == Outcome::Taken)) {
-            if (write)
-                idleSentOperation(at, *sent, true);
-        } else {
-            failedIndex = i;
-            // A write whose reply did not tell what the chip did with it is
-            // read back, judged on the bits it sets, and the address takes
-            // the chip's word; one the chip holds went, and the list goes
-            // on. A write the chip's own reply refused takes the chip's
-            // last confirmed word (or reads it). A caller that does not
-            // want the failure told settles the list itself.
-            QString after;
-            if (write && warn && outcome == Outcome::Unknown) {
-                // The read-back tells a word the chip holds as sent, with
-                // the reply's fault.
-                const Settled settled = settleToChip({ at }, { before }, { sent }, { settingBitsAt(at) }, true,
-                                                     replyOf(replyLost));
-                if (settled.failed < 0) {
-                    idleSentOperation(at, *sent, std::nullopt);
-                    failedIndex = -1;
-                    continue;
+        if (!write) {
+            if (done) {
+                // A code the chip acts on comes back idle: the next Write
+                // repeats nothing.
+                operationsReadAt(at);
+                if (progress) {
+                    progress->setLabelText(address);
+                    progress->setValue(i);
                 }
-                if (settled.valueUnknown)
-                    after = QStringLiteral("the chip's value is not known: read it");
-            } else if (write && warn && outcome == Outcome::Refused) {
-                settleToChip({ at }, { before }, { std::nullopt }, { ~0u }, true);
-                after = heldText(at, *sent);
+                continue;
             }
-            if (write && warn)
-                idleSentOperation(at, *sent, outcome == Outcome::Refused ? std::optional<bool>(false) : std::nullopt);
+            failedIndex = i;
             progress.reset();
-            tellUnsent();
             if (warn)
-                warnSpiFailed(write, write ? registerText(at) : QString(), after);
+                warnSpiFailed(false);
             tellNotSent(addresses, i, write);
             return false;
         }
-        if (progress && !write) {
-            progress->setLabelText(address);
-            progress->setValue(i);
+        // What became of the write (WriteOutcome): its reply told, or its
+        // read-back, judged on the bits it sets, tells; a caller that does
+        // not want the failure told settles the list itself.
+        WriteOutcome written = WriteOutcome::Done;
+        QString after;
+        if (done && outcome == Outcome::Taken) {
+            written = WriteOutcome::Done;
+        } else if (warn && outcome == Outcome::Unknown) {
+            const Settled settled = settleToChip({ at }, { before }, { sent }, { settingBitsAt(at) }, true,
+                                                 replyOf(replyLost));
+            written = settled.failed < 0 ? WriteOutcome::Done
+                      : settled.valueUnknown ? WriteOutcome::NotKnown
+                                             : WriteOutcome::NotTaken;
+            if (settled.valueUnknown)
+                after = QStringLiteral("the chip's value is not known: read it");
+        } else if (warn && outcome == Outcome::Refused) {
+            settleToChip({ at }, { before }, { std::nullopt }, { ~0u }, true);
+            written = WriteOutcome::NotTaken;
+            after = heldText(at, *sent);
+        } else {
+            written = outcome == Outcome::Refused ? WriteOutcome::NotTaken : WriteOutcome::NotKnown;
         }
+        // An operation code the word carried: the model holds none again,
+        // and a programming's outcome is its effect's, told by its own row.
+        const bool programming = programmingAt(at, *sent);
+        if (lastWentOut)
+            written = operationSentAt(at, *sent, written);
+        if (WriteOutcomes::listGoesOn(written))
+            continue;
+        failedIndex = i;
+        progress.reset();
+        tellUnsent();
+        if (warn && !programming)
+            warnSpiFailed(write, registerText(at), after);
+        tellNotSent(addresses, i, write);
+        return false;
     }
     progress.reset();
     if (!write)
@@ -547,6 +579,11 @@ QString Map32Applet::heldText(quint32 address, uint sentWord)
     const QString refused = QStringLiteral("the chip refused 0x%1").arg(QString::number(sentWord, 16));
     if (!held)
         return refused + QStringLiteral("; the chip's value is not known: read it");
+    // A refusal of the word the chip holds already is no failure to reach
+    // it: the row says so.
+    if (((*held ^ sentWord) & chipRecord().mask(address) & settingBitsAt(address)) == 0)
+        return QStringLiteral("the chip refused the frame and already holds the word asked, 0x%1")
+            .arg(QString::number(*held, 16));
     return refused + QStringLiteral(" and holds 0x%1").arg(QString::number(*held, 16));
 }
 
@@ -575,68 +612,168 @@ uint Map32Applet::settingBitsAt(quint32 address) const
     const QList<RegisterBit *> &bits = bitsAt(address);
     for (int i = 0; i < bits.size() && i < 32; ++i) {
         const QString &name = bits.at(i)->fieldName();
-        const bool operation = address == eepromWindow.controlAddress && name == eepromWindow.controlField;
-        if (!operation && !reports.contains(name))
+        if (!isOperationField(spiMap->name(), name) && !reports.contains(name))
             mask |= 1u << i;
     }
     return mask;
 }
 
-void Map32Applet::idleSentOperation(quint32 address, uint sentWord, std::optional<bool> acted)
+std::optional<uint> Map32Applet::operationCodeAt(quint32 address, uint word, uint *cell) const
 {
     const InternalEepromWindow &w = eepromWindow;
     if (!spiMap || address != w.controlAddress)
-        return;
-    // The code and the cell the word sent carried, in the map's bit order.
+        return std::nullopt;
+    // The code and the cell the word carries, in the map's bit order.
     uint code = 0;
-    uint cell = 0;
+    uint cellCode = 0;
     int codeBit = 0;
     int cellBit = 0;
     const QList<RegisterBit *> &bits = bitsAt(address);
     for (int i = 0; i < bits.size() && i < 32; ++i) {
         const QString &name = bits.at(i)->fieldName();
         if (name == w.controlField)
-            code |= ((sentWord >> i) & 1u) << codeBit++;
+            code |= ((word >> i) & 1u) << codeBit++;
         else if (name == w.cellField)
-            cell |= ((sentWord >> i) & 1u) << cellBit++;
+            cellCode |= ((word >> i) & 1u) << cellBit++;
     }
-    if (codeBit == 0 || code == w.closeCode)
-        return;
-    if (field(w.controlField) != w.closeCode) {
-        const QScopedValueRollback<bool> restoring(restoringWords, true);
-        setField(w.controlField, w.closeCode);
-        slot_updateControls(*spiMap);
-    }
-    const QString cellText = QStringLiteral("0x") + QString::number(cell, 16).toUpper().rightJustified(2, u'0');
-    QString what;
-    if (code == w.programCode)
-        what = QStringLiteral("program internal EEPROM cell %1").arg(cellText);
-    else if (code == w.readCode)
-        what = QStringLiteral("load internal EEPROM cell %1 for reading").arg(cellText);
-    else if (code == w.openCode)
-        what = QStringLiteral("open the internal EEPROM");
-    else if (code == w.preWriteCode)
-        what = QStringLiteral("prepare an internal EEPROM write");
-    else
-        what = QStringLiteral("an internal EEPROM operation");
+    if (codeBit == 0)
+        return std::nullopt;
+    if (cell)
+        *cell = cellCode;
+    return code;
+}
+
+bool Map32Applet::programmingAt(quint32 address, uint word) const
+{
+    const std::optional<uint> code = operationCodeAt(address, word);
+    return code && *code == eepromWindow.programCode;
+}
+
+QString Map32Applet::InternalEepromWindow::codeText(uint code, std::optional<uint> cell) const
+{
+    const QString cellText =
+        cell ? QStringLiteral("cell 0x") + QString::number(*cell, 16).toUpper().rightJustified(2, u'0')
+             : QStringLiteral("a cell");
+    if (code == programCode)
+        return cell ? QStringLiteral("program internal EEPROM %1").arg(cellText)
+                    : QStringLiteral("program an internal EEPROM cell");
+    if (code == readCode)
+        return cell ? QStringLiteral("load internal EEPROM %1 for reading").arg(cellText)
+                    : QStringLiteral("load an internal EEPROM cell for reading");
+    if (code == openCode)
+        return QStringLiteral("open the internal EEPROM");
+    if (code == preWriteCode)
+        return QStringLiteral("prepare an internal EEPROM write");
+    return QStringLiteral("an internal EEPROM operation");
+}
+
+WriteOutcome Map32Applet::operationSentAt(quint32 address, uint sentWord, WriteOutcome frame)
+{
+    uint cell = 0;
+    const std::optional<uint> code = operationCodeAt(address, sentWord, &cell);
+    if (!code || *code == eepromWindow.closeCode)
+        return frame;
+    const InternalEepromWindow &w = eepromWindow;
+    const WriteOutcome outcome = operationSent(spiMap->name(), [code](const OperationField &) { return code; }, frame);
+    // The row: what the code asked, and what came of it.
     const QString head = QStringLiteral("%1: %2 %3 sent to %4 (%5)")
                              .arg(logPrefix(), w.controlField)
-                             .arg(code)
-                             .arg(registerText(address), what);
-    QString outcome;
-    if (!acted)
-        outcome = code == w.programCode
-                      ? QStringLiteral("whether the chip programmed the cell is not known: read the cell (IntEEPROM_Read)")
-                      : QStringLiteral("whether the chip acted is not known");
-    else if (*acted)
-        outcome = code == w.programCode ? QStringLiteral("the chip's internal EEPROM was written")
-                                        : QStringLiteral("the chip took it");
-    else
-        outcome = QStringLiteral("the chip refused it");
-    emit signal_log(acted.value_or(false) ? 0 : -1,
-                    QStringLiteral("%1: %2; %3 is back to %4 in the model, so no later Write repeats it")
-                        .arg(head, outcome, w.controlField)
-                        .arg(w.closeCode));
+                             .arg(*code)
+                             .arg(registerText(address), w.codeText(*code, cell));
+    const bool program = *code == w.programCode;
+    QString told;
+    switch (outcome) {
+    case WriteOutcome::Done:
+        told = program ? QStringLiteral("the chip's internal EEPROM was written") : QStringLiteral("the chip took it");
+        break;
+    case WriteOutcome::NotTaken:
+        told = program ? QStringLiteral("the chip did not program the cell") : QStringLiteral("the chip refused it");
+        break;
+    case WriteOutcome::NotKnown:
+        told = program ? QStringLiteral("whether the chip programmed the cell is not known: read the cell (IntEEPROM_Read)")
+                       : QStringLiteral("whether the chip acted is not known");
+        break;
+    }
+    QString row = head + QStringLiteral(": ") + told;
+    if (!w.states().contains(*code))
+        row += QStringLiteral("; %1 is back to %2 in the model, so no later Write repeats it")
+                   .arg(w.controlField)
+                   .arg(w.closeCode);
+    emit signal_log(outcome == WriteOutcome::Done ? 0 : -1, row);
+    return outcome;
+}
+
+void Map32Applet::putOperationIdle(const OperationField &operation)
+{
+    if (!spiMap || operation.registerName != spiMap->name()) {
+        Frame32Applet::putOperationIdle(operation);
+        return;
+    }
+    if (field(eepromWindow.controlField) == operation.idle)
+        return;
+    // The program's own word: no edit of the user's, nothing sent.
+    const QScopedValueRollback<bool> restoring(restoringWords, true);
+    setField(eepromWindow.controlField, operation.idle);
+    slot_updateControls(*spiMap);
+}
+
+void Map32Applet::operationsReadAt(quint32 address)
+{
+    if (spiMap && address == eepromWindow.controlAddress)
+        operationsRead(*spiMap);
+}
+
+bool Map32Applet::loadCell(uint cell)
+{
+    const InternalEepromWindow &w = eepromWindow;
+    setField(w.controlField, w.readCode);
+    setField(w.cellField, cell);
+    const bool sent = transferOne(w.controlAddress, true);
+    if (sent && lastOutcome == Outcome::Taken)
+        return true;
+    if (lastOutcome != Outcome::Unknown)
+        return false;
+    // Its reply did not tell: the cell field read back does (the chip may
+    // have cleared the code once it acted).
+    return transferOne(w.controlAddress, false, true) && field(w.cellField) == cell;
+}
+
+WriteOutcome Map32Applet::programmingEffect()
+{
+    // What the chip did with the program code: busy until it is done, its
+    // write-fail flag, and the cell read back against the data word.
+    const InternalEepromWindow &w = eepromWindow;
+    const bool show = crcPopupEnabled();
+    const uint cell = field(w.cellField);
+    const uint expected = field(w.dataWriteField);
+    if (!waitWhileBusy(w.programRetries, show))
+        return WriteOutcome::NotKnown;
+    if (field(w.writeFailField) == 1) {
+        const QString text = QStringLiteral("> > > EEPROM WRITE FAILED < < <\nEEPROM_WRITEFAIL = 1 ->> Discard device!");
+        qCDebug(lcMap32).noquote() << text;
+        reportError(text, show);
+        return WriteOutcome::NotTaken;
+    }
+    // Loading the cell for reading is the effect's own step: the model keeps
+    // no code of it.
+    const bool read = loadCell(cell) && transferOne(w.dataReadAddress, false, true);
+    if (!read)
+        reportError(QStringLiteral("Internal EEPROM cell %1 could not be read back").arg(cell), show);
+    {
+        const ProgramChange own(*this);
+        const QScopedValueRollback<bool> restoring(restoringWords, true);
+        setField(w.controlField, w.closeCode);
+        setField(w.cellField, cell);
+        slot_updateControls(*spiMap);
+    }
+    if (!read)
+        return WriteOutcome::NotKnown;
+    if (field(w.dataReadField) != expected) {
+        qCDebug(lcMap32) << "Written and read EEPROM data mismatch for address" << cell << "dec";
+        reportError(QStringLiteral("Written and read EEPROM data mismatch for address %1 DEC").arg(cell), show);
+        return WriteOutcome::NotTaken;
+    }
+    return WriteOutcome::Done;
 }
 
 // A word the chip confirmed is what the address holds (a write taken holds
@@ -669,10 +806,11 @@ Map32Applet::Settled Map32Applet::settleToChip(const QList<quint32> &addresses, 
             bool known = false;
             if (sent.at(i)) {
                 const QString name = wordName(address);
-                const WriteReadBack::Outcome outcome = writeReadBack.check(
+                const WriteOutcome outcome = writeReadBack.check(
                     address, *sent.at(i), judged.at(i), name, logPrefix() + QStringLiteral(": ") + name, reply);
-                taken = outcome == WriteReadBack::Outcome::Taken;
-                known = outcome != WriteReadBack::Outcome::NotKnown;
+                tellUncheckedWrite(reply, outcome);
+                taken = outcome == WriteOutcome::Done;
+                known = outcome != WriteOutcome::NotKnown;
             } else {
                 known = transferOne(address, false, true);
             }
@@ -878,22 +1016,8 @@ bool Map32Applet::programCell(uint cell, uint value, bool show)
     if (!echo(w.controlAddress, { { w.controlField, w.programCode }, { w.cellField, cell } },
               QStringLiteral("Written and read EEPROM_CTRL or EEPROM_ADDRESS mismatch"), true))
         return false;
-    if (!waitWhileBusy(w.programRetries, show))
-        return false;
-    if (field(w.writeFailField) == 1) {
-        const QString text = QStringLiteral("> > > EEPROM WRITE FAILED < < <\nEEPROM_WRITEFAIL = 1 ->> Discard device!");
-        qCDebug(lcMap32).noquote() << text;
-        reportError(text, show);
-        return false;
-    }
-    if (!readCell(cell, nullptr, show))
-        return false;
-    if (field(w.dataReadField) != value) {
-        qCDebug(lcMap32) << "Written and read EEPROM data mismatch for address" << cell << "dec";
-        reportError(QStringLiteral("Written and read EEPROM data mismatch for address %1 DEC").arg(cell), show);
-        return false;
-    }
-    return true;
+    Q_UNUSED(show);
+    return programmingEffect() == WriteOutcome::Done;
 }
 
 bool Map32Applet::cellAccess(const QStringList &indexes, Register *map, const QList<Register *> &cells, bool write)

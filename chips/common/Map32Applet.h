@@ -65,6 +65,15 @@ public:
         // Busy re-reads before giving up: on opening and after programming.
         int openRetries = 21;
         int programRetries = 101;
+
+        // The codes the chip acts on and clears: loading a cell for reading
+        // and programming one. The others (open, pre-write) are states the
+        // chip keeps.
+        QList<uint> acting() const { return { readCode, programCode }; }
+        QList<uint> states() const { return { openCode, preWriteCode }; }
+        // What a code asks of the chip, for a row ("program internal EEPROM
+        // cell 0x0A"; without a cell: "program an internal EEPROM cell").
+        QString codeText(uint code, std::optional<uint> cell = std::nullopt) const;
     };
 
     // One group of the default set-up: when every field of offFields reads
@@ -278,6 +287,9 @@ protected:
     // Another chip may sit on the new channel: what the chip held, and
     // what its monitors measured, is forgotten.
     void channelsChanged() override;
+    // The control field of the map goes back to its close code as the
+    // program's own word: no edit of the user's, nothing sent.
+    void putOperationIdle(const OperationField &operation) override;
     // A monitor's field takes the code the user types into it.
     bool takesTypedCode(const QString &ref) const override;
     // A monitor's own edit shows "-" while the monitor is not known, unless
@@ -295,7 +307,9 @@ protected:
     // default); off, the register keeps what it was set to.
     void setCrcExtFilled(bool on) { crcExtFilled = on; }
     // The window's control field is the map's operation field (see
-    // ChipApplet::OperationField): copies hold its close code.
+    // ChipApplet::OperationField): copies hold its close code, reads and
+    // writes leave its acting codes idle in the model, and a program code
+    // is judged by its effect (programmingEffect).
     void setInternalEepromWindow(const InternalEepromWindow &window);
     // The map addresses of the board-EEPROM copy, entry by entry (at most
     // 15), as decimal texts.
@@ -393,13 +407,31 @@ private:
     // read-back is judged: all but the chip's reports and the operation
     // field (a code the chip may clear once it acted).
     uint settingBitsAt(quint32 address) const;
-    // After a write of the address went out (whatever its reply said): an
-    // operation code the model held goes back to idle in the model, so that
-    // no later write repeats the operation unasked, and the row tells what
-    // the code asked of the chip and whether the chip is known to have taken
-    // it (`acted`: true, false for a refused write, none while not known).
-    // Nothing for an address without one, or an idle code.
-    void idleSentOperation(quint32 address, uint sentWord, std::optional<bool> acted);
+    // The operation code a word of the address carries (none for an
+    // address without the control field), and the cell it names.
+    std::optional<uint> operationCodeAt(quint32 address, uint word, uint *cell = nullptr) const;
+    // Whether the word of the address carries the program code.
+    bool programmingAt(quint32 address, uint word) const;
+
+    // After a write of the address went out (`frame`: what its reply or
+    // read-back told): a code of the control field goes through the
+    // applet's operations (ChipApplet::operationSent: an acting code idle
+    // in the model, a programming judged by its effect) and a row tells
+    // what the code asked and what came of it. Answers the write's outcome
+    // after it; nothing for another address or the close code.
+    WriteOutcome operationSentAt(quint32 address, uint sentWord, WriteOutcome frame);
+    // A read of the address brought its word: an acting code in it is idle
+    // in the model.
+    void operationsReadAt(quint32 address);
+    // The effect of a program code sent to the control address: busy until
+    // done, the write-fail flag, and the cell read back against the data
+    // word (Done only when it holds it; NotTaken for a fail flag or another
+    // word; NotKnown where a read fails). Told in rows and, for a control's
+    // action with the CRC warning on, boxes.
+    WriteOutcome programmingEffect();
+    // The effect's own load of a cell for reading: the read code and the
+    // cell sent (a reply that did not tell is judged by the cell read back).
+    bool loadCell(uint cell);
     // "the chip refused 0x29 and holds 0x28": the word a refused write sent
     // and the word the chip holds as the record has it (not known: said so).
     QString heldText(quint32 address, uint sentWord);
@@ -490,6 +522,9 @@ private:
     // The outcome of the last transferOne and the index of the address
     // that stopped the last map list (-1: none failed or none was sent).
     Outcome lastOutcome = Outcome::Taken;
+    // Whether the last frame of transferOne went out to the chip (whatever
+    // came back).
+    bool lastWentOut = false;
     // Whether the last frame of transferOne came back at all (its outcome
     // may be not known all the same: a reply that does not check).
     bool lastTransferred = true;

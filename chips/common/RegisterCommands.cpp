@@ -56,6 +56,10 @@ bool RegisterCommands::read(quint32 address)
     const uint value = reply & registers.readMasks.value(address, registers.defaultReadMask);
     ChipApplet &applet = access.chipApplet();
     applet.set(registerName(address) + QStringLiteral("[]"), value);
+    // A code the chip acts on comes back idle: the next Write repeats
+    // nothing.
+    if (const Register *reg = chipRegister(address))
+        applet.operationsRead(*reg);
     for (const QString &copy : registers.topCopies.value(address))
         applet.set(copy + QStringLiteral("[]"), value);
     return true;

@@ -100,30 +100,18 @@ bool Word16Applet::spiWrite(quint32 address, quint32 value)
         return sendWrite(address, value);
     if (!confirmZapWrite())
         return false;
+    zapResult = ZapOutcome::Failed;
     const bool goesOut = link() && channelValid();
-    bool replied = false;
-    const bool sent = sendWrite(address, value, &replied);
-    // Whatever came of it, the zap is done with: a later write of the
-    // control register must not zap again.
-    idleOtpOperation();
-    if (!goesOut || (sent && replied)) {
-        logOtpZap(sent ? ZapOutcome::Programmed : ZapOutcome::Failed);
-        return sent;
+    // Once sent, the zap's outcome is its effect's (otpZapEffect, through
+    // the declared operation), whatever the write's reply told.
+    const bool done = sendWrite(address, value);
+    if (!goesOut) {
+        const ProgramChange own(*this);
+        idleOtpOperation();
+        report(QMessageBox::Critical, familyOtp->title, tr("The OTP zap command could not be sent."));
     }
-    // The zap went out, but its reply did not tell whether the chip acted
-    // (a read of the control register cannot): the chip's fail flag is the
-    // one effect a read tells.
-    quint32 flags = 0;
-    const bool flagsRead = spiRead(familyOtp->failAddress, flags);
-    const bool failSet = flagsRead && (flags & (1u << familyOtp->failBit));
-    if (failSet)
-        report(QMessageBox::Critical, familyOtp->title, familyOtp->failSetText);
-    else
-        report(QMessageBox::Warning, familyOtp->title,
-               zapNotKnownText(flagsRead ? tr("the chip's OTP fail flag is clear")
-                                         : tr("the chip's OTP fail flag could not be read")));
-    logOtpZap(failSet ? ZapOutcome::Failed : ZapOutcome::NotKnown);
-    return false;
+    logOtpZap(zapResult);
+    return done;
 }
 
 bool Word16Applet::sendWrite(quint32 address, quint32 value, bool *replied)
@@ -134,12 +122,6 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value, bool *replied)
                               << "for writing to register" << QString::number(address, 16);
     // Without a link or a channel nothing goes out: the chip keeps its word.
     const bool goesOut = link() && channelValid();
-    // An operation code the word carries is sent once: the model's
-    // operation field is idle again after it went, whatever came of it.
-    const auto idle = qScopeGuard([this, address, goesOut] {
-        if (goesOut)
-            idleSentOperations(chipRegister(address));
-    });
     // A transfer that failed on a word that went out is told once its
     // read-back tells what the chip holds.
     const char *failure = goesOut ? nullptr : ":Spi register write error";
@@ -161,27 +143,28 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value, bool *replied)
     }
     if (replied)
         *replied = transferred;
+    if (!goesOut)
+        return false;
     const QString name = registerName(address);
+    WriteOutcome outcome = WriteOutcome::Done;
     if (transferred && !flagged) {
         chipRecord().written(address, value);
         emit signal_registerSent(name, value & 0x3FF);
-        return true;
+    } else {
+        // Whether the chip took the word is not known: its register is read
+        // back. A word the chip holds in the bits the write sets did its
+        // work; another word, or a read-back that failed too, did not: the
+        // user is told which.
+        chipRecord().lost(address, value);
+        outcome = writeReadBack.check(address, value & 0x3FF, name, logPrefix() + QStringLiteral(": ") + name,
+                                      transferred ? WriteReadBack::Reply::Flagged : WriteReadBack::Reply::Lost);
+        if (!transferred && outcome != WriteOutcome::Done)
+            emit signal_log(-1, logPrefix() + QStringLiteral(":Spi register write error"));
     }
-    if (!goesOut)
-        return false;
-    // Whether the chip took the word is not known: its register is read
-    // back. A word the chip holds in the bits the write sets did its work; a
-    // word it did not take fails the write, and so does a lost reply whose
-    // read-back failed too: the user is told which.
-    chipRecord().lost(address, value);
-    const WriteReadBack::Outcome outcome =
-        writeReadBack.check(address, value & 0x3FF, name, logPrefix() + QStringLiteral(": ") + name,
-                            transferred ? WriteReadBack::Reply::Flagged : WriteReadBack::Reply::Lost);
-    if (!transferred && outcome != WriteReadBack::Outcome::Taken)
-        emit signal_log(-1, logPrefix() + QStringLiteral(":Spi register write error"));
-    // A reply that came back, with the chip's latched flag only, stands as
-    // the write's where the read-back failed.
-    return WriteReadBack::answer(outcome, transferred);
+    // An operation code the word carried is sent once, and a zap is judged
+    // by its effect.
+    outcome = registerSent(chipRegister(address), value, outcome);
+    return WriteReadBack::answer(outcome);
 }
 
 // --- the record's view of the model -------------------------------------------------
@@ -201,7 +184,9 @@ quint32 Word16Applet::wordMask(quint32 address) const
     const Register *reg = chipRegister(address);
     const int width = reg ? reg->size() : 10;
     const quint32 bits = width >= 32 ? ~quint32(0) : (quint32(1) << width) - 1;
-    return bits & tableCommands.table().readMasks.value(address, tableCommands.table().defaultReadMask);
+    // An operation field's code is no word the chip keeps for the model.
+    return bits & tableCommands.table().readMasks.value(address, tableCommands.table().defaultReadMask)
+           & ~(reg ? operationBits(*reg) : 0);
 }
 
 bool Word16Applet::writable(quint32 address) const
@@ -288,12 +273,22 @@ void Word16Applet::setOtp(const WordOtp &description)
     // A copy of the control registers holds no OTP operation.
     const QString field = description.operationField;
     const qsizetype bits = field.indexOf(u'[');
-    setOperationField({ field.left(bits), field.mid(bits), description.idleCode });
+    // The zap's work is read from its effect, on every road that sends it;
+    // a refresh acts and is cleared, its outcome the write's.
+    OperationField operation;
+    operation.registerName = field.left(bits);
+    operation.field = field.mid(bits);
+    operation.idle = description.idleCode;
+    operation.acting = { description.refreshCode, description.zapCode };
+    operation.programming = { description.zapCode };
+    operation.effect = [this](uint) { return otpZapEffect(); };
+    setOperationField(operation);
     // Writing the control registers as a group never programs the OTP: only
     // the zap procedure (or a write of the control register by itself) does.
     tableCommands.setZapGuard({ description.controlAddress, [this] {
                                    if (!controlHoldsZap())
                                        return;
+                                   const ProgramChange own(*this);
                                    idleOtpOperation();
                                    emit signal_log(0, objectName() + QStringLiteral(": ")
                                                           + tr("%1 is written with no OTP operation: a group write "
@@ -347,12 +342,6 @@ void Word16Applet::logOtpZap(ZapOutcome outcome)
     }
     emit signal_log(outcome == ZapOutcome::Failed || outcome == ZapOutcome::NotKnown ? -1 : 0,
                     objectName() + QStringLiteral(": ") + zap + QStringLiteral(": ") + result);
-}
-
-QString Word16Applet::zapUntoldText() const
-{
-    return tr("the reply to the OTP zap command did not tell whether the chip took it: the OTP memory read back "
-              "tells what it did");
 }
 
 QString Word16Applet::zapNotKnownText(const QString &because) const
@@ -431,35 +420,46 @@ void placeWord(QBitArray &image, int firstBit, uint value)
 
 } // namespace
 
+bool Word16Applet::sendControl(uint operation, int word, bool biasLow, bool biasHigh)
+{
+    const WordOtp &otp = *familyOtp;
+    {
+        // The procedure's own settings: no value a user gave.
+        const ProgramChange own(*this);
+        set(otp.operationField, operation);
+        set(otp.wordField, uint(word));
+        set(otp.biasLowField, uint(biasLow));
+        set(otp.biasHighField, uint(biasHigh));
+    }
+    const Register *reg = chipRegister(otp.controlAddress);
+    return reg && sendWrite(otp.controlAddress, reg->toUInt(true));
+}
+
 bool Word16Applet::zapOtp()
 {
     if (!familyOtp)
         return false;
     const WordOtp &otp = *familyOtp;
-    // The procedure's own writes of the control register: confirmed once,
-    // at its start.
-    const auto control = [this, &otp](uint operation, int word, bool biasLow, bool biasHigh, bool *replied = nullptr) {
-        set(otp.operationField, operation);
-        set(otp.wordField, uint(word));
-        set(otp.biasLowField, uint(biasLow));
-        set(otp.biasHighField, uint(biasHigh));
-        const Register *reg = chipRegister(otp.controlAddress);
-        return reg && sendWrite(otp.controlAddress, reg->toUInt(true), replied);
-    };
     if (!confirmZap(tr("This starts an OTP zap")))
         return false;
     // Confirmed: however the procedure ends, one line says how.
-    ZapOutcome result = ZapOutcome::Failed;
-    const auto outcome = qScopeGuard([this, &result] { logOtpZap(result); });
+    zapResult = ZapOutcome::Failed;
+    const auto outcome = qScopeGuard([this] { logOtpZap(zapResult); });
     // However it ends, the model is left with no operation (each write of
     // the control register idles it once sent; this also where one did not
     // go out): a later write of the control register repeats none.
-    const auto idle = qScopeGuard([this] { idleOtpOperation(); });
+    const auto idle = qScopeGuard([this] {
+        const ProgramChange own(*this);
+        idleOtpOperation();
+    });
 
     // The control registers go out with no operation: the only zap is the
     // one made below, after the lock check, so the lock read tells whether
     // the chip was programmed before.
-    set(otp.operationField, otp.idleCode);
+    {
+        const ProgramChange own(*this);
+        set(otp.operationField, otp.idleCode);
+    }
     qCDebug(lcChip) << "Write all registers";
     if (!runCommands({ otp.prepareCommand })) {
         report(QMessageBox::Critical, otp.title, tr("The control registers could not be written; nothing was zapped."));
@@ -467,7 +467,7 @@ bool Word16Applet::zapOtp()
     }
     quint32 reply = 0;
     qCDebug(lcChip) << "Write OTP refresh";
-    if (!control(otp.refreshCode, otp.lockWord, false, false) || !spiRead(otp.dataAddress, reply)) {
+    if (!sendControl(otp.refreshCode, otp.lockWord, false, false) || !spiRead(otp.dataAddress, reply)) {
         report(QMessageBox::Critical, otp.title, tr("The OTP lock bit could not be read; nothing was zapped."));
         return false;
     }
@@ -478,28 +478,35 @@ bool Word16Applet::zapOtp()
         return false;
     }
 
-    const QBitArray written = otpImageBits();
     qCDebug(lcChip) << "Write OTP zap";
     if (!link() || !channelValid()) {
         report(QMessageBox::Critical, otp.title, tr("The OTP zap command could not be sent."));
         return false;
     }
-    // Sent once, whatever its reply. Where the reply did not tell whether
-    // the chip took the zap (a read of the control register cannot tell
-    // whether it acted), its effect tells: the fail flag and the OTP read
-    // back below.
-    bool replied = false;
-    const bool zapTold = control(otp.zapCode, 0, false, false, &replied) && replied;
+    // Sent once, whatever its reply: its outcome is its effect's
+    // (otpZapEffect, through the declared operation).
+    sendControl(otp.zapCode, 0, false, false);
+    return zapResult == ZapOutcome::Programmed;
+}
+
+WriteOutcome Word16Applet::otpZapEffect()
+{
+    const WordOtp &otp = *familyOtp;
+    // The image the model gives, as the zap programmed it.
+    const QBitArray written = otpImageBits();
     QThread::msleep(ulong(otp.zapWaitMs));
-    if (!zapTold)
-        emit signal_log(0, objectName() + QStringLiteral(": ") + zapUntoldText());
 
     qCDebug(lcChip) << "Check OTP fail bit";
     quint32 flags = 0;
     const bool flagsRead = spiRead(otp.failAddress, flags);
-    const bool failed = !flagsRead || (flags & (1u << otp.failBit));
-    if (flagsRead && failed)
+    const bool failed = flagsRead && (flags & (1u << otp.failBit));
+    if (failed)
         report(QMessageBox::Critical, otp.title, otp.failSetText);
+    if (!flagsRead) {
+        report(QMessageBox::Warning, otp.title, zapNotKnownText(tr("the chip's OTP fail flag could not be read")));
+        zapResult = ZapOutcome::NotKnown;
+        return WriteOutcome::NotKnown;
+    }
 
     std::unique_ptr<QProgressDialog> progress;
     // The window's text under the family's picture, when it has one.
@@ -516,14 +523,14 @@ bool Word16Applet::zapOtp()
         progress->show();
     }
     QList<QBitArray> images(otp.passes.size(), QBitArray(otp.imageBits()));
-    bool readOk = flagsRead;
+    bool readOk = true;
     for (int pass = 0; pass < otp.passes.size() && readOk; ++pass) {
         const WordOtp::Pass &how = otp.passes.at(pass);
         if (progress)
             progress->setLabelText(progressText(how.label));
         for (int word = 0; word < otp.words && readOk; ++word) {
             quint32 value = 0;
-            readOk = control(otp.refreshCode, word, how.biasLow, how.biasHigh) && spiRead(otp.dataAddress, value);
+            readOk = sendControl(otp.refreshCode, word, how.biasLow, how.biasHigh) && spiRead(otp.dataAddress, value);
             placeWord(images[pass], otp.wordBits * word, value & otp.wordMask(word));
             if (progress)
                 progress->setValue(pass * otp.words + word);
@@ -535,15 +542,16 @@ bool Word16Applet::zapOtp()
     for (int pass = 0; pass < images.size(); ++pass)
         qCDebug(lcChip).noquote() << "readData" << pass << '"' + bitText(images.at(pass)) + '"';
     if (!readOk) {
-        // Where neither the zap's reply nor the OTP tells what the chip did,
-        // the outcome is not known; a fail flag the chip set tells it failed.
-        const bool unknown = !zapTold && !(flagsRead && failed);
-        report(QMessageBox::Critical, otp.title,
-               unknown ? zapNotKnownText(tr("the OTP memory could not be read back"))
-                       : tr("The OTP memory could not be read back."));
-        if (unknown)
-            result = ZapOutcome::NotKnown;
-        return false;
+        // Where the OTP cannot be read back, what the chip did is not known,
+        // unless its fail flag told it failed.
+        if (failed) {
+            report(QMessageBox::Critical, otp.title, tr("The OTP memory could not be read back."));
+            zapResult = ZapOutcome::Failed;
+            return WriteOutcome::NotTaken;
+        }
+        report(QMessageBox::Critical, otp.title, zapNotKnownText(tr("the OTP memory could not be read back")));
+        zapResult = ZapOutcome::NotKnown;
+        return WriteOutcome::NotKnown;
     }
     QString message;
     for (const WordOtp::Compare &compare : otp.compares) {
@@ -551,14 +559,14 @@ bool Word16Applet::zapOtp()
         if (images.value(compare.first) != second)
             message += compare.text + QLatin1Char('\n');
     }
-    if (!message.isEmpty()) {
+    if (!message.isEmpty())
         report(QMessageBox::Critical, otp.title, message);
-        return false;
+    if (!message.isEmpty() || failed) {
+        zapResult = ZapOutcome::Failed;
+        return WriteOutcome::NotTaken;
     }
-    if (failed)
-        return false;
     if (!otp.successText.isEmpty())
         report(QMessageBox::Information, otp.title, otp.successText);
-    result = ZapOutcome::Programmed;
-    return true;
+    zapResult = ZapOutcome::Programmed;
+    return WriteOutcome::Done;
 }

@@ -95,9 +95,8 @@ public:
     // failed too. A write whose reply was lost and whose read-back finds
     // the word sent (in the bits it sets) did its work: true, the log says
     // the reply was lost and the chip holds the word, and no write error is
-    // logged. False when the read-back found another word, or when it
-    // failed after a lost reply; a reply that came back with the flag only
-    // answers true.
+    // logged. False when the read-back found another word or failed too
+    // (see WriteOutcome), whatever the reply was.
     bool spiWrite(quint32 address, quint32 value);
 
     // The OTP image the model's registers give (see WordOtp::image), all of
@@ -205,11 +204,21 @@ private:
     // whether every transfer of it came back, so that the reply told what
     // the chip did with it.
     bool sendWrite(quint32 address, quint32 value, bool *replied = nullptr);
-    // The log line of a zap whose reply did not tell whether the chip took
-    // it, and the text of one whose outcome nothing told (`because`: what
-    // was read, "the OTP memory could not be read back").
-    QString zapUntoldText() const;
+    // The text of a zap whose outcome nothing told (`because`: what was
+    // read, "the OTP memory could not be read back").
     QString zapNotKnownText(const QString &because) const;
+    // The procedure's write of the OTP control register: its fields set as
+    // the program's own (operation, word, biases), the register sent.
+    bool sendControl(uint operation, int word, bool biasLow, bool biasHigh);
+    // What the chip did with a zap that went out, on every road that sends
+    // one (the procedure, a Write of the control register): the fail flag,
+    // then the OTP read back in every pass and compared (the passes with
+    // each other and with the image the model gives). Done only where all
+    // of it says programmed; NotTaken where the fail flag or a comparison
+    // says it failed; NotKnown where the flag or the OTP cannot be read.
+    // Told in boxes (a control's action) or log lines, and kept for the
+    // zap's log line (zapResult).
+    WriteOutcome otpZapEffect();
     // The question of a zap: `start` says what starts it ("This starts an
     // OTP zap"), then that the OTP memory is programmed for good, then the
     // family's confirmation (WordOtp::confirmation); asked by confirmOtpZap.
@@ -230,4 +239,6 @@ private:
     WriteReadBack writeReadBack { *this };
     PeriodicReaderThread reader;
     std::optional<WordOtp> familyOtp;
+    // How the last zap ended, as its effect told.
+    ZapOutcome zapResult = ZapOutcome::Failed;
 };

@@ -30,6 +30,7 @@ WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, quint
     quint32 word = 0;
     const std::optional<quint32> held = access.readRegister(address, word) ? record.held(address) : std::nullopt;
     if (!held) {
+        emit applet.signal_registerNotKnown(name);
         emit applet.signal_log(-1, QCoreApplication::translate("WriteReadBack", "%1: the chip's value is not known: read it")
                                        .arg(who));
         return Outcome::NotKnown;
@@ -59,5 +60,5 @@ WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, quint
     }
     if (const Register *reg = access.chipRegister(address); reg && (reg->toUInt(true) & mask) != *held)
         applet.set(reg->name() + QStringLiteral("[]"), *held);
-    return taken ? Outcome::Taken : Outcome::NotTaken;
+    return taken ? Outcome::Done : Outcome::NotTaken;
 }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "applet/WriteOutcome.h"
+
 class RegisterAccess;
 
 // The read that follows a write whose reply did not tell what the chip did
@@ -22,26 +24,26 @@ class RegisterAccess;
 //  - The chip holds another word: the write was not taken. The record keeps
 //    both words (ChipRecord::notTaken) and the log says so at level -1:
 //    "<who>: not taken: 0x2a5 sent, the chip holds 0x0".
-//  - The read fails too: the address stays not known, and the log says so
-//    at level -1: "<who>: the chip's value is not known: read it".
+//  - The read fails too: the address stays not known, the applet tells it
+//    (signal_registerNotKnown, by `name`) and the log says so at level -1:
+//    "<who>: the chip's value is not known: read it".
 // Where the read gave the chip's word, the model's register of the address
 // (RegisterAccess::chipRegister) takes it; a layer whose read stores its
 // words itself (a map) has none. Runs in the GUI thread.
 class WriteReadBack
 {
 public:
-    enum class Outcome { Taken, NotTaken, NotKnown };
+    // Done (the chip holds the word sent), NotTaken (another word) or
+    // NotKnown (the read failed too); see WriteOutcome for what every road
+    // answers for each.
+    using Outcome = WriteOutcome;
     // Why the write's reply did not tell: it was lost, it did not check, or
     // it carried the error flag the chip latches.
     enum class Reply { Lost, Unchecked, Flagged };
 
-    // What a write answers after its read-back: true where the chip holds
-    // the word sent, false where it holds another; where the read-back
-    // failed, what the write's own reply told (`replyTold`).
-    static bool answer(Outcome outcome, bool replyTold)
-    {
-        return outcome == Outcome::Taken || (outcome == Outcome::NotKnown && replyTold);
-    }
+    // What a write answers after its read-back (WriteOutcomes::answer):
+    // true only where the chip holds the word sent.
+    static bool answer(Outcome outcome) { return WriteOutcomes::answer(outcome); }
 
     explicit WriteReadBack(RegisterAccess &access)
         : access(access)

@@ -1,5 +1,7 @@
 #include "chips/l573/L573Tables.h"
 
+#include "chips/common/Map32Applet.h"
+
 namespace L573Tables {
 
 namespace {
@@ -356,7 +358,20 @@ WordAdc::Reading junction()
 
 ChipApplet::OperationField eepromOperation()
 {
-    return { registerName(0x1F), QStringLiteral("[EEPROM_CTRL]"), 0 };
+    // The chip's internal-EEPROM control takes the codes of the map chips'
+    // window: open and pre-write are states it keeps, reading and
+    // programming act. Nothing the program reads tells a programming's
+    // work, so its outcome is told as not known.
+    const Map32Applet::InternalEepromWindow codes;
+    ChipApplet::OperationField operation;
+    operation.registerName = registerName(0x1F);
+    operation.field = QStringLiteral("[EEPROM_CTRL]");
+    operation.idle = codes.closeCode;
+    operation.acting = codes.acting();
+    operation.states = codes.states();
+    operation.programming = { codes.programCode };
+    operation.describe = [codes](uint code) { return codes.codeText(code); };
+    return operation;
 }
 
 QList<ChipApplet::OutputChannel> outputChannels()

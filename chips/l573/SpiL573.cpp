@@ -271,13 +271,13 @@ bool SpiL573::spiWrite(quint32 address, quint32 value)
     // with the latched SPIERR) is read back: one the chip holds did its
     // work, a word the chip did not take fails it, and so does a lost or
     // unchecked reply whose read-back failed too.
-    const WriteReadBack::Outcome outcome = settle(frame);
-    if (!frame.transferred && !(frame.outcomeUnknown && outcome == WriteReadBack::Outcome::Taken))
+    WriteOutcome outcome = settle(frame);
+    if (!frame.transferred && outcome != WriteOutcome::Done)
         emit signal_log(-1, QStringLiteral("SpiL573:Spi register write error"));
-    // An operation code (the internal EEPROM's) is sent once.
+    // An operation code (the internal EEPROM's) is sent once and told.
     if (frame.transferred || frame.outcomeUnknown)
-        idleSentOperations(chipRegister(address));
-    return settled(frame, outcome);
+        outcome = registerSent(chipRegister(address), value, outcome);
+    return WriteOutcomes::answer(outcome);
 }
 
 void SpiL573::replyCrcFailed(bool write)

@@ -739,10 +739,10 @@ private slots:
     // programs the cell once, on every map family, whoever set the code (a
     // pipe set here): the code goes back to idle in the model once sent, so
     // later Writes of the address program nothing; a row tells that the
-    // chip's internal EEPROM was written. With a chip that clears its code
-    // once it acted and a reply lost, the read-back judges only the bits the
-    // write sets: the Write is not told as not taken, and the programming's
-    // outcome is told as not known.
+    // chip's internal EEPROM was written, read from the cell. With a chip
+    // that clears its code once it acted and a reply lost, the read-back
+    // judges only the bits the write sets: the Write is not told as not
+    // taken, and the cell read back tells the programming's outcome.
     void programCodeProgramsOnce_data()
     {
         QTest::addColumn<QString>("board");
@@ -809,17 +809,10 @@ private slots:
         const QString head = QStringLiteral("%1: EEPROM_CTRL 10 sent to register 0x1C (program internal EEPROM cell 0x0A): ")
                                  .arg(applet->objectName());
         const QString tail = QStringLiteral("; EEPROM_CTRL is back to 0 in the model, so no later Write repeats it");
-        if (replyLost) {
-            QCOMPARE(log.count(head + QStringLiteral("whether the chip programmed the cell is not known: read the cell "
-                                                     "(IntEEPROM_Read)")
-                                   + tail,
-                               -1),
-                     1);
-            QVERIFY(std::none_of(log.lines.cbegin(), log.lines.cend(),
-                                 [](const auto &line) { return line.second.contains(QLatin1String("not taken")); }));
-        } else {
-            QCOMPARE(log.count(head + QStringLiteral("the chip's internal EEPROM was written") + tail, 0), 1);
-        }
+        // Whatever the reply, the cell read back tells what the chip did.
+        QCOMPARE(log.count(head + QStringLiteral("the chip's internal EEPROM was written") + tail, 0), 1);
+        QVERIFY(std::none_of(log.lines.cbegin(), log.lines.cend(),
+                             [](const auto &line) { return line.second.contains(QLatin1String("not taken")); }));
         // Later Writes of the address program nothing.
         QVERIFY(runCommand(QStringLiteral("Write"), QStringLiteral("28")));
         QVERIFY(runCommand(QStringLiteral("Write"), QStringLiteral("27;28")));
@@ -858,9 +851,13 @@ private slots:
             QVERIFY(!runCommand(QStringLiteral("Send_SPI_Transfere")));
         }
         const QString box = applet->windowTitle() + QStringLiteral(": SPI write failed! (register 0x0B)");
-        // The map's Write names the word refused and the chip's.
-        QCOMPARE(boxes, QStringList({ box + QStringLiteral("; the chip refused %1 and holds %2").arg(hexWord(sent), hexWord(held)),
-                                      box }));
+        // The map's Write names the word refused and the chip's; a refusal
+        // of the word the chip holds already says so.
+        const QString after = sent == held
+                                  ? QStringLiteral("; the chip refused the frame and already holds the word asked, %1")
+                                        .arg(hexWord(held))
+                                  : QStringLiteral("; the chip refused %1 and holds %2").arg(hexWord(sent), hexWord(held));
+        QCOMPARE(boxes, QStringList({ box + after, box }));
     }
 };
 

@@ -917,7 +917,7 @@ private slots:
     // the chip did (programmed, i1), whatever the read of the control
     // register found; where the fail flag cannot be read either, its
     // outcome is not known (i0). A Write of the control register holding the
-    // zap code, whose reply is lost, reads the fail flag only: not known.
+    // zap code, whose reply is lost, reads the same effect: programmed.
     // A zap stopped by the lock leaves no operation code in the model: the
     // writes after it send none.
     void otpZapWithLostReply_data()
@@ -983,7 +983,8 @@ private slots:
         const QList<quint16> sent = chip->words();
         QCOMPARE(std::count_if(sent.cbegin(), sent.cend(), isZap), qsizetype(locked ? 0 : 1));
         QVERIFY2(!text.contains(QLatin1String("could not be sent")), qPrintable(text));
-        const bool known = road == QLatin1String("OTPZap") || road == QLatin1String("OTPZap, read-back lost");
+        const bool known = road == QLatin1String("OTPZap") || road == QLatin1String("OTPZap, read-back lost")
+                           || road == QLatin1String("Write");
         const QString request = write ? QStringLiteral("run Write") + controlName : QStringLiteral("run OTPZap");
         const QString outcome = locked ? QStringLiteral("failed")
                                 : known ? QStringLiteral("programmed")
@@ -994,8 +995,7 @@ private slots:
         QCOMPARE(answer, QByteArray(known ? "i1" : "i0"));
         if (!locked) {
             QCOMPARE(chip->zaps(), 1);
-            QVERIFY2(text.contains(QLatin1String("the reply to the OTP zap command did not tell"))
-                         || text.contains(QLatin1String("is not known")),
+            QVERIFY2(text.contains(QLatin1String("the reply was lost")) || text.contains(QLatin1String("is not known")),
                      qPrintable(text));
         }
         if (known)
@@ -1182,7 +1182,10 @@ private slots:
         const QByteArray item = (applet().objectName() + u'.' + reg).toLatin1();
         const QByteArray write = (applet().objectName() + QStringLiteral(".Write") + reg).toLatin1();
         QCOMPARE(server.handleRequest("set\t" + item + "[]\ti677"), QByteArray("ok\n"));
-        QCOMPARE(server.handleRequest("run\t" + write + "\t"), QByteArray("i1"));
+        // A latched flag says nothing of the write: its read-back tells, and
+        // where that fails too the outcome is not known (i0, the word sent
+        // kept).
+        QCOMPARE(server.handleRequest("run\t" + write + "\t"), QByteArray(readBackFails ? "i0" : "i1"));
         QCOMPARE(server.handleRequest("get\t" + item + "[]"), QByteArray("i677"));
         QCOMPARE(simWord(quint32(address)), 677u);
         const QString text = rows.join(u'\n');

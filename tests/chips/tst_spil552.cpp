@@ -663,8 +663,9 @@ private slots:
 
     // Choosing "2. OTP Zap" on the register page and writing the control
     // register by its own Write is a zap: it asks first; No sends nothing at
-    // all, Yes zaps once. Another operation writes without a question, and
-    // so do all control registers written together: they never zap.
+    // all, Yes zaps once and reads what the chip did. Another operation
+    // writes without a question, and so do all control registers written
+    // together: they never zap.
     void otpZapByRegisterWrite_data()
     {
         QTest::addColumn<QString>("button");
@@ -696,10 +697,18 @@ private slots:
 
         BoxAnswerer boxes(yes ? QMessageBox::Yes : QMessageBox::No);
         applet->findChild<QPushButton *>(button)->click();
-        QCOMPARE(boxes.texts.size(), int(asked));
+        // A zap that went out is followed by what the chip did with it: the
+        // fail flag and the OTP read back, told in a box of its own.
+        QCOMPARE(boxes.texts.size(), int(asked) + zaps);
         if (asked)
             QVERIFY(boxes.texts.first().contains(QStringLiteral("OTP zap")));
-        QCOMPARE(chipWords().size(), words);
+        const QList<quint16> sent = chipWords();
+        const auto zapWrites = std::count_if(sent.cbegin(), sent.cend(), [](quint16 word) {
+            return (word & 0x8000) && ((word >> 11) & 0xF) == 0x0B && (word & 3) == 2;
+        });
+        QCOMPARE(int(zapWrites), zaps);
+        if (zaps == 0)
+            QCOMPARE(sent.size(), words);
         QCOMPARE(chip->zaps(), zaps);
         QVERIFY(!applet->isInteractive());
     }
@@ -715,7 +724,10 @@ private slots:
         QCOMPARE(pipe->request("set\tSpiBuck552_0.REG0BL552[1:0]\ti2\n"), QByteArray("ok\n"));
         QVERIFY(chipWords().isEmpty());
         QCOMPARE(pipe->request("run\tSpiBuck552_0.WriteREG0BL552\ts\n"), QByteArray("i1"));
-        QCOMPARE(chipWords().size(), 1);
+        // The zap, then only what reads its effect: no second zap.
+        const QList<quint16> sent = chipWords();
+        QVERIFY(!sent.isEmpty());
+        QCOMPARE(sent.first() & 0xF803, 0x8000 | (0x0B << 11) | 2);
         QCOMPARE(chip->zaps(), 1);
         QCOMPARE(log->count(QStringLiteral("SpiBuck552_0: OTP zap, \"run WriteREG0BL552\" requested by automation "
                                            "(taken as confirmed): programmed"),

@@ -461,7 +461,11 @@ private slots:
         const WindowRecorder windows;
         QCOMPARE(pipeRequest("set\tWordFamily_0.REG03T[1:0]\ti2\n", pipe), QByteArray("ok\n"));
         QVERIFY(windows.shown.isEmpty());
-        QCOMPARE(bench.chip->words(), QList<quint16>({ Word16Applet::writeRequest(3, 2) }));
+        // The zap once, then only reads of what the chip did.
+        const QList<quint16> sent = bench.chip->words();
+        QVERIFY(!sent.isEmpty());
+        QCOMPARE(sent.first(), Word16Applet::writeRequest(3, 2));
+        QVERIFY(std::none_of(sent.cbegin() + 1, sent.cend(), [](quint16 word) { return word & 0x8000; }));
         QCOMPARE(log.count(QStringLiteral("WordFamily_0: OTP zap, \"set REG03T\" requested by automation (taken as "
                                           "confirmed): programmed"),
                            0),
