@@ -248,6 +248,8 @@ public:
         QString field;
         uint idle = 0;
     };
+    // The operation fields entered (setOperationField), in their order.
+    const QList<OperationField> &operations() const { return operationFields; }
     // Puts the operation fields of the register (by its name) to their idle
     // codes.
     void idleStoredOperations(const QString &name, Register &reg) const override;
