@@ -54,10 +54,12 @@ protected:
 
     // The family's board at the position, its applet set up, bound as a
     // chip applet of the board page (whose Import tells its log) and
-    // resumed once, as at the first Connect of a program just started.
-    bool startApplet(const QString &key)
+    // resumed once, as at the first Connect of a program just started. A
+    // board row of its own (`boardKey`, "KXL40531single") carries the
+    // family's applet in another look.
+    bool startApplet(const QString &key, const QString &boardKey = {})
     {
-        const SimBoardFamily *board = SimBoardFamilies::find(key);
+        const SimBoardFamily *board = SimBoardFamilies::find(boardKey.isEmpty() ? key : boardKey);
         if (!board)
             return false;
         bench = std::make_unique<FamilyBench>(FamilyBench::Options{ board->chipChannel(Position), Position },
@@ -141,6 +143,18 @@ protected:
     bool writable(quint32 address) const
     {
         return map() || applet().functions().contains(QStringLiteral("Write") + nameOf(address));
+    }
+
+    // Whether a frame the chip received reads the address: a 16-bit word
+    // (bit 15 clear, the address in bits 14..10) or a 32-bit frame (bit 31
+    // clear, the address in bits 30..25).
+    static bool readsAddress(const QByteArray &frame, quint32 address)
+    {
+        if (frame.isEmpty() || (quint8(frame.at(0)) & 0x80))
+            return false;
+        const quint8 first = quint8(frame.at(0));
+        return frame.size() == 2 ? quint32(first >> 2) == address
+                                 : frame.size() == 4 && quint32(first >> 1) == address;
     }
 
     // The addresses the chip was sent writes for since the last clear.

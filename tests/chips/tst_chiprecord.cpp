@@ -50,17 +50,6 @@ namespace {
 
 enum class Road { Read, Write, Set, Restore, Import, EepromCopy, Resume, CutResume, LatchedFlag, CorruptedWord, RawTool };
 
-// Whether a frame the chip received reads the address: a 16-bit word (bit
-// 15 clear, the address in bits 14..10) or a 32-bit frame (bit 31 clear,
-// the address in bits 30..25).
-bool readsAddress(const QByteArray &frame, quint32 address)
-{
-    if (frame.isEmpty() || (quint8(frame.at(0)) & 0x80))
-        return false;
-    const quint8 first = quint8(frame.at(0));
-    return frame.size() == 2 ? quint32(first >> 2) == address : frame.size() == 4 && quint32(first >> 1) == address;
-}
-
 // The OTP of a 16-bit family, by its key; none for a family without one.
 std::optional<WordOtp> otpOf(const QString &key)
 {

@@ -70,6 +70,12 @@ void SimFrameChip::setGarbledWriteReplies(bool on)
     garbledWrites = on;
 }
 
+void SimFrameChip::garbleRepliesWhere(std::function<bool(const QByteArray &frame)> picked)
+{
+    std::lock_guard lock(mutex);
+    garblePicked = std::move(picked);
+}
+
 void SimFrameChip::setReplyFlags(quint32 flags)
 {
     std::lock_guard lock(mutex);
@@ -125,7 +131,7 @@ QByteArray SimFrameChip::clock(const QByteArray &out)
     const bool crcOk = crc4(word >> 4, 28) == (word & 0xF);
     seen.append({ bool(word >> 31), int((word >> 25) & 63), (word >> 4) & 0x1FFFFF, crcOk });
     quint32 reply = answer(word >> 31, int((word >> 25) & 63), (word >> 4) & 0x1FFFFF, crcOk) & ~0xFu;
-    const bool garbled = garbledWrites && (word >> 31);
+    const bool garbled = (garbledWrites && (word >> 31)) || (garblePicked && garblePicked(out));
     if (garbled)
         reply &= ~(1u << 31);
     const quint64 bits = (quint64(reply >> 4) << 8) | (word >> 25);

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // A chip with 32-bit SPI frames and registers addressed one by one: bit 31
 // write (1) or read (0), bits 30..25 the address of one of 64 registers,
 // bits 24..4 the data, bits 3..0 the CRC-4 (x^4 + x + 1, seed 0xF) of bits
@@ -39,6 +41,10 @@ public:
     // The replies to writes lose SPIERR on the way back and their ECRC is
     // off by one: a refusal arrives as a reply that does not check.
     void setGarbledWriteReplies(bool on);
+    // The same fault on the replies to the frames the test picks (none: no
+    // more), from now on: a write's or a read's reply loses SPIERR and its
+    // ECRC is off by one, so it does not check.
+    void garbleRepliesWhere(std::function<bool(const QByteArray &frame)> picked);
     // The flags (reply bits 31..25, SPIERR in the top one) of every read
     // reply to a good request.
     void setReplyFlags(quint32 flags);
@@ -88,6 +94,7 @@ protected:
 private:
     bool corrupt = false;
     bool garbledWrites = false;
+    std::function<bool(const QByteArray &)> garblePicked;
     bool lostWriteReplies = false;
     bool lostReadReplies = false;
     QList<Frame> seen;

@@ -83,6 +83,8 @@ public:
     // Whether the OTP control register's operation field reads 0 once the
     // chip acted on a zap or a refresh (off: it keeps the code written).
     void setClearsOperations(bool on);
+    // The OTP of the layout; none for a chip without one.
+    std::optional<Otp> otpLayout() const { return layout ? layout->otp : std::nullopt; }
     void lockOtp(); // a chip programmed before
     int zaps() const;
     // Words 0 to 3 of the OTP, ten bits each.
