@@ -876,6 +876,16 @@ quint32 ChipApplet::operationBits(const Register &reg) const
     return quint32(probe.toUInt(true));
 }
 
+bool ChipApplet::carriesOperation(const Register &reg, quint32 word) const
+{
+    Register sent(reg);
+    sent.setUInt(word, true);
+    return std::any_of(operationFields.cbegin(), operationFields.cend(), [&](const OperationField &operation) {
+        return operation.registerName == reg.name() && sent.referenceWidth(operation.field) > 0
+               && sent.value(operation.field) != operation.idle;
+    });
+}
+
 WriteOutcome ChipApplet::operationSent(const QString &registerName,
                                        const std::function<std::optional<uint>(const OperationField &)> &codeOf,
                                        WriteOutcome frame)

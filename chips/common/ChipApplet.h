@@ -312,6 +312,9 @@ public:
     bool isOperationField(const QString &registerName, const QString &field) const;
     // The bits of the register's word that hold its operation fields.
     quint32 operationBits(const Register &reg) const;
+    // Whether a word of the register carries a code other than the idle one
+    // in one of its operation fields.
+    bool carriesOperation(const Register &reg, quint32 word) const;
     // The one road of every word layer once a word of a register went out
     // (`frame`: what its reply and read-back told, see WriteOutcome):
     // `codeOf` gives the code the word carried in each declared operation

@@ -745,9 +745,15 @@ WriteOutcome Map32Applet::programmingEffect()
     const InternalEepromWindow &w = eepromWindow;
     const bool show = crcPopupEnabled();
     const uint cell = field(w.cellField);
-    const uint expected = field(w.dataWriteField);
     if (!waitWhileBusy(w.programRetries, show))
         return WriteOutcome::NotKnown;
+    // The data word the chip programmed is the one it holds, which may not
+    // be the window's.
+    if (!transferOne(w.dataWriteAddress, false, true)) {
+        reportError(QStringLiteral("SPI transfer to address %1 failed").arg(w.dataWriteAddress), show);
+        return WriteOutcome::NotKnown;
+    }
+    const uint expected = field(w.dataWriteField);
     if (field(w.writeFailField) == 1) {
         const QString text = QStringLiteral("> > > EEPROM WRITE FAILED < < <\nEEPROM_WRITEFAIL = 1 ->> Discard device!");
         qCDebug(lcMap32).noquote() << text;

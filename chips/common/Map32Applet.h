@@ -425,7 +425,7 @@ private:
     void operationsReadAt(quint32 address);
     // The effect of a program code sent to the control address: busy until
     // done, the write-fail flag, and the cell read back against the data
-    // word (Done only when it holds it; NotTaken for a fail flag or another
+    // word the chip holds (Done only when it holds it; NotTaken for a fail flag or another
     // word; NotKnown where a read fails). Told in rows and, for a control's
     // action with the CRC warning on, boxes.
     WriteOutcome programmingEffect();

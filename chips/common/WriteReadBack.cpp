@@ -42,8 +42,11 @@ WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, quint
         // are kept as the chip holds them.
         record.written(address, *held);
         emit applet.signal_registerSent(name, sent);
-        // The write did its work: the user is told why it was read back.
-        if (reply != Reply::Flagged) {
+        // The write did its work: the user is told why it was read back
+        // (a word that carried an operation code is told by the
+        // operation's own row: the read cannot tell what the chip did).
+        const Register *reg = access.chipRegister(address);
+        if (reply != Reply::Flagged && !(reg && applet.carriesOperation(*reg, sent))) {
             const QString why = reply == Reply::Lost
                                     ? QCoreApplication::translate("WriteReadBack", "the reply was lost")
                                     : QCoreApplication::translate("WriteReadBack", "the reply did not check");
@@ -58,7 +61,7 @@ WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, quint
         emit applet.signal_log(-1, QCoreApplication::translate("WriteReadBack", "%1: not taken: %2 sent, the chip holds %3")
                                        .arg(who, hex(sent & mask), hex(*held)));
     }
-    if (const Register *reg = access.chipRegister(address); reg && (reg->toUInt(true) & mask) != *held)
-        applet.set(reg->name() + QStringLiteral("[]"), *held);
+    if (const Register *model = access.chipRegister(address); model && (model->toUInt(true) & mask) != *held)
+        applet.set(model->name() + QStringLiteral("[]"), *held);
     return taken ? Outcome::Done : Outcome::NotTaken;
 }

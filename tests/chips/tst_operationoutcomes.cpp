@@ -128,12 +128,18 @@ class TestOperationOutcomes : public QObject, private RecordBench
         return all;
     }
 
-    // The rows an operation's outcome never gets once its code went out.
+    // The rows an operation's outcome never gets once its code went out (a
+    // list that stopped at it names the addresses after it as not sent: no
+    // row of the operation's).
     void neverToldUnsent(QStringList &wrong) const
     {
-        for (const char *text : { "could not be sent", "not sent", "not taken" })
-            if (rowsWith(QLatin1String(text)) > 0)
+        for (const char *text : { "could not be sent", "not sent", "not taken" }) {
+            const auto of = std::count_if(rows.cbegin(), rows.cend(), [text](const auto &row) {
+                return row.second.contains(QLatin1String(text)) && !row.second.contains(QLatin1String("the list stopped"));
+            });
+            if (of > 0)
                 wrong.append(QStringLiteral("a row says \"%1\"").arg(QLatin1String(text)));
+        }
     }
 
 private slots:
@@ -291,6 +297,11 @@ private slots:
         const QString mapName = map()->mapRegister().name();
         QCOMPARE(operation.registerName, mapName);
         const int cell = 10;
+        // The chip holds a data word the cell does not hold yet, so that
+        // the cell read back tells whether it was programmed.
+        QVERIFY(setItem(mapName + QStringLiteral("[EEPROM_DATA_WRITE]"), 0x1234u));
+        QVERIFY(runCommand(QStringLiteral("Write"), QString::number(family.dataWriteAddress)));
+        QVERIFY(sim.cell(cell) != 0x1234u);
         QVERIFY(setItem(mapName + QStringLiteral("[EEPROM_ADDRESS]"), uint(cell)));
         QVERIFY(setItem(mapName + operation.field, uint(family.programCode)));
         const auto isProgram = [control, family](const QByteArray &frame) {

@@ -214,12 +214,17 @@ class TestWriteOutcomes : public QObject, private RecordBench
     bool startsOperation(const QList<QPair<quint32, quint32>> &sent) const
     {
         for (const auto &[address, data] : sent) {
-            const quint32 judged = settingBits(address);
-            const quint32 mask = applet().chipRecord().mask(address);
-            // An operation field is a bit a write sends that is no
-            // setting; sent at other than its idle code (0 on every family)
-            // it acts.
-            if (data & mask & ~judged & ~reportBits(address))
+            // The record keeps no operation field: on a map, the bits of
+            // the address it leaves out are the field's; on the word
+            // layers, the register's declared fields. Sent at other than
+            // their idle code (0 on every family) they act.
+            const Register *reg = map()     ? nullptr
+                                  : words() ? applet().register_(words()->registerName(address))
+                                            : frames()->chipRegister(address);
+            const quint32 operation = map() ? ~applet().chipRecord().mask(address)
+                                      : reg ? applet().operationBits(*reg)
+                                            : 0;
+            if (data & operation)
                 return true;
         }
         return false;
