@@ -272,7 +272,11 @@ QAccessibleInterface *toggleByClick(const QString &className, QObject *object)
     // Asked once for each class of the object's chain, from its own up: the
     // check box, radio button, push and tool button classes answer,
     // whatever derives from them.
-    if (className != QLatin1String("QCheckBox") && className != QLatin1String("QRadioButton")
+    // Any other button (a table's corner button) at the class of all; a
+    // push or tool button was answered at its own.
+    const bool otherButton = className == QLatin1String("QAbstractButton") && !qobject_cast<QPushButton *>(object)
+        && !qobject_cast<QToolButton *>(object);
+    if (className != QLatin1String("QCheckBox") && className != QLatin1String("QRadioButton") && !otherButton
         && !isPlainButton(className, object))
         return nullptr;
     auto *button = qobject_cast<QAbstractButton *>(object);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace CustomControls {
 
 namespace {
@@ -58,12 +60,35 @@ QString commandTarget(const QString &command, const QString &argument)
             return QStringLiteral("address %1").arg(addresses.first());
         if (addresses.size() > 1)
             return QStringLiteral("addresses ") + spoken(addresses);
-        return {};
     }
     // A pixel device's register bank ("Read_REG_3").
     static const QRegularExpression bank(QStringLiteral("_REG_(\\d+)$"));
     if (const QRegularExpressionMatch found = bank.match(command); found.hasMatch())
         return QStringLiteral("bank ") + found.captured(1);
+    // A group of a chip's registers ("ReadCRALL").
+    static const QList<std::pair<QLatin1String, const char *>> groups = {
+        { QLatin1String("CRALL"), "control registers" },
+        { QLatin1String("SRALL"), "status registers" },
+        { QLatin1String("TCALL"), "trimming constants" },
+    };
+    for (const auto &[group, said] : groups) {
+        if (command.endsWith(group))
+            return QLatin1String(said);
+    }
+    // An ADC input ("adcVLED1"); "adcALL" reads them all, as its label says.
+    if (command.startsWith(QLatin1String("adc")) && command.size() > 3
+        && command.mid(3).compare(QLatin1String("all"), Qt::CaseInsensitive) != 0)
+        return command.mid(3);
+    // A clock setting of a channel or of the booster ("setCLKFreq2L552",
+    // "setDUTY1", "setBSTFREQ", "setBoostCLKFreqL537").
+    static const QRegularExpression setting(QStringLiteral("^set(BST|Boost)?[A-Za-z]*?(\\d?)(L\\d{3})?$"));
+    if (const QRegularExpressionMatch found = setting.match(command); found.hasMatch()) {
+        if (!found.captured(1).isEmpty())
+            return QStringLiteral("booster");
+        if (!found.captured(2).isEmpty())
+            return QStringLiteral("channel ") + found.captured(2);
+        return {};
+    }
     // A chip register, with or without its family's suffix ("ReadREG0EL552").
     static const QRegularExpression chipRegister(QStringLiteral("(REG[0-9A-F]{2})(L\\d{3})?$"));
     if (const QRegularExpressionMatch found = chipRegister.match(command); found.hasMatch())
@@ -71,9 +96,33 @@ QString commandTarget(const QString &command, const QString &argument)
     return {};
 }
 
+namespace {
+
+// What else the command names besides a one-word label, for a button whose
+// label is its verb alone ("Read" of "readBuck573", "Write" of
+// "Write_I2CEEPROM_Request"): the command without that word and without its
+// family's suffix.
+QString restOfCommand(const QString &label, const QString &command)
+{
+    static const QRegularExpression suffix(QStringLiteral("L\\d{3}$"));
+    QStringList words;
+    for (QString piece : command.split(u'_', Qt::SkipEmptyParts)) {
+        if (piece.startsWith(label, Qt::CaseInsensitive) && piece.size() > label.size()
+            && piece.at(label.size()).isUpper())
+            piece = piece.mid(label.size());
+        if (piece.compare(label, Qt::CaseInsensitive) != 0)
+            words << piece.remove(suffix);
+    }
+    return words.join(u' ').trimmed();
+}
+
+} // namespace
+
 QString commandButtonName(const QString &label, const QString &command, const QString &argument)
 {
-    const QString target = commandTarget(command, argument);
+    QString target = commandTarget(command, argument);
+    if (target.isEmpty() && !label.isEmpty() && !label.contains(u' '))
+        target = restOfCommand(label, command);
     if (target.isEmpty() || label.contains(target, Qt::CaseInsensitive))
         return label;
     return label.isEmpty() ? target : label + u' ' + target;
