@@ -13,9 +13,9 @@
 #   lists: heard "Not known" before a read, the state the chip reported
 #   after one;
 # - presses "OTP ZAP" (KXL40531), "Load CSV" (KXL40507) and the EEPROM
-#   editor's "Write" (the descriptor of position 7 read first): each Press
+#   editor's "Write EEPROM" (the descriptor of position 7 read first): each Press
 #   returns at once, the dialog it opens is read while open and closed by
-#   its No or Cancel; while the OTP question is open, "Write All", "Write
+#   its No or Cancel; while the OTP question is open, "Write All control registers", "Write
 #   REG09" and "OTP ZAP" beneath it offer no Press, and the presses sent
 #   all the same open nothing and write nothing;
 # - presses the menu items "About", "Config > Load config" and "Config >
@@ -229,7 +229,8 @@ def press_and_read(target, closers=('No', '&No', 'Cancel'), meanwhile=None):
     dialog = wait_for(open_dialog)
     if dialog is None:
         fail('no dialog after the Press of %r' % target.name)
-    texts = [node.name for node in nodes_below(dialog) if node.getRole() == pyatspi.ROLE_LABEL and node.name]
+    texts = [node.name for node in nodes_below(dialog)
+             if node.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_CHECK_BOX) and node.name]
     print('dialog %r reads: %s' % (dialog.name, ' | '.join(texts)), flush=True)
     if not texts:
         fail('the dialog cannot be read')
@@ -314,7 +315,7 @@ def first_session():
     def behind_the_question(dialog):
         """While the OTP question is open: the window beneath offers no
         Press, and a Press sent all the same opens nothing more."""
-        for name in ('Write All', 'Write REG09', 'OTP ZAP'):
+        for name in ('Write All control registers', 'Write REG09', 'OTP ZAP'):
             button = shown_button(window, (name,))
             if button is None:
                 fail('no %r shown beside "OTP ZAP"' % name)
@@ -349,9 +350,11 @@ def first_session():
     print('-- step 1c: the Read and Write buttons heard by what they act on', flush=True)
     for title, shown_names in (('0. SpiBuckBoost (KXL40589)', ('Read address 32', 'Write address 5')),
                                ('0. SpiBuck (KXL40573)', ('Read REG26', 'Write REG02'))):
-        heard = frame(title)
+        # Opened in step 2; its buttons are read whether or not it is on top.
+        heard = next((node for node in nodes_below(application)
+                      if node.getRole() == pyatspi.ROLE_FRAME and title in node.name), None)
         if heard is None:
-            heard = open_window(title)
+            fail('no %s window' % title)
         names = [node.name for node in nodes_below(heard) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
         alike = sorted({name for name in names if names.count(name) > 1})
         print('%s: %d buttons, %d names heard more than once %r, e.g. %r'

@@ -555,6 +555,25 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults, listed above")));
     }
 
+    // The Limits panel's settings are heard by their own labels, not both
+    // by the panel's title.
+    void limitsHeardByTheirLabels_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("KXL40552 Tj") << "KXL40552" << "leJunctionMax" << "Max IC Tj, Limits";
+        QTest::newRow("KXL40552 Ploss") << "KXL40552" << "lePowerLossesMax" << "Max IC Ploss, Limits";
+        QTest::newRow("KXL40531 Tj") << "KXL40531" << "leJunctionMax" << "Max IC Tj, Limits";
+    }
+    void limitsHeardByTheirLabels()
+    {
+        QFETCH(QString, field);
+        auto *edit = applet().findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        QTEST(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name), "heard");
+    }
+
     // Every read-out and monitor heard with what it shows before a read and
     // after one.
     void everyReadOutHeardAsShown_data() { everyFamily_data(); }
