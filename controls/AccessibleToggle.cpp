@@ -1,5 +1,8 @@
 #include "controls/AccessibleToggle.h"
 
+#include "controls/AccessibleMenuItem.h"
+#include "controls/AssistedClick.h"
+#include "controls/CommandNames.h"
 #include "controls/NotKnown.h"
 #include "controls/PushButton.h"
 #include "controls/UniversalControl.h"
@@ -48,7 +51,7 @@ void markReadOut(QWidget &list)
 
 bool clickActs(const QAbstractButton *button)
 {
-    return button && button->isVisible() && button->isEnabled() && !isReadOut(button);
+    return button && clickReaches(*button) && !isReadOut(button);
 }
 
 namespace {
@@ -69,13 +72,21 @@ bool isBox(const QAbstractButton *button)
 }
 
 // Whether the button's accessible name is the command it runs ("Read(32)",
-// "WriteEE"), which a form without a "command" property gives it: the
-// button is then read by the label it shows, as a button with no name is.
+// "WriteEE"), which a form without a "command" property gives it, or empty:
+// the button is then heard by the label it shows and what its command acts
+// on, as a button with no name is.
 bool namesCommand(const QAbstractButton *button)
 {
     const auto *command = qobject_cast<const PushButton *>(button);
     return command && command->command().isEmpty() && !button->text().isEmpty()
         && !button->accessibleName().contains(u' ');
+}
+
+// The label the button shows, as read: without its mnemonic marks.
+QString shownLabel(const QAbstractButton &button)
+{
+    QString shown = button.text();
+    return shown.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(u'&').replace(u'\x01', u'&').simplified();
 }
 
 // A check box, radio button or push or tool button as assistive tools see
@@ -113,9 +124,11 @@ public:
         const QString name = button()->accessibleName();
         if (!name.isEmpty() && !namesCommand(button()))
             return name;
-        // The label the box shows, without its mnemonic marks.
-        QString shown = button()->text();
-        shown.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(u'&').replace(u'\x01', u'&');
+        const QString shown = shownLabel(*button());
+        if (auto *command = qobject_cast<PushButton *>(button()); command && !shown.isEmpty()) {
+            return commandButtonName(shown, command->bindingName(UniversalControl::NamePart),
+                                     command->bindingName(UniversalControl::RangePart));
+        }
         return shown.isEmpty() ? QAccessibleWidget::text(t) : shown;
     }
 
@@ -155,21 +168,10 @@ public:
             QAccessibleWidget::doAction(action);
             return;
         }
-        if (!clickActs(button()))
-            return;
-        // The tool's call returns at once and the click follows, as Qt's own
-        // button does it: a click that opens a modal dialog would otherwise
-        // hold the call until the dialog closed, and the tool that pressed
-        // could not read the dialog. A button no longer shown, or gone, by
-        // then takes no click.
+        // The tool's call returns at once and the click follows, once, as
+        // the rule for every assisted click has it.
         QAbstractButton *pressed = button();
-        QMetaObject::invokeMethod(
-            pressed,
-            [pressed] {
-                if (clickActs(pressed))
-                    pressed->click();
-            },
-            Qt::QueuedConnection);
+        queueAssistedClick(*pressed, [pressed] { return clickActs(pressed); }, [pressed] { pressed->click(); });
     }
 
     QStringList keyBindingsForAction(const QString &action) const override
@@ -193,17 +195,15 @@ private:
 };
 
 // A push or tool button that a click acts on alone (one the user may tick
-// and untick, as a connect button that stays down while connected); one
-// with a menu or an action of its own keeps Qt's interface, which opens the
-// menu or triggers the action.
+// and untick, as a connect button that stays down while connected, or a
+// tool button whose click triggers its action); one with a menu keeps Qt's
+// interface, which opens the menu.
 bool isPlainButton(const QString &className, QObject *object)
 {
     if (className == QLatin1String("QPushButton"))
         return !static_cast<QPushButton *>(object)->menu();
-    if (className == QLatin1String("QToolButton")) {
-        const auto *button = static_cast<QToolButton *>(object);
-        return !button->menu() && !button->defaultAction();
-    }
+    if (className == QLatin1String("QToolButton"))
+        return !static_cast<QToolButton *>(object)->menu();
     return false;
 }
 
@@ -272,7 +272,11 @@ QAccessibleInterface *toggleByClick(const QString &className, QObject *object)
     // Asked once for each class of the object's chain, from its own up: the
     // check box, radio button, push and tool button classes answer,
     // whatever derives from them.
-    if (className != QLatin1String("QCheckBox") && className != QLatin1String("QRadioButton")
+    // Any other button (a table's corner button) at the class of all; a
+    // push or tool button was answered at its own.
+    const bool otherButton = className == QLatin1String("QAbstractButton") && !qobject_cast<QPushButton *>(object)
+        && !qobject_cast<QToolButton *>(object);
+    if (className != QLatin1String("QCheckBox") && className != QLatin1String("QRadioButton") && !otherButton
         && !isPlainButton(className, object))
         return nullptr;
     auto *button = qobject_cast<QAbstractButton *>(object);
@@ -286,6 +290,7 @@ void installAccessibleToggles()
     static const bool installed = [] {
         QAccessible::installFactory(toggleByClick);
         QAccessible::installFactory(readOutChoice);
+        QAccessible::installFactory(accessibleMenuItem);
         return true;
     }();
     Q_UNUSED(installed);

@@ -55,9 +55,10 @@ bool isUnitOfAnother(const QLabel &label, const QWidget &field)
 
 // The label the eye reads with the field: the nearest one on its left on
 // the same line (one that starts left of the field and runs a little under
-// its left edge counts, as forms drawn by hand have them), else the nearest
-// one above it; not a unit of another field.
-QLabel *labelBeside(const QWidget &field)
+// its left edge counts, as forms drawn by hand have them), else (unless
+// asked for the line alone) the nearest one above it; not a unit of another
+// field.
+QLabel *labelBeside(const QWidget &field, bool onItsLineOnly = false)
 {
     const QWidget *parent = field.parentWidget();
     if (!parent)
@@ -88,7 +89,7 @@ QLabel *labelBeside(const QWidget &field)
             }
         }
     }
-    return beside ? beside : above;
+    return beside || onItsLineOnly ? beside : above;
 }
 
 QString groupOf(const QWidget &widget)
@@ -196,11 +197,30 @@ void nameReadOut(QWidget &form, QWidget &control, const QString &what)
         giveName(control, withGroup(control, shown));
 }
 
+// Whether the widget is a field the user types into that the form left
+// without a name and no label names as its buddy: Qt would name it after
+// the group around it ("Limits" for each of the panel's limits).
+bool isUnnamedInput(const QWidget &widget, const QSet<const QWidget *> &buddies)
+{
+    if (!widget.accessibleName().isEmpty() || buddies.contains(&widget) || isReadOutField(widget))
+        return false;
+    if (qobject_cast<const QAbstractSpinBox *>(&widget))
+        return true;
+    const auto *edit = qobject_cast<const QLineEdit *>(&widget);
+    const QWidget *parent = edit ? edit->parentWidget() : nullptr;
+    return edit && !qobject_cast<const QComboBox *>(parent) && !qobject_cast<const QAbstractSpinBox *>(parent);
+}
+
 void nameReadOuts(QWidget &form)
 {
+    QSet<const QWidget *> buddies;
+    for (const QLabel *label : form.findChildren<QLabel *>()) {
+        if (label->buddy())
+            buddies.insert(label->buddy());
+    }
     QList<QWidget *> unnamed;
     for (QWidget *widget : form.findChildren<QWidget *>()) {
-        if (isReadOutField(*widget) && !hasOwnName(*widget))
+        if ((isReadOutField(*widget) && !hasOwnName(*widget)) || isUnnamedInput(*widget, buddies))
             unnamed.append(widget);
     }
     // A button says what it is; any other field is read by its label.
@@ -212,7 +232,9 @@ void nameReadOuts(QWidget &form)
     layOutAround(form, labelled);
     for (QWidget *widget : std::as_const(unnamed)) {
         const auto *button = qobject_cast<const QAbstractButton *>(widget);
-        QLabel *label = button ? nullptr : labelBeside(*widget);
+        // A field to type into by the label on its line alone: one above it
+        // heads a column of fields as often as it names this one.
+        QLabel *label = button ? nullptr : labelBeside(*widget, !isReadOutField(*widget));
         QString what = button ? plain(button->text()) : label ? plain(label->text()) : QString();
         // A field of a register page with no label beside it is read by the
         // field's name, as the register's table gives it.

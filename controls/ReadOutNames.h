@@ -17,7 +17,10 @@ namespace CustomControls {
 // read-out with no label beside it is named by the field it shows
 // ("LEDCTRL1_MON, REG 0x22"), or keeps what it has where it shows none.
 // A read-out drop-down list is heard by the choice it shows; this name is
-// read in its description, and a label beside it is its label.
+// read in its description, and a label beside it is its label. A field the
+// user types into that the form leaves without a name, and that no label
+// names as its buddy, is named so too ("Max IC Tj, Limits"), where Qt would
+// name it after its group alone.
 void nameReadOuts(QWidget &form);
 
 // Names one control of the form that shows what the chip reported (a

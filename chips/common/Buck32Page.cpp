@@ -195,6 +195,9 @@ void Buck32Page::attachForm()
         if (w.enable)
             handlers << connect(w.enable, &QCheckBox::clicked, this, [this, n](bool checked) { writeEnable(n, checked); });
         if (w.ledVoltageRead) {
+            // Heard by what it reads, as the map's other Read buttons are.
+            if (w.ledVoltageRead->accessibleName().isEmpty())
+                w.ledVoltageRead->setAccessibleName(QStringLiteral("Read VLED%1 monitor").arg(n));
             handlers << connect(w.ledVoltageRead, &QAbstractButton::clicked, this,
                     [this, n] { applet.readMap({ addresses(n).monitor }); });
         }

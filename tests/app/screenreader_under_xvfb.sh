@@ -13,9 +13,16 @@
 #   lists: heard "Not known" before a read, the state the chip reported
 #   after one;
 # - presses "OTP ZAP" (KXL40531), "Load CSV" (KXL40507) and the EEPROM
-#   editor's "Write" (the descriptor of position 7 read first): each Press
+#   editor's "Write EEPROM" (the descriptor of position 7 read first): each Press
 #   returns at once, the dialog it opens is read while open and closed by
-#   its No or Cancel;
+#   its No or Cancel; while the OTP question is open, "Write All control registers", "Write
+#   REG09" and "OTP ZAP" beneath it offer no Press, and the presses sent
+#   all the same open nothing and write nothing;
+# - presses the menu items "About", "Config > Load config" and "Config >
+#   Save config": each returns at once, its dialog is read and closed;
+# - the KXL40589's and the KXL40573's Read and Write buttons are heard by
+#   what they act on ("Read address 32", "Write REG02"), none by its label
+#   alone;
 # - a map Write the chip refuses, from the pipe and from the window (the
 #   field typed in with the keyboard, the map's Write pressed): i0, `get`
 #   and the field show the chip's word, the log row names the register, the
@@ -210,10 +217,11 @@ def open_dialog():
             return node
     return None
 
-def press_and_read(target, closers=('No', '&No', 'Cancel')):
-    """Presses a button whose click opens a dialog: the Press returns at
-    once, the dialog is read while open and closed by the first of closers
-    it has. Returns the dialog's texts."""
+def press_and_read(target, closers=('No', '&No', 'Cancel'), meanwhile=None):
+    """Presses a button or menu item whose click opens a dialog: the Press
+    returns at once, the dialog is read while open (meanwhile(dialog) runs
+    then, when given) and closed by the first of closers it has. Returns
+    the dialog's texts."""
     took = press(target)
     print('Press of %r returned in %.2f s' % (target.name, took), flush=True)
     if took >= 1:
@@ -221,10 +229,13 @@ def press_and_read(target, closers=('No', '&No', 'Cancel')):
     dialog = wait_for(open_dialog)
     if dialog is None:
         fail('no dialog after the Press of %r' % target.name)
-    texts = [node.name for node in nodes_below(dialog) if node.getRole() == pyatspi.ROLE_LABEL and node.name]
+    texts = [node.name for node in nodes_below(dialog)
+             if node.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_CHECK_BOX) and node.name]
     print('dialog %r reads: %s' % (dialog.name, ' | '.join(texts)), flush=True)
     if not texts:
         fail('the dialog cannot be read')
+    if meanwhile is not None:
+        meanwhile(dialog)
     closer = None
     for name in closers:
         closer = closer or next((node for node in nodes_below(dialog)
@@ -300,7 +311,59 @@ def first_session():
     target = on_its_page(window, lambda: shown_button(window, ('OTP ZAP',)))
     if target is None:
         fail('no "OTP ZAP" button shown')
-    press_and_read(target)
+
+    def behind_the_question(dialog):
+        """While the OTP question is open: the window beneath offers no
+        Press, and a Press sent all the same opens nothing more."""
+        for name in ('Write All control registers', 'Write REG09', 'OTP ZAP'):
+            button = shown_button(window, (name,))
+            if button is None:
+                fail('no %r shown beside "OTP ZAP"' % name)
+            action = button.queryAction()
+            names = [action.getName(i) for i in range(action.nActions)]
+            print('behind the question, %r offers %r' % (name, names), flush=True)
+            if 'Press' in names:
+                fail('%r offers a Press while the question blocks its window' % name)
+            for i in range(action.nActions):
+                action.doAction(i)
+        time.sleep(1)
+        dialogs = [node for node in nodes_below(application)
+                   if node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and showing(node)]
+        print('dialogs open after the presses behind it: %d' % len(dialogs), flush=True)
+        if len(dialogs) != 1:
+            fail('a press behind the OTP question opened another dialog')
+
+    seen_rows = log_list()
+    before = seen_rows.childCount
+    press_and_read(target, meanwhile=behind_the_question)
+    told = log_rows(seen_rows, before)
+    print('log while the question was open and after its No: %r' % told, flush=True)
+    if any('Write' in row and 'REG' in row and 'not done' not in row for row in told):
+        fail('a write was told while the OTP question blocked the window')
+
+    print('-- step 1b: menu items whose action opens a dialog', flush=True)
+    for menu, entry, closers in (('Service', 'About', ('OK', '&OK')),
+                                 ('Config', 'Load config', ('Cancel', '&Cancel')),
+                                 ('Config', 'Save config', ('Cancel', '&Cancel'))):
+        press_and_read(menu_item(menu, entry), closers)
+
+    print('-- step 1c: the Read and Write buttons heard by what they act on', flush=True)
+    for title, shown_names in (('0. SpiBuckBoost (KXL40589)', ('Read address 32', 'Write address 5')),
+                               ('0. SpiBuck (KXL40573)', ('Read REG26', 'Write REG02'))):
+        # Opened in step 2; its buttons are read whether or not it is on top.
+        heard = next((node for node in nodes_below(application)
+                      if node.getRole() == pyatspi.ROLE_FRAME and title in node.name), None)
+        if heard is None:
+            fail('no %s window' % title)
+        names = [node.name for node in nodes_below(heard) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        alike = sorted({name for name in names if names.count(name) > 1})
+        print('%s: %d buttons, %d names heard more than once %r, e.g. %r'
+              % (title, len(names), len(alike), alike[:6], [n for n in names if n in shown_names]), flush=True)
+        if 'Read' in names or 'Write' in names:
+            fail('a button of %s is heard as "Read" or "Write" alone' % title)
+        for name in shown_names:
+            if name not in names:
+                fail('no button of %s heard as %r' % (title, name))
 
     window = open_window('KXL40507')
     target = on_its_page(window, lambda: shown_button(window, ('Load CSV',)))
@@ -316,7 +379,7 @@ def first_session():
     if channel is None or not channel.queryEditableText().setTextContents('7'):
         fail('the EEPROM editor\'s channel cannot be given')
     reader = next((node for node in nodes_below(window) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON
-                   and node.name == 'Read' and node.description == 'readTabs ()'), None)
+                   and node.name == 'Read Tabs'), None)
     if reader is None:
         fail('no Read of the EEPROM editor\'s pages')
     print('Press of %r returned in %.2f s' % (reader.name, press(reader)), flush=True)
@@ -329,9 +392,9 @@ def first_session():
     device = wait_for(lambda: next((node for node in nodes_below(window) if node.getRole() == pyatspi.ROLE_COMBO_BOX
                                     and showing(node) and 'KXL40' in node.name), None), 3)
     print('descriptor read: device %r' % (device.name if device else None), flush=True)
-    target = wait_for(lambda: shown_button(window, ('Write',)), 3)
+    target = wait_for(lambda: shown_button(window, ('Write EEPROM',)), 3)
     if target is None:
-        fail('no "Write" on the EEPROM editor\'s Config page')
+        fail('no "Write EEPROM" on the EEPROM editor\'s Config page')
     press_and_read(target)
 
     # The windows of step 1 hidden again by their entries, as a user puts
@@ -376,7 +439,7 @@ def first_session():
     print('field heard %r, labelled by %r, shows %r' % (field.name, labels, text_of(field)), flush=True)
     box = field.parent
     write = next((box.getChildAtIndex(i) for i in range(box.childCount)
-                  if box.getChildAtIndex(i).name == 'Write'), None)
+                  if box.getChildAtIndex(i).name == 'Write address 1'), None)
     if write is None:
         fail('no Write beside the BUCK1_IAVG field')
     # The text given through the bridge's EditableText alone, then the

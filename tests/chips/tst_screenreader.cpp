@@ -8,7 +8,11 @@
 //   monitor the user may also type into is heard with what it shows, in
 //   what the bridge passes on (a list's and a button's name, a field's
 //   text, a box's state), before a read and after one; none is heard by
-//   its binding, and one showing "-" is heard as not known.
+//   its binding, and one showing "-" is heard as not known;
+// - on every chip window and every tool window the code registers: with a
+//   modal box open over it, no Press or Toggle clicks anything and nothing
+//   reaches the chip; and every control is heard by a name of its own.
+#include "app/ToolApplets.h"
 #include "applet/ChipApplets.h"
 #include "chips/ChipFamilies.h"
 #include "chips/common/ChipApplet.h"
@@ -16,6 +20,7 @@
 #include "controls/AccessibleToggle.h"
 #include "controls/CheckBox.h"
 #include "controls/NotKnown.h"
+#include "controls/PushButton.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "pixelbus/L507.h"
@@ -25,6 +30,7 @@
 #include "tests/support/SimFrameChip.h"
 #include "tests/support/SimWordChip.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -34,11 +40,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -54,6 +62,9 @@ constexpr int Position = 6;
 const QString OneChannel = QStringLiteral("KXL40519");
 // The KXL40507 matrix controller's window, on no board.
 const QString Matrix = QStringLiteral("KXL40507");
+// The tool windows, as start-up makes and registers them (the pixel-bus
+// tools and the KXL40507 among them), on a board with no daughter board.
+const QString Tools = QStringLiteral("tools");
 
 QString appletName(const QString &key)
 {
@@ -84,6 +95,32 @@ bool isPlainPushButton(const QWidget *widget)
 {
     const auto *button = qobject_cast<const QPushButton *>(widget);
     return button && !button->isCheckable() && !button->menu();
+}
+
+// Whether the widget is shown in the window once its page is: nothing
+// between it and the window is hidden but the pages of a stack.
+bool onSomePage(const QWidget *widget, const QWidget *window)
+{
+    // Not in a dialog of the window's.
+    if (widget->window() != window->window())
+        return false;
+    for (const QWidget *up = widget; up && up != window; up = up->parentWidget()) {
+        if (up->isHidden() && !qobject_cast<const QStackedWidget *>(up->parentWidget()))
+            return false;
+    }
+    return true;
+}
+
+// The controls a user acts on by a click (a push or tool button, a box, a
+// radio button) on some page of the window.
+QList<QAbstractButton *> clickables(QWidget *window)
+{
+    QList<QAbstractButton *> found;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (onSomePage(button, window) && button->isEnabled())
+            found << button;
+    }
+    return found;
 }
 
 // Reads each modal dialog while it is open, as a screen reader would (its
@@ -131,8 +168,26 @@ class TstScreenReader : public QObject
     Q_OBJECT
 
     std::unique_ptr<FamilyBench> bench;
+    // The tool windows' link, for the tools row.
+    std::unique_ptr<SpiBench> toolLink;
 
     ChipApplet &applet() const { return *bench->applet; }
+
+    // The windows of the row: the chip's, or every tool window registered.
+    QList<Applet *> windows() const
+    {
+        if (bench)
+            return { bench->applet };
+        QList<Applet *> tools;
+        for (int i = 0; i < appletRegistry.count(); ++i) {
+            if (Applet *tool = appletRegistry.at(i))
+                tools << tool;
+        }
+        return tools;
+    }
+
+    // What reached the board since the row began.
+    QList<QByteArray> boardLines() const { return bench ? bench->link.lines() : toolLink->lines(); }
 
     // The chip's register at the address holds the word.
     void setChipWord(int address, quint32 word)
@@ -266,6 +321,18 @@ private slots:
         QFETCH(QString, key);
         if (key == Matrix)
             return;
+        if (key == Tools) {
+            toolLink = std::make_unique<SpiBench>();
+            QVERIFY(toolLink->open());
+            createToolApplets(toolLink->chipLink.get());
+            createPixelBusTools(toolLink->chipLink.get());
+            for (Applet *tool : windows()) {
+                QVERIFY2(tool->setup(), qPrintable(tool->objectName()));
+                tool->ensureWindow();
+                tool->show();
+            }
+            return;
+        }
         const QString family = key == OneChannel ? QStringLiteral("KXL40531") : key;
         const SimBoardFamily *board = SimBoardFamilies::find(key == OneChannel ? QStringLiteral("kxl40531single") : key);
         QVERIFY2(board, qPrintable(key));
@@ -281,7 +348,14 @@ private slots:
         applet().show();
         QVERIFY(QTest::qWaitForWindowExposed(&applet()));
     }
-    void cleanup() { bench.reset(); }
+    void cleanup()
+    {
+        bench.reset();
+        if (toolLink) {
+            appletRegistry.deleteAll();
+            toolLink.reset();
+        }
+    }
 
     void everyFamily_data()
     {
@@ -293,8 +367,15 @@ private slots:
         QTest::newRow("KXL40519") << OneChannel;
     }
 
-    // Every push button a user sees, on every page, pressed by a screen
-    // reader: the call returns before the click, the click follows once;
+    void everyWindow_data()
+    {
+        everyFamily_data();
+        QTest::newRow("tool windows") << Tools;
+    }
+
+    // Every push button a user sees, on every page, pressed twice in quick
+    // succession by a screen reader: the call returns before the click, the
+    // click follows once;
     // the dialogs the clicks open are read while open and closed. The
     // buttons whose click asks before it programs the chip's or the
     // board's EEPROM or zaps the OTP are among them.
@@ -337,6 +418,8 @@ private slots:
                 asks << name;
             QSignalSpy clicked(button.data(), &QAbstractButton::clicked);
             const qsizetype dialogs = reader.read.size();
+            // Pressed twice in quick succession: one click.
+            actions->doAction(QAccessibleActionInterface::pressAction());
             actions->doAction(QAccessibleActionInterface::pressAction());
             ++pressed;
             if (!clicked.isEmpty() || reader.read.size() != dialogs || QApplication::activeModalWidget())
@@ -363,6 +446,134 @@ private slots:
             QVERIFY2(asking.contains(name), qPrintable(name + QStringLiteral(" opened no dialog")));
     }
 
+    // A modal box over the window (a question, as "OTP ZAP" asks it): every
+    // Press and Toggle a screen reader sends to any control of any page of
+    // the window beneath does nothing, as a click there does nothing: no
+    // control is clicked, no line reaches the board. The box's own buttons
+    // are reached.
+    void nothingActsBehindAModalWindow_data() { everyWindow_data(); }
+    void nothingActsBehindAModalWindow()
+    {
+        const QList<QByteArray> before = boardLines();
+        int clicks = 0;
+        int tried = 0;
+        QStringList offered;
+        for (Applet *window : windows()) {
+            window->show();
+            QMessageBox question(QMessageBox::Question, QStringLiteral("OTP"), QStringLiteral("Zap?"),
+                                 QMessageBox::Yes | QMessageBox::No, window);
+            question.setWindowModality(Qt::ApplicationModal);
+            question.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&question));
+            const QList<QAbstractButton *> controls = clickables(window);
+            QList<QMetaObject::Connection> counted;
+            for (QAbstractButton *control : controls)
+                counted << connect(control, &QAbstractButton::clicked, this, [&clicks] { ++clicks; });
+            for (QAbstractButton *control : controls) {
+                bringIntoView(control);
+                QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+                QAccessibleActionInterface *actions = accessible ? accessible->actionInterface() : nullptr;
+                if (!actions || !control->isVisible())
+                    continue;
+                ++tried;
+                for (const QString &action : actions->actionNames()) {
+                    if (action == QAccessibleActionInterface::pressAction() || action == QAccessibleActionInterface::toggleAction())
+                        offered << window->objectName() + u' ' + control->objectName();
+                }
+                actions->doAction(QAccessibleActionInterface::pressAction());
+                actions->doAction(QAccessibleActionInterface::toggleAction());
+            }
+            QTest::qWait(50);
+            for (const QMetaObject::Connection &connection : std::as_const(counted))
+                disconnect(connection);
+            // The box's No is reached and closes it.
+            QSignalSpy answered(&question, &QMessageBox::finished);
+            QAccessible::queryAccessibleInterface(question.button(QMessageBox::No))
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_COMPARE(answered.size(), 1);
+        }
+        QVERIFY(tried > 3);
+        QVERIFY2(offered.isEmpty(), qPrintable(QStringLiteral("a click offered behind the box: ") + offered.join(u',')));
+        QCOMPARE(clicks, 0);
+        QCOMPARE(boardLines(), before);
+    }
+
+    // Every button of every page of the window is heard by a name, and no
+    // two command buttons of one window (those that run an
+    // applet command) share one unless they do the same thing. Two do the
+    // same thing only where both run the same command with the same
+    // argument, so that a Press of either is one of the other.
+    void everyControlHasANameOfItsOwn_data() { everyWindow_data(); }
+    void everyControlHasANameOfItsOwn()
+    {
+        QStringList faults;
+        int heard = 0;
+        for (Applet *window : windows()) {
+            QMultiHash<QString, QWidget *> byName;
+            for (QWidget *widget : window->findChildren<QWidget *>()) {
+                const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
+                    || (qobject_cast<QLineEdit *>(widget) && !qobject_cast<QComboBox *>(widget->parentWidget())
+                        && !qobject_cast<QAbstractSpinBox *>(widget->parentWidget()));
+                if (!control || !onSomePage(widget, window))
+                    continue;
+                // A tab bar's scroll buttons and a table's corner button are
+                // the bar's and the table's.
+                if (qobject_cast<QTabBar *>(widget->parentWidget()) || qobject_cast<QAbstractItemView *>(widget->parentWidget()))
+                    continue;
+                QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+                const QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+                ++heard;
+                if (name.trimmed().isEmpty() && qobject_cast<QAbstractButton *>(widget))
+                    faults << QStringLiteral("%1 %2: no name").arg(window->objectName(), widget->objectName());
+                else if (qobject_cast<CustomControls::PushButton *>(widget))
+                    byName.insert(name, widget);
+            }
+            for (const QString &name : byName.uniqueKeys()) {
+                const QList<QWidget *> alike = byName.values(name);
+                QSet<QString> bindings;
+                for (QWidget *widget : alike) {
+                    auto *bound = dynamic_cast<CustomControls::UniversalControl *>(widget);
+                    const QString binding = bound ? bound->bindingName(CustomControls::UniversalControl::FullText) : QString();
+                    // An unbound control does something of its own.
+                    bindings.insert(binding.isEmpty() ? widget->objectName() + QStringLiteral("#unbound") : binding);
+                }
+                if (alike.size() > 1 && bindings.size() > 1) {
+                    QStringList which;
+                    for (QWidget *widget : alike)
+                        which << widget->objectName();
+                    faults << QStringLiteral("%1: %2 controls named \"%3\": %4")
+                                  .arg(window->objectName())
+                                  .arg(alike.size())
+                                  .arg(name, which.join(u' '));
+                }
+            }
+        }
+        QVERIFY(heard > 10);
+        for (const QString &fault : std::as_const(faults))
+            qInfo().noquote() << fault;
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults, listed above")));
+    }
+
+    // The Limits panel's settings are heard by their own labels, not both
+    // by the panel's title.
+    void limitsHeardByTheirLabels_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("KXL40552 Tj") << "KXL40552" << "leJunctionMax" << "Max IC Tj, Limits";
+        QTest::newRow("KXL40552 Ploss") << "KXL40552" << "lePowerLossesMax" << "Max IC Ploss, Limits";
+        QTest::newRow("KXL40531 Tj") << "KXL40531" << "leJunctionMax" << "Max IC Tj, Limits";
+    }
+    void limitsHeardByTheirLabels()
+    {
+        QFETCH(QString, field);
+        auto *edit = applet().findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        QTEST(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name), "heard");
+    }
+
     // Every read-out and monitor heard with what it shows before a read and
     // after one.
     void everyReadOutHeardAsShown_data() { everyFamily_data(); }
@@ -387,7 +598,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("asked");
         QTest::newRow("KXL40507 Load CSV") << Matrix << "pbLoadCSV" << "Load CSV" << "Open File";
-        QTest::newRow("EEPROM editor Write") << "KXL40531" << "pbConfiguration_writeEEPROM" << "Write" << "EEPROM";
+        QTest::newRow("EEPROM editor Write") << "KXL40531" << "pbConfiguration_writeEEPROM" << "Write EEPROM" << "EEPROM";
     }
     void toolPressReturnsAtOnce()
     {

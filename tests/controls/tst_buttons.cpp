@@ -8,7 +8,10 @@
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -41,6 +44,12 @@ private slots:
     void accessibleToggleOnlyWhereAClickActs_data();
     void accessibleToggleOnlyWhereAClickActs();
     void accessiblePressReturnsBeforeItsDialog();
+    void onePressOneClick();
+    void noPressThroughAModalWindow_data();
+    void noPressThroughAModalWindow();
+    void menuItemPressReturnsBeforeItsDialog();
+    void commandButtonHeardByWhatItActsOn_data();
+    void commandButtonHeardByWhatItActsOn();
     void readOutTakesNoClick();
     void readOutLooksAndReadsAsOne();
     void commandPropertyLeavesTheNameToPeople();
@@ -216,8 +225,7 @@ void TestButtons::accessibleToggleIsAClick()
 // A screen reader's Press returns at once and the click follows, as Qt's
 // own button has it: where the click opens a modal dialog, the dialog is
 // open after the call and the tool reads it, and closing it works. A
-// button hidden, disabled or gone before the click follows takes none; two
-// Presses are two clicks.
+// button hidden, disabled or gone before the click follows takes none.
 void TestButtons::accessiblePressReturnsBeforeItsDialog()
 {
     CustomControls::installAccessibleToggles();
@@ -266,17 +274,14 @@ void TestButtons::accessiblePressReturnsBeforeItsDialog()
     QVERIFY2(read.contains(QStringLiteral("Write the chip's EEPROM?")), qPrintable(read));
     QCOMPARE(answered, int(QMessageBox::No));
 
-    // Two Presses, two clicks; none where the button is gone from view by then.
+    // None where the button is gone from view by then.
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     button->disconnect(&window);
-    actions->doAction(QAccessibleActionInterface::pressAction());
-    actions->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(clicked.size(), 2);
     for (const auto &away : std::initializer_list<std::function<void()>> { [&] { button->hide(); }, [&] { button->setEnabled(false); } }) {
         actions->doAction(QAccessibleActionInterface::pressAction());
         away();
         QTest::qWait(20);
-        QCOMPARE(clicked.size(), 2);
+        QCOMPARE(clicked.size(), 0);
         button->show();
         button->setEnabled(true);
     }
@@ -426,6 +431,262 @@ void TestButtons::commandPropertyLeavesTheNameToPeople()
     PushButton plain;
     plain.setAccessibleName(QStringLiteral("Read(1;2;3)"));
     QCOMPARE(plain.bindingName(UniversalControl::RangePart), QStringLiteral("1;2;3"));
+}
+
+namespace {
+
+// The interface's action by name.
+void act(QObject *object, const QString &action)
+{
+    QAccessible::queryAccessibleInterface(object)->actionInterface()->doAction(action);
+}
+
+} // namespace
+
+// One click per Press, as a mouse gives it: Presses that come while the
+// click of the first waits merge into it (as Qt's animated click merges
+// them); a Press while the dialog the click opened is still open does
+// nothing; once it is closed, the next Press clicks again.
+void TestButtons::onePressOneClick()
+{
+    CustomControls::installAccessibleToggles();
+    QWidget window;
+    auto *button = new PushButton(&window);
+    button->setText(QStringLiteral("Write"));
+    int asked = 0;
+    QPointer<QMessageBox> open;
+    connect(button, &QAbstractButton::clicked, &window, [&] {
+        ++asked;
+        // A second question over the first is counted, not opened.
+        if (open)
+            return;
+        QMessageBox box(QMessageBox::Question, QStringLiteral("EEPROM"), QStringLiteral("Write?"),
+                        QMessageBox::Yes | QMessageBox::No, &window);
+        open = &box;
+        box.exec();
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Presses in quick succession on a button whose click asks nothing: one click.
+    auto *read = new PushButton(&window);
+    read->setText(QStringLiteral("Read"));
+    read->show();
+    QSignalSpy reads(read, &QAbstractButton::clicked);
+    act(read, QAccessibleActionInterface::pressAction());
+    act(read, QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(reads.size(), 1);
+    QTest::qWait(30);
+    QCOMPARE(reads.size(), 1);
+
+    // Whenever the question is up: pressed once more, then answered.
+    QTimer answering;
+    answering.setInterval(5);
+    connect(&answering, &QTimer::timeout, &window, [&] {
+        if (!open || !open->isVisible() || open->property("pressedAgain").toBool())
+            return;
+        open->setProperty("pressedAgain", true);
+        act(button, QAccessibleActionInterface::pressAction());
+        QTimer::singleShot(30, open.data(), [&] { open->reject(); });
+    });
+    answering.start();
+    act(button, QAccessibleActionInterface::pressAction());
+    act(button, QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(asked >= 1 && !open);
+    QTest::qWait(30);
+    QCOMPARE(asked, 1);
+    // Answered, the button is pressed again as a user presses it again.
+    act(button, QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(asked >= 2 && !open);
+    QTest::qWait(30);
+    QCOMPARE(asked, 2);
+}
+
+// A modal window keeps a screen reader's actions from the windows it
+// blocks, as it keeps the user's mouse and keys: a button's Press, a box's
+// Toggle and a menu item's Press do nothing there and offer no click, at
+// the time of the call and when the click falls due (the modal window
+// opened in between). A window the modal one does not block, and the modal
+// window's own buttons, are reached.
+void TestButtons::noPressThroughAModalWindow_data()
+{
+    QTest::addColumn<QString>("modal");
+    QTest::addColumn<bool>("blocked");
+    QTest::newRow("application-modal") << "application" << true;
+    QTest::newRow("window-modal over the window") << "window" << true;
+    QTest::newRow("window-modal over another window") << "other" << false;
+}
+
+void TestButtons::noPressThroughAModalWindow()
+{
+    QFETCH(QString, modal);
+    QFETCH(bool, blocked);
+    CustomControls::installAccessibleToggles();
+    QWidget window;
+    QWidget other;
+    auto *layout = new QVBoxLayout(&window);
+    auto *bar = new QMenuBar(&window);
+    layout->setMenuBar(bar);
+    QAction *item = bar->addMenu(QStringLiteral("&Config"))->addAction(QStringLiteral("Save config"));
+    auto *button = new PushButton(&window);
+    button->setText(QStringLiteral("Write All"));
+    auto *box = new CheckBox(&window);
+    box->setText(QStringLiteral("BUCKEN1"));
+    layout->addWidget(button);
+    layout->addWidget(box);
+    window.show();
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy pressed(button, &QAbstractButton::clicked);
+    QSignalSpy toggled(box, &QAbstractButton::clicked);
+    QSignalSpy triggered(item, &QAction::triggered);
+    // The menu item is reached through the menu bar, as a tool finds it.
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(bar)->child(0)->child(0);
+    QVERIFY(menu);
+    QAccessibleInterface *entry = menu->child(0);
+    QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("Save config"));
+    QCOMPARE(entry->role(), QAccessible::MenuItem);
+    QCOMPARE(menu->indexOfChild(entry), 0);
+
+    QMessageBox question(QMessageBox::Question, QStringLiteral("OTP"), QStringLiteral("Zap?"),
+                         QMessageBox::Yes | QMessageBox::No, modal == "application" ? nullptr : modal == "window" ? &window : &other);
+    question.setWindowModality(modal == "application" ? Qt::ApplicationModal : Qt::WindowModal);
+    const auto pressAll = [&] {
+        act(button, QAccessibleActionInterface::pressAction());
+        act(box, QAccessibleActionInterface::toggleAction());
+        entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    // Asked before the question opens, due while it is open.
+    pressAll();
+    question.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&question));
+    QTest::qWait(30);
+    // Asked while it is open.
+    pressAll();
+    QTest::qWait(30);
+    const int reached = blocked ? 0 : 2;
+    QCOMPARE(pressed.size(), reached);
+    QCOMPARE(toggled.size(), reached);
+    QCOMPARE(triggered.size(), reached);
+    QCOMPARE(box->isChecked(), false);
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->actionInterface()->actionNames().contains(
+                 QAccessibleActionInterface::pressAction()),
+             !blocked);
+    // The question's own buttons are reached.
+    QSignalSpy answered(&question, &QMessageBox::finished);
+    act(question.button(QMessageBox::No), QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(answered.size(), 1);
+    QVERIFY(!question.isVisible());
+    // Closed, the window is reached again.
+    pressAll();
+    QTRY_COMPARE(triggered.size(), reached + 1);
+    QCOMPARE(pressed.size(), reached + 1);
+    QCOMPARE(toggled.size(), reached + 1);
+}
+
+// A menu item's Press returns at once and the item acts after, as a
+// button's Press: the dialog it opens ("About") is open only once the call
+// returned, is read while open, and a second Press meanwhile opens no
+// second one. An item of a disabled menu takes no Press.
+void TestButtons::menuItemPressReturnsBeforeItsDialog()
+{
+    CustomControls::installAccessibleToggles();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *bar = new QMenuBar(&window);
+    layout->setMenuBar(bar);
+    layout->addWidget(new QWidget(&window));
+    QMenu *service = bar->addMenu(QStringLiteral("&Service"));
+    QAction *about = service->addAction(QStringLiteral("&About"));
+    QMenu *application = bar->addMenu(QStringLiteral("&Application"));
+    QAction *shown = application->addAction(QStringLiteral("SpiBuck"));
+    application->setEnabled(false);
+    QPointer<QMessageBox> open;
+    int opened = 0;
+    connect(about, &QAction::triggered, &window, [&] {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About"), QStringLiteral("Lumatrix"), QMessageBox::Ok, &window);
+        open = &box;
+        ++opened;
+        box.exec();
+    });
+    QSignalSpy shownTriggered(shown, &QAction::triggered);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QAccessibleInterface *item = QAccessible::queryAccessibleInterface(about);
+    QVERIFY(item);
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("About"));
+    QCOMPARE(item->parent()->object(), service);
+    QCOMPARE(item->actionInterface()->actionNames(), QStringList { QAccessibleActionInterface::pressAction() });
+    // The bar's entry opens its menu.
+    QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(service->menuAction());
+    QCOMPARE(entry->actionInterface()->actionNames(), QStringList { QAccessibleActionInterface::showMenuAction() });
+    QCOMPARE(entry->childCount(), 1);
+    QCOMPARE(entry->child(0)->object(), service);
+
+    QString read;
+    QTimer reader;
+    reader.setInterval(5);
+    connect(&reader, &QTimer::timeout, &window, [&] {
+        if (!open || !open->isVisible())
+            return;
+        QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(open.data());
+        for (int i = 0; i < dialog->childCount(); ++i)
+            read += dialog->child(i)->text(QAccessible::Name) + u'|';
+        reader.stop();
+        // Pressed again while it is open: nothing more.
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTimer::singleShot(30, open.data(), [&] { open->accept(); });
+    });
+    reader.start();
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(opened, 0);
+    QTRY_VERIFY(opened == 1 && !open);
+    QTest::qWait(30);
+    QCOMPARE(opened, 1);
+    QVERIFY2(read.contains(QStringLiteral("Lumatrix")), qPrintable(read));
+
+    QAccessible::queryAccessibleInterface(shown)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(30);
+    QCOMPARE(shownTriggered.size(), 0);
+    application->setEnabled(true);
+    QAccessible::queryAccessibleInterface(shown)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(shownTriggered.size(), 1);
+}
+
+// A command button the form names by its command, or not at all, is heard
+// by its label and what the command acts on; its binding stays.
+void TestButtons::commandButtonHeardByWhatItActsOn_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("map address") << "Read" << "Read(32)" << "pbRead_64" << "Read address 32";
+    QTest::newRow("map addresses") << "Write all" << "Write(1;2;3;5;6;7;13;17;18)" << ""
+                                   << "Write all addresses 1 to 3, 5 to 7, 13, 17 and 18";
+    QTest::newRow("two addresses") << "Read all" << "Read(59;60)" << "" << "Read all addresses 59 and 60";
+    QTest::newRow("register, suffix off") << "Write" << "WriteREG05L573()" << "" << "Write REG05";
+    QTest::newRow("register by object name") << "Read" << "" << "pbSpiL552_ReadREG0EL552_2" << "Read REG0E";
+    QTest::newRow("pixel device bank") << "Write" << "Write_REG_3()" << "" << "Write bank 3";
+    QTest::newRow("label says it all") << "Save to External EEPROM" << "WriteEE" << "" << "Save to External EEPROM";
+    QTest::newRow("own name stays") << "Read" << "Read status flags" << "pbSpiL531_ReadREGTOP" << "Read status flags";
+}
+
+void TestButtons::commandButtonHeardByWhatItActsOn()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, accessibleName);
+    QFETCH(QString, objectName);
+    QFETCH(QString, heard);
+    CustomControls::installAccessibleToggles();
+    PushButton button;
+    button.setObjectName(objectName);
+    button.setAccessibleName(accessibleName);
+    button.setText(label);
+    const QString binding = button.bindingName(UniversalControl::FullText);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&button)->text(QAccessible::Name), heard);
+    QCOMPARE(button.bindingName(UniversalControl::FullText), binding);
 }
 
 QTEST_MAIN(TestButtons)
