@@ -36,127 +36,6 @@
 
 using CustomControls::UniversalControl;
 
-// ---------------------------------------------------------------------------
-// Changes of the items under way, shared by the roads of a value into the
-// model (a set, a control's edit, a restored state, a register file).
-
-// A change of one item under way: from its construction until finish() (or
-// its end), the item's own write requests in this thread are taken by it,
-// so that the change reaches the board once, when it is committed.
-class Applet::ItemChange
-{
-public:
-    ItemChange(Applet &owner, const QString &name)
-        : applet(owner)
-        , key(name)
-        , changeThread(QThread::currentThread())
-    {
-        QMutexLocker lock(&applet.busyLock);
-        applet.changes.append(this);
-    }
-
-    ~ItemChange() { finish(); }
-
-    ItemChange(const ItemChange &) = delete;
-    ItemChange &operator=(const ItemChange &) = delete;
-
-    // The item's requests are served again from here on.
-    void finish()
-    {
-        QMutexLocker lock(&applet.busyLock);
-        applet.changes.removeOne(this);
-    }
-
-    Applet &applet;
-    const QString key;
-    QThread *const changeThread;
-};
-
-// A change from outside the applet's own code under way: what the applet
-// changes meanwhile (what follows the value) counts as the outside's.
-class Applet::OutsideChange
-{
-public:
-    explicit OutsideChange(Applet &owner)
-        : applet(owner)
-    {
-        ++applet.outsideChanges;
-    }
-    ~OutsideChange() { --applet.outsideChanges; }
-    OutsideChange(const OutsideChange &) = delete;
-    OutsideChange &operator=(const OutsideChange &) = delete;
-
-private:
-    Applet &applet;
-};
-
-// The applet as a saved state's road sees it: its items, and each line as
-// a change from outside through the same protocol as a set.
-class Applet::RestoreTarget final : public StateRestore::Target
-{
-public:
-    explicit RestoreTarget(Applet &owner)
-        : applet(owner)
-    {
-    }
-
-    QString name() const override { return applet.objectName(); }
-    void log(int level, const QString &text) override { emit applet.signal_log(level, text); }
-    ParameterEntry *item(const QString &key) override { return applet.parameter(key); }
-    bool namesReport(const QString &name) override { return applet.namesReport(name); }
-    QString whyNoValue(const QString &key) const override { return applet.whyNoValue(key); }
-
-    bool change(const QString &key, ParameterEntry &entry, const std::function<bool()> &write) override
-    {
-        const QByteArray before = itemState(entry);
-        ItemChange change(applet, key);
-        const bool taken = write();
-        change.finish();
-        applet.itemWritten(key, taken);
-        if (!taken)
-            return false;
-        applet.tellChange(key, before, entry);
-        applet.itemRestored(key, false);
-        // A restored state goes to the board only while the applet is active.
-        applet.commitChange(key, applet.isActive());
-        return true;
-    }
-
-    bool write(ParameterEntry &entry, const QString &ref, const QVariant &value, QString *why) override
-    {
-        return applet.writeItem(entry, ref, value, ValueSource::Outside, why) != WriteResult::Refused;
-    }
-
-    QByteArray keptReports(const QString &key, const Register &reg, const QByteArray &bits) const override
-    {
-        return applet.keptReports(key, reg, bits);
-    }
-
-    void idleStoredOperations(const QString &key, Register &reg) const override
-    {
-        applet.idleStoredOperations(key, reg);
-    }
-
-    void withhold(const QString &name, const QString &key) override
-    {
-        applet.itemRestored(name, true);
-        applet.commitChange(key, false);
-    }
-
-    bool withholdsName(const QString &name, const QString &key) const override
-    {
-        return applet.withholdsName(name, key);
-    }
-
-    QString refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit) const override
-    {
-        return applet.refusedLineText(name, entry, misfit);
-    }
-
-private:
-    Applet &applet;
-};
-
 namespace {
 
 // The scroll area that holds an applet's form in its sub-window. The
@@ -323,6 +202,127 @@ Applet::~Applet()
     for (auto it = formObjects.cbegin(); it != formObjects.cend(); ++it)
         disconnect(it.key(), &QObject::destroyed, this, &Applet::formObjectDestroyed);
 }
+
+// ---------------------------------------------------------------------------
+// Changes of the items under way, shared by the roads of a value into the
+// model (a set, a control's edit, a restored state, a register file).
+
+// A change of one item under way: from its construction until finish() (or
+// its end), the item's own write requests in this thread are taken by it,
+// so that the change reaches the board once, when it is committed.
+class Applet::ItemChange
+{
+public:
+    ItemChange(Applet &owner, const QString &name)
+        : applet(owner)
+        , key(name)
+        , changeThread(QThread::currentThread())
+    {
+        QMutexLocker lock(&applet.busyLock);
+        applet.changes.append(this);
+    }
+
+    ~ItemChange() { finish(); }
+
+    ItemChange(const ItemChange &) = delete;
+    ItemChange &operator=(const ItemChange &) = delete;
+
+    // The item's requests are served again from here on.
+    void finish()
+    {
+        QMutexLocker lock(&applet.busyLock);
+        applet.changes.removeOne(this);
+    }
+
+    Applet &applet;
+    const QString key;
+    QThread *const changeThread;
+};
+
+// A change from outside the applet's own code under way: what the applet
+// changes meanwhile (what follows the value) counts as the outside's.
+class Applet::OutsideChange
+{
+public:
+    explicit OutsideChange(Applet &owner)
+        : applet(owner)
+    {
+        ++applet.outsideChanges;
+    }
+    ~OutsideChange() { --applet.outsideChanges; }
+    OutsideChange(const OutsideChange &) = delete;
+    OutsideChange &operator=(const OutsideChange &) = delete;
+
+private:
+    Applet &applet;
+};
+
+// The applet as a saved state's road sees it: its items, and each line as
+// a change from outside through the same protocol as a set.
+class Applet::RestoreTarget final : public StateRestore::Target
+{
+public:
+    explicit RestoreTarget(Applet &owner)
+        : applet(owner)
+    {
+    }
+
+    QString name() const override { return applet.objectName(); }
+    void log(int level, const QString &text) override { emit applet.signal_log(level, text); }
+    ParameterEntry *item(const QString &key) override { return applet.parameter(key); }
+    bool namesReport(const QString &name) override { return applet.namesReport(name); }
+    QString whyNoValue(const QString &key) const override { return applet.whyNoValue(key); }
+
+    bool change(const QString &key, ParameterEntry &entry, const std::function<bool()> &write) override
+    {
+        const QByteArray before = itemState(entry);
+        ItemChange change(applet, key);
+        const bool taken = write();
+        change.finish();
+        applet.itemWritten(key, taken);
+        if (!taken)
+            return false;
+        applet.tellChange(key, before, entry);
+        applet.itemRestored(key, false);
+        // A restored state goes to the board only while the applet is active.
+        applet.commitChange(key, applet.isActive());
+        return true;
+    }
+
+    bool write(ParameterEntry &entry, const QString &ref, const QVariant &value, QString *why) override
+    {
+        return applet.writeItem(entry, ref, value, ValueSource::Outside, why) != WriteResult::Refused;
+    }
+
+    QByteArray keptReports(const QString &key, const Register &reg, const QByteArray &bits) const override
+    {
+        return applet.keptReports(key, reg, bits);
+    }
+
+    void idleStoredOperations(const QString &key, Register &reg) const override
+    {
+        applet.idleStoredOperations(key, reg);
+    }
+
+    void withhold(const QString &name, const QString &key) override
+    {
+        applet.itemRestored(name, true);
+        applet.commitChange(key, false);
+    }
+
+    bool withholdsName(const QString &name, const QString &key) const override
+    {
+        return applet.withholdsName(name, key);
+    }
+
+    QString refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit) const override
+    {
+        return applet.refusedLineText(name, entry, misfit);
+    }
+
+private:
+    Applet &applet;
+};
 
 // ---------------------------------------------------------------------------
 // Virtual interface

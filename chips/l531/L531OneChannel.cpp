@@ -32,16 +32,14 @@ void setText(QWidget *widget, const QString &text)
 
 } // namespace
 
-void L531OneChannel::keep(QWidget *widget)
+L531OneChannel::Kept &L531OneChannel::keep(QWidget *widget)
 {
-    if (!widget)
-        return;
-    for (const Kept &k : std::as_const(kept)) {
+    for (Kept &k : kept) {
         if (k.widget == widget)
-            return;
+            return k;
     }
-    kept.append({ widget, widget->isHidden(), widget->pos(), widget->size(), textOf(widget), widget->accessibleName(),
-                  widget->styleSheet() });
+    kept.append({ widget, widget->isHidden(), widget->pos(), widget->size(), {}, {}, {} });
+    return kept.last();
 }
 
 // Places the layout of the widget's parent once and then switches it off:
@@ -80,9 +78,12 @@ void L531OneChannel::restore()
         QWidget *widget = it->widget;
         if (!widget)
             continue;
-        setText(widget, it->text);
-        widget->setAccessibleName(it->accessibleName);
-        widget->setStyleSheet(it->styleSheet);
+        if (it->text)
+            setText(widget, *it->text);
+        if (it->accessibleName)
+            widget->setAccessibleName(*it->accessibleName);
+        if (it->styleSheet)
+            widget->setStyleSheet(*it->styleSheet);
         widget->resize(it->size);
         widget->move(it->place);
         widget->setHidden(it->hidden);
@@ -200,16 +201,21 @@ void L531OneChannel::reshape(Ui::SpiL531 &ui)
         widget->setVisible(false);
     }
     for (const auto &[widget, text] : texts) {
-        keep(widget);
+        Kept &k = keep(widget);
+        if (!k.text)
+            k.text = textOf(widget);
         setText(widget, text);
     }
     // The one channel's diagnostic flags are named without their channel.
     for (QAbstractButton *flag : ui.gbDIAGNOSTIC2->findChildren<QAbstractButton *>()) {
-        keep(flag);
+        Kept &k = keep(flag);
+        if (!k.accessibleName)
+            k.accessibleName = flag->accessibleName();
         flag->setAccessibleName(flag->text());
     }
     for (const auto &[widget, place] : moves)
         moveHeld(widget, place);
-    keep(ui.background);
+    if (Kept &k = keep(ui.background); !k.styleSheet)
+        k.styleSheet = ui.background->styleSheet();
     ui.background->setStyleSheet(QStringLiteral("image: url(:/board/images/buckDOne.png)"));
 }

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 class QLayout;
 class QWidget;
 
@@ -40,19 +42,20 @@ public:
     bool reshaped() const { return !kept.isEmpty() || !layouts.isEmpty(); }
 
 private:
-    // What reshape() changed of one widget, as it was before.
+    // What reshape() changed of one widget, as it was before: its place,
+    // size and visibility, and those of its texts reshape() set.
     struct Kept
     {
         QPointer<QWidget> widget;
         bool hidden = false;
         QPoint place;
         QSize size;
-        QString text;
-        QString accessibleName;
-        QString styleSheet;
+        std::optional<QString> text;
+        std::optional<QString> accessibleName;
+        std::optional<QString> styleSheet;
     };
-    // Keeps the widget as it stands, once.
-    void keep(QWidget *widget);
+    // Keeps the widget as it stands, once; its entry.
+    Kept &keep(QWidget *widget);
     void freezeParent(QWidget *widget);
     void moveHeld(QWidget *widget, const QPoint &place);
 

@@ -407,6 +407,20 @@ void TestShell::restoreLast()
     QVERIFY(app->restoreStateFile());
     QVERIFY(!windowOpen(raw));
     QCOMPARE(raw->container()->geometry(), QRect(30, 40, 310, 210));
+
+    // A named pipe in the state file's place is refused with its reason,
+    // without waiting for a writer.
+    QVERIFY(QFile::remove(app->stateFile()));
+    QVERIFY(::mkfifo(QFile::encodeName(app->stateFile()).constData(), 0600) == 0);
+    QSignalSpy told(app, &MainApp::signal_log);
+    QVERIFY(!app->restoreStateFile());
+    QVERIFY(QFile::remove(app->stateFile()));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().at(1).toString(),
+             QStringLiteral("Error LOAD: state file %1: cannot be read (a named pipe, not a regular file); nothing "
+                            "loaded")
+                 .arg(QFileInfo(app->stateFile()).fileName()));
+    QCOMPARE(raw->container()->geometry(), QRect(30, 40, 310, 210));
     raw->container()->setGeometry(before);
 }
 
