@@ -33,6 +33,7 @@
 #include "app/ToolApplets.h"
 #include "applet/Applet.h"
 #include "applet/AppletHelper.h"
+#include "applet/UserFile.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
 #include "applet/IrreversibleQuestion.h"
@@ -449,10 +450,16 @@ void MainApp::restoreState()
 
 bool MainApp::restoreStateFile()
 {
-    QFile file(stateFile());
-    if (!file.open(QIODevice::ReadOnly))
+    QString why;
+    const std::optional<QByteArray> content = UserFile::read(stateFile(), &why);
+    if (!content) {
+        // No state saved yet is no fault; any other file in its place is.
+        if (QFileInfo::exists(stateFile()))
+            emit signal_log(-1, QStringLiteral("Error LOAD: state file %1: cannot be read (%2); nothing loaded")
+                                    .arg(QFileInfo(stateFile()).fileName(), why));
         return false;
-    QList<QByteArray> lines = file.readAll().split('\n');
+    }
+    QList<QByteArray> lines = content->split('\n');
     for (QByteArray &line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -574,12 +581,13 @@ void MainApp::loadWorkspace(const QString &fileName)
     const auto told = [this, &shownName](const QString &what) {
         emit signal_log(-1, QStringLiteral("Error LOAD: workspace %1: %2").arg(shownName, what));
     };
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        told(QStringLiteral("cannot be read (%1); nothing loaded").arg(file.errorString()));
+    QString why;
+    const std::optional<QByteArray> content = UserFile::read(name, &why);
+    if (!content) {
+        told(QStringLiteral("cannot be read (%1); nothing loaded").arg(why));
         return;
     }
-    const QByteArray text = file.readAll();
+    const QByteArray &text = *content;
     if (text.trimmed().isEmpty()) {
         told(QStringLiteral("the file is empty; nothing loaded"));
         return;
@@ -712,8 +720,8 @@ void MainApp::loadWorkspace(const QString &fileName)
             }
             // The next window's name and "{": this block's "}" is missing.
             // A word that names no window here opens no block, on its "{"
-            // line or before a "{" alone: it is a bad line of this block,
-            // whose lines go on (the "{" alone is told as such).
+            // line or before a "{" alone: with its "{" it is one bad line
+            // of this block, whose lines go on.
             const bool nextOpens = isNameLike(line.bare) && i + 1 < lines.size() && lines.at(i + 1).bare == "{";
             if (!opening && !nextOpens) {
                 blockText += line.text + '\n';
@@ -722,12 +730,23 @@ void MainApp::loadWorkspace(const QString &fileName)
             }
             const QByteArray nextName = opening ? opened : line.bare;
             if (!nextName.isEmpty() && !findApplet(windowName(nextName), ByName)) {
-                told(QStringLiteral("line %1: \"%2\" inside the block %3 names no window here, so its \"{\" opens "
-                                    "no block; skipped")
-                         .arg(line.number)
-                         .arg(windowName(nextName),
-                              block.name.isEmpty() ? QStringLiteral("from line %1").arg(block.line)
-                                                   : QStringLiteral("of %1").arg(windowName(block.name))));
+                const QString inside = block.name.isEmpty() ? QStringLiteral("from line %1").arg(block.line)
+                                                            : QStringLiteral("of %1").arg(windowName(block.name));
+                // The word and the "{" after it are one bad line of the
+                // block: one row tells both.
+                if (opening)
+                    told(QStringLiteral("line %1: \"%2\" inside the block %3 names no window here, so its \"{\" "
+                                        "opens no block; skipped")
+                             .arg(line.number)
+                             .arg(windowName(nextName), inside));
+                else
+                    told(QStringLiteral("lines %1 and %2: \"%3\" inside the block %4 names no window here, so the "
+                                        "\"{\" after it opens no block; both skipped")
+                             .arg(line.number)
+                             .arg(lines.at(i + 1).number)
+                             .arg(windowName(nextName), inside));
+                if (!opening)
+                    ++i;
                 continue;
             }
             finishBlock(0);

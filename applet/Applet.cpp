@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMutexLocker>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMetaMethod>
@@ -22,11 +23,11 @@
 #include <cmath>
 #include <optional>
 
-#include "applet/AppletChanges.h"
 #include "applet/AppletLog.h"
 #include "applet/AppletRegistry.h"
 #include "applet/Logs.h"
 #include "applet/RegisterConfigFile.h"
+#include "applet/StateRestore.h"
 #include "controls/ReadOutNames.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
@@ -201,6 +202,127 @@ Applet::~Applet()
     for (auto it = formObjects.cbegin(); it != formObjects.cend(); ++it)
         disconnect(it.key(), &QObject::destroyed, this, &Applet::formObjectDestroyed);
 }
+
+// ---------------------------------------------------------------------------
+// Changes of the items under way, shared by the roads of a value into the
+// model (a set, a control's edit, a restored state, a register file).
+
+// A change of one item under way: from its construction until finish() (or
+// its end), the item's own write requests in this thread are taken by it,
+// so that the change reaches the board once, when it is committed.
+class Applet::ItemChange
+{
+public:
+    ItemChange(Applet &owner, const QString &name)
+        : applet(owner)
+        , key(name)
+        , changeThread(QThread::currentThread())
+    {
+        QMutexLocker lock(&applet.busyLock);
+        applet.changes.append(this);
+    }
+
+    ~ItemChange() { finish(); }
+
+    ItemChange(const ItemChange &) = delete;
+    ItemChange &operator=(const ItemChange &) = delete;
+
+    // The item's requests are served again from here on.
+    void finish()
+    {
+        QMutexLocker lock(&applet.busyLock);
+        applet.changes.removeOne(this);
+    }
+
+    Applet &applet;
+    const QString key;
+    QThread *const changeThread;
+};
+
+// A change from outside the applet's own code under way: what the applet
+// changes meanwhile (what follows the value) counts as the outside's.
+class Applet::OutsideChange
+{
+public:
+    explicit OutsideChange(Applet &owner)
+        : applet(owner)
+    {
+        ++applet.outsideChanges;
+    }
+    ~OutsideChange() { --applet.outsideChanges; }
+    OutsideChange(const OutsideChange &) = delete;
+    OutsideChange &operator=(const OutsideChange &) = delete;
+
+private:
+    Applet &applet;
+};
+
+// The applet as a saved state's road sees it: its items, and each line as
+// a change from outside through the same protocol as a set.
+class Applet::RestoreTarget final : public StateRestore::Target
+{
+public:
+    explicit RestoreTarget(Applet &owner)
+        : applet(owner)
+    {
+    }
+
+    QString name() const override { return applet.objectName(); }
+    void log(int level, const QString &text) override { emit applet.signal_log(level, text); }
+    ParameterEntry *item(const QString &key) override { return applet.parameter(key); }
+    bool namesReport(const QString &name) override { return applet.namesReport(name); }
+    QString whyNoValue(const QString &key) const override { return applet.whyNoValue(key); }
+
+    bool change(const QString &key, ParameterEntry &entry, const std::function<bool()> &write) override
+    {
+        const QByteArray before = itemState(entry);
+        ItemChange change(applet, key);
+        const bool taken = write();
+        change.finish();
+        applet.itemWritten(key, taken);
+        if (!taken)
+            return false;
+        applet.tellChange(key, before, entry);
+        applet.itemRestored(key, false);
+        // A restored state goes to the board only while the applet is active.
+        applet.commitChange(key, applet.isActive());
+        return true;
+    }
+
+    bool write(ParameterEntry &entry, const QString &ref, const QVariant &value, QString *why) override
+    {
+        return applet.writeItem(entry, ref, value, ValueSource::Outside, why) != WriteResult::Refused;
+    }
+
+    QByteArray keptReports(const QString &key, const Register &reg, const QByteArray &bits) const override
+    {
+        return applet.keptReports(key, reg, bits);
+    }
+
+    void idleStoredOperations(const QString &key, Register &reg) const override
+    {
+        applet.idleStoredOperations(key, reg);
+    }
+
+    void withhold(const QString &name, const QString &key) override
+    {
+        applet.itemRestored(name, true);
+        applet.commitChange(key, false);
+    }
+
+    bool withholdsName(const QString &name, const QString &key) const override
+    {
+        return applet.withholdsName(name, key);
+    }
+
+    QString refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit) const override
+    {
+        return applet.refusedLineText(name, entry, misfit);
+    }
+
+private:
+    Applet &applet;
+};
 
 // ---------------------------------------------------------------------------
 // Virtual interface
@@ -554,7 +676,7 @@ QByteArray Applet::saveState()
         const QByteArray key = name.toLatin1();
         state += key + ':';
         if (withholds(name)) {
-            state += WithheldText;
+            state += StateRestore::WithheldText;
         } else if (entry.kind == ParameterEntry::RegisterItem) {
             Register stored(*entry.reg);
             idleStoredOperations(name, stored);
@@ -566,9 +688,19 @@ QByteArray Applet::saveState()
         }
         state += '\n';
         for (const QString &field : withheldFields(name))
-            state += key + '[' + field.toLatin1() + "]:" + WithheldText + '\n';
+            state += key + '[' + field.toLatin1() + "]:" + StateRestore::WithheldText + '\n';
     }
     return state;
+}
+
+bool Applet::restoreState(const QByteArray &state)
+{
+    QMutexLocker locker(itemLock());
+    const OutsideChange outside(*this);
+    RestoreTarget target(*this);
+    const bool restored = StateRestore(target).restore(state);
+    slot_updateAllControls();
+    return restored;
 }
 
 QString Applet::refusedLineText(const QString &name, const ParameterEntry *entry, const QString &misfit,
@@ -649,8 +781,8 @@ Applet::FileLine Applet::loadRegisterLine(const RegisterConfigFile::Line &line, 
         return FileLine::PassedOver;
 
     QMutexLocker locker(itemLock());
-    const QString misfit = bitsMisfit(lineText(QString::fromLatin1(line.bits)), line.bits, entry->reg->size(),
-                                      BitCount::Whole);
+    const QString misfit = StateRestore::bitsMisfit(lineText(QString::fromLatin1(line.bits)), line.bits,
+                                                    entry->reg->size(), StateRestore::BitCount::Whole);
     if (!misfit.isEmpty())
         return refuse(line.name, entry, misfit);
     const OutsideChange outside(*this);
@@ -665,17 +797,6 @@ Applet::FileLine Applet::loadRegisterLine(const RegisterConfigFile::Line &line, 
     tellChange(line.name, before, *entry);
     commitChange(line.name, false);
     return idled ? FileLine::TakenIdled : FileLine::Taken;
-}
-
-QString Applet::bitsMisfit(const QString &shown, const QByteArray &bits, int width, BitCount count)
-{
-    if (bits.isEmpty())
-        return QStringLiteral("\"%1\" holds no bits").arg(shown);
-    if (!std::all_of(bits.begin(), bits.end(), [](char c) { return c == '0' || c == '1'; }))
-        return QStringLiteral("\"%1\" holds digits other than 0 and 1").arg(shown);
-    if (bits.size() > width || (count == BitCount::Whole && bits.size() < width))
-        return QStringLiteral("%1 bits where the register has %2").arg(bits.size()).arg(width);
-    return {};
 }
 
 bool Applet::init()

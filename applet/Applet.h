@@ -71,8 +71,6 @@ class UniversalControl;
 class Applet : public QWidget
 {
     Q_OBJECT
-    // A saved state's road into the model (restoreState).
-    friend class StateRestore;
 
 public:
     enum WindowMode { SubWindow = 0, DockWidget = 1 };
@@ -124,7 +122,7 @@ public:
     // Takes one line of a register file (RegisterConfigFile) into the
     // register item of its name, as a restored state takes its register
     // lines, whole or not at all: the line must hold the register's whole
-    // word, one "0" or "1" per bit (bitsMisfit, Whole). A line it does not
+    // word, one "0" or "1" per bit (StateRestore::bitsMisfit, Whole). A line it does not
     // take changes nothing and is told in the log, one "Error LOAD" row
     // naming the file (`file`), the line's item and the reason: a line that
     // is not name "::" bits, a name of no register item, bits that are not
@@ -140,14 +138,6 @@ public:
     // board.
     enum class FileLine { Taken, TakenIdled, PassedOver, Refused };
     FileLine loadRegisterLine(const RegisterConfigFile::Line &line, const QString &file);
-    // What keeps a text of bits (bit 0 first; `shown` is the text the user
-    // sees for it) from being taken into a register of width bits, in a
-    // user's words; empty when it fits. A bit is "0" or "1"; UpToWidth takes
-    // as many bits as the register has or fewer (the low bits, as a saved
-    // state's "0b" line gives them), Whole exactly as many (a register
-    // file's word).
-    enum class BitCount { UpToWidth, Whole };
-    static QString bitsMisfit(const QString &shown, const QByteArray &bits, int width, BitCount count);
     // What a stored copy of a register (the state, a register file) holds
     // and gives back: a chip applet puts the fields whose code would start
     // an irreversible operation of the chip to their idle codes. Nothing by
@@ -555,8 +545,8 @@ private:
     // (withholds()), or the name is "key[field]" of a field the item
     // withholds (withheldFields()), as the state stores it.
     bool withholdsName(const QString &name, const QString &key) const;
-    // A stored state's text of an item or field that the window withheld.
-    static constexpr char WithheldText[] = "-";
+    // The applet as a restore of a saved state sees it (StateRestore::Target).
+    class RestoreTarget;
     // A change of one item under way in one thread, from just before its
     // value goes in until it is committed.
     class ItemChange;

@@ -1,4 +1,5 @@
 #include "applet/AppletHelper.h"
+#include "applet/UserFile.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -709,17 +710,15 @@ bool AppletHelper::importFile(const QString &fileName)
     if (fileName.isEmpty() || !m_applet)
         return false;
     const QString shownName = QFileInfo(fileName).fileName();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || QFileInfo(fileName).isDir()) {
+    QString why;
+    const std::optional<QByteArray> read = UserFile::read(fileName, &why);
+    if (!read) {
         emit m_applet->signal_log(-1, QStringLiteral("Error LOAD: Import of %1: the file cannot be read (%2); nothing "
                                                      "loaded")
-                                          .arg(shownName,
-                                               QFileInfo(fileName).isDir() ? QStringLiteral("a folder")
-                                                                           : file.errorString()));
+                                          .arg(shownName, why));
         return false;
     }
-    const QByteArray content = file.readAll();
-    file.close();
+    const QByteArray &content = *read;
 
     // A file sends nothing to a window that is not connected: its resume
     // tells what it keeps.

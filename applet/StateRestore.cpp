@@ -1,13 +1,10 @@
 #include "applet/StateRestore.h"
 
-#include <QMutexLocker>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "applet/Applet.h"
-#include "applet/AppletChanges.h"
+#include "applet/ParameterEntry.h"
 #include "controls/UniversalControl.h"
 #include "model/Register.h"
 #include "model/Variable.h"
@@ -29,37 +26,27 @@ qint64 largestWord(int width)
     return width >= 32 ? qint64(0xFFFFFFFFu) : (qint64(1) << width) - 1;
 }
 
-// The item a name or reference names, and its key; null when it names
-// nothing of an item.
-ParameterEntry *namedItem(Applet &applet, const QString &name, QString *key)
-{
-    UniversalControl::parseName(name, nullptr, key, nullptr);
-    ParameterEntry *entry = key->isEmpty() ? nullptr : applet.parameter(*key);
-    if (!entry)
-        return nullptr;
-    if (entry->kind == ParameterEntry::RegisterItem)
-        return entry->reg->referenceWidth(name) >= 0 ? entry : nullptr;
-    return name == *key ? entry : nullptr;
-}
-
 } // namespace
 
-// The applet's restore is this road, whatever the applet.
-bool Applet::restoreState(const QByteArray &state)
+QString StateRestore::bitsMisfit(const QString &shown, const QByteArray &bits, int width, BitCount count)
 {
-    return StateRestore(*this).restore(state);
+    if (bits.isEmpty())
+        return QStringLiteral("\"%1\" holds no bits").arg(shown);
+    if (!std::all_of(bits.begin(), bits.end(), [](char c) { return c == '0' || c == '1'; }))
+        return QStringLiteral("\"%1\" holds digits other than 0 and 1").arg(shown);
+    if (bits.size() > width || (count == BitCount::Whole && bits.size() < width))
+        return QStringLiteral("%1 bits where the register has %2").arg(bits.size()).arg(width);
+    return {};
 }
 
-StateRestore::StateRestore(Applet &owner)
-    : applet(owner)
+StateRestore::StateRestore(Target &target)
+    : applet(target)
 {
 }
 
 bool StateRestore::restore(const QByteArray &state)
 {
     const QList<QByteArray> lines = state.split('\n');
-    QMutexLocker locker(applet.itemLock());
-    const Applet::OutsideChange outside(applet);
     // Withheld last, whatever the order of the lines: no value after it (a
     // setting the applet works the item out from again) shows the item
     // once more.
@@ -73,8 +60,7 @@ bool StateRestore::restore(const QByteArray &state)
             continue;
         const QList<QByteArray> pieces = line.split(':');
         if (pieces.size() != 2) {
-            emit applet.signal_log(-1, refused(QString::fromLatin1(upToZero(line)), nullptr,
-                                               QStringLiteral("no \"name:value\" line")));
+            refuse(QString::fromLatin1(upToZero(line)), QString(), QStringLiteral("no \"name:value\" line"));
             continue;
         }
         // The name is read as the value is, without the blanks around it.
@@ -85,13 +71,13 @@ bool StateRestore::restore(const QByteArray &state)
                 reports.append(name);
             continue;
         }
-        if (text == Applet::WithheldText) {
+        if (text == WithheldText) {
             withheld.append(name);
             continue;
         }
-        ParameterEntry *entry = name.isEmpty() ? nullptr : applet.parameter(name);
+        ParameterEntry *entry = name.isEmpty() ? nullptr : applet.item(name);
         if (!entry) {
-            emit applet.signal_log(-1, refused(name, nullptr, QStringLiteral("no item of that name")));
+            refuse(name, QString(), QStringLiteral("no item of that name"));
             continue;
         }
         // A figure of a stage the state may switch on in a later line
@@ -103,51 +89,45 @@ bool StateRestore::restore(const QByteArray &state)
         takeLine(name, *entry, text);
     }
     for (const auto &[name, text] : std::as_const(waiting))
-        takeLine(name, *applet.parameter(name), text);
+        takeLine(name, *applet.item(name), text);
     dropFiguresOfStoppedStages();
     for (const QString &name : std::as_const(withheld))
         withhold(name);
+    tellRefusals();
     if (!reports.isEmpty())
-        emit applet.signal_log(0, reports.size() == 1
-                                      ? QStringLiteral("Workspace block %1: line %2 passed over: the chip's own report")
-                                            .arg(applet.objectName(), reports.constFirst())
-                                      : QStringLiteral("Workspace block %1: %2 lines passed over: the chip's own reports")
-                                            .arg(applet.objectName())
-                                            .arg(reports.size()));
-    applet.slot_updateAllControls();
+        applet.log(0, reports.size() == 1
+                          ? QStringLiteral("Workspace block %1: line %2 passed over: the chip's own report")
+                                .arg(applet.name(), reports.constFirst())
+                          : QStringLiteral("Workspace block %1: %2 lines passed over: the chip's own reports")
+                                .arg(applet.name())
+                                .arg(reports.size()));
     return true;
 }
 
 void StateRestore::takeLine(const QString &name, ParameterEntry &entry, const QByteArray &text)
 {
-    const QByteArray before = Applet::itemState(entry);
-    Applet::ItemChange change(applet, name);
     QString misfit;
-    const bool taken = readLine(name, entry, text, &misfit);
-    QString idled;
-    if (taken && entry.kind == ParameterEntry::RegisterItem)
-        idled = idleOperations(name, *entry.reg);
-    change.finish();
+    const bool taken = applet.change(name, entry, [&] {
+        if (!readLine(name, entry, text, &misfit))
+            return false;
+        // A stored copy never starts an operation of the chip: the line is
+        // taken with its operation fields idle, and that is told.
+        const QString idled = entry.kind == ParameterEntry::RegisterItem ? idleOperations(name, *entry.reg) : QString();
+        if (!idled.isEmpty())
+            applet.log(-1, QStringLiteral("Error LOAD: workspace line %1: %2 would start an operation of "
+                                          "the chip, which a stored line never does; taken with %3 idle")
+                               .arg(name, idled, idled.count(u',') > 0 ? QStringLiteral("them") : QStringLiteral("it")));
+        return true;
+    });
     // A line the item does not take is told: the item keeps what it
     // held, which is not what the file says.
-    if (!taken && !misfit.isEmpty())
-        emit applet.signal_log(-1, refused(name, &entry, misfit));
-    // A stored copy never starts an operation of the chip: the line is
-    // taken with its operation fields idle, and that is told.
-    if (!idled.isEmpty())
-        emit applet.signal_log(-1, QStringLiteral("Error LOAD: workspace line %1: %2 would start an operation of "
-                                                  "the chip, which a stored line never does; taken with %3 idle")
-                                       .arg(name, idled,
-                                            idled.count(u',') > 0 ? QStringLiteral("them") : QStringLiteral("it")));
-    applet.itemWritten(name, taken);
-    if (!taken)
+    if (!taken) {
+        if (!misfit.isEmpty())
+            refuse(name, name, misfit);
         return;
+    }
     if (entry.kind == ParameterEntry::VariableItem && !takenVariables.contains(name))
         takenVariables.append(name);
-    applet.tellChange(name, before, entry);
-    applet.itemRestored(name, false);
-    // A restored state goes to the board only while the applet is active.
-    applet.commitChange(name, applet.isActive());
 }
 
 // A later line of the state switched the figure's stage off (or the board
@@ -159,9 +139,8 @@ void StateRestore::dropFiguresOfStoppedStages()
         const QString why = applet.whyNoValue(name);
         if (why.isEmpty())
             continue;
-        applet.itemRestored(name, true);
-        applet.commitChange(name, false);
-        emit applet.signal_log(-1, refused(name, applet.parameter(name), why));
+        applet.withhold(name, name);
+        refuse(name, name, why);
     }
 }
 
@@ -180,29 +159,53 @@ QString StateRestore::idleOperations(const QString &name, Register &reg) const
     return fields.isEmpty() ? QStringLiteral("its operation bits") : fields.join(QStringLiteral(", "));
 }
 
-QString StateRestore::refused(const QString &name, const ParameterEntry *entry, const QString &misfit) const
+void StateRestore::refuse(const QString &name, const QString &key, const QString &misfit)
 {
-    return applet.refusedLineText(name, entry, misfit);
+    refusals.append({ name, key, misfit });
+}
+
+void StateRestore::tellRefusals()
+{
+    // Each row as the state left its item; a row the same as one told
+    // before (a figure's waiting line refused for the reason its earlier
+    // line was dropped for) says nothing new.
+    QSet<QString> told;
+    for (const Refusal &refusal : std::as_const(refusals)) {
+        const ParameterEntry *entry = refusal.key.isEmpty() ? nullptr : applet.item(refusal.key);
+        const QString row = applet.refusedLineText(refusal.name, entry, refusal.misfit);
+        if (told.contains(row))
+            continue;
+        told.insert(row);
+        applet.log(-1, row);
+    }
+    refusals.clear();
+}
+
+ParameterEntry *StateRestore::namedItem(const QString &name, QString *key)
+{
+    UniversalControl::parseName(name, nullptr, key, nullptr);
+    ParameterEntry *entry = key->isEmpty() ? nullptr : applet.item(*key);
+    if (!entry)
+        return nullptr;
+    if (entry->kind == ParameterEntry::RegisterItem)
+        return entry->reg->referenceWidth(name) >= 0 ? entry : nullptr;
+    return name == *key ? entry : nullptr;
 }
 
 void StateRestore::withhold(const QString &name)
 {
     QString key;
-    if (!namedItem(applet, name, &key)) {
+    if (!namedItem(name, &key)) {
         const qsizetype open = name.indexOf(u'[');
-        const bool fieldOfItem = open > 0 && applet.parameter(name.left(open));
-        emit applet.signal_log(-1, refused(name, nullptr,
-                                           fieldOfItem ? QStringLiteral("\"-\" for a field the item does not have")
-                                                       : QStringLiteral("no item of that name")));
+        const bool fieldOfItem = open > 0 && applet.item(name.left(open));
+        refuse(name, QString(),
+               fieldOfItem ? QStringLiteral("\"-\" for a field the item does not have") : QStringLiteral("no item of that name"));
         return;
     }
-    applet.itemRestored(name, true);
-    applet.commitChange(key, false);
+    applet.withhold(name, key);
     // Only an item the window can show as "-" takes the line.
     if (!applet.withholdsName(name, key))
-        emit applet.signal_log(-1, refused(name, applet.parameter(key),
-                                           QStringLiteral("\"-\" (no value) for an item the window always shows a "
-                                                          "value of")));
+        refuse(name, key, QStringLiteral("\"-\" (no value) for an item the window always shows a value of"));
 }
 
 bool StateRestore::readLine(const QString &name, ParameterEntry &entry, const QByteArray &text, QString *misfit)
@@ -222,7 +225,7 @@ bool StateRestore::readLine(const QString &name, ParameterEntry &entry, const QB
             // Bits, bit 0 first; a text with bits the register does not
             // have does not fit it.
             const QByteArray bits = text.mid(2);
-            if (const QString why = Applet::bitsMisfit(shown, bits, width, Applet::BitCount::UpToWidth); !why.isEmpty())
+            if (const QString why = bitsMisfit(shown, bits, width, BitCount::UpToWidth); !why.isEmpty())
                 return misfits(why);
             entry.reg->setBinaryAtOnce(applet.keptReports(name, *entry.reg, bits), true);
             return true;
@@ -255,8 +258,7 @@ bool StateRestore::readLine(const QString &name, ParameterEntry &entry, const QB
             word = qulonglong(real);
         }
         // The whole register, whatever name its entry has.
-        if (applet.writeItem(entry, name + QStringLiteral("[]"), QVariant::fromValue(word), Applet::ValueSource::Outside)
-            == Applet::WriteResult::Refused)
+        if (!applet.write(entry, name + QStringLiteral("[]"), QVariant::fromValue(word), nullptr))
             return misfits(tooLarge);
         return true;
     }
@@ -281,7 +283,7 @@ bool StateRestore::readLine(const QString &name, ParameterEntry &entry, const QB
         value = real;
     }
     QString why;
-    if (applet.writeItem(entry, name, value, Applet::ValueSource::Outside, &why) == Applet::WriteResult::Refused)
+    if (!applet.write(entry, name, value, &why))
         return misfits(why.isEmpty() ? QStringLiteral("\"%1\" does not fit the item").arg(shown) : why);
     return true;
 }

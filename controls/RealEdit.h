@@ -18,6 +18,9 @@ class RealEdit : public EditField
 public:
     explicit RealEdit(QWidget *parent = nullptr);
 
+    // The decimals a field shows until it is given others (setPrecision).
+    static constexpr int StartDecimals = 2;
+
     void setValue(double value) override;
     // The value of the text; 0 for a text that is not a number (such a text
     // is never applied).
@@ -55,7 +58,7 @@ private:
     void stepBy(int notches, bool wholeUnits);
 
     int m_prefixIndex = 3;
-    int m_precision = 2;
+    int m_precision = StartDecimals;
     double m_step = 0.01;
     double m_remembered = 0.0;
     QMenu *m_menu = nullptr;

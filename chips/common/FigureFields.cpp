@@ -3,15 +3,22 @@
 #include "chips/common/ChipApplet.h"
 #include "chips/common/FigureText.h"
 #include "controls/EditField.h"
+#include "controls/EngineeringText.h"
+#include "controls/LineEdit.h"
 #include "controls/NotKnown.h"
+#include "controls/NumberText.h"
+#include "controls/RealEdit.h"
 #include "controls/UniversalControl.h"
 #include "model/Variable.h"
 
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QSignalBlocker>
 #include <QThread>
 
 #include <utility>
+
+Q_LOGGING_CATEGORY(lcFigureFields, "lumatrix.chips.figures")
 
 FigureFields::FigureFields(ChipApplet &owner)
     : applet(owner)
@@ -70,9 +77,15 @@ QStringList FigureFields::withheldReports(const QString &registerName) const
     return withheld;
 }
 
+void FigureFields::addNeverNegative(const QString &item)
+{
+    neverNegative.insert(item);
+}
+
 void FigureFields::addRunning(const QString &item, std::function<QString()> whyNone)
 {
     running[item].append(std::move(whyNone));
+    addNeverNegative(item);
 }
 
 QString FigureFields::whyNoValue(const QString &item) const
@@ -93,12 +106,38 @@ void FigureFields::showAsFigure(const QString &item, int decimals)
     keepShown(item);
 }
 
+void FigureFields::fieldShows(const QString &item, FieldText text)
+{
+    const auto it = fields.find(item);
+    if (it != fields.end())
+        it->text = text;
+}
+
 QString FigureFields::figureText(const QString &item) const
 {
     const auto it = fields.constFind(item);
-    if (it == fields.constEnd() || it->withheld || it->figureDecimals < 0)
+    if (it == fields.constEnd() || it->withheld || it->objectName.isEmpty())
         return {};
-    return ownText(item, *it).value_or(QString());
+    if (it->figureDecimals >= 0)
+        return ownText(item, *it).value_or(QString());
+    const Variable *variable = applet.variable(item);
+    if (!variable || variable->type() == Variable::String)
+        return {};
+    // As the field's control formats the value it shows.
+    if (it->text == FieldText::Engineering)
+        return CustomControls::EngineeringText::formatField(variable->value(), CustomControls::RealEdit::StartDecimals);
+    return CustomControls::NumberText::format(variable->value(), 10);
+}
+
+QStringList FigureFields::fieldItems() const
+{
+    QStringList items;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        if (!it->report && !it->objectName.isEmpty())
+            items.append(it.key());
+    }
+    items.sort();
+    return items;
 }
 
 void FigureFields::withhold(const QString &item)
@@ -126,9 +165,10 @@ void FigureFields::written(const QString &item, bool taken)
     const auto it = fields.find(item);
     if (it == fields.end())
         return;
-    // A running figure below zero (an average current, a loss) cannot be
-    // physically true: the item keeps the value it took and shows none.
-    if (running.contains(item)) {
+    // A figure below zero (an average current, a loss) cannot be
+    // physically true: the item keeps the value it took and shows none,
+    // however often it is given, whether or not it held that value.
+    if (neverNegative.contains(item)) {
         const Variable *variable = applet.variable(item);
         if (variable && variable->value() < 0) {
             it->withheld = true;
@@ -165,6 +205,13 @@ void FigureFields::attach()
         it->edit = edit;
         if (!edit)
             continue;
+        // The rows format the item as the field is declared to show it.
+        if (it->figureDecimals < 0) {
+            const bool engineering = qobject_cast<CustomControls::RealEdit *>(edit) != nullptr;
+            if (engineering != (it->text == FieldText::Engineering) || (!engineering && !qobject_cast<CustomControls::LineEdit *>(edit)))
+                qCWarning(lcFigureFields).noquote()
+                    << it->objectName << "formats" << it.key() << "otherwise than its rows (FigureFields::fieldShows)";
+        }
         it->keeping = QObject::connect(edit, &QLineEdit::textChanged, &applet, [this, item = it.key()] { keepShown(item); });
         keepShown(it.key());
     }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -86,14 +87,24 @@ public:
     // Those of them withheld now, for the applet's get() and saved state.
     QStringList withheldReports(const QString &registerName) const;
 
+    // A figure that cannot be physically true below zero (an average
+    // current, a loss): a value below zero it takes, whoever gives it (its
+    // calculator, the pipe, a restored state, a typed value) and however
+    // often, even where the item holds it already, is no figure: the item
+    // keeps it and stays withheld (written()). The one place this rule is
+    // decided, for every family.
+    void addNeverNegative(const QString &item);
+    // Whether the item was entered so (addNeverNegative, addRunning).
+    bool isNeverNegative(const QString &item) const { return neverNegative.contains(item); }
+
     // A running figure (an average current, a frequency, a loss: what a
     // channel or stage shows only while it runs): whyNone answers, as the
     // model stands, why the stage has none now ("channel 1 is switched
     // off"), or nothing while it runs. Its family withholds it while the
     // stage does not run; nothing from outside gives it a value then
-    // (whyNoValue). A value below zero it takes, whoever gives it, is no
-    // figure: the item keeps it and stays withheld. Entered again, the item takes one more
-    // reason, asked after those entered before.
+    // (whyNoValue). A running figure is never negative either
+    // (addNeverNegative). Entered again, the item takes one more reason,
+    // asked after those entered before.
     void addRunning(const QString &item, std::function<QString()> whyNone);
     // The first reason the item's stage gives for not running; empty for
     // a stage that runs and for an item that is no running figure.
@@ -106,10 +117,23 @@ public:
     // a value that is not 0) in place of its control's own text, while it
     // is not withheld.
     void showAsFigure(const QString &item, int decimals);
-    // The text of a variable entered as a figure, as its field shows it or
-    // would show it, window or not; empty for any other item and while the
-    // item is withheld.
+    // How the field of an item shows its value when the item is no figure
+    // of showAsFigure: as the field's control formats it, which the rows
+    // that tell the item (figureText) format alike, window or not. A field
+    // is a whole-number field (CustomControls::LineEdit in base 10,
+    // NumberText::format) unless entered here as a field of engineering
+    // text (CustomControls::RealEdit at its start decimals,
+    // EngineeringText::formatField). Once the form is built, attach() warns
+    // of a field whose control formats otherwise.
+    enum class FieldText { WholeNumber, Engineering };
+    void fieldShows(const QString &item, FieldText text);
+    // The text of a variable entered with a field of its own, as its field
+    // shows it or would show it, window or not (a figure of showAsFigure,
+    // or the field's control's own format, fieldShows); empty for any other
+    // item and while the item is withheld.
     QString figureText(const QString &item) const;
+    // The items entered with a field of their own, reports aside.
+    QStringList fieldItems() const;
 
     // The item has no figure now: its field shows "-" until the item takes
     // a write.
@@ -141,6 +165,7 @@ private:
         QMetaObject::Connection keeping;
         bool withheld = true;
         int figureDecimals = -1; // none: the control's own text
+        FieldText text = FieldText::WholeNumber; // the control's own text
         bool report = false;     // its controls are those bound to it
     };
     // A report's withheld state changed: its register's controls follow.
@@ -161,4 +186,6 @@ private:
     QHash<QString, QStringList> fieldReports;
     // By running figure, why its stage does not run.
     QHash<QString, QList<std::function<QString()>>> running;
+    // The figures that are none below zero (addNeverNegative).
+    QSet<QString> neverNegative;
 };

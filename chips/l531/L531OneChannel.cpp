@@ -2,39 +2,22 @@
 
 #include "ui_SpiL531.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
-#include <QSet>
-
-namespace L531OneChannel {
 
 namespace {
 
-// Places the layout of the widget's parent once and then switches it off:
-// what the parent holds keeps its place whatever is hidden or moved.
-void freezeParent(QWidget *widget, QSet<QWidget *> &frozen)
+QString textOf(const QWidget *widget)
 {
-    QWidget *parent = widget->parentWidget();
-    if (!parent || frozen.contains(parent))
-        return;
-    frozen.insert(parent);
-    if (QLayout *layout = parent->layout()) {
-        layout->activate();
-        layout->setEnabled(false);
-    }
-}
-
-// Moves the widget; a parent placed by its geometry (not by a layout of
-// its own parent) grows to hold it where it went, so that a group moved down
-// within its row of groups is not cut off at the row's edge.
-void moveHeld(QWidget *widget, const QPoint &place)
-{
-    widget->move(place);
-    QWidget *parent = widget->parentWidget();
-    const QWidget *above = parent ? parent->parentWidget() : nullptr;
-    if (!parent || (above && above->layout() && above->layout()->indexOf(parent) >= 0))
-        return;
-    const QRect held = widget->geometry();
-    parent->resize(parent->size().expandedTo(QSize(held.right() + 1, held.bottom() + 1)));
+    if (const auto *group = qobject_cast<const QGroupBox *>(widget))
+        return group->title();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    return {};
 }
 
 void setText(QWidget *widget, const QString &text)
@@ -49,7 +32,74 @@ void setText(QWidget *widget, const QString &text)
 
 } // namespace
 
-void reshape(Ui::SpiL531 &ui)
+L531OneChannel::Kept &L531OneChannel::keep(QWidget *widget)
+{
+    for (Kept &k : kept) {
+        if (k.widget == widget)
+            return k;
+    }
+    kept.append({ widget, widget->isHidden(), widget->pos(), widget->size(), {}, {}, {} });
+    return kept.last();
+}
+
+// Places the layout of the widget's parent once and then switches it off:
+// what the parent holds keeps its place whatever is hidden or moved.
+void L531OneChannel::freezeParent(QWidget *widget)
+{
+    QWidget *parent = widget->parentWidget();
+    QLayout *layout = parent ? parent->layout() : nullptr;
+    if (!layout || !layout->isEnabled())
+        return;
+    layout->activate();
+    layout->setEnabled(false);
+    layouts.append(layout);
+}
+
+// Moves the widget; a parent placed by its geometry (not by a layout of
+// its own parent) grows to hold it where it went, so that a group moved down
+// within its row of groups is not cut off at the row's edge.
+void L531OneChannel::moveHeld(QWidget *widget, const QPoint &place)
+{
+    keep(widget);
+    widget->move(place);
+    QWidget *parent = widget->parentWidget();
+    const QWidget *above = parent ? parent->parentWidget() : nullptr;
+    if (!parent || (above && above->layout() && above->layout()->indexOf(parent) >= 0))
+        return;
+    const QRect held = widget->geometry();
+    keep(parent);
+    parent->resize(parent->size().expandedTo(QSize(held.right() + 1, held.bottom() + 1)));
+}
+
+void L531OneChannel::restore()
+{
+    // Last changed first: a parent grown for a moved child shrinks after.
+    for (auto it = kept.crbegin(); it != kept.crend(); ++it) {
+        QWidget *widget = it->widget;
+        if (!widget)
+            continue;
+        if (it->text)
+            setText(widget, *it->text);
+        if (it->accessibleName)
+            widget->setAccessibleName(*it->accessibleName);
+        if (it->styleSheet)
+            widget->setStyleSheet(*it->styleSheet);
+        widget->resize(it->size);
+        widget->move(it->place);
+        widget->setHidden(it->hidden);
+    }
+    kept.clear();
+    for (const QPointer<QLayout> &layout : std::as_const(layouts)) {
+        if (!layout)
+            continue;
+        layout->setEnabled(true);
+        layout->invalidate();
+        layout->activate();
+    }
+    layouts.clear();
+}
+
+void L531OneChannel::reshape(Ui::SpiL531 &ui)
 {
     const QList<QWidget *> hidden = {
         // Control registers.
@@ -141,22 +191,31 @@ void reshape(Ui::SpiL531 &ui)
         { ui.leREG1AL531_7_4, { 120, 30 } },
     };
 
-    QSet<QWidget *> frozen;
     for (QWidget *widget : hidden)
-        freezeParent(widget, frozen);
+        freezeParent(widget);
     for (const auto &[widget, place] : moves)
-        freezeParent(widget, frozen);
+        freezeParent(widget);
 
-    for (QWidget *widget : hidden)
+    for (QWidget *widget : hidden) {
+        keep(widget);
         widget->setVisible(false);
-    for (const auto &[widget, text] : texts)
+    }
+    for (const auto &[widget, text] : texts) {
+        Kept &k = keep(widget);
+        if (!k.text)
+            k.text = textOf(widget);
         setText(widget, text);
+    }
     // The one channel's diagnostic flags are named without their channel.
-    for (QAbstractButton *flag : ui.gbDIAGNOSTIC2->findChildren<QAbstractButton *>())
+    for (QAbstractButton *flag : ui.gbDIAGNOSTIC2->findChildren<QAbstractButton *>()) {
+        Kept &k = keep(flag);
+        if (!k.accessibleName)
+            k.accessibleName = flag->accessibleName();
         flag->setAccessibleName(flag->text());
+    }
     for (const auto &[widget, place] : moves)
         moveHeld(widget, place);
+    if (Kept &k = keep(ui.background); !k.styleSheet)
+        k.styleSheet = ui.background->styleSheet();
     ui.background->setStyleSheet(QStringLiteral("image: url(:/board/images/buckDOne.png)"));
 }
-
-} // namespace L531OneChannel

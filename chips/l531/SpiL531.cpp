@@ -54,7 +54,7 @@ void SpiL531::buildWindow()
     // The enable boxes show the model (the page its off-time codes).
     showEnables();
     if (oneChannel)
-        L531OneChannel::reshape(*ui);
+        oneChannelLook.reshape(*ui);
 }
 
 // ---------------------------------------------------------------------------
@@ -65,6 +65,7 @@ void SpiL531::buildSyncSteps()
     addSyncStep(QStringLiteral("ReadConfig"), [this] {
         qCDebug(lcChip) << "Read EEPROM config for BUCK";
         readDeviceConfig();
+        followDescriptor(false);
         return true;
     });
     addSyncStep(QStringLiteral("RESET"), [this] {
@@ -111,8 +112,7 @@ void SpiL531::buildSyncSteps()
     addSyncStep(QStringLiteral("DevParam"), [this] {
         if (!mockupLink()) {
             qCDebug(lcChip) << "Read device data from EEPROM for BUCK";
-            if (readBoardParts(L531Tables::boardParts()) && deviceConfig().phases == 0)
-                setSingleChannelLayout();
+            followDescriptor(readBoardParts(L531Tables::boardParts()));
         }
         return true;
     });
@@ -232,6 +232,32 @@ void SpiL531::buildCommands()
     addCommand(QStringLiteral("OTPZap"), QString(), [this] { return zapOtp(); });
 }
 
+void SpiL531::followDescriptor(bool partsRead)
+{
+    // An instance named for the KXL40519 keeps its look whatever it reads;
+    // a descriptor that is not valid tells nothing of the board.
+    const DeviceConfig &board = deviceConfig();
+    if (objectName().contains(QLatin1String("519")) || !board.valid)
+        return;
+    if (board.phases != 0)
+        setTwoChannelLayout();
+    else if (partsRead)
+        setSingleChannelLayout();
+}
+
+void SpiL531::setTwoChannelLayout()
+{
+    if (!oneChannel)
+        return;
+    // The board has channel 1 again: it works its figures out on every
+    // road, and takes them from outside while it runs. Its settings stay
+    // as the model holds them; nothing is written.
+    oneChannel = false;
+    figureInputs().tell(L531Page::channel1OnTheBoard, 1);
+    setKeyedTitle(tr("KXL40531 - BUCK"));
+    oneChannelLook.restore();
+}
+
 void SpiL531::setSingleChannelLayout()
 {
     // A window not built yet takes the one-channel form when it is. The
@@ -241,7 +267,7 @@ void SpiL531::setSingleChannelLayout()
     figureInputs().tell(L531Page::channel1OnTheBoard, 0);
     setKeyedTitle(tr("SPI Controller KXL40519 - BUCK"));
     if (windowBuilt())
-        L531OneChannel::reshape(*ui);
+        oneChannelLook.reshape(*ui);
     // Channel 1 off: its peak threshold, off-time, enable and automatic
     // recovery cleared in the model, then the four registers written. A
     // failed write is logged by the write itself; the others still go out.

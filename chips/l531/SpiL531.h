@@ -2,6 +2,7 @@
 
 #include "chips/common/PeakBuckPage.h"
 #include "chips/common/Word16Applet.h"
+#include "chips/l531/L531OneChannel.h"
 
 namespace Ui {
 class SpiL531;
@@ -70,12 +71,22 @@ public:
     // "SPI Controller KXL40519 - BUCK" behind its key "(Ctrl+n) ", the form
     // without channel 1 (L531OneChannel::reshape), channel 1's threshold,
     // off-time, enable and recovery bits cleared and registers 0x01, 0x03,
-    // 0x04 and 0x05 written to the chip. One-way; a second call repeats
-    // every step. A "DevParam" sync calls it when it reads a valid
-    // single-phase descriptor and a valid parameter block; so does a full
-    // sync of an instance whose object name holds "519". A window not built
-    // yet gets the one-channel form when it is built.
+    // 0x04 and 0x05 written to the chip. A second call repeats every step.
+    // A "DevParam" sync calls it when it reads a valid single-phase
+    // descriptor and a valid parameter block; so does a full sync of an
+    // instance whose object name holds "519". A window not built yet gets
+    // the one-channel form when it is built.
     void setSingleChannelLayout();
+    // Undoes setSingleChannelLayout: the KXL40531's title behind its key, the
+    // two-channel form as it was (L531OneChannel::restore), and channel 1
+    // a channel of the board again, whose figures are worked out and taken
+    // from outside while it runs. Its settings stay as the model holds them
+    // and nothing is written to the chip. Nothing on the two-channel look.
+    // The look follows the descriptor last read, on every road that reads
+    // it (the "ReadConfig" and "DevParam" syncs: EEPROMConfig, EEPROMParam,
+    // a resume): a valid two-phase descriptor calls this, except on an
+    // instance named for the KXL40519, which keeps its look.
+    void setTwoChannelLayout();
 
     // The Info panel; on the one-channel board its "Device:" line names the
     // KXL40519, whichever of its two device codes the descriptor holds.
@@ -113,8 +124,14 @@ private:
     // writes no item and sends nothing.
     void showEnables();
 
+    // The look the descriptor just read asks for (setTwoChannelLayout);
+    // partsRead: a valid parameter block was read with it.
+    void followDescriptor(bool partsRead);
+
     BoardParts parts;
     PeakBuckPage *page = nullptr;
+    // The form's one-channel look, and what it changed.
+    L531OneChannel oneChannelLook;
     // The applet serves the one-channel KXL40519 (setSingleChannelLayout).
     bool oneChannel = false;
 };

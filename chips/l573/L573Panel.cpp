@@ -1,5 +1,6 @@
 #include "chips/l573/L573Panel.h"
 
+#include "chips/common/FigureFields.h"
 #include "chips/common/FigureInputs.h"
 #include "chips/common/FigureText.h"
 #include "chips/l573/L573Model.h"
@@ -25,6 +26,12 @@ L573Panel::L573Panel(SpiL573 &owner)
             const QString variable = item(name, c);
             figures.add(variable, QStringLiteral("le") + variable);
         }
+        // The voltages' fields show engineering text.
+        figures.fieldShows(item("VIN%1L573", c), FigureFields::FieldText::Engineering);
+        figures.fieldShows(item("VLED%1L573", c), FigureFields::FieldText::Engineering);
+        // An average below zero is no current a channel can carry, whoever
+        // gives it.
+        figures.addNeverNegative(item("IAVERAGE%1L573", c));
     }
 }
 
@@ -204,16 +211,11 @@ void L573Panel::update(int c)
     const QString average = item("IAVERAGE%1L573", c);
     const QString vin = item("VIN%1L573", c);
     const QString vled = item("VLED%1L573", c);
-    // An average below zero is no current a channel can carry, whatever
-    // else is known.
+    // An average below zero is withheld already (the constructor's
+    // addNeverNegative): a withheld average gives no working point.
     std::optional<double> current;
-    if (!figures.isWithheld(average)) {
+    if (!figures.isWithheld(average))
         current = applet.get(average).toDouble();
-        if (*current < 0) {
-            figures.withhold(average);
-            current.reset();
-        }
-    }
     // A channel switched off carries no current: no working point, whatever
     // its settings give.
     ch.on = switchedOn(c);

@@ -39,7 +39,8 @@ class SpiL573;
 // coil) keeps showing. The input fields show "-" until their item is
 // given, as does the average field while its item is not given or below 0:
 // the panel enters these items among the applet's withheld figures
-// (ChipApplet::figureFields), which follow every write of an item.
+// (ChipApplet::figureFields), which follow every write of an item; the
+// averages as figures that are none below zero (addNeverNegative).
 class L573Panel
 {
 public:

@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <sys/stat.h>
 
 #include "app/DialogCheckBoxes.h"
 #include "app/MainApp.h"
@@ -406,6 +407,20 @@ void TestShell::restoreLast()
     QVERIFY(app->restoreStateFile());
     QVERIFY(!windowOpen(raw));
     QCOMPARE(raw->container()->geometry(), QRect(30, 40, 310, 210));
+
+    // A named pipe in the state file's place is refused with its reason,
+    // without waiting for a writer.
+    QVERIFY(QFile::remove(app->stateFile()));
+    QVERIFY(::mkfifo(QFile::encodeName(app->stateFile()).constData(), 0600) == 0);
+    QSignalSpy told(app, &MainApp::signal_log);
+    QVERIFY(!app->restoreStateFile());
+    QVERIFY(QFile::remove(app->stateFile()));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().at(1).toString(),
+             QStringLiteral("Error LOAD: state file %1: cannot be read (a named pipe, not a regular file); nothing "
+                            "loaded")
+                 .arg(QFileInfo(app->stateFile()).fileName()));
+    QCOMPARE(raw->container()->geometry(), QRect(30, 40, 310, 210));
     raw->container()->setGeometry(before);
 }
 
@@ -583,18 +598,16 @@ void TestShell::workspaceWhatNoWindowTakesIsTold_data()
         << QStringList{"line 4: a \"{\" inside the block of ChipBound, with no window name before it; skipped"};
     QTest::newRow("a word of no window before a brace inside a block")
         << QByteArray("ChipBound\n{\nFREQ1L999:3\nmy notes\n{\nFREQ1L999:5\n}\n") << 5.0
-        << QStringList{"line 4: \"my notes\" inside the block of ChipBound names no window here, so its \"{\" "
-                       "opens no block; skipped",
-                       "line 5: a \"{\" inside the block of ChipBound, with no window name before it; skipped"};
+        << QStringList{"lines 4 and 5: \"my notes\" inside the block of ChipBound names no window here, so the "
+                       "\"{\" after it opens no block; both skipped"};
     QTest::newRow("a word of no window and its brace on one line inside a block")
         << QByteArray("ChipBound\n{\nFREQ1L999:3\n  my notes {\nFREQ1L999:5\n}\n") << 5.0
         << QStringList{"line 4: \"my notes\" inside the block of ChipBound names no window here, so its \"{\" "
                        "opens no block; skipped"};
     QTest::newRow("a word of no window before a brace inside a block without its window name")
         << QByteArray("{\nFREQ1L999:7\nmy notes\n{\n}\n") << 1.0
-        << QStringList{"line 3: \"my notes\" inside the block from line 1 names no window here, so its \"{\" "
-                       "opens no block; skipped",
-                       "line 4: a \"{\" inside the block from line 1, with no window name before it; skipped",
+        << QStringList{"lines 3 and 4: \"my notes\" inside the block from line 1 names no window here, so the "
+                       "\"{\" after it opens no block; both skipped",
                        "the block of lines 1 to 5 has no window name before it; not loaded"};
     QTest::newRow("a brace alone inside a block without its window name")
         << QByteArray("{\nFREQ1L999:7\n{\n}\n") << 1.0
@@ -604,6 +617,11 @@ void TestShell::workspaceWhatNoWindowTakesIsTold_data()
                                                  << QStringList{"line 1: a \"}\" that closes no block; skipped"};
     QTest::newRow("an empty file") << QByteArray(" \n\n") << 1.0
                                    << QStringList{"the file is empty; nothing loaded"};
+    QTest::newRow("a named pipe in the file's place")
+        << QByteArray("fifo") << 1.0
+        << QStringList{"cannot be read (a named pipe, not a regular file); nothing loaded"};
+    QTest::newRow("a folder in the file's place")
+        << QByteArray("folder") << 1.0 << QStringList{"cannot be read (a folder); nothing loaded"};
     QTest::newRow("a listed file removed since")
         << QByteArray("missing") << 1.0
         << QStringList{"cannot be read (No such file or directory); nothing loaded"};
@@ -633,6 +651,12 @@ void TestShell::workspaceWhatNoWindowTakesIsTold()
         }
         QVERIFY(entry);
         entry->trigger();
+    } else if (text == "fifo" || text == "folder") {
+        // Nothing writes to the pipe: the load must not wait for a writer.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(text == "fifo" ? ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0 : QDir().mkdir(file));
+        app->loadWorkspace(file);
+        QVERIFY(text == "fifo" ? QFile::remove(file) : QDir().rmdir(file));
     } else {
         app->loadWorkspace(file);
         QVERIFY(QFile::remove(file));

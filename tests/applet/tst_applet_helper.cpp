@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include <sys/stat.h>
 
 using CustomControls::LineEdit;
 using CustomControls::RealEdit;
@@ -999,6 +1000,16 @@ void TestAppletHelper::importUnknownFileChangesNothing()
     QVERIFY(!panel.importFile(QStringLiteral("missing.101.SpiT1")));
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("dir.101.SpiT1")));
     QVERIFY(!panel.importFile(QStringLiteral("dir.101.SpiT1")));
+    // A named pipe is refused with its reason, without waiting for a
+    // writer that never comes.
+    QVERIFY(::mkfifo("pipe.101.SpiT1", 0600) == 0);
+    QSignalSpy told(&applet, &Applet::signal_log);
+    QVERIFY(!panel.importFile(QStringLiteral("pipe.101.SpiT1")));
+    QVERIFY(QFile::remove(QStringLiteral("pipe.101.SpiT1")));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().at(1).toString(),
+             QStringLiteral("Error LOAD: Import of pipe.101.SpiT1: the file cannot be read (a named pipe, not a "
+                            "regular file); nothing loaded"));
     QCOMPARE(applet.ctrl.toUInt(true), 0x1234u);
     QVERIFY(applet.syncCalls.isEmpty());
 }

@@ -1181,7 +1181,9 @@ private slots:
     // A workspace block is judged whole, whatever the order of its lines:
     // a running figure whose line comes while its channel runs, and whose
     // channel a later line switches off, is dropped with its reason, as it
-    // is refused with the lines the other way round (the same rows). The
+    // is refused with the lines the other way round (the same rows), and
+    // as it is where a third line gives the figure again (one row, that
+    // the item keeps no value, as the whole block left it). The
     // figure stays without a value: the pipe answers err, a save stores
     // "-", and a new peak or code brings no figure back while the channel
     // is off. Over every family's running figures, window or not.
@@ -1241,6 +1243,19 @@ private slots:
                 wrong << figure + QStringLiteral(": off then figure told ") + offFirst.join(QStringLiteral(" | "));
             if (answer(applet, figure) != QStringLiteral("err"))
                 wrong << figure + QStringLiteral(": off then figure keeps ") + answer(applet, figure);
+            // The figure, the channel off and another figure: the rows tell
+            // what the whole block did, once.
+            if (!switchOn()) {
+                wrong << figure + QStringLiteral(": not switched on a third time");
+                continue;
+            }
+            const QByteArray again = figure.toLatin1() + ':' + QByteArray::number(std::floor(variable->maximum() / 4)) + '\n';
+            const QStringList between =
+                restoreRows(applet, given + off + again).filter(QStringLiteral("Error LOAD")).filter(figure);
+            if (between != figureFirst)
+                wrong << figure + QStringLiteral(": figure, off, figure told ") + between.join(QStringLiteral(" | "));
+            if (answer(applet, figure) != QStringLiteral("err"))
+                wrong << figure + QStringLiteral(": figure, off, figure keeps ") + answer(applet, figure);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
@@ -1258,26 +1273,142 @@ private slots:
         QCOMPARE(answer(applet, QStringLiteral("IAVERAGE1L531")), QStringLiteral("444.000000"));
     }
 
-    // A refused line's row gives what a figure keeps as its field shows it,
-    // whether the window was ever built or not.
+    // A refused line's row gives what an item with a field keeps as its
+    // field shows it, whether the window was ever built or not: over every
+    // family's items with a field of their own, each given a value with a
+    // fraction its field does not show.
     void refusedLineGivesAFigureAsItsFieldShowsIt_data()
     {
-        QTest::addColumn<bool>("window");
-        QTest::newRow("no window") << false;
-        QTest::newRow("window") << true;
+        QTest::addColumn<QString>("key");
+        for (const QString &key : ChipApplets::registeredKeys())
+            QTest::addRow("%s", qPrintable(key)) << key;
     }
     void refusedLineGivesAFigureAsItsFieldShowsIt()
     {
-        QFETCH(bool, window);
-        const std::unique_ptr<FamilyBench> bench = startBench(QStringLiteral("KXL40531"), true, window);
-        QVERIFY(bench);
+        QFETCH(QString, key);
+        Watchdog watchdog(120s, "the rows of a family's fields");
+        const std::unique_ptr<FamilyBench> bench = startBench(key, true, false);
+        if (!bench)
+            QSKIP("no simulated board for this family");
         ChipApplet &applet = *bench->applet;
-        QVERIFY(takeStep(*bench, QStringLiteral("set REG04L531[0] 1")));
-        QVERIFY(takeStep(*bench, QStringLiteral("set IAVERAGE2L531 267.33333333333337")));
-        QCOMPARE(applet.windowBuilt(), window);
-        const QStringList rows = restoreRows(applet, "IAVERAGE2L531:fast\n").filter(QStringLiteral("Error LOAD"));
-        QCOMPARE(rows, QStringList { QStringLiteral("Error LOAD: workspace line IAVERAGE2L531: \"fast\" is no number; "
-                                                    "skipped, the item keeps 267") });
+        const QStringList items = applet.figureFields().fieldItems();
+        if (items.isEmpty())
+            QSKIP("the family has no item with a field of its own");
+        // Each item given a value its stage takes, then the row of a line
+        // it refuses and what its field shows; false where it takes none.
+        const auto giveAndTell = [&applet](const QString &item, QString *row, QString *shown) {
+            {
+                const Applet::AutomationScope automation(&applet);
+                if (const QString enable = enableOf(item); !enable.isEmpty())
+                    applet.setFromOutside(enable, 1u);
+                const Variable *variable = applet.variable(item);
+                const double low = std::max(0.0, variable->minimum());
+                double value = std::round(low + (variable->maximum() - low) * 0.37);
+                if (variable->type() != Variable::Integer)
+                    value += 0.4245;
+                if (!applet.setFromOutside(item, value))
+                    return false;
+            }
+            *row = restoreRows(applet, item.toLatin1() + ":fast\n")
+                       .filter(QStringLiteral("Error LOAD"))
+                       .join(QStringLiteral(" | "))
+                       .section(QStringLiteral("the item keeps "), 1);
+            const auto *field = applet.findChild<QLineEdit *>(QStringLiteral("le") + item);
+            *shown = field ? field->text() : QString();
+            return true;
+        };
+        QMap<QString, QString> withoutWindow;
+        for (const QString &item : items) {
+            QString row;
+            QString shown;
+            if (giveAndTell(item, &row, &shown))
+                withoutWindow.insert(item, row);
+        }
+        QVERIFY(!withoutWindow.isEmpty());
+        applet.ensureWindow();
+        QStringList wrong;
+        for (auto it = withoutWindow.cbegin(); it != withoutWindow.cend(); ++it) {
+            QString row;
+            QString shown;
+            if (!giveAndTell(it.key(), &row, &shown))
+                wrong << it.key() + QStringLiteral(": takes no value with the window built");
+            else if (it.value() != shown || row != shown)
+                wrong << QStringLiteral("%1: field %2, rows %3 without the window, %4 with it")
+                             .arg(it.key(), shown, it.value(), row);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+
+    // A negative average given to an item that cannot be below zero is
+    // taken and withheld on every road and however often it is given: the
+    // pipe once and twice, a workspace line of the value the item holds,
+    // a value typed into its field (where the field takes one). Over every
+    // family's averages, each of them entered in the one place that
+    // decides it (FigureFields::addNeverNegative).
+    void negativeAverageGivenAgainStaysWithheld_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("road");
+        for (const QString &key : ChipApplets::registeredKeys()) {
+            for (const char *road : { "pipe once", "pipe twice", "workspace line of the value held", "typed twice" })
+                QTest::addRow("%s %s", qPrintable(key), road) << key << QString::fromLatin1(road);
+        }
+    }
+    void negativeAverageGivenAgainStaysWithheld()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, road);
+        Watchdog watchdog(120s, "a negative average given again");
+        const std::unique_ptr<FamilyBench> bench = startBench(key, true, true);
+        if (!bench)
+            QSKIP("no simulated board for this family");
+        ChipApplet &applet = *bench->applet;
+        QStringList averages = applet.parameterNames().filter(QRegularExpression(QStringLiteral("^IAVERAGE\\d")));
+        if (averages.isEmpty())
+            QSKIP("the family has no average");
+        QStringList wrong;
+        for (const QString &average : std::as_const(averages)) {
+            const Applet::AutomationScope automation(&applet);
+            if (!applet.figureFields().isNeverNegative(average))
+                wrong << average + QStringLiteral(": not entered as a figure that is none below zero");
+            if (const QString enable = enableOf(average); !enable.isEmpty())
+                applet.setFromOutside(enable, 1u);
+            if (!applet.setFromOutside(average, 100.0)) {
+                wrong << average + QStringLiteral(": takes no figure with its channel on");
+                continue;
+            }
+            auto *field = applet.findChild<QLineEdit *>(QStringLiteral("le") + average);
+            if (road == QLatin1String("pipe once") || road == QLatin1String("pipe twice")) {
+                for (int n = road == QLatin1String("pipe once") ? 1 : 2; n > 0; --n) {
+                    if (!applet.setFromOutside(average, -5.0))
+                        wrong << average + QStringLiteral(": -5 refused");
+                }
+            } else if (road == QLatin1String("workspace line of the value held")) {
+                applet.setFromOutside(average, -5.0);
+                const QStringList rows = restoreRows(applet, average.toLatin1() + ":-5.000000\n");
+                if (!rows.filter(QStringLiteral("Error LOAD")).isEmpty())
+                    wrong << average + QStringLiteral(": the line told ") + rows.join(QStringLiteral(" | "));
+            } else {
+                if (!field || field->isReadOnly())
+                    continue;
+                const Applet::ControlScope control(&applet);
+                for (int n = 0; n < 2; ++n) {
+                    field->setFocus();
+                    field->selectAll();
+                    QTest::keyClicks(field, QStringLiteral("-5"));
+                    QTest::keyClick(field, Qt::Key_Return);
+                }
+            }
+            if (applet.variable(average)->value() != -5.0)
+                wrong << average + QStringLiteral(": holds %1, not -5").arg(applet.variable(average)->value());
+            if (answer(applet, average) != QStringLiteral("err"))
+                wrong << average + QStringLiteral(": get answers ") + answer(applet, average);
+            if (field && field->text() != QStringLiteral("-"))
+                wrong << average + QStringLiteral(": field shows ") + field->text();
+            if (!('\n' + applet.saveState()).contains('\n' + average.toLatin1() + ":-\n"))
+                wrong << average + QStringLiteral(": saved with a value");
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // A channel the board does not have (the KXL40519 look's channel 1)

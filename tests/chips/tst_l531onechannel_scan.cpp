@@ -161,6 +161,65 @@ private slots:
         QCOMPARE(pipeRequest("set\tSpiBuck531_0.REG04L531[1]\ti0\n"), QByteArray("ok\n"));
     }
 
+    // The look follows the descriptor last read, both ways, on every road
+    // that reads it: a two-phase descriptor gives back the KXL40531's title,
+    // its two-channel form and channel 1, which works its figures out and
+    // takes them from outside while it runs; a single-phase one read with
+    // its parameter block makes it the KXL40519's again (EEPROMParam reads
+    // the block by the descriptor last read). Going back to two
+    // channels writes nothing to the chip.
+    void lookFollowsTheDescriptorRead_data()
+    {
+        QTest::addColumn<QByteArray>("twoPhaseRead");
+        QTest::newRow("EEPROMConfig") << QByteArray("run\tSpiBuck531_0.EEPROMConfig\n");
+        QTest::newRow("EEPROMConfig and EEPROMParam")
+            << QByteArray("run\tSpiBuck531_0.EEPROMConfig\nrun\tSpiBuck531_0.EEPROMParam\n");
+        QTest::newRow("suspend and resume") << QByteArray();
+    }
+    void lookFollowsTheDescriptorRead()
+    {
+        QFETCH(QByteArray, twoPhaseRead);
+        const Watchdog watchdog(60s, "the look after a descriptor read");
+        Ui::SpiL531 &form = *applet->ui;
+        const QString oneChannelTitle = QStringLiteral("(Ctrl+27) SPI Controller KXL40519 - BUCK");
+        QCOMPARE(applet->windowTitle(), oneChannelTitle);
+        QVERIFY(form.leIAVERAGE1L531->isHidden());
+        const QString channel2Label = form.cbBUCKEN2L531->text();
+
+        BoardImage::place(*eeprom, l531Descriptor(4, 1), l531Params());
+        chip->clearFrames();
+        if (twoPhaseRead.isEmpty()) {
+            applet->suspend();
+            applet->resume();
+        } else {
+            QCOMPARE(pipeRequest(twoPhaseRead), QByteArray("i1").repeated(twoPhaseRead.count('\n')));
+        }
+        QCOMPARE(applet->windowTitle(), QStringLiteral("(Ctrl+27) KXL40531 - BUCK"));
+        QVERIFY(!form.leIAVERAGE1L531->isHidden());
+        QVERIFY(!form.gbREG01L531->isHidden());
+        QVERIFY(!form.cbBUCKEN1L531->isHidden());
+        QVERIFY(form.cbBUCKEN2L531->text() != channel2Label);
+        QVERIFY(!form.background->styleSheet().contains(QLatin1String("buckDOne.png")));
+        if (!twoPhaseRead.isEmpty())
+            QVERIFY(chip->words().isEmpty());
+        // Channel 1 is the board's: switched on with a peak it shows an
+        // average, and a set of it is taken.
+        QCOMPARE(pipeRequest("set\tSpiBuck531_0.REG04L531[1]\ti1\n"
+                             "set\tSpiBuck531_0.IPEAK1L531\tf1900\n"
+                             "set\tSpiBuck531_0.IAVERAGE1L531\tf500\n"
+                             "get\tSpiBuck531_0.IAVERAGE1L531\n"),
+                 QByteArray("ok\nok\nok\nf500"));
+        QCOMPARE(form.leIAVERAGE1L531->text(), QStringLiteral("500"));
+
+        // The single-phase descriptor and its block: the KXL40519 again.
+        BoardImage::place(*eeprom, l531Descriptor(4, 0), l531Params());
+        QCOMPARE(pipeRequest("run\tSpiBuck531_0.EEPROMConfig\nrun\tSpiBuck531_0.EEPROMParam\n"), QByteArray("i1i1"));
+        QCOMPARE(applet->windowTitle(), oneChannelTitle);
+        QVERIFY(form.leIAVERAGE1L531->isHidden());
+        QCOMPARE(form.cbBUCKEN2L531->text(), channel2Label);
+        QCOMPARE(pipeRequest("get\tSpiBuck531_0.IAVERAGE1L531\n"), QByteArray("err\n"));
+    }
+
     void unboundWhenTheBoardNamesNoDevice()
     {
         const Watchdog watchdog(60s, "a new connection");
