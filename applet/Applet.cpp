@@ -386,6 +386,15 @@ QVariant Applet::get(const QString &name, int /*tag*/)
     return result;
 }
 
+QString Applet::namesNothing(const QString &name)
+{
+    QString key;
+    if (namedItem(*this, name, &key))
+        return {};
+    return parameter(name.section(u'[', 0, 0).trimmed()) ? QStringLiteral("no bit, range or field of the item of that name")
+                                                         : QStringLiteral("no item of that name");
+}
+
 bool Applet::withholdsItem(const QString &name)
 {
     QString key;

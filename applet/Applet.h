@@ -92,6 +92,10 @@ public:
     // invalid too for an item whose value the applet withholds after that
     // read (withholds()).
     virtual QVariant get(const QString &name, int tag = 0);
+    // Why the name or reference names nothing of the applet's items ("no
+    // item of that name", "no bit, range or field of the item of that
+    // name"); empty where it names an item. Reads nothing.
+    QString namesNothing(const QString &name);
     // Runs a named command; subclasses enter their commands into functionHelp.
     virtual QVariant run(const QString &command, QVariant &argument) = 0;
     // Direction 0 writes the item (every item for "*") to the board, 1 reads

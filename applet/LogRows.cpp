@@ -2,13 +2,35 @@
 
 namespace LogRows {
 
-QString namesIn(const QStringList &names, qsizetype room)
+qreal width(const QString &text)
+{
+    // Proportions of a sans-serif face to its average character.
+    qreal sum = 0;
+    for (const QChar c : text) {
+        if (c.isUpper())
+            sum += 1.25;
+        else if (c.isDigit())
+            sum += 1.15;
+        else if (c.isLetter())
+            sum += 1.0;
+        else
+            sum += 0.6; // a space, punctuation, brackets, an underscore
+    }
+    return sum;
+}
+
+bool fits(const QString &text)
+{
+    return width(text) <= Length;
+}
+
+QString namesIn(const QStringList &names, qreal room)
 {
     for (qsizetype shown = names.size(); shown > 1; --shown) {
         QString text = names.first(shown).join(QStringLiteral(", "));
         if (shown < names.size())
             text += QStringLiteral(" and %1 more").arg(names.size() - shown);
-        if (text.size() <= room)
+        if (width(text) <= room)
             return text;
     }
     if (names.size() <= 1)
@@ -18,26 +40,46 @@ QString namesIn(const QStringList &names, qsizetype room)
 
 QString namesRow(const QString &head, const QStringList &names, const QString &tail)
 {
-    return head + namesIn(names, Length - head.size() - tail.size()) + tail;
+    return head + namesIn(names, Length - width(head) - width(tail)) + tail;
 }
 
-QStringList wholeRows(const QString &head, const QStringList &names, const QString &tail)
+QStringList rowsTelling(const QString &head, const QStringList &names, const Telling &told)
 {
     QStringList rows;
-    QString row = head;
-    bool named = false;
-    for (const QString &name : names) {
-        const QString next = named ? QStringLiteral(", ") + name : name;
-        if (named && row.size() + next.size() + tail.size() > Length) {
-            rows.append(row + u',');
-            row = name;
-            continue;
+    qsizetype next = 0;
+    while (next < names.size()) {
+        const QString lead = rows.isEmpty() ? head : QString();
+        const QStringList rest = names.mid(next);
+        if (rows.size() + 1 == ListRows) {
+            // The last row the list takes: what does not fit is counted.
+            const qreal room = Length - width(lead + told(QString(), rest.size() > 1));
+            rows.append(lead + told(namesIn(rest, room), rest.size() > 1));
+            break;
         }
-        row += next;
-        named = true;
+        qsizetype shown = 1;
+        while (shown < rest.size() && fits(lead + told(rest.first(shown + 1).join(QStringLiteral(", ")), true)))
+            ++shown;
+        rows.append(lead + told(rest.first(shown).join(QStringLiteral(", ")), shown > 1));
+        next += shown;
     }
-    rows.append(row + tail);
+    if (rows.isEmpty())
+        rows.append(head.trimmed());
     return rows;
+}
+
+QStringList addressNames(const QList<quint32> &addresses)
+{
+    QStringList numbers;
+    for (const quint32 address : addresses)
+        numbers.append(QString::number(address));
+    return numbers;
+}
+
+Telling addressesTelling(const QString &lead, const QString &tail)
+{
+    return [lead, tail](const QString &list, bool many) {
+        return lead + (many ? QStringLiteral("addresses ") : QStringLiteral("address ")) + list + tail;
+    };
 }
 
 } // namespace LogRows

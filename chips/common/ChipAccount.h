@@ -47,13 +47,9 @@ public:
     // as their fields show them ("REG04L531", "0x2"; "SPI_MAPL589[BST_SRC]",
     // "1").
     virtual QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const = 0;
-    // How a Write of the addresses is asked for where it is not by the
-    // parts' names (" (addresses 4, 9)" for a map); empty by default.
-    virtual QString writeRoad(const QList<quint32> &addresses) const
-    {
-        Q_UNUSED(addresses);
-        return {};
-    }
+    // Whether a Write is asked for by the addresses it sends (a map's)
+    // rather than by the parts' names; not by default.
+    virtual bool writesByAddress() const { return false; }
 
 protected:
     ~ChipWords() = default;
@@ -137,9 +133,9 @@ public:
     // is not known, what waits for a Write, what the window alone holds),
     // then what changed on the chip, what the road's own steps (setUp: a
     // set-up's) and its reads put over what was given, and the board
-    // outputs the road set; none when there is nothing to tell. Every
-    // name is shown: a long list goes on over several rows, each but the
-    // last ending in ",".
+    // outputs the road set; none when there is nothing to tell. Each row
+    // tells one thing whole on its own (LogRows::rowsTelling): a long list
+    // goes on in rows that say again what they tell, and ends in a count.
     static QStringList rows(const QString &head, const ChipApplets::ChipChanges &changes,
                             const QStringList &outputs = {}, bool setUp = true);
     // The same, every name shown, in one text ("; " between the things
@@ -149,9 +145,19 @@ public:
 
 private:
     void recordChanged(quint32 address);
-    // How a Write of the addresses is asked for: every address named where
-    // the layer names them by their addresses.
-    QString addressesText(const QList<quint32> &addresses) const;
+    // What the model holds of the address now against what the account saw
+    // of it, noted as a change of it where it differs; outside: given from
+    // outside the applet.
+    void noteWord(quint32 address, bool outside);
+    // Every address noted (noteWord): also the changes the applet's code
+    // made without telling (a read's words taken in, a set-up's fields put
+    // in), each as the applet's own, or with a value given from outside
+    // that was going in meanwhile (outside).
+    void catchUp(bool outside);
+    // Whether the latest change of the record, within the road under way,
+    // brought the chip's word (a read, or a read-back that found a write
+    // not taken).
+    bool lastChangeFound() const;
     // Parts of the word that differ from other (all of them with none),
     // reserved fields and reports left out.
     QList<ChipApplets::ChipChanges::Part> differing(quint32 address, std::optional<quint32> before,
@@ -164,7 +170,8 @@ private:
     // Addresses given, with the chip's word before (or the model's before,
     // where the chip's was not known).
     QMap<quint32, quint32> given;
-    // Addresses whose record last changed by a read.
+    // Addresses whose record last changed by a read (or a read-back that
+    // found a write not taken): the chip's word.
     QSet<quint32> lastByRead;
     // Addresses whose model word a user gave (any other change of the word
     // ends it; a word a read brought is the chip's, given by nobody).
@@ -188,5 +195,8 @@ private:
     // start of the road under way.
     QStringList givenItems;
     QMap<QString, std::optional<QString>> itemsAtStart;
+    // Of the items of no address that changed during a resume, whether the
+    // last change followed a read of the chip (else the resume's own steps).
+    QMap<QString, bool> itemsFound;
     int followDepth = 0;
 };

@@ -257,9 +257,10 @@ void ChipApplet::keepAccount(const ChipWords *words)
 void ChipApplet::itemChanged(const QString &key, bool outside)
 {
     // What a control's handler changes is the user's, as a control's edit
-    // of its item is.
+    // of its item is; what the applet's own steps change (OwnChanges) is
+    // nobody's, whoever started them.
     if (account)
-        account->modelChanged(key, outside || isInteractive());
+        account->modelChanged(key, (outside || isInteractive()) && ownChanges == 0);
 }
 
 void ChipApplet::resumeStarting()
@@ -860,6 +861,7 @@ void ChipApplet::idleSentOperations(const Register *reg)
         return;
     const quint32 word = reg->toUInt(true);
     const quint32 idle = storedWord(reg->name(), *reg, word);
+    const OwnChanges own(*this);
     if (idle != word)
         set(reg->name() + QStringLiteral("[]"), uint(idle));
 }

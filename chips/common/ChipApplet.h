@@ -402,6 +402,26 @@ protected:
     void resumeStarting() override;
     void resumeFinished() override;
 
+    // While one lives, what the applet changes in its model is its own (a
+    // procedure's settings, the idling of an operation code once sent):
+    // never a value a user gave, whether a user's press or a pipe request
+    // started it (itemChanged). Nests. GUI thread.
+    class OwnChanges
+    {
+    public:
+        explicit OwnChanges(ChipApplet &applet)
+            : owner(applet)
+        {
+            ++owner.ownChanges;
+        }
+        ~OwnChanges() { --owner.ownChanges; }
+        OwnChanges(const OwnChanges &) = delete;
+        OwnChanges &operator=(const OwnChanges &) = delete;
+
+    private:
+        ChipApplet &owner;
+    };
+
     // The accounts start comparing the record with the model the words
     // give, from now on (once the model's addresses are known); none ends
     // them (a word layer's destruction, before its words go).
@@ -658,6 +678,8 @@ private:
     QMetaObject::Connection outputsTold;
     // The board outputs a resume under way set, named in its account.
     std::optional<OutputsSent> resumeOutputs;
+    // The OwnChanges open.
+    int ownChanges = 0;
     quint8 spiChan = 0;
     quint8 eepromChan = 0;
     bool spiOk = true;

@@ -264,18 +264,6 @@ QList<QPair<QString, QString>> Map32Applet::parts(quint32 address, quint32 word)
     return fields;
 }
 
-QString Map32Applet::writeRoad(const QList<quint32> &addresses) const
-{
-    // A long list is counted: the fields named tell where they are.
-    if (addresses.size() > 4)
-        return QStringLiteral(" of %1 map addresses").arg(addresses.size());
-    QStringList texts;
-    for (const quint32 address : addresses)
-        texts.append(QString::number(address));
-    return QStringLiteral(" of %1 %2").arg(addresses.size() == 1 ? QStringLiteral("address") : QStringLiteral("addresses"),
-                                          texts.join(QStringLiteral(", ")));
-}
-
 bool Map32Applet::isMapAddress(quint32 address) const
 {
     return !bitsAt(address).isEmpty();

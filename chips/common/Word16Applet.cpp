@@ -320,6 +320,7 @@ bool Word16Applet::controlHoldsZap() const
 
 void Word16Applet::idleOtpOperation()
 {
+    const OwnChanges own(*this);
     set(familyOtp->operationField, familyOtp->idleCode);
 }
 
@@ -436,6 +437,8 @@ bool Word16Applet::zapOtp()
     if (!familyOtp)
         return false;
     const WordOtp &otp = *familyOtp;
+    // What the procedure puts in the model is its own, not a user's.
+    const OwnChanges own(*this);
     // The procedure's own writes of the control register: confirmed once,
     // at its start.
     const auto control = [this, &otp](uint operation, int word, bool biasLow, bool biasHigh, bool *replied = nullptr) {

@@ -76,7 +76,7 @@ QStringList listOf(QString list, const char *kind, Row &row)
         beyond = match.captured(1).toInt();
     }
     const QStringList names = list.split(QStringLiteral(", "));
-    row.totals.insert(QLatin1String(kind), names.size() + beyond);
+    row.totals[QLatin1String(kind)] += names.size() + beyond;
     return names;
 }
 
@@ -111,8 +111,9 @@ QList<quint32> numbersOf(const QString &list)
     return numbers;
 }
 
-// The account's rows as one text: a row that goes on in the next (it ends
-// in ",") joined with it, the things told apart by "; ".
+// The account's rows as one text, the rows told apart by "; ": each row
+// tells one thing whole (a long list goes on in rows that say again what
+// they tell).
 QString accountText(const QStringList &rows)
 {
     QString text;
@@ -120,7 +121,7 @@ QString accountText(const QStringList &rows)
         if (text.isEmpty())
             text = row;
         else
-            text += (text.endsWith(u',') ? QStringLiteral(" ") : QStringLiteral("; ")) + row;
+            text += QStringLiteral("; ") + row;
     }
     return text;
 }
@@ -149,41 +150,41 @@ Row rowOf(const QString &line)
             next(1);
         } else if (part.startsWith(QLatin1String("the chip refused "))) {
             next(2);
-            row.refused = listOf(after("the chip refused "), "refused", row);
+            row.refused += listOf(after("the chip refused "), "refused", row);
         } else if (const QRegularExpressionMatch notSent = unsent.match(part); notSent.hasMatch()) {
             next(3);
-            row.unsent = listOf(notSent.captured(1), "unsent", row);
+            row.unsent += listOf(notSent.captured(1), "unsent", row);
         } else if (part.startsWith(QLatin1String("a write failed, the chip's value is not known: "))) {
             next(4);
-            row.unknown = namesOf(entriesOf(listOf(after("a write failed, the chip's value is not known: "), "unknown", row)));
+            row.unknown += namesOf(entriesOf(listOf(after("a write failed, the chip's value is not known: "), "unknown", row)));
         } else if (const QRegularExpressionMatch notRead = unread.match(part); notRead.hasMatch()) {
             next(5);
-            row.unread = listOf(notRead.captured(1), "unread", row);
+            row.unread += listOf(notRead.captured(1), "unread", row);
         } else if (const QRegularExpressionMatch match = waits.match(part); match.hasMatch()) {
             next(6);
-            row.waiting = listOf(match.captured(1), "waiting", row);
+            row.waiting += listOf(match.captured(1), "waiting", row);
         } else if (const QRegularExpressionMatch byAddress = road.match(part); byAddress.hasMatch()) {
             next(6);
-            row.writeRoad = numbersOf(byAddress.captured(1));
+            row.writeRoad += numbersOf(byAddress.captured(1));
         } else if (const QRegularExpressionMatch kept = only.match(part); kept.hasMatch()) {
             next(7);
-            row.modelOnly = listOf(kept.captured(1), "modelOnly", row);
+            row.modelOnly += listOf(kept.captured(1), "modelOnly", row);
         } else if (const QRegularExpressionMatch held = asHeld.match(part); held.hasMatch()) {
             next(8);
-            row.sentAsHeld = numbersOf(held.captured(1));
+            row.sentAsHeld += numbersOf(held.captured(1));
         } else if (part.startsWith(QLatin1String("it wrote to the chip "))) {
             next(8);
-            row.wrote = entriesOf(listOf(after("it wrote to the chip "), "wrote", row));
+            row.wrote += entriesOf(listOf(after("it wrote to the chip "), "wrote", row));
         } else if (part.startsWith(QLatin1String("its set-up put its values over what was loaded or set: "))
                    || part.startsWith(QLatin1String("its writes put other values over what was loaded or set: "))) {
             next(9);
-            row.replaced = entriesOf(listOf(part.section(QStringLiteral(": "), 1), "replaced", row));
+            row.replaced += entriesOf(listOf(part.section(QStringLiteral(": "), 1), "replaced", row));
         } else if (part.startsWith(QLatin1String("a read put the chip's values over what was loaded or set: "))) {
             next(10);
-            row.found = entriesOf(listOf(after("a read put the chip's values over what was loaded or set: "), "found", row));
+            row.found += entriesOf(listOf(after("a read put the chip's values over what was loaded or set: "), "found", row));
         } else if (part.startsWith(QLatin1String("board outputs ")) && part.endsWith(QLatin1String(" set"))) {
             next(11);
-            row.outputs = listOf(after("board outputs ").chopped(4), "outputs", row);
+            row.outputs += listOf(after("board outputs ").chopped(4), "outputs", row);
         } else {
             row.strange.append(part);
         }
@@ -288,16 +289,32 @@ class TestChipAccounts : public QObject, private RecordBench
             rows.clear();
         };
         bool in = false;
+        // Every row reads whole on its own in the log dock: it fits the
+        // dock's width, tells one thing from its start (never the tail of
+        // the row before, nor a head alone) and goes on in no other.
+        // A row of one name can be cut nowhere.
+        const auto whole = [](const QString &row, const QString &told) {
+            [&] {
+                const Row alone = rowOf(told);
+                const qsizetype shown = alone.sentAsHeld.size() + alone.writeRoad.size() + alone.wrote.size()
+                    + alone.replaced.size() + alone.found.size() + alone.refused.size() + alone.unknown.size()
+                    + alone.unread.size() + alone.unsent.size() + alone.waiting.size() + alone.modelOnly.size()
+                    + alone.outputs.size();
+                QVERIFY2(LogRows::fits(row) || shown <= 1, qPrintable(QStringLiteral("too wide: ") + row));
+                QVERIFY2(!told.isEmpty() && !row.endsWith(u','), qPrintable(QStringLiteral("not whole: ") + row));
+                QVERIFY2(rowOf(told).strange.isEmpty(), qPrintable(QStringLiteral("tells nothing of its own: ") + row));
+            }();
+        };
         for (const QString &row : log) {
             if (row.startsWith(head) || row == head.trimmed()) {
                 done();
                 in = true;
-                if (row != head.trimmed())
-                    rows << row.mid(head.size());
+                whole(row, row.mid(head.size()));
+                rows << row.mid(head.size());
                 continue;
             }
             if (in && !row.contains(QLatin1String(" has been "))) {
-                [&] { QVERIFY2(row.size() <= 2 * LogRows::Length, qPrintable(row)); }();
+                whole(row, row);
                 rows << row;
             }
         }
