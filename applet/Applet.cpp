@@ -389,7 +389,7 @@ QVariant Applet::get(const QString &name, int /*tag*/)
 QString Applet::namesNothing(const QString &name)
 {
     QString key;
-    if (namedItem(*this, name, &key))
+    if (parameters.empty() || namedItem(*this, name, &key))
         return {};
     return parameter(name.section(u'[', 0, 0).trimmed()) ? QStringLiteral("no bit, range or field of the item of that name")
                                                          : QStringLiteral("no item of that name");
@@ -518,6 +518,8 @@ bool Applet::deviceTook(const std::function<void()> &commit)
 }
 
 void Applet::itemChanged(const QString &, bool) {}
+
+void Applet::outsideChangeStarting() {}
 
 void Applet::resumeStarting() {}
 

@@ -49,7 +49,8 @@ public:
     explicit OutsideChange(Applet &owner)
         : applet(owner)
     {
-        ++applet.outsideChanges;
+        if (applet.outsideChanges++ == 0)
+            applet.outsideChangeStarting();
     }
     ~OutsideChange() { --applet.outsideChanges; }
     OutsideChange(const OutsideChange &) = delete;

@@ -21,7 +21,7 @@ qreal width(const QString &text);
 bool fits(const QString &text);
 
 // The most rows one list of names takes (rowsTelling).
-constexpr qsizetype ListRows = 3;
+constexpr qsizetype ListRows = 4;
 
 // As many of the names as the room (in average characters) takes, the rest as a count: "A, B, C"
 // or "A, B and 36 more"; never fewer than one name.

@@ -49,12 +49,9 @@ void ChipAccount::noteWord(quint32 address, bool outside)
     const auto was = seen.find(address);
     if (was == seen.end())
         return;
-    const std::optional<quint32> held = record.held(address);
-    // A read's word the model took untold, then a word given over it that
-    // is the one seen before the read: changed all the same.
-    const bool overRead = outside && lastByRead.contains(address) && held && *held != *was && *held != now;
-    if (*was == now && !overRead)
+    if (*was == now)
         return;
+    const std::optional<quint32> held = record.held(address);
     const quint32 before = std::exchange(*was, now);
     // A user gives a value; the word a read brought is the chip's.
     const bool fromRead = held && *held == now && lastByRead.contains(address);
@@ -213,8 +210,8 @@ ChipApplets::ChipChanges ChipAccount::finished()
     QMap<quint32, Road> byAddress;
     // Each step is credited with what it did, field by field: what a read
     // (or a read-back) found on the chip is its find only where the road
-    // had not sent that value to the chip before it; a value the road sent
-    // and a read then found is the road's own steps'.
+    // never sent that value to the chip; a value the road's own steps sent
+    // is theirs, whether a read found it before or after.
     using Fields = QList<QPair<QString, QString>>;
     QMap<quint32, Fields> sentFields;
     QMap<quint32, Fields> foundFields;
@@ -233,15 +230,12 @@ ChipApplets::ChipChanges ChipAccount::finished()
         if (change.sent)
             sentFields[change.address] += words.parts(change.address, *change.sent);
         const bool found = change.event == ChipRecord::Event::Read || change.event == ChipRecord::Event::NotTaken;
-        if (found && change.after) {
-            Fields &credited = foundFields[change.address];
-            const Fields &sent = sentFields[change.address];
-            for (const QPair<QString, QString> &field : words.parts(change.address, *change.after)) {
-                credited.removeIf([&field](const QPair<QString, QString> &had) { return had.first == field.first; });
-                if (!sent.contains(field))
-                    credited.append(field);
-            }
-        }
+        if (found && change.after)
+            foundFields[change.address] = words.parts(change.address, *change.after);
+    }
+    for (auto it = foundFields.begin(); it != foundFields.end(); ++it) {
+        const Fields sent = sentFields.value(it.key());
+        it->removeIf([&sent](const QPair<QString, QString> &field) { return sent.contains(field); });
     }
     // The words the road's reads brought into the model (the chip's), as
     // the model saw them or the record took them.

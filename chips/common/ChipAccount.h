@@ -118,6 +118,10 @@ public:
 
     // The model changed the item; outside: given from outside the applet.
     void modelChanged(const QString &item, bool outside);
+    // What the applet's code changed in the model untold until now is its
+    // own: told before a value from outside goes in, so that only what
+    // follows that value is counted with it.
+    void ownChangesUntilNow() { catchUp(false); }
     // Around what follows a written item (its followers, its figures): an
     // item of no chip word changed meanwhile was worked out, not given.
     void following(bool on) { followDepth += on ? 1 : -1; }

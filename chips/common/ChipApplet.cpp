@@ -263,6 +263,12 @@ void ChipApplet::itemChanged(const QString &key, bool outside)
         account->modelChanged(key, (outside || isInteractive()) && ownChanges == 0);
 }
 
+void ChipApplet::outsideChangeStarting()
+{
+    if (account)
+        account->ownChangesUntilNow();
+}
+
 void ChipApplet::resumeStarting()
 {
     // The link dropped or the board was away: the chip may have lost power,

@@ -399,6 +399,7 @@ protected:
     // have lost power, or another board sit in its place), so its writes
     // are told over words not known, and tells in one line what it did.
     void itemChanged(const QString &key, bool outside) override;
+    void outsideChangeStarting() override;
     void resumeStarting() override;
     void resumeFinished() override;
 

@@ -54,7 +54,7 @@ struct Row
     QList<quint32> sentAsHeld;
     // The addresses a Write of the waiting parts is asked for by.
     QList<quint32> writeRoad;
-    QStringList refused, unknown, unread, unsent, waiting, modelOnly, outputs;
+    QStringList notTaken, refused, unknown, unread, unsent, waiting, modelOnly, outputs;
     QStringList strange; // parts of no kind
     // Kinds whose list ends in a count: not every name is shown; and how
     // many each names in all.
@@ -148,6 +148,7 @@ Row rowOf(const QString &line)
         const auto after = [&part](const char *head) { return part.mid(qsizetype(qstrlen(head))); };
         if (part.startsWith(QLatin1String("the chip did not take "))) {
             next(1);
+            row.notTaken += namesOf(entriesOf(listOf(after("the chip did not take "), "notTaken", row)));
         } else if (part.startsWith(QLatin1String("the chip refused "))) {
             next(2);
             row.refused += listOf(after("the chip refused "), "refused", row);
@@ -207,6 +208,14 @@ class TestChipAccounts : public QObject, private RecordBench
         }
         return QStringLiteral("0x") + QString::number(modelWord(quint32(addressOf(name))), 16);
     }
+    // What the chip holds of a part, as the row gives it.
+    QString chipText(const QString &name) const
+    {
+        const quint32 address = quint32(addressOf(name));
+        if (map())
+            return QString::number(fieldsOf(address, simWord(address)).value(name));
+        return QStringLiteral("0x") + QString::number(simWord(address), 16);
+    }
     // Whether the part is a report the chip alone writes, as the window
     // knows its reports: a register read-only as a whole, or a report field.
     bool isReport(const QString &name) const
@@ -251,6 +260,18 @@ class TestChipAccounts : public QObject, private RecordBench
             ++k;
         }
         return fields;
+    }
+    // How many bits the map field ("MAP[FIELD]") has at the address.
+    int fieldWidth(quint32 address, const QString &name) const
+    {
+        const Register &whole = map()->mapRegister();
+        int bits = 0;
+        for (int i = 0; i < whole.size(); ++i) {
+            const RegisterBit *bit = whole.bitAt(i);
+            bits += bit->attribute(QStringLiteral("ADD")).toUInt() == address
+                && whole.name() + u'[' + bit->fieldName() + u']' == name;
+        }
+        return bits;
     }
     // The addresses whose model word differs from before.
     QSet<quint32> changedSince(const QMap<quint32, quint32> &before) const
@@ -299,7 +320,7 @@ class TestChipAccounts : public QObject, private RecordBench
                 const qsizetype shown = alone.sentAsHeld.size() + alone.writeRoad.size() + alone.wrote.size()
                     + alone.replaced.size() + alone.found.size() + alone.refused.size() + alone.unknown.size()
                     + alone.unread.size() + alone.unsent.size() + alone.waiting.size() + alone.modelOnly.size()
-                    + alone.outputs.size();
+                    + alone.outputs.size() + alone.notTaken.size();
                 QVERIFY2(LogRows::fits(row) || shown <= 1, qPrintable(QStringLiteral("too wide: ") + row));
                 QVERIFY2(!told.isEmpty() && !row.endsWith(u','), qPrintable(QStringLiteral("not whole: ") + row));
                 QVERIFY2(rowOf(told).strange.isEmpty(), qPrintable(QStringLiteral("tells nothing of its own: ") + row));
@@ -346,7 +367,7 @@ class TestChipAccounts : public QObject, private RecordBench
         };
         const QSet<quint32> written = writtenAddresses();
         QSet<quint32> named;
-        for (const QString &name : namesOf(row.wrote) + row.refused + row.unknown) {
+        for (const QString &name : namesOf(row.wrote) + row.refused + row.unknown + row.notTaken) {
             QVERIFY2(written.contains(where(name)), qPrintable(name + QStringLiteral(" never went") + text));
             named.insert(where(name));
         }
@@ -386,6 +407,12 @@ class TestChipAccounts : public QObject, private RecordBench
             QVERIFY2(!written.contains(address), qPrintable(name + QStringLiteral(" went") + text));
             waiting.insert(address);
         }
+        // What a read is credited with finding, the chip holds.
+        for (const Entry &entry : std::as_const(row.found)) {
+            if (addressOf(entry.name) >= 0)
+                QVERIFY2(chipText(entry.name) == entry.after,
+                         qPrintable(QStringLiteral("%1 is %2 on the chip").arg(entry.name, chipText(entry.name)) + text));
+        }
         for (const Entry &entry : row.replaced + row.found) {
             if (addressOf(entry.name) < 0)
                 continue; // an item of no chip word
@@ -395,7 +422,7 @@ class TestChipAccounts : public QObject, private RecordBench
                      qPrintable(QStringLiteral("%1 shows %2").arg(entry.name, modelText(entry.name)) + text));
         }
         if (row.counted.contains(QLatin1String("waiting")) || row.counted.contains(QLatin1String("unread"))
-            || row.counted.contains(QLatin1String("unsent")))
+            || row.counted.contains(QLatin1String("unsent")) || row.counted.contains(QLatin1String("modelOnly")))
             return;
         for (const quint32 address : given) {
             if ((modelWord(address) == simWord(address) && applet().chipRecord().held(address)) || named.contains(address))
@@ -462,6 +489,81 @@ private slots:
         QCOMPARE(row.totals.value(QStringLiteral("outputs")), set.size());
         for (const QString &output : std::as_const(row.outputs))
             QVERIFY2(set.contains(output), qPrintable(output + QStringLiteral(": ") + rows.value(0)));
+        // Every board pin a line of the resume set is named (the sync pin
+        // too), as the board names it.
+        static const QRegularExpression pin(QStringLiteral("^set (DIO\\d+)(?:CONF|DIR)?="));
+        for (const QByteArray &line : bench->link.sim->receivedLines())
+            if (const QRegularExpressionMatch match = pin.match(QString::fromLatin1(line)); match.hasMatch())
+                QVERIFY2(row.outputs.contains(match.captured(1)), qPrintable(match.captured(1) + QStringLiteral(": ") + rows.value(0)));
+    }
+
+    // A map workspace loaded after a Read: a field set from the pipe and
+    // saved, the chip's words read again (the model takes the chip's word,
+    // untold), then the workspace loaded: the loaded value is named as
+    // waiting for a Write, with its address, and nothing else: no write
+    // went, nothing is named as put over what was loaded or set, and the
+    // pipe answers the loaded value.
+    void mapLoadAfterAReadNamesTheLoadedValueAsWaiting_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString &key : ChipApplets::registeredKeys())
+            if (const SimBoardFamily *board = SimBoardFamilies::find(key);
+                board && dynamic_cast<SimMapChip *>(board->makeChip().get()))
+                QTest::newRow(qPrintable(key)) << key;
+    }
+    void mapLoadAfterAReadNamesTheLoadedValueAsWaiting()
+    {
+        QFETCH(QString, key);
+        QVERIFY(startApplet(key));
+        AppletPipeTarget target;
+        LocalServer server(&target);
+        const QByteArray window = applet().objectName().toLatin1() + '.';
+        QStringList all;
+        for (const quint32 address : addresses())
+            all << QString::number(address);
+        const QByteArray read = "run\t" + window + "Read\ts" + all.join(u';').toLatin1();
+        QCOMPARE(server.handleRequest(read), QByteArray("i1"));
+        // A setting of more than one bit, at an address that holds nothing
+        // the chip alone writes nor an operation code.
+        QString name;
+        quint32 at = 0;
+        uint value = 0;
+        for (const quint32 address : addresses()) {
+            if (!writable(address) || reservedOnly(address))
+                continue;
+            const QMap<QString, uint> fields = fieldsOf(address, modelWord(address));
+            const bool plain = std::none_of(fields.keyBegin(), fields.keyEnd(), [this](const QString &field) {
+                return isReport(field) || field.contains(QLatin1String("EEPROM"));
+            });
+            for (auto it = fields.cbegin(); plain && name.isEmpty() && it != fields.cend(); ++it) {
+                if (it.key().contains(QLatin1String("[NA")) || fieldWidth(address, it.key()) < 2)
+                    continue;
+                name = it.key();
+                at = address;
+                value = it.value() ^ 1;
+            }
+            if (!name.isEmpty())
+                break;
+        }
+        QVERIFY(!name.isEmpty());
+        const QByteArray item = window + name.toLatin1();
+        QCOMPARE(server.handleRequest("set\t" + item + "\ti" + QByteArray::number(value)), QByteArray("ok\n"));
+        const QByteArray state = applet().saveState();
+        QCOMPARE(server.handleRequest(read), QByteArray("i1"));
+        QCOMPARE(modelWord(at), simWord(at));
+        clearSeen();
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        QVERIFY(applet().restoreState(state));
+        QCOMPARE(writtenAddresses(), QSet<quint32>());
+        QCOMPARE(server.handleRequest("get\t" + item), "i" + QByteArray::number(value));
+        const QStringList rows = rowsAfter(log, applet().windowTitle() + QStringLiteral(" load: "));
+        QCOMPARE(rows.size(), 1);
+        const Row row = rowOf(rows.constFirst());
+        QVERIFY2(row.strange.isEmpty(), qPrintable(rows.constFirst()));
+        QCOMPARE(row.waiting, QStringList{ name });
+        QCOMPARE(row.writeRoad, QList<quint32>{ at });
+        QVERIFY2(row.replaced.isEmpty() && row.found.isEmpty() && row.wrote.isEmpty() && row.unsent.isEmpty(),
+                 qPrintable(rows.constFirst()));
     }
 
     // A load into a connected window tells what that load did: after a load
@@ -691,6 +793,31 @@ private slots:
         // Over words not known: no word before is told.
         for (const Entry &entry : row.wrote)
             QVERIFY2(entry.before.isEmpty() && !entry.heldAlready, qPrintable(entry.name + u' ' + line));
+    }
+
+    // A state loaded while suspended, then a resume none of whose writes
+    // reach the chip whole (each is damaged on the wire, so the chip keeps
+    // its word and a read-back finds it): what the read-backs found is
+    // told as a read's, and every value named as a read's find is the
+    // chip's.
+    void resumeWhoseWritesTheChipDidNotTakeCreditsTheReads_data() { families(); }
+    void resumeWhoseWritesTheChipDidNotTakeCreditsTheReads()
+    {
+        QFETCH(QString, key);
+        QVERIFY(startApplet(key));
+        applet().suspend();
+        QSet<quint32> named;
+        const QMap<quint32, quint32> before = modelWords();
+        QVERIFY(applet().restoreState(changedState(&named, Changing::EveryTaken)));
+        const QSet<quint32> given = changedSince(before);
+        damageWrites(std::nullopt);
+        clearSeen();
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        applet().resume();
+        const QStringList rows = rowsAfter(log, applet().windowTitle() + QStringLiteral(" resume: "));
+        QVERIFY(rows.size() <= 1);
+        const Row row = rowOf(rows.value(0));
+        rowHolds(row, given, rows.value(0));
     }
 
     // What the chip gave is no value loaded or set: every Read command run
