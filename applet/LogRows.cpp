@@ -2,35 +2,18 @@
 
 namespace LogRows {
 
-qreal width(const QString &text)
-{
-    // Proportions of a sans-serif face to its average character.
-    qreal sum = 0;
-    for (const QChar c : text) {
-        if (c.isUpper())
-            sum += 1.25;
-        else if (c.isDigit())
-            sum += 1.15;
-        else if (c.isLetter())
-            sum += 1.0;
-        else
-            sum += 0.6; // a space, punctuation, brackets, an underscore
-    }
-    return sum;
-}
-
 bool fits(const QString &text)
 {
-    return width(text) <= Length;
+    return text.size() <= Length;
 }
 
-QString namesIn(const QStringList &names, qreal room)
+QString namesIn(const QStringList &names, qsizetype room)
 {
     for (qsizetype shown = names.size(); shown > 1; --shown) {
         QString text = names.first(shown).join(QStringLiteral(", "));
         if (shown < names.size())
             text += QStringLiteral(" and %1 more").arg(names.size() - shown);
-        if (width(text) <= room)
+        if (text.size() <= room)
             return text;
     }
     if (names.size() <= 1)
@@ -40,7 +23,7 @@ QString namesIn(const QStringList &names, qreal room)
 
 QString namesRow(const QString &head, const QStringList &names, const QString &tail)
 {
-    return head + namesIn(names, Length - width(head) - width(tail)) + tail;
+    return head + namesIn(names, Length - head.size() - tail.size()) + tail;
 }
 
 QStringList rowsTelling(const QString &head, const QStringList &names, const Telling &told)
@@ -52,7 +35,7 @@ QStringList rowsTelling(const QString &head, const QStringList &names, const Tel
         const QStringList rest = names.mid(next);
         if (rows.size() + 1 == ListRows) {
             // The last row the list takes: what does not fit is counted.
-            const qreal room = Length - width(lead + told(QString(), rest.size() > 1));
+            const qsizetype room = Length - (lead + told(QString(), rest.size() > 1)).size();
             rows.append(lead + told(namesIn(rest, room), rest.size() > 1));
             break;
         }

@@ -9,13 +9,10 @@
 // tells one thing on its own, and a long list of names ends in a count.
 namespace LogRows {
 
-// The room of a row, in average characters of the log's font: the log
-// dock opens 80 of them wide, less its margins.
-constexpr qsizetype Length = 76;
-
-// How wide the text runs, in average characters: capitals and digits run
-// wider than the average, spaces and punctuation narrower.
-qreal width(const QString &text);
+// The room of a row, in characters: the log dock opens 80 average
+// characters wide, and register names in capitals and digits run wider
+// than the average (60 of them fill about nine tenths).
+constexpr qsizetype Length = 60;
 
 // Whether the text reads whole on one row of the dock.
 bool fits(const QString &text);
@@ -23,9 +20,9 @@ bool fits(const QString &text);
 // The most rows one list of names takes (rowsTelling).
 constexpr qsizetype ListRows = 4;
 
-// As many of the names as the room (in average characters) takes, the rest as a count: "A, B, C"
+// As many of the names as the room (in characters) takes, the rest as a count: "A, B, C"
 // or "A, B and 36 more"; never fewer than one name.
-QString namesIn(const QStringList &names, qreal room);
+QString namesIn(const QStringList &names, qsizetype room);
 
 // A row that ends in the tail, its names cut to fit the row's length.
 QString namesRow(const QString &head, const QStringList &names, const QString &tail);

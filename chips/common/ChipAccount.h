@@ -72,8 +72,12 @@ protected:
 //    resume forgets the record first: the chip may have lost power);
 //  - what the road put in the model over a value a user gave before it (a
 //    pipe set, a typed value, a control, a load, an Import): the model's
-//    word before and after, as the window shows them, told apart as what
-//    its own steps put there (a set-up) or what a read found on the chip.
+//    word before and after, as the window shows them, told apart, field by
+//    field from the record's journal, as what its own steps put there (a
+//    set-up; also a value a read then found, where the road had sent it)
+//    or what a read (or a write's read-back) found on the chip and the
+//    road never sent; an item of no chip word is a read's find where a
+//    read of the chip changed it last.
 //    A load's or an Import's own lines, and what follows them, change what
 //    they change: nothing of them is told as put over. The window's start
 //    values and a read's words are given by nobody;
@@ -99,7 +103,11 @@ protected:
 // window withholds is not named), as its field shows it.
 // An address counts as given while its model word differs from what the
 // record says the chip holds (or the chip's word is not known) since a
-// change of it; the record taking the model's word ends it. A change the
+// change of it; the record taking the model's word ends it. What the
+// applet's code changes in the model without telling (a read's words taken
+// in, a set-up's fields) is seen as its own when the account next looks:
+// before a value from outside goes in (ownChangesUntilNow), at a road's
+// start and end, and at every change told. A change the
 // applet's own code makes during a road to an address the road wrote
 // (a word sent as a command and put back) gives nothing. Only parts whose
 // values changed are named, never a reserved field nor a report the chip

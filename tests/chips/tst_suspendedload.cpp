@@ -150,9 +150,9 @@ private slots:
         const QString l516 = QStringLiteral(
             "REG06L517 waits for a Write, not sent to the chip; "
             "REG07L517 waits for a Write, not sent to the chip; "
-            "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5, REG02L517 0x1; "
-            "it wrote to the chip REG03L517 0x2c, REG04L517 0x27, REG05L517 0x3; "
-            "it wrote to the chip REG08L517 0x0; "
+            "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5; "
+            "it wrote to the chip REG02L517 0x1, REG03L517 0x2c; "
+            "it wrote to the chip REG04L517 0x27, REG05L517 0x3; it wrote to the chip REG08L517 0x0; "
             "its set-up put its values over what was loaded or set: REG00L517 0x1 by 0x0; "
             "its set-up put its values over what was loaded or set: REG01L517 0x4 by 0x5; "
             "its set-up put its values over what was loaded or set: REG03L517 0x2d by 0x2c; "
@@ -165,8 +165,8 @@ private slots:
             "SPI_MAPL561[EEPROM_DATA_WRITE] and 1 more wait for a Write, not sent to the chip; "
             "a Write of addresses 0, 19, 26, 27, 29 sends them; "
             "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21; "
-            "it wrote to the chip SPI_MAPL561[BST2_VLIM_THR] 21, SPI_MAPL561[BST_SRC] 1; "
-            "it wrote to the chip SPI_MAPL561[BST1_EN] 0; "
+            "it wrote to the chip SPI_MAPL561[BST2_VLIM_THR] 21; "
+            "it wrote to the chip SPI_MAPL561[BST_SRC] 1; it wrote to the chip SPI_MAPL561[BST1_EN] 0; "
             "its set-up put its values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21; "
             "its set-up put its values over what was loaded or set: SPI_MAPL561[BST2_VLIM_THR] 20 by 21; "
             "its set-up put its values over what was loaded or set: SPI_MAPL561[BST_SRC] 0 by 1; "
@@ -178,9 +178,10 @@ private slots:
             { QStringLiteral("KXL40516TSSOP"), l516 },
             { QStringLiteral("KXL40517"),
               QStringLiteral("REG02L517 waits for a Write, not sent to the chip; "
-                              "REG06L517, REG07L517, REG08L517 wait for a Write, not sent to the chip; "
-                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x205, REG03L517 0x2c; "
-                              "it wrote to the chip REG04L517 0x27, REG05L517 0x7; "
+                              "REG06L517, REG07L517 wait for a Write, not sent to the chip; "
+                              "REG08L517 waits for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x205; "
+                              "it wrote to the chip REG03L517 0x2c, REG04L517 0x27; it wrote to the chip REG05L517 0x7; "
                               "its set-up put its values over what was loaded or set: REG00L517 0x1 by 0x0; "
                               "its set-up put its values over what was loaded or set: REG01L517 0x204 by 0x205; "
                               "its set-up put its values over what was loaded or set: REG03L517 0x2d by 0x2c; "
@@ -188,27 +189,28 @@ private slots:
                               "board outputs DIO13, DIO26, DIO8, PWM2 set") },
             { QStringLiteral("KXL40531"),
               QStringLiteral("REG01L531 waits for a Write, not sent to the chip; "
-                              "REG02L531, REG03L531, REG05L531 wait for a Write, not sent to the chip; "
-                              "REG06L531, REG07L531, REG08L531 wait for a Write, not sent to the chip; "
-                              "REG0AL531, REG0BL531 wait for a Write, not sent to the chip; "
+                              "REG02L531, REG03L531 wait for a Write, not sent to the chip; "
+                              "REG05L531, REG06L531 wait for a Write, not sent to the chip; "
+                              "REG07L531 and 3 more wait for a Write, not sent to the chip; "
                               "it wrote to the chip REG00L531 0x3ff, REG04L531 0x1; "
                               "its set-up put its values over what was loaded or set: REG00L531 0x1 by 0x0; "
                               "board outputs DIO13, DIO26, PWM1, PWM0 set") },
             { QStringLiteral("KXL40531LC"),
               QStringLiteral("REG01L531 waits for a Write, not sent to the chip; "
-                              "REG02L531, REG03L531, REG05L531 wait for a Write, not sent to the chip; "
-                              "REG06L531, REG07L531, REG08L531 wait for a Write, not sent to the chip; "
-                              "REG0AL531, REG0BL531 wait for a Write, not sent to the chip; "
+                              "REG02L531, REG03L531 wait for a Write, not sent to the chip; "
+                              "REG05L531, REG06L531 wait for a Write, not sent to the chip; "
+                              "REG07L531 and 3 more wait for a Write, not sent to the chip; "
                               "it wrote to the chip REG00L531 0x3ff, REG04L531 0x1; "
                               "its set-up put its values over what was loaded or set: REG00L531 0x1 by 0x0; "
                               "board outputs DIO13, DIO26, PWM1, PWM0 set") },
             { QStringLiteral("KXL40537"),
               QStringLiteral("REG08L537 waits for a Write, not sent to the chip; "
-                              "REG0BL537, REG0CL537, REG0DL537 wait for a Write, not sent to the chip; "
-                              "it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, REG02L537 0x2b; "
-                              "it wrote to the chip REG03L537 0x1c0, REG04L537 0x18, REG05L537 0x18; "
-                              "it wrote to the chip REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff; "
-                              "it wrote to the chip REG0AL537 0x3ff; "
+                              "REG0BL537, REG0CL537 wait for a Write, not sent to the chip; "
+                              "REG0DL537 waits for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L537 0x3ff, REG01L537 0x195; "
+                              "it wrote to the chip REG02L537 0x2b, REG03L537 0x1c0; "
+                              "it wrote to the chip REG04L537 0x18, REG05L537 0x18; "
+                              "it wrote to the chip REG06L537 0x3 and 3 more; "
                               "its set-up put its values over what was loaded or set: REG00L537 0x1 by 0x0; "
                               "its set-up put its values over what was loaded or set: REG01L537 0x194 by 0x195; "
                               "its set-up put its values over what was loaded or set: REG02L537 0x2a by 0x2b; "
@@ -216,9 +218,9 @@ private slots:
                               "board outputs TCWAVECH0OUT2, PWM0, PWM1 set") },
             { QStringLiteral("KXL40552"),
               QStringLiteral("REG00L552 waits for a Write, not sent to the chip; "
-                              "REG01L552, REG02L552, REG03L552 wait for a Write, not sent to the chip; "
-                              "REG04L552, REG05L552, REG06L552 wait for a Write, not sent to the chip; "
-                              "REG07L552, REG08L552 and 2 more wait for a Write, not sent to the chip; "
+                              "REG01L552, REG02L552 wait for a Write, not sent to the chip; "
+                              "REG03L552, REG04L552 wait for a Write, not sent to the chip; "
+                              "REG05L552 and 5 more wait for a Write, not sent to the chip; "
                               "board outputs DIO13, DIO26, PWM1, PWM0 set") },
             { QStringLiteral("KXL40561"), l561 },
             { QStringLiteral("KXL40561 SEPIC"), l561 },
@@ -237,15 +239,15 @@ private slots:
                               "board outputs PWM1, PWM0 set") },
             { QStringLiteral("KXL40573"),
               QStringLiteral("REG00L573 waits for a Write, not sent to the chip; "
-                              "REG02L573, REG03L573, REG06L573 wait for a Write, not sent to the chip; "
-                              "REG07L573, REG0AL573, REG0BL573 wait for a Write, not sent to the chip; "
-                              "REG1BL573, REG1CL573, REG1DL573 wait for a Write, not sent to the chip; "
+                              "REG02L573, REG03L573 wait for a Write, not sent to the chip; "
+                              "REG06L573, REG07L573 wait for a Write, not sent to the chip; "
+                              "REG0AL573 and 4 more wait for a Write, not sent to the chip; "
                               "it wrote to the chip REG01L573 0x1; board outputs DIO13, DIO26, PWM2, PWM0, PWM1 set") },
             { QStringLiteral("KXL40573LC"),
               QStringLiteral("REG00L573 waits for a Write, not sent to the chip; "
-                              "REG02L573, REG03L573, REG06L573 wait for a Write, not sent to the chip; "
-                              "REG07L573, REG0AL573, REG0BL573 wait for a Write, not sent to the chip; "
-                              "REG1BL573, REG1CL573, REG1DL573 wait for a Write, not sent to the chip; "
+                              "REG02L573, REG03L573 wait for a Write, not sent to the chip; "
+                              "REG06L573, REG07L573 wait for a Write, not sent to the chip; "
+                              "REG0AL573 and 4 more wait for a Write, not sent to the chip; "
                               "it wrote to the chip REG01L573 0x1; board outputs DIO13, DIO26, PWM2, PWM0, PWM1 set") },
             { QStringLiteral("KXL40574"),
               QStringLiteral("SPI_MAPL574[NOP] waits for a Write, not sent to the chip; "
@@ -268,8 +270,8 @@ private slots:
                               "a Write of addresses 0, 4, 8, 26, 27, 29, 31 sends them; "
                               "it wrote to the chip SPI_MAPL589[BUCK1_EN] 1; "
                               "it wrote to the chip SPI_MAPL589[BST1_VLIM_THR] 21; "
-                              "it wrote to the chip SPI_MAPL589[BST2_VLIM_THR] 21, SPI_MAPL589[BST_SRC] 1; "
-                              "it wrote to the chip SPI_MAPL589[BST1_EN] 0; "
+                              "it wrote to the chip SPI_MAPL589[BST2_VLIM_THR] 21; "
+                              "it wrote to the chip SPI_MAPL589[BST_SRC] 1 and 1 more; "
                               "its set-up put its values over what was loaded or set: SPI_MAPL589[BUCK1_EN] 0 by 1; "
                               "its set-up put its values over what was loaded or set: SPI_MAPL589[BST1_VLIM_THR] 20 by 21; "
                               "its set-up put its values over what was loaded or set: SPI_MAPL589[BST2_VLIM_THR] 20 by 21; "
@@ -346,23 +348,24 @@ private slots:
         QTest::addColumn<QString>("told");  // after the window's title
 
         QTest::newRow("KXL40531 writes its enables as they were") << "KXL40531" << QByteArray("REG01L531:200\n")
-            << " resume: REG01L531 waits for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
-               "REG04L531 0x0; board outputs DIO13, DIO26, PWM1, PWM0 set";
+            << " resume: REG01L531 waits for a Write, not sent to the chip; "
+               "it wrote to the chip REG00L531 0x3ff, REG04L531 0x0; board outputs DIO13, DIO26, PWM1, PWM0 set";
         QTest::newRow("KXL40531 switches a channel on") << "KXL40531" << QByteArray("REG04L531:2\n")
-            << " resume: it wrote to the chip REG00L531 0x3ff, REG04L531 0x2; board outputs DIO13, DIO26, PWM1, PWM0 "
-               "set";
+            << " resume: it wrote to the chip REG00L531 0x3ff; it wrote to the chip REG04L531 0x2; "
+               "board outputs DIO13, DIO26, PWM1, PWM0 set";
         QTest::newRow("KXL40537 sets its booster up")
             << "KXL40537" << QByteArray("BoostVoltageL537:34.500000\n")
             << " resume: it wrote to the chip REG00L537 0x3ff; "
-               "it wrote to the chip REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0; "
-               "it wrote to the chip REG04L537 0x18, REG05L537 0x18, REG06L537 0x3; "
-               "it wrote to the chip REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; "
+               "it wrote to the chip REG01L537 0x195, REG02L537 0x2b; "
+               "it wrote to the chip REG03L537 0x1c0, REG04L537 0x18; "
+               "it wrote to the chip REG05L537 0x18 and 4 more; "
                "its set-up put its values over what was loaded or set: BoostVoltageL537 34.5 by 40; "
                "board outputs TCWAVECH0OUT2, PWM0, PWM1 set";
         QTest::newRow("KXL40589 reads its map")
             << "KXL40589" << QByteArray() // the model's map with 60 in its place
             << " resume: it wrote to the chip the window's words of address 13; "
-               "it wrote to the chip the window's words of addresses 14, 15, 17, 18; "
+               "it wrote to the chip the window's words of addresses 14, 15; "
+               "it wrote to the chip the window's words of addresses 17, 18; "
                "a read put the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 60 by 150; "
                "board outputs DIO8, PWM2, PWM0, PWM1 set";
     }
@@ -436,10 +439,9 @@ private slots:
         // The set-up's booster word: setpoint 64, limit threshold 3.
         QCOMPARE(logged(log).constFirst(), applet.windowTitle() + QStringLiteral(" has been resumed"));
         QCOMPARE(accountOf(logged(log), applet.windowTitle() + QStringLiteral(" resume: ")),
-                 QStringLiteral("it wrote to the chip REG00L537 0x3ff; "
-                                "it wrote to the chip REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0; "
-                                "it wrote to the chip REG04L537 0x18, REG05L537 0x18, REG06L537 0x3; "
-                                "it wrote to the chip REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; "
+                 QStringLiteral("it wrote to the chip REG00L537 0x3ff; it wrote to the chip REG01L537 0x195, REG02L537 0x2b; "
+                                "it wrote to the chip REG03L537 0x1c0, REG04L537 0x18; "
+                                "it wrote to the chip REG05L537 0x18 and 4 more; "
                                 "its set-up put its values over what was loaded or set: REG03L537 0x%1 by 0x1c0; "
                                 "its set-up put its values over what was loaded or set: REG06L537 0x1 by 0x3; "
                                 "its set-up put its values over what was loaded or set: BoostVoltageL537 %2 by 40.00; "
