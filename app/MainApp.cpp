@@ -1042,9 +1042,12 @@ bool MainApp::get(const QString &name, QVariant *result)
         // "-"; the request itself was good, so it logs nothing.
         if (applet->withholdsItem(item))
             return false;
-        why = applet->parameter(item.section(u'[', 0, 0).trimmed())
-                  ? QStringLiteral("no bit, range or field of the item of that name")
-                  : QStringLiteral("no item of that name");
+        why = applet->namesNothing(item);
+    } else if (Applet *window = findApplet(appletName, ByName)) {
+        // A name that names nothing is told so, whether or not the window
+        // could be reached now.
+        if (const QString nothing = window->namesNothing(item); !nothing.isEmpty())
+            why = nothing;
     }
     emit signal_log(-1, QStringLiteral("Error GET %1: %2").arg(name, why));
     return false;

@@ -247,7 +247,8 @@ public:
     explicit OutsideChange(Applet &owner)
         : applet(owner)
     {
-        ++applet.outsideChanges;
+        if (applet.outsideChanges++ == 0)
+            applet.outsideChangeStarting();
     }
     ~OutsideChange() { --applet.outsideChanges; }
     OutsideChange(const OutsideChange &) = delete;
@@ -508,6 +509,15 @@ QVariant Applet::get(const QString &name, int /*tag*/)
     return result;
 }
 
+QString Applet::namesNothing(const QString &name)
+{
+    QString key;
+    if (parameters.empty() || namedItem(*this, name, &key))
+        return {};
+    return parameter(name.section(u'[', 0, 0).trimmed()) ? QStringLiteral("no bit, range or field of the item of that name")
+                                                         : QStringLiteral("no item of that name");
+}
+
 bool Applet::withholdsItem(const QString &name)
 {
     QString key;
@@ -631,6 +641,8 @@ WriteOutcome Applet::deviceOutcome(const std::function<void()> &commit)
 }
 
 void Applet::itemChanged(const QString &, bool) {}
+
+void Applet::outsideChangeStarting() {}
 
 void Applet::resumeStarting() {}
 

@@ -91,6 +91,11 @@ public:
     // invalid too for an item whose value the applet withholds after that
     // read (withholds()).
     virtual QVariant get(const QString &name, int tag = 0);
+    // Why the name or reference names nothing of the applet's items ("no
+    // item of that name", "no bit, range or field of the item of that
+    // name"); empty where it names an item, and where the applet has no
+    // items entered yet (it cannot tell). Reads nothing.
+    QString namesNothing(const QString &name);
     // Runs a named command; subclasses enter their commands into functionHelp.
     virtual QVariant run(const QString &command, QVariant &argument) = 0;
     // Direction 0 writes the item (every item for "*") to the board, 1 reads
@@ -450,6 +455,10 @@ protected:
     // change the applet makes while such a value goes in (what follows it).
     // Does nothing by default.
     virtual void itemChanged(const QString &key, bool outside);
+    // Told when a value from outside starts going in (none was under way),
+    // before it changes anything: what changed until now is the applet's
+    // own. Does nothing by default.
+    virtual void outsideChangeStarting();
     // Runs the commit of a value taken (its controls and its sync) and
     // answers what became of the writes that sync sent (the worst of
     // them, see WriteOutcome): a set from outside answers as a refused one

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -150,17 +149,14 @@ QStringList AppletHelper::importReport(const QString &file, const QStringList &l
         add(names(changes.unknown), QStringLiteral(" not known on the chip: a write failed"));
     if (!changes.unread.isEmpty())
         add(changes.unread, QStringLiteral(" not known on the chip: a Read tells %1").arg(itThem(changes.unread)));
-    // The addresses a road names, every one shown: " of addresses 4, 9".
-    static const QRegularExpression numbered(QStringLiteral("^ of (addresses|address) (.*)$"));
     if (!changes.waiting.isEmpty()) {
-        const QRegularExpressionMatch road = numbered.match(changes.writeRoad);
         add(changes.waiting,
-            (changes.waiting.size() == 1 ? QStringLiteral(" waits for a Write") : QStringLiteral(" wait for a Write"))
-                + (road.hasMatch() ? QString() : changes.writeRoad));
-        if (road.hasMatch())
-            rows << LogRows::wholeRows(QStringLiteral("a Write of %1 ").arg(road.captured(1)),
-                                       road.captured(2).split(QStringLiteral(", ")),
-                                       QStringLiteral(" sends ") + itThem(changes.waiting));
+            changes.waiting.size() == 1 ? QStringLiteral(" waits for a Write") : QStringLiteral(" wait for a Write"));
+        // The addresses a Write sends them by, where a Write names them.
+        if (!changes.writeAddresses.isEmpty())
+            rows << LogRows::rowsTelling({}, LogRows::addressNames(changes.writeAddresses),
+                                         LogRows::addressesTelling(QStringLiteral("a Write of "),
+                                                                   QStringLiteral(" sends ") + itThem(changes.waiting)));
     }
     if (!changes.modelOnly.isEmpty())
         add(changes.modelOnly,
@@ -168,8 +164,9 @@ QStringList AppletHelper::importReport(const QString &file, const QStringList &l
     // Then what was written. A word sent is written whether or not the chip
     // held it already; those it held are told apart.
     QStringList written = names(changes.wrote);
-    if (!changes.sentRoad.isEmpty())
-        written.append(QStringLiteral("the window's words") + changes.sentRoad);
+    if (!changes.sentAsHeld.isEmpty())
+        written.append(LogRows::addressesTelling(QStringLiteral("the window's words of "))(
+            LogRows::addressNames(changes.sentAsHeld).join(QStringLiteral(", ")), changes.sentAsHeld.size() > 1));
     QList<ChipApplets::ChipChanges::Part> heldParts;
     for (const ChipApplets::ChipChanges::Part &part : changes.wrote)
         if (!part.before.isEmpty() && part.before == part.after)

@@ -72,15 +72,16 @@ struct ChipChanges
     QStringList unsent;    // put in the model by the road's own steps (a set-up), never sent
     QStringList waiting;   // given in the model by a user (or known otherwise on the chip), not
                            // sent: a Write sends them
-    QString writeRoad;     // how a Write of the waiting parts is asked for, if not by their names
+    QList<quint32> writeAddresses; // the addresses a Write of the waiting parts is asked for by,
+                                   // where a Write names addresses (a map's); empty: by their names
     QStringList modelOnly; // given in the model, not on the chip, and no command sends them
-    QString sentRoad;      // the words sent as the window held them, where a map's addresses
-                           // name them (" of addresses 13, 18"), not their parts
+    QList<quint32> sentAsHeld; // the words sent as the window held them, where a Write names
+                               // addresses (a map's): told by their addresses, not their parts
     bool empty() const
     {
         return wrote.isEmpty() && replaced.isEmpty() && found.isEmpty() && refused.isEmpty() && notTaken.isEmpty()
             && unknown.isEmpty() && unread.isEmpty() && unsent.isEmpty() && waiting.isEmpty() && modelOnly.isEmpty()
-            && sentRoad.isEmpty();
+            && sentAsHeld.isEmpty();
     }
 };
 

@@ -2,6 +2,11 @@
 
 namespace LogRows {
 
+bool fits(const QString &text)
+{
+    return text.size() <= Length;
+}
+
 QString namesIn(const QStringList &names, qsizetype room)
 {
     for (qsizetype shown = names.size(); shown > 1; --shown) {
@@ -21,23 +26,43 @@ QString namesRow(const QString &head, const QStringList &names, const QString &t
     return head + namesIn(names, Length - head.size() - tail.size()) + tail;
 }
 
-QStringList wholeRows(const QString &head, const QStringList &names, const QString &tail)
+QStringList rowsTelling(const QString &head, const QStringList &names, const Telling &told)
 {
     QStringList rows;
-    QString row = head;
-    bool named = false;
-    for (const QString &name : names) {
-        const QString next = named ? QStringLiteral(", ") + name : name;
-        if (named && row.size() + next.size() + tail.size() > Length) {
-            rows.append(row + u',');
-            row = name;
-            continue;
+    qsizetype next = 0;
+    while (next < names.size()) {
+        const QString lead = rows.isEmpty() ? head : QString();
+        const QStringList rest = names.mid(next);
+        if (rows.size() + 1 == ListRows) {
+            // The last row the list takes: what does not fit is counted.
+            const qsizetype room = Length - (lead + told(QString(), rest.size() > 1)).size();
+            rows.append(lead + told(namesIn(rest, room), rest.size() > 1));
+            break;
         }
-        row += next;
-        named = true;
+        qsizetype shown = 1;
+        while (shown < rest.size() && fits(lead + told(rest.first(shown + 1).join(QStringLiteral(", ")), true)))
+            ++shown;
+        rows.append(lead + told(rest.first(shown).join(QStringLiteral(", ")), shown > 1));
+        next += shown;
     }
-    rows.append(row + tail);
+    if (rows.isEmpty())
+        rows.append(head.trimmed());
     return rows;
+}
+
+QStringList addressNames(const QList<quint32> &addresses)
+{
+    QStringList numbers;
+    for (const quint32 address : addresses)
+        numbers.append(QString::number(address));
+    return numbers;
+}
+
+Telling addressesTelling(const QString &lead, const QString &tail)
+{
+    return [lead, tail](const QString &list, bool many) {
+        return lead + (many ? QStringLiteral("addresses ") : QStringLiteral("address ")) + list + tail;
+    };
 }
 
 } // namespace LogRows

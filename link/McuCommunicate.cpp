@@ -238,6 +238,12 @@ bool McuCommunicate::configureDio(quint8 position, quint8 pinCount)
     return send(position, pins);
 }
 
+bool McuCommunicate::configureInputPin(quint8 position, int dio)
+{
+    const QByteArray name = pinName(dio);
+    return send(position, { { pinText(dio), { "set " + name + "CONF=00", "set " + name + "DIR=1" } } });
+}
+
 bool McuCommunicate::setDio(quint8 position, quint8 pin, quint8 level)
 {
     const std::optional<int> key = pairKey(position);

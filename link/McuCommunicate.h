@@ -38,6 +38,9 @@ public:
     // Makes the position's digital pins outputs at level 0 (the pin count,
     // 2 or 3, matters at positions 0 to 3 only).
     bool configureDio(quint8 position, quint8 pinCount);
+    // Makes the board pin DIO<dio> a plain input for the position's chip
+    // (a pin the chip drives, as its sync pin).
+    bool configureInputPin(quint8 position, int dio);
     // Writes the level to the pin (both pins at positions 4 to 15).
     bool setDio(quint8 position, quint8 pin, quint8 level);
     // Sets one board variable: the single line "set <name>=<value>", as

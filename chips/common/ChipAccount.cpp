@@ -24,76 +24,107 @@ ChipAccount::ChipAccount(ChipRecord &chipRecord, const ChipWords &chipWords, Ite
 void ChipAccount::modelChanged(const QString &item, bool outside)
 {
     const QList<quint32> addresses = words.addressesOf(item);
-    if (addresses.isEmpty() && (!mark || !resuming) && followDepth == 0) {
-        // An item of no chip word: given from outside (also by a load under
-        // way), or the applet's own again.
-        if (!outside)
-            givenItems.removeAll(item);
-        else if (!givenItems.contains(item))
-            givenItems.append(item);
+    // What the applet changed untold while the item's value went in (what
+    // follows it) goes with it, as does every word of the item.
+    catchUp(outside);
+    if (addresses.isEmpty()) {
+        if ((!mark || !resuming) && followDepth == 0) {
+            // An item of no chip word: given from outside (also by a load
+            // under way), or the applet's own again.
+            if (!outside)
+                givenItems.removeAll(item);
+            else if (!givenItems.contains(item))
+                givenItems.append(item);
+        }
+        // Which of a resume's steps changed it: a read of the chip that
+        // came just before, or its own.
+        if (mark && resuming)
+            itemsFound.insert(item, lastChangeFound());
     }
-    for (const quint32 address : addresses) {
-        const quint32 now = words.modelWord(address);
-        const auto was = seen.find(address);
-        if (was == seen.end() || *was == now)
-            continue;
-        const quint32 before = std::exchange(*was, now);
-        const std::optional<quint32> held = record.held(address);
-        // A user gives a value; the word a read brought is the chip's.
-        const bool fromRead = held && *held == now && lastByRead.contains(address);
-        const bool fromUser = outside && !fromRead;
-        if (fromUser)
-            byUser.insert(address);
-        else
-            byUser.remove(address);
-        // The word as a user gave it: the fields that still show it are
-        // given, whatever else changes the word after; the chip's word a
-        // read brought ends it.
-        if (fromUser)
-            userWords.insert(address, now);
-        else if (fromRead)
-            userWords.remove(address);
-        if (mark) {
-            touched.insert(address);
-            // The word a read brought during the road (the chip's).
-            if (fromRead)
-                readWords.insert(address, now);
-            // A value given during the road (a load's line) is what the
-            // road's own steps are told against.
-            if (outside && !fromRead) {
-                modelAtStart.insert(address, now);
-                if (fromUser)
-                    byUserAtStart.insert(address);
-                else
-                    byUserAtStart.remove(address);
-            }
+}
+
+void ChipAccount::noteWord(quint32 address, bool outside)
+{
+    const quint32 now = words.modelWord(address);
+    const auto was = seen.find(address);
+    if (was == seen.end())
+        return;
+    if (*was == now)
+        return;
+    const std::optional<quint32> held = record.held(address);
+    const quint32 before = std::exchange(*was, now);
+    // A user gives a value; the word a read brought is the chip's.
+    const bool fromRead = held && *held == now && lastByRead.contains(address);
+    const bool fromUser = outside && !fromRead;
+    if (fromUser)
+        byUser.insert(address);
+    else
+        byUser.remove(address);
+    // The word as a user gave it: the fields that still show it are
+    // given, whatever else changes the word after; the chip's word a
+    // read brought ends it.
+    if (fromUser)
+        userWords.insert(address, now);
+    else if (fromRead)
+        userWords.remove(address);
+    if (mark) {
+        touched.insert(address);
+        // The word a read brought during the road (the chip's).
+        if (fromRead)
+            readWords.insert(address, now);
+        // A value given during the road (a load's line) is what the
+        // road's own steps are told against.
+        if (outside && !fromRead) {
+            modelAtStart.insert(address, now);
+            if (fromUser)
+                byUserAtStart.insert(address);
+            else
+                byUserAtStart.remove(address);
         }
-        if (held && *held == now) {
-            given.remove(address);
-            continue;
-        }
-        // The applet's own changes give nothing outside a road, nor to an
-        // address the road wrote (a word sent as a command and put back).
-        if (!outside) {
-            if (!mark)
-                continue;
-            const QList<ChipRecord::Change> road = record.since(*mark);
-            const bool wrote = std::any_of(road.cbegin(), road.cend(), [address](const ChipRecord::Change &change) {
-                return change.address == address && change.event == ChipRecord::Event::Written;
-            });
-            if (wrote)
-                continue;
-        }
-        if (!given.contains(address))
-            given.insert(address, held.value_or(before));
     }
+    if (held && *held == now) {
+        given.remove(address);
+        return;
+    }
+    // The applet's own changes give nothing outside a road, nor to an
+    // address the road wrote (a word sent as a command and put back).
+    if (!outside) {
+        if (!mark)
+            return;
+        const QList<ChipRecord::Change> road = record.since(*mark);
+        const bool wrote = std::any_of(road.cbegin(), road.cend(), [address](const ChipRecord::Change &change) {
+            return change.address == address && change.event == ChipRecord::Event::Written;
+        });
+        if (wrote)
+            return;
+    }
+    if (!given.contains(address))
+        given.insert(address, held.value_or(before));
+}
+
+void ChipAccount::catchUp(bool outside)
+{
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        noteWord(it.key(), outside);
+}
+
+bool ChipAccount::lastChangeFound() const
+{
+    const qint64 end = record.mark();
+    if (!mark || end <= *mark)
+        return false;
+    const QList<ChipRecord::Change> last = record.since(end - 1);
+    return !last.isEmpty()
+        && (last.constLast().event == ChipRecord::Event::Read || last.constLast().event == ChipRecord::Event::NotTaken);
 }
 
 void ChipAccount::recordChanged(quint32 address)
 {
     // Told right after the change: the journal's last entry is this one.
+    // A read-back that found a write not taken brought the chip's word.
     const QList<ChipRecord::Change> last = record.since(record.mark() - 1);
-    if (!last.isEmpty() && last.constLast().event == ChipRecord::Event::Read)
+    if (!last.isEmpty()
+        && (last.constLast().event == ChipRecord::Event::Read || last.constLast().event == ChipRecord::Event::NotTaken))
         lastByRead.insert(address);
     else
         lastByRead.remove(address);
@@ -104,6 +135,9 @@ void ChipAccount::recordChanged(quint32 address)
 
 void ChipAccount::starting(bool resume)
 {
+    // What the applet's own code changed untold before (a read's words, a
+    // set-up's fields) is its own.
+    catchUp(false);
     mark = record.mark();
     resuming = resume;
     byUserAtStart = byUser;
@@ -116,6 +150,7 @@ void ChipAccount::starting(bool resume)
     // a load's or an Import's own lines change what they change, and so
     // does what follows them.
     itemsAtStart.clear();
+    itemsFound.clear();
     if (resume) {
         for (const QString &item : std::as_const(givenItems))
             itemsAtStart.insert(item, shows(item));
@@ -156,6 +191,7 @@ ChipApplets::ChipChanges ChipAccount::finished()
     ChipApplets::ChipChanges told;
     if (!mark)
         return told;
+    catchUp(false);
     const QList<ChipRecord::Change> road = record.since(*mark);
     const bool resumeRoad = std::exchange(resuming, false);
     mark.reset();
@@ -172,6 +208,13 @@ ChipApplets::ChipChanges ChipAccount::finished()
         bool wrote = false;
     };
     QMap<quint32, Road> byAddress;
+    // Each step is credited with what it did, field by field: what a read
+    // (or a read-back) found on the chip is its find only where the road
+    // never sent that value to the chip; a value the road's own steps sent
+    // is theirs, whether a read found it before or after.
+    using Fields = QList<QPair<QString, QString>>;
+    QMap<quint32, Fields> sentFields;
+    QMap<quint32, Fields> foundFields;
     for (const ChipRecord::Change &change : road) {
         Road &entry = byAddress[change.address];
         if (!entry.last)
@@ -184,6 +227,15 @@ ChipApplets::ChipChanges ChipAccount::finished()
             entry.notTaken = change;
         if (change.event == ChipRecord::Event::Read)
             entry.read = change.after;
+        if (change.sent)
+            sentFields[change.address] += words.parts(change.address, *change.sent);
+        const bool found = change.event == ChipRecord::Event::Read || change.event == ChipRecord::Event::NotTaken;
+        if (found && change.after)
+            foundFields[change.address] = words.parts(change.address, *change.after);
+    }
+    for (auto it = foundFields.begin(); it != foundFields.end(); ++it) {
+        const Fields sent = sentFields.value(it.key());
+        it->removeIf([&sent](const QPair<QString, QString> &field) { return sent.contains(field); });
     }
     // The words the road's reads brought into the model (the chip's), as
     // the model saw them or the record took them.
@@ -193,9 +245,6 @@ ChipApplets::ChipChanges ChipAccount::finished()
             brought.insert(it.key(), *it->read);
 
     QSet<quint32> settled;
-    // Words sent as the window held them, told by their addresses where
-    // those name them (a map's), not field by field.
-    QList<quint32> sentAsHeld;
     for (const quint32 address : words.chipAddresses()) {
         const auto found = byAddress.constFind(address);
         if (found == byAddress.constEnd())
@@ -249,8 +298,8 @@ ChipApplets::ChipChanges ChipAccount::finished()
         } else {
             // The parts the road changed in the model, else the whole word.
             parts = differing(address, modelAtStart.value(address), *now);
-            if (parts.isEmpty() && !words.writeRoad({ address }).isEmpty()) {
-                sentAsHeld.append(address);
+            if (parts.isEmpty() && words.writesByAddress()) {
+                told.sentAsHeld.append(address);
                 continue;
             }
             if (parts.isEmpty())
@@ -260,8 +309,6 @@ ChipApplets::ChipChanges ChipAccount::finished()
         }
         told.wrote += parts;
     }
-    if (!sentAsHeld.isEmpty())
-        told.sentRoad = addressesText(sentAsHeld);
 
     // What the road put in the model over a value a user gave before it
     // (or during it: a load's line): its own set-up's values or the chip's
@@ -275,12 +322,10 @@ ChipApplets::ChipChanges ChipAccount::finished()
         const quint32 now = words.modelWord(address);
         if (modelAtStart.value(address) == now)
             continue;
-        // Said which of the two, field by field: what a read found (the
-        // field shows what a read brought), or what its own steps put
+        // Said which of the two, field by field: what a read found on the
+        // chip (and the road had not sent), or what its own steps put
         // there. A load's or an Import's own lines re-based the word.
-        const auto read = brought.constFind(address);
-        const QList<QPair<QString, QString>> found
-            = read == brought.cend() ? QList<QPair<QString, QString>>() : words.parts(address, *read);
+        const Fields found = foundFields.value(address);
         for (const Part &part : differing(address, modelAtStart.value(address), now))
             (found.contains(qMakePair(part.name, part.after)) ? told.found : told.replaced).append(part);
     }
@@ -314,11 +359,14 @@ ChipApplets::ChipChanges ChipAccount::finished()
     }
 
     // What the road put over the values given to items of no chip word.
+    // What the road put over the values given to items of no chip word:
+    // a read's find where a read of the chip changed it last.
     for (auto it = itemsAtStart.cbegin(); it != itemsAtStart.cend(); ++it) {
         const std::optional<QString> now = shows(it.key());
         if (it.value() && now && *now != *it.value())
-            told.replaced.append({ it.key(), *it.value(), *now });
+            (itemsFound.value(it.key()) ? told.found : told.replaced).append({ it.key(), *it.value(), *now });
     }
+    itemsFound.clear();
     if (resumeRoad)
         givenItems.clear();
 
@@ -367,44 +415,25 @@ ChipApplets::ChipChanges ChipAccount::finished()
     }
     touched.clear();
     readWords.clear();
-    if (!waiting.isEmpty())
-        told.writeRoad = addressesText(waiting);
+    if (words.writesByAddress())
+        told.writeAddresses = waiting;
     return told;
-}
-
-QString ChipAccount::addressesText(const QList<quint32> &addresses) const
-{
-    // One address as the layer names it; several by their numbers, as a
-    // Write of them is asked for, however many.
-    if (addresses.size() <= 1 || words.writeRoad({ addresses.first() }).isEmpty())
-        return words.writeRoad(addresses);
-    QStringList numbers;
-    for (const quint32 address : addresses)
-        numbers.append(QString::number(address));
-    return QStringLiteral(" of addresses %1").arg(numbers.join(QStringLiteral(", ")));
 }
 
 namespace {
 
-// One thing a road's account tells: its names between a lead and a tail.
+// One thing a road's account tells: its names, and how a row words some of
+// them (LogRows::Telling).
 struct Piece
 {
-    QString lead;
     QStringList names;
-    QString tail;
+    LogRows::Telling told;
 };
 
-// The addresses a road names (" of addresses 4, 9"), each a name of the
-// piece after the lead ("... of addresses "); the road whole in the lead
-// where it names none.
-Piece addressPiece(const QString &lead, const QString &road, const QString &tail)
+// A thing told as a lead before the names and a tail after them.
+Piece framed(const QString &lead, const QStringList &names, const QString &tail = {})
 {
-    static const QRegularExpression numbers(QStringLiteral("^ of (addresses|address) (.*)$"));
-    const QRegularExpressionMatch match = numbers.match(road);
-    if (!match.hasMatch())
-        return { lead + road, {}, tail };
-    return { lead + QStringLiteral(" of %1 ").arg(match.captured(1)), match.captured(2).split(QStringLiteral(", ")),
-             tail };
+    return { names, [lead, tail](const QString &list, bool) { return lead + list + tail; } };
 }
 
 QStringList partTexts(const QList<Part> &parts)
@@ -420,48 +449,54 @@ QStringList partTexts(const QList<Part> &parts)
 // what its set-up left unsent, what is not known, what waits for a Write,
 // what the window alone holds), then what changed on the chip, what its
 // own steps and its reads put over what was given, and the board outputs
-// it set.
+// it set. Each row of a thing says what it tells, whichever of its names
+// it holds.
 QList<Piece> pieces(const ChipApplets::ChipChanges &changes, const QStringList &outputs, bool setUp)
 {
-    const auto verb = [](const QStringList &names, const char *one, const char *many) {
-        return QString::fromLatin1(names.size() == 1 ? one : many);
+    const auto verb = [](bool many, const char *one, const char *several) {
+        return QString::fromLatin1(many ? several : one);
     };
     QList<Piece> told;
     if (!changes.notTaken.isEmpty()) {
         QStringList texts;
         for (const Part &part : changes.notTaken)
             texts.append(QStringLiteral("%1 %2 (it holds %3)").arg(part.name, part.after, part.before));
-        told.append({ QStringLiteral("the chip did not take "), texts, {} });
+        told.append(framed(QStringLiteral("the chip did not take "), texts));
     }
     if (!changes.refused.isEmpty())
-        told.append({ QStringLiteral("the chip refused "), changes.refused, {} });
+        told.append(framed(QStringLiteral("the chip refused "), changes.refused));
     if (!changes.unsent.isEmpty())
-        told.append({ {}, changes.unsent,
-                      setUp ? QStringLiteral(" of its set-up not sent to the chip")
-                            : QStringLiteral(" changed in the window, not sent to the chip") });
+        told.append(framed({}, changes.unsent,
+                           setUp ? QStringLiteral(" of its set-up not sent to the chip")
+                                 : QStringLiteral(" changed in the window, not sent to the chip")));
     if (!changes.unknown.isEmpty()) {
         QStringList texts;
         for (const Part &part : changes.unknown)
             texts.append(part.before.isEmpty() ? QStringLiteral("%1 %2 or its word before").arg(part.name, part.after)
                                                : QStringLiteral("%1 %2 or %3").arg(part.name, part.after, part.before));
-        told.append({ QStringLiteral("a write failed, the chip's value is not known: "), texts, {} });
+        told.append(framed(QStringLiteral("a write failed, the chip's value is not known: "), texts));
     }
     if (!changes.unread.isEmpty())
-        told.append({ {}, changes.unread,
-                      QStringLiteral(" not known on the chip: a Read tells ") + verb(changes.unread, "it", "them") });
+        told.append({ changes.unread, [verb](const QString &list, bool many) {
+                         return list + QStringLiteral(" not known on the chip: a Read tells ") + verb(many, "it", "them");
+                     } });
     if (!changes.waiting.isEmpty()) {
-        told.append({ {}, changes.waiting,
-                      QStringLiteral(" %1 for a Write, not sent to the chip")
-                          .arg(verb(changes.waiting, "waits", "wait")) });
-        // The addresses a Write sends them by, every one named.
-        if (!changes.writeRoad.isEmpty())
-            told.append(addressPiece(QStringLiteral("a Write"), changes.writeRoad,
-                                     QStringLiteral(" sends ") + verb(changes.waiting, "it", "them")));
+        told.append({ changes.waiting, [verb](const QString &list, bool many) {
+                         return list
+                             + QStringLiteral(" %1 for a Write, not sent to the chip").arg(verb(many, "waits", "wait"));
+                     } });
+        // The addresses a Write sends them by.
+        if (!changes.writeAddresses.isEmpty())
+            told.append({ LogRows::addressNames(changes.writeAddresses),
+                          LogRows::addressesTelling(QStringLiteral("a Write of "),
+                                                    QStringLiteral(" sends ") + verb(changes.waiting.size() > 1, "it", "them")) });
     }
     if (!changes.modelOnly.isEmpty())
-        told.append({ {}, changes.modelOnly,
-                      QStringLiteral(" %1 the value given in the window only: no command sends %2 to the chip")
-                          .arg(verb(changes.modelOnly, "holds", "hold"), verb(changes.modelOnly, "it", "them")) });
+        told.append({ changes.modelOnly, [verb](const QString &list, bool many) {
+                         return list
+                             + QStringLiteral(" %1 the value given in the window only: no command sends %2 to the chip")
+                                   .arg(verb(many, "holds", "hold"), verb(many, "it", "them"));
+                     } });
     if (!changes.wrote.isEmpty()) {
         QStringList texts;
         for (const Part &part : changes.wrote) {
@@ -472,21 +507,21 @@ QList<Piece> pieces(const ChipApplets::ChipChanges &changes, const QStringList &
             else
                 texts.append(QStringLiteral("%1 %2 by %3").arg(part.name, part.before, part.after));
         }
-        told.append({ QStringLiteral("it wrote to the chip "), texts, {} });
+        told.append(framed(QStringLiteral("it wrote to the chip "), texts));
     }
-    // The words sent as the window held them, by their addresses, every
-    // one named.
-    if (!changes.sentRoad.isEmpty())
-        told.append(addressPiece(QStringLiteral("it wrote to the chip the window's words"), changes.sentRoad, {}));
+    // The words sent as the window held them, by their addresses.
+    if (!changes.sentAsHeld.isEmpty())
+        told.append({ LogRows::addressNames(changes.sentAsHeld),
+                      LogRows::addressesTelling(QStringLiteral("it wrote to the chip the window's words of ")) });
     if (!changes.replaced.isEmpty())
-        told.append({ setUp ? QStringLiteral("its set-up put its values over what was loaded or set: ")
-                            : QStringLiteral("its writes put other values over what was loaded or set: "),
-                      partTexts(changes.replaced), {} });
+        told.append(framed(setUp ? QStringLiteral("its set-up put its values over what was loaded or set: ")
+                                 : QStringLiteral("its writes put other values over what was loaded or set: "),
+                           partTexts(changes.replaced)));
     if (!changes.found.isEmpty())
-        told.append({ QStringLiteral("a read put the chip's values over what was loaded or set: "),
-                      partTexts(changes.found), {} });
+        told.append(framed(QStringLiteral("a read put the chip's values over what was loaded or set: "),
+                           partTexts(changes.found)));
     if (!outputs.isEmpty())
-        told.append({ QStringLiteral("board outputs "), outputs, QStringLiteral(" set") });
+        told.append(framed(QStringLiteral("board outputs "), outputs, QStringLiteral(" set")));
     return told;
 }
 
@@ -496,30 +531,16 @@ QString ChipAccount::resumeText(const ChipApplets::ChipChanges &changes, const Q
 {
     QStringList told;
     for (const Piece &piece : pieces(changes, outputs, setUp))
-        told.append(piece.lead + piece.names.join(QStringLiteral(", ")) + piece.tail);
+        told.append(piece.told(piece.names.join(QStringLiteral(", ")), piece.names.size() > 1));
     return told.join(QStringLiteral("; "));
 }
 
 QStringList ChipAccount::rows(const QString &head, const ChipApplets::ChipChanges &changes,
                               const QStringList &outputs, bool setUp)
 {
-    // Each thing told in rows of its own, every name shown over as many
-    // rows as they take; the first row is headed, or the head stands alone
-    // where the first thing does not fit beside it.
-    const auto rowsOf = [](const QString &before, const Piece &piece) {
-        return LogRows::wholeRows(before + piece.lead, piece.names, piece.tail);
-    };
+    // Each thing told in rows of its own; the first row is headed.
     QStringList told;
-    for (const Piece &piece : pieces(changes, outputs, setUp)) {
-        if (told.isEmpty()) {
-            const QStringList headed = rowsOf(head, piece);
-            if (headed.constFirst().size() <= LogRows::Length) {
-                told += headed;
-                continue;
-            }
-            told.append(head.trimmed());
-        }
-        told += rowsOf(QString(), piece);
-    }
+    for (const Piece &piece : pieces(changes, outputs, setUp))
+        told += LogRows::rowsTelling(told.isEmpty() ? head : QString(), piece.names, piece.told);
     return told;
 }

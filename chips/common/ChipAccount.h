@@ -47,13 +47,9 @@ public:
     // as their fields show them ("REG04L531", "0x2"; "SPI_MAPL589[BST_SRC]",
     // "1").
     virtual QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const = 0;
-    // How a Write of the addresses is asked for where it is not by the
-    // parts' names (" (addresses 4, 9)" for a map); empty by default.
-    virtual QString writeRoad(const QList<quint32> &addresses) const
-    {
-        Q_UNUSED(addresses);
-        return {};
-    }
+    // Whether a Write is asked for by the addresses it sends (a map's)
+    // rather than by the parts' names; not by default.
+    virtual bool writesByAddress() const { return false; }
 
 protected:
     ~ChipWords() = default;
@@ -76,8 +72,12 @@ protected:
 //    resume forgets the record first: the chip may have lost power);
 //  - what the road put in the model over a value a user gave before it (a
 //    pipe set, a typed value, a control, a load, an Import): the model's
-//    word before and after, as the window shows them, told apart as what
-//    its own steps put there (a set-up) or what a read found on the chip.
+//    word before and after, as the window shows them, told apart, field by
+//    field from the record's journal, as what its own steps put there (a
+//    set-up; also a value a read then found, where the road had sent it)
+//    or what a read (or a write's read-back) found on the chip and the
+//    road never sent; an item of no chip word is a read's find where a
+//    read of the chip changed it last.
 //    A load's or an Import's own lines, and what follows them, change what
 //    they change: nothing of them is told as put over. The window's start
 //    values and a read's words are given by nobody;
@@ -103,7 +103,11 @@ protected:
 // window withholds is not named), as its field shows it.
 // An address counts as given while its model word differs from what the
 // record says the chip holds (or the chip's word is not known) since a
-// change of it; the record taking the model's word ends it. A change the
+// change of it; the record taking the model's word ends it. What the
+// applet's code changes in the model without telling (a read's words taken
+// in, a set-up's fields) is seen as its own when the account next looks:
+// before a value from outside goes in (ownChangesUntilNow), at a road's
+// start and end, and at every change told. A change the
 // applet's own code makes during a road to an address the road wrote
 // (a word sent as a command and put back) gives nothing. Only parts whose
 // values changed are named, never a reserved field nor a report the chip
@@ -122,6 +126,10 @@ public:
 
     // The model changed the item; outside: given from outside the applet.
     void modelChanged(const QString &item, bool outside);
+    // What the applet's code changed in the model untold until now is its
+    // own: told before a value from outside goes in, so that only what
+    // follows that value is counted with it.
+    void ownChangesUntilNow() { catchUp(false); }
     // Around what follows a written item (its followers, its figures): an
     // item of no chip word changed meanwhile was worked out, not given.
     void following(bool on) { followDepth += on ? 1 : -1; }
@@ -137,9 +145,9 @@ public:
     // is not known, what waits for a Write, what the window alone holds),
     // then what changed on the chip, what the road's own steps (setUp: a
     // set-up's) and its reads put over what was given, and the board
-    // outputs the road set; none when there is nothing to tell. Every
-    // name is shown: a long list goes on over several rows, each but the
-    // last ending in ",".
+    // outputs the road set; none when there is nothing to tell. Each row
+    // tells one thing whole on its own (LogRows::rowsTelling): a long list
+    // goes on in rows that say again what they tell, and ends in a count.
     static QStringList rows(const QString &head, const ChipApplets::ChipChanges &changes,
                             const QStringList &outputs = {}, bool setUp = true);
     // The same, every name shown, in one text ("; " between the things
@@ -149,9 +157,19 @@ public:
 
 private:
     void recordChanged(quint32 address);
-    // How a Write of the addresses is asked for: every address named where
-    // the layer names them by their addresses.
-    QString addressesText(const QList<quint32> &addresses) const;
+    // What the model holds of the address now against what the account saw
+    // of it, noted as a change of it where it differs; outside: given from
+    // outside the applet.
+    void noteWord(quint32 address, bool outside);
+    // Every address noted (noteWord): also the changes the applet's code
+    // made without telling (a read's words taken in, a set-up's fields put
+    // in), each as the applet's own, or with a value given from outside
+    // that was going in meanwhile (outside).
+    void catchUp(bool outside);
+    // Whether the latest change of the record, within the road under way,
+    // brought the chip's word (a read, or a read-back that found a write
+    // not taken).
+    bool lastChangeFound() const;
     // Parts of the word that differ from other (all of them with none),
     // reserved fields and reports left out.
     QList<ChipApplets::ChipChanges::Part> differing(quint32 address, std::optional<quint32> before,
@@ -164,7 +182,8 @@ private:
     // Addresses given, with the chip's word before (or the model's before,
     // where the chip's was not known).
     QMap<quint32, quint32> given;
-    // Addresses whose record last changed by a read.
+    // Addresses whose record last changed by a read (or a read-back that
+    // found a write not taken): the chip's word.
     QSet<quint32> lastByRead;
     // Addresses whose model word a user gave (any other change of the word
     // ends it; a word a read brought is the chip's, given by nobody).
@@ -188,5 +207,8 @@ private:
     // start of the road under way.
     QStringList givenItems;
     QMap<QString, std::optional<QString>> itemsAtStart;
+    // Of the items of no address that changed during a resume, whether the
+    // last change followed a read of the chip (else the resume's own steps).
+    QMap<QString, bool> itemsFound;
     int followDepth = 0;
 };

@@ -253,9 +253,16 @@ void ChipApplet::keepAccount(const ChipWords *words)
 void ChipApplet::itemChanged(const QString &key, bool outside)
 {
     // What a control's handler changes is the user's, as a control's edit
-    // of its item is; what the program changes on its own is nobody's.
+    // of its item is; what the applet's own steps change (OwnChanges) is
+    // nobody's, whoever started them.
     if (account)
-        account->modelChanged(key, ownChanges == 0 && (outside || isInteractive()));
+        account->modelChanged(key, (outside || isInteractive()) && ownChanges == 0);
+}
+
+void ChipApplet::outsideChangeStarting()
+{
+    if (account)
+        account->ownChangesUntilNow();
 }
 
 void ChipApplet::resumeStarting()
@@ -900,7 +907,7 @@ WriteOutcome ChipApplet::operationSent(const QString &registerName,
         const bool acts = operation.idledOnceSent(*code);
         // Sent once: the model holds no operation again, whoever set it.
         if (acts) {
-            const ProgramChange own(*this);
+            const OwnChanges own(*this);
             putOperationIdle(operation);
         }
         const bool programming = acts && operation.programming.contains(*code);
@@ -949,7 +956,7 @@ void ChipApplet::operationsRead(const Register &reg)
     for (const OperationField &operation : std::as_const(operationFields)) {
         if (operation.registerName == reg.name() && reg.referenceWidth(operation.field) > 0
             && operation.acts(Register(reg).value(operation.field))) {
-            const ProgramChange own(*this);
+            const OwnChanges own(*this);
             putOperationIdle(operation);
         }
     }

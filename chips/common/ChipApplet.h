@@ -280,25 +280,6 @@ public:
         bool idledOnceSent(uint code) const { return code != idle && !states.contains(code); }
         bool acts(uint code) const { return code != idle && acting.contains(code); }
     };
-    // While one lives, the applet's changes of its model are its own (a
-    // procedure's settings, an operation code put back to idle): no account
-    // counts them as a value a user gave, whatever started the action.
-    class ProgramChange
-    {
-    public:
-        explicit ProgramChange(ChipApplet &owner)
-            : applet(owner)
-        {
-            ++applet.ownChanges;
-        }
-        ~ProgramChange() { --applet.ownChanges; }
-        ProgramChange(const ProgramChange &) = delete;
-        ProgramChange &operator=(const ProgramChange &) = delete;
-
-    private:
-        ChipApplet &applet;
-    };
-
     // The operations the family declared (setOperationField).
     const QList<OperationField> &operations() const { return operationFields; }
     // Puts the operation fields of the register (by its name) to their idle
@@ -471,8 +452,29 @@ protected:
     // have lost power, or another board sit in its place), so its writes
     // are told over words not known, and tells in one line what it did.
     void itemChanged(const QString &key, bool outside) override;
+    void outsideChangeStarting() override;
     void resumeStarting() override;
     void resumeFinished() override;
+
+    // While one lives, what the applet changes in its model is its own (a
+    // procedure's settings, the idling of an operation code once sent):
+    // never a value a user gave, whether a user's press or a pipe request
+    // started it (itemChanged). Nests. GUI thread.
+    class OwnChanges
+    {
+    public:
+        explicit OwnChanges(ChipApplet &applet)
+            : owner(applet)
+        {
+            ++owner.ownChanges;
+        }
+        ~OwnChanges() { --owner.ownChanges; }
+        OwnChanges(const OwnChanges &) = delete;
+        OwnChanges &operator=(const OwnChanges &) = delete;
+
+    private:
+        ChipApplet &owner;
+    };
 
     // The accounts start comparing the record with the model the words
     // give, from now on (once the model's addresses are known); none ends
@@ -720,8 +722,6 @@ private:
     std::optional<QSet<QString>> restoring;
     ChipRecord heldWords;
     std::unique_ptr<ChipAccount> account;
-    // ProgramChange scopes open.
-    int ownChanges = 0;
     // The model's words the record and the account are kept over.
     const ChipWords *keptWords = nullptr;
     // The record keeps the bits of each address the model holds, but its
@@ -742,6 +742,8 @@ private:
     QMetaObject::Connection outputsTold;
     // The board outputs a resume under way set, named in its account.
     std::optional<OutputsSent> resumeOutputs;
+    // The OwnChanges open.
+    int ownChanges = 0;
     quint8 spiChan = 0;
     quint8 eepromChan = 0;
     bool spiOk = true;

@@ -9,7 +9,6 @@
 #include "model/Variable.h"
 
 #include <QAbstractButton>
-#include <QMutexLocker>
 
 #include <utility>
 
@@ -110,13 +109,12 @@ bool ChipApplet::setUpOutputsAfterSyncPin(const QString &name)
 {
     emit signal_log(0, QStringLiteral("Setup PWM"));
     bool answered = true;
+    // The sync pin goes through the board's outputs, which tell it as set
+    // for the applet's position like every other output.
     if (channelValid() && link()) {
-        ControlBoard *board = link()->board();
-        if (!board)
+        if (!link()->board())
             return false;
-        QMutexLocker lock(&link()->exchangeLock());
-        for (const char *line : { "set DIO8CONF=00", "set DIO8DIR=1" })
-            answered = board->transaction(line) && answered;
+        answered = link()->outputs().configureInputPin(spiChannel(), 8);
     }
     return setUpOutputs(name) && answered;
 }

@@ -282,18 +282,6 @@ QList<QPair<QString, QString>> Map32Applet::parts(quint32 address, quint32 word)
     return fields;
 }
 
-QString Map32Applet::writeRoad(const QList<quint32> &addresses) const
-{
-    // A long list is counted: the fields named tell where they are.
-    if (addresses.size() > 4)
-        return QStringLiteral(" of %1 map addresses").arg(addresses.size());
-    QStringList texts;
-    for (const quint32 address : addresses)
-        texts.append(QString::number(address));
-    return QStringLiteral(" of %1 %2").arg(addresses.size() == 1 ? QStringLiteral("address") : QStringLiteral("addresses"),
-                                          texts.join(QStringLiteral(", ")));
-}
-
 bool Map32Applet::isMapAddress(quint32 address) const
 {
     return !bitsAt(address).isEmpty();
@@ -766,7 +754,7 @@ WriteOutcome Map32Applet::programmingEffect()
     if (!read)
         reportError(QStringLiteral("Internal EEPROM cell %1 could not be read back").arg(cell), show);
     {
-        const ProgramChange own(*this);
+        const OwnChanges own(*this);
         const QScopedValueRollback<bool> restoring(restoringWords, true);
         setField(w.controlField, w.closeCode);
         setField(w.cellField, cell);

@@ -271,7 +271,8 @@ protected:
     bool writable(quint32 address) const override { return isMapAddress(address) && !writtenByChipAlone(address); }
     bool writtenByChipAlone(quint32 address) const override { return chipAlone.value(address); }
     QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const override;
-    QString writeRoad(const QList<quint32> &addresses) const override;
+    // A map's Write is asked for by its addresses.
+    bool writesByAddress() const override { return true; }
 
 public:
 signals:

@@ -106,7 +106,7 @@ bool Word16Applet::spiWrite(quint32 address, quint32 value)
     // the declared operation), whatever the write's reply told.
     const bool done = sendWrite(address, value);
     if (!goesOut) {
-        const ProgramChange own(*this);
+        const OwnChanges own(*this);
         idleOtpOperation();
         report(QMessageBox::Critical, familyOtp->title, tr("The OTP zap command could not be sent."));
     }
@@ -288,7 +288,7 @@ void Word16Applet::setOtp(const WordOtp &description)
     tableCommands.setZapGuard({ description.controlAddress, [this] {
                                    if (!controlHoldsZap())
                                        return;
-                                   const ProgramChange own(*this);
+                                   const OwnChanges own(*this);
                                    idleOtpOperation();
                                    emit signal_log(0, objectName() + QStringLiteral(": ")
                                                           + tr("%1 is written with no OTP operation: a group write "
@@ -315,6 +315,7 @@ bool Word16Applet::controlHoldsZap() const
 
 void Word16Applet::idleOtpOperation()
 {
+    const OwnChanges own(*this);
     set(familyOtp->operationField, familyOtp->idleCode);
 }
 
@@ -425,7 +426,7 @@ bool Word16Applet::sendControl(uint operation, int word, bool biasLow, bool bias
     const WordOtp &otp = *familyOtp;
     {
         // The procedure's own settings: no value a user gave.
-        const ProgramChange own(*this);
+        const OwnChanges own(*this);
         set(otp.operationField, operation);
         set(otp.wordField, uint(word));
         set(otp.biasLowField, uint(biasLow));
@@ -449,7 +450,7 @@ bool Word16Applet::zapOtp()
     // the control register idles it once sent; this also where one did not
     // go out): a later write of the control register repeats none.
     const auto idle = qScopeGuard([this] {
-        const ProgramChange own(*this);
+        const OwnChanges own(*this);
         idleOtpOperation();
     });
 
@@ -457,7 +458,7 @@ bool Word16Applet::zapOtp()
     // one made below, after the lock check, so the lock read tells whether
     // the chip was programmed before.
     {
-        const ProgramChange own(*this);
+        const OwnChanges own(*this);
         set(otp.operationField, otp.idleCode);
     }
     qCDebug(lcChip) << "Write all registers";

@@ -857,6 +857,11 @@ void TestShell::pipeOpenAndClose()
     QVERIFY(logged(QStringLiteral("Error GET SpiRaw.SPIChannel")));
     QCOMPARE(pipeRequest("set\tSpiRaw.SPIChannel\ti2\n"), QByteArray("err\n"));
     QVERIFY(logged(QStringLiteral("Error SET:SpiRaw.SPIChannel: not connected to a board")));
+    // A name that names nothing is told so, connected or not.
+    QCOMPARE(pipeRequest("get\tSpiRaw.NoSuchItem\n"), QByteArray("err\n"));
+    QVERIFY(logged(QStringLiteral("Error GET SpiRaw.NoSuchItem: no item of that name")));
+    QCOMPARE(pipeRequest("get\tSpiRaw.SPIChannel[NOFIELD]\n"), QByteArray("err\n"));
+    QVERIFY(logged(QStringLiteral("Error GET SpiRaw.SPIChannel[NOFIELD]: no bit, range or field of the item of that name")));
 
     // "open" answers what really happened.
     QCOMPARE(pipeRequest("run\topen\ts" + temp.filePath(QStringLiteral("no-such-tty")).toLatin1() + "\n"),

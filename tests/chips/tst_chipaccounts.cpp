@@ -54,7 +54,7 @@ struct Row
     QList<quint32> sentAsHeld;
     // The addresses a Write of the waiting parts is asked for by.
     QList<quint32> writeRoad;
-    QStringList refused, unknown, unread, unsent, waiting, modelOnly, outputs;
+    QStringList notTaken, refused, unknown, unread, unsent, waiting, modelOnly, outputs;
     QStringList strange; // parts of no kind
     // Kinds whose list ends in a count: not every name is shown; and how
     // many each names in all.
@@ -76,7 +76,7 @@ QStringList listOf(QString list, const char *kind, Row &row)
         beyond = match.captured(1).toInt();
     }
     const QStringList names = list.split(QStringLiteral(", "));
-    row.totals.insert(QLatin1String(kind), names.size() + beyond);
+    row.totals[QLatin1String(kind)] += names.size() + beyond;
     return names;
 }
 
@@ -111,8 +111,9 @@ QList<quint32> numbersOf(const QString &list)
     return numbers;
 }
 
-// The account's rows as one text: a row that goes on in the next (it ends
-// in ",") joined with it, the things told apart by "; ".
+// The account's rows as one text, the rows told apart by "; ": each row
+// tells one thing whole (a long list goes on in rows that say again what
+// they tell).
 QString accountText(const QStringList &rows)
 {
     QString text;
@@ -120,7 +121,7 @@ QString accountText(const QStringList &rows)
         if (text.isEmpty())
             text = row;
         else
-            text += (text.endsWith(u',') ? QStringLiteral(" ") : QStringLiteral("; ")) + row;
+            text += QStringLiteral("; ") + row;
     }
     return text;
 }
@@ -147,43 +148,44 @@ Row rowOf(const QString &line)
         const auto after = [&part](const char *head) { return part.mid(qsizetype(qstrlen(head))); };
         if (part.startsWith(QLatin1String("the chip did not take "))) {
             next(1);
+            row.notTaken += namesOf(entriesOf(listOf(after("the chip did not take "), "notTaken", row)));
         } else if (part.startsWith(QLatin1String("the chip refused "))) {
             next(2);
-            row.refused = listOf(after("the chip refused "), "refused", row);
+            row.refused += listOf(after("the chip refused "), "refused", row);
         } else if (const QRegularExpressionMatch notSent = unsent.match(part); notSent.hasMatch()) {
             next(3);
-            row.unsent = listOf(notSent.captured(1), "unsent", row);
+            row.unsent += listOf(notSent.captured(1), "unsent", row);
         } else if (part.startsWith(QLatin1String("a write failed, the chip's value is not known: "))) {
             next(4);
-            row.unknown = namesOf(entriesOf(listOf(after("a write failed, the chip's value is not known: "), "unknown", row)));
+            row.unknown += namesOf(entriesOf(listOf(after("a write failed, the chip's value is not known: "), "unknown", row)));
         } else if (const QRegularExpressionMatch notRead = unread.match(part); notRead.hasMatch()) {
             next(5);
-            row.unread = listOf(notRead.captured(1), "unread", row);
+            row.unread += listOf(notRead.captured(1), "unread", row);
         } else if (const QRegularExpressionMatch match = waits.match(part); match.hasMatch()) {
             next(6);
-            row.waiting = listOf(match.captured(1), "waiting", row);
+            row.waiting += listOf(match.captured(1), "waiting", row);
         } else if (const QRegularExpressionMatch byAddress = road.match(part); byAddress.hasMatch()) {
             next(6);
-            row.writeRoad = numbersOf(byAddress.captured(1));
+            row.writeRoad += numbersOf(byAddress.captured(1));
         } else if (const QRegularExpressionMatch kept = only.match(part); kept.hasMatch()) {
             next(7);
-            row.modelOnly = listOf(kept.captured(1), "modelOnly", row);
+            row.modelOnly += listOf(kept.captured(1), "modelOnly", row);
         } else if (const QRegularExpressionMatch held = asHeld.match(part); held.hasMatch()) {
             next(8);
-            row.sentAsHeld = numbersOf(held.captured(1));
+            row.sentAsHeld += numbersOf(held.captured(1));
         } else if (part.startsWith(QLatin1String("it wrote to the chip "))) {
             next(8);
-            row.wrote = entriesOf(listOf(after("it wrote to the chip "), "wrote", row));
+            row.wrote += entriesOf(listOf(after("it wrote to the chip "), "wrote", row));
         } else if (part.startsWith(QLatin1String("its set-up put its values over what was loaded or set: "))
                    || part.startsWith(QLatin1String("its writes put other values over what was loaded or set: "))) {
             next(9);
-            row.replaced = entriesOf(listOf(part.section(QStringLiteral(": "), 1), "replaced", row));
+            row.replaced += entriesOf(listOf(part.section(QStringLiteral(": "), 1), "replaced", row));
         } else if (part.startsWith(QLatin1String("a read put the chip's values over what was loaded or set: "))) {
             next(10);
-            row.found = entriesOf(listOf(after("a read put the chip's values over what was loaded or set: "), "found", row));
+            row.found += entriesOf(listOf(after("a read put the chip's values over what was loaded or set: "), "found", row));
         } else if (part.startsWith(QLatin1String("board outputs ")) && part.endsWith(QLatin1String(" set"))) {
             next(11);
-            row.outputs = listOf(after("board outputs ").chopped(4), "outputs", row);
+            row.outputs += listOf(after("board outputs ").chopped(4), "outputs", row);
         } else {
             row.strange.append(part);
         }
@@ -205,6 +207,14 @@ class TestChipAccounts : public QObject, private RecordBench
             return QString::number(map()->field(name.mid(prefix.size()).chopped(1)));
         }
         return QStringLiteral("0x") + QString::number(modelWord(quint32(addressOf(name))), 16);
+    }
+    // What the chip holds of a part, as the row gives it.
+    QString chipText(const QString &name) const
+    {
+        const quint32 address = quint32(addressOf(name));
+        if (map())
+            return QString::number(fieldsOf(address, simWord(address)).value(name));
+        return QStringLiteral("0x") + QString::number(simWord(address), 16);
     }
     // Whether the part is a report the chip alone writes, as the window
     // knows its reports: a register read-only as a whole, or a report field.
@@ -251,6 +261,18 @@ class TestChipAccounts : public QObject, private RecordBench
         }
         return fields;
     }
+    // How many bits the map field ("MAP[FIELD]") has at the address.
+    int fieldWidth(quint32 address, const QString &name) const
+    {
+        const Register &whole = map()->mapRegister();
+        int bits = 0;
+        for (int i = 0; i < whole.size(); ++i) {
+            const RegisterBit *bit = whole.bitAt(i);
+            bits += bit->attribute(QStringLiteral("ADD")).toUInt() == address
+                && whole.name() + u'[' + bit->fieldName() + u']' == name;
+        }
+        return bits;
+    }
     // The addresses whose model word differs from before.
     QSet<quint32> changedSince(const QMap<quint32, quint32> &before) const
     {
@@ -288,16 +310,32 @@ class TestChipAccounts : public QObject, private RecordBench
             rows.clear();
         };
         bool in = false;
+        // Every row reads whole on its own in the log dock: it fits the
+        // dock's width, tells one thing from its start (never the tail of
+        // the row before, nor a head alone) and goes on in no other.
+        // A row of one name can be cut nowhere.
+        const auto whole = [](const QString &row, const QString &told) {
+            [&] {
+                const Row alone = rowOf(told);
+                const qsizetype shown = alone.sentAsHeld.size() + alone.writeRoad.size() + alone.wrote.size()
+                    + alone.replaced.size() + alone.found.size() + alone.refused.size() + alone.unknown.size()
+                    + alone.unread.size() + alone.unsent.size() + alone.waiting.size() + alone.modelOnly.size()
+                    + alone.outputs.size() + alone.notTaken.size();
+                QVERIFY2(LogRows::fits(row) || shown <= 1, qPrintable(QStringLiteral("too wide: ") + row));
+                QVERIFY2(!told.isEmpty() && !row.endsWith(u','), qPrintable(QStringLiteral("not whole: ") + row));
+                QVERIFY2(rowOf(told).strange.isEmpty(), qPrintable(QStringLiteral("tells nothing of its own: ") + row));
+            }();
+        };
         for (const QString &row : log) {
             if (row.startsWith(head) || row == head.trimmed()) {
                 done();
                 in = true;
-                if (row != head.trimmed())
-                    rows << row.mid(head.size());
+                whole(row, row.mid(head.size()));
+                rows << row.mid(head.size());
                 continue;
             }
             if (in && !row.contains(QLatin1String(" has been "))) {
-                [&] { QVERIFY2(row.size() <= 2 * LogRows::Length, qPrintable(row)); }();
+                whole(row, row);
                 rows << row;
             }
         }
@@ -329,7 +367,7 @@ class TestChipAccounts : public QObject, private RecordBench
         };
         const QSet<quint32> written = writtenAddresses();
         QSet<quint32> named;
-        for (const QString &name : namesOf(row.wrote) + row.refused + row.unknown) {
+        for (const QString &name : namesOf(row.wrote) + row.refused + row.unknown + row.notTaken) {
             QVERIFY2(written.contains(where(name)), qPrintable(name + QStringLiteral(" never went") + text));
             named.insert(where(name));
         }
@@ -369,6 +407,12 @@ class TestChipAccounts : public QObject, private RecordBench
             QVERIFY2(!written.contains(address), qPrintable(name + QStringLiteral(" went") + text));
             waiting.insert(address);
         }
+        // What a read is credited with finding, the chip holds.
+        for (const Entry &entry : std::as_const(row.found)) {
+            if (addressOf(entry.name) >= 0)
+                QVERIFY2(chipText(entry.name) == entry.after,
+                         qPrintable(QStringLiteral("%1 is %2 on the chip").arg(entry.name, chipText(entry.name)) + text));
+        }
         for (const Entry &entry : row.replaced + row.found) {
             if (addressOf(entry.name) < 0)
                 continue; // an item of no chip word
@@ -378,7 +422,7 @@ class TestChipAccounts : public QObject, private RecordBench
                      qPrintable(QStringLiteral("%1 shows %2").arg(entry.name, modelText(entry.name)) + text));
         }
         if (row.counted.contains(QLatin1String("waiting")) || row.counted.contains(QLatin1String("unread"))
-            || row.counted.contains(QLatin1String("unsent")))
+            || row.counted.contains(QLatin1String("unsent")) || row.counted.contains(QLatin1String("modelOnly")))
             return;
         for (const quint32 address : given) {
             if ((modelWord(address) == simWord(address) && applet().chipRecord().held(address)) || named.contains(address))
@@ -445,6 +489,81 @@ private slots:
         QCOMPARE(row.totals.value(QStringLiteral("outputs")), set.size());
         for (const QString &output : std::as_const(row.outputs))
             QVERIFY2(set.contains(output), qPrintable(output + QStringLiteral(": ") + rows.value(0)));
+        // Every board pin a line of the resume set is named (the sync pin
+        // too), as the board names it.
+        static const QRegularExpression pin(QStringLiteral("^set (DIO\\d+)(?:CONF|DIR)?="));
+        for (const QByteArray &line : bench->link.sim->receivedLines())
+            if (const QRegularExpressionMatch match = pin.match(QString::fromLatin1(line)); match.hasMatch())
+                QVERIFY2(row.outputs.contains(match.captured(1)), qPrintable(match.captured(1) + QStringLiteral(": ") + rows.value(0)));
+    }
+
+    // A map workspace loaded after a Read: a field set from the pipe and
+    // saved, the chip's words read again (the model takes the chip's word,
+    // untold), then the workspace loaded: the loaded value is named as
+    // waiting for a Write, with its address, and nothing else: no write
+    // went, nothing is named as put over what was loaded or set, and the
+    // pipe answers the loaded value.
+    void mapLoadAfterAReadNamesTheLoadedValueAsWaiting_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString &key : ChipApplets::registeredKeys())
+            if (const SimBoardFamily *board = SimBoardFamilies::find(key);
+                board && dynamic_cast<SimMapChip *>(board->makeChip().get()))
+                QTest::newRow(qPrintable(key)) << key;
+    }
+    void mapLoadAfterAReadNamesTheLoadedValueAsWaiting()
+    {
+        QFETCH(QString, key);
+        QVERIFY(startApplet(key));
+        AppletPipeTarget target;
+        LocalServer server(&target);
+        const QByteArray window = applet().objectName().toLatin1() + '.';
+        QStringList all;
+        for (const quint32 address : addresses())
+            all << QString::number(address);
+        const QByteArray read = "run\t" + window + "Read\ts" + all.join(u';').toLatin1();
+        QCOMPARE(server.handleRequest(read), QByteArray("i1"));
+        // A setting of more than one bit, at an address that holds nothing
+        // the chip alone writes nor an operation code.
+        QString name;
+        quint32 at = 0;
+        uint value = 0;
+        for (const quint32 address : addresses()) {
+            if (!writable(address) || reservedOnly(address))
+                continue;
+            const QMap<QString, uint> fields = fieldsOf(address, modelWord(address));
+            const bool plain = std::none_of(fields.keyBegin(), fields.keyEnd(), [this](const QString &field) {
+                return isReport(field) || field.contains(QLatin1String("EEPROM"));
+            });
+            for (auto it = fields.cbegin(); plain && name.isEmpty() && it != fields.cend(); ++it) {
+                if (it.key().contains(QLatin1String("[NA")) || fieldWidth(address, it.key()) < 2)
+                    continue;
+                name = it.key();
+                at = address;
+                value = it.value() ^ 1;
+            }
+            if (!name.isEmpty())
+                break;
+        }
+        QVERIFY(!name.isEmpty());
+        const QByteArray item = window + name.toLatin1();
+        QCOMPARE(server.handleRequest("set\t" + item + "\ti" + QByteArray::number(value)), QByteArray("ok\n"));
+        const QByteArray state = applet().saveState();
+        QCOMPARE(server.handleRequest(read), QByteArray("i1"));
+        QCOMPARE(modelWord(at), simWord(at));
+        clearSeen();
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        QVERIFY(applet().restoreState(state));
+        QCOMPARE(writtenAddresses(), QSet<quint32>());
+        QCOMPARE(server.handleRequest("get\t" + item), "i" + QByteArray::number(value));
+        const QStringList rows = rowsAfter(log, applet().windowTitle() + QStringLiteral(" load: "));
+        QCOMPARE(rows.size(), 1);
+        const Row row = rowOf(rows.constFirst());
+        QVERIFY2(row.strange.isEmpty(), qPrintable(rows.constFirst()));
+        QCOMPARE(row.waiting, QStringList{ name });
+        QCOMPARE(row.writeRoad, QList<quint32>{ at });
+        QVERIFY2(row.replaced.isEmpty() && row.found.isEmpty() && row.wrote.isEmpty() && row.unsent.isEmpty(),
+                 qPrintable(rows.constFirst()));
     }
 
     // A load into a connected window tells what that load did: after a load
@@ -674,6 +793,31 @@ private slots:
         // Over words not known: no word before is told.
         for (const Entry &entry : row.wrote)
             QVERIFY2(entry.before.isEmpty() && !entry.heldAlready, qPrintable(entry.name + u' ' + line));
+    }
+
+    // A state loaded while suspended, then a resume none of whose writes
+    // reach the chip whole (each is damaged on the wire, so the chip keeps
+    // its word and a read-back finds it): what the read-backs found is
+    // told as a read's, and every value named as a read's find is the
+    // chip's.
+    void resumeWhoseWritesTheChipDidNotTakeCreditsTheReads_data() { families(); }
+    void resumeWhoseWritesTheChipDidNotTakeCreditsTheReads()
+    {
+        QFETCH(QString, key);
+        QVERIFY(startApplet(key));
+        applet().suspend();
+        QSet<quint32> named;
+        const QMap<quint32, quint32> before = modelWords();
+        QVERIFY(applet().restoreState(changedState(&named, Changing::EveryTaken)));
+        const QSet<quint32> given = changedSince(before);
+        damageWrites(std::nullopt);
+        clearSeen();
+        QSignalSpy log(&applet(), &Applet::signal_log);
+        applet().resume();
+        const QStringList rows = rowsAfter(log, applet().windowTitle() + QStringLiteral(" resume: "));
+        QVERIFY(rows.size() <= 1);
+        const Row row = rowOf(rows.value(0));
+        rowHolds(row, given, rows.value(0));
     }
 
     // What the chip gave is no value loaded or set: every Read command run

@@ -74,6 +74,14 @@ struct Told
     Named wrote, replaced, refused, notTaken, unknown, unread, waiting;
 };
 
+// A list that goes on in another row of the same kind adds to it.
+Named &operator+=(Named &named, const Named &more)
+{
+    named.shown += more.shown;
+    named.total += more.total;
+    return named;
+}
+
 // "A 0x1, B 2 by 3 and 4 more": the first word of each entry.
 Named namesOf(const QString &list)
 {
@@ -86,7 +94,8 @@ Named namesOf(const QString &list)
     return named;
 }
 
-// The resume's line, after "<title> resume: ".
+// The resume's rows, after "<title> resume: ", as one text ("; " between
+// the rows).
 Told resumeTold(const QString &line)
 {
     Told told;
@@ -95,19 +104,19 @@ Told resumeTold(const QString &line)
         const auto after = [&part](const char *head) { return part.mid(qsizetype(qstrlen(head))); };
         static const QRegularExpression unread(QStringLiteral("^(.*) not known on the chip: a Read tells (it|them)$"));
         if (part.startsWith(QLatin1String("the chip did not take ")))
-            told.notTaken = namesOf(after("the chip did not take "));
+            told.notTaken += namesOf(after("the chip did not take "));
         else if (part.startsWith(QLatin1String("a write failed, the chip's value is not known: ")))
-            told.unknown = namesOf(after("a write failed, the chip's value is not known: "));
+            told.unknown += namesOf(after("a write failed, the chip's value is not known: "));
         else if (const QRegularExpressionMatch notRead = unread.match(part); notRead.hasMatch())
-            told.unread = namesOf(notRead.captured(1));
+            told.unread += namesOf(notRead.captured(1));
         else if (part.startsWith(QLatin1String("the chip refused ")))
-            told.refused = namesOf(after("the chip refused "));
+            told.refused += namesOf(after("the chip refused "));
         else if (part.startsWith(QLatin1String("it wrote to the chip ")))
-            told.wrote = namesOf(after("it wrote to the chip "));
+            told.wrote += namesOf(after("it wrote to the chip "));
         else if (part.contains(QLatin1String(" over what was loaded or set: ")))
-            told.replaced = namesOf(part.section(QStringLiteral(": "), 1));
+            told.replaced += namesOf(part.section(QStringLiteral(": "), 1));
         else if (const QRegularExpressionMatch match = waits.match(part); match.hasMatch())
-            told.waiting = namesOf(match.captured(1));
+            told.waiting += namesOf(match.captured(1));
         else if (!part.startsWith(QLatin1String("a Write of ")) && !part.startsWith(QLatin1String("board outputs "))
                  && !part.endsWith(QLatin1String(" not sent to the chip")))
             qWarning() << "a part of no kind:" << part;
@@ -354,7 +363,7 @@ class TestChipRecord : public QObject, private RecordBench
                 in = true;
                 line = row.mid(head.size());
             } else if (in) {
-                line += line.isEmpty() ? row : (line.endsWith(u',') ? QStringLiteral(" ") : QStringLiteral("; ")) + row;
+                line += line.isEmpty() ? row : QStringLiteral("; ") + row;
             }
         }
         return line;

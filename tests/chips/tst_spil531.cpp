@@ -712,6 +712,14 @@ private slots:
         const qsizetype blank = outcome.indexOf(u' ');
         QCOMPARE(zapLines(), QStringList(QStringLiteral("%1 SpiBuck531_0: OTP zap, \"%2\" from a control: %3")
                                              .arg(outcome.left(blank), request, outcome.mid(blank + 1))));
+        // What the procedure put in the model, and the idling of the code
+        // it sent, are the program's own, not a value the user gave: the
+        // next resume names none of it as waiting for a Write.
+        QSignalSpy rows(applet, &Applet::signal_log);
+        applet->suspend();
+        applet->resume();
+        for (const QList<QVariant> &row : std::as_const(rows))
+            QVERIFY2(!row.at(1).toString().contains(QLatin1String("REG09L531")), qPrintable(row.at(1).toString()));
     }
 
     // A write of the control register holding the zap code is a zap: from

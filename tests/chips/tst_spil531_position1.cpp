@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -291,11 +292,12 @@ private slots:
         // First the loaded threshold, given and never sent, which waits for
         // a Write whatever the chip holds after the link was down; then
         // what it wrote, its daisy-chain and enable registers, over words
-        // not known: each in a row of its own after the head.
-        const qsizetype resumed = told.indexOf(applet->windowTitle() + QStringLiteral(" resume:"));
+        // not known: each in a row of its own, the first headed.
+        const QString head = applet->windowTitle() + QStringLiteral(" resume: ");
+        const qsizetype resumed = told.indexOf(QRegularExpression(QRegularExpression::escape(head) + QStringLiteral(".*")));
         QVERIFY2(resumed >= 0, qPrintable(told.join(u'\n')));
-        QCOMPARE(told.mid(resumed + 1, 2),
-                 QStringList({ QStringLiteral("REG01L531 waits for a Write, not sent to the chip"),
+        QCOMPARE(told.mid(resumed, 2),
+                 QStringList({ head + QStringLiteral("REG01L531 waits for a Write, not sent to the chip"),
                                QStringLiteral("it wrote to the chip REG00L531 0x3ff, REG04L531 0x%1")
                                    .arg(chip->registerValue(4), 0, 16) }));
         QCOMPARE(chip->registerValue(1), threshold);

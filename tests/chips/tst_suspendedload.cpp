@@ -48,9 +48,8 @@ QStringList logged(const QSignalSpy &log)
 }
 
 // The account the applet logged under the head ("<title> resume: "), its
-// rows from the headed one (or the head alone) to the end as one text: a
-// row that goes on in the next (it ends in ",") joined with it, the things
-// told apart by "; ". Empty when no row has the head.
+// rows from the headed one to the end as one text, told apart by "; " (each
+// row tells one thing whole). Empty when no row has the head.
 QString accountOf(const QStringList &lines, const QString &head)
 {
     QString text;
@@ -66,7 +65,7 @@ QString accountOf(const QStringList &lines, const QString &head)
         if (text.isEmpty())
             text = line;
         else
-            text += (text.endsWith(u',') ? QStringLiteral(" ") : QStringLiteral("; ")) + line;
+            text += QStringLiteral("; ") + line;
     }
     return text;
 }
@@ -149,95 +148,139 @@ private slots:
         // The three KXL40516 packages resume alike, and so do the KXL40561's
         // two applets.
         const QString l516 = QStringLiteral(
-            "REG06L517, REG07L517 wait for a Write, not sent to the chip; it wrote to the chip REG00L517 0x3ff, "
-            "REG01L517 0x5, REG02L517 0x1, REG03L517 0x2c, REG04L517 0x27, REG05L517 0x3, REG08L517 0x0; "
-            "its set-up put its values over what was loaded or set: REG00L517 0x1 by 0x0, REG01L517 0x4 by 0x5, "
-            "REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x2 by 0x3, REG08L517 0x1 by 0x0; "
-            "board outputs DIO13, DIO26, PWM2 set");
+            "REG06L517 waits for a Write, not sent to the chip; "
+            "REG07L517 waits for a Write, not sent to the chip; "
+            "it wrote to the chip REG00L517 0x3ff, REG01L517 0x5; "
+            "it wrote to the chip REG02L517 0x1, REG03L517 0x2c; "
+            "it wrote to the chip REG04L517 0x27, REG05L517 0x3; it wrote to the chip REG08L517 0x0; "
+            "its set-up put its values over what was loaded or set: REG00L517 0x1 by 0x0; "
+            "its set-up put its values over what was loaded or set: REG01L517 0x4 by 0x5; "
+            "its set-up put its values over what was loaded or set: REG03L517 0x2d by 0x2c; "
+            "its set-up put its values over what was loaded or set: REG04L517 0x26 by 0x27 and 2 more; "
+            "board outputs DIO13, DIO26, DIO8, PWM2 set");
         const QString l561 = QStringLiteral(
-            "SPI_MAPL561[NOP], SPI_MAPL561[BST_FBFAIL_MASK], SPI_MAPL561[THERMAL_WARNING_THR], "
-            "SPI_MAPL561[EEPROM_DATA_WRITE], SPI_MAPL561[SWRESET] wait for a Write, not sent to the chip; "
+            "SPI_MAPL561[NOP] waits for a Write, not sent to the chip; "
+            "SPI_MAPL561[BST_FBFAIL_MASK] waits for a Write, not sent to the chip; "
+            "SPI_MAPL561[THERMAL_WARNING_THR] waits for a Write, not sent to the chip; "
+            "SPI_MAPL561[EEPROM_DATA_WRITE] and 1 more wait for a Write, not sent to the chip; "
             "a Write of addresses 0, 19, 26, 27, 29 sends them; "
-            "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21, SPI_MAPL561[BST2_VLIM_THR] 21, "
-            "SPI_MAPL561[BST_SRC] 1, SPI_MAPL561[BST1_EN] 0; "
-            "a read put the chip's values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21, "
-            "SPI_MAPL561[BST2_VLIM_THR] 20 by 21, SPI_MAPL561[BST_SRC] 0 by 1, SPI_MAPL561[BST1_EN] 1 by 0; "
-            "board outputs PWM2, PWM0, PWM1 set");
+            "it wrote to the chip SPI_MAPL561[BST1_VLIM_THR] 21; "
+            "it wrote to the chip SPI_MAPL561[BST2_VLIM_THR] 21; "
+            "it wrote to the chip SPI_MAPL561[BST_SRC] 1; it wrote to the chip SPI_MAPL561[BST1_EN] 0; "
+            "its set-up put its values over what was loaded or set: SPI_MAPL561[BST1_VLIM_THR] 20 by 21; "
+            "its set-up put its values over what was loaded or set: SPI_MAPL561[BST2_VLIM_THR] 20 by 21; "
+            "its set-up put its values over what was loaded or set: SPI_MAPL561[BST_SRC] 0 by 1; "
+            "its set-up put its values over what was loaded or set: SPI_MAPL561[BST1_EN] 1 by 0; "
+            "board outputs DIO8, PWM2, PWM0, PWM1 set");
         const QMap<QString, QString> told = {
             { QStringLiteral("KXL40516"), l516 },
             { QStringLiteral("KXL40516CSTSSOP"), l516 },
             { QStringLiteral("KXL40516TSSOP"), l516 },
             { QStringLiteral("KXL40517"),
-              QStringLiteral("REG02L517, REG06L517, REG07L517, REG08L517 wait for a Write, not sent to the chip; "
-                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x205, REG03L517 0x2c, REG04L517 0x27, "
-                              "REG05L517 0x7; its set-up put its values over what was loaded or set: REG00L517 0x1 by 0x0, "
-                              "REG01L517 0x204 by 0x205, REG03L517 0x2d by 0x2c, REG04L517 0x26 by 0x27, REG05L517 0x6 by 0x7; "
-                              "board outputs DIO13, DIO26, PWM2 set") },
+              QStringLiteral("REG02L517 waits for a Write, not sent to the chip; "
+                              "REG06L517, REG07L517 wait for a Write, not sent to the chip; "
+                              "REG08L517 waits for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L517 0x3ff, REG01L517 0x205; "
+                              "it wrote to the chip REG03L517 0x2c, REG04L517 0x27; it wrote to the chip REG05L517 0x7; "
+                              "its set-up put its values over what was loaded or set: REG00L517 0x1 by 0x0; "
+                              "its set-up put its values over what was loaded or set: REG01L517 0x204 by 0x205; "
+                              "its set-up put its values over what was loaded or set: REG03L517 0x2d by 0x2c; "
+                              "its set-up put its values over what was loaded or set: REG04L517 0x26 by 0x27 and 1 more; "
+                              "board outputs DIO13, DIO26, DIO8, PWM2 set") },
             { QStringLiteral("KXL40531"),
-              QStringLiteral("REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
-                              "REG0BL531 wait for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
-                              "REG04L531 0x1; its set-up put its values over what was loaded or set: REG00L531 0x1 by 0x0; "
+              QStringLiteral("REG01L531 waits for a Write, not sent to the chip; "
+                              "REG02L531, REG03L531 wait for a Write, not sent to the chip; "
+                              "REG05L531, REG06L531 wait for a Write, not sent to the chip; "
+                              "REG07L531 and 3 more wait for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L531 0x3ff, REG04L531 0x1; "
+                              "its set-up put its values over what was loaded or set: REG00L531 0x1 by 0x0; "
                               "board outputs DIO13, DIO26, PWM1, PWM0 set") },
             { QStringLiteral("KXL40531LC"),
-              QStringLiteral("REG01L531, REG02L531, REG03L531, REG05L531, REG06L531, REG07L531, REG08L531, REG0AL531, "
-                              "REG0BL531 wait for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
-                              "REG04L531 0x1; its set-up put its values over what was loaded or set: REG00L531 0x1 by 0x0; "
+              QStringLiteral("REG01L531 waits for a Write, not sent to the chip; "
+                              "REG02L531, REG03L531 wait for a Write, not sent to the chip; "
+                              "REG05L531, REG06L531 wait for a Write, not sent to the chip; "
+                              "REG07L531 and 3 more wait for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L531 0x3ff, REG04L531 0x1; "
+                              "its set-up put its values over what was loaded or set: REG00L531 0x1 by 0x0; "
                               "board outputs DIO13, DIO26, PWM1, PWM0 set") },
             { QStringLiteral("KXL40537"),
-              QStringLiteral("REG08L537, REG0BL537, REG0CL537, REG0DL537 wait for a Write, not sent to the chip; "
-                              "it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0, "
-                              "REG04L537 0x18, REG05L537 0x18, REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; "
-                              "its set-up put its values over what was loaded or set: REG00L537 0x1 by 0x0, "
-                              "REG01L537 0x194 by 0x195, REG02L537 0x2a by 0x2b, REG03L537 0x1c1 by 0x1c0, REG04L537 0x19 by 0x18, "
-                              "REG05L537 0x19 by 0x18, REG06L537 0x2 by 0x3, REG07L537 0x1b2 by 0x1b3, REG09L537 0x3fe by 0x3ff, "
-                              "REG0AL537 0x3fe by 0x3ff; board outputs TCWAVECH0OUT2, PWM0, PWM1 set") },
+              QStringLiteral("REG08L537 waits for a Write, not sent to the chip; "
+                              "REG0BL537, REG0CL537 wait for a Write, not sent to the chip; "
+                              "REG0DL537 waits for a Write, not sent to the chip; "
+                              "it wrote to the chip REG00L537 0x3ff, REG01L537 0x195; "
+                              "it wrote to the chip REG02L537 0x2b, REG03L537 0x1c0; "
+                              "it wrote to the chip REG04L537 0x18, REG05L537 0x18; "
+                              "it wrote to the chip REG06L537 0x3 and 3 more; "
+                              "its set-up put its values over what was loaded or set: REG00L537 0x1 by 0x0; "
+                              "its set-up put its values over what was loaded or set: REG01L537 0x194 by 0x195; "
+                              "its set-up put its values over what was loaded or set: REG02L537 0x2a by 0x2b; "
+                              "its set-up put its values over what was loaded or set: REG03L537 0x1c1 by 0x1c0 and 6 more; "
+                              "board outputs TCWAVECH0OUT2, PWM0, PWM1 set") },
             { QStringLiteral("KXL40552"),
-              QStringLiteral("REG00L552, REG01L552, REG02L552, REG03L552, REG04L552, REG05L552, REG06L552, REG07L552, REG08L552, "
-                              "REG09L552, REG0AL552 wait for a Write, not sent to the chip; board outputs DIO13, DIO26, PWM1, "
-                              "PWM0 set") },
+              QStringLiteral("REG00L552 waits for a Write, not sent to the chip; "
+                              "REG01L552, REG02L552 wait for a Write, not sent to the chip; "
+                              "REG03L552, REG04L552 wait for a Write, not sent to the chip; "
+                              "REG05L552 and 5 more wait for a Write, not sent to the chip; "
+                              "board outputs DIO13, DIO26, PWM1, PWM0 set") },
             { QStringLiteral("KXL40561"), l561 },
             { QStringLiteral("KXL40561 SEPIC"), l561 },
             { QStringLiteral("KXL40568"),
-              QStringLiteral("SPI_MAPL568[NOP], SPI_MAPL568[BUCK1_SHORTLED_FMASK], SPI_MAPL568[BUCK2_SHORTLED_FMASK], "
-                              "SPI_MAPL568[THERMAL_WARNING_THR], SPI_MAPL568[EEPROM_DATA_WRITE], SPI_MAPL568[SWRESET], "
-                              "SPI_MAPL568[BUCK1_BD_DIS] wait for a Write, not sent to the chip; a Write of addresses 0, 4, 8, 26, "
-                              "27, 29, 31 sends them; it wrote to the chip SPI_MAPL568[BUCK1_EN] 1; "
-                              "a read put the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_IAVG] 41 by 40, "
-                              "SPI_MAPL568[BUCK1_FREQ] 21 by 20, SPI_MAPL568[LEDCTRL1_MD] 1 by 0, "
-                              "SPI_MAPL568[BUCK2_IAVG] 41 by 40, SPI_MAPL568[BUCK2_FREQ] 21 by 20, "
-                              "SPI_MAPL568[LEDCTRL2_MD] 1 by 0, SPI_MAPL568[BUCK1_EN] 0 by 1; board outputs PWM1, PWM0 set") },
+              QStringLiteral("SPI_MAPL568[NOP] waits for a Write, not sent to the chip; "
+                              "SPI_MAPL568[BUCK1_SHORTLED_FMASK] waits for a Write, not sent to the chip; "
+                              "SPI_MAPL568[BUCK2_SHORTLED_FMASK] waits for a Write, not sent to the chip; "
+                              "SPI_MAPL568[THERMAL_WARNING_THR] and 3 more wait for a Write, not sent to the chip; "
+                              "a Write of addresses 0, 4, 8, 26, 27, 29, 31 sends them; "
+                              "it wrote to the chip SPI_MAPL568[BUCK1_EN] 1; "
+                              "its set-up put its values over what was loaded or set: SPI_MAPL568[BUCK1_EN] 0 by 1; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_IAVG] 41 by 40; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL568[BUCK1_FREQ] 21 by 20; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL568[LEDCTRL1_MD] 1 by 0; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL568[BUCK2_IAVG] 41 by 40 and 2 more; "
+                              "board outputs PWM1, PWM0 set") },
             { QStringLiteral("KXL40573"),
-              QStringLiteral("REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, REG1CL573, "
-                              "REG1DL573 wait for a Write, not sent to the chip; it wrote to the chip REG01L573 0x1; "
-                              "board outputs DIO13, DIO26, PWM2, PWM0, PWM1 set") },
+              QStringLiteral("REG00L573 waits for a Write, not sent to the chip; "
+                              "REG02L573, REG03L573 wait for a Write, not sent to the chip; "
+                              "REG06L573, REG07L573 wait for a Write, not sent to the chip; "
+                              "REG0AL573 and 4 more wait for a Write, not sent to the chip; "
+                              "it wrote to the chip REG01L573 0x1; board outputs DIO13, DIO26, PWM2, PWM0, PWM1 set") },
             { QStringLiteral("KXL40573LC"),
-              QStringLiteral("REG00L573, REG02L573, REG03L573, REG06L573, REG07L573, REG0AL573, REG0BL573, REG1BL573, REG1CL573, "
-                              "REG1DL573 wait for a Write, not sent to the chip; it wrote to the chip REG01L573 0x1; "
-                              "board outputs DIO13, DIO26, PWM2, PWM0, PWM1 set") },
+              QStringLiteral("REG00L573 waits for a Write, not sent to the chip; "
+                              "REG02L573, REG03L573 wait for a Write, not sent to the chip; "
+                              "REG06L573, REG07L573 wait for a Write, not sent to the chip; "
+                              "REG0AL573 and 4 more wait for a Write, not sent to the chip; "
+                              "it wrote to the chip REG01L573 0x1; board outputs DIO13, DIO26, PWM2, PWM0, PWM1 set") },
             { QStringLiteral("KXL40574"),
-              QStringLiteral("SPI_MAPL574[NOP], SPI_MAPL574[BUCK1_SHORTLED_FMASK], SPI_MAPL574[BUCK2_SHORTLED_FMASK], "
-                              "SPI_MAPL574[BUCK3_SHORTLED_FMASK], SPI_MAPL574[THERMAL_WARNING_THR], "
-                              "SPI_MAPL574[EEPROM_DATA_WRITE], SPI_MAPL574[SWRESET], SPI_MAPL574[BUCK1_BD_DIS] wait for a Write, "
-                              "not sent to the chip; a Write of addresses 0, 4, 8, 12, 26, 27, 29, 31 sends them; "
+              QStringLiteral("SPI_MAPL574[NOP] waits for a Write, not sent to the chip; "
+                              "SPI_MAPL574[BUCK1_SHORTLED_FMASK] waits for a Write, not sent to the chip; "
+                              "SPI_MAPL574[BUCK2_SHORTLED_FMASK] waits for a Write, not sent to the chip; "
+                              "SPI_MAPL574[BUCK3_SHORTLED_FMASK] and 4 more wait for a Write, not sent to the chip; "
+                              "a Write of addresses 0, 4, 8, 12, 26, 27, 29, 31 sends them; "
                               "it wrote to the chip SPI_MAPL574[BUCK1_EN] 1; "
-                              "a read put the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_IAVG] 41 by 40, "
-                              "SPI_MAPL574[BUCK1_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL1_MD] 1 by 0, "
-                              "SPI_MAPL574[BUCK2_IAVG] 41 by 40, SPI_MAPL574[BUCK2_FREQ] 21 by 20, "
-                              "SPI_MAPL574[LEDCTRL2_MD] 1 by 0, SPI_MAPL574[BUCK3_IAVG] 41 by 40, "
-                              "SPI_MAPL574[BUCK3_FREQ] 21 by 20, SPI_MAPL574[LEDCTRL3_MD] 1 by 0, SPI_MAPL574[BUCK1_EN] 0 by 1; "
+                              "its set-up put its values over what was loaded or set: SPI_MAPL574[BUCK1_EN] 0 by 1; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_IAVG] 41 by 40; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL574[BUCK1_FREQ] 21 by 20; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL574[LEDCTRL1_MD] 1 by 0; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL574[BUCK2_IAVG] 41 by 40 and 5 more; "
                               "board outputs PWM1, PWM0, PWM2 set") },
             { QStringLiteral("KXL40589"),
-              QStringLiteral("SPI_MAPL589[NOP], SPI_MAPL589[BUCK1_SHORTLED_FMASK], SPI_MAPL589[BUCK2_SHORTLED_FMASK], "
-                              "SPI_MAPL589[THERMAL_WARNING_THR], SPI_MAPL589[EEPROM_DATA_WRITE], SPI_MAPL589[SWRESET], "
-                              "SPI_MAPL589[BUCK1_BD_DIS] wait for a Write, not sent to the chip; a Write of addresses 0, 4, 8, 26, "
-                              "27, 29, 31 sends them; it wrote to the chip SPI_MAPL589[BUCK1_EN] 1, SPI_MAPL589[BST1_VLIM_THR] 21, "
-                              "SPI_MAPL589[BST2_VLIM_THR] 21, SPI_MAPL589[BST_SRC] 1, SPI_MAPL589[BST1_EN] 0; "
-                              "a read put the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 101 by 100, "
-                              "SPI_MAPL589[BUCK1_FREQ] 21 by 20, SPI_MAPL589[LEDCTRL1_MD] 1 by 0, "
-                              "SPI_MAPL589[BUCK2_IAVG] 101 by 100, SPI_MAPL589[BUCK2_FREQ] 21 by 20, "
-                              "SPI_MAPL589[LEDCTRL2_MD] 1 by 0, SPI_MAPL589[BUCK1_EN] 0 by 1, SPI_MAPL589[BST1_VLIM_THR] 20 by 21, "
-                              "SPI_MAPL589[BST2_VLIM_THR] 20 by 21, SPI_MAPL589[BST_SRC] 0 by 1, SPI_MAPL589[BST1_EN] 1 by 0; "
-                              "board outputs PWM2, PWM0, PWM1 set") },
+              QStringLiteral("SPI_MAPL589[NOP] waits for a Write, not sent to the chip; "
+                              "SPI_MAPL589[BUCK1_SHORTLED_FMASK] waits for a Write, not sent to the chip; "
+                              "SPI_MAPL589[BUCK2_SHORTLED_FMASK] waits for a Write, not sent to the chip; "
+                              "SPI_MAPL589[THERMAL_WARNING_THR] and 3 more wait for a Write, not sent to the chip; "
+                              "a Write of addresses 0, 4, 8, 26, 27, 29, 31 sends them; "
+                              "it wrote to the chip SPI_MAPL589[BUCK1_EN] 1; "
+                              "it wrote to the chip SPI_MAPL589[BST1_VLIM_THR] 21; "
+                              "it wrote to the chip SPI_MAPL589[BST2_VLIM_THR] 21; "
+                              "it wrote to the chip SPI_MAPL589[BST_SRC] 1 and 1 more; "
+                              "its set-up put its values over what was loaded or set: SPI_MAPL589[BUCK1_EN] 0 by 1; "
+                              "its set-up put its values over what was loaded or set: SPI_MAPL589[BST1_VLIM_THR] 20 by 21; "
+                              "its set-up put its values over what was loaded or set: SPI_MAPL589[BST2_VLIM_THR] 20 by 21; "
+                              "its set-up put its values over what was loaded or set: SPI_MAPL589[BST_SRC] 0 by 1 and 1 more; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 101 by 100; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_FREQ] 21 by 20; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL589[LEDCTRL1_MD] 1 by 0; "
+                              "a read put the chip's values over what was loaded or set: SPI_MAPL589[BUCK2_IAVG] 101 by 100 and 2 more; "
+                              "board outputs DIO8, PWM2, PWM0, PWM1 set") },
         };
         for (const QString &key : ChipApplets::registeredKeys())
             QTest::newRow(qPrintable(key)) << key << told.value(key);
@@ -283,8 +326,9 @@ private slots:
         // row advises a Read over what was loaded.
         QVERIFY2(!told.contains(QLatin1String("a Read tells")), qPrintable(told));
         static const QRegularExpression waitingPart(QStringLiteral("(?:^|; )([^;]*) waits? for a Write"));
-        const QRegularExpressionMatch match = waitingPart.match(told);
-        const QStringList waiting = match.hasMatch() ? match.captured(1).split(QStringLiteral(", ")) : QStringList();
+        QStringList waiting;
+        for (QRegularExpressionMatchIterator it = waitingPart.globalMatch(told); it.hasNext();)
+            waiting += it.next().captured(1).split(QStringLiteral(", "));
         for (const QList<QVariant> &reg : std::as_const(sent))
             QVERIFY2(!waiting.contains(reg.at(0).toString()), qPrintable(reg.at(0).toString()));
     }
@@ -304,22 +348,26 @@ private slots:
         QTest::addColumn<QString>("told");  // after the window's title
 
         QTest::newRow("KXL40531 writes its enables as they were") << "KXL40531" << QByteArray("REG01L531:200\n")
-            << " resume: REG01L531 waits for a Write, not sent to the chip; it wrote to the chip REG00L531 0x3ff, "
-               "REG04L531 0x0; board outputs DIO13, DIO26, PWM1, PWM0 set";
+            << " resume: REG01L531 waits for a Write, not sent to the chip; "
+               "it wrote to the chip REG00L531 0x3ff, REG04L531 0x0; board outputs DIO13, DIO26, PWM1, PWM0 set";
         QTest::newRow("KXL40531 switches a channel on") << "KXL40531" << QByteArray("REG04L531:2\n")
-            << " resume: it wrote to the chip REG00L531 0x3ff, REG04L531 0x2; board outputs DIO13, DIO26, PWM1, PWM0 "
-               "set";
+            << " resume: it wrote to the chip REG00L531 0x3ff; it wrote to the chip REG04L531 0x2; "
+               "board outputs DIO13, DIO26, PWM1, PWM0 set";
         QTest::newRow("KXL40537 sets its booster up")
             << "KXL40537" << QByteArray("BoostVoltageL537:34.500000\n")
-            << " resume: it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0, "
-               "REG04L537 0x18, REG05L537 0x18, REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, REG0AL537 0x3ff; its "
-               "set-up put its values over what was loaded or set: BoostVoltageL537 34.5 by 40; board outputs "
-               "TCWAVECH0OUT2, PWM0, PWM1 set";
+            << " resume: it wrote to the chip REG00L537 0x3ff; "
+               "it wrote to the chip REG01L537 0x195, REG02L537 0x2b; "
+               "it wrote to the chip REG03L537 0x1c0, REG04L537 0x18; "
+               "it wrote to the chip REG05L537 0x18 and 4 more; "
+               "its set-up put its values over what was loaded or set: BoostVoltageL537 34.5 by 40; "
+               "board outputs TCWAVECH0OUT2, PWM0, PWM1 set";
         QTest::newRow("KXL40589 reads its map")
             << "KXL40589" << QByteArray() // the model's map with 60 in its place
-            << " resume: it wrote to the chip the window's words of addresses 13, 14, 15, 17, 18; a read put the "
-               "chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 60 by 150; board outputs PWM2, "
-               "PWM0, PWM1 set";
+            << " resume: it wrote to the chip the window's words of address 13; "
+               "it wrote to the chip the window's words of addresses 14, 15; "
+               "it wrote to the chip the window's words of addresses 17, 18; "
+               "a read put the chip's values over what was loaded or set: SPI_MAPL589[BUCK1_IAVG] 60 by 150; "
+               "board outputs DIO8, PWM2, PWM0, PWM1 set";
     }
     void resumeTellsWhatItDidToTheLoad()
     {
@@ -391,11 +439,13 @@ private slots:
         // The set-up's booster word: setpoint 64, limit threshold 3.
         QCOMPARE(logged(log).constFirst(), applet.windowTitle() + QStringLiteral(" has been resumed"));
         QCOMPARE(accountOf(logged(log), applet.windowTitle() + QStringLiteral(" resume: ")),
-                 QStringLiteral("it wrote to the chip REG00L537 0x3ff, REG01L537 0x195, REG02L537 0x2b, REG03L537 0x1c0, "
-                                "REG04L537 0x18, REG05L537 0x18, REG06L537 0x3, REG07L537 0x1b3, REG09L537 0x3ff, "
-                                "REG0AL537 0x3ff; its set-up put its values over what was loaded or set: REG03L537 0x%1 "
-                                "by 0x1c0, REG06L537 0x1 by 0x3, BoostVoltageL537 %2 by 40.00; board outputs "
-                                "TCWAVECH0OUT2, PWM0, PWM1 set")
+                 QStringLiteral("it wrote to the chip REG00L537 0x3ff; it wrote to the chip REG01L537 0x195, REG02L537 0x2b; "
+                                "it wrote to the chip REG03L537 0x1c0, REG04L537 0x18; "
+                                "it wrote to the chip REG05L537 0x18 and 4 more; "
+                                "its set-up put its values over what was loaded or set: REG03L537 0x%1 by 0x1c0; "
+                                "its set-up put its values over what was loaded or set: REG06L537 0x1 by 0x3; "
+                                "its set-up put its values over what was loaded or set: BoostVoltageL537 %2 by 40.00; "
+                                "board outputs TCWAVECH0OUT2, PWM0, PWM1 set")
                      .arg(handBooster, handVoltage));
     }
 };
