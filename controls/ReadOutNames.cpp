@@ -89,6 +89,19 @@ QLabel *labelBeside(const QWidget &field, bool onItsLineOnly = false)
             }
         }
     }
+    // A label on the line names the field only where no other field stands
+    // between them: one further left names the field next to it (a code
+    // beside its converted figure).
+    if (beside && onItsLineOnly) {
+        for (const QWidget *other : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other == &field || other->isHidden() || qobject_cast<const QLabel *>(other))
+                continue;
+            const QRect at = other->geometry();
+            if (at.top() <= own.center().y() && own.center().y() <= at.bottom() && at.left() >= beside->geometry().right()
+                && at.right() <= own.left() + 2)
+                return nullptr;
+        }
+    }
     return beside || onItsLineOnly ? beside : above;
 }
 

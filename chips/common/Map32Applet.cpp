@@ -76,7 +76,7 @@ void Map32Applet::setInternalEepromWindow(const InternalEepromWindow &window)
     operation.acting = window.acting();
     operation.states = window.states();
     operation.programming = { window.programCode };
-    operation.effect = [this](uint) { return programmingEffect(); };
+    operation.effect = [this](uint) { return programmingEffect(std::nullopt); };
     setOperationField(operation);
 }
 
@@ -717,16 +717,19 @@ bool Map32Applet::loadCell(uint cell)
     setField(w.controlField, w.readCode);
     setField(w.cellField, cell);
     const bool sent = transferOne(w.controlAddress, true);
-    if (sent && lastOutcome == Outcome::Taken)
-        return true;
-    if (lastOutcome != Outcome::Unknown)
+    // A reply that did not tell is judged by the read-back as well: the
+    // cell field must hold the cell (the code may be cleared once the chip
+    // acted on it).
+    if ((!sent && lastOutcome != Outcome::Unknown) || !transferOne(w.controlAddress, false, true))
         return false;
-    // Its reply did not tell: the cell field read back does (the chip may
-    // have cleared the code once it acted).
-    return transferOne(w.controlAddress, false, true) && field(w.cellField) == cell;
+    if (field(w.cellField) != cell || (field(w.controlField) != w.readCode && field(w.controlField) != w.closeCode)) {
+        reportError(QStringLiteral("Written and read EEPROM_CTRL or EEPROM_ADDRESS mismatch"), crcPopupEnabled());
+        return false;
+    }
+    return true;
 }
 
-WriteOutcome Map32Applet::programmingEffect()
+WriteOutcome Map32Applet::programmingEffect(std::optional<uint> dataWord)
 {
     // What the chip did with the program code: busy until it is done, its
     // write-fail flag, and the cell read back against the data word.
@@ -736,12 +739,12 @@ WriteOutcome Map32Applet::programmingEffect()
     if (!waitWhileBusy(w.programRetries, show))
         return WriteOutcome::NotKnown;
     // The data word the chip programmed is the one it holds, which may not
-    // be the window's.
-    if (!transferOne(w.dataWriteAddress, false, true)) {
+    // be the window's: read, unless the road just wrote and checked it.
+    if (!dataWord && !transferOne(w.dataWriteAddress, false, true)) {
         reportError(QStringLiteral("SPI transfer to address %1 failed").arg(w.dataWriteAddress), show);
         return WriteOutcome::NotKnown;
     }
-    const uint expected = field(w.dataWriteField);
+    const uint expected = dataWord.value_or(field(w.dataWriteField));
     if (field(w.writeFailField) == 1) {
         const QString text = QStringLiteral("> > > EEPROM WRITE FAILED < < <\nEEPROM_WRITEFAIL = 1 ->> Discard device!");
         qCDebug(lcMap32).noquote() << text;
@@ -1011,7 +1014,7 @@ bool Map32Applet::programCell(uint cell, uint value, bool show)
               QStringLiteral("Written and read EEPROM_CTRL or EEPROM_ADDRESS mismatch"), true))
         return false;
     Q_UNUSED(show);
-    return programmingEffect() == WriteOutcome::Done;
+    return programmingEffect(value) == WriteOutcome::Done;
 }
 
 bool Map32Applet::cellAccess(const QStringList &indexes, Register *map, const QList<Register *> &cells, bool write)

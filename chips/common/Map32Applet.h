@@ -426,12 +426,14 @@ private:
     void operationsReadAt(quint32 address);
     // The effect of a program code sent to the control address: busy until
     // done, the write-fail flag, and the cell read back against the data
-    // word the chip holds (Done only when it holds it; NotTaken for a fail flag or another
+    // word the chip holds (read first, unless the road gives the word it
+    // wrote and checked: `dataWord`) (Done only when it holds it; NotTaken for a fail flag or another
     // word; NotKnown where a read fails). Told in rows and, for a control's
     // action with the CRC warning on, boxes.
-    WriteOutcome programmingEffect();
+    WriteOutcome programmingEffect(std::optional<uint> dataWord);
     // The effect's own load of a cell for reading: the read code and the
-    // cell sent (a reply that did not tell is judged by the cell read back).
+    // cell sent, and the address read back: its cell field must hold the
+    // cell (the chip may have cleared the code once it acted).
     bool loadCell(uint cell);
     // "the chip refused 0x29 and holds 0x28": the word a refused write sent
     // and the word the chip holds as the record has it (not known: said so).

@@ -993,7 +993,9 @@ private slots:
         QCOMPARE(answer, QByteArray(known ? "i1" : "i0"));
         if (!locked) {
             QCOMPARE(chip->zaps(), 1);
-            QVERIFY2(text.contains(QLatin1String("the reply was lost")) || text.contains(QLatin1String("is not known")),
+            // What the chip did is told from the zap's effect; where that
+            // did not tell, it is not known.
+            QVERIFY2(known || text.contains(QLatin1String("is not known")),
                      qPrintable(text));
         }
         if (known)

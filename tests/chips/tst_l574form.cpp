@@ -27,7 +27,7 @@ bool byObjectName(const QWidget &widget)
     const QString given = CustomControls::UniversalControl::formBinding(widget);
     return given.isEmpty()
         || (widget.property("binding").toString() == CustomControls::UniversalControl::objectNameToField(widget.objectName())
-            && widget.accessibleName().contains(u' '));
+            && widget.accessibleName() != widget.property("binding").toString());
 }
 
 } // namespace

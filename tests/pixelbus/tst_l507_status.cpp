@@ -74,8 +74,15 @@ QString describe(QLayoutItem *item)
     QString shown = widget->objectName();
     if (!text.isEmpty())
         shown += QStringLiteral(" \"%1\"").arg(text);
-    if (!widget->accessibleName().isEmpty())
-        shown += QStringLiteral(" <%1>").arg(widget->accessibleName());
+    // What the cell binds: the form's binding or a button's command, kept
+    // apart where a screen reader's name was given, else its accessible
+    // name.
+    QString binding = widget->property("binding").toString();
+    if (binding.isEmpty())
+        binding = widget->property("command").toString();
+    const QString bound = binding.isEmpty() ? widget->accessibleName() : binding;
+    if (!bound.isEmpty())
+        shown += QStringLiteral(" <%1>").arg(bound);
     return shown;
 }
 
