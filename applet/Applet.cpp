@@ -634,8 +634,9 @@ void Applet::itemRestored(const QString &, bool) {}
 
 void Applet::itemWritten(const QString &, bool) {}
 
-WriteOutcome Applet::deviceOutcome(const std::function<void()> &commit)
+WriteOutcome Applet::deviceOutcome(const std::function<void()> &commit, QStringList *notTaken)
 {
+    Q_UNUSED(notTaken);
     commit();
     return WriteOutcome::Done;
 }
@@ -1802,14 +1803,14 @@ bool Applet::transferAll(int direction, const QString &names)
         }
         if (direction == 0 && isReadOnly(item))
             continue;
-        QMap<QString, QByteArray> words;
-        for (auto it = given.cbegin(); it != given.cend(); ++it)
-            words.insert(it.key(), parameter(it.key())->reg->toBinary(true));
         sent.clear();
         bool ok = false;
         WriteOutcome outcome = WriteOutcome::Done;
+        // The registers whose write the device did not take, as its record
+        // tells them: no snapshot of every register around every item.
+        QStringList refused;
         if (direction == 0)
-            outcome = deviceOutcome([&] { ok = syncItem(direction, item); });
+            outcome = deviceOutcome([&] { ok = syncItem(direction, item); }, &refused);
         else
             ok = syncItem(direction, item);
         const bool notTaken = !WriteOutcomes::keepsWordSent(outcome);
@@ -1817,16 +1818,16 @@ bool Applet::transferAll(int direction, const QString &names)
             refreshControlsSafely(item);
         for (const QString &name : sent)
             putBack.remove(name);
-        if (notTaken) {
-            // The device kept its word against what went: the register
-            // shows it, and the write's own row names it as not taken. A
-            // later item that sends it sends the word given.
-            for (auto it = words.cbegin(); it != words.cend(); ++it) {
-                const QByteArray now = parameter(it.key())->reg->toBinary(true);
-                if (now != it.value() && now != given.value(it.key())) {
-                    putBack.insert(it.key(), now);
-                    putWord(it.key(), given.value(it.key()));
-                }
+        // The device kept its word against what went: the register shows
+        // it, and the write's own row names it as not taken. A later item
+        // that sends it sends the word given.
+        for (const QString &name : std::as_const(refused)) {
+            if (!given.contains(name))
+                continue;
+            const QByteArray now = parameter(name)->reg->toBinary(true);
+            if (now != given.value(name)) {
+                putBack.insert(name, now);
+                putWord(name, given.value(name));
             }
         }
         if (!ok) {

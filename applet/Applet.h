@@ -462,8 +462,10 @@ protected:
     // Runs the commit of a value taken (its controls and its sync) and
     // answers what became of the writes that sync sent (the worst of
     // them, see WriteOutcome): a set from outside answers as a refused one
-    // unless it was done. Runs it and answers Done by default.
-    virtual WriteOutcome deviceOutcome(const std::function<void()> &commit);
+    // unless it was done. `notTaken`, when given, gets the registers (by
+    // name) whose last write meanwhile the device did not take. Runs it and
+    // answers Done by default.
+    virtual WriteOutcome deviceOutcome(const std::function<void()> &commit, QStringList *notTaken = nullptr);
     // Around a resume's own steps (refresh()): resumeStarting just before
     // them, resumeFinished once the applet is active and its resume told.
     // Do nothing by default.

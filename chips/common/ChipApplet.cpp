@@ -85,11 +85,21 @@ QString ChipApplet::figureText(const QString &key) const
     return figures.figureText(key);
 }
 
-WriteOutcome ChipApplet::deviceOutcome(const std::function<void()> &commit)
+WriteOutcome ChipApplet::deviceOutcome(const std::function<void()> &commit, QStringList *notTaken)
 {
     const qint64 mark = heldWords.mark();
     commit();
-    return heldWords.writeOutcomeSince(mark);
+    const QMap<quint32, WriteOutcome> outcomes = heldWords.writeOutcomesSince(mark);
+    WriteOutcome worst = WriteOutcome::Done;
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it) {
+        worst = WriteOutcomes::worst(worst, it.value());
+        if (notTaken && keptWords && it.value() == WriteOutcome::NotTaken) {
+            for (const auto &[name, value] : keptWords->parts(it.key(), 0))
+                if (!notTaken->contains(name))
+                    notTaken->append(name);
+        }
+    }
+    return worst;
 }
 
 void ChipApplet::itemWritten(const QString &key, bool taken)

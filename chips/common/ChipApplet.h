@@ -440,7 +440,7 @@ protected:
     // calls this first.
     void itemWritten(const QString &key, bool taken) override;
     // The worst outcome of the writes the record's journal took meanwhile.
-    WriteOutcome deviceOutcome(const std::function<void()> &commit) override;
+    WriteOutcome deviceOutcome(const std::function<void()> &commit, QStringList *notTaken = nullptr) override;
     // An item a restored state holds as withheld is withheld again
     // (figureFields()) and its followers run, active or not, so that what
     // the family works out from it (followItem) is withheld with it; nothing
