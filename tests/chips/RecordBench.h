@@ -39,6 +39,26 @@ protected:
     Word16Applet *words() const { return dynamic_cast<Word16Applet *>(bench->applet); }
     Frame32Applet *frames() const { return dynamic_cast<Frame32Applet *>(bench->applet); }
     Map32Applet *map() const { return dynamic_cast<Map32Applet *>(bench->applet); }
+    // The simulated chip as its kind.
+    SimWordChip *wordChip() const { return dynamic_cast<SimWordChip *>(bench->chip.get()); }
+    SimFrameChip *frameChip() const { return dynamic_cast<SimFrameChip *>(bench->chip.get()); }
+
+    // Log rows as "level text" lines, for a failure's message; and how many
+    // of them hold the text (at the level, when given).
+    using Rows = QList<QPair<int, QString>>;
+    static QString rowsText(const Rows &rows)
+    {
+        QStringList all;
+        for (const auto &[level, text] : rows)
+            all.append(QString::number(level) + u' ' + text);
+        return all.join(u'\n');
+    }
+    static qsizetype rowsWith(const Rows &rows, const QString &text, std::optional<int> level = std::nullopt)
+    {
+        return std::count_if(rows.cbegin(), rows.cend(), [&](const QPair<int, QString> &row) {
+            return (!level || row.first == *level) && row.second.contains(text, Qt::CaseInsensitive);
+        });
+    }
 
     static QString appletName(const QString &key)
     {

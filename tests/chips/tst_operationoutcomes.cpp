@@ -70,23 +70,13 @@ class TestOperationOutcomes : public QObject, private RecordBench
                 [this](int level, const QString &text) { rows.append({ level, text }); });
         return true;
     }
-    QString rowsText() const
-    {
-        QStringList all;
-        for (const auto &[level, text] : rows)
-            all.append(QString::number(level) + u' ' + text);
-        return all.join(u'\n');
-    }
+    QString rowsText() const { return RecordBench::rowsText(rows); }
     qsizetype rowsWith(const QString &text, std::optional<int> level = std::nullopt) const
     {
-        return std::count_if(rows.cbegin(), rows.cend(), [&](const QPair<int, QString> &row) {
-            return (!level || row.first == *level) && row.second.contains(text, Qt::CaseInsensitive);
-        });
+        return RecordBench::rowsWith(rows, text, level);
     }
 
-    SimWordChip *wordChip() const { return dynamic_cast<SimWordChip *>(bench->chip.get()); }
     SimMapChip *mapChip() const { return dynamic_cast<SimMapChip *>(bench->chip.get()); }
-    SimFrameChip *frameChip() const { return dynamic_cast<SimFrameChip *>(bench->chip.get()); }
 
     bool runCommand(const QString &name, const QString &argument = {})
     {

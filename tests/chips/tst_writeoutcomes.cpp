@@ -162,16 +162,7 @@ class TestWriteOutcomes : public QObject, private RecordBench
         return true;
     }
 
-    QString rowsText() const
-    {
-        QStringList all;
-        for (const auto &[level, text] : rows)
-            all.append(QString::number(level) + u' ' + text);
-        return all.join(u'\n');
-    }
-
-    SimWordChip *wordChip() const { return dynamic_cast<SimWordChip *>(bench->chip.get()); }
-    SimFrameChip *frameChip() const { return dynamic_cast<SimFrameChip *>(bench->chip.get()); }
+    QString rowsText() const { return RecordBench::rowsText(rows); }
     // Whether the family's reply flag fails the transfer (the map chips'
     // frames) or is only stored (the 16-bit chips' and the KXL40573's).
     bool flagFails() const { return map() != nullptr; }
