@@ -30,6 +30,8 @@
 # - `set BUCKEN1L531 i1`, then the workspace loaded from the Config menu:
 #   its row says REG04L531 waits for a Write and names nothing as put over
 #   by a set-up or the chip.
+# - then the status bar's Disconnect and Connect: the KXL40589's resume
+#   stops at address 1, and each of its rows reads whole on its own.
 # Second session: a KXL40531 on a one-channel board (the KXL40519 look) at
 # position 7: with channel 1's enable set and a peak given, `get` of its
 # average answers err, and the window shows no average, frequency or
@@ -506,6 +508,40 @@ def first_session():
         fail('the load\'s row does not say that REG04L531 waits for a Write')
     if 'BUCKEN1L531' in whole or 'over what was loaded or set' in whole:
         fail('the load\'s row names BUCKEN1L531 or something as put over what was loaded or set')
+
+    print('-- step 6: a stopped resume read row by row', flush=True)
+    # The chip at position 3 refuses every write of address 1: the
+    # KXL40589's resume after a reconnection stops there. Its rows are read
+    # as a screen reader reads the log, each on its own.
+    if asked('set\tSpiBuckBoost589_0.SPI_MAPL589[BUCK1_IAVG]\ti41') != 'ok':
+        fail('the set of BUCK1_IAVG was refused')
+    seen = rows.childCount
+    for label in ('Disconnect', 'Connect'):
+        toggle = wait_for(lambda: next((node for node in nodes_below(application)
+                                        if node.getRole() in (pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_PUSH_BUTTON,
+                                                              pyatspi.ROLE_CHECK_BOX)
+                                        and node.name == label and showing(node)), None))
+        if toggle is None:
+            fail('no %r toggle in the status bar' % label)
+        print('%r pressed in %.2f s' % (label, press(toggle, 'Toggle' if 'Toggle' in actions(toggle) else 'Press')),
+              flush=True)
+        time.sleep(4)
+    told = [row for row in log_rows(rows, seen) if 'KXL40589' in row or row.startswith('SPI')]
+    for row in told:
+        print('  row: %s' % row, flush=True)
+    resumed = [row for row in log_rows(rows, seen) if '(KXL40589)' in row]
+    if not resumed:
+        fail('no row tells the KXL40589\'s resume')
+    for row in resumed:
+        body = row.split(' C(')[0].rstrip()
+        if body.endswith(',') or body.split(': ', 1)[-1][:1].isdigit():
+            fail('a resume row does not read whole on its own: %r' % row)
+    if not any('address 1' in row or 'addresses 1' in row or 'BUCK1_IAVG' in row for row in resumed):
+        fail('the resume\'s rows do not name what its refused write left')
+
+def actions(node):
+    action = node.queryAction()
+    return [action.getName(i) for i in range(action.nActions)]
 
 def single_session():
     print('-- step 5: a one-channel board\'s channel 1', flush=True)
