@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -352,7 +353,16 @@ private slots:
     {
         bench.reset();
         if (toolLink) {
+            // A tool shown as a dock sits in a dock of no window here: the
+            // dock goes with it.
+            QList<QPointer<QWidget>> docks;
+            for (Applet *tool : windows()) {
+                if (auto *dock = qobject_cast<QDockWidget *>(tool->parentWidget()); dock && !dock->parentWidget())
+                    docks.append(dock);
+            }
             appletRegistry.deleteAll();
+            for (const QPointer<QWidget> &dock : std::as_const(docks))
+                delete dock.data();
             toolLink.reset();
         }
     }
