@@ -865,6 +865,7 @@ void ChipApplet::setOperationField(const OperationField &field)
 {
     operationFields.removeIf([&field](const OperationField &entered) { return entered.registerName == field.registerName; });
     operationFields.append(field);
+    operationBitsOf.clear();
     // The word layers leave its bits out of what the record keeps.
     maskRecord();
 }
@@ -876,21 +877,31 @@ void ChipApplet::putOperationIdle(const OperationField &field)
 
 bool ChipApplet::isOperationField(const QString &registerName, const QString &field) const
 {
-    const QString ref = u'[' + field + u']';
     return std::any_of(operationFields.cbegin(), operationFields.cend(), [&](const OperationField &operation) {
-        return operation.registerName == registerName && operation.field == ref;
+        return operation.registerName == registerName && operation.field.size() == field.size() + 2
+               && QStringView(operation.field).sliced(1, field.size()) == field;
     });
 }
 
 quint32 ChipApplet::operationBits(const Register &reg) const
 {
-    Register probe(reg);
-    probe.setUInt(0, true);
-    for (const OperationField &operation : operationFields) {
-        if (operation.registerName == reg.name() && reg.referenceWidth(operation.field) > 0)
-            probe.setValue(operation.field, ~0u);
+    // Asked for every word the record and the accounts weigh: worked out
+    // once per register.
+    if (const auto known = operationBitsOf.constFind(reg.name()); known != operationBitsOf.constEnd())
+        return *known;
+    quint32 bits = 0;
+    if (std::any_of(operationFields.cbegin(), operationFields.cend(),
+                    [&reg](const OperationField &operation) { return operation.registerName == reg.name(); })) {
+        Register probe(reg);
+        probe.setUInt(0, true);
+        for (const OperationField &operation : operationFields) {
+            if (operation.registerName == reg.name() && reg.referenceWidth(operation.field) > 0)
+                probe.setValue(operation.field, ~0u);
+        }
+        bits = quint32(probe.toUInt(true));
     }
-    return quint32(probe.toUInt(true));
+    operationBitsOf.insert(reg.name(), bits);
+    return bits;
 }
 
 bool ChipApplet::carriesOperation(const Register &reg, quint32 word) const

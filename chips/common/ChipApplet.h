@@ -734,6 +734,8 @@ private:
     std::vector<SyncStep> syncSteps;
     QList<OutputChannel> outputRows;
     QList<OperationField> operationFields;
+    // operationBits by register name, worked out once.
+    mutable QHash<QString, quint32> operationBitsOf;
     OutputSetupOrder outputSetupOrder = OutputSetupOrder::RowByRow;
     QString clearing;
     QString argumentText;
