@@ -66,6 +66,7 @@ void Map32Applet::setInternalEepromWindow(const InternalEepromWindow &window)
     eepromWindow = window;
     if (!spiMap)
         return;
+    wordMasks.fill(std::nullopt);
     // The control field's codes: reading and programming act, and a
     // programming's work is read from the cell; open and pre-write are
     // states the chip keeps.
@@ -246,6 +247,11 @@ QList<quint32> Map32Applet::addressesOf(const QString &item) const
 
 quint32 Map32Applet::wordMask(quint32 address) const
 {
+    // Asked for every word the record and the accounts weigh: worked out
+    // once per address (again once the operations are declared).
+    std::optional<quint32> &known = wordMasks.at(std::min(address, MapAddresses));
+    if (known)
+        return *known;
     // An operation field's code is no word the chip keeps for the model.
     quint32 mask = 0;
     const QList<RegisterBit *> &bits = bitsAt(address);
@@ -253,6 +259,7 @@ quint32 Map32Applet::wordMask(quint32 address) const
         if (!spiMap || !isOperationField(spiMap->name(), bits.at(i)->fieldName()))
             mask |= 1u << i;
     }
+    known = mask;
     return mask;
 }
 

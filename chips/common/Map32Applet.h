@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -528,6 +529,9 @@ private:
     // Whether the last frame of transferOne went out to the chip (whatever
     // came back).
     bool lastWentOut = false;
+    // wordMask by address, worked out once the map and its operation are
+    // known.
+    mutable std::array<std::optional<quint32>, 65> wordMasks {};
     // Whether the last frame of transferOne came back at all (its outcome
     // may be not known all the same: a reply that does not check).
     bool lastTransferred = true;
