@@ -904,13 +904,28 @@ quint32 ChipApplet::operationBits(const Register &reg) const
     return bits;
 }
 
+namespace {
+
+// The code a word of an operation's register (`sent`, a copy set to that
+// word) carries in its field; none where the register has no such field.
+std::optional<uint> codeIn(Register &sent, const ChipApplet::OperationField &operation)
+{
+    if (sent.referenceWidth(operation.field) <= 0)
+        return std::nullopt;
+    return sent.value(operation.field);
+}
+
+} // namespace
+
 bool ChipApplet::carriesOperation(const Register &reg, quint32 word) const
 {
     Register sent(reg);
     sent.setUInt(word, true);
     return std::any_of(operationFields.cbegin(), operationFields.cend(), [&](const OperationField &operation) {
-        return operation.registerName == reg.name() && sent.referenceWidth(operation.field) > 0
-               && sent.value(operation.field) != operation.idle;
+        if (operation.registerName != reg.name())
+            return false;
+        const std::optional<uint> code = codeIn(sent, operation);
+        return code && *code != operation.idle;
     });
 }
 
@@ -965,11 +980,8 @@ WriteOutcome ChipApplet::registerSent(const Register *reg, quint32 word, WriteOu
         return frame;
     Register sent(*reg);
     sent.setUInt(word, true);
-    return operationSent(reg->name(), [&sent](const OperationField &operation) -> std::optional<uint> {
-        if (sent.referenceWidth(operation.field) <= 0)
-            return std::nullopt;
-        return sent.value(operation.field);
-    }, frame);
+    return operationSent(reg->name(), [&sent](const OperationField &operation) { return codeIn(sent, operation); },
+                         frame);
 }
 
 void ChipApplet::operationsRead(const Register &reg)

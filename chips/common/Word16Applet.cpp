@@ -114,7 +114,7 @@ bool Word16Applet::spiWrite(quint32 address, quint32 value)
     return done;
 }
 
-bool Word16Applet::sendWrite(quint32 address, quint32 value, bool *replied)
+bool Word16Applet::sendWrite(quint32 address, quint32 value)
 {
     qCDebug(lcChip).noquote() << "Data from register " << value;
     const quint16 request = writeRequest(address, value);
@@ -141,8 +141,6 @@ bool Word16Applet::sendWrite(quint32 address, quint32 value, bool *replied)
             flagged = flagged || (transferred && (repeated & 0x8000));
         }
     }
-    if (replied)
-        *replied = transferred;
     if (!goesOut)
         return false;
     const QString name = registerName(address);

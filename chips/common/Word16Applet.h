@@ -200,10 +200,9 @@ private:
     QList<QPair<QString, QString>> parts(quint32 address, quint32 word) const override;
 
     bool transfer(quint16 request, quint16 *reply, const char *failure);
-    // The write itself, with no OTP check. replied (when given) says
-    // whether every transfer of it came back, so that the reply told what
-    // the chip did with it.
-    bool sendWrite(quint32 address, quint32 value, bool *replied = nullptr);
+    // The write itself, with no OTP check: its outcome (see WriteOutcome),
+    // after the operations its word carried.
+    bool sendWrite(quint32 address, quint32 value);
     // The text of a zap whose outcome nothing told (`because`: what was
     // read, "the OTP memory could not be read back").
     QString zapNotKnownText(const QString &because) const;

@@ -35,6 +35,7 @@ WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, quint
                                        .arg(who));
         return Outcome::NotKnown;
     }
+    const Register *model = access.chipRegister(address);
     const quint32 mask = record.mask(address);
     const bool taken = ((*held ^ sent) & judged & mask) == 0;
     if (taken) {
@@ -45,8 +46,7 @@ WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, quint
         // The write did its work: the user is told why it was read back
         // (a word that carried an operation code is told by the
         // operation's own row: the read cannot tell what the chip did).
-        const Register *reg = access.chipRegister(address);
-        if (reply != Reply::Flagged && !(reg && applet.carriesOperation(*reg, sent))) {
+        if (reply != Reply::Flagged && !(model && applet.carriesOperation(*model, sent))) {
             const QString why = reply == Reply::Lost
                                     ? QCoreApplication::translate("WriteReadBack", "the reply was lost")
                                     : QCoreApplication::translate("WriteReadBack", "the reply did not check");
@@ -61,7 +61,7 @@ WriteReadBack::Outcome WriteReadBack::check(quint32 address, quint32 sent, quint
         emit applet.signal_log(-1, QCoreApplication::translate("WriteReadBack", "%1: not taken: %2 sent, the chip holds %3")
                                        .arg(who, hex(sent & mask), hex(*held)));
     }
-    if (const Register *model = access.chipRegister(address); model && (model->toUInt(true) & mask) != *held)
+    if (model && (model->toUInt(true) & mask) != *held)
         applet.set(model->name() + QStringLiteral("[]"), *held);
     return taken ? Outcome::Done : Outcome::NotTaken;
 }
